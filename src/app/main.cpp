@@ -1,0 +1,30 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!hasDisplay()) {
+        std::fputs("Brindlow needs a graphical display: set DISPLAY or WAYLAND_DISPLAY, "
+                    "or start it under a virtual one with xvfb-run.\n",
+                    stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brindlow"));
+    QApplication::setApplicationName(QStringLiteral("Brindlow"));
+
+    MainWindow window;
+    window.show();
+    return application.exec();
+}

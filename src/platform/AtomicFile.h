@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+// Writes a whole file so that readers see either the old content or the new one, never a part:
+// the data goes to a temporary file in the same folder, which then replaces the target.
+namespace AtomicFile {
+
+struct Options {
+    bool createParentDirectories = true;
+    // When set, the file gets exactly these permissions (for example owner read/write only).
+    QFileDevice::Permissions permissions = {};
+};
+
+// On failure the target is left as it was and `error` (when given) says why.
+bool write(const QString& path, const QByteArray& data, QString* error = nullptr, const Options& options = {});
+
+}  // namespace AtomicFile

@@ -1,0 +1,72 @@
+#include "LoginShell.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace LoginShell {
+
+QString program()
+{
+    const QString shell = qEnvironmentVariable("SHELL");
+    if (!shell.isEmpty())
+        return shell;
+    for (const char* candidate : {"/bin/zsh", "/bin/bash"}) {
+        if (QFileInfo(QString::fromLatin1(candidate)).isExecutable())
+            return QString::fromLatin1(candidate);
+    }
+    return QStringLiteral("/bin/sh");
+}
+
+QStringList arguments(const QString& command)
+{
+    return {QStringLiteral("-l"), QStringLiteral("-c"), command};
+}
+
+QString quote(const QString& word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString quoteAll(const QStringList& words)
+{
+    QStringList quoted;
+    quoted.reserve(words.size());
+    for (const QString& word : words)
+        quoted << quote(word);
+    return quoted.join(QLatin1Char(' '));
+}
+
+Result run(const QString& command, const Options& options)
+{
+    Result result;
+    QProcess process;
+    process.setProgram(program());
+    process.setArguments(arguments(command));
+    process.setProcessEnvironment(options.environment);
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
+
+    process.start();
+    if (!process.waitForStarted())
+        return result;
+    result.started = true;
+
+    if (!options.standardInput.isEmpty())
+        process.write(options.standardInput);
+    process.closeWriteChannel();
+
+    if (!process.waitForFinished(options.timeoutMs)) {
+        result.timedOut = true;
+        process.kill();
+        process.waitForFinished();
+    }
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+}  // namespace LoginShell

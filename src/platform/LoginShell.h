@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Every external tool runs through the user's login shell as `<shell> -l -c <command>`, so that the
+// user's profile (PATH, version managers) applies. Outside text enters the command only through quote().
+namespace LoginShell {
+
+// `SHELL`; when unset, the first of /bin/zsh, /bin/bash that exists, else /bin/sh.
+QString program();
+
+QStringList arguments(const QString& command);
+
+// One POSIX shell word that the shell reads back as exactly `word`, whatever it contains.
+QString quote(const QString& word);
+QString quoteAll(const QStringList& words);
+
+struct Options {
+    QString workingDirectory;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QByteArray standardInput;
+    int timeoutMs = 30000;
+};
+
+struct Result {
+    bool started = false;
+    bool timedOut = false;
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+
+    bool succeeded() const { return started && !timedOut && exitCode == 0; }
+};
+
+// Blocks until the command ends or times out: call it from a worker thread, never the GUI thread.
+Result run(const QString& command, const Options& options = {});
+
+}  // namespace LoginShell

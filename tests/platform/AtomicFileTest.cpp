@@ -1,0 +1,86 @@
+#include "AtomicFile.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Lowers the largest file size this process may write, so that a write really fails with EFBIG
+// (this works for root too, unlike folder permissions).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+}  // namespace
+
+class AtomicFileTest : public TempHomeTest {};
+
+TEST_F(AtomicFileTest, WritesNewFileCreatingParentFolders)
+{
+    const QString path = home() + QStringLiteral("/a/b/c.json");
+    QString error;
+    ASSERT_TRUE(AtomicFile::write(path, "{}\n", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), "{}\n");
+}
+
+TEST_F(AtomicFileTest, ReplacesExistingFileAndAppliesPermissions)
+{
+    const QString path = writeHomeFile(QStringLiteral("secret.txt"), "old");
+    AtomicFile::Options options;
+    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(AtomicFile::write(path, "new", nullptr, options));
+    EXPECT_EQ(readAll(path), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(path.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(AtomicFileTest, FailedWriteLeavesOldFileIntactAndNoTemporaryBehind)
+{
+    const QString path = writeHomeFile(QStringLiteral("data/list.json"), "precious");
+    QString error;
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(AtomicFile::write(path, QByteArray(64 * 1024, 'x'), &error));
+    }
+    EXPECT_EQ(readAll(path), "precious");
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(QDir(home() + QStringLiteral("/data")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.json")});
+}
+
+TEST_F(AtomicFileTest, FailsWithMessageWhenParentIsAFile)
+{
+    writeHomeFile(QStringLiteral("blocker"), "file, not folder");
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(home() + QStringLiteral("/blocker/x.json"), "{}", &error));
+    EXPECT_FALSE(error.isEmpty());
+}

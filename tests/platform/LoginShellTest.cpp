@@ -1,0 +1,64 @@
+#include "LoginShell.h"
+#include "TempHomeTest.h"
+
+class LoginShellTest : public TempHomeTest {};
+
+TEST_F(LoginShellTest, QuotedArgumentsReachTheCommandUnchanged)
+{
+    const QStringList tricky = {
+        QStringLiteral("two words"),
+        QStringLiteral("it's \"quoted\""),
+        QStringLiteral("$HOME and ${PATH} and $(echo no) and `echo no`"),
+        QStringLiteral("back\\slash; semi | pipe & amp > redirect"),
+        QStringLiteral("line\nbreak\ttab"),
+        QStringLiteral("*.md ? [a] ~ !"),
+        QStringLiteral("ünïcödé 日本語"),
+        QString(),
+    };
+    for (const QString& argument : tricky) {
+        const auto result = LoginShell::run(QStringLiteral("printf '%s' ") + LoginShell::quote(argument));
+        ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
+        EXPECT_EQ(QString::fromUtf8(result.standardOutput), argument);
+    }
+}
+
+TEST_F(LoginShellTest, QuoteAllKeepsWordBoundaries)
+{
+    const QStringList words = {QStringLiteral("a b"), QStringLiteral("'"), QStringLiteral("c")};
+    const auto result = LoginShell::run(QStringLiteral("printf '<%s>' ") + LoginShell::quoteAll(words));
+    EXPECT_EQ(result.standardOutput, "<a b><'><c>");
+}
+
+TEST_F(LoginShellTest, RunsAsLoginShellInWorkingDirectoryWithInputAndExitCode)
+{
+    LoginShell::Options options;
+    options.workingDirectory = home();
+    options.standardInput = "typed\n";
+    const auto result = LoginShell::run(QStringLiteral("shopt -q login_shell && pwd && cat && exit 3"), options);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.standardOutput, home().toUtf8() + "\ntyped\n");
+    EXPECT_FALSE(result.succeeded());
+}
+
+TEST_F(LoginShellTest, TimeoutEndsTheCommand)
+{
+    LoginShell::Options options;
+    options.timeoutMs = 200;
+    const auto result = LoginShell::run(QStringLiteral("sleep 20"), options);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_FALSE(result.succeeded());
+}
+
+TEST_F(LoginShellTest, ProgramFollowsShellVariableThenFallbacks)
+{
+    setEnvironment("SHELL", "/usr/bin/fish");
+    EXPECT_EQ(LoginShell::program(), QStringLiteral("/usr/bin/fish"));
+    setEnvironment("SHELL", QByteArray());
+    const QString fallback = LoginShell::program();
+    EXPECT_TRUE(fallback == QStringLiteral("/bin/zsh") || fallback == QStringLiteral("/bin/bash")
+                || fallback == QStringLiteral("/bin/sh"))
+        << fallback.toStdString();
+    EXPECT_EQ(LoginShell::arguments(QStringLiteral("x")),
+              (QStringList{QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("x")}));
+}

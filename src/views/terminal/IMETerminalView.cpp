@@ -1,0 +1,398 @@
+#include "IMETerminalView.h"
+
+#include "ClipboardImageStore.h"
+#include "files/FileDragSession.h"
+#include "Logger.h"
+#include "TerminalOutputFeed.h"
+#include "TerminalPathQuoting.h"
+#include "TerminalPromptReader.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
+
+#include <utility>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+
+const Logger kLog(QStringLiteral("IMETerminalView"));
+
+const QByteArray kResumeMarker = QByteArrayLiteral("--resume");
+const QByteArray kShiftReturn = QByteArrayLiteral("\x1b[13;2u");
+const QByteArray kBracketedPasteStart = QByteArrayLiteral("\x1b[200~");
+const QByteArray kBracketedPasteEnd = QByteArrayLiteral("\x1b[201~");
+
+const QSet<QString> kImageExtensions = {
+    QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("webp"),
+    QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("svg"),
+};
+
+// The final byte of a cursor key's sequence, or 0 for any other key.
+char cursorKeyLetter(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return 'A';
+    case Qt::Key_Down:
+        return 'B';
+    case Qt::Key_Right:
+        return 'C';
+    case Qt::Key_Left:
+        return 'D';
+    default:
+        return 0;
+    }
+}
+
+// Shift 1, Alt 2, Control 4; other modifiers do not count.
+int modifierValue(Qt::KeyboardModifiers modifiers)
+{
+    int value = 0;
+    if (modifiers & Qt::ShiftModifier)
+        value += 1;
+    if (modifiers & Qt::AltModifier)
+        value += 2;
+    if (modifiers & Qt::ControlModifier)
+        value += 4;
+    return value;
+}
+
+QList<QUrl> localFileUrls(const QMimeData* mime)
+{
+    QList<QUrl> files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            files << url;
+    }
+    return files;
+}
+
+QImage clipboardImage(const QMimeData* mime)
+{
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    if (!image.isNull())
+        return image;
+    for (const char* format : {"image/png", "image/tiff"}) {
+        const QString type = QString::fromLatin1(format);
+        if (mime->hasFormat(type))
+            return QImage::fromData(mime->data(type));
+    }
+    return QImage();
+}
+
+bool offersImage(const QMimeData* mime)
+{
+    return mime->hasImage() || mime->hasFormat(QStringLiteral("image/png"))
+        || mime->hasFormat(QStringLiteral("image/tiff"));
+}
+
+}  // namespace
+
+IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(0, parent)
+{
+    // Flow control belongs to the child's own terminal, not to the emulator's idle one.
+    setFlowControlEnabled(false);
+    setScrollBarPosition(ScrollBarRight);
+    startTerminalTeletype();
+
+    m_display = focusProxy();
+    m_scrollBar = m_display ? m_display->findChild<QScrollBar*>() : nullptr;
+    if (m_display) {
+        m_display->installEventFilter(this);
+        connect(m_display, SIGNAL(changedContentSizeSignal(int, int)), this, SLOT(copyWindowSizeToChild()));
+    }
+    m_feed = new TerminalOutputFeed(getPtySlaveFd(), this);
+    m_process = new PtyProcess(this);
+
+    connect(this, &QTermWidget::sendData, this,
+            [this](const char* data, int size) { m_process->write(QByteArray(data, size)); });
+    connect(this, &QTermWidget::receivedData, this, [this](const QString& block) { m_feed->consumed(block.size()); });
+    connect(m_feed, &TerminalOutputFeed::chunkConsumed, this, [this](bool containsResumeMarker) {
+        if (onDataReceived)
+            onDataReceived();
+        if (containsResumeMarker && onResumeLineDetected)
+            onResumeLineDetected();
+    });
+    connect(m_feed, &TerminalOutputFeed::congestionChanged, m_process, &PtyProcess::setReadingPaused);
+    connect(m_feed, &TerminalOutputFeed::drained, this, &IMETerminalView::reportExitWhenShown);
+    connect(m_process, &PtyProcess::outputReceived, this, &IMETerminalView::receiveOutput);
+    connect(m_process, &PtyProcess::finished, this, [this](int waitStatus) {
+        m_pendingExitStatus = waitStatus;
+        reportExitWhenShown();
+    });
+    connect(this, &QTermWidget::urlActivated, this, [this](const QUrl& url, bool) { handleOpenLink(url.toString()); });
+    connect(this, &QTermWidget::bell, this, [] { QApplication::beep(); });
+}
+
+IMETerminalView::~IMETerminalView() = default;
+
+bool IMETerminalView::startProcess(const PtyProcess::Launch& launch, QString* error)
+{
+    PtyProcess::Launch sized = launch;
+    struct winsize size = {};
+    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        sized.rows = size.ws_row;
+        sized.columns = size.ws_col;
+    }
+    return m_process->start(sized, error);
+}
+
+pid_t IMETerminalView::processId() const
+{
+    return m_process->processId();
+}
+
+bool IMETerminalView::signalProcess(int signal, PtyProcess::SignalTarget target)
+{
+    return m_process->sendSignal(signal, target);
+}
+
+void IMETerminalView::sendBytes(const QByteArray& bytes)
+{
+    m_process->write(bytes);
+}
+
+void IMETerminalView::sendText(const QString& text)
+{
+    m_process->write(text.toUtf8());
+}
+
+void IMETerminalView::sendAsInput(const QString& text)
+{
+    if (bracketedPasteMode())
+        m_process->write(kBracketedPasteStart + text.toUtf8() + kBracketedPasteEnd);
+    else
+        m_process->write(text.toUtf8());
+}
+
+bool IMETerminalView::bracketedPasteMode()
+{
+    QString probe;
+    bracketText(probe);
+    return !probe.isEmpty();
+}
+
+std::optional<QString> IMETerminalView::terminalText()
+{
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::ReadWrite))
+        return std::nullopt;
+    saveHistory(&buffer);
+    return QString::fromUtf8(buffer.data());
+}
+
+void IMETerminalView::detachFromWindow()
+{
+    setParent(nullptr);
+}
+
+void IMETerminalView::paste()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    const QList<QUrl> files = localFileUrls(mime);
+    if (!files.isEmpty()) {
+        QStringList images;
+        for (const QUrl& url : files) {
+            const QString path = url.toLocalFile();
+            if (kImageExtensions.contains(QFileInfo(path).suffix().toLower()))
+                images << path;
+        }
+        if (images.isEmpty())
+            pasteClipboard();
+        else
+            sendPaths(images);
+        return;
+    }
+    if (offersImage(mime)) {
+        if (const auto saved = ClipboardImageStore::save(clipboardImage(mime))) {
+            sendPaths({*saved});
+            return;
+        }
+    }
+    pasteClipboard();
+}
+
+void IMETerminalView::sendPaths(const QStringList& paths)
+{
+    QStringList words;
+    for (const QString& path : paths) {
+        const auto word = TerminalPathQuoting::quote(path);
+        if (!word) {
+            kLog.warning(QStringLiteral("Refused to type a file path holding a control character"));
+            return;
+        }
+        words << *word;
+    }
+    // A program that reads pastes gets each path as a paste of its own.
+    if (bracketedPasteMode()) {
+        for (const QString& word : words)
+            sendAsInput(word);
+    } else {
+        sendText(words.join(QLatin1Char(' ')));
+    }
+}
+
+bool IMETerminalView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_display)
+        return QTermWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        m_hasMarkedText = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (hasFileURLs(drag)) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (performDrop(drop)) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool IMETerminalView::handleKeyPress(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+
+    if ((key == Qt::Key_V && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        || (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier)) {
+        paste();
+        return true;
+    }
+    if (key == Qt::Key_C && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        copyClipboard();
+        return true;
+    }
+
+    const char letter = cursorKeyLetter(key);
+    if (letter && keyboardEnhancementFlags() != 0 && !m_hasMarkedText) {
+        const int value = modifierValue(modifiers);
+        QByteArray sequence = QByteArrayLiteral("\x1b[");
+        if (value > 0)
+            sequence += "1;" + QByteArray::number(value + 1);
+        sequence += letter;
+        m_process->write(sequence);
+        return true;
+    }
+
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_hasMarkedText)
+            return false;
+        if (modifiers & Qt::ShiftModifier) {
+            m_process->write(kShiftReturn);
+            return true;
+        }
+        const std::optional<QString> prompt = extractCurrentPrompt();
+        if (onPromptSubmitted)
+            onPromptSubmitted(prompt);
+        return false;
+    }
+    return false;
+}
+
+std::optional<QString> IMETerminalView::extractCurrentPrompt()
+{
+    const std::optional<QString> text = terminalText();
+    if (!text)
+        return std::nullopt;
+    const int displayOffset = m_scrollBar ? m_scrollBar->value() : 0;
+    const QStringList rows = TerminalPromptReader::visibleLines(text->split(QLatin1Char('\n')), displayOffset,
+                                                                screenLinesCount(), screenColumnsCount());
+    return TerminalPromptReader::promptFrom(rows);
+}
+
+bool IMETerminalView::hasFileURLs(const QDropEvent* event) const
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        return true;
+    return event->source() && !FileDragSession::draggedURLs().isEmpty();
+}
+
+bool IMETerminalView::performDrop(QDropEvent* event)
+{
+    QList<QUrl> urls = localFileUrls(event->mimeData());
+    if (urls.isEmpty()) {
+        if (!event->source())
+            return false;
+        urls = FileDragSession::draggedURLs();
+    }
+    FileDragSession::end();
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << url.toLocalFile();
+    const auto typed = TerminalPathQuoting::quoteAll(paths);
+    if (!typed || typed->isEmpty()) {
+        if (!typed)
+            kLog.warning(QStringLiteral("Refused to type a dropped file path holding a control character"));
+        return false;
+    }
+    sendAsInput(*typed);
+    return true;
+}
+
+void IMETerminalView::handleOpenLink(const QString& link)
+{
+    if (onOpenLink && onOpenLink(link))
+        return;
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+void IMETerminalView::receiveOutput(const QByteArray& chunk)
+{
+    m_keyboardFlags.feed(chunk);
+    const bool containsResumeMarker = chunk.size() >= kResumeMarker.size() && chunk.contains(kResumeMarker);
+    m_feed->write(chunk, containsResumeMarker);
+}
+
+void IMETerminalView::reportExitWhenShown()
+{
+    if (!m_pendingExitStatus || !m_feed->isIdle())
+        return;
+    const int waitStatus = *std::exchange(m_pendingExitStatus, std::nullopt);
+    if (onProcessTerminated)
+        onProcessTerminated(waitStatus);
+}
+
+void IMETerminalView::copyWindowSizeToChild()
+{
+    struct winsize size = {};
+    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        m_process->setWindowSize(size.ws_row, size.ws_col);
+}

@@ -1,5 +1,7 @@
 #include "PtyProcess.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -23,9 +25,12 @@ namespace {
 constexpr int kReadChunkBytes = 64 * 1024;
 // Without a process descriptor (old kernels) the child's end is noticed by polling.
 constexpr int kExitPollIntervalMs = 100;
-// After the child has been reaped, output still in the terminal's buffers is read for at most this
-// long; a descendant that keeps the terminal open does not hold the end back any longer.
-constexpr int kDrainGraceMs = 250;
+// After the child has been reaped, output is read until the terminal reports its end. A descendant
+// that keeps the terminal open holds the end back only until the output has been quiet for a moment,
+// and never longer than the longest drain.
+constexpr int kDrainQuietMs = 250;
+constexpr qint64 kLongestDrainMs = 3000;
+constexpr int kMostFinalChunks = 64;
 
 QString systemError(int error)
 {
@@ -82,6 +87,28 @@ int openProcessDescriptor(pid_t pid)
     Q_UNUSED(pid);
     return -1;
 #endif
+}
+
+// Whether any process still belongs to the session the child led (and may hold its terminal open).
+bool sessionHasMembers(pid_t session)
+{
+    const QByteArray sessionId = QByteArray::number(session);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the command name: state, parent, process group, session.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 3 && fields.at(3) == sessionId)
+            return true;
+    }
+    return false;
 }
 
 void applyWindowSize(int fd, int rows, int columns)
@@ -247,16 +274,21 @@ void PtyProcess::setReadingPaused(bool paused)
     m_readingPaused = paused;
     if (m_readNotifier)
         m_readNotifier->setEnabled(!paused);
-    if (paused && m_drainGrace)
-        m_drainGrace->stop();
+    if (paused && m_drainTimer)
+        m_drainTimer->stop();
     else
         finishIfDone();
 }
 
 void PtyProcess::readOutput()
 {
+    readChunk();
+}
+
+bool PtyProcess::readChunk()
+{
     if (m_master < 0)
-        return;
+        return false;
     QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
     ssize_t count = 0;
     do {
@@ -264,13 +296,17 @@ void PtyProcess::readOutput()
     } while (count < 0 && errno == EINTR);
     if (count > 0) {
         chunk.truncate(static_cast<int>(count));
+        if (m_waitingForQuiet && m_drainTimer && m_drainTimer->isActive()
+            && m_sinceReaped.elapsed() < kLongestDrainMs)
+            m_drainTimer->start(kDrainQuietMs);
         emit outputReceived(chunk);
-        return;
+        return true;
     }
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return;
+        return false;
     // End of output: every holder of the terminal's other side has closed it (read gives EIO).
     closeOutput();
+    return false;
 }
 
 void PtyProcess::closeOutput()
@@ -305,6 +341,7 @@ void PtyProcess::reap()
         return;
     // A failed wait (the child was collected elsewhere) still ends the process for us.
     m_reaped = true;
+    m_sinceReaped.start();
     m_waitStatus = result == m_pid ? status : 0;
     if (m_exitNotifier) {
         m_exitNotifier->setEnabled(false);
@@ -326,26 +363,44 @@ void PtyProcess::finishIfDone()
     if (!m_reaped || m_finishedEmitted)
         return;
     if (m_master < 0) {
-        if (m_drainGrace)
-            m_drainGrace->stop();
-        m_finishedEmitted = true;
-        emit finished(m_waitStatus);
+        emitFinished();
         return;
     }
-    // Output the child wrote just before it ended may still sit in the terminal's buffers: it is read
-    // until the terminal reports its end, or for a short while when a descendant keeps it open.
     if (m_readingPaused)
         return;
-    if (!m_drainGrace) {
-        m_drainGrace = new QTimer(this);
-        m_drainGrace->setSingleShot(true);
-        connect(m_drainGrace, &QTimer::timeout, this, [this] {
-            if (m_finishedEmitted)
-                return;
-            m_finishedEmitted = true;
-            emit finished(m_waitStatus);
-        });
+    if (!m_drainTimer) {
+        m_drainTimer = new QTimer(this);
+        m_drainTimer->setSingleShot(true);
+        connect(m_drainTimer, &QTimer::timeout, this, &PtyProcess::stopDraining);
     }
-    if (!m_drainGrace->isActive())
-        m_drainGrace->start(kDrainGraceMs);
+    if (m_drainTimer->isActive())
+        return;
+    // With nobody left in the child's session the terminal's end follows its last output: wait for it.
+    m_waitingForQuiet = sessionHasMembers(m_pid);
+    m_drainTimer->start(m_waitingForQuiet ? kDrainQuietMs
+                                          : static_cast<int>(qMax<qint64>(0, kLongestDrainMs - m_sinceReaped.elapsed())));
+}
+
+void PtyProcess::stopDraining()
+{
+    // What already waits in the terminal is still delivered before the end.
+    for (int chunk = 0; chunk < kMostFinalChunks && readChunk(); ++chunk) {
+    }
+    if (m_finishedEmitted)
+        return;
+    if (m_waitingForQuiet && m_sinceReaped.elapsed() < kLongestDrainMs && !sessionHasMembers(m_pid)) {
+        finishIfDone();
+        return;
+    }
+    emitFinished();
+}
+
+void PtyProcess::emitFinished()
+{
+    if (m_finishedEmitted)
+        return;
+    if (m_drainTimer)
+        m_drainTimer->stop();
+    m_finishedEmitted = true;
+    emit finished(m_waitStatus);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -58,10 +59,14 @@ signals:
 
 private:
     void readOutput();
+    // Reads one chunk; false when nothing more can be read now.
+    bool readChunk();
     void flushInput();
     void reap();
     void closeOutput();
     void finishIfDone();
+    void stopDraining();
+    void emitFinished();
 
     int m_master = -1;
     int m_pidFd = -1;
@@ -75,5 +80,7 @@ private:
     QSocketNotifier* m_writeNotifier = nullptr;
     QSocketNotifier* m_exitNotifier = nullptr;
     QTimer* m_exitPoll = nullptr;
-    QTimer* m_drainGrace = nullptr;
+    QTimer* m_drainTimer = nullptr;
+    bool m_waitingForQuiet = false;
+    QElapsedTimer m_sinceReaped;
 };

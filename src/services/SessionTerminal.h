@@ -35,6 +35,10 @@ public:
     // The terminal's whole text, scroll-back included; none when it cannot be read.
     virtual std::optional<QString> terminalText() = 0;
 
+    // The system's monospaced font at this size, in points.
+    virtual void setFontSize(double points) = 0;
+    virtual void setScrollbackLines(int lines) = 0;
+
     // Takes the terminal out of whatever window shows it.
     virtual void detachFromWindow() = 0;
 

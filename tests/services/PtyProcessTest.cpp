@@ -144,6 +144,26 @@ TEST_F(PtyProcessTest, AllOutputIsDeliveredBeforeTheEnd)
     EXPECT_TRUE(recorder.outputAtFinish.endsWith("END\r\n"));
 }
 
+TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
+{
+    PtyProcess process;
+    Recorder recorder(process);
+    PtyProcess::Launch launch;
+    launch.program = QStringLiteral("/bin/sh");
+    launch.arguments = QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("trap '' HUP; sleep 60 & echo \"lingering:$!\"; echo bye; exit 4")};
+    launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
+    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(recorder.waitForFinish());
+    EXPECT_TRUE(recorder.outputAtFinish.contains("bye\r\n"));
+    EXPECT_EQ(WEXITSTATUS(*recorder.waitStatus), 4);
+
+    const int at = recorder.output.indexOf("lingering:") + 10;
+    const pid_t lingering = recorder.output.mid(at, recorder.output.indexOf('\r', at) - at).toInt();
+    ASSERT_GT(lingering, 0);
+    ::kill(lingering, SIGKILL);
+}
+
 TEST_F(PtyProcessTest, SignalsReachTheProcessOrItsWholeGroup)
 {
     {

@@ -19,6 +19,8 @@ const Logger kLog(QStringLiteral("IMETerminalView"));
 
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kGroupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // The folder exists, is a real folder of this user and nobody else may enter it.
 bool preparePrivateFolder(const QString& path)
@@ -29,9 +31,9 @@ bool preparePrivateFolder(const QString& path)
         kLog.warning(QStringLiteral("Not saving pasted images: %1 is not a private folder of this user").arg(path));
         return false;
     }
-    if (info.permissions() != kOwnerOnlyFolder && !QFile::setPermissions(path, kOwnerOnlyFolder))
-        return false;
-    return true;
+    if ((info.permissions() & kGroupAndOthers) == 0)
+        return true;
+    return QFile::setPermissions(path, kOwnerOnlyFolder);
 }
 
 }  // namespace

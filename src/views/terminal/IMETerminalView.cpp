@@ -13,6 +13,8 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -27,6 +29,8 @@
 namespace {
 
 const Logger kLog(QStringLiteral("IMETerminalView"));
+
+constexpr double kDefaultFontPoints = 13;
 
 const QByteArray kResumeMarker = QByteArrayLiteral("--resume");
 const QByteArray kShiftReturn = QByteArrayLiteral("\x1b[13;2u");
@@ -93,6 +97,26 @@ QImage clipboardImage(const QMimeData* mime)
     return QImage();
 }
 
+// The desktop's fixed-width font; where the platform names a proportional one, the first fixed-width
+// family installed.
+QFont monospacedFont(double points)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        const QFontDatabase database;
+        for (const QString& family : {QStringLiteral("Monospace"), QStringLiteral("DejaVu Sans Mono"),
+                                      QStringLiteral("Liberation Mono")}) {
+            if (database.families().contains(family) && database.isFixedPitch(family)) {
+                font = QFont(family);
+                break;
+            }
+        }
+    }
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(points);
+    return font;
+}
+
 bool offersImage(const QMimeData* mime)
 {
     return mime->hasImage() || mime->hasFormat(QStringLiteral("image/png"))
@@ -105,6 +129,7 @@ IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(0, parent)
 {
     // Flow control belongs to the child's own terminal, not to the emulator's idle one.
     setFlowControlEnabled(false);
+    setFontSize(kDefaultFontPoints);
     setScrollBarPosition(ScrollBarRight);
     startTerminalTeletype();
 
@@ -192,6 +217,16 @@ std::optional<QString> IMETerminalView::terminalText()
         return std::nullopt;
     saveHistory(&buffer);
     return QString::fromUtf8(buffer.data());
+}
+
+void IMETerminalView::setFontSize(double points)
+{
+    setTerminalFont(monospacedFont(points));
+}
+
+void IMETerminalView::setScrollbackLines(int lines)
+{
+    setHistorySize(lines);
 }
 
 void IMETerminalView::detachFromWindow()
@@ -329,7 +364,10 @@ std::optional<QString> IMETerminalView::extractCurrentPrompt()
     const std::optional<QString> text = terminalText();
     if (!text)
         return std::nullopt;
-    const int displayOffset = m_scrollBar ? m_scrollBar->value() : 0;
+    // The display redraws a moment after the emulator has taken output in, so its scroll bar may lag:
+    // only the distance the user scrolled back from the bottom is taken from it.
+    const int scrolledBack = m_scrollBar ? m_scrollBar->maximum() - m_scrollBar->value() : 0;
+    const int displayOffset = qMax(0, historyLinesCount() - scrolledBack);
     const QStringList rows = TerminalPromptReader::visibleLines(text->split(QLatin1Char('\n')), displayOffset,
                                                                 screenLinesCount(), screenColumnsCount());
     return TerminalPromptReader::promptFrom(rows);

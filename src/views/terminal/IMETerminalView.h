@@ -34,6 +34,8 @@ public:
     void sendAsInput(const QString& text) override;
 
     std::optional<QString> terminalText() override;
+    void setFontSize(double points) override;
+    void setScrollbackLines(int lines) override;
     void detachFromWindow() override;
 
     // Pastes the clipboard: image files as their paths, an image as the path of a saved copy,

@@ -1,8 +1,11 @@
 #include "Frontmatter.h"
+#include "TempHomeTest.h"
 
 #include <gtest/gtest.h>
 
-TEST(FrontmatterTest, SplitsHeaderAndBody)
+class FrontmatterTest : public TempHomeTest {};
+
+TEST_F(FrontmatterTest, SplitsHeaderAndBody)
 {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 #include "CreationSession.h"
 #include "JsonDate.h"
 #include "Project.h"
+#include "TempHomeTest.h"
 #include "UuidText.h"
 
 #include <QJsonDocument>
@@ -18,7 +19,9 @@ Project sampleProject()
 
 }  // namespace
 
-TEST(RecordsTest, ProjectJsonForm)
+class RecordsTest : public TempHomeTest {};
+
+TEST_F(RecordsTest, ProjectJsonForm)
 {
     const Project project = sampleProject();
     EXPECT_EQ(Project::encodeList({project}),
@@ -33,7 +36,7 @@ TEST(RecordsTest, ProjectJsonForm)
     EXPECT_EQ(decoded->first().lastOpenedAt.toSecsSinceEpoch(), 789012345 + JsonDate::kReferenceEpochOffsetSeconds);
 }
 
-TEST(RecordsTest, ProjectEqualityCoversEveryField)
+TEST_F(RecordsTest, ProjectEqualityCoversEveryField)
 {
     const Project project = sampleProject();
     Project later = project;
@@ -43,7 +46,7 @@ TEST(RecordsTest, ProjectEqualityCoversEveryField)
     EXPECT_EQ(qHash(project), qHash(sampleProject()));
 }
 
-TEST(RecordsTest, ProjectObjectsThatDoNotDecode)
+TEST_F(RecordsTest, ProjectObjectsThatDoNotDecode)
 {
     QJsonObject valid = sampleProject().toJson();
     valid.insert("extra", "kept out");
@@ -71,7 +74,7 @@ TEST(RecordsTest, ProjectObjectsThatDoNotDecode)
     }
 }
 
-TEST(RecordsTest, ABadProjectEntrySkipsOnlyThatEntry)
+TEST_F(RecordsTest, ABadProjectEntrySkipsOnlyThatEntry)
 {
     const QByteArray json = "[" + QJsonDocument(sampleProject().toJson()).toJson(QJsonDocument::Compact)
         + ",{\"id\":\"x\"},42," + QJsonDocument(sampleProject().toJson()).toJson() + "]";
@@ -84,7 +87,7 @@ TEST(RecordsTest, ABadProjectEntrySkipsOnlyThatEntry)
     EXPECT_FALSE(Project::decodeList("not json").has_value());
 }
 
-TEST(RecordsTest, UuidTextIsCanonicalUpperCase)
+TEST_F(RecordsTest, UuidTextIsCanonicalUpperCase)
 {
     const QUuid uuid = QUuid::createUuid();
     const QString text = UuidText::format(uuid);
@@ -96,7 +99,7 @@ TEST(RecordsTest, UuidTextIsCanonicalUpperCase)
     EXPECT_FALSE(UuidText::parse(text.left(35)).has_value());
 }
 
-TEST(RecordsTest, SessionTabsAndCreationsAreIdentifiedById)
+TEST_F(RecordsTest, SessionTabsAndCreationsAreIdentifiedById)
 {
     AgentSession tab;
     tab.id = QUuid::createUuid();

@@ -46,7 +46,9 @@ QStringList listedForms()
 
 }  // namespace
 
-TEST(SharedEnumerationsTest, StoredFormsInListingOrder)
+class SharedEnumerationsTest : public TempHomeTest {};
+
+TEST_F(SharedEnumerationsTest, StoredFormsInListingOrder)
 {
     EXPECT_EQ(storedForms<PermissionMode>(),
               QStringList({"default", "acceptEdits", "dontAsk", "bypassPermissions", "plan"}));
@@ -71,7 +73,7 @@ TEST(SharedEnumerationsTest, StoredFormsInListingOrder)
     EXPECT_EQ(listedForms<ShellType>(), storedForms<ShellType>());
 }
 
-TEST(SharedEnumerationsTest, TextThatNamesNoCaseGivesNothing)
+TEST_F(SharedEnumerationsTest, TextThatNamesNoCaseGivesNothing)
 {
     EXPECT_FALSE(fromRaw<PermissionMode>("Default").has_value());
     EXPECT_FALSE(fromRaw<AgentColor>(" blue").has_value());
@@ -82,7 +84,7 @@ TEST(SharedEnumerationsTest, TextThatNamesNoCaseGivesNothing)
     EXPECT_FALSE(enumFromJson<CLIProviderType>(QJsonValue(1)).has_value());
 }
 
-TEST(SharedEnumerationsTest, ModelFromText)
+TEST_F(SharedEnumerationsTest, ModelFromText)
 {
     struct Case {
         QString text;
@@ -114,7 +116,7 @@ TEST(SharedEnumerationsTest, ModelFromText)
     EXPECT_FALSE(AgentModel::fromJson(QJsonValue(3)).has_value());
 }
 
-TEST(SharedEnumerationsTest, ModelArgumentsAndNamesPerTool)
+TEST_F(SharedEnumerationsTest, ModelArgumentsAndNamesPerTool)
 {
     struct Case {
         AgentModel model;
@@ -138,7 +140,7 @@ TEST(SharedEnumerationsTest, ModelArgumentsAndNamesPerTool)
     }
 }
 
-TEST(SharedEnumerationsTest, PermissionFlagsPerTool)
+TEST_F(SharedEnumerationsTest, PermissionFlagsPerTool)
 {
     const QStringList workspaceWrite {"--sandbox", "workspace-write", "-a", "on-request"};
     struct Case {
@@ -158,7 +160,7 @@ TEST(SharedEnumerationsTest, PermissionFlagsPerTool)
     }
 }
 
-TEST(SharedEnumerationsTest, DisplayNamesInBothLanguages)
+TEST_F(SharedEnumerationsTest, DisplayNamesInBothLanguages)
 {
     const QStringList english {"Dark", "Light", "Claude", "System", "Block", "Bar", "Underline"};
     const QStringList japanese {"ダーク", "ライト", "Claude", "システム", "ブロック", "バー", "アンダーライン"};
@@ -172,7 +174,7 @@ TEST(SharedEnumerationsTest, DisplayNamesInBothLanguages)
     }
 }
 
-TEST(SharedEnumerationsTest, ProcessStatusEquality)
+TEST_F(SharedEnumerationsTest, ProcessStatusEquality)
 {
     EXPECT_EQ(AgentProcessStatus::stopped(), AgentProcessStatus::stopped(std::nullopt));
     EXPECT_NE(AgentProcessStatus::stopped(), AgentProcessStatus::stopped(0));
@@ -230,7 +232,7 @@ TEST_F(TerminalThemeTest, SchemeFirstThenAppearance)
     EXPECT_EQ(themeWith("default", "system"), TerminalTheme::defaultDark());
 }
 
-TEST(SharedEnumerationsTest, SchemePairs)
+TEST_F(SharedEnumerationsTest, SchemePairs)
 {
     EXPECT_EQ(theme(TerminalColorScheme::Default), TerminalTheme::defaultDark());
     EXPECT_EQ(theme(TerminalColorScheme::SolarizedDark), (TerminalTheme {{0.0, 0.169, 0.212}, {0.514, 0.58, 0.588}}));

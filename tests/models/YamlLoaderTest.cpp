@@ -1,3 +1,4 @@
+#include "TempHomeTest.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
 
@@ -17,7 +18,10 @@ YamlValue loadRoot(const QString& text)
 
 }  // namespace
 
-TEST(YamlLoaderTest, PlainScalarsAreTypedQuotedOnesStayStrings)
+class YamlLoaderTest : public TempHomeTest {};
+class YamlWriterTest : public TempHomeTest {};
+
+TEST_F(YamlLoaderTest, PlainScalarsAreTypedQuotedOnesStayStrings)
 {
     const YamlValue root = loadRoot(QStringLiteral(
         "a: 42\nb: \"42\"\nc: true\nd: 'false'\ne: ~\nf:\ng: 1.5\nh: -7\ni: yes\nj: hello world\n"
@@ -40,7 +44,7 @@ TEST(YamlLoaderTest, PlainScalarsAreTypedQuotedOnesStayStrings)
     EXPECT_EQ(root.value("o")->toString(), "line one\nline two\n");
 }
 
-TEST(YamlLoaderTest, CollectionsKeepOrderAndAliasesResolve)
+TEST_F(YamlLoaderTest, CollectionsKeepOrderAndAliasesResolve)
 {
     const YamlValue root = loadRoot(QStringLiteral(
         "zeta: [a, b]\nalpha:\n  - &x {k: v}\n  - *x\n  - 3\n42: number key\n"));
@@ -58,7 +62,7 @@ TEST(YamlLoaderTest, CollectionsKeepOrderAndAliasesResolve)
     EXPECT_FALSE(root.value("alpha")->toStringList().has_value());
 }
 
-TEST(YamlLoaderTest, RejectsBrokenTextWithALocation)
+TEST_F(YamlLoaderTest, RejectsBrokenTextWithALocation)
 {
     QString error;
     EXPECT_FALSE(YamlLoader::load(QStringLiteral("a: [unclosed\nb: c"), &error).has_value());
@@ -66,13 +70,13 @@ TEST(YamlLoaderTest, RejectsBrokenTextWithALocation)
     EXPECT_FALSE(YamlLoader::load(QStringLiteral("a: *nowhere"), &error).has_value());
 }
 
-TEST(YamlLoaderTest, EmptyAndCommentOnlyDocumentsAreNull)
+TEST_F(YamlLoaderTest, EmptyAndCommentOnlyDocumentsAreNull)
 {
     EXPECT_TRUE(loadRoot(QString()).isNull());
     EXPECT_TRUE(loadRoot(QStringLiteral("# nothing here\n")).isNull());
 }
 
-TEST(YamlLoaderTest, EntrySourcesCoverEachTopLevelKeyInNonAsciiText)
+TEST_F(YamlLoaderTest, EntrySourcesCoverEachTopLevelKeyInNonAsciiText)
 {
     const QString text = QStringLiteral(
         "# leading note\n"
@@ -95,7 +99,7 @@ TEST(YamlLoaderTest, EntrySourcesCoverEachTopLevelKeyInNonAsciiText)
     EXPECT_EQ(document->entrySources[3], "last: |\n  block");
 }
 
-TEST(YamlLoaderTest, FlowMappingAtTheTopHasNoEntrySources)
+TEST_F(YamlLoaderTest, FlowMappingAtTheTopHasNoEntrySources)
 {
     const auto document = YamlLoader::load(QStringLiteral("{a: 1, b: 2}"));
     ASSERT_TRUE(document.has_value());
@@ -103,7 +107,7 @@ TEST(YamlLoaderTest, FlowMappingAtTheTopHasNoEntrySources)
     EXPECT_TRUE(document->entrySources.isEmpty());
 }
 
-TEST(YamlWriterTest, ScalarsReadBackAsTheSameString)
+TEST_F(YamlWriterTest, ScalarsReadBackAsTheSameString)
 {
     const QStringList texts {
         "plain", "Bash(git:*)", "--verbose", "a-b", "", " lead", "trail ", "key: value", "ends:", "a #b", "a#b",
@@ -124,7 +128,7 @@ TEST(YamlWriterTest, ScalarsReadBackAsTheSameString)
     }
 }
 
-TEST(YamlWriterTest, FreeTextQuotesColonsNumberSignsQuotesAndEdgeSpaces)
+TEST_F(YamlWriterTest, FreeTextQuotesColonsNumberSignsQuotesAndEdgeSpaces)
 {
     struct Case {
         QString text;
@@ -145,7 +149,7 @@ TEST(YamlWriterTest, FreeTextQuotesColonsNumberSignsQuotesAndEdgeSpaces)
     EXPECT_EQ(YamlWriter::scalar("Bash(git:*)"), "Bash(git:*)");
 }
 
-TEST(YamlWriterTest, NestedValuesRoundTrip)
+TEST_F(YamlWriterTest, NestedValuesRoundTrip)
 {
     const QString text = QStringLiteral(
         "hooks:\n"

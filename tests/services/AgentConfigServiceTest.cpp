@@ -406,3 +406,13 @@ TEST_F(AgentConfigServiceTest, LegacyMemoryFoldersMoveBesideTheAgents)
     EXPECT_EQ(readBytes(memory + "/merge.memory/b.md"), "b");
     EXPECT_FALSE(QFileInfo::exists(agentsFolder() + "/merge.memory"));
 }
+
+TEST_F(AgentConfigServiceTest, CommentsAndWindowsLineEndsAreCarriedToo)
+{
+    const Agent agent = parsed("---\r\n# owned by the platform team\r\nname: ops\r\nx-notes:\r\n  - one\r\n"
+                               "hooks:\r\n  Stop: []\r\n---\r\nBody\r\n");
+    EXPECT_EQ(agent.name, "ops");
+    EXPECT_EQ(AgentConfigService::serializeAgent(agent),
+              "---\nname: ops\ndescription: ops\ncolor: blue\nmemory: shared\n"
+              "# owned by the platform team\nx-notes:\n  - one\nhooks:\n  Stop: []\n---\n\nBody\n");
+}

@@ -1,6 +1,6 @@
 #include "L10nEnvironment.h"
 
-#include "Settings.h"
+#include "AppearanceSettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,11 +9,10 @@
 
 namespace {
 const char* const kProperty = "brindlowLanguage";
-const SettingKey<QString> kAppLanguage {"appLanguage", QStringLiteral("en")};
 
 L10n fromSetting()
 {
-    return L10n::fromStoredText(Settings::shared().value(kAppLanguage));
+    return L10n::fromStoredText(Settings::shared().value(AppearanceSettings::appLanguage));
 }
 }  // namespace
 
@@ -42,5 +41,5 @@ void L10nEnvironment::set(QWidget* root, L10n l10n)
 void L10nEnvironment::followSetting(QWidget* root)
 {
     set(root, fromSetting());
-    Settings::shared().observe(QLatin1String(kAppLanguage.name), root, [root] { set(root, fromSetting()); });
+    Settings::shared().observe(QLatin1String(AppearanceSettings::appLanguage.name), root, [root] { set(root, fromSetting()); });
 }

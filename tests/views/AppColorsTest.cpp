@@ -1,12 +1,9 @@
 #include "theme/AppColors.h"
-#include "Settings.h"
+#include "AppearanceSettings.h"
 #include "TempHomeTest.h"
 #include "theme/ThemePalettes.h"
 
 namespace {
-const SettingKey<QString> kAppearanceMode {"appearanceMode", QStringLiteral("dark")};
-const SettingKey<QString> kTerminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
-
 std::string hex(const QColor& color)
 {
     return color.name(QColor::HexArgb).toStdString();
@@ -68,31 +65,6 @@ TEST_F(AppColorsTest, DarkSystemColoursFollowTheDarkWindow)
     EXPECT_GT(secondary.alphaF(), tertiary.alphaF()) << "secondary text stands out more than tertiary";
 }
 
-TEST_F(AppColorsTest, ClaudeThemeFollowsEitherSettingExactly)
-{
-    struct Case {
-        const char* appearance;  // nullptr: not stored
-        const char* scheme;
-        bool claude;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, false},  {"claude", nullptr, true},  {"dark", "claude", true},
-        {"Claude", nullptr, false}, {"light", "Claude", false}, {"claude ", "default", false},
-        {"system", "solarized-dark", false},
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(std::string(entry.appearance ? entry.appearance : "-") + "/" + (entry.scheme ? entry.scheme : "-"));
-        auto& settings = Settings::shared();
-        settings.remove(QLatin1String(kAppearanceMode.name));
-        settings.remove(QLatin1String(kTerminalColorScheme.name));
-        if (entry.appearance)
-            settings.setValue(kAppearanceMode, QString::fromLatin1(entry.appearance));
-        if (entry.scheme)
-            settings.setValue(kTerminalColorScheme, QString::fromLatin1(entry.scheme));
-        EXPECT_EQ(AppColors::isClaudeTheme(), entry.claude);
-    }
-}
-
 TEST_F(AppColorsTest, ThemedSurfaceIsTheClaudeColourEvenInADarkWindow)
 {
     const QPalette dark = ThemePalettes::palette(ThemePalettes::Dark);
@@ -102,11 +74,11 @@ TEST_F(AppColorsTest, ThemedSurfaceIsTheClaudeColourEvenInADarkWindow)
     EXPECT_EQ(AppColors::themedSurface(dark), dark.color(QPalette::Window));
     EXPECT_EQ(hex(AppColors::themedSurface(light)), "#fff5f7fa");
 
-    settings.setValue(kAppearanceMode, QStringLiteral("claude"));
+    settings.setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
     EXPECT_EQ(hex(AppColors::themedSurface(ThemePalettes::palette(ThemePalettes::Claude))),
               "#fff5efe6");
 
-    settings.setValue(kAppearanceMode, QStringLiteral("dark"));
-    settings.setValue(kTerminalColorScheme, QStringLiteral("claude"));
+    settings.setValue(AppearanceSettings::appearanceMode, QStringLiteral("dark"));
+    settings.setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("claude"));
     EXPECT_EQ(hex(AppColors::themedSurface(dark)), "#fff5efe6");
 }

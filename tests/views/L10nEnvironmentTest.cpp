@@ -1,5 +1,5 @@
+#include "AppearanceSettings.h"
 #include "L10nEnvironment.h"
-#include "Settings.h"
 #include "TempHomeTest.h"
 
 #include <QDialog>
@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const SettingKey<QString> kAppLanguage {"appLanguage", QStringLiteral("en")};
-
 // A view that sets its fixed text from the language of its window, as every view does.
 class GreetingLabel : public QLabel {
 public:
@@ -35,7 +33,7 @@ class L10nEnvironmentTest : public TempHomeTest {};
 
 TEST_F(L10nEnvironmentTest, WindowsFollowTheSettingAndOthersStayEnglish)
 {
-    Settings::shared().setValue(kAppLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
 
     QWidget mainWindow;
     auto* panel = new QWidget(&mainWindow);
@@ -52,15 +50,15 @@ TEST_F(L10nEnvironmentTest, WindowsFollowTheSettingAndOthersStayEnglish)
     EXPECT_EQ(sheetLabel->text(), QStringLiteral("待機中")) << "a sheet of the window shares its language";
     EXPECT_EQ(settingsLabel->text(), QStringLiteral("Ready"));
 
-    Settings::shared().setValue(kAppLanguage, QStringLiteral("JA"));
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("JA"));
     EXPECT_EQ(label->text(), QStringLiteral("Ready"));
     EXPECT_EQ(sheetLabel->text(), QStringLiteral("Ready"));
 
     const int before = label->retranslations;
-    Settings::shared().setValue(kAppLanguage, QStringLiteral("fr"));
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("fr"));
     EXPECT_EQ(label->retranslations, before) << "another English text changes nothing on screen";
 
-    Settings::shared().setValue(kAppLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
     EXPECT_EQ(label->text(), QStringLiteral("待機中"));
     EXPECT_EQ(settingsLabel->text(), QStringLiteral("Ready"));
 }

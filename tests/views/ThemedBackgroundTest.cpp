@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "AppearanceSettings.h"
 #include "TempHomeTest.h"
 #include "theme/ThemePalettes.h"
 #include "theme/ThemedBackground.h"
@@ -8,9 +8,6 @@
 #include <QWidget>
 
 namespace {
-const SettingKey<QString> kAppearanceMode {"appearanceMode", QStringLiteral("dark")};
-const SettingKey<QString> kTerminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
-
 // A view that draws something of its own in its top-left corner.
 class MarkedView : public QWidget {
 protected:
@@ -37,14 +34,14 @@ TEST_F(ThemedBackgroundTest, SurfaceIsAskedForAtEveryPaintUnderTheViewsOwnDrawin
     EXPECT_EQ(view.grab().toImage().pixelColor(1, 1).name(), QStringLiteral("#ff0000"));
 
     // The terminal scheme alone turns the claude surface on, in a dark window too.
-    Settings::shared().setValue(kTerminalColorScheme, QStringLiteral("claude"));
+    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("claude"));
     EXPECT_EQ(centreColour(view), QStringLiteral("#f5efe6"));
 
-    Settings::shared().setValue(kTerminalColorScheme, QStringLiteral("nord"));
+    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("nord"));
     view.setPalette(ThemePalettes::palette(ThemePalettes::Light));
     EXPECT_EQ(centreColour(view), QStringLiteral("#f5f7fa"));
 
-    Settings::shared().setValue(kAppearanceMode, QStringLiteral("claude"));
+    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
     EXPECT_EQ(centreColour(view), QStringLiteral("#f5efe6"));
 }
 

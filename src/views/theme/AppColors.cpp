@@ -1,13 +1,10 @@
 #include "AppColors.h"
 
-#include "Settings.h"
+#include "AppearanceSettings.h"
 
 #include <QWidget>
 
 namespace {
-const SettingKey<QString> kAppearanceMode {"appearanceMode", QStringLiteral("dark")};
-const SettingKey<QString> kTerminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
-
 QColor srgb(double red, double green, double blue, double alpha = 1.0)
 {
     return QColor::fromRgbF(red, green, blue, alpha);
@@ -77,16 +74,9 @@ bool AppColors::isDarkMode(const QPalette& palette)
     return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5;
 }
 
-bool AppColors::isClaudeTheme()
-{
-    const auto& settings = Settings::shared();
-    const QString claude = QStringLiteral("claude");
-    return settings.value(kAppearanceMode) == claude || settings.value(kTerminalColorScheme) == claude;
-}
-
 QColor AppColors::themedSurface(const QPalette& palette)
 {
-    if (isClaudeTheme())
+    if (AppearanceSettings::isClaudeTheme())
         return srgb(0.961, 0.937, 0.902);
     return color(AppUnifiedSurface, palette);
 }

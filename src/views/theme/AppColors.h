@@ -34,11 +34,7 @@ public:
     // default) is light.
     static bool isDarkMode(const QPalette& palette);
 
-    // The "claude" theme is on when "appearanceMode" or, failing that, "terminalColorScheme" holds
-    // exactly "claude". Read from the settings at every call, so it is never stale.
-    static bool isClaudeTheme();
-
-    // The window surface: the claude colour while the claude theme is on (also in a dark window),
-    // else the unified surface of `palette`.
+    // The window surface: the claude colour while the claude theme is on
+    // (AppearanceSettings::isClaudeTheme(), also in a dark window), else the unified surface of `palette`.
     static QColor themedSurface(const QPalette& palette);
 };

@@ -1,16 +1,12 @@
 #include "AppearanceController.h"
 
-#include "Settings.h"
+#include "AppearanceSettings.h"
 #include "TerminalTheme.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QToolTip>
-
-namespace {
-const SettingKey<QString> kAppearanceMode {"appearanceMode", QStringLiteral("dark")};
-}  // namespace
 
 ThemePalettes::Kind AppearanceController::paletteFor(std::optional<AppearanceMode> mode,
                                                      DesktopColorScheme::Preference desktop)
@@ -40,14 +36,14 @@ void AppearanceController::start()
         return;
     m_started = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Settings::shared().observe(QLatin1String(kAppearanceMode.name), this, [this] { apply(); });
+    Settings::shared().observe(QLatin1String(AppearanceSettings::appearanceMode.name), this, [this] { apply(); });
     connect(m_desktop, &DesktopColorScheme::preferenceChanged, this, &AppearanceController::apply);
     apply();
 }
 
 void AppearanceController::apply()
 {
-    const auto mode = fromRaw<AppearanceMode>(Settings::shared().value(kAppearanceMode));
+    const auto mode = fromRaw<AppearanceMode>(Settings::shared().value(AppearanceSettings::appearanceMode));
     const ThemePalettes::Kind kind = paletteFor(mode, m_desktop->preference());
     if (m_applied && kind == m_current)
         return;

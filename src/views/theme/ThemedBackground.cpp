@@ -1,7 +1,7 @@
 #include "ThemedBackground.h"
 
 #include "AppColors.h"
-#include "Settings.h"
+#include "AppearanceSettings.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -12,8 +12,8 @@ ThemedBackground::ThemedBackground(QWidget* widget, ColorProvider provider)
 {
     widget->installEventFilter(this);
     // Both settings decide the claude theme; the palette change of the appearance arrives by itself.
-    for (const char* key : {"appearanceMode", "terminalColorScheme"})
-        Settings::shared().observe(QLatin1String(key), this, [this] { m_widget->update(); });
+    for (const auto* key : {&AppearanceSettings::appearanceMode, &AppearanceSettings::terminalColorScheme})
+        Settings::shared().observe(QLatin1String(key->name), this, [this] { m_widget->update(); });
 }
 
 void ThemedBackground::install(QWidget* widget, ColorProvider provider)

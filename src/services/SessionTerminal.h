@@ -1,6 +1,9 @@
 #pragma once
 
 #include "PtyProcess.h"
+#include "TerminalCursorStyleSetting.h"
+#include "TerminalPalette.h"
+#include "TerminalTheme.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,9 +41,17 @@ public:
     // The system's monospaced font at this size, in points.
     virtual void setFontSize(double points) = 0;
     virtual void setScrollbackLines(int lines) = 0;
+    // A steady (non-blinking) cursor of this shape.
+    virtual void setCursorStyle(TerminalCursorStyleSetting style) = 0;
+    // Background and text colours, and the 16 indexed colours programs choose with escape sequences;
+    // the terminal redraws in them at once.
+    virtual void setColors(const TerminalTheme& theme, const TerminalPalette& palette) = 0;
 
     // Takes the terminal out of whatever window shows it.
     virtual void detachFromWindow() = 0;
+    // The object whose life is the terminal's. A window that shows the terminal may end it with
+    // itself, so an owner watches this object (QPointer) and deletes the terminal through it.
+    virtual QObject* lifetimeObject() = 0;
 
     // Output arrived from the child and has been shown.
     std::function<void()> onDataReceived;

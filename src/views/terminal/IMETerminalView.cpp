@@ -1,8 +1,10 @@
 #include "IMETerminalView.h"
 
 #include "ClipboardImageStore.h"
+#include "FilePathDrop.h"
 #include "files/FileDragSession.h"
 #include "Logger.h"
+#include "TerminalColorSchemeFiles.h"
 #include "TerminalOutputFeed.h"
 #include "TerminalPathQuoting.h"
 #include "TerminalPromptReader.h"
@@ -70,18 +72,6 @@ int modifierValue(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ControlModifier)
         value += 4;
     return value;
-}
-
-QList<QUrl> localFileUrls(const QMimeData* mime)
-{
-    QList<QUrl> files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            files << url;
-    }
-    return files;
 }
 
 QImage clipboardImage(const QMimeData* mime)
@@ -229,6 +219,31 @@ void IMETerminalView::setScrollbackLines(int lines)
     setHistorySize(lines);
 }
 
+void IMETerminalView::setCursorStyle(TerminalCursorStyleSetting style)
+{
+    switch (style) {
+    case TerminalCursorStyleSetting::Block:
+        setKeyboardCursorShape(KeyboardCursorShape::BlockCursor);
+        break;
+    case TerminalCursorStyleSetting::Bar:
+        setKeyboardCursorShape(KeyboardCursorShape::IBeamCursor);
+        break;
+    case TerminalCursorStyleSetting::Underline:
+        setKeyboardCursorShape(KeyboardCursorShape::UnderlineCursor);
+        break;
+    }
+    setBlinkingCursor(false);
+}
+
+void IMETerminalView::setColors(const TerminalTheme& theme, const TerminalPalette& palette)
+{
+    const QString scheme = TerminalColorSchemeFiles::schemeFile(theme, palette);
+    if (scheme.isEmpty())
+        return;
+    setColorScheme(scheme);
+    update();
+}
+
 void IMETerminalView::detachFromWindow()
 {
     setParent(nullptr);
@@ -239,11 +254,10 @@ void IMETerminalView::paste()
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime)
         return;
-    const QList<QUrl> files = localFileUrls(mime);
+    const QStringList files = FilePathDrop::droppedPaths(mime);
     if (!files.isEmpty()) {
         QStringList images;
-        for (const QUrl& url : files) {
-            const QString path = url.toLocalFile();
+        for (const QString& path : files) {
             if (kImageExtensions.contains(QFileInfo(path).suffix().toLower()))
                 images << path;
         }
@@ -382,16 +396,14 @@ bool IMETerminalView::hasFileURLs(const QDropEvent* event) const
 
 bool IMETerminalView::performDrop(QDropEvent* event)
 {
-    QList<QUrl> urls = localFileUrls(event->mimeData());
-    if (urls.isEmpty()) {
+    QStringList paths = FilePathDrop::droppedPaths(event->mimeData());
+    if (paths.isEmpty()) {
         if (!event->source())
             return false;
-        urls = FileDragSession::draggedURLs();
+        for (const QUrl& url : FileDragSession::draggedURLs())
+            paths << url.toLocalFile();
     }
     FileDragSession::end();
-    QStringList paths;
-    for (const QUrl& url : urls)
-        paths << url.toLocalFile();
     const auto typed = TerminalPathQuoting::quoteAll(paths);
     if (!typed || typed->isEmpty()) {
         if (!typed)

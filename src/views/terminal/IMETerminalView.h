@@ -36,7 +36,10 @@ public:
     std::optional<QString> terminalText() override;
     void setFontSize(double points) override;
     void setScrollbackLines(int lines) override;
+    void setCursorStyle(TerminalCursorStyleSetting style) override;
+    void setColors(const TerminalTheme& theme, const TerminalPalette& palette) override;
     void detachFromWindow() override;
+    QObject* lifetimeObject() override { return this; }
 
     // Pastes the clipboard: image files as their paths, an image as the path of a saved copy,
     // anything else as the emulator pastes text.

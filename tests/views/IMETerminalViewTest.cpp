@@ -224,6 +224,16 @@ TEST_F(IMETerminalViewTest, ShiftReturnSendsItsOwnSequenceAndReadsNoPrompt)
     EXPECT_EQ(promptCalls, 0);
 }
 
+TEST_F(IMETerminalViewTest, BackspaceSendsDeleteAsTheTerminalTypeDescribes)
+{
+    startKeyEcho();
+    QTest::keyClick(display(), Qt::Key_Backspace);
+    QTest::keyClick(display(), Qt::Key_Backspace, Qt::AltModifier);
+    QTest::keyClick(display(), Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::keyClick(display(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(waitForTyped("\x7f\x1b\x7f\b\x03"));
+}
+
 TEST_F(IMETerminalViewTest, CursorKeysUsePlainSequencesOnlyWhileEnhancedKeysAreOn)
 {
     // Application cursor mode makes the emulator's own Up key "ESC O A", which tells the two apart.

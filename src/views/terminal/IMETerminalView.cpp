@@ -347,6 +347,16 @@ bool IMETerminalView::handleKeyPress(QKeyEvent* event)
         return true;
     }
 
+    // Backspace sends DEL, as the terminal type's description (and the child terminal's erase
+    // character) says; Control+Backspace sends ^H instead, Alt puts an escape in front.
+    if (key == Qt::Key_Backspace && !m_hasMarkedText) {
+        QByteArray sequence = (modifiers & Qt::ControlModifier) ? QByteArrayLiteral("\b") : QByteArrayLiteral("\x7f");
+        if (modifiers & Qt::AltModifier)
+            sequence.prepend('\x1b');
+        m_process->write(sequence);
+        return true;
+    }
+
     const char letter = cursorKeyLetter(key);
     if (letter && keyboardEnhancementFlags() != 0 && !m_hasMarkedText) {
         const int value = modifierValue(modifiers);

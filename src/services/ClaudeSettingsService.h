@@ -31,14 +31,14 @@ public:
     bool hasSkillUsageHook() const;
     // The first "PostToolUse" command that mentions the skill-usage script.
     std::optional<QString> skillUsageHookCommand() const;
-    std::optional<ClaudeSettingsError> setSkillUsageHook(bool enabled, const QString& scriptPath) const;
+    [[nodiscard]] std::optional<ClaudeSettingsError> setSkillUsageHook(bool enabled, const QString& scriptPath) const;
 
     bool hasCodexSyncHook() const;
-    std::optional<ClaudeSettingsError> setCodexSyncHook(bool enabled, const QString& scriptPath) const;
+    [[nodiscard]] std::optional<ClaudeSettingsError> setCodexSyncHook(bool enabled, const QString& scriptPath) const;
 
     bool hasNotificationHook(const QString& event) const;
     // Switching on replaces an earlier notification group of that event. An empty sound means none.
-    std::optional<ClaudeSettingsError> setNotificationHook(const QString& event, bool enabled,
+    [[nodiscard]] std::optional<ClaudeSettingsError> setNotificationHook(const QString& event, bool enabled,
                                                            const QString& message,
                                                            const std::optional<QString>& sound) const;
     std::optional<QString> getNotificationMessage(const QString& event) const;

@@ -16,9 +16,9 @@ public:
 
     // Links the current skills, writes the script and adds the hook. On failure nothing stays switched
     // on and the result says why.
-    std::optional<QString> enable() const;
+    [[nodiscard]] std::optional<QString> enable() const;
     // Removes the hook, then the script and the links. When the hook cannot be removed, nothing is.
-    std::optional<QString> disable() const;
+    [[nodiscard]] std::optional<QString> disable() const;
 
     // `<app support>/hooks/sync-skills-to-codex.sh`.
     static QString hookScriptPath();

@@ -149,9 +149,8 @@ std::optional<ClaudeSettingsError> writeFamily(const QString& event, const QStri
     return std::nullopt;
 }
 
-std::optional<QString> findCommand(const QString& event, const QString& marker)
+std::optional<QString> findCommand(const Json& hooks, const QString& event, const QString& marker)
 {
-    const Json hooks = ClaudeSettingsService::shared().getHooks();
     const auto groups = hooks.find(event.toStdString());
     if (groups == hooks.end())
         return std::nullopt;
@@ -267,7 +266,7 @@ bool ClaudeSettingsService::hasSkillUsageHook() const
 
 std::optional<QString> ClaudeSettingsService::skillUsageHookCommand() const
 {
-    return findCommand(skillUsageEvent, skillUsageMarker);
+    return findCommand(getHooks(), skillUsageEvent, skillUsageMarker);
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool enabled,
@@ -281,7 +280,7 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool
 
 bool ClaudeSettingsService::hasCodexSyncHook() const
 {
-    return findCommand(codexSyncEvent, codexSyncMarker).has_value();
+    return findCommand(getHooks(), codexSyncEvent, codexSyncMarker).has_value();
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool enabled,
@@ -295,7 +294,7 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool 
 
 bool ClaudeSettingsService::hasNotificationHook(const QString& event) const
 {
-    return findCommand(event, notificationMarker).has_value();
+    return findCommand(getHooks(), event, notificationMarker).has_value();
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
@@ -309,7 +308,7 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
 
 std::optional<QString> ClaudeSettingsService::getNotificationMessage(const QString& event) const
 {
-    const auto command = findCommand(event, notificationMarker);
+    const auto command = findCommand(getHooks(), event, notificationMarker);
     if (!command)
         return std::nullopt;
     // The first word after the program is the title, the second the message.
@@ -318,7 +317,7 @@ std::optional<QString> ClaudeSettingsService::getNotificationMessage(const QStri
 
 std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString& event) const
 {
-    const auto command = findCommand(event, notificationMarker);
+    const auto command = findCommand(getHooks(), event, notificationMarker);
     if (!command)
         return std::nullopt;
     return wordAfter(*command, soundArgument, 0);

@@ -2,6 +2,7 @@
 #include "terminal/ClipboardImageStore.h"
 #include "terminal/IMETerminalView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -314,6 +315,28 @@ TEST_F(IMETerminalViewTest, PastesImageFilesAsPathsAndOtherFilesAsText)
     QApplication::clipboard()->setMimeData(document);
     QTest::keyClick(display(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_TRUE(waitForTyped("/tmp/shot\\ 1.PNG /tmp/b.jpegas text"));
+}
+
+TEST_F(IMETerminalViewTest, TerminalKeysWinOverApplicationShortcuts)
+{
+    QWidget window;
+    view->setParent(&window);
+    QAction paste(&window);
+    paste.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    window.addAction(&paste);
+    int triggered = 0;
+    QObject::connect(&paste, &QAction::triggered, [&] { ++triggered; });
+    window.show();
+    window.activateWindow();
+    display()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    startKeyEcho();
+
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QTest::keyClick(display(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitForTyped("clip"));
+    EXPECT_EQ(triggered, 0);
+    view->setParent(nullptr);
 }
 
 TEST_F(IMETerminalViewTest, PastedImageFilesInBracketedModeArriveAsOnePastePerPath)

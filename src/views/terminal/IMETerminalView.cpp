@@ -152,7 +152,15 @@ IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(0, parent)
     connect(this, &QTermWidget::bell, this, [] { QApplication::beep(); });
 }
 
-IMETerminalView::~IMETerminalView() = default;
+IMETerminalView::~IMETerminalView()
+{
+    // The emulator is taken down after this part of the view: nothing it still sends may reach it.
+    if (m_display)
+        m_display->removeEventFilter(this);
+    disconnect(this, nullptr, this, nullptr);
+    delete m_process;
+    delete m_feed;
+}
 
 bool IMETerminalView::startProcess(const PtyProcess::Launch& launch, QString* error)
 {
@@ -303,6 +311,14 @@ bool IMETerminalView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride: {
+        // Keys the view handles itself reach it even where the application binds them.
+        const KeyAction action = keyHandling(static_cast<QKeyEvent*>(event)).action;
+        if (action == KeyAction::PassOn || action == KeyAction::SubmitPrompt)
+            return false;
+        event->accept();
+        return true;
+    }
     case QEvent::InputMethod:
         m_hasMarkedText = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
         return false;
@@ -332,52 +348,67 @@ bool IMETerminalView::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool IMETerminalView::handleKeyPress(QKeyEvent* event)
+IMETerminalView::KeyHandling IMETerminalView::keyHandling(const QKeyEvent* event) const
 {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers controlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-    if ((key == Qt::Key_V && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-        || (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier)) {
-        paste();
-        return true;
-    }
-    if (key == Qt::Key_C && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        copyClipboard();
-        return true;
-    }
+    if ((key == Qt::Key_V && modifiers == controlShift) || (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier))
+        return {KeyAction::Paste};
+    if (key == Qt::Key_C && modifiers == controlShift)
+        return {KeyAction::Copy};
+    // While an input method composes, the keys below belong to it.
+    if (m_hasMarkedText)
+        return {KeyAction::PassOn};
 
     // Backspace sends DEL, as the terminal type's description (and the child terminal's erase
     // character) says; Control+Backspace sends ^H instead, Alt puts an escape in front.
-    if (key == Qt::Key_Backspace && !m_hasMarkedText) {
+    if (key == Qt::Key_Backspace) {
         QByteArray sequence = (modifiers & Qt::ControlModifier) ? QByteArrayLiteral("\b") : QByteArrayLiteral("\x7f");
         if (modifiers & Qt::AltModifier)
             sequence.prepend('\x1b');
-        m_process->write(sequence);
-        return true;
+        return {KeyAction::Send, sequence};
     }
 
     const char letter = cursorKeyLetter(key);
-    if (letter && keyboardEnhancementFlags() != 0 && !m_hasMarkedText) {
+    if (letter && keyboardEnhancementFlags() != 0) {
         const int value = modifierValue(modifiers);
         QByteArray sequence = QByteArrayLiteral("\x1b[");
         if (value > 0)
             sequence += "1;" + QByteArray::number(value + 1);
-        sequence += letter;
-        m_process->write(sequence);
-        return true;
+        return {KeyAction::Send, sequence + letter};
     }
 
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (m_hasMarkedText)
-            return false;
-        if (modifiers & Qt::ShiftModifier) {
-            m_process->write(kShiftReturn);
-            return true;
-        }
+        if (modifiers & Qt::ShiftModifier)
+            return {KeyAction::Send, kShiftReturn};
+        return {KeyAction::SubmitPrompt};
+    }
+    return {KeyAction::PassOn};
+}
+
+bool IMETerminalView::handleKeyPress(const QKeyEvent* event)
+{
+    const KeyHandling handling = keyHandling(event);
+    switch (handling.action) {
+    case KeyAction::Paste:
+        paste();
+        return true;
+    case KeyAction::Copy:
+        copyClipboard();
+        return true;
+    case KeyAction::Send:
+        m_process->write(handling.bytes);
+        return true;
+    case KeyAction::SubmitPrompt: {
+        // Read before the Return reaches the child, which may redraw the prompt line at once.
         const std::optional<QString> prompt = extractCurrentPrompt();
         if (onPromptSubmitted)
             onPromptSubmitted(prompt);
+        return false;
+    }
+    case KeyAction::PassOn:
         return false;
     }
     return false;

@@ -58,7 +58,15 @@ private slots:
     void copyWindowSizeToChild();
 
 private:
-    bool handleKeyPress(QKeyEvent* event);
+    enum class KeyAction { PassOn, Paste, Copy, Send, SubmitPrompt };
+    struct KeyHandling {
+        KeyAction action;
+        QByteArray bytes;
+    };
+
+    // What the view does with a key before the emulator sees it.
+    KeyHandling keyHandling(const QKeyEvent* event) const;
+    bool handleKeyPress(const QKeyEvent* event);
     bool hasFileURLs(const QDropEvent* event) const;
     bool performDrop(QDropEvent* event);
     void handleOpenLink(const QString& link);

@@ -125,6 +125,10 @@ PtyProcess::PtyProcess(QObject* parent) : QObject(parent) {}
 
 PtyProcess::~PtyProcess()
 {
+    // The notifiers go before the descriptors they watch.
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    delete m_exitNotifier;
     if (m_master >= 0)
         ::close(m_master);
     if (m_pidFd >= 0)

@@ -135,7 +135,7 @@ TEST_F(IMETerminalViewTest, ChildSeesExactlyTheGivenEnvironment)
     launch.environment = QStringList{QStringLiteral("TERM=xterm-256color"), QStringLiteral("ONLY_THIS=1")};
     ASSERT_TRUE(view->startProcess(launch));
     ASSERT_TRUE(waitForExit());
-    QStringList lines = textAtExit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = textAtExit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("TERM=xterm-256color"), QStringLiteral("ONLY_THIS=1")}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(IMETerminalViewTest, ResizingTheViewChangesTheChildsWindowSize)
     EXPECT_TRUE(waitForText(after));
 }
 
-TEST_F(IMETerminalViewTest, ReturnReportsThePromptReadFromTheScreenBeforeTheKeyReachesTheChild)
+TEST_F(IMETerminalViewTest, ReturnReportsThePromptReadFromTheScreen)
 {
     struct Case {
         const char* name;

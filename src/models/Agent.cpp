@@ -1,0 +1,112 @@
+#include "Agent.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString removeLastComponent(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString trimBlanks(const QString& text)
+{
+    int begin = 0;
+    int end = text.size();
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString trimDashes(const QString& text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char('-'))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char('-'))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+QString Agent::projectRootDirectory() const
+{
+    if (filePath.isEmpty())
+        return QString();
+    QString root = filePath;
+    for (int i = 0; i < 3; ++i)
+        root = removeLastComponent(root);
+    return root;
+}
+
+QString Agent::effectiveDirectory() const
+{
+    if (!localDirectory.isEmpty())
+        return localDirectory;
+    if (!currentDirectory.isEmpty())
+        return currentDirectory;
+    return projectRootDirectory();
+}
+
+QString Agent::memoryDirectory(MemoryStorage storage) const
+{
+    if (filePath.isEmpty())
+        return QString();
+    const QString folderName = QFileInfo(filePath).completeBaseName() + QStringLiteral(".memory");
+    const QString root = projectRootDirectory();
+    if (storage == MemoryStorage::Shared || scope != AgentScope::Project)
+        return root + QStringLiteral("/.claude/agent-memory/") + folderName;
+    const QString encodedRoot = trimDashes(QString(root).replace(QLatin1Char('/'), QLatin1Char('-')));
+    return QDir::homePath() + QStringLiteral("/.claude/agent-memory/") + encodedRoot + QLatin1Char('/') + folderName;
+}
+
+QList<AgentMemoryDirectory> Agent::allMemoryDirectories() const
+{
+    QList<AgentMemoryDirectory> result;
+    const QString shared = memoryDirectory(MemoryStorage::Shared);
+    if (!shared.isEmpty())
+        result.append({MemoryStorage::Shared, shared});
+    const QString privateFolder = memoryDirectory(MemoryStorage::Private);
+    if (!privateFolder.isEmpty() && privateFolder != shared)
+        result.append({MemoryStorage::Private, privateFolder});
+    return result;
+}
+
+bool Agent::contentEquals(const Agent& other) const
+{
+    return name == other.name && description == other.description && model == other.model && color == other.color
+        && tools == other.tools && disallowedTools == other.disallowedTools && permissionMode == other.permissionMode
+        && maxTurns == other.maxTurns && mcpServers == other.mcpServers && systemPrompt == other.systemPrompt
+        && memoryEnabled == other.memoryEnabled && memoryExtractionEnabled == other.memoryExtractionEnabled
+        && memoryDbSyncEnabled == other.memoryDbSyncEnabled && memoryEmbeddingEnabled == other.memoryEmbeddingEnabled
+        && memoryStorage == other.memoryStorage && memoryOwnership == other.memoryOwnership
+        && memoryLimit == other.memoryLimit && sortOrder == other.sortOrder && customFlags == other.customFlags
+        && defaultProvider == other.defaultProvider && rawCommand == other.rawCommand
+        && localDirectory == other.localDirectory;
+}
+
+QStringList Agent::subAgentNames() const
+{
+    static const QString prefix = QStringLiteral("Agent(");
+    QStringList names;
+    for (const QString& tool : tools) {
+        if (!tool.startsWith(prefix) || !tool.endsWith(QLatin1Char(')')) || tool.size() < prefix.size() + 1)
+            continue;
+        const QString inner = tool.mid(prefix.size(), tool.size() - prefix.size() - 1);
+        for (const QString& piece : inner.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            names.append(trimBlanks(piece));
+    }
+    return names;
+}
+
+uint qHash(const Agent& agent, uint seed)
+{
+    return qHash(agent.id, seed);
+}

@@ -126,9 +126,15 @@ TEST_F(CLIPathResolverTest, PathJoinsTheSourcesInOrderWithoutEmptyOrRepeatedEntr
     EXPECT_EQ(CLIPathResolver::composePATH(QString(), QString(), QStringLiteral(":/c:"), {QStringLiteral("/c")}),
               QStringLiteral("/c:/usr/bin:/bin:/usr/sbin:/sbin"));
 
+    for (const char* folder : {".local/bin", ".nvm/versions/node/v9.11.2/bin", ".nvm/versions/node/v18.19.0/bin"})
+        QDir().mkpath(home() + QLatin1Char('/') + QLatin1String(folder));
     setEnvironment("PATH", "/first:/usr/bin");
     const QStringList path = CLIPathResolver::augmentedPATH(QStringLiteral("/tool dir/claude")).split(QLatin1Char(':'));
     EXPECT_EQ(path.mid(0, 3), (QStringList {"/tool dir", "/first", "/usr/bin"}));
+    const int local = path.indexOf(home() + QStringLiteral("/.local/bin"));
+    const int newest = path.indexOf(home() + QStringLiteral("/.nvm/versions/node/v18.19.0/bin"));
+    const int oldest = path.indexOf(home() + QStringLiteral("/.nvm/versions/node/v9.11.2/bin"));
+    EXPECT_TRUE(2 < local && local < newest && newest < oldest) << path.join(QLatin1Char(':')).toStdString();
     for (const char* system : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"})
         EXPECT_EQ(path.count(QLatin1String(system)), 1) << system;
 }

@@ -11,9 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -115,16 +112,25 @@ int openFile(const std::vector<std::string>& words)
     return kExitSuccess;
 }
 
+// The file's bytes, or nothing with errno telling why.
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad())
+    std::string content;
+    char chunk[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        content.append(chunk, count);
+    const bool failed = std::ferror(file) != 0;
+    const int readError = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = readError;
         return std::nullopt;
-    return content.str();
+    }
+    return content;
 }
 
 int split(const std::vector<std::string>& words)

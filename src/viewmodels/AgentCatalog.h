@@ -58,8 +58,6 @@ public:
 
     // `<root>/.claude/agents` for a project folder or the home folder.
     static QString agentsFolder(const QString& rootFolder);
-    // The per-machine working folders by agent file path, as stored in the settings.
-    static QMap<QString, QString> localDirectories();
 
     // Rebuilds the list for the workspace scope; keeps the active pane's selection and the editor on
     // the same files; re-links open session tabs; ends an AI-assisted agent creation once its file appears.
@@ -81,6 +79,8 @@ signals:
     void agentsChanged();
 
 private:
+    // The per-machine working folders by agent file path, as stored in the settings.
+    static QMap<QString, QString> localDirectories();
     void saveAgentSortOrders();
     void saveLocalDirectory(const Agent& agent);
     const Agent* agentWithPath(const QString& path) const;

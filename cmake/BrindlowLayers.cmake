@@ -1,3 +1,18 @@
+# Ninja's moc step only reruns when a file it already read changes, so a Q_OBJECT class in a file that
+# a re-run glob added would link without its meta-object code. When the source list changes, the
+# step's stamp is removed here, at configure time, so that the next build runs moc again.
+function(brindlow_rerun_moc_on_new_files target sources)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${list_file} "${sources}")
+  endif()
+endfunction()
+
 # A layer library is built from every source below its folder, so adding a file needs no CMake edit.
 # A layer that has no sources yet is an interface target that only passes its dependencies on.
 function(brindlow_add_layer name)
@@ -7,6 +22,7 @@ function(brindlow_add_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    brindlow_rerun_moc_on_new_files(${name} "${sources}")
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -15,6 +15,8 @@ packages=(
   libsqlite3-dev libyaml-dev libeigen3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a private message bus for the desktop-portal tests
+  dbus-daemon
   # notifications from hooks; a virtual display for screenshots and headless runs
   libnotify-bin xvfb xauth
 )

@@ -1,4 +1,7 @@
+#include "L10nEnvironment.h"
 #include "MainWindow.h"
+#include "theme/AppearanceController.h"
+#include "theme/DesktopColorScheme.h"
 
 #include <QApplication>
 
@@ -24,7 +27,12 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));
 
+    DesktopColorScheme desktop;
+    AppearanceController appearance(&desktop);
+    appearance.start();
+
     MainWindow window;
+    L10nEnvironment::followSetting(&window);
     window.show();
     return application.exec();
 }

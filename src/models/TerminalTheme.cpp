@@ -1,14 +1,12 @@
 #include "TerminalTheme.h"
 
 #include "AppearanceMode.h"
+#include "AppearanceSettings.h"
 #include "Settings.h"
 #include "TerminalColorScheme.h"
 
 
 namespace {
-
-const SettingKey<QString> kTerminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
-const SettingKey<QString> kAppearanceMode {"appearanceMode", QStringLiteral("dark")};
 
 std::function<bool()>& systemAppearanceIsDark()
 {
@@ -37,10 +35,10 @@ void TerminalTheme::setSystemAppearanceIsDark(std::function<bool()> isDark)
 
 TerminalTheme TerminalTheme::current()
 {
-    const auto scheme = fromRaw<TerminalColorScheme>(Settings::shared().value(kTerminalColorScheme));
+    const auto scheme = fromRaw<TerminalColorScheme>(Settings::shared().value(AppearanceSettings::terminalColorScheme));
     if (scheme && *scheme != TerminalColorScheme::Default)
         return theme(*scheme);
-    const auto appearance = fromRaw<AppearanceMode>(Settings::shared().value(kAppearanceMode));
+    const auto appearance = fromRaw<AppearanceMode>(Settings::shared().value(AppearanceSettings::appearanceMode));
     switch (appearance.value_or(AppearanceMode::Dark)) {
     case AppearanceMode::Light:
         return defaultLight();

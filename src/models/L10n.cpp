@@ -1,0 +1,61 @@
+#include "L10n.h"
+
+namespace {
+// Fills "%1" of the chosen form; the inserted text is never read as a placeholder itself.
+QString filled(const L10n& l10n, const char* en, const char* ja, const QString& value)
+{
+    return l10n.text(QString::fromUtf8(en), QString::fromUtf8(ja)).arg(value);
+}
+
+QString counted(const L10n& l10n, const char* en, const char* ja, int count)
+{
+    return filled(l10n, en, ja, QString::number(count));
+}
+}  // namespace
+
+L10n L10n::fromStoredText(const QString& stored)
+{
+    return L10n {stored == QLatin1String("ja") ? AppLanguage::Ja : AppLanguage::En};
+}
+
+QString L10n::copyItems(int count) const
+{
+    return counted(*this, "Copy %1 Items", "%1 個の項目をコピー", count);
+}
+
+QString L10n::cutItems(int count) const
+{
+    return counted(*this, "Cut %1 Items", "%1 個の項目をカット", count);
+}
+
+QString L10n::copyPaths(int count) const
+{
+    return counted(*this, "Copy %1 Paths", "%1 件のパスをコピー", count);
+}
+
+QString L10n::copyRelativePaths(int count) const
+{
+    return counted(*this, "Copy %1 Relative Paths", "%1 件の相対パスをコピー", count);
+}
+
+QString L10n::revealItemsInFinder(int count) const
+{
+    return counted(*this, "Reveal %1 Items in Finder", "%1 個の項目をFinderで表示", count);
+}
+
+QString L10n::moveToTrashItems(int count) const
+{
+    return counted(*this, "Move %1 Items to Trash", "%1 個の項目をゴミ箱に入れる", count);
+}
+
+QString L10n::moveToTrashConfirmMessage(const QString& name) const
+{
+    return filled(*this, "\"%1\" will be moved to the Trash. You can restore it from the Trash later.",
+                  "\"%1\" をゴミ箱に移動します。後でゴミ箱から復元できます。", name);
+}
+
+QString L10n::moveToTrashConfirmMessage(int count) const
+{
+    return counted(*this, "%1 items will be moved to the Trash. You can restore them from the Trash later.",
+                   "%1 個の項目をゴミ箱に移動します。後でゴミ箱から復元できます。", count);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "AppLanguage.h"
+
+#include <QString>
+
+// The interface language of a window and the fixed texts built from it. A view keeps both forms of
+// each of its fixed texts and picks one with text(); texts that hold a count or a name are made here,
+// one operation each, so that both forms of such a text stay side by side.
+struct L10n {
+    AppLanguage lang = AppLanguage::En;
+
+    // The language the stored "appLanguage" text asks for: Japanese for exactly "ja", else English.
+    static L10n fromStoredText(const QString& stored);
+
+    QString text(const QString& en, const QString& ja) const { return lang == AppLanguage::Ja ? ja : en; }
+
+    // Counted phrases always use the plural: callers offer them only for two or more items.
+    QString copyItems(int count) const;
+    QString cutItems(int count) const;
+    QString copyPaths(int count) const;
+    QString copyRelativePaths(int count) const;
+    QString revealItemsInFinder(int count) const;
+    QString moveToTrashItems(int count) const;
+    QString moveToTrashConfirmMessage(const QString& name) const;
+    QString moveToTrashConfirmMessage(int count) const;
+
+    bool operator==(const L10n& other) const { return lang == other.lang; }
+    bool operator!=(const L10n& other) const { return lang != other.lang; }
+};

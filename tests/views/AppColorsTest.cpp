@@ -1,0 +1,84 @@
+#include "theme/AppColors.h"
+#include "AppearanceSettings.h"
+#include "TempHomeTest.h"
+#include "theme/ThemePalettes.h"
+
+namespace {
+std::string hex(const QColor& color)
+{
+    return color.name(QColor::HexArgb).toStdString();
+}
+
+struct PaletteCase {
+    AppColors::Name name;
+    const char* dark;
+    const char* light;
+};
+
+// Light values and the fixed dark values straight from the colour table, as 8-bit sRGB.
+const PaletteCase kPalette[] = {
+    {AppColors::AppMuted, "#ff8e8e93", "#ff6b6b70"},
+    {AppColors::AppSubtle, "#ff636366", "#ff848489"},
+    {AppColors::StatusReady, "#ffffd60a", "#ff9a6700"},
+    {AppColors::StatusRunning, "#ff30d158", "#ff1a7f37"},
+    {AppColors::StatusStopped, "#ff636366", "#ff8e8e93"},
+    {AppColors::StatusBackground, "#ff0a84ff", "#ff0969da"},
+    {AppColors::AppBorder, "#26ffffff", "#ffc8c8cd"},
+    {AppColors::AppIconMuted, "#4dffffff", "#ff929297"},
+    {AppColors::AppShadow, "#40000000", "#12000000"},
+    {AppColors::AppShadowStrong, "#66000000", "#1f000000"},
+};
+}  // namespace
+
+class AppColorsTest : public TempHomeTest {};
+
+TEST_F(AppColorsTest, EachNameResolvesToItsDarkOrLightValue)
+{
+    const QPalette dark = ThemePalettes::palette(ThemePalettes::Dark);
+    const QPalette light = ThemePalettes::palette(ThemePalettes::Light);
+    const QPalette claude = ThemePalettes::palette(ThemePalettes::Claude);
+    for (const auto& entry : kPalette) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(hex(AppColors::color(entry.name, dark)), entry.dark);
+        EXPECT_EQ(hex(AppColors::color(entry.name, light)), entry.light);
+        // The claude window is light and has no palette values of its own.
+        EXPECT_EQ(hex(AppColors::color(entry.name, claude)), entry.light);
+        // A palette nobody set up counts as light.
+        EXPECT_EQ(hex(AppColors::color(entry.name, QPalette())), entry.light);
+    }
+    EXPECT_EQ(hex(AppColors::color(AppColors::AppSecondary, light)), "#ff636366");
+    EXPECT_EQ(hex(AppColors::color(AppColors::AppTertiary, light)), "#ff757578");
+    EXPECT_EQ(hex(AppColors::color(AppColors::AppUnifiedSurface, light)), "#fff5f7fa");
+}
+
+TEST_F(AppColorsTest, DarkSystemColoursFollowTheDarkWindow)
+{
+    const QPalette dark = ThemePalettes::palette(ThemePalettes::Dark);
+    EXPECT_TRUE(AppColors::isDarkMode(dark));
+    EXPECT_FALSE(AppColors::isDarkMode(ThemePalettes::palette(ThemePalettes::Light)));
+    EXPECT_FALSE(AppColors::isDarkMode(ThemePalettes::palette(ThemePalettes::Claude)));
+
+    EXPECT_EQ(AppColors::color(AppColors::AppUnifiedSurface, dark), dark.color(QPalette::Window));
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, dark);
+    const QColor tertiary = AppColors::color(AppColors::AppTertiary, dark);
+    EXPECT_EQ(secondary.rgb(), dark.color(QPalette::WindowText).rgb());
+    EXPECT_GT(secondary.alphaF(), tertiary.alphaF()) << "secondary text stands out more than tertiary";
+}
+
+TEST_F(AppColorsTest, ThemedSurfaceIsTheClaudeColourEvenInADarkWindow)
+{
+    const QPalette dark = ThemePalettes::palette(ThemePalettes::Dark);
+    const QPalette light = ThemePalettes::palette(ThemePalettes::Light);
+    auto& settings = Settings::shared();
+
+    EXPECT_EQ(AppColors::themedSurface(dark), dark.color(QPalette::Window));
+    EXPECT_EQ(hex(AppColors::themedSurface(light)), "#fff5f7fa");
+
+    settings.setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
+    EXPECT_EQ(hex(AppColors::themedSurface(ThemePalettes::palette(ThemePalettes::Claude))),
+              "#fff5efe6");
+
+    settings.setValue(AppearanceSettings::appearanceMode, QStringLiteral("dark"));
+    settings.setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("claude"));
+    EXPECT_EQ(hex(AppColors::themedSurface(dark)), "#fff5efe6");
+}

@@ -2,6 +2,7 @@
 
 #include "AgentProcess.h"
 #include "AgentProcessStatus.h"
+#include "CLIPathResolver.h"
 #include "SessionTerminal.h"
 #include "TerminalPalette.h"
 
@@ -59,6 +60,10 @@ public:
     const QSet<QUuid>& viewingSessionIds() const { return m_viewingSessionIds; }
     void setViewingSessionIds(const QSet<QUuid>& sessionIds);
 
+    // The one tool lookup of the run: the launchers use it, and the central store hands it to the memory
+    // extractor and the cloud-trigger service so that all share its cache of found tools.
+    CLIPathResolver& cliPathResolver() { return m_cliPathResolver; }
+
     // The 16 indexed colours of the "claude" theme (its whites stay dark) and the usual xterm ones.
     static const TerminalPalette& claudeAnsiPalette();
     static const TerminalPalette& defaultAnsiPalette();
@@ -105,4 +110,5 @@ private:
     QHash<QUuid, QString> m_lastUserPrompt;
     QSet<QUuid> m_viewingSessionIds;
     QSet<QUuid> m_hookReportedSessions;
+    CLIPathResolver m_cliPathResolver;
 };

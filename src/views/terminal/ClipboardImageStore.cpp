@@ -1,15 +1,11 @@
 #include "ClipboardImageStore.h"
 
+#include "AppPaths.h"
 #include "AtomicFile.h"
 #include "Logger.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QUuid>
-
-#include <unistd.h>
 
 namespace ClipboardImageStore {
 
@@ -17,30 +13,11 @@ namespace {
 
 const Logger kLog(QStringLiteral("IMETerminalView"));
 
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kGroupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
-// The folder exists, is a real folder of this user and nobody else may enter it.
-bool preparePrivateFolder(const QString& path)
-{
-    QDir().mkpath(path);
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isDir() || info.ownerId() != ::getuid()) {
-        kLog.warning(QStringLiteral("Not saving pasted images: %1 is not a private folder of this user").arg(path));
-        return false;
-    }
-    if ((info.permissions() & kGroupAndOthers) == 0)
-        return true;
-    return QFile::setPermissions(path, kOwnerOnlyFolder);
-}
-
 }  // namespace
 
 QString folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/Brindlow");
+    return AppPaths::privateTemporaryDirectory();
 }
 
 std::optional<QString> save(const QImage& image)
@@ -54,8 +31,10 @@ std::optional<QString> save(const QImage& image)
         return std::nullopt;
 
     const QString directory = folder();
-    if (!preparePrivateFolder(directory))
+    if (directory.isEmpty()) {
+        kLog.warning(QStringLiteral("Not saving a pasted image: there is no private folder for it"));
         return std::nullopt;
+    }
     const QString name = QStringLiteral("clipboard-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper() + QStringLiteral(".png");
     const QString path = directory + QLatin1Char('/') + name;

@@ -1,0 +1,22 @@
+#include "ClaudeSettingsError.h"
+
+QString ClaudeSettingsError::message() const
+{
+    switch (kind) {
+    case Kind::unreadable:
+        return QStringLiteral("Brindlow could not read %1 (%2), so it did not change it. "
+                              "Check the file's permissions, then try again.")
+            .arg(path, detail);
+    case Kind::notAnObject:
+        return QStringLiteral("%1 is not a valid JSON object (%2), so Brindlow did not change it. "
+                              "Fix the file or move it aside, then try again.")
+            .arg(path, detail);
+    case Kind::hooksNotAnObject:
+        return QStringLiteral("The \"hooks\" value in %1 is not a JSON object, so Brindlow did not change the "
+                              "file. Fix the value or remove it, then try again.")
+            .arg(path);
+    case Kind::writeFailed:
+        return QStringLiteral("Brindlow could not save %1: %2").arg(path, detail);
+    }
+    return {};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Why Brindlow did not change the tools' settings file. The file is left exactly as it was.
+struct ClaudeSettingsError {
+    enum class Kind {
+        unreadable,       // the file exists but could not be read
+        notAnObject,      // the file is not a JSON object (or not JSON at all)
+        hooksNotAnObject, // its "hooks" value is something other than an object
+        writeFailed,      // the new content could not be written
+    };
+
+    Kind kind;
+    QString path;
+    QString detail;
+
+    QString message() const;
+};

@@ -1,0 +1,348 @@
+#include "ClaudeSettingsService.h"
+
+#include "AtomicFile.h"
+#include "LoginShell.h"
+
+#include <QDir>
+#include <QFile>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString skillUsageMarker = QStringLiteral("log-skill-usage.sh");
+const QString codexSyncMarker = QStringLiteral("sync-skills-to-codex.sh");
+const QString notificationMarker = QStringLiteral("notify-send");
+const QString notificationTitle = QStringLiteral("Claude Code");
+const QString soundPlayer = QStringLiteral("canberra-gtk-play");
+const QString soundArgument = QStringLiteral("canberra-gtk-play -i ");
+const QString skillUsageEvent = QStringLiteral("PostToolUse");
+const QString codexSyncEvent = QStringLiteral("Stop");
+
+struct SettingsDocument {
+    Json object = Json::object();
+    std::optional<ClaudeSettingsError> error;
+};
+
+// A missing or blank file is an empty object; anything else that is not a JSON object is an error,
+// because writing over it would lose what the user keeps there.
+SettingsDocument readSettingsDocument()
+{
+    const QString path = ClaudeSettingsService::settingsFilePath();
+    SettingsDocument document;
+    QFile file(path);
+    if (!file.exists())
+        return document;
+    if (!file.open(QIODevice::ReadOnly)) {
+        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::unreadable, path, file.errorString()};
+        return document;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return document;
+    try {
+        document.object = Json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const Json::parse_error& error) {
+        document.object = Json::object();
+        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::notAnObject, path,
+                                             QStringLiteral("invalid JSON at byte %1").arg(error.byte)};
+        return document;
+    }
+    if (!document.object.is_object()) {
+        document.object = Json::object();
+        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::notAnObject, path,
+                                             QStringLiteral("the top level is not an object")};
+    }
+    return document;
+}
+
+std::optional<QString> commandText(const Json& entry)
+{
+    if (!entry.is_object())
+        return std::nullopt;
+    const auto command = entry.find("command");
+    if (command == entry.end() || !command->is_string())
+        return std::nullopt;
+    return QString::fromStdString(command->get<std::string>());
+}
+
+// The first command of the groups that contains `marker`; groups and entries of other shapes are skipped.
+std::optional<QString> firstCommandWithMarker(const Json& groups, const QString& marker)
+{
+    if (!groups.is_array())
+        return std::nullopt;
+    for (const Json& group : groups) {
+        if (!group.is_object())
+            continue;
+        const auto entries = group.find("hooks");
+        if (entries == group.end() || !entries->is_array())
+            continue;
+        for (const Json& entry : *entries) {
+            const auto command = commandText(entry);
+            if (command && command->contains(marker))
+                return command;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isFamilyGroup(const Json& group, const QString& marker)
+{
+    return firstCommandWithMarker(Json::array({group}), marker).has_value();
+}
+
+Json commandGroup(const QString& command, const std::optional<QString>& matcher = std::nullopt)
+{
+    Json group = Json::object();
+    if (matcher)
+        group["matcher"] = matcher->toStdString();
+    group["hooks"] = Json::array({Json{{"type", "command"}, {"command", command.toStdString()}}});
+    return group;
+}
+
+// Removes the family's groups under `event` and, when `newGroup` is given, appends it at the end.
+// Groups of other owners keep their order; everything outside that list stays as read.
+std::optional<ClaudeSettingsError> writeFamily(const QString& event, const QString& marker,
+                                               const std::optional<Json>& newGroup)
+{
+    SettingsDocument document = readSettingsDocument();
+    if (document.error)
+        return document.error;
+    Json& settings = document.object;
+    const QString path = ClaudeSettingsService::settingsFilePath();
+    const auto current = settings.find("hooks");
+    const bool hasHooks = current != settings.end() && !current->is_null();
+    if (hasHooks && !current->is_object())
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::hooksNotAnObject, path, {}};
+
+    const Json before = hasHooks ? *current : Json::object();
+    Json hooks = before;
+    const std::string key = event.toStdString();
+    const auto existing = hooks.find(key);
+    const bool isList = existing != hooks.end() && existing->is_array();
+
+    Json kept = Json::array();
+    if (isList) {
+        for (const Json& group : *existing) {
+            if (!isFamilyGroup(group, marker))
+                kept.push_back(group);
+        }
+    }
+    if (newGroup) {
+        kept.push_back(*newGroup);
+        hooks[key] = kept;
+    } else if (isList) {
+        if (kept.empty())
+            hooks.erase(key);
+        else
+            hooks[key] = kept;
+    }
+
+    // Nothing to change: the user's file is not even rewritten.
+    if (hooks == before)
+        return std::nullopt;
+    settings["hooks"] = hooks;
+    const std::string text = settings.dump(2, ' ', false, Json::error_handler_t::replace);
+    QString writeError;
+    if (!AtomicFile::write(path, QByteArray::fromStdString(text), &writeError))
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::writeFailed, path, writeError};
+    return std::nullopt;
+}
+
+std::optional<QString> findCommand(const Json& hooks, const QString& event, const QString& marker)
+{
+    const auto groups = hooks.find(event.toStdString());
+    if (groups == hooks.end())
+        return std::nullopt;
+    return firstCommandWithMarker(*groups, marker);
+}
+
+bool isWordBreak(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char(';')
+        || c == QLatin1Char('&') || c == QLatin1Char('|') || c == QLatin1Char('<') || c == QLatin1Char('>')
+        || c == QLatin1Char('(') || c == QLatin1Char(')');
+}
+
+// Reads one POSIX shell word at `position` (after blanks) the way the shell would, so a message or
+// sound name comes back exactly as it was quoted into the command. None when no complete word is there.
+std::optional<QString> readShellWord(const QString& text, int& position)
+{
+    const int length = text.size();
+    while (position < length && (text[position] == QLatin1Char(' ') || text[position] == QLatin1Char('\t')))
+        ++position;
+    QString word;
+    bool found = false;
+    while (position < length && !isWordBreak(text[position])) {
+        found = true;
+        const QChar c = text[position];
+        if (c == QLatin1Char('\'')) {
+            const int end = text.indexOf(QLatin1Char('\''), position + 1);
+            if (end < 0)
+                return std::nullopt;
+            word += text.mid(position + 1, end - position - 1);
+            position = end + 1;
+        } else if (c == QLatin1Char('"')) {
+            ++position;
+            bool closed = false;
+            while (position < length) {
+                const QChar inner = text[position];
+                if (inner == QLatin1Char('"')) {
+                    closed = true;
+                    ++position;
+                    break;
+                }
+                if (inner == QLatin1Char('\\') && position + 1 < length
+                    && QStringLiteral("\\\"$`\n").contains(text[position + 1])) {
+                    word += text[position + 1];
+                    position += 2;
+                    continue;
+                }
+                word += inner;
+                ++position;
+            }
+            if (!closed)
+                return std::nullopt;
+        } else if (c == QLatin1Char('\\') && position + 1 < length) {
+            word += text[position + 1];
+            position += 2;
+        } else {
+            word += c;
+            ++position;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return word;
+}
+
+// The `index`-th shell word after the first occurrence of `anchor` in `command`.
+std::optional<QString> wordAfter(const QString& command, const QString& anchor, int index)
+{
+    const int start = command.indexOf(anchor);
+    if (start < 0)
+        return std::nullopt;
+    int position = start + anchor.size();
+    std::optional<QString> word;
+    for (int i = 0; i <= index; ++i) {
+        word = readShellWord(command, position);
+        if (!word)
+            return std::nullopt;
+    }
+    return word;
+}
+
+}  // namespace
+
+ClaudeSettingsService& ClaudeSettingsService::shared()
+{
+    static ClaudeSettingsService instance;
+    return instance;
+}
+
+QString ClaudeSettingsService::settingsFilePath()
+{
+    return QDir::homePath() + QStringLiteral("/.claude/settings.json");
+}
+
+nlohmann::ordered_json ClaudeSettingsService::loadSettings() const
+{
+    return readSettingsDocument().object;
+}
+
+nlohmann::ordered_json ClaudeSettingsService::getHooks() const
+{
+    const Json settings = loadSettings();
+    const auto hooks = settings.find("hooks");
+    if (hooks == settings.end() || !hooks->is_object())
+        return Json::object();
+    return *hooks;
+}
+
+bool ClaudeSettingsService::hasSkillUsageHook() const
+{
+    return skillUsageHookCommand().has_value();
+}
+
+std::optional<QString> ClaudeSettingsService::skillUsageHookCommand() const
+{
+    return findCommand(getHooks(), skillUsageEvent, skillUsageMarker);
+}
+
+std::optional<ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool enabled,
+                                                                            const QString& scriptPath) const
+{
+    std::optional<Json> group;
+    if (enabled)
+        group = commandGroup(scriptCommand(scriptPath), QStringLiteral("Skill"));
+    return writeFamily(skillUsageEvent, skillUsageMarker, group);
+}
+
+bool ClaudeSettingsService::hasCodexSyncHook() const
+{
+    return findCommand(getHooks(), codexSyncEvent, codexSyncMarker).has_value();
+}
+
+std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool enabled,
+                                                                           const QString& scriptPath) const
+{
+    std::optional<Json> group;
+    if (enabled)
+        group = commandGroup(scriptCommand(scriptPath));
+    return writeFamily(codexSyncEvent, codexSyncMarker, group);
+}
+
+bool ClaudeSettingsService::hasNotificationHook(const QString& event) const
+{
+    return findCommand(getHooks(), event, notificationMarker).has_value();
+}
+
+std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
+    const QString& event, bool enabled, const QString& message, const std::optional<QString>& sound) const
+{
+    std::optional<Json> group;
+    if (enabled)
+        group = commandGroup(notificationCommand(message, sound));
+    return writeFamily(event, notificationMarker, group);
+}
+
+std::optional<QString> ClaudeSettingsService::getNotificationMessage(const QString& event) const
+{
+    const auto command = findCommand(getHooks(), event, notificationMarker);
+    if (!command)
+        return std::nullopt;
+    // The first word after the program is the title, the second the message.
+    return wordAfter(*command, notificationMarker, 1);
+}
+
+std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString& event) const
+{
+    const auto command = findCommand(getHooks(), event, notificationMarker);
+    if (!command)
+        return std::nullopt;
+    return wordAfter(*command, soundArgument, 0);
+}
+
+QString ClaudeSettingsService::scriptCommand(const QString& scriptPath)
+{
+    QString escaped;
+    escaped.reserve(scriptPath.size() + 2);
+    for (const QChar c : scriptPath) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('`'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString ClaudeSettingsService::notificationCommand(const QString& message, const std::optional<QString>& sound)
+{
+    QString command = notificationMarker + QLatin1Char(' ') + LoginShell::quote(notificationTitle)
+        + QLatin1Char(' ') + LoginShell::quote(message);
+    if (sound && !sound->isEmpty()) {
+        // The sound player is optional on a desktop; without it the notification still shows.
+        command += QStringLiteral("; if command -v %1 >/dev/null 2>&1; then %2%3; fi")
+                       .arg(soundPlayer, soundArgument, LoginShell::quote(*sound));
+    }
+    return command;
+}

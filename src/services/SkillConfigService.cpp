@@ -1,0 +1,424 @@
+#include "SkillConfigService.h"
+
+#include "AgentConfigService.h"
+#include "AtomicFile.h"
+#include "Frontmatter.h"
+#include "YamlLoader.h"
+#include "YamlWriter.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString skillFileName = QStringLiteral("SKILL.md");
+
+// A skill's name becomes a folder or link name, so it must stay one path component.
+bool isUsableFolderName(const QString& name)
+{
+    return AgentConfigService::isUsableFileName(name);
+}
+
+// Something (a file, a folder or a link, even a dangling one) is at `path`.
+bool occupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// `path` is `folder` or lies below it, compared by whole path components.
+bool isInside(const QString& path, const QString& folder)
+{
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString cleanFolder = QDir::cleanPath(folder);
+    return cleanPath == cleanFolder || cleanPath.startsWith(cleanFolder + QLatin1Char('/'));
+}
+
+// A real folder (not a link to one) that holds a `SKILL.md` file.
+bool isSkillFolder(const QFileInfo& entry)
+{
+    return !entry.isSymLink() && entry.isDir()
+        && QFileInfo(entry.absoluteFilePath() + QLatin1Char('/') + skillFileName).isFile();
+}
+
+void makeLink(const QString& target, const QString& linkPath)
+{
+    QDir().mkpath(QFileInfo(linkPath).absolutePath());
+    QFile::link(QDir::cleanPath(QFileInfo(target).absoluteFilePath()), linkPath);
+}
+
+std::optional<QString> readUtf8(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return std::nullopt;
+    return text;
+}
+
+QList<Skill> withoutRepeatedNames(const QList<Skill>& skills)
+{
+    QList<Skill> result;
+    QSet<QString> seen;
+    for (const Skill& skill : skills) {
+        if (seen.contains(skill.name))
+            continue;
+        seen.insert(skill.name);
+        result.append(skill);
+    }
+    return result;
+}
+
+std::optional<QString> stringValue(const YamlValue& root, const char* key)
+{
+    const YamlValue* value = root.value(QLatin1String(key));
+    if (!value || !value->isString())
+        return std::nullopt;
+    return value->toString();
+}
+
+std::optional<bool> boolValue(const YamlValue& root, const char* key)
+{
+    const YamlValue* value = root.value(QLatin1String(key));
+    if (!value || !value->isBool())
+        return std::nullopt;
+    return value->toBool();
+}
+
+// One line of entries joined by ", " when reading it back gives the same entries; otherwise (an entry
+// with a comma outside parentheses or with edge blanks) a YAML list, which the reader also accepts.
+QStringList allowedToolsLines(const QStringList& tools)
+{
+    const QString key = QStringLiteral("allowed-tools");
+    const QString joined = tools.join(QStringLiteral(", "));
+    if (AgentConfigService::parseToolsList(joined) == tools)
+        return {key + QStringLiteral(": ") + YamlWriter::scalar(joined)};
+    QStringList lines {key + QLatin1Char(':')};
+    for (const QString& tool : tools)
+        lines.append(QStringLiteral("  - ") + YamlWriter::scalar(tool));
+    return lines;
+}
+
+}  // namespace
+
+QStringList SkillConfigService::claudeSkillsPaths()
+{
+    return {QStringLiteral(".claude/skills")};
+}
+
+QStringList SkillConfigService::codexSkillsPaths()
+{
+    return {QStringLiteral(".agents/skills")};
+}
+
+QStringList SkillConfigService::allSkillsPaths()
+{
+    return claudeSkillsPaths() + codexSkillsPaths();
+}
+
+QStringList SkillConfigService::knownKeys()
+{
+    return {QStringLiteral("name"),           QStringLiteral("description"),
+            QStringLiteral("sortOrder"),      QStringLiteral("disable-model-invocation"),
+            QStringLiteral("user-invocable"), QStringLiteral("allowed-tools"),
+            QStringLiteral("model"),          QStringLiteral("effort"),
+            QStringLiteral("context"),        QStringLiteral("agent"),
+            QStringLiteral("argument-hint")};
+}
+
+QString SkillConfigService::userClaudeSkillsFolder()
+{
+    return QDir::homePath() + QStringLiteral("/.claude/skills");
+}
+
+QString SkillConfigService::userCodexSkillsFolder()
+{
+    return QDir::homePath() + QStringLiteral("/.codex/skills");
+}
+
+QList<Skill> SkillConfigService::loadProjectSkills(const QString& projectDir) const
+{
+    QList<Skill> skills;
+    for (const QString& path : allSkillsPaths())
+        skills += loadSkills(projectDir + QLatin1Char('/') + path, AgentScope::Project);
+    return withoutRepeatedNames(skills);
+}
+
+QList<Skill> SkillConfigService::loadUserSkills() const
+{
+    const QString home = QDir::homePath();
+    QList<Skill> skills;
+    for (const char* path : {"/.claude/skills", "/.codex/skills", "/.agents/skills"})
+        skills += loadSkills(home + QLatin1String(path), AgentScope::User);
+    return withoutRepeatedNames(skills);
+}
+
+QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentScope scope) const
+{
+    const QFileInfo folder(skillsFolder);
+    if (!folder.exists())
+        return {};
+    if (!folder.isDir() || !folder.isReadable()) {
+        qWarning().noquote() << QStringLiteral("Failed to list skills directory: %1 is not a readable folder")
+                                    .arg(skillsFolder);
+        return {};
+    }
+    QList<Skill> skills;
+    const auto entries =
+        QDir(skillsFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        // A linked folder is the twin or Codex link of a skill that is listed from its real place.
+        if (entry.isSymLink() || !entry.isDir())
+            continue;
+        const QString file = entry.absoluteFilePath() + QLatin1Char('/') + skillFileName;
+        if (!QFileInfo::exists(file))
+            continue;
+        const auto text = readUtf8(file);
+        if (!text)
+            continue;
+        if (auto skill = parseSkillContent(*text, file, scope))
+            skills.append(*skill);
+    }
+    return skills;
+}
+
+std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
+                                                           AgentScope scope) const
+{
+    const Frontmatter parts = Frontmatter::split(text);
+    if (!parts.header)
+        return std::nullopt;
+    QString error;
+    const auto document = YamlLoader::load(*parts.header, &error);
+    if (!document) {
+        qWarning().noquote() << QStringLiteral("Failed to parse skill YAML frontmatter: ") + error;
+        return std::nullopt;
+    }
+    const YamlValue& root = document->root;
+    if (!root.isStringKeyedMap() || root.entries().empty())
+        return std::nullopt;
+
+    Skill skill;
+    if (const auto name = stringValue(root, "name"))
+        skill.name = *name;
+    else if (!filePath.isEmpty())
+        skill.name = QFileInfo(QFileInfo(filePath).absolutePath()).fileName();
+    else
+        skill.name = QStringLiteral("unnamed");
+    skill.description = stringValue(root, "description").value_or(QString());
+    skill.content = parts.body;
+    if (const YamlValue* order = root.value(QStringLiteral("sortOrder")); order && order->isInt()) {
+        skill.sortOrder = static_cast<int>(std::clamp<qint64>(order->toInt(), std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+    }
+    skill.disableModelInvocation = boolValue(root, "disable-model-invocation").value_or(false);
+    skill.userInvocable = boolValue(root, "user-invocable").value_or(true);
+    if (const YamlValue* tools = root.value(QStringLiteral("allowed-tools"))) {
+        if (tools->isString())
+            skill.allowedTools = AgentConfigService::parseToolsList(tools->toString());
+        else if (const auto list = tools->toStringList())
+            skill.allowedTools = *list;
+    }
+    if (const auto model = stringValue(root, "model"); model && !model->isEmpty()) {
+        const AgentModel parsed = AgentModel::from(*model);
+        if (parsed.modelCase() != AgentModel::Case::Inherit)
+            skill.model = parsed;
+    }
+    if (const auto effort = stringValue(root, "effort"))
+        skill.effort = fromRaw<SkillEffort>(*effort);
+    if (stringValue(root, "context") == QStringLiteral("fork"))
+        skill.context = SkillContext::Fork;
+    skill.agentType = stringValue(root, "agent");
+    skill.argumentHint = stringValue(root, "argument-hint");
+    skill.scope = scope;
+    skill.filePath = filePath;
+
+    // Other keys travel with the lines they were written in, so a save gives them back unchanged
+    // (blank lines inside a nested block included).
+    const QStringList known = knownKeys();
+    const auto& entries = root.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QString key = entries[i].key.toString();
+        if (known.contains(key))
+            continue;
+        const QString source =
+            int(i) < document->entrySources.size() ? document->entrySources[int(i)] : QString();
+        skill.extraFrontmatter.append(FrontmatterKey {key, entries[i].value, source});
+    }
+    return skill;
+}
+
+QString SkillConfigService::serializeSkill(const Skill& skill) const
+{
+    QStringList lines {QStringLiteral("---"), QStringLiteral("name: ") + YamlWriter::scalar(skill.name)};
+    if (!skill.description.isEmpty())
+        lines << QStringLiteral("description: ") + YamlWriter::freeText(skill.description);
+    if (skill.disableModelInvocation)
+        lines << QStringLiteral("disable-model-invocation: true");
+    if (!skill.userInvocable)
+        lines << QStringLiteral("user-invocable: false");
+    if (!skill.allowedTools.isEmpty())
+        lines += allowedToolsLines(skill.allowedTools);
+    if (skill.model)
+        lines << QStringLiteral("model: ") + YamlWriter::scalar(skill.model->rawValue());
+    if (skill.effort)
+        lines << QStringLiteral("effort: ") + toRaw(*skill.effort);
+    if (skill.context == SkillContext::Fork)
+        lines << QStringLiteral("context: fork");
+    if (skill.agentType && !skill.agentType->isEmpty())
+        lines << QStringLiteral("agent: ") + YamlWriter::scalar(*skill.agentType);
+    if (skill.argumentHint && !skill.argumentHint->isEmpty())
+        lines << QStringLiteral("argument-hint: ") + YamlWriter::freeText(*skill.argumentHint);
+    if (skill.sortOrder != 0)
+        lines << QStringLiteral("sortOrder: ") + QString::number(skill.sortOrder);
+    for (const FrontmatterKey& extra : skill.extraFrontmatter) {
+        if (!extra.source.isEmpty())
+            lines << QString(extra.source).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        else
+            lines += YamlWriter::entryLines(extra.key, extra.value);
+    }
+    lines << QStringLiteral("---") << QString();
+    if (!skill.content.isEmpty())
+        lines << skill.content << QString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill,
+                                                              const std::optional<QString>& skillsFolder,
+                                                              bool syncToCodex) const
+{
+    QString target = skill.filePath;
+    if (target.isEmpty()) {
+        if (!skillsFolder)
+            return SkillConfigError {SkillConfigError::Kind::noFilePath, skill.name, {}};
+        if (!isUsableFolderName(skill.name))
+            return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
+        target = *skillsFolder + QLatin1Char('/') + skill.name + QLatin1Char('/') + skillFileName;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name,
+                                 QStringLiteral("The folder %1 could not be created.").arg(folder)};
+    }
+    QString error;
+    AtomicFile::Options options;
+    options.createParentDirectories = false;
+    if (!AtomicFile::write(target, serializeSkill(skill).toUtf8(), &error, options))
+        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name, error};
+
+    createAlternateSkillSymlink(folder, skill.name);
+    if (syncToCodex)
+        syncSkillToCodex(folder, skill.name);
+    return std::nullopt;
+}
+
+std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skill& skill,
+                                                                      const QString& skillsFolder,
+                                                                      bool syncToCodex) const
+{
+    if (!isUsableFolderName(skill.name))
+        return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
+    const QString folder = skillsFolder + QLatin1Char('/') + skill.name;
+    if (occupied(folder))
+        return SkillConfigError {SkillConfigError::Kind::alreadyExists, skill.name, skillsFolder};
+    // Making the folder itself (not with mkpath) is what claims the name: it fails if it appeared meanwhile.
+    if (!QDir().mkpath(skillsFolder) || !QDir(skillsFolder).mkdir(skill.name)) {
+        if (occupied(folder))
+            return SkillConfigError {SkillConfigError::Kind::alreadyExists, skill.name, skillsFolder};
+        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name,
+                                 QStringLiteral("The folder %1 could not be created.").arg(folder)};
+    }
+    Skill placed = skill;
+    placed.filePath = folder + QLatin1Char('/') + skillFileName;
+    const auto error = saveSkill(placed, std::nullopt, syncToCodex);
+    if (error)
+        QDir(skillsFolder).rmdir(skill.name);
+    return error;
+}
+
+bool SkillConfigService::removeSkillFolder(const Skill& skill) const
+{
+    if (skill.filePath.isEmpty())
+        return false;
+    const QFileInfo file(skill.filePath);
+    const QFileInfo folder(file.absolutePath());
+    const QFileInfo skillsFolder(folder.absolutePath());
+    const QString toolFolder = QFileInfo(skillsFolder.absolutePath()).fileName();
+    const bool isSkillFolder = file.fileName() == skillFileName && file.isFile() && !file.isSymLink()
+        && folder.isDir() && !folder.isSymLink() && skillsFolder.fileName() == QLatin1String("skills")
+        && (toolFolder == QLatin1String(".claude") || toolFolder == QLatin1String(".agents")
+            || toolFolder == QLatin1String(".codex"));
+    if (!isSkillFolder)
+        return false;
+    return QDir(folder.absoluteFilePath()).removeRecursively();
+}
+
+void SkillConfigService::createAlternateSkillSymlink(const QString& skillDir, const QString& skillName) const
+{
+    if (!isUsableFolderName(skillName))
+        return;
+    const QString path = QDir::cleanPath(skillDir);
+    const QString claude = QStringLiteral("/.claude/skills/");
+    const QString agents = QStringLiteral("/.agents/skills/");
+    QString linkPath;
+    if (const int at = path.indexOf(claude); at >= 0)
+        linkPath = path.left(at) + agents + skillName;
+    else if (const int at = path.indexOf(agents); at >= 0)
+        linkPath = path.left(at) + claude + skillName;
+    else
+        return;
+    if (!occupied(linkPath))
+        makeLink(path, linkPath);
+}
+
+void SkillConfigService::syncSkillToCodex(const QString& skillDir, const QString& skillName) const
+{
+    if (!isUsableFolderName(skillName))
+        return;
+    const QString codexFolder = userCodexSkillsFolder();
+    const QString linkPath = codexFolder + QLatin1Char('/') + skillName;
+    if (occupied(linkPath) || isInside(skillDir, codexFolder))
+        return;
+    makeLink(skillDir, linkPath);
+}
+
+void SkillConfigService::syncAllSkillsToCodex() const
+{
+    const QDir claudeFolder(userClaudeSkillsFolder());
+    if (!claudeFolder.exists())
+        return;
+    const auto entries = claudeFolder.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (isSkillFolder(entry))
+            syncSkillToCodex(entry.absoluteFilePath(), entry.fileName());
+    }
+}
+
+void SkillConfigService::unsyncAllSkillsFromCodex() const
+{
+    const QDir codexFolder(userCodexSkillsFolder());
+    if (!codexFolder.exists())
+        return;
+    const QString claudeFolder = QDir::cleanPath(userClaudeSkillsFolder());
+    const auto entries =
+        codexFolder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isSymLink())
+            continue;
+        // A link to a folder such as `~/.claude/skills-old/x` is not one of ours.
+        const QString destination = QDir::cleanPath(entry.symLinkTarget());
+        if (destination.startsWith(claudeFolder + QLatin1Char('/')))
+            QFile::remove(entry.absoluteFilePath());
+    }
+}

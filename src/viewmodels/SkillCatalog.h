@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AgentScope.h"
+#include "Skill.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class ClaudeSettingsService;
+class SkillCatalogStore;
+class SkillConfigService;
+
+// The store's skill catalogue: the skills of the workspace scope in display order (by sort order, then
+// name), and the operations on them. A skill is recognised across reloads by its name, since ids are
+// new at every load. Every file access goes through SkillConfigService; failures the user must see go
+// to the store's error message.
+class SkillCatalog : public QObject {
+    Q_OBJECT
+
+public:
+    SkillCatalog(SkillCatalogStore& store, const SkillConfigService& skillConfigService,
+                 const ClaudeSettingsService& settingsService, QObject* parent = nullptr);
+
+    const QList<Skill>& skills() const { return m_skills; }
+
+    // Rebuilds the list from disk for the workspace scope, keeps the active pane's selection by name and
+    // ends a running AI-assisted skill creation once its skill appears.
+    void reloadSkills();
+    // Writes the skill (linking it for the Codex tool while that sync is on) and puts it in the list.
+    void saveSkill(const Skill& skill);
+    // Puts the dragged skill directly before the target and renumbers each scope.
+    void moveSkill(QUuid fromId, QUuid toId);
+    // A new skill in `~/.claude/skills` or in a project's `.claude/skills` (the given folder, else the
+    // selected project's); an existing skill folder of that name is never replaced.
+    void createSkill(const QString& name, const QString& description, AgentScope scope,
+                     const std::optional<QString>& projectDirectory);
+    void deleteSkill(const Skill& skill);
+    // A copy named "<name>-copy", "<name>-copy-2", ... with the folder's other files, in the given
+    // skills folder, else the selected project's (for a project skill), else `~/.claude/skills`.
+    void duplicateSkill(const Skill& skill, const std::optional<QString>& targetFolder);
+
+signals:
+    void skillsChanged();
+
+private:
+    void saveSkillSortOrders();
+    QString projectSkillsFolder(const QString& projectDirectory) const;
+    const Skill* firstSkillNamed(const QString& name) const;
+
+    SkillCatalogStore& m_store;
+    const SkillConfigService& m_skillConfigService;
+    const ClaudeSettingsService& m_settingsService;
+    QList<Skill> m_skills;
+};

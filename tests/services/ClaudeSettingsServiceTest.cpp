@@ -1,0 +1,274 @@
+#include "ClaudeSettingsService.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Json readJson(const QString& path)
+{
+    const QByteArray bytes = readBytes(path);
+    return Json::parse(bytes.constBegin(), bytes.constEnd());
+}
+
+// A user's file: keys in no sorted order, values of every JSON type, and hooks of other owners under
+// the events Brindlow uses.
+const char* const foreignSettings = R"json({
+  "model": "opus",
+  "env": {"B": "2", "A": "1"},
+  "permissions": {"allow": ["Bash(git:*)"], "deny": []},
+  "hooks": {
+    "Stop": [{"hooks": [{"type": "command", "command": "say done"}]}],
+    "PostToolUse": [
+      {"matcher": "Edit", "hooks": [{"type": "command", "command": "prettier --write", "timeout": 30}]},
+      "not a group"
+    ],
+    "PreToolUse": [{"matcher": "Bash", "hooks": [{"type": "command", "command": "audit.sh"}]}]
+  },
+  "cleanupPeriodDays": 20,
+  "ratio": 0.25,
+  "flag": false,
+  "nothing": null
+})json";
+
+class ClaudeSettingsServiceTest : public TempHomeTest {
+protected:
+    QString settingsPath() const { return home() + QStringLiteral("/.claude/settings.json"); }
+    Json hooksIn(const Json& settings, const char* event) const { return settings.at("hooks").at(event); }
+
+    ClaudeSettingsService service;
+};
+
+TEST_F(ClaudeSettingsServiceTest, AddsAndRemovesEveryFamilyKeepingForeignContentExactly)
+{
+    writeHomeFile(QStringLiteral(".claude/settings.json"), foreignSettings);
+    const Json original = readJson(settingsPath());
+
+    EXPECT_FALSE(service.hasSkillUsageHook());
+    EXPECT_FALSE(service.hasCodexSyncHook());
+    EXPECT_FALSE(service.hasNotificationHook(QStringLiteral("Stop")));
+
+    ASSERT_FALSE(service.setSkillUsageHook(true, QStringLiteral("/data/hooks/log-skill-usage.sh")));
+    ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/data/hooks/sync-skills-to-codex.sh")));
+    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"),
+                                             QStringLiteral("complete")));
+    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Notification"), true, QStringLiteral("Waiting"),
+                                             std::nullopt));
+
+    EXPECT_TRUE(service.hasSkillUsageHook());
+    EXPECT_TRUE(service.hasCodexSyncHook());
+    EXPECT_TRUE(service.hasNotificationHook(QStringLiteral("Stop")));
+    EXPECT_TRUE(service.hasNotificationHook(QStringLiteral("Notification")));
+    EXPECT_FALSE(service.hasNotificationHook(QStringLiteral("PreToolUse")));
+
+    const Json installed = readJson(settingsPath());
+    std::vector<std::string> keys;
+    for (const auto& item : installed.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"model", "env", "permissions", "hooks", "cleanupPeriodDays", "ratio",
+                                              "flag", "nothing"}));
+    EXPECT_EQ(installed.at("env").dump(), original.at("env").dump());
+
+    const Json postToolUse = hooksIn(installed, "PostToolUse");
+    ASSERT_EQ(postToolUse.size(), 3u);
+    EXPECT_EQ(postToolUse[0], hooksIn(original, "PostToolUse")[0]);
+    EXPECT_EQ(postToolUse[1], "not a group");
+    EXPECT_EQ(postToolUse[2], Json::parse(R"({"matcher": "Skill", "hooks": [{"type": "command",
+                                              "command": "\"/data/hooks/log-skill-usage.sh\""}]})"));
+    const Json stop = hooksIn(installed, "Stop");
+    ASSERT_EQ(stop.size(), 3u);
+    EXPECT_EQ(stop[0], hooksIn(original, "Stop")[0]);
+    EXPECT_EQ(stop[1].dump(), R"({"hooks":[{"type":"command","command":"\"/data/hooks/sync-skills-to-codex.sh\""}]})");
+    EXPECT_EQ(stop[2].at("hooks")[0].at("command"),
+              "notify-send 'Claude Code' 'Done'; if command -v canberra-gtk-play >/dev/null 2>&1; then "
+              "canberra-gtk-play -i 'complete'; fi");
+    EXPECT_EQ(service.getNotificationMessage(QStringLiteral("Notification")), QStringLiteral("Waiting"));
+    EXPECT_EQ(service.getNotificationSound(QStringLiteral("Notification")), std::nullopt);
+
+    ASSERT_FALSE(service.setSkillUsageHook(false, {}));
+    ASSERT_FALSE(service.setCodexSyncHook(false, {}));
+    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), false, {}, std::nullopt));
+    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Notification"), false, {}, std::nullopt));
+
+    // Order-sensitive comparison: every foreign key, value and group is back exactly as the user had it.
+    EXPECT_EQ(readJson(settingsPath()).dump(), original.dump());
+    EXPECT_FALSE(service.hasSkillUsageHook());
+    EXPECT_FALSE(service.hasCodexSyncHook());
+}
+
+TEST_F(ClaudeSettingsServiceTest, SwitchingOnTwiceLeavesOneGroupAtTheEndAndReplacesLookalikes)
+{
+    // A hand-written group that runs the same script without quotes counts as Brindlow's.
+    writeHomeFile(QStringLiteral(".claude/settings.json"), R"({"hooks": {"Stop": [
+        {"hooks": [{"type": "command", "command": "bash /old/sync-skills-to-codex.sh"}]},
+        {"hooks": [{"type": "command", "command": "say done"}]}]}})");
+    EXPECT_TRUE(service.hasCodexSyncHook());
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/new/sync-skills-to-codex.sh")));
+
+    const Json stop = hooksIn(readJson(settingsPath()), "Stop");
+    ASSERT_EQ(stop.size(), 2u);
+    EXPECT_EQ(stop[0].at("hooks")[0].at("command"), "say done");
+    EXPECT_EQ(stop[1].at("hooks")[0].at("command"), "\"/new/sync-skills-to-codex.sh\"");
+}
+
+TEST_F(ClaudeSettingsServiceTest, SkillUsageGroupIsRecognisedWhateverItsMatcher)
+{
+    writeHomeFile(QStringLiteral(".claude/settings.json"), R"({"hooks": {"PostToolUse": [
+        {"matcher": "*", "hooks": [{"type": "command", "command": "/x/log-skill-usage.sh"}]}]}})");
+    EXPECT_TRUE(service.hasSkillUsageHook());
+    EXPECT_EQ(service.skillUsageHookCommand(), QStringLiteral("/x/log-skill-usage.sh"));
+}
+
+TEST_F(ClaudeSettingsServiceTest, RemovingTheLastGroupDropsTheEventButKeepsHooks)
+{
+    ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/s/sync-skills-to-codex.sh")));
+    ASSERT_FALSE(service.setCodexSyncHook(false, {}));
+    EXPECT_EQ(readJson(settingsPath()).dump(), R"({"hooks":{}})");
+}
+
+TEST_F(ClaudeSettingsServiceTest, MissingFileIsCreatedOnlyWhenSomethingIsAdded)
+{
+    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), false, {}, std::nullopt));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+
+    ASSERT_FALSE(service.setSkillUsageHook(true, QStringLiteral("/h/log-skill-usage.sh")));
+    const Json settings = readJson(settingsPath());
+    EXPECT_EQ(settings.size(), 1u);
+    EXPECT_TRUE(service.hasSkillUsageHook());
+}
+
+TEST_F(ClaudeSettingsServiceTest, FileThatIsNotAJsonObjectIsNeverWritten)
+{
+    const struct {
+        const char* content;
+        ClaudeSettingsError::Kind kind;
+    } cases[] = {
+        {"{\"model\": \"opus\",", ClaudeSettingsError::Kind::notAnObject},
+        {"// comment\n{}", ClaudeSettingsError::Kind::notAnObject},
+        {"[1, 2]", ClaudeSettingsError::Kind::notAnObject},
+        {"{\"hooks\": [\"mine\"]}", ClaudeSettingsError::Kind::hooksNotAnObject},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        writeHomeFile(QStringLiteral(".claude/settings.json"), c.content);
+        EXPECT_FALSE(service.hasNotificationHook(QStringLiteral("Stop")));
+        const auto error = service.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"),
+                                                       std::nullopt);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, c.kind);
+        EXPECT_TRUE(error->message().contains(settingsPath())) << error->message().toStdString();
+        EXPECT_TRUE(service.setCodexSyncHook(false, {}).has_value());
+        EXPECT_EQ(readBytes(settingsPath()), QByteArray(c.content));
+    }
+}
+
+TEST_F(ClaudeSettingsServiceTest, UnreadableFileIsNeverWritten)
+{
+    QDir().mkpath(settingsPath());
+    const auto error = service.setSkillUsageHook(true, QStringLiteral("/h/log-skill-usage.sh"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, ClaudeSettingsError::Kind::unreadable);
+    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+}
+
+TEST_F(ClaudeSettingsServiceTest, WritingThroughALinkedSettingsFileKeepsTheLink)
+{
+    const QString target = writeHomeFile(QStringLiteral("dotfiles/claude-settings.json"), R"({"model": "opus"})");
+    QDir().mkpath(home() + QStringLiteral("/.claude"));
+    ASSERT_TRUE(QFile::link(target, settingsPath()));
+
+    ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/s/sync-skills-to-codex.sh")));
+    EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
+    EXPECT_TRUE(readJson(target).contains("hooks"));
+    EXPECT_EQ(readJson(target).at("model"), "opus");
+}
+
+TEST_F(ClaudeSettingsServiceTest, NotificationTextsRoundTripAndReachTheProgramsUnchanged)
+{
+    const QString calls = home() + QStringLiteral("/calls");
+    setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
+    const struct {
+        QString message;
+        std::optional<QString> sound;
+    } cases[] = {
+        {QStringLiteral("Done"), QStringLiteral("complete")},
+        {QStringLiteral("it's \"done\" $HOME `id` \\ ; rm -rf x"), QStringLiteral("bell'; touch pwned; '")},
+        {QStringLiteral("Waiting"), QString()},
+        {QString(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), true, c.message, c.sound));
+        const bool hasSound = c.sound && !c.sound->isEmpty();
+        EXPECT_EQ(service.getNotificationMessage(QStringLiteral("Stop")), c.message);
+        EXPECT_EQ(service.getNotificationSound(QStringLiteral("Stop")), hasSound ? c.sound : std::nullopt);
+
+        QFile::remove(calls);
+        const auto command = QString::fromStdString(
+            hooksIn(readJson(settingsPath()), "Stop")[0].at("hooks")[0].at("command").get<std::string>());
+        QProcess shell;
+        shell.setWorkingDirectory(home());
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        ASSERT_TRUE(shell.waitForFinished());
+        EXPECT_EQ(shell.exitCode(), 0);
+        QStringList expected = {QStringLiteral("notify-send"), QStringLiteral("Claude Code"), c.message};
+        if (hasSound)
+            expected << QStringLiteral("canberra-gtk-play") << QStringLiteral("-i") << *c.sound;
+        QStringList recorded;
+        for (const QByteArray& argument : readBytes(calls).split('\0'))
+            recorded << QString::fromUtf8(argument);
+        recorded.removeLast();
+        EXPECT_EQ(recorded, expected);
+        EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/pwned")));
+    }
+    ASSERT_EQ(hooksIn(readJson(settingsPath()), "Stop").size(), 1u);
+}
+
+TEST_F(ClaudeSettingsServiceTest, NotificationWithoutTheSoundPlayerStillSucceeds)
+{
+    const QString bin = home() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    QFile::link(fixturesBinDirectory() + QStringLiteral("/notify-send"), bin + QStringLiteral("/notify-send"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), bin);
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 ClaudeSettingsService::notificationCommand(QStringLiteral("Done"), QStringLiteral("complete"))});
+    ASSERT_TRUE(shell.waitForFinished());
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_TRUE(shell.readAllStandardError().isEmpty());
+}
+
+TEST_F(ClaudeSettingsServiceTest, ScriptCommandRunsAPathWithShellCharacters)
+{
+    const QString script = writeHomeFile(QStringLiteral("a dir/$x \"q\" `b`\\/sync-skills-to-codex.sh"),
+                                         "#!/bin/sh\ntouch \"$HOME/ran\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_FALSE(service.setCodexSyncHook(true, script));
+
+    const auto command = QString::fromStdString(
+        hooksIn(readJson(settingsPath()), "Stop")[0].at("hooks")[0].at("command").get<std::string>());
+    EXPECT_TRUE(command.startsWith(QLatin1Char('"')));
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(shell.waitForFinished());
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/ran")));
+}
+
+}  // namespace

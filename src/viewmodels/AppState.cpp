@@ -3,6 +3,7 @@
 #include "AgentConfigService.h"
 #include "AgentMemoryService.h"
 #include "CloudTriggerService.h"
+#include "CodexSyncService.h"
 #include "FileWatcherService.h"
 #include "GitService.h"
 #include "MemoryDatabaseManager.h"
@@ -11,6 +12,8 @@
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
+#include "SkillCatalog.h"
+#include "SkillConfigService.h"
 #include "SkillUsageService.h"
 
 namespace {
@@ -112,7 +115,7 @@ void AppState::setActivePaneId(PaneID value)
     assignIfChanged(m_activePaneId, value, &AppState::activePaneIdChanged);
 }
 
-void AppState::setDraggingTabSourcePane(std::optional<PaneID> value)
+void AppState::setDraggingTabSourcePane(const std::optional<PaneID>& value)
 {
     assignIfChanged(m_draggingTabSourcePane, value, &AppState::draggingTabSourcePaneChanged);
 }
@@ -125,6 +128,11 @@ void AppState::setIsReloadingAgents(bool value)
 void AppState::setEditingAgent(const std::optional<Agent>& value)
 {
     assignIfChanged(m_editingAgent, value, &AppState::editingAgentChanged);
+}
+
+void AppState::setEditingSkill(const std::optional<Skill>& value)
+{
+    assignIfChanged(m_editingSkill, value, &AppState::editingSkillChanged);
 }
 
 void AppState::setActiveSessions(const QList<AgentSession>& value)
@@ -157,7 +165,7 @@ void AppState::setOpenFiles(const QList<OpenFile>& value)
     assignIfChanged(m_openFiles, value, &AppState::openFilesChanged);
 }
 
-void AppState::setFileConflictFileId(std::optional<QUuid> value)
+void AppState::setFileConflictFileId(const std::optional<QUuid>& value)
 {
     assignIfChanged(m_fileConflictFileId, value, &AppState::fileConflictFileIdChanged);
 }
@@ -182,7 +190,7 @@ void AppState::setFileCreationName(const QString& value)
     assignIfChanged(m_fileCreationName, value, &AppState::fileCreationNameChanged);
 }
 
-void AppState::setRenamingNodeId(std::optional<QUuid> value)
+void AppState::setRenamingNodeId(const std::optional<QUuid>& value)
 {
     assignIfChanged(m_renamingNodeId, value, &AppState::renamingNodeIdChanged);
 }
@@ -192,7 +200,7 @@ void AppState::setSelectedTreeNodeIds(const QSet<QUuid>& value)
     assignIfChanged(m_selectedTreeNodeIds, value, &AppState::selectedTreeNodeIdsChanged);
 }
 
-void AppState::setTreeSelectionAnchorId(std::optional<QUuid> value)
+void AppState::setTreeSelectionAnchorId(const std::optional<QUuid>& value)
 {
     assignIfChanged(m_treeSelectionAnchorId, value, &AppState::treeSelectionAnchorIdChanged);
 }

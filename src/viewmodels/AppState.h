@@ -18,6 +18,8 @@
 #include "SessionPreset.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
+#include "Skill.h"
+#include "SkillCatalogStore.h"
 
 #include <QHash>
 #include <QList>
@@ -34,6 +36,8 @@
 
 class AgentConfigService;
 class AgentMemoryService;
+class ClaudeSettingsService;
+class CodexSyncService;
 class CloudTriggerService;
 class FileTreeService;
 class FileWatcherService;
@@ -45,6 +49,8 @@ class ScheduleManager;
 class SessionHistoryService;
 class SessionPresetService;
 class ShellPresetService;
+class SkillCatalog;
+class SkillConfigService;
 class SkillUsageService;
 
 // The central store: every piece of state that more than one view or service needs, and the one
@@ -56,7 +62,7 @@ class SkillUsageService;
 // equality (the two panes, the session tabs, the creation session, the file-tree nodes, the parse
 // errors, the git status and the chat controllers): those announce every assignment. Agents compare by
 // id, so assigning a changed copy of the same agent is stored without an announcement.
-class AppState : public QObject {
+class AppState : public QObject, private SkillCatalogStore {
     Q_OBJECT
 
 public:
@@ -84,11 +90,15 @@ public:
     PaneID activePaneId() const { return m_activePaneId; }
     void setActivePaneId(PaneID value);
     std::optional<PaneID> draggingTabSourcePane() const { return m_draggingTabSourcePane; }
-    void setDraggingTabSourcePane(std::optional<PaneID> value);
+    void setDraggingTabSourcePane(const std::optional<PaneID>& value);
     bool isReloadingAgents() const { return m_isReloadingAgents; }
     void setIsReloadingAgents(bool value);
     const std::optional<Agent>& editingAgent() const { return m_editingAgent; }
     void setEditingAgent(const std::optional<Agent>& value);
+    // The skill catalogue of the workspace scope, in display order; announced by skillsChanged().
+    const QList<Skill>& skills() const;
+    const std::optional<Skill>& editingSkill() const { return m_editingSkill; }
+    void setEditingSkill(const std::optional<Skill>& value);
     const QList<AgentSession>& activeSessions() const { return m_activeSessions; }
     void setActiveSessions(const QList<AgentSession>& value);
     const std::optional<CreationSession>& creationSession() const { return m_creationSession; }
@@ -102,7 +112,7 @@ public:
     const QList<OpenFile>& openFiles() const { return m_openFiles; }
     void setOpenFiles(const QList<OpenFile>& value);
     std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
-    void setFileConflictFileId(std::optional<QUuid> value);
+    void setFileConflictFileId(const std::optional<QUuid>& value);
     bool showingFileCreationAlert() const { return m_showingFileCreationAlert; }
     void setShowingFileCreationAlert(bool value);
     bool fileCreationIsDirectory() const { return m_fileCreationIsDirectory; }
@@ -112,11 +122,11 @@ public:
     const QString& fileCreationName() const { return m_fileCreationName; }
     void setFileCreationName(const QString& value);
     std::optional<QUuid> renamingNodeId() const { return m_renamingNodeId; }
-    void setRenamingNodeId(std::optional<QUuid> value);
+    void setRenamingNodeId(const std::optional<QUuid>& value);
     const QSet<QUuid>& selectedTreeNodeIds() const { return m_selectedTreeNodeIds; }
     void setSelectedTreeNodeIds(const QSet<QUuid>& value);
     std::optional<QUuid> treeSelectionAnchorId() const { return m_treeSelectionAnchorId; }
-    void setTreeSelectionAnchorId(std::optional<QUuid> value);
+    void setTreeSelectionAnchorId(const std::optional<QUuid>& value);
     const QSet<QUrl>& cutFileURLs() const { return m_cutFileURLs; }
     void setCutFileURLs(const QSet<QUrl>& value);
     int cutPasteboardChangeCount() const { return m_cutPasteboardChangeCount; }
@@ -163,13 +173,13 @@ public:
     CenterPane centerPane() const { return pane(m_activePaneId).centerPane; }
     void setCenterPane(CenterPane value);
     std::optional<QUuid> selectedSessionId() const { return pane(m_activePaneId).selectedSessionId; }
-    void setSelectedSessionId(std::optional<QUuid> value);
+    void setSelectedSessionId(const std::optional<QUuid>& value);
     std::optional<QUuid> selectedFileId() const { return pane(m_activePaneId).selectedFileId; }
-    void setSelectedFileId(std::optional<QUuid> value);
+    void setSelectedFileId(const std::optional<QUuid>& value);
     std::optional<QUuid> selectedAgentId() const { return pane(m_activePaneId).selectedAgentId; }
-    void setSelectedAgentId(std::optional<QUuid> value);
-    std::optional<QUuid> selectedSkillId() const { return pane(m_activePaneId).selectedSkillId; }
-    void setSelectedSkillId(std::optional<QUuid> value);
+    void setSelectedAgentId(const std::optional<QUuid>& value);
+    std::optional<QUuid> selectedSkillId() const override { return pane(m_activePaneId).selectedSkillId; }
+    void setSelectedSkillId(const std::optional<QUuid>& value) override;
     bool orgChartTabOpen() const { return pane(m_activePaneId).orgChartTabOpen; }
     void setOrgChartTabOpen(bool value);
     bool agentEditorTabOpen() const { return pane(m_activePaneId).agentEditorTabOpen; }
@@ -208,7 +218,23 @@ public:
     // is told which sessions are now on screen.
     void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
 
+    // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
+    // else the agent's when it has an agent selected, else none.
+    InspectorTarget inspectorTarget() const;
+    // The skill copy holds edits that its skill in the catalogue does not have.
+    bool skillHasChanges() const;
+    // Writes the skill and puts it into the catalogue; a failure goes to the error message.
+    void saveSkill(const Skill& skill);
+    void reloadSkills();
+    // Selects the skill in the active pane and opens the skill editor on it, after saving pending edits.
+    void selectSkill(const Skill& skill) override;
+    // Ends the AI-assisted creation in progress, closing its tab.
+    void endCreationSession() override;
+
     // Services.
+    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
+    SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
+    CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
     AgentConfigService& configService() const { return *m_configService; }
     FileWatcherService& fileWatcher() const { return *m_fileWatcher; }
     OpenFileWatcherService& openFileWatcher() const { return *m_openFileWatcher; }
@@ -233,6 +259,8 @@ signals:
     void draggingTabSourcePaneChanged();
     void isReloadingAgentsChanged();
     void editingAgentChanged();
+    void skillsChanged();
+    void editingSkillChanged();
     void activeSessionsChanged();
     void creationSessionChanged();
     void isTabSortEnabledChanged();
@@ -271,6 +299,15 @@ signals:
     void activePaneChanged();
 
 private:
+    // What the skill catalogue asks of the store.
+    QList<Project> skillProjects() const override;
+    std::optional<Project> selectedProject() const override;
+    bool isCreatingSkill() const override;
+    void clearSelectedAgentId() override;
+    void watchDirectory(const QString& path) override;
+    void showError(const QString& message) override;
+    void showToast(const QString& message) override;
+
     template <typename T>
     void assignIfChanged(T& field, const T& value, void (AppState::*changed)());
     template <typename T>
@@ -287,7 +324,8 @@ private:
     void setupGitHeadWatcher();
     void setupShellPresetWatcher();
     void reloadAgents();
-    void reloadSkills();
+    void savePendingEdits();
+    void repairSkillUsageHook();
     void syncMemoriesToDatabase();
     void processPendingMemoryExtractions();
     void loadFileTree();
@@ -310,6 +348,7 @@ private:
     std::optional<PaneID> m_draggingTabSourcePane;
     bool m_isReloadingAgents {false};
     std::optional<Agent> m_editingAgent;
+    std::optional<Skill> m_editingSkill;
     QList<AgentSession> m_activeSessions;
     std::optional<CreationSession> m_creationSession;
     bool m_isTabSortEnabled {false};
@@ -346,6 +385,7 @@ private:
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
 
     std::unique_ptr<AgentConfigService> m_configService;
+    std::unique_ptr<SkillConfigService> m_skillConfigService;
     std::unique_ptr<FileWatcherService> m_fileWatcher;
     std::unique_ptr<OpenFileWatcherService> m_openFileWatcher;
     // Shared with the background memory sync, which may outlive the store.
@@ -359,6 +399,8 @@ private:
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
     std::unique_ptr<MemoryExtractor> m_memoryExtractor;
     std::unique_ptr<CloudTriggerService> m_cloudTriggerService;
+    std::unique_ptr<CodexSyncService> m_codexSyncService;
+    std::unique_ptr<SkillCatalog> m_skillCatalog;
 
     // The pending debounced rebuild of the file tree.
     QTimer m_loadFileTreeTimer;

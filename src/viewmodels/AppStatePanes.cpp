@@ -19,6 +19,16 @@ QSet<QUuid> AppState::visibleSessionIds() const
     return visible;
 }
 
+InspectorTarget AppState::inspectorTarget() const
+{
+    const PaneState active = pane(m_activePaneId);
+    if (active.selectedSkillId)
+        return InspectorTarget::Skill;
+    if (active.selectedAgentId)
+        return InspectorTarget::Agent;
+    return InspectorTarget::None;
+}
+
 std::optional<PaneID> AppState::paneOwningSession(const QUuid& sessionId) const
 {
     for (const AgentSession& session : m_activeSessions) {
@@ -93,22 +103,22 @@ void AppState::setCenterPane(CenterPane value)
     updatePane(m_activePaneId, [&value](PaneState& pane) { pane.centerPane = value; });
 }
 
-void AppState::setSelectedSessionId(std::optional<QUuid> value)
+void AppState::setSelectedSessionId(const std::optional<QUuid>& value)
 {
     updatePane(m_activePaneId, [&value](PaneState& pane) { pane.selectedSessionId = value; });
 }
 
-void AppState::setSelectedFileId(std::optional<QUuid> value)
+void AppState::setSelectedFileId(const std::optional<QUuid>& value)
 {
     updatePane(m_activePaneId, [&value](PaneState& pane) { pane.selectedFileId = value; });
 }
 
-void AppState::setSelectedAgentId(std::optional<QUuid> value)
+void AppState::setSelectedAgentId(const std::optional<QUuid>& value)
 {
     updatePane(m_activePaneId, [&value](PaneState& pane) { pane.selectedAgentId = value; });
 }
 
-void AppState::setSelectedSkillId(std::optional<QUuid> value)
+void AppState::setSelectedSkillId(const std::optional<QUuid>& value)
 {
     updatePane(m_activePaneId, [&value](PaneState& pane) { pane.selectedSkillId = value; });
 }

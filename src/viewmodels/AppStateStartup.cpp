@@ -2,6 +2,8 @@
 
 #include "AgentConfigService.h"
 #include "AgentMemoryService.h"
+#include "ClaudeSettingsService.h"
+#include "CodexSyncService.h"
 #include "CloudTriggerService.h"
 #include "FileWatcherService.h"
 #include "GitService.h"
@@ -13,6 +15,8 @@
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
+#include "SkillCatalog.h"
+#include "SkillConfigService.h"
 #include "SkillUsageService.h"
 
 #include <QDateTime>
@@ -42,13 +46,14 @@ AppState::AppState(QObject* parent) : QObject(parent)
 
     // Services, each right after the one before it.
     m_configService = std::make_unique<AgentConfigService>();
+    m_skillConfigService = std::make_unique<SkillConfigService>();
     m_fileWatcher = std::make_unique<FileWatcherService>(kDefinitionWatchDebounceMilliseconds);
     m_openFileWatcher = std::make_unique<OpenFileWatcherService>(kDefinitionWatchDebounceMilliseconds);
     m_memoryService = std::make_shared<AgentMemoryService>();
     m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
     m_scheduleManager = std::make_unique<ScheduleManager>();
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
-    m_skillUsageService = std::make_unique<SkillUsageService>();
+    m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_gitService = std::make_unique<GitService>();
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
     m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
@@ -59,6 +64,10 @@ AppState::AppState(QObject* parent) : QObject(parent)
     m_memoryService->databaseManager = m_memoryDatabaseManager.get();
     m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, *m_memoryDatabaseManager);
     m_cloudTriggerService = std::make_unique<CloudTriggerService>();
+    m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
+    SkillCatalogStore& catalogStore = *this;
+    m_skillCatalog = std::make_unique<SkillCatalog>(catalogStore, *m_skillConfigService, ClaudeSettingsService::shared());
+    connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.
@@ -74,6 +83,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
     setupScheduleManager();
+    repairSkillUsageHook();
     refreshGitStatus();
     setupGitHeadWatcher();
     setupShellPresetWatcher();
@@ -95,6 +105,17 @@ void AppState::setupScheduleManager()
     m_scheduleManager->startCheckTimer();
     QTimer::singleShot(kScheduleCatchUpDelayMilliseconds, this,
                        [this] { m_scheduleManager->executeMissedSchedules(); });
+}
+
+void AppState::repairSkillUsageHook()
+{
+    // Older versions registered the hook's script path without quotes, which breaks on a path with blanks.
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    if (!settings.hasSkillUsageHook())
+        return;
+    const std::optional<QString> command = settings.skillUsageHookCommand();
+    if (command && !command->startsWith(QLatin1Char('"')))
+        m_skillUsageService->installHook();
 }
 
 void AppState::syncMemoriesToDatabase()

@@ -66,11 +66,6 @@ void AppState::reloadAgents()
     // warnings here.
 }
 
-void AppState::reloadSkills()
-{
-    // The skill catalogue of the workspace scope fills `skills` here.
-}
-
 void AppState::setupFileWatcher()
 {
     m_fileWatcher->stopAll();
@@ -98,6 +93,10 @@ void AppState::registerWatchDirectories()
     const QString home = QDir::homePath();
     for (const char* folder : {"/.claude", "/.claude/agents", "/.claude/skills", "/.codex/skills", "/.agents/skills"})
         m_fileWatcher->watch(home + QLatin1String(folder));
+    for (const Skill& skill : skills()) {
+        if (!skill.filePath.isEmpty())
+            m_fileWatcher->watch(skill.folderPath());
+    }
     for (const Agent& agent : m_agents) {
         if (!agent.memoryEnabled)
             continue;

@@ -1,16 +1,21 @@
 #include "AppPaths.h"
 #include "AppState.h"
+#include "ClaudeSettingsService.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
 #include "ScheduleManager.h"
 #include "Settings.h"
 #include "ShellPresetService.h"
+#include "SkillUsageService.h"
 #include "TempHomeTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -340,4 +345,53 @@ TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
             EXPECT_FALSE(state.gitStatus().has_value());
         }
     }
+}
+
+TEST_F(AppStateTest, AnUnquotedSkillUsageHookIsRegisteredAgainAtStart)
+{
+    const auto settingsWithCommand = [](const QString& command) {
+        return QJsonDocument(QJsonObject {
+                                 {"hooks",
+                                  QJsonObject {{"PostToolUse",
+                                                QJsonArray {QJsonObject {
+                                                    {"matcher", "Skill"},
+                                                    {"hooks", QJsonArray {QJsonObject {{"type", "command"},
+                                                                                       {"command", command}}}},
+                                                }}}}},
+                             })
+            .toJson();
+    };
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+
+    const QString quoted = QStringLiteral("\"/elsewhere/hooks/log-skill-usage.sh\"");
+    writeHomeFile(QStringLiteral(".claude/settings.json"), settingsWithCommand(quoted));
+    { AppState state; }
+    EXPECT_EQ(settings.skillUsageHookCommand(), quoted);
+    EXPECT_FALSE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+
+    writeHomeFile(QStringLiteral(".claude/settings.json"),
+                  settingsWithCommand(QStringLiteral("/elsewhere/hooks/log-skill-usage.sh")));
+    { AppState state; }
+    EXPECT_EQ(settings.skillUsageHookCommand(), ClaudeSettingsService::scriptCommand(SkillUsageService::hookScriptPath()));
+    EXPECT_TRUE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+}
+
+TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
+{
+    writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
+    AppState state;
+    ASSERT_EQ(state.skills().size(), 1);
+    EXPECT_EQ(state.skills().first().name, QStringLiteral("pdf"));
+    EXPECT_TRUE(state.fileWatcher().watchedPaths().contains(home() + QStringLiteral("/.claude/skills/pdf")));
+
+    // Selecting it opens the skill editor on a copy; an edited copy counts as a change.
+    state.selectSkill(state.skills().first());
+    EXPECT_EQ(state.centerPane(), CenterPane::SkillEditor);
+    EXPECT_EQ(state.skillEditorTabName(), QStringLiteral("pdf"));
+    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+    EXPECT_FALSE(state.skillHasChanges());
+    Skill edited = *state.editingSkill();
+    edited.description = QStringLiteral("Reads and writes PDFs");
+    state.setEditingSkill(edited);
+    EXPECT_TRUE(state.skillHasChanges());
 }

@@ -92,16 +92,25 @@ bool Agent::contentEquals(const Agent& other) const
         && localDirectory == other.localDirectory;
 }
 
-QStringList Agent::subAgentNames() const
+std::optional<QStringList> Agent::relationItemNames(const QString& toolsEntry)
 {
     static const QString prefix = QStringLiteral("Agent(");
+    if (!toolsEntry.startsWith(prefix) || !toolsEntry.endsWith(QLatin1Char(')'))
+        || toolsEntry.size() < prefix.size() + 1)
+        return std::nullopt;
+    const QString inner = toolsEntry.mid(prefix.size(), toolsEntry.size() - prefix.size() - 1);
+    QStringList names;
+    for (const QString& piece : inner.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        names.append(trimBlanks(piece));
+    return names;
+}
+
+QStringList Agent::subAgentNames() const
+{
     QStringList names;
     for (const QString& tool : tools) {
-        if (!tool.startsWith(prefix) || !tool.endsWith(QLatin1Char(')')) || tool.size() < prefix.size() + 1)
-            continue;
-        const QString inner = tool.mid(prefix.size(), tool.size() - prefix.size() - 1);
-        for (const QString& piece : inner.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            names.append(trimBlanks(piece));
+        if (const auto itemNames = relationItemNames(tool))
+            names += *itemNames;
     }
     return names;
 }

@@ -74,6 +74,8 @@ struct Agent {
     bool contentEquals(const Agent& other) const;
     // The names inside `Agent(...)` entries of the tools, in order.
     QStringList subAgentNames() const;
+    // The names of one tools entry when it is an `Agent(...)` entry; nothing for any other tool.
+    static std::optional<QStringList> relationItemNames(const QString& toolsEntry);
 
     bool operator==(const Agent& other) const { return id == other.id; }
     bool operator!=(const Agent& other) const { return id != other.id; }

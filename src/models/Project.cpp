@@ -3,6 +3,7 @@
 #include "JsonDate.h"
 #include "UuidText.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -12,6 +13,24 @@ QUrl Project::directoryUrl(const QString& folderPath)
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return QUrl::fromLocalFile(path);
+}
+
+QString Project::standardizedPath(const QString& folderPath)
+{
+    if (folderPath.isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir::isAbsolutePath(folderPath) ? folderPath : QDir::current().absoluteFilePath(folderPath));
+}
+
+QString Project::folderPath() const
+{
+    return standardizedPath(directoryPath.toLocalFile());
+}
+
+bool Project::isFolder(const QString& folderPath) const
+{
+    const QString own = this->folderPath();
+    return !own.isEmpty() && own == standardizedPath(folderPath);
 }
 
 QJsonObject Project::toJson() const

@@ -19,6 +19,14 @@ struct Project {
     QDateTime lastOpenedAt;
 
     static QUrl directoryUrl(const QString& folderPath);
+    // A folder path in the one form in which folders are compared: absolute, without "." or ".."
+    // parts and without a trailing "/" (so "/w/app/" and "/w/app" are the same folder).
+    static QString standardizedPath(const QString& folderPath);
+
+    // The project's folder as a standardised plain path.
+    QString folderPath() const;
+    // Whether the project's folder is `folderPath`, both standardised.
+    bool isFolder(const QString& folderPath) const;
 
     // {"id": upper-case UUID, "name", "directoryPath": file URL text, "lastOpenedAt": seconds since 2001}.
     QJsonObject toJson() const;

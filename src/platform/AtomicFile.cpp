@@ -1,10 +1,69 @@
 #include "AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AtomicFile {
+
+namespace {
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH},
+    };
+    mode_t mode = 0;
+    for (const auto& [permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
+}
+
+bool writeWhole(int fd, const QByteArray& data)
+{
+    const char* next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Moves `from` to `to` unless something is at `to`. File systems without the no-replace rename get a
+// hard link instead, which refuses an existing name just the same.
+int moveWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+}  // namespace
 
 bool write(const QString& path, const QByteArray& data, QString* error, const Options& options)
 {
@@ -34,6 +93,43 @@ bool write(const QString& path, const QByteArray& data, QString* error, const Op
     }
     if (!file.commit())
         return fail(file.errorString());
+    return true;
+}
+
+bool createNew(const QString& path, const QByteArray& data, QString* error, bool* existed, const Options& options)
+{
+    if (existed)
+        *existed = false;
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("Could not create %1: %2").arg(path, reason);
+        return false;
+    };
+    auto failWithErrno = [&](int code) { return fail(QString::fromLocal8Bit(std::strerror(code))); };
+
+    const QFileInfo target(path);
+    const QString parent = target.absolutePath();
+    if (options.createParentDirectories && !QDir().mkpath(parent))
+        return fail(QStringLiteral("the folder %1 could not be created").arg(parent));
+    const QByteArray temporary = QFile::encodeName(parent + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
+                                                   + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".new"));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failWithErrno(errno);
+    const bool permissionsSet =
+        options.permissions == QFileDevice::Permissions() || ::fchmod(fd, modeOf(options.permissions)) == 0;
+    const bool written = permissionsSet && writeWhole(fd, data) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.constData());
+        return failWithErrno(written ? errno : writeErrno);
+    }
+    if (const int code = moveWithoutReplacing(temporary, QFile::encodeName(path)); code != 0) {
+        ::unlink(temporary.constData());
+        if (code == EEXIST && existed)
+            *existed = true;
+        return code == EEXIST ? fail(QStringLiteral("a file of that name already exists")) : failWithErrno(code);
+    }
     return true;
 }
 

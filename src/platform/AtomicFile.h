@@ -17,4 +17,10 @@ struct Options {
 // On failure the target is left as it was and `error` (when given) says why.
 bool write(const QString& path, const QByteArray& data, QString* error = nullptr, const Options& options = {});
 
+// Like write(), but only while nothing is at `path`: the finished file is moved into place without
+// replacing anything, so a file that exists (or appears meanwhile) is never overwritten. `existed`
+// (when given) tells that refusal apart from other failures.
+bool createNew(const QString& path, const QByteArray& data, QString* error = nullptr, bool* existed = nullptr,
+               const Options& options = {});
+
 }  // namespace AtomicFile

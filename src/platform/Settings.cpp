@@ -126,6 +126,28 @@ QStringList read(const QVariant& stored, const QStringList& fallback)
     return fallback;
 }
 
+QMap<QString, QString> read(const QVariant& stored, const QMap<QString, QString>& fallback)
+{
+    if (stored.userType() != QMetaType::QVariantMap)
+        return fallback;
+    const QVariantMap map = stored.toMap();
+    QMap<QString, QString> result;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value().userType() != QMetaType::QString)
+            return fallback;
+        result.insert(it.key(), it.value().toString());
+    }
+    return result;
+}
+
+QVariant toStored(const QMap<QString, QString>& value)
+{
+    QVariantMap map;
+    for (auto it = value.cbegin(); it != value.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
 QVariant toStored(const QStringList& value)
 {
     // An empty list would be written as "@Invalid()" and read back as missing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -55,6 +56,8 @@ int read(const QVariant& stored, int fallback);
 double read(const QVariant& stored, double fallback);
 QString read(const QVariant& stored, const QString& fallback);
 QStringList read(const QVariant& stored, const QStringList& fallback);
+// A dictionary of text to text; any other stored form, or any value that is not text, gives `fallback`.
+QMap<QString, QString> read(const QVariant& stored, const QMap<QString, QString>& fallback);
 
 template <typename T>
 QVariant toStored(const T& value)
@@ -62,6 +65,7 @@ QVariant toStored(const T& value)
     return QVariant::fromValue(value);
 }
 QVariant toStored(const QStringList& value);
+QVariant toStored(const QMap<QString, QString>& value);
 }  // namespace SettingsConversion
 
 template <typename T>

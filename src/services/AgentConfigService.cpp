@@ -366,15 +366,14 @@ bool AgentConfigService::isUsableFileName(const QString& name)
 
 std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
 {
+    const bool isNew = agent.filePath.isEmpty();
     QString target = agent.filePath;
-    if (target.isEmpty()) {
+    if (isNew) {
         if (folder.isEmpty())
             return AgentConfigError {AgentConfigError::Kind::NoFilePath, QString()};
         if (!isUsableFileName(agent.name))
             return AgentConfigError {AgentConfigError::Kind::InvalidFileName, agent.name};
-        target = folder + QLatin1Char('/') + agent.name + QStringLiteral(".md");
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-            return AgentConfigError {AgentConfigError::Kind::FileExists, target};
+        target = newFilePath(folder, agent.name);
     }
     const QString parent = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(parent))
@@ -382,9 +381,24 @@ std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent
     QString writeError;
     AtomicFile::Options options;
     options.createParentDirectories = false;
-    if (!AtomicFile::write(target, serializeAgent(agent).toUtf8(), &writeError, options))
+    const QByteArray content = serializeAgent(agent).toUtf8();
+    if (!isNew) {
+        if (!AtomicFile::write(target, content, &writeError, options))
+            return AgentConfigError {AgentConfigError::Kind::WriteFailed, writeError};
+        return std::nullopt;
+    }
+    bool existed = false;
+    if (!AtomicFile::createNew(target, content, &writeError, &existed, options)) {
+        if (existed)
+            return AgentConfigError {AgentConfigError::Kind::FileExists, target};
         return AgentConfigError {AgentConfigError::Kind::WriteFailed, writeError};
+    }
     return std::nullopt;
+}
+
+QString AgentConfigService::newFilePath(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name + QStringLiteral(".md");
 }
 
 void AgentConfigService::migrateLegacyMemoryDirectories(const QString& agentsFolder) const

@@ -35,9 +35,11 @@ public:
     // The whole file text in the fixed line layout.
     static QString serializeAgent(const Agent& agent);
 
-    // Writes the agent to its `filePath`, or for a new agent to `<folder>/<name>.md`, atomically.
-    // A new agent never replaces an existing file.
+    // Writes the agent to its `filePath`, or for a new agent (no `filePath`) to newFilePath(folder, name),
+    // atomically. A new agent's file is created exclusively: an existing file is never replaced.
     [[nodiscard]] std::optional<AgentConfigError> saveAgent(const Agent& agent, const QString& folder = QString()) const;
+    // Where saveAgent() puts a new agent of that name.
+    static QString newFilePath(const QString& folder, const QString& name);
 
     // Moves `<stem>.memory` folders that older versions kept in the agents folder to
     // `<agents folder>/../agent-memory`; a name already there is left in place.

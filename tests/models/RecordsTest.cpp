@@ -119,3 +119,14 @@ TEST_F(RecordsTest, SessionTabsAndCreationsAreIdentifiedById)
     EXPECT_EQ(creation, other);
     EXPECT_NE(creation, CreationSession());
 }
+
+TEST_F(RecordsTest, ProjectFoldersCompareInStandardForm)
+{
+    const Project project = sampleProject();
+    EXPECT_EQ(project.folderPath(), "/home/me/my app");
+    for (const char* same : {"/home/me/my app", "/home/me/my app/", "/home/me/./other/../my app//"})
+        EXPECT_TRUE(project.isFolder(same)) << same;
+    for (const char* other : {"/home/me/my app2", "/home/me", "", "my app"})
+        EXPECT_FALSE(project.isFolder(other)) << other;
+    EXPECT_EQ(Project::standardizedPath("/"), "/");
+}

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -83,4 +84,53 @@ TEST_F(AtomicFileTest, FailsWithMessageWhenParentIsAFile)
     QString error;
     EXPECT_FALSE(AtomicFile::write(home() + QStringLiteral("/blocker/x.json"), "{}", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(AtomicFileTest, CreateNewNeverReplacesAnything)
+{
+    const QString folder = home() + QStringLiteral("/agents");
+    QString error;
+    bool existed = true;
+    ASSERT_TRUE(AtomicFile::createNew(folder + QStringLiteral("/fresh.md"), "new", &error, &existed)) << error.toStdString();
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(readAll(folder + QStringLiteral("/fresh.md")), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(folder + QStringLiteral("/fresh.md")).constData(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+
+    EXPECT_FALSE(AtomicFile::createNew(folder + QStringLiteral("/fresh.md"), "other", &error, &existed));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(readAll(folder + QStringLiteral("/fresh.md")), "new");
+
+    // A dangling link is something too: writing through it would create a file elsewhere.
+    ASSERT_TRUE(QFile::link(home() + QStringLiteral("/nowhere.md"), folder + QStringLiteral("/link.md")));
+    EXPECT_FALSE(AtomicFile::createNew(folder + QStringLiteral("/link.md"), "x", &error, &existed));
+    EXPECT_TRUE(existed);
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/nowhere.md")));
+
+    AtomicFile::Options options;
+    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(AtomicFile::createNew(folder + QStringLiteral("/private.md"), "p", &error, nullptr, options));
+    ASSERT_EQ(stat(QFile::encodeName(folder + QStringLiteral("/private.md")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList {QStringLiteral("fresh.md"), QStringLiteral("link.md"), QStringLiteral("private.md")}));
+}
+
+TEST_F(AtomicFileTest, FailedCreateLeavesNothingBehind)
+{
+    const QString folder = home() + QStringLiteral("/data");
+    QString error;
+    bool existed = true;
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(AtomicFile::createNew(folder + QStringLiteral("/big.md"), QByteArray(64 * 1024, 'x'), &error,
+                                           &existed));
+    }
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(error.contains(folder + QStringLiteral("/big.md"))) << error.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }

@@ -9,6 +9,7 @@ const SettingKey<int> kLimit {"maxConcurrentAgents", 8};
 const SettingKey<bool> kFlag {"autoPreviewWrittenFiles", true};
 const SettingKey<double> kFraction {"secondaryPaneFraction", 0.5};
 const SettingKey<QString> kLanguage {"appLanguage", QStringLiteral("en")};
+const SettingKey<QMap<QString, QString>> kFolders {"agentLocalDirectories", {}};
 const SettingKey<QStringList> kOrder {"sidebarTabOrder", {QStringLiteral("Sessions"), QStringLiteral("Agents")}};
 }  // namespace
 
@@ -66,6 +67,24 @@ TEST_F(SettingsTest, EveryTypeSurvivesARestart)
 
     again.setValue(kOrder, QStringList());
     EXPECT_EQ(reopened().value(kOrder), QStringList());
+}
+
+TEST_F(SettingsTest, TextDictionariesSurviveARestartAndOtherShapesGiveTheDefault)
+{
+    const QMap<QString, QString> folders {{QStringLiteral("/w/app/.claude/agents/a b.md"), QStringLiteral("/w/x=y")},
+                                          {QStringLiteral("/home/u/.claude/agents/c.md"), QStringLiteral("/tmp")}};
+    Settings::shared().setValue(kFolders, folders);
+    EXPECT_EQ(reopened().value(kFolders), folders);
+    Settings::shared().setValue(kFolders, QMap<QString, QString>());
+    EXPECT_TRUE(reopened().value(kFolders).isEmpty());
+
+    QSettings raw(Settings::shared().filePath(), QSettings::IniFormat);
+    raw.setValue(QLatin1String(kFolders.name), QVariantMap {{QStringLiteral("/a.md"), 3}});
+    raw.sync();
+    EXPECT_TRUE(reopened().value(kFolders).isEmpty());
+    raw.setValue(QLatin1String(kFolders.name), QStringLiteral("/a.md"));
+    raw.sync();
+    EXPECT_TRUE(reopened().value(kFolders).isEmpty());
 }
 
 TEST_F(SettingsTest, ChangeSignalOnlyForRealChanges)

@@ -1,0 +1,361 @@
+#include "AgentCatalog.h"
+
+#include "AgentCatalogStore.h"
+#include "AgentConfigService.h"
+#include "AgentRelationService.h"
+#include "CodePointOrder.h"
+#include "Logger.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const Logger logger(QStringLiteral("AgentCatalog"));
+
+// Agent file path -> the agent's working folder on this machine; never part of the agent's file.
+const SettingKey<QMap<QString, QString>> kAgentLocalDirectories {"agentLocalDirectories", {}};
+
+bool displayOrderLess(const Agent& a, const Agent& b)
+{
+    if (a.sortOrder != b.sortOrder)
+        return a.sortOrder < b.sortOrder;
+    return CodePointOrder::less(a.name, b.name);
+}
+
+}  // namespace
+
+AgentCatalog::AgentCatalog(AgentCatalogStore& store, const AgentConfigService& configService,
+                           const AgentRelationService& relationService, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_configService(configService)
+    , m_relationService(relationService)
+{
+}
+
+QString AgentCatalog::agentsFolder(const QString& rootFolder)
+{
+    return rootFolder + QStringLiteral("/.claude/agents");
+}
+
+QMap<QString, QString> AgentCatalog::localDirectories()
+{
+    return Settings::shared().value(kAgentLocalDirectories);
+}
+
+const Agent* AgentCatalog::agentWithPath(const QString& path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const auto found =
+        std::find_if(m_agents.cbegin(), m_agents.cend(), [&](const Agent& agent) { return agent.filePath == path; });
+    return found == m_agents.cend() ? nullptr : &*found;
+}
+
+const Agent* AgentCatalog::agentWithId(const QUuid& id) const
+{
+    const auto found = std::find_if(m_agents.cbegin(), m_agents.cend(), [&](const Agent& agent) { return agent.id == id; });
+    return found == m_agents.cend() ? nullptr : &*found;
+}
+
+bool AgentCatalog::agentHasChanges() const
+{
+    const auto editing = m_store.editingAgent();
+    if (!editing)
+        return false;
+    const Agent* listed = agentWithId(editing->id);
+    return listed && !listed->contentEquals(*editing);
+}
+
+void AgentCatalog::reloadAgents()
+{
+    std::optional<QString> selectedPath;
+    if (const auto selectedId = m_store.selectedAgentId()) {
+        if (const Agent* selected = agentWithId(*selectedId); selected && !selected->filePath.isEmpty())
+            selectedPath = selected->filePath;
+    }
+    QSet<QString> knownPaths;
+    for (const Agent& agent : m_agents) {
+        if (!agent.filePath.isEmpty())
+            knownPaths.insert(agent.filePath);
+    }
+    const bool editorHadChanges = agentHasChanges();
+
+    QList<Agent> loaded;
+    QList<AgentParseError> errors;
+    const auto readProject = [&](const Project& project) {
+        AgentConfigService::LoadResult result =
+            m_configService.loadAgentsWithErrors(agentsFolder(project.folderPath()), AgentScope::Project);
+        for (Agent& agent : result.agents)
+            agent.sourceProjectName = project.name;
+        loaded += result.agents;
+        errors += result.errors;
+    };
+    if (const auto project = m_store.selectedProject()) {
+        if (!QFileInfo::exists(project->folderPath())) {
+            m_agents.clear();
+            m_parseErrors.clear();
+            emit agentsChanged();
+            return;
+        }
+        readProject(*project);
+    } else if (m_store.isShowingAllProjects()) {
+        for (const Project& project : m_store.projects()) {
+            if (QFileInfo::exists(project.folderPath()))
+                readProject(project);
+        }
+    }
+    const AgentConfigService::LoadResult user = m_configService.loadUserAgentsWithErrors();
+    loaded += user.agents;
+    errors += user.errors;
+
+    m_parseErrors = errors;
+    m_relationWarnings = m_relationService.findAllWarnings(loaded);
+
+    // A folder registered twice (or a project at the home folder) lists one file twice; its open tabs
+    // follow the first of them, which is the project's reading.
+    QHash<QString, QUuid> idByPath;
+    for (const Agent& agent : loaded) {
+        if (!agent.filePath.isEmpty() && !idByPath.contains(agent.filePath))
+            idByPath.insert(agent.filePath, agent.id);
+    }
+    for (const AgentSession& session : m_store.activeSessions()) {
+        if (session.isCreationSession || session.shellType || !session.agentFilePath)
+            continue;
+        const auto mapped = idByPath.constFind(*session.agentFilePath);
+        if (mapped != idByPath.cend() && *mapped != session.agentId)
+            m_store.setSessionAgentId(session.id, *mapped);
+    }
+
+    const QMap<QString, QString> overrides = localDirectories();
+    for (Agent& agent : loaded) {
+        const auto entry = overrides.constFind(agent.filePath);
+        if (!agent.filePath.isEmpty() && entry != overrides.cend())
+            agent.localDirectory = *entry;
+    }
+
+    std::stable_sort(loaded.begin(), loaded.end(), displayOrderLess);
+    m_agents = loaded;
+    emit agentsChanged();
+
+    if (m_store.isCreatingAgent()) {
+        const auto created = std::find_if(m_agents.cbegin(), m_agents.cend(), [&](const Agent& agent) {
+            return !agent.filePath.isEmpty() && !knownPaths.contains(agent.filePath);
+        });
+        if (created != m_agents.cend()) {
+            const Agent agent = *created;
+            m_store.endCreationSession();
+            m_store.showToast(QStringLiteral("Agent \"%1\" created").arg(agent.name));
+            m_store.showAgentsSidebarTab();
+            m_store.showAgentEditor(agent);
+            return;
+        }
+    }
+
+    std::optional<QUuid> newSelection;
+    if (selectedPath) {
+        if (const Agent* selected = agentWithPath(*selectedPath))
+            newSelection = selected->id;
+    }
+    m_isReloading = true;
+    m_store.setSelectedAgentId(newSelection);
+    m_isReloading = false;
+
+    if (!newSelection)
+        return;
+    const auto editing = m_store.editingAgent();
+    if (editorHadChanges && editing) {
+        Agent kept = *editing;
+        kept.id = *newSelection;
+        m_store.setEditingAgent(kept);
+    } else if (const Agent* selected = agentWithId(*newSelection)) {
+        m_store.setEditingAgent(Agent(*selected));
+    }
+}
+
+void AgentCatalog::saveLocalDirectory(const Agent& agent)
+{
+    if (agent.filePath.isEmpty())
+        return;
+    QMap<QString, QString> overrides = localDirectories();
+    if (agent.localDirectory.isEmpty())
+        overrides.remove(agent.filePath);
+    else
+        overrides.insert(agent.filePath, agent.localDirectory);
+    Settings::shared().setValue(kAgentLocalDirectories, overrides);
+}
+
+void AgentCatalog::saveAgent(const Agent& agent)
+{
+    saveLocalDirectory(agent);
+    if (const auto error = m_configService.saveAgent(agent)) {
+        m_store.showError(QStringLiteral("Failed to save agent: ") + error->message());
+        return;
+    }
+    const auto stored = std::find(m_agents.begin(), m_agents.end(), agent);
+    if (stored != m_agents.end()) {
+        *stored = agent;
+        emit agentsChanged();
+    }
+}
+
+void AgentCatalog::createAgent(const NewAgent& request)
+{
+    QString root;
+    QString folder;
+    switch (request.scope) {
+    case AgentScope::Cloud:
+        return;
+    case AgentScope::User:
+        folder = agentsFolder(QDir::homePath());
+        break;
+    case AgentScope::Project:
+        if (request.projectDirectory) {
+            root = Project::standardizedPath(*request.projectDirectory);
+        } else if (const auto project = m_store.selectedProject()) {
+            root = project->folderPath();
+        } else {
+            m_store.showError(QStringLiteral("No project directory specified."));
+            return;
+        }
+        if (!QFileInfo(root).isDir()) {
+            m_store.showError(QStringLiteral("Project directory does not exist: ") + root);
+            return;
+        }
+        m_store.registerProjectIfNeeded(root);
+        folder = agentsFolder(root);
+        break;
+    }
+
+    Agent agent;
+    agent.name = request.name;
+    agent.description = request.description;
+    agent.model = request.model;
+    agent.scope = request.scope;
+    agent.permissionMode = request.permissionMode;
+    agent.memoryEnabled = true;
+    agent.memoryStorage = request.scope == AgentScope::User ? MemoryStorage::Private : MemoryStorage::Shared;
+    agent.localDirectory = request.localDirectory;
+    agent.customFlags = request.customFlags;
+    agent.defaultProvider = request.defaultProvider;
+    if (request.rawCommand && !request.rawCommand->isEmpty())
+        agent.rawCommand = request.rawCommand;
+    if (const auto error = m_configService.saveAgent(agent, folder)) {
+        m_store.showError(QStringLiteral("Failed to create agent: ") + error->message());
+        return;
+    }
+    agent.filePath = AgentConfigService::newFilePath(folder, agent.name);
+    saveLocalDirectory(agent);
+
+    const auto selected = m_store.selectedProject();
+    if (request.scope == AgentScope::User || (selected && selected->isFolder(root)) || m_store.isShowingAllProjects()) {
+        reloadAgents();
+    } else {
+        const QList<Project> projects = m_store.projects();
+        const auto registered = std::find_if(projects.cbegin(), projects.cend(),
+                                             [&](const Project& project) { return project.isFolder(root); });
+        if (registered != projects.cend())
+            m_store.loadProject(*registered);
+        else
+            reloadAgents();
+    }
+
+    if (const Agent* created = agentWithPath(agent.filePath))
+        m_store.showAgentEditor(Agent(*created));
+}
+
+void AgentCatalog::duplicateAgent(const Agent& agent, const std::optional<QString>& targetFolder)
+{
+    QString folder;
+    if (targetFolder)
+        folder = QDir::cleanPath(*targetFolder);
+    else if (const auto project = m_store.selectedProject(); project && agent.scope == AgentScope::Project)
+        folder = agentsFolder(project->folderPath());
+    else
+        folder = agentsFolder(QDir::homePath());
+
+    // Free among the listed agents of the same scope and project, and in the target folder, which may
+    // hold files the current scope does not list.
+    const auto isTaken = [&](const QString& candidate) {
+        const bool listed = std::any_of(m_agents.cbegin(), m_agents.cend(), [&](const Agent& other) {
+            return other.name == candidate && other.scope == agent.scope
+                && other.sourceProjectName == agent.sourceProjectName;
+        });
+        const QFileInfo onDisk(AgentConfigService::newFilePath(folder, candidate));
+        return listed || onDisk.exists() || onDisk.isSymLink();
+    };
+    QString name = agent.name + QStringLiteral("-copy");
+    for (int counter = 2; isTaken(name); ++counter)
+        name = agent.name + QStringLiteral("-copy-") + QString::number(counter);
+
+    Agent copy = agent;
+    copy.id = QUuid::createUuid();
+    copy.name = name;
+    copy.filePath.clear();
+    if (const auto error = m_configService.saveAgent(copy, folder)) {
+        m_store.showError(QStringLiteral("Failed to duplicate agent: ") + error->message());
+        return;
+    }
+    const QString path = AgentConfigService::newFilePath(folder, name);
+    reloadAgents();
+    if (const Agent* listed = agentWithPath(path))
+        m_store.selectAgent(Agent(*listed));
+}
+
+void AgentCatalog::deleteAgent(const Agent& agent)
+{
+    const Agent removed = agent;
+    m_store.closeAllSessions(removed.id);
+    if (!removed.filePath.isEmpty() && QFileInfo(removed.filePath).exists() && !QFile::remove(removed.filePath))
+        logger.warning(QStringLiteral("Could not delete %1; it is listed again at the next reload.").arg(removed.filePath));
+    m_agents.removeAll(removed);
+    emit agentsChanged();
+    if (m_store.selectedAgentId() == removed.id)
+        m_store.setSelectedAgentId(m_agents.isEmpty() ? std::nullopt : std::optional<QUuid>(m_agents.first().id));
+}
+
+void AgentCatalog::moveAgent(const QUuid& fromId, const QUuid& toId)
+{
+    const auto indexOf = [this](const QUuid& id) {
+        for (int i = 0; i < m_agents.size(); ++i) {
+            if (m_agents[i].id == id)
+                return i;
+        }
+        return -1;
+    };
+    const int from = indexOf(fromId);
+    const int to = indexOf(toId);
+    if (from < 0 || to < 0 || from == to)
+        return;
+    const Agent dragged = m_agents.takeAt(from);
+    m_agents.insert(indexOf(toId), dragged);
+    saveAgentSortOrders();
+    emit agentsChanged();
+}
+
+void AgentCatalog::saveAgentSortOrders()
+{
+    // Each scope counts from 0 in list order. Only files whose number changes are written: a drag
+    // renumbers on every row it crosses, and the files may sit in the user's repositories.
+    for (const AgentScope scope : {AgentScope::Project, AgentScope::User}) {
+        int next = 0;
+        for (Agent& agent : m_agents) {
+            if (agent.scope != scope)
+                continue;
+            const int order = next++;
+            if (agent.sortOrder == order)
+                continue;
+            agent.sortOrder = order;
+            // A failed write keeps the listed order; the file keeps its old number until the next save.
+            if (const auto error = m_configService.saveAgent(agent))
+                logger.warning(QStringLiteral("Could not store the order of %1: %2").arg(agent.name, error->message()));
+        }
+    }
+}

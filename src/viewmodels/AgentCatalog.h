@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Agent.h"
+#include "AgentModel.h"
+#include "AgentParseError.h"
+#include "AgentScope.h"
+#include "CLIProviderType.h"
+#include "PermissionMode.h"
+#include "RelationWarning.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class AgentCatalogStore;
+class AgentConfigService;
+class AgentRelationService;
+
+// The store's agent catalogue: the agents of the workspace scope in display order (by sort order, then
+// name by code point, ties in reading order: project folders first, then the user's), the files that
+// failed to load and the relation warnings of the last reload, and the operations on them. An agent is
+// recognised across reloads by its file path, since ids are new at every load. Failures the user must
+// see go to the store's error message.
+class AgentCatalog : public QObject {
+    Q_OBJECT
+
+public:
+    // What the new-agent sheet asks for.
+    struct NewAgent {
+        QString name;
+        QString description;
+        AgentModel model;
+        AgentScope scope = AgentScope::Project;
+        // The project folder of a project agent; the selected project's when absent.
+        std::optional<QString> projectDirectory;
+        // The per-machine working folder; empty for none.
+        QString localDirectory;
+        QString customFlags;
+        CLIProviderType defaultProvider = CLIProviderType::Claude;
+        std::optional<QString> rawCommand;
+        PermissionMode permissionMode = PermissionMode::Default;
+    };
+
+    AgentCatalog(AgentCatalogStore& store, const AgentConfigService& configService,
+                 const AgentRelationService& relationService, QObject* parent = nullptr);
+
+    const QList<Agent>& agents() const { return m_agents; }
+    const QList<AgentParseError>& parseErrors() const { return m_parseErrors; }
+    const QList<RelationWarning>& relationWarnings() const { return m_relationWarnings; }
+    // True only while reloadAgents() moves the active pane's selection.
+    bool isReloadingAgents() const { return m_isReloading; }
+    // The editor's copy differs from the listed agent with its id.
+    bool agentHasChanges() const;
+
+    // `<root>/.claude/agents` for a project folder or the home folder.
+    static QString agentsFolder(const QString& rootFolder);
+
+    // Rebuilds the list for the workspace scope; keeps the active pane's selection and the editor on
+    // the same files; re-links open session tabs; ends an AI-assisted agent creation once its file appears.
+    void reloadAgents();
+    // Stores the working-folder override, writes the file and puts the agent in the list.
+    void saveAgent(const Agent& agent);
+    // Writes `<agents folder>/<name>.md` (never over an existing file), reloads and opens it in the editor.
+    void createAgent(const NewAgent& request);
+    // A copy named "<name>-copy", "<name>-copy-2", ... that is free in the list and on disk, in the given
+    // agents folder, else the selected project's (for a project agent), else `~/.claude/agents`.
+    void duplicateAgent(const Agent& agent, const std::optional<QString>& targetFolder);
+    // Closes the agent's sessions, deletes its file and drops it from the list.
+    void deleteAgent(const Agent& agent);
+    // Puts the dragged agent directly before the target and renumbers each scope.
+    void moveAgent(const QUuid& fromId, const QUuid& toId);
+
+signals:
+    // The list, the parse errors or the relation warnings changed.
+    void agentsChanged();
+
+private:
+    // The per-machine working folders by agent file path, as stored in the settings.
+    static QMap<QString, QString> localDirectories();
+    void saveAgentSortOrders();
+    void saveLocalDirectory(const Agent& agent);
+    const Agent* agentWithPath(const QString& path) const;
+    const Agent* agentWithId(const QUuid& id) const;
+
+    AgentCatalogStore& m_store;
+    const AgentConfigService& m_configService;
+    const AgentRelationService& m_relationService;
+    QList<Agent> m_agents;
+    QList<AgentParseError> m_parseErrors;
+    QList<RelationWarning> m_relationWarnings;
+    bool m_isReloading = false;
+};

@@ -1,6 +1,9 @@
 #include "AppState.h"
 
+#include "AgentCatalog.h"
 #include "AgentConfigService.h"
+#include "AgentRelationService.h"
+#include "AppStateCatalogBridge.h"
 #include "AgentMemoryService.h"
 #include "CloudTriggerService.h"
 #include "CodexSyncService.h"
@@ -25,22 +28,6 @@ const SettingKey<bool> kEditorWordWrap {"editorWordWrap", false};
 }  // namespace
 
 AppState::~AppState() = default;
-
-template <typename T>
-void AppState::assignIfChanged(T& field, const T& value, void (AppState::*changed)())
-{
-    const bool differs = !(field == value);
-    field = value;
-    if (differs)
-        emit(this->*changed)();
-}
-
-template <typename T>
-void AppState::assignAndNotify(T& field, const T& value, void (AppState::*changed)())
-{
-    field = value;
-    emit(this->*changed)();
-}
 
 void AppState::readStoredPreferences()
 {
@@ -95,11 +82,6 @@ void AppState::setProjectSelection(const ProjectSelection& value)
     assignIfChanged(m_projectSelection, value, &AppState::projectSelectionChanged);
 }
 
-void AppState::setAgents(const QList<Agent>& value)
-{
-    assignIfChanged(m_agents, value, &AppState::agentsChanged);
-}
-
 void AppState::setPrimaryPane(const PaneState& value)
 {
     assignAndNotify(m_primaryPane, value, &AppState::primaryPaneChanged);
@@ -118,11 +100,6 @@ void AppState::setActivePaneId(PaneID value)
 void AppState::setDraggingTabSourcePane(const std::optional<PaneID>& value)
 {
     assignIfChanged(m_draggingTabSourcePane, value, &AppState::draggingTabSourcePaneChanged);
-}
-
-void AppState::setIsReloadingAgents(bool value)
-{
-    assignIfChanged(m_isReloadingAgents, value, &AppState::isReloadingAgentsChanged);
 }
 
 void AppState::setEditingAgent(const std::optional<Agent>& value)
@@ -238,11 +215,6 @@ void AppState::setToastMessage(const std::optional<QString>& value)
 void AppState::setMemoryExtractingSessions(const QSet<QUuid>& value)
 {
     assignIfChanged(m_memoryExtractingSessions, value, &AppState::memoryExtractingSessionsChanged);
-}
-
-void AppState::setAgentParseErrors(const QList<AgentParseError>& value)
-{
-    assignAndNotify(m_agentParseErrors, value, &AppState::agentParseErrorsChanged);
 }
 
 void AppState::setShellPresets(const QList<ShellPreset>& value)

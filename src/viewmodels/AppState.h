@@ -15,11 +15,11 @@
 #include "PaneState.h"
 #include "Project.h"
 #include "ProjectSelection.h"
+#include "RelationWarning.h"
 #include "SessionPreset.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
-#include "SkillCatalogStore.h"
 
 #include <QHash>
 #include <QList>
@@ -34,7 +34,10 @@
 #include <memory>
 #include <optional>
 
+class AgentCatalog;
 class AgentConfigService;
+class AgentRelationService;
+class AppStateCatalogBridge;
 class AgentMemoryService;
 class ClaudeSettingsService;
 class CodexSyncService;
@@ -62,7 +65,7 @@ class SkillUsageService;
 // equality (the two panes, the session tabs, the creation session, the file-tree nodes, the parse
 // errors, the git status and the chat controllers): those announce every assignment. Agents compare by
 // id, so assigning a changed copy of the same agent is stored without an announcement.
-class AppState : public QObject, private SkillCatalogStore {
+class AppState : public QObject {
     Q_OBJECT
 
 public:
@@ -81,8 +84,8 @@ public:
     void setProjects(const QList<Project>& value);
     const ProjectSelection& projectSelection() const { return m_projectSelection; }
     void setProjectSelection(const ProjectSelection& value);
-    const QList<Agent>& agents() const { return m_agents; }
-    void setAgents(const QList<Agent>& value);
+    // The agent catalogue of the workspace scope, in display order; announced by agentsChanged().
+    const QList<Agent>& agents() const;
     const PaneState& primaryPane() const { return m_primaryPane; }
     void setPrimaryPane(const PaneState& value);
     const std::optional<PaneState>& secondaryPane() const { return m_secondaryPane; }
@@ -91,8 +94,8 @@ public:
     void setActivePaneId(PaneID value);
     std::optional<PaneID> draggingTabSourcePane() const { return m_draggingTabSourcePane; }
     void setDraggingTabSourcePane(const std::optional<PaneID>& value);
-    bool isReloadingAgents() const { return m_isReloadingAgents; }
-    void setIsReloadingAgents(bool value);
+    // True only while the agent catalogue's reload moves the active pane's selected agent.
+    bool isReloadingAgents() const;
     const std::optional<Agent>& editingAgent() const { return m_editingAgent; }
     void setEditingAgent(const std::optional<Agent>& value);
     // The skill catalogue of the workspace scope, in display order; announced by skillsChanged().
@@ -141,8 +144,9 @@ public:
     void setToastMessage(const std::optional<QString>& value);
     const QSet<QUuid>& memoryExtractingSessions() const { return m_memoryExtractingSessions; }
     void setMemoryExtractingSessions(const QSet<QUuid>& value);
-    const QList<AgentParseError>& agentParseErrors() const { return m_agentParseErrors; }
-    void setAgentParseErrors(const QList<AgentParseError>& value);
+    // The agent files that failed to load, and the relation warnings, of the last catalogue reload.
+    const QList<AgentParseError>& agentParseErrors() const;
+    const QList<RelationWarning>& relationWarnings() const;
     const std::optional<QString>& preferredEditorBundleId() const { return m_preferredEditorBundleId; }
     void setPreferredEditorBundleId(const std::optional<QString>& value);
     bool editorShowLineNumbers() const { return m_editorShowLineNumbers; }
@@ -178,8 +182,8 @@ public:
     void setSelectedFileId(const std::optional<QUuid>& value);
     std::optional<QUuid> selectedAgentId() const { return pane(m_activePaneId).selectedAgentId; }
     void setSelectedAgentId(const std::optional<QUuid>& value);
-    std::optional<QUuid> selectedSkillId() const override { return pane(m_activePaneId).selectedSkillId; }
-    void setSelectedSkillId(const std::optional<QUuid>& value) override;
+    std::optional<QUuid> selectedSkillId() const { return pane(m_activePaneId).selectedSkillId; }
+    void setSelectedSkillId(const std::optional<QUuid>& value);
     bool orgChartTabOpen() const { return pane(m_activePaneId).orgChartTabOpen; }
     void setOrgChartTabOpen(bool value);
     bool agentEditorTabOpen() const { return pane(m_activePaneId).agentEditorTabOpen; }
@@ -221,18 +225,45 @@ public:
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
     InspectorTarget inspectorTarget() const;
-    // The skill copy holds edits that its skill in the catalogue does not have.
-    bool skillHasChanges() const;
-    // Writes the skill and puts it into the catalogue; a failure goes to the error message.
-    void saveSkill(const Skill& skill);
+    // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
+    // and reloads everything that depends on the scope.
+    void loadProject(const Project& project);
+    // Adds the folder at the front of the list unless a project has the same folder; true when added.
+    bool registerProjectIfNeeded(const QString& folderPath);
+
+    // The catalogues.
+    void reloadAgents();
     void reloadSkills();
-    // Selects the skill in the active pane and opens the skill editor on it, after saving pending edits.
-    void selectSkill(const Skill& skill) override;
+    // The agent copy (skill copy) holds edits that its agent (skill) in the catalogue does not have.
+    bool agentHasChanges() const;
+    bool skillHasChanges() const;
+    // Write the definition and put it into the catalogue; a failure goes to the error message.
+    void saveAgent(const Agent& agent);
+    void saveSkill(const Skill& skill);
+    AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
+    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
+
+    // Selection. Each first saves pending edits of the editing copies.
+    // Selects the agent in the active pane, keeping an agent editor or org chart in its centre.
+    void selectAgent(const Agent& agent);
+    // Selects the agent in the active pane and opens the agent editor on its prompt.
+    void showAgentEditor(const Agent& agent);
+    // Selects the skill in the active pane and opens the skill editor on it.
+    void selectSkill(const Skill& skill);
     // Ends the AI-assisted creation in progress, closing its tab.
-    void endCreationSession() override;
+    void endCreationSession();
+
+    // Session tabs.
+    // Changes the tab with that id in place (always announced); nothing for an unknown id.
+    void updateSession(const QUuid& sessionId, const std::function<void(AgentSession&)>& mutate);
+    // Closes the tab: finalises its history record, frees its schedule slot, drops a waiting handoff
+    // prompt and moves its pane's selection to the pane's last remaining tab.
+    void closeTab(const QUuid& sessionId);
+    // Closes every tab of the agent, in tab order.
+    void closeAllSessions(const QUuid& agentId);
 
     // Services.
-    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
+    AgentRelationService& relationService() const { return *m_relationService; }
     SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
     CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
     AgentConfigService& configService() const { return *m_configService; }
@@ -257,7 +288,6 @@ signals:
     void secondaryPaneChanged();
     void activePaneIdChanged();
     void draggingTabSourcePaneChanged();
-    void isReloadingAgentsChanged();
     void editingAgentChanged();
     void skillsChanged();
     void editingSkillChanged();
@@ -283,6 +313,7 @@ signals:
     void toastMessageChanged();
     void memoryExtractingSessionsChanged();
     void agentParseErrorsChanged();
+    void relationWarningsChanged();
     void preferredEditorBundleIdChanged();
     void editorShowLineNumbersChanged();
     void editorWordWrapChanged();
@@ -299,23 +330,27 @@ signals:
     void activePaneChanged();
 
 private:
-    // What the skill catalogue asks of the store.
-    QList<Project> skillProjects() const override;
-    std::optional<Project> selectedProject() const override;
-    bool isCreatingSkill() const override;
-    void clearSelectedAgentId() override;
-    void watchDirectory(const QString& path) override;
-    void showError(const QString& message) override;
-    void showToast(const QString& message) override;
-
+    // Stores the value; announces it only when it differs from the old one.
     template <typename T>
-    void assignIfChanged(T& field, const T& value, void (AppState::*changed)());
+    void assignIfChanged(T& field, const T& value, void (AppState::*changed)())
+    {
+        const bool differs = !(field == value);
+        field = value;
+        if (differs)
+            emit(this->*changed)();
+    }
+    // Stores the value and announces it, equal or not.
     template <typename T>
-    void assignAndNotify(T& field, const T& value, void (AppState::*changed)());
+    void assignAndNotify(T& field, const T& value, void (AppState::*changed)())
+    {
+        field = value;
+        emit(this->*changed)();
+    }
 
     // Start-up.
     void readStoredPreferences();
     void readRegisteredProjects();
+    void saveRegisteredProjects();
     void applyInitialProjectSelection();
     void setupFileWatcher();
     void registerWatchDirectories();
@@ -323,7 +358,6 @@ private:
     void setupScheduleManager();
     void setupGitHeadWatcher();
     void setupShellPresetWatcher();
-    void reloadAgents();
     void savePendingEdits();
     void repairSkillUsageHook();
     void syncMemoriesToDatabase();
@@ -335,18 +369,17 @@ private:
     void reloadShellPresetsFromFile();
 
     // Pane model.
+    void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
     void handleSelectedAgentChange(const std::optional<QUuid>& newId);
 
     QList<Project> m_projects;
     ProjectSelection m_projectSelection;
-    QList<Agent> m_agents;
     PaneState m_primaryPane {PaneID::Primary};
     std::optional<PaneState> m_secondaryPane;
     PaneID m_activePaneId {PaneID::Primary};
     std::optional<PaneID> m_draggingTabSourcePane;
-    bool m_isReloadingAgents {false};
     std::optional<Agent> m_editingAgent;
     std::optional<Skill> m_editingSkill;
     QList<AgentSession> m_activeSessions;
@@ -370,7 +403,6 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
     QSet<QUuid> m_memoryExtractingSessions;
-    QList<AgentParseError> m_agentParseErrors;
     std::optional<QString> m_preferredEditorBundleId;
     bool m_editorShowLineNumbers {true};
     bool m_editorWordWrap {false};
@@ -400,6 +432,9 @@ private:
     std::unique_ptr<MemoryExtractor> m_memoryExtractor;
     std::unique_ptr<CloudTriggerService> m_cloudTriggerService;
     std::unique_ptr<CodexSyncService> m_codexSyncService;
+    std::unique_ptr<AgentRelationService> m_relationService;
+    std::unique_ptr<AppStateCatalogBridge> m_catalogBridge;
+    std::unique_ptr<AgentCatalog> m_agentCatalog;
     std::unique_ptr<SkillCatalog> m_skillCatalog;
 
     // The pending debounced rebuild of the file tree.

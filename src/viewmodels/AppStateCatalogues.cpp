@@ -1,11 +1,46 @@
 #include "AppState.h"
 
-#include "FileWatcherService.h"
+#include "AgentCatalog.h"
 #include "SkillCatalog.h"
+
+const QList<Agent>& AppState::agents() const
+{
+    return m_agentCatalog->agents();
+}
+
+const QList<AgentParseError>& AppState::agentParseErrors() const
+{
+    return m_agentCatalog->parseErrors();
+}
+
+const QList<RelationWarning>& AppState::relationWarnings() const
+{
+    return m_agentCatalog->relationWarnings();
+}
+
+bool AppState::isReloadingAgents() const
+{
+    return m_agentCatalog->isReloadingAgents();
+}
 
 const QList<Skill>& AppState::skills() const
 {
     return m_skillCatalog->skills();
+}
+
+void AppState::reloadAgents()
+{
+    m_agentCatalog->reloadAgents();
+}
+
+void AppState::reloadSkills()
+{
+    m_skillCatalog->reloadSkills();
+}
+
+bool AppState::agentHasChanges() const
+{
+    return m_agentCatalog->agentHasChanges();
 }
 
 bool AppState::skillHasChanges() const
@@ -19,20 +54,45 @@ bool AppState::skillHasChanges() const
     return false;
 }
 
+void AppState::saveAgent(const Agent& agent)
+{
+    m_agentCatalog->saveAgent(agent);
+}
+
 void AppState::saveSkill(const Skill& skill)
 {
     m_skillCatalog->saveSkill(skill);
 }
 
-void AppState::reloadSkills()
-{
-    m_skillCatalog->reloadSkills();
-}
-
 void AppState::savePendingEdits()
 {
-    if (skillHasChanges())
+    if (agentHasChanges() && m_editingAgent)
+        saveAgent(*m_editingAgent);
+    if (skillHasChanges() && m_editingSkill)
         saveSkill(*m_editingSkill);
+}
+
+void AppState::selectAgent(const Agent& agent)
+{
+    savePendingEdits();
+    setSelectedAgentId(agent.id);
+    setSelectedSkillId(std::nullopt);
+    setEditingAgent(agent);
+    if (centerPane() != CenterPane::AgentEditor && centerPane() != CenterPane::OrgChart)
+        setCenterPane(CenterPane::Terminal);
+}
+
+void AppState::showAgentEditor(const Agent& agent)
+{
+    savePendingEdits();
+    setSelectedAgentId(agent.id);
+    setSelectedSkillId(std::nullopt);
+    setEditingAgent(agent);
+    setEditingAgentContent(agent.systemPrompt);
+    setAgentEditorHasChanges(false);
+    setAgentEditorTabOpen(true);
+    setAgentEditorTabName(agent.name);
+    setCenterPane(CenterPane::AgentEditor);
 }
 
 void AppState::selectSkill(const Skill& skill)
@@ -72,47 +132,4 @@ void AppState::endCreationSession()
         updatePane(PaneID::Secondary, forgetCreationTabs);
     }
     setCreationSession(std::nullopt);
-}
-
-QList<Project> AppState::skillProjects() const
-{
-    switch (m_projectSelection.selectionCase()) {
-    case ProjectSelection::Case::Project:
-        return {*m_projectSelection.project()};
-    case ProjectSelection::Case::All:
-        return m_projects;
-    case ProjectSelection::Case::Home:
-        break;
-    }
-    return {};
-}
-
-std::optional<Project> AppState::selectedProject() const
-{
-    return m_projectSelection.project();
-}
-
-bool AppState::isCreatingSkill() const
-{
-    return m_creationSession && m_creationSession->creationType == CreationType::Skill;
-}
-
-void AppState::clearSelectedAgentId()
-{
-    setSelectedAgentId(std::nullopt);
-}
-
-void AppState::watchDirectory(const QString& path)
-{
-    m_fileWatcher->watch(path);
-}
-
-void AppState::showError(const QString& message)
-{
-    setErrorMessage(message);
-}
-
-void AppState::showToast(const QString& message)
-{
-    setToastMessage(message);
 }

@@ -60,7 +60,7 @@ void AppState::updatePane(PaneID id, const std::function<void(PaneState&)>& muta
         emit primaryPaneChanged();
     else
         emit secondaryPaneChanged();
-    if (id == m_activePaneId && !m_isReloadingAgents && newAgent != previousAgent)
+    if (id == m_activePaneId && !isReloadingAgents() && newAgent != previousAgent)
         handleSelectedAgentChange(newAgent);
     applyVisibilityChange(visibleBefore);
 }
@@ -82,12 +82,14 @@ void AppState::handleSelectedAgentChange(const std::optional<QUuid>& newId)
     QMetaObject::invokeMethod(
         this,
         [this, newId] {
+            if (agentHasChanges() && m_editingAgent)
+                saveAgent(*m_editingAgent);
             if (!newId) {
                 if (m_editingAgent)
                     setEditingAgent(std::nullopt);
                 return;
             }
-            for (const Agent& agent : m_agents) {
+            for (const Agent& agent : agents()) {
                 if (agent.id != *newId)
                     continue;
                 if (!m_editingAgent || m_editingAgent->id != *newId)

@@ -1,7 +1,10 @@
 #include "AppState.h"
 
 #include "AgentConfigService.h"
+#include "AgentCatalog.h"
 #include "AgentMemoryService.h"
+#include "AgentRelationService.h"
+#include "AppStateCatalogBridge.h"
 #include "ClaudeSettingsService.h"
 #include "CodexSyncService.h"
 #include "CloudTriggerService.h"
@@ -61,12 +64,19 @@ AppState::AppState(QObject* parent) : QObject(parent)
     readStoredPreferences();
 
     // Services built on others.
+    m_relationService = std::make_unique<AgentRelationService>(*m_configService);
     m_memoryService->databaseManager = m_memoryDatabaseManager.get();
     m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, *m_memoryDatabaseManager);
     m_cloudTriggerService = std::make_unique<CloudTriggerService>();
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
-    SkillCatalogStore& catalogStore = *this;
-    m_skillCatalog = std::make_unique<SkillCatalog>(catalogStore, *m_skillConfigService, ClaudeSettingsService::shared());
+
+    // The catalogues hold the agent and skill lists of the workspace scope.
+    m_catalogBridge = std::make_unique<AppStateCatalogBridge>(*this);
+    m_agentCatalog = std::make_unique<AgentCatalog>(*m_catalogBridge, *m_configService, *m_relationService);
+    m_skillCatalog = std::make_unique<SkillCatalog>(*m_catalogBridge, *m_skillConfigService, ClaudeSettingsService::shared());
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentParseErrorsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::relationWarningsChanged);
     connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
@@ -121,7 +131,7 @@ void AppState::repairSkillUsageHook()
 void AppState::syncMemoriesToDatabase()
 {
     // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
-    QtConcurrent::run([agents = m_agents, databaseManager = m_memoryDatabaseManager, memoryService = m_memoryService] {
+    QtConcurrent::run([agents = agents(), databaseManager = m_memoryDatabaseManager, memoryService = m_memoryService] {
         databaseManager->syncMemoryFiles(agents, *memoryService);
     });
 }

@@ -6,6 +6,7 @@
 #include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
 #include "Settings.h"
+#include "SessionPresetService.h"
 #include "ShellPresetService.h"
 
 #include <QDir>
@@ -17,15 +18,6 @@
 namespace {
 
 const SettingKey<QString> kInitialProjectSelection {"initialProjectSelection", QStringLiteral("all")};
-
-// A folder URL as the plain path the watchers key folders by: no percent-encoding, no final "/".
-QString folderPath(const QUrl& folder)
-{
-    QString path = folder.toLocalFile();
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
 
 struct GitRefreshResult {
     bool isRepository = false;
@@ -40,6 +32,61 @@ void AppState::readRegisteredProjects()
     const ProjectListFile::LoadResult result = ProjectListFile().load();
     if (result.state == ProjectListFile::State::Read)
         setProjects(result.projects);
+}
+
+void AppState::saveRegisteredProjects()
+{
+    // A failure leaves the list in memory as it is; the file keeps what it had.
+    Q_UNUSED(ProjectListFile().save(m_projects))
+}
+
+void AppState::loadProject(const Project& project)
+{
+    if (m_creationSession)
+        endCreationSession();
+    m_fileWatcher->stopAll();
+    setProjectSelection(ProjectSelection::forProject(project));
+    QList<Project> reordered;
+    for (const Project& registered : m_projects) {
+        if (registered.directoryPath.toString(QUrl::FullyEncoded) != project.directoryPath.toString(QUrl::FullyEncoded))
+            reordered.append(registered);
+    }
+    Project opened = project;
+    opened.lastOpenedAt = QDateTime::currentDateTime();
+    reordered.prepend(opened);
+    assignAndNotify(m_projects, reordered, &AppState::projectsChanged);
+    saveRegisteredProjects();
+
+    reloadAgents();
+    reloadSkills();
+    syncMemoriesToDatabase();
+    loadFileTree();
+    setupFileWatcher();
+    refreshGitStatus();
+    setupGitHeadWatcher();
+    setShellPresets(ShellPresetService().loadPresets());
+    setSessionPresets(SessionPresetService().loadPresets());
+}
+
+bool AppState::registerProjectIfNeeded(const QString& folderPath)
+{
+    const QString folder = Project::standardizedPath(folderPath);
+    for (const Project& project : m_projects) {
+        if (project.isFolder(folder))
+            return false;
+    }
+    const Project added {QUuid::createUuid(), QFileInfo(folder).fileName(), Project::directoryUrl(folder),
+                         QDateTime::currentDateTime()};
+    QList<Project> projects = m_projects;
+    projects.prepend(added);
+    assignAndNotify(m_projects, projects, &AppState::projectsChanged);
+    saveRegisteredProjects();
+    if (m_projectSelection.selectionCase() == ProjectSelection::Case::All) {
+        reloadAgents();
+        reloadSkills();
+        registerWatchDirectories();
+    }
+    return true;
 }
 
 void AppState::applyInitialProjectSelection()
@@ -58,12 +105,6 @@ void AppState::applyInitialProjectSelection()
         }
     }
     setProjectSelection(ProjectSelection::all());
-}
-
-void AppState::reloadAgents()
-{
-    // The agent catalogue of the workspace scope fills `agents`, `agentParseErrors` and the relation
-    // warnings here.
 }
 
 void AppState::setupFileWatcher()
@@ -97,7 +138,7 @@ void AppState::registerWatchDirectories()
         if (!skill.filePath.isEmpty())
             m_fileWatcher->watch(skill.folderPath());
     }
-    for (const Agent& agent : m_agents) {
+    for (const Agent& agent : agents()) {
         if (!agent.memoryEnabled)
             continue;
         const QString memoryFolder = agent.memoryDirectory(agent.memoryStorage);
@@ -109,7 +150,7 @@ void AppState::registerWatchDirectories()
 void AppState::registerProjectWatchDirectories(const Project& project)
 {
     // The root is watched only until its ".claude" folder exists, so that the folder's creation is seen.
-    const QString root = folderPath(project.directoryPath);
+    const QString root = project.folderPath();
     if (QFileInfo::exists(root + QStringLiteral("/.claude")))
         m_fileWatcher->stopWatching(root);
     else
@@ -127,7 +168,7 @@ void AppState::refreshGitStatus()
         setGitBranches({});
         return;
     }
-    const QString folder = folderPath(m_projectSelection.project()->directoryPath);
+    const QString folder = m_projectSelection.project()->folderPath();
     auto* watcher = new QFutureWatcher<GitRefreshResult>(this);
     connect(watcher, &QFutureWatcher<GitRefreshResult>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
@@ -153,7 +194,7 @@ void AppState::setupGitHeadWatcher()
     m_gitHeadWatcher->stopAll();
     if (!m_projectSelection.isProject())
         return;
-    const QString gitFolder = folderPath(m_projectSelection.project()->directoryPath) + QStringLiteral("/.git");
+    const QString gitFolder = m_projectSelection.project()->folderPath() + QStringLiteral("/.git");
     if (!QFileInfo(gitFolder).isDir())
         return;
     m_gitHeadWatcher->onChange = [this] {
@@ -190,7 +231,7 @@ void AppState::loadFileTree()
 
 void AppState::performLoadFileTree()
 {
-    const QString root = m_projectSelection.isProject() ? folderPath(m_projectSelection.project()->directoryPath)
+    const QString root = m_projectSelection.isProject() ? m_projectSelection.project()->folderPath()
                                                         : QDir::homePath();
     setFileTreeRoots(FileTreeService().loadChildren(root));
 }

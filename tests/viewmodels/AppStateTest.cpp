@@ -224,10 +224,14 @@ TEST_F(AppStateTest, ActivePanePropertiesActOnTheFocusedPaneOnly)
 
 TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTheChange)
 {
+    const QString writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                             "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
+    writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"), "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
     AppState state;
-    const Agent writer = agentNamed(QStringLiteral("writer"));
-    const Agent reviewer = agentNamed(QStringLiteral("reviewer"));
-    state.setAgents({writer, reviewer});
+    ASSERT_EQ(state.agents().size(), 2);
+    const Agent reviewer = state.agents().at(0);
+    const Agent writer = state.agents().at(1);
+    ASSERT_EQ(writer.name, QStringLiteral("writer"));
     state.setSecondaryPane(PaneState(PaneID::Secondary));
 
     state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
@@ -240,15 +244,20 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     ASSERT_TRUE(state.editingAgent().has_value());
     EXPECT_EQ(state.editingAgent()->id, writer.id);
 
-    // The catalogue reload moves the selection itself: no load while it is under way.
-    state.setIsReloadingAgents(true);
-    state.setSelectedAgentId(reviewer.id);
-    state.setIsReloadingAgents(false);
+    // The catalogue reload moves the selection itself: an unsaved copy is not written by it.
+    Agent edited = *state.editingAgent();
+    edited.description = QStringLiteral("Writes better");
+    state.setEditingAgent(edited);
+    const QByteArray before = readBytes(writerFile);
+    state.reloadAgents();
     runPostedCalls();
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    EXPECT_EQ(readBytes(writerFile), before);
+    ASSERT_TRUE(state.agentHasChanges());
 
+    // Moving the selection away writes the pending edits, then loads the next agent.
     state.setSelectedAgentId(std::nullopt);
     runPostedCalls();
+    EXPECT_TRUE(readBytes(writerFile).contains("Writes better"));
     EXPECT_FALSE(state.editingAgent().has_value());
 }
 

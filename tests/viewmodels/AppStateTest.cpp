@@ -404,3 +404,65 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
     state.setEditingSkill(edited);
     EXPECT_TRUE(state.skillHasChanges());
 }
+
+TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntryPerFolder)
+{
+    const Project alpha = registerProject(QStringLiteral("work/alpha"));
+    const Project beta = registerProject(QStringLiteral("work/beta"));
+    Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
+    AppState state;
+    ASSERT_EQ(state.projects(), (QList<Project> {alpha, beta}));
+
+    state.loadProject(beta);
+    EXPECT_EQ(state.projectSelection(), ProjectSelection::forProject(beta));
+    ASSERT_EQ(state.projects().size(), 2);
+    EXPECT_EQ(state.projects().first().id, beta.id);
+    EXPECT_GT(state.projects().first().lastOpenedAt, beta.lastOpenedAt);
+    EXPECT_EQ(ProjectListFile().load().projects, state.projects());
+
+    // The same folder spelled with "." and ".." or without its final "/" is already registered.
+    const QString alphaPath = alpha.folderPath();
+    EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath));
+    EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath + QStringLiteral("/../alpha/.")));
+    const QString gamma = home() + QStringLiteral("/work/gamma");
+    QDir().mkpath(gamma);
+    EXPECT_TRUE(state.registerProjectIfNeeded(gamma));
+    EXPECT_EQ(state.projects().first().name, QStringLiteral("gamma"));
+    EXPECT_EQ(ProjectListFile().load().projects.size(), 3);
+}
+
+TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
+{
+    AppState state;
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    const auto tab = [](PaneID pane) {
+        AgentSession session;
+        session.id = QUuid::createUuid();
+        session.agentId = QUuid::createUuid();
+        session.paneId = pane;
+        return session;
+    };
+    const AgentSession a = tab(PaneID::Primary);
+    const AgentSession b = tab(PaneID::Primary);
+    const AgentSession c = tab(PaneID::Primary);
+    const AgentSession right = tab(PaneID::Secondary);
+    state.setActiveSessions({a, b, c, right});
+    state.setSelectedSessionId(a.id);
+    state.setActivePaneId(PaneID::Secondary);
+    state.setSelectedSessionId(right.id);
+
+    // The primary pane is not the active one: its own selection moves, to its last tab, not a neighbour.
+    state.closeTab(a.id);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
+    EXPECT_EQ(state.primaryPane().selectedAgentId, c.agentId);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right.id);
+
+    // A tab that is not selected goes without moving the selection.
+    state.closeTab(b.id);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
+
+    state.closeTab(right.id);
+    EXPECT_FALSE(state.secondaryPane()->selectedSessionId.has_value());
+    EXPECT_FALSE(state.secondaryPane()->selectedAgentId.has_value());
+    EXPECT_EQ(state.activeSessions().size(), 1);
+}

@@ -36,13 +36,11 @@
 
 class AgentCatalog;
 class AgentConfigService;
+class AgentMemoryService;
 class AgentRelationService;
 class AppStateCatalogBridge;
-class AgentMemoryService;
-class ClaudeSettingsService;
 class CodexSyncService;
 class CloudTriggerService;
-class FileTreeService;
 class FileWatcherService;
 class GitService;
 class MemoryDatabaseManager;
@@ -50,8 +48,6 @@ class MemoryExtractor;
 class OpenFileWatcherService;
 class ScheduleManager;
 class SessionHistoryService;
-class SessionPresetService;
-class ShellPresetService;
 class SkillCatalog;
 class SkillConfigService;
 class SkillUsageService;
@@ -358,7 +354,6 @@ private:
     void setupScheduleManager();
     void setupGitHeadWatcher();
     void setupShellPresetWatcher();
-    void savePendingEdits();
     void repairSkillUsageHook();
     void syncMemoriesToDatabase();
     void processPendingMemoryExtractions();
@@ -368,8 +363,11 @@ private:
     void handleOpenFileChanged(const QUuid& fileId);
     void reloadShellPresetsFromFile();
 
-    // Pane model.
+    // Selection and tabs.
+    void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+
+    // Pane model.
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
     void handleSelectedAgentChange(const std::optional<QUuid>& newId);
@@ -414,6 +412,7 @@ private:
     QList<GitChangedFile> m_gitChangedFiles;
     bool m_isGitOperationInProgress {false};
     std::optional<QString> m_lastGitError;
+    // The controllers are the store's children.
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
 
     std::unique_ptr<AgentConfigService> m_configService;

@@ -179,8 +179,7 @@ void AppState::refreshGitStatus()
         setIsGitRepository(result.isRepository);
         setGitStatus(result.status);
     });
-    watcher->setFuture(QtConcurrent::run([folder] {
-        const GitService git;
+    watcher->setFuture(QtConcurrent::run([folder, git = *m_gitService] {
         GitRefreshResult result;
         result.isRepository = git.isGitRepository(folder);
         if (result.isRepository)

@@ -1,18 +1,251 @@
+#include "CommandLine.h"
+#include "ControlConnection.h"
+#include "HookInput.h"
+#include "SessionControlProtocol.h"
+#include "SessionControlRequest.h"
+#include "SessionControlResponse.h"
+#include "StandardInput.h"
+#include "WorkingDirectory.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+// Only the commands an agent types get this code: for a hook, exit status 2 would block the agent's tool.
+constexpr int kExitUsage = 2;
+
+// A split starts a whole session before the app answers; a hook must finish well inside the agent
+// tool's own 5 second hook time-out.
+constexpr std::chrono::milliseconds kCommandBudget{30000};
+constexpr std::chrono::milliseconds kHookBudget{4000};
+
 constexpr const char* kUsage =
     "Usage: brindlow <command> [arguments]\n"
     "\n"
-    "Talks to the running Brindlow app from inside an agent session.\n";
+    "Talks to the running Brindlow app from inside one of its agent sessions.\n"
+    "\n"
+    "Commands:\n"
+    "  open [--beside] <path>     Show a file in Brindlow's editor; --beside shows it in the pane\n"
+    "                             next to this session.\n"
+    "  split --prompt-file <file> [--title <title>] [--cwd <dir>] [--agent <name or .md path>]\n"
+    "                             Continue a topic in a new session tab that starts with the\n"
+    "                             handoff prompt in <file>.\n"
+    "  add-project <dir>          Register a folder as a Brindlow project.\n"
+    "  status-hook                Report the agent tool's hook event (its JSON on standard input).\n"
+    "  preview-hook               Show the file a Write or Edit tool call changed (hook JSON on\n"
+    "                             standard input).\n"
+    "\n"
+    "The app is reached through the socket named by BRINDLOW_SOCKET; the session is BRINDLOW_SESSION_ID.\n";
+
+std::optional<std::string> environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return std::nullopt;
+    return std::string(value);
 }
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "brindlow: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "brindlow: %s\n\n%s", message.c_str(), kUsage);
+    return kExitUsage;
+}
+
+// Sends the request and returns the app's answer, or prints why there is none.
+std::optional<SessionControlResponse> send(const SessionControlRequest& request, std::chrono::milliseconds budget)
+{
+    const Deadline deadline(budget);
+    const auto socketPath = environment("BRINDLOW_SOCKET");
+    if (!socketPath) {
+        fail("BRINDLOW_SOCKET is not set; run this inside a session that Brindlow started");
+        return std::nullopt;
+    }
+    const auto json = request.toJson();
+    if (!json) {
+        fail("the request holds text that is not valid UTF-8");
+        return std::nullopt;
+    }
+    auto answer = ControlConnection::exchange(*socketPath, SessionControlProtocol::frame(*json), deadline);
+    if (auto* failure = std::get_if<ControlConnection::Failure>(&answer)) {
+        fail(failure->message);
+        return std::nullopt;
+    }
+    auto response = SessionControlResponse::fromJson(std::get<std::string>(answer));
+    if (!response) {
+        fail("Brindlow sent an answer that this helper cannot read; is the helper from the same build as the app?");
+        return std::nullopt;
+    }
+    if (!response->ok) {
+        fail(response->error.value_or("Brindlow could not carry out the request"));
+        return std::nullopt;
+    }
+    return response;
+}
+
+int openFile(const std::vector<std::string>& words)
+{
+    const auto parsed = CommandLine::parse(words, {}, {"beside"});
+    if (auto* error = std::get_if<std::string>(&parsed))
+        return usageError(*error);
+    const auto& line = std::get<CommandLine>(parsed);
+    if (line.positionals.size() != 1)
+        return usageError("open takes exactly one file path");
+
+    SessionControlRequest request{"open"};
+    request.path = WorkingDirectory::absolute(line.positionals.front(), WorkingDirectory::current());
+    request.beside = line.hasSwitch("beside");
+    request.sourceSessionId = environment("BRINDLOW_SESSION_ID");
+    if (!send(request, kCommandBudget))
+        return kExitFailure;
+    std::printf("Opened %s%s\n", request.path->c_str(), *request.beside ? " beside this session" : "");
+    return kExitSuccess;
+}
+
+// The file's bytes, or nothing with errno telling why.
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string content;
+    char chunk[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        content.append(chunk, count);
+    const bool failed = std::ferror(file) != 0;
+    const int readError = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = readError;
+        return std::nullopt;
+    }
+    return content;
+}
+
+int split(const std::vector<std::string>& words)
+{
+    const auto parsed = CommandLine::parse(words, {"title", "prompt-file", "cwd", "agent"}, {});
+    if (auto* error = std::get_if<std::string>(&parsed))
+        return usageError(*error);
+    const auto& line = std::get<CommandLine>(parsed);
+    if (!line.positionals.empty())
+        return usageError("split takes no positional arguments; pass the prompt with --prompt-file");
+    const auto promptFile = line.option("prompt-file");
+    if (!promptFile)
+        return usageError("split needs --prompt-file with the handoff prompt");
+
+    const std::string here = WorkingDirectory::current();
+    SessionControlRequest request{"split"};
+    request.prompt = readWholeFile(WorkingDirectory::absolute(*promptFile, here));
+    if (!request.prompt)
+        return fail("cannot read the prompt file " + *promptFile + ": " + std::strerror(errno));
+    request.title = line.option("title");
+    if (auto cwd = line.option("cwd"))
+        request.cwd = cwd->empty() ? *cwd : WorkingDirectory::absolute(*cwd, here);
+    // A name is looked up by the app; a path (anything with a slash) is made absolute here.
+    if (auto agent = line.option("agent"))
+        request.agent = agent->find('/') == std::string::npos ? *agent : WorkingDirectory::absolute(*agent, here);
+    request.callerDirectory = here;
+    request.sourceSessionId = environment("BRINDLOW_SESSION_ID");
+
+    const auto response = send(request, kCommandBudget);
+    if (!response)
+        return kExitFailure;
+    std::printf("Started a new session tab (session %s). The handoff prompt is typed in as soon as it is ready.\n",
+                response->sessionId.value_or("unknown").c_str());
+    return kExitSuccess;
+}
+
+int addProject(const std::vector<std::string>& words)
+{
+    const auto parsed = CommandLine::parse(words, {}, {});
+    if (auto* error = std::get_if<std::string>(&parsed))
+        return usageError(*error);
+    const auto& line = std::get<CommandLine>(parsed);
+    if (line.positionals.size() != 1)
+        return usageError("add-project takes exactly one folder path");
+
+    SessionControlRequest request{"add-project"};
+    request.path = WorkingDirectory::absolute(line.positionals.front(), WorkingDirectory::current());
+    const auto response = send(request, kCommandBudget);
+    if (!response)
+        return kExitFailure;
+    if (response->alreadyRegistered.value_or(false))
+        std::printf("%s is already a registered project\n", request.path->c_str());
+    else
+        std::printf("Registered %s as a project\n", request.path->c_str());
+    return kExitSuccess;
+}
+
+// Hooks print nothing on standard output: the agent tool reads a hook's output as instructions.
+int statusHook()
+{
+    const Deadline deadline(kHookBudget);
+    const auto input = StandardInput::readAll(deadline);
+    if (!input)
+        return fail("status-hook got no complete hook input on standard input");
+    const auto sessionId = environment("BRINDLOW_SESSION_ID");
+    if (!sessionId)
+        return fail("BRINDLOW_SESSION_ID is not set; status-hook runs as a hook of a session that Brindlow started");
+    auto request = HookInput::statusRequest(*input, *sessionId);
+    if (auto* error = std::get_if<std::string>(&request))
+        return fail("status-hook: " + *error);
+    const auto left = std::chrono::milliseconds(deadline.remainingMs());
+    return send(std::get<SessionControlRequest>(request), left) ? kExitSuccess : kExitFailure;
+}
+
+int previewHook()
+{
+    const Deadline deadline(kHookBudget);
+    const auto input = StandardInput::readAll(deadline);
+    if (!input)
+        return fail("preview-hook got no complete hook input on standard input");
+    auto request =
+        HookInput::previewRequest(*input, environment("BRINDLOW_SESSION_ID"), WorkingDirectory::current());
+    if (auto* error = std::get_if<std::string>(&request))
+        return fail("preview-hook: " + *error);
+    const auto& preview = std::get<std::optional<SessionControlRequest>>(request);
+    if (!preview)
+        return kExitSuccess;
+    const auto left = std::chrono::milliseconds(deadline.remainingMs());
+    return send(*preview, left) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
         std::fputs(kUsage, stderr);
-        return 1;
+        return kExitUsage;
     }
-    std::fprintf(stderr, "brindlow: unknown command '%s'\n\n%s", argv[1], kUsage);
-    return 1;
+    const std::string command = argv[1];
+    const std::vector<std::string> words(argv + 2, argv + argc);
+
+    if (command == "help" || command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return kExitSuccess;
+    }
+    if (command == "status-hook")
+        return statusHook();
+    if (command == "preview-hook")
+        return previewHook();
+    if (command == "open")
+        return openFile(words);
+    if (command == "split")
+        return split(words);
+    if (command == "add-project")
+        return addProject(words);
+    return usageError("unknown command '" + command + "'");
 }

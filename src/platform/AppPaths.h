@@ -11,6 +11,12 @@ QString appSupportDirectory();
 // The INI file behind the settings facade: `$XDG_CONFIG_HOME/Brindlow/Brindlow.conf`.
 QString settingsFile();
 
+// A folder for temporary files that hold prompts or name commands to run: this user's only (mode 0700),
+// `$XDG_RUNTIME_DIR/Brindlow` when the runtime folder exists, else `brindlow-<uid>` in the temporary
+// folder, created on first use; with `subfolder`, that folder inside it, just as private. Empty when no
+// such folder can be had safely (for example when the name is taken by a link or another user's folder).
+QString privateTemporaryDirectory(const QString& subfolder = QString());
+
 // The application id chosen at build time; a Debug build ends in ".dev".
 QString applicationId();
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QString>
+
+// The stored settings that choose how the agent tools are found and started.
+class AgentToolSettings {
+public:
+    // Paths of the tools' executables set by the user; empty means "search for it".
+    static const SettingKey<QString> claudeBinaryPath;
+    static const SettingKey<QString> codexBinaryPath;
+    // The model of agents and sessions whose own model is `inherit`, as a model's stored text.
+    static const SettingKey<QString> defaultModel;
+    // Whether files that a `claude` session writes or edits are shown beside it.
+    static const SettingKey<bool> autoPreviewWrittenFiles;
+};

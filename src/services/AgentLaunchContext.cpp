@@ -1,0 +1,64 @@
+#include "AgentLaunchContext.h"
+
+#include "AgentToolSettings.h"
+#include "AppPaths.h"
+#include "CLIPathResolver.h"
+#include "SessionControlSocketPath.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QLatin1String kMemoryServerScript("/app-mcp/dist/index.js");
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+}  // namespace
+
+AgentLaunchContext AgentLaunchContext::current()
+{
+    AgentLaunchContext context;
+    context.helperToolPath = installedHelperToolPath();
+    context.socketPath = SessionControlProtocol::defaultSocketPath();
+    context.path = CLIPathResolver::augmentedPATH();
+    context.hostEnvironment = QProcessEnvironment::systemEnvironment();
+    context.autoPreviewWrittenFiles = Settings::shared().value(AgentToolSettings::autoPreviewWrittenFiles);
+    context.defaultModel = Settings::shared().value(AgentToolSettings::defaultModel);
+    context.memoryServerScript = findMemoryServerScript(QCoreApplication::applicationDirPath() + QStringLiteral("/.."),
+                                                        context.hostEnvironment);
+    // `node` is looked up at every launch that can use it, so a newly installed runtime is found.
+    if (context.memoryServerScript)
+        context.memoryServerRuntime = CLIPathResolver::findBinaryPath(QStringLiteral("node")).value_or(QStringLiteral("node"));
+    context.privateDirectory = AppPaths::privateTemporaryDirectory();
+    return context;
+}
+
+std::optional<QString> AgentLaunchContext::installedHelperToolPath()
+{
+    static const std::optional<QString> path = []() -> std::optional<QString> {
+        const QString candidate = QCoreApplication::applicationDirPath() + QStringLiteral("/brindlow");
+        if (QCoreApplication::instance() && isExecutableFile(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+        return std::nullopt;
+    }();
+    return path;
+}
+
+std::optional<QString> AgentLaunchContext::findMemoryServerScript(const QString& installPrefix,
+                                                                  const QProcessEnvironment& environment)
+{
+    if (!installPrefix.isEmpty()) {
+        const QString bundled = QDir::cleanPath(QFileInfo(installPrefix + kMemoryServerScript).absoluteFilePath());
+        if (QFileInfo(bundled).isFile())
+            return bundled;
+    }
+    const QString projectRoot = environment.value(QStringLiteral("BRINDLOW_PROJECT_ROOT"));
+    if (!projectRoot.isEmpty() && QFileInfo(projectRoot + kMemoryServerScript).isFile())
+        return projectRoot + kMemoryServerScript;
+    return std::nullopt;
+}

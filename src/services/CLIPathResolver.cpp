@@ -1,0 +1,217 @@
+#include "CLIPathResolver.h"
+
+#include "AgentToolSettings.h"
+#include "LoginShell.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include <algorithm>
+
+namespace {
+
+bool isExecutableFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isFile() && info.isExecutable();
+}
+
+std::optional<QString> decodeUtf8(const QByteArray& bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> runLoginShell(const QString& command, int timeoutMs)
+{
+    LoginShell::Options options;
+    options.timeoutMs = timeoutMs;
+    const LoginShell::Result result = LoginShell::run(command, options);
+    if (!result.started || result.timedOut)
+        return std::nullopt;
+    return decodeUtf8(result.standardOutput);
+}
+
+const SettingKey<QString>& overrideKey(CLIProviderType provider)
+{
+    return provider == CLIProviderType::Codex ? AgentToolSettings::codexBinaryPath : AgentToolSettings::claudeBinaryPath;
+}
+
+QString toolName(CLIProviderType provider)
+{
+    return provider == CLIProviderType::Codex ? QStringLiteral("codex") : QStringLiteral("claude");
+}
+
+// Compares names part by part, runs of digits by their numeric value.
+int compareNumerically(const QString& left, const QString& right)
+{
+    int i = 0;
+    int j = 0;
+    while (i < left.size() && j < right.size()) {
+        if (left[i].isDigit() && right[j].isDigit()) {
+            int iEnd = i;
+            int jEnd = j;
+            while (iEnd < left.size() && left[iEnd].isDigit())
+                ++iEnd;
+            while (jEnd < right.size() && right[jEnd].isDigit())
+                ++jEnd;
+            QStringRef leftRun = left.midRef(i, iEnd - i);
+            QStringRef rightRun = right.midRef(j, jEnd - j);
+            while (leftRun.size() > 1 && leftRun.startsWith(QLatin1Char('0')))
+                leftRun = leftRun.mid(1);
+            while (rightRun.size() > 1 && rightRun.startsWith(QLatin1Char('0')))
+                rightRun = rightRun.mid(1);
+            if (leftRun.size() != rightRun.size())
+                return leftRun.size() < rightRun.size() ? -1 : 1;
+            if (const int byDigits = leftRun.compare(rightRun); byDigits != 0)
+                return byDigits < 0 ? -1 : 1;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        if (left[i] != right[j])
+            return left[i] < right[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < left.size())
+        return 1;
+    if (j < right.size())
+        return -1;
+    return 0;
+}
+
+}  // namespace
+
+std::optional<QString> CLIPathResolver::resolve(CLIProviderType provider)
+{
+    const QString override = Settings::shared().value(overrideKey(provider));
+    if (isExecutableFile(override))
+        return override;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto cached = m_cachedPaths.constFind(provider);
+        if (cached != m_cachedPaths.constEnd())
+            return cached.value();
+    }
+    // Searched without the lock: the search may run the login shell, and another thread must not wait for it.
+    const std::optional<QString> found = findBinaryPath(toolName(provider));
+    if (found) {
+        QMutexLocker lock(&m_mutex);
+        m_cachedPaths.insert(provider, *found);
+    }
+    return found;
+}
+
+std::optional<QString> CLIPathResolver::findBinaryPath(const QString& name)
+{
+    for (const QString& folder : commonBinDirectories()) {
+        const QString candidate = folder + QLatin1Char('/') + name;
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    return runWhich(name);
+}
+
+QStringList CLIPathResolver::commonBinDirectories()
+{
+    const QString home = QDir::homePath();
+    const auto inHome = [&home](const char* relative) { return home + QLatin1Char('/') + QLatin1String(relative); };
+
+    QStringList candidates = {
+        QStringLiteral("/usr/local/bin"),
+        QStringLiteral("/opt/homebrew/bin"),
+        QStringLiteral("/home/linuxbrew/.linuxbrew/bin"),
+        inHome(".local/bin"),
+        inHome(".npm-global/bin"),
+        inHome(".volta/bin"),
+        inHome(".asdf/shims"),
+        inHome(".local/share/mise/shims"),
+        inHome(".nodebrew/current/bin"),
+        inHome(".bun/bin"),
+    };
+    for (const char* fnmRoot : {".fnm", ".local/share/fnm", "Library/Application Support/fnm"})
+        candidates << inHome(fnmRoot) + QStringLiteral("/aliases/default/bin");
+
+    const QString nvmVersions = inHome(".nvm/versions/node");
+    QStringList versions = QDir(nvmVersions).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    sortNewestFirst(versions);
+    for (const QString& version : versions)
+        candidates << nvmVersions + QLatin1Char('/') + version + QStringLiteral("/bin");
+
+    QStringList existing;
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isDir())
+            existing << candidate;
+    }
+    return existing;
+}
+
+QString CLIPathResolver::augmentedPATH(const QString& cliPath)
+{
+    return composePATH(cliPath, qEnvironmentVariable("PATH"), loginShellPATH(), commonBinDirectories());
+}
+
+QString CLIPathResolver::composePATH(const QString& cliPath, const QString& processPath,
+                                     const std::optional<QString>& loginShellPath, const QStringList& commonDirectories)
+{
+    QStringList components;
+    if (!cliPath.isEmpty())
+        components << QFileInfo(cliPath).path();
+    components << processPath.split(QLatin1Char(':'));
+    if (loginShellPath)
+        components << loginShellPath->split(QLatin1Char(':'));
+    components << commonDirectories;
+    components << QStringList {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"),
+                               QStringLiteral("/sbin")};
+
+    QStringList unique;
+    for (const QString& component : components) {
+        if (!component.isEmpty() && !unique.contains(component))
+            unique << component;
+    }
+    return unique.join(QLatin1Char(':'));
+}
+
+std::optional<QString> CLIPathResolver::loginShellPATH()
+{
+    // Computed once, also when several threads ask first at the same time.
+    static const std::optional<QString> path = queryLoginShellPATH();
+    return path;
+}
+
+std::optional<QString> CLIPathResolver::queryLoginShellPATH(int timeoutMs)
+{
+    const std::optional<QString> output = runLoginShell(QStringLiteral("echo $PATH"), timeoutMs);
+    if (!output)
+        return std::nullopt;
+    const QStringList lines = output->trimmed().split(QLatin1Char('\n'));
+    const QString path = lines.last().trimmed();
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> CLIPathResolver::runWhich(const QString& name, int timeoutMs)
+{
+    const std::optional<QString> output = runLoginShell(QStringLiteral("which ") + LoginShell::quote(name), timeoutMs);
+    if (!output)
+        return std::nullopt;
+    const QString answer = output->trimmed();
+    if (answer.contains(QLatin1Char('\n')) || !isExecutableFile(answer))
+        return std::nullopt;
+    return answer;
+}
+
+void CLIPathResolver::sortNewestFirst(QStringList& versionNames)
+{
+    std::stable_sort(versionNames.begin(), versionNames.end(),
+                     [](const QString& left, const QString& right) { return compareNumerically(left, right) > 0; });
+}

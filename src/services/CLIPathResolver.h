@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CLIProviderType.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Finds the agent tools and `node`, and builds the PATH of every child process. A tool path set in the
+// settings always wins; otherwise a fixed list of folders is searched, then the user's login shell is
+// asked. Found tools are remembered for the resolver's life. Safe to use from several threads.
+class CLIPathResolver {
+public:
+    // The tool's executable, or nothing when it is found nowhere.
+    std::optional<QString> resolve(CLIProviderType provider);
+
+    // The first executable `name` in commonBinDirectories(), else the login shell's `which`.
+    static std::optional<QString> findBinaryPath(const QString& name);
+
+    // The usual install folders of the tools that exist on disk, in search order; looked at afresh.
+    static QStringList commonBinDirectories();
+
+    // PATH for a child: the tool's own folder, Brindlow's PATH, the login shell's PATH, the common
+    // folders and the system folders, without empty or repeated entries.
+    static QString augmentedPATH(const QString& cliPath = QString());
+    static QString composePATH(const QString& cliPath, const QString& processPath,
+                               const std::optional<QString>& loginShellPath, const QStringList& commonDirectories);
+
+    // The login shell's PATH, asked once per run (later calls give the first answer).
+    static std::optional<QString> loginShellPATH();
+    // Asks the login shell for its PATH now; the last line of its output, so that a profile that greets
+    // does not spoil the first entry.
+    static std::optional<QString> queryLoginShellPATH(int timeoutMs = kLoginShellTimeoutMs);
+    // The login shell's `which name`, when it answers with exactly one executable file.
+    static std::optional<QString> runWhich(const QString& name, int timeoutMs = kLoginShellTimeoutMs);
+
+    // A profile that never finishes must not hold a launch (or the GUI thread) for long.
+    static constexpr int kLoginShellTimeoutMs = 10000;
+
+    // Sorts nvm's version folder names newest first (digit runs compare as numbers; ties keep their order).
+    static void sortNewestFirst(QStringList& versionNames);
+
+private:
+    QMutex m_mutex;
+    QMap<CLIProviderType, QString> m_cachedPaths;
+};

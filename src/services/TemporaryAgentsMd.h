@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The AGENTS.md through which a `codex` session receives its agent prompt. The file starts with a marker
+// line; a project's own AGENTS.md found there is kept, byte for byte, below the prompt and a "---" line.
+// When a later session replaces the prompt, the project's text is told apart from the earlier prompt by
+// a record of what was last written (kept in the app support folder), since either may contain "---".
+// The file is never removed.
+class TemporaryAgentsMd {
+public:
+    static QString marker();
+
+    enum class Outcome {
+        Written,
+        NoWorkingDirectory,
+        // The existing file is not UTF-8 text or cannot be read: it is left as it is.
+        LeftUnreadableFile,
+        WriteFailed,
+    };
+
+    // Puts `prompt` into `workingDirectory`/AGENTS.md, atomically. A link named AGENTS.md is replaced
+    // by a file (what it pointed to stays unchanged).
+    static Outcome write(const QString& prompt, const QString& workingDirectory);
+};

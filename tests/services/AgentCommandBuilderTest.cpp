@@ -1,0 +1,480 @@
+#include "AgentCommandBuilder.h"
+#include "QtPrinters.h"
+#include "SessionControlPrompt.h"
+#include "TempHomeTest.h"
+#include "TemporaryAgentsMd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QUuid kSessionId = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+const QString kSessionText = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
+const QString kHelper = QStringLiteral("/opt/brindlow/bin/brindlow");
+const QString kSocket = QStringLiteral("/home/u/.local/share/Brindlow/brindlow.sock");
+const QString kNode = QStringLiteral("/usr/bin/node");
+const QString kScript = QStringLiteral("/opt/brindlow/app-mcp/dist/index.js");
+const QString kMemory = QStringLiteral("<agent-memory>\n- likes tests\n</agent-memory>");
+
+// Messages printed while a test runs, so that console lines can be checked.
+QStringList* capturedMessages = nullptr;
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (capturedMessages)
+        *capturedMessages << message;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The value of NAME in an environment list, or a null text.
+QString valueOf(const QStringList& env, const QString& name)
+{
+    for (const QString& entry : env) {
+        if (entry.startsWith(name + QLatin1Char('=')))
+            return entry.mid(name.size() + 1);
+    }
+    return QString();
+}
+
+QStringList namesOf(const QStringList& env)
+{
+    QStringList names;
+    for (const QString& entry : env)
+        names << entry.left(entry.indexOf(QLatin1Char('=')));
+    return names;
+}
+
+}  // namespace
+
+class AgentCommandBuilderTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_privateDirectory = home() + QStringLiteral("/run/Brindlow");
+        QDir().mkpath(m_privateDirectory);
+        QFile::setPermissions(m_privateDirectory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_project = home() + QStringLiteral("/work/app");
+        QDir().mkpath(m_project + QStringLiteral("/.claude/agents"));
+    }
+
+    AgentLaunchContext context(bool helper = true, bool memoryServer = true) const
+    {
+        AgentLaunchContext context;
+        if (helper)
+            context.helperToolPath = kHelper;
+        context.socketPath = kSocket;
+        context.path = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+        context.hostEnvironment.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
+        context.hostEnvironment.insert(QStringLiteral("USER"), QStringLiteral("u"));
+        context.hostEnvironment.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
+        context.hostEnvironment.insert(QStringLiteral("SSH_AUTH_SOCK"), QStringLiteral("/run/user/1000/ssh"));
+        context.hostEnvironment.insert(QStringLiteral("ANTHROPIC_API_KEY"), QStringLiteral("secret"));
+        context.hostEnvironment.insert(QStringLiteral("BRINDLOW_PROJECT_ROOT"), QStringLiteral("/src/brindlow"));
+        if (memoryServer) {
+            context.memoryServerRuntime = kNode;
+            context.memoryServerScript = kScript;
+        }
+        context.privateDirectory = m_privateDirectory;
+        return context;
+    }
+
+    QStringList baseEnvironment(bool helper = true) const
+    {
+        QStringList env {"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=en_US.UTF-8", "USER=u",
+                         "LC_CTYPE=C.UTF-8", "HOME=/home/u", "SSH_AUTH_SOCK=/run/user/1000/ssh",
+                         "PATH=/usr/local/bin:/usr/bin:/bin", "FORCE_COLOR=1"};
+        if (helper)
+            env << QStringLiteral("BRINDLOW_CLI=") + kHelper;
+        env << QStringLiteral("BRINDLOW_SOCKET=") + kSocket;
+        return env;
+    }
+
+    // An agent whose file exists in the project, with a description, so the tool finds it by name.
+    Agent agentWithFile(const QString& name = QStringLiteral("reviewer")) const
+    {
+        Agent agent;
+        agent.name = name;
+        agent.description = QStringLiteral("Reviews code");
+        agent.filePath = m_project + QStringLiteral("/.claude/agents/") + name + QStringLiteral(".md");
+        writeHomeFile(agent.filePath.mid(home().size() + 1), "---\nname: x\n---\n");
+        agent.systemPrompt = QStringLiteral("You review code.");
+        agent.tools = QStringList {"Read", "Grep"};
+        return agent;
+    }
+
+    QString mcpConfigPath() const
+    {
+        return m_privateDirectory + QStringLiteral("/brindlow-mcp/") + kSessionText + QStringLiteral(".json");
+    }
+
+    QString m_privateDirectory;
+    QString m_project;
+};
+
+TEST_F(AgentCommandBuilderTest, BaseEnvironmentCarriesOnlyWhatTheSessionNeeds)
+{
+    EXPECT_EQ(AgentCommandBuilder(context()).buildEnvironment(), baseEnvironment());
+    EXPECT_EQ(AgentCommandBuilder(context(false)).buildEnvironment(), baseEnvironment(false));
+    EXPECT_EQ(AgentCommandBuilder(context()).shellSessionEnvironment(), baseEnvironment());
+}
+
+TEST_F(AgentCommandBuilderTest, HookSettingsReportEverySixEventsThroughTheHelper)
+{
+    const auto hooksOf = [this](bool autoPreview) {
+        AgentLaunchContext launch = context();
+        launch.autoPreviewWrittenFiles = autoPreview;
+        QStringList args;
+        QStringList env;
+        AgentCommandBuilder(launch).appendClaudeSessionHooks(args, env);
+        EXPECT_EQ(args, (QStringList {"--settings", "$_BRINDLOW_SETTINGS"}));
+        EXPECT_EQ(namesOf(env), QStringList {"_BRINDLOW_SETTINGS"});
+        const QString json = valueOf(env, QStringLiteral("_BRINDLOW_SETTINGS"));
+        EXPECT_FALSE(json.contains(QLatin1Char('\n')) || json.contains(QLatin1String("\": "))) << "compact JSON";
+        return QJsonDocument::fromJson(valueOf(env, QStringLiteral("_BRINDLOW_SETTINGS")).toUtf8()).object();
+    };
+    const QJsonObject statusCommand {{"type", "command"}, {"command", "\"$BRINDLOW_CLI\" status-hook"}, {"timeout", 5}};
+    const QJsonObject status {{"hooks", QJsonArray {statusCommand}}};
+    const QJsonObject preview {{"matcher", "Write|Edit|MultiEdit"},
+                               {"hooks", QJsonArray {QJsonObject {{"type", "command"},
+                                                                  {"command", "\"$BRINDLOW_CLI\" preview-hook"},
+                                                                  {"timeout", 5}}}}};
+    const QJsonObject notification {{"matcher", "permission_prompt|elicitation_dialog|elicitation_url_dialog"},
+                                    {"hooks", QJsonArray {statusCommand}}};
+    QJsonObject events {{"UserPromptSubmit", QJsonArray {status}}, {"PreToolUse", QJsonArray {status}},
+                        {"PostToolUse", QJsonArray {status, preview}}, {"Stop", QJsonArray {status}},
+                        {"StopFailure", QJsonArray {status}}, {"Notification", QJsonArray {notification}}};
+    EXPECT_EQ(hooksOf(true), (QJsonObject {{"hooks", events}}));
+    events.insert(QStringLiteral("PostToolUse"), QJsonArray {status});
+    EXPECT_EQ(hooksOf(false), (QJsonObject {{"hooks", events}}));
+
+    QStringList args;
+    QStringList env;
+    AgentCommandBuilder(context(false)).appendClaudeSessionHooks(args, env);
+    EXPECT_TRUE(args.isEmpty() && env.isEmpty()) << "no hooks without the helper tool";
+}
+
+TEST_F(AgentCommandBuilderTest, ClaudeAgentUsableByNameGetsEveryPieceInOrder)
+{
+    Agent agent = agentWithFile();
+    agent.model = AgentModel::sonnet();
+    agent.permissionMode = PermissionMode::AcceptEdits;
+    const SessionCommand command = AgentCommandBuilder(context()).agentSession(
+        agent, CLIProviderType::Claude, kMemory, QStringLiteral("/db/memory.db"), kSessionId);
+
+    EXPECT_EQ(command.arguments, (QStringList {"--agent", "reviewer", "--model", "sonnet", "--permission-mode", "acceptEdits",
+                                               "--settings", "$_BRINDLOW_SETTINGS", "--append-system-prompt",
+                                               "$_QUILLMERE_APPEND_PROMPT", "--mcp-config", mcpConfigPath()}));
+    EXPECT_EQ(command.environment.mid(0, baseEnvironment().size()), baseEnvironment());
+    EXPECT_EQ(namesOf(command.environment.mid(baseEnvironment().size())),
+              (QStringList {"_BRINDLOW_SETTINGS", "_QUILLMERE_APPEND_PROMPT", "BRINDLOW_MEMORY_DB_PATH",
+                            "BRINDLOW_AGENT_NAME", "BRINDLOW_SESSION_ID"}));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("_QUILLMERE_APPEND_PROMPT")),
+              SessionControlPrompt::text() + QStringLiteral("\n\n---\n\n") + kMemory)
+        << "the agent file holds the prompt, so only the integration text and the memory block are appended";
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("BRINDLOW_MEMORY_DB_PATH")), QStringLiteral("/db/memory.db"));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("BRINDLOW_AGENT_NAME")), QStringLiteral("reviewer"));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("BRINDLOW_SESSION_ID")), kSessionText);
+
+    const QJsonObject expectedConfig {
+        {"mcpServers",
+         QJsonObject {{"brindlow-memory",
+                       QJsonObject {{"type", "stdio"},
+                                    {"command", kNode},
+                                    {"args", QJsonArray {kScript}},
+                                    {"env", QJsonObject {{"BRINDLOW_AGENT_NAME", "reviewer"},
+                                                         {"BRINDLOW_SESSION_ID", kSessionText},
+                                                         {"BRINDLOW_MEMORY_DB_PATH", "/db/memory.db"}}}}}}}};
+    EXPECT_EQ(QJsonDocument::fromJson(readText(mcpConfigPath()).toUtf8()).object(), expectedConfig);
+    EXPECT_EQ(modeOf(mcpConfigPath()), 0600);
+    EXPECT_EQ(modeOf(m_privateDirectory + QStringLiteral("/brindlow-mcp")), 0700);
+}
+
+TEST_F(AgentCommandBuilderTest, ClaudeAgentNotUsableByNameGetsToolsAndPromptInline)
+{
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+
+    Agent noDescription = agentWithFile(QStringLiteral("helper"));
+    noDescription.description.clear();
+    noDescription.disallowedTools = QStringList {"Bash", "Write"};
+    QStringList env;
+    const QStringList args = AgentCommandBuilder(context(true, false))
+                                 .buildClaudeAgentArgs(noDescription, AgentModel::inherit(), kMemory, env);
+
+    Agent noFile = agentWithFile(QStringLiteral("ghost"));
+    QFile::remove(noFile.filePath);
+    noFile.tools.clear();
+    noFile.systemPrompt.clear();
+    QStringList envWithoutFile;
+    const QStringList argsWithoutFile = AgentCommandBuilder(context(false, false))
+                                            .buildClaudeAgentArgs(noFile, AgentModel::inherit(), std::nullopt, envWithoutFile);
+
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+
+    EXPECT_EQ(args, (QStringList {"--allowedTools", "Read,Grep", "--disallowedTools", "Bash,Write", "--settings",
+                                  "$_BRINDLOW_SETTINGS", "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT"}));
+    EXPECT_EQ(valueOf(env, QStringLiteral("_QUILLMERE_APPEND_PROMPT")),
+              SessionControlPrompt::text() + QStringLiteral("\n\n---\n\nYou review code.\n\n---\n\n") + kMemory);
+    EXPECT_TRUE(argsWithoutFile.isEmpty()) << "no tools, no prompt, no helper: nothing to pass";
+    EXPECT_TRUE(envWithoutFile.isEmpty());
+    EXPECT_EQ(messages, (QStringList {
+                            "[AgentProcessManager] Agent 'helper' not discoverable via --agent (description empty: "
+                            "true, file exists: true); falling back to inline system prompt injection",
+                            "[AgentProcessManager] Agent 'ghost' not discoverable via --agent (description empty: "
+                            "false, file exists: false); falling back to inline system prompt injection"}));
+}
+
+TEST_F(AgentCommandBuilderTest, EveryPermissionModeAndModelForBothTools)
+{
+    struct Case {
+        PermissionMode mode;
+        AgentModel model;
+        QStringList claude;
+        QStringList codex;
+    };
+    const Case cases[] = {
+        {PermissionMode::Default, AgentModel::inherit(), {}, {"--sandbox", "workspace-write", "-a", "on-request"}},
+        {PermissionMode::AcceptEdits, AgentModel::haiku(), {"--model", "haiku", "--permission-mode", "acceptEdits"},
+         {"-m", "gpt-5.4-mini", "--sandbox", "workspace-write", "-a", "on-request"}},
+        {PermissionMode::DontAsk, AgentModel::sonnet(), {"--model", "sonnet", "--permission-mode", "dontAsk"},
+         {"-m", "gpt-5.4", "--full-auto"}},
+        {PermissionMode::BypassPermissions, AgentModel::opus(), {"--model", "opus", "--dangerously-skip-permissions"},
+         {"-m", "gpt-5.4", "--yolo"}},
+        {PermissionMode::Plan, AgentModel::custom(QStringLiteral("claude-x \"beta\"")),
+         {"--model", "claude-x \"beta\"", "--permission-mode", "plan"},
+         {"-m", "claude-x \"beta\"", "--sandbox", "read-only"}},
+    };
+    const AgentCommandBuilder builder(context(false, false));
+    for (const Case& testCase : cases) {
+        Agent agent = agentWithFile();
+        agent.model = testCase.model;
+        agent.permissionMode = testCase.mode;
+        agent.systemPrompt.clear();
+        EXPECT_EQ(builder.agentSession(agent, CLIProviderType::Claude, std::nullopt, std::nullopt, kSessionId).arguments,
+                  (QStringList {"--agent", "reviewer"} + testCase.claude))
+            << toRaw(testCase.mode).toStdString();
+        EXPECT_EQ(builder.agentSession(agent, CLIProviderType::Codex, std::nullopt, std::nullopt, kSessionId).arguments,
+                  (testCase.codex + QStringList {"-C", m_project}))
+            << toRaw(testCase.mode).toStdString();
+    }
+}
+
+TEST_F(AgentCommandBuilderTest, InheritTakesTheDefaultModelSettingWhenItNamesOne)
+{
+    const struct {
+        QString setting;
+        AgentModel expected;
+    } cases[] = {
+        {QStringLiteral("inherit"), AgentModel::inherit()},
+        {QString(), AgentModel::inherit()},
+        {QStringLiteral("sonnet"), AgentModel::sonnet()},
+        {QStringLiteral("claude-opus-4-6"), AgentModel::opus()},
+        {QStringLiteral("my-model"), AgentModel::custom(QStringLiteral("my-model"))},
+    };
+    for (const auto& testCase : cases) {
+        AgentLaunchContext launch = context(false, false);
+        launch.defaultModel = testCase.setting;
+        const AgentCommandBuilder builder(launch);
+        EXPECT_EQ(builder.effectiveModel(AgentModel::inherit()), testCase.expected) << testCase.setting.toStdString();
+        EXPECT_EQ(builder.effectiveModel(AgentModel::haiku()), AgentModel::haiku());
+    }
+    AgentLaunchContext launch = context(false, false);
+    launch.defaultModel = QStringLiteral("sonnet");
+    Agent agent = agentWithFile();
+    EXPECT_EQ(AgentCommandBuilder(launch)
+                  .agentSession(agent, CLIProviderType::Codex, std::nullopt, std::nullopt, kSessionId)
+                  .arguments.mid(0, 2),
+              (QStringList {"-m", "gpt-5.4"}));
+}
+
+TEST_F(AgentCommandBuilderTest, CodexAgentGetsInstructionsMemoryServerAndItsPromptInAgentsMd)
+{
+    Agent agent = agentWithFile();
+    agent.model = AgentModel::opus();
+    const QString dbPath = QStringLiteral("/data/my \"odd\" memory\\db.sqlite");
+    const SessionCommand command =
+        AgentCommandBuilder(context()).agentSession(agent, CLIProviderType::Codex, kMemory, dbPath, kSessionId);
+
+    EXPECT_EQ(command.arguments,
+              (QStringList {"-m", "gpt-5.4", "--sandbox", "workspace-write", "-a", "on-request", "-C", m_project, "-c",
+                            "$_BRINDLOW_CODEX_INSTRUCTIONS", "-c",
+                            "mcp_servers.brindlow-memory.command=\"/usr/bin/node\"", "-c",
+                            "mcp_servers.brindlow-memory.args=[\"/opt/brindlow/app-mcp/dist/index.js\"]", "-c",
+                            "mcp_servers.brindlow-memory.env.BRINDLOW_AGENT_NAME=\"reviewer\"", "-c",
+                            "mcp_servers.brindlow-memory.env.BRINDLOW_SESSION_ID=\"" + kSessionText + "\"", "-c",
+                            "mcp_servers.brindlow-memory.env.BRINDLOW_MEMORY_DB_PATH=\"/data/my \\\"odd\\\" "
+                            "memory\\\\db.sqlite\""}));
+    EXPECT_EQ(namesOf(command.environment.mid(baseEnvironment().size())),
+              (QStringList {"_BRINDLOW_CODEX_INSTRUCTIONS", "BRINDLOW_MEMORY_DB_PATH", "BRINDLOW_AGENT_NAME",
+                            "BRINDLOW_SESSION_ID"}));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("_BRINDLOW_CODEX_INSTRUCTIONS")),
+              QStringLiteral("developer_instructions=") + SessionControlPrompt::tomlBasicString(SessionControlPrompt::text()));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("BRINDLOW_MEMORY_DB_PATH")), dbPath);
+    EXPECT_EQ(readText(m_project + QStringLiteral("/AGENTS.md")),
+              TemporaryAgentsMd::marker() + QStringLiteral("\nYou review code.\n\n---\n\n") + kMemory + QLatin1Char('\n'));
+    EXPECT_FALSE(QFile::exists(mcpConfigPath())) << "codex is configured on its command line only";
+}
+
+TEST_F(AgentCommandBuilderTest, WithoutHelperToolOrMemoryServerOnlyTheMemoryBlockIsPassed)
+{
+    const AgentCommandBuilder builder(context(false, false));
+    const Agent agent = agentWithFile();
+
+    const SessionCommand claude = builder.agentSession(agent, CLIProviderType::Claude, kMemory, std::nullopt, kSessionId);
+    EXPECT_EQ(claude.arguments, (QStringList {"--agent", "reviewer", "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT"}));
+    EXPECT_EQ(valueOf(claude.environment, QStringLiteral("_QUILLMERE_APPEND_PROMPT")), kMemory);
+    EXPECT_EQ(claude.environment.mid(baseEnvironment(false).size()),
+              (QStringList {"_QUILLMERE_APPEND_PROMPT=" + kMemory, "BRINDLOW_AGENT_NAME=reviewer",
+                            "BRINDLOW_SESSION_ID=" + kSessionText}));
+
+    const SessionCommand plain = builder.agentSession(agent, CLIProviderType::Claude, std::nullopt, std::nullopt, kSessionId);
+    EXPECT_EQ(plain.arguments, (QStringList {"--agent", "reviewer"}));
+
+    Agent silent = agent;
+    silent.systemPrompt.clear();
+    const SessionCommand codex = builder.agentSession(silent, CLIProviderType::Codex, QString(), std::nullopt, kSessionId);
+    EXPECT_EQ(codex.arguments, (QStringList {"--sandbox", "workspace-write", "-a", "on-request", "-C", m_project}));
+    EXPECT_FALSE(QFile::exists(m_project + QStringLiteral("/AGENTS.md"))) << "an empty prompt writes no AGENTS.md";
+    EXPECT_FALSE(QDir(m_privateDirectory + QStringLiteral("/brindlow-mcp")).exists());
+}
+
+TEST_F(AgentCommandBuilderTest, ResumeAndForkForBothToolsWithAndWithoutAgent)
+{
+    Agent bypassing = agentWithFile();
+    bypassing.permissionMode = PermissionMode::BypassPermissions;
+    Agent careful = agentWithFile();
+    careful.permissionMode = PermissionMode::AcceptEdits;
+    const AgentCommandBuilder builder(context(true, false));
+    using C = AgentCommandBuilder::Continuation;
+    struct Case {
+        C continuation;
+        std::optional<Agent> agent;
+        CLIProviderType provider;
+        QStringList expected;
+    };
+    const QStringList claudeTail {"--settings", "$_BRINDLOW_SETTINGS", "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT"};
+    const QStringList codexTail {"-c", "$_BRINDLOW_CODEX_INSTRUCTIONS"};
+    const Case cases[] = {
+        {C::Resume, bypassing, CLIProviderType::Claude,
+         QStringList {"--resume", "abc-1", "--dangerously-skip-permissions"} + claudeTail},
+        {C::Resume, careful, CLIProviderType::Claude, QStringList {"--resume", "abc-1"} + claudeTail},
+        {C::Fork, std::nullopt, CLIProviderType::Claude, QStringList {"--resume", "abc-1", "--fork-session"} + claudeTail},
+        {C::Fork, bypassing, CLIProviderType::Claude,
+         QStringList {"--resume", "abc-1", "--fork-session", "--dangerously-skip-permissions"} + claudeTail},
+        {C::Resume, bypassing, CLIProviderType::Codex, QStringList {"resume", "abc-1", "-C", m_project, "--yolo"} + codexTail},
+        {C::Resume, careful, CLIProviderType::Codex, QStringList {"resume", "abc-1", "-C", m_project} + codexTail},
+        {C::Fork, std::nullopt, CLIProviderType::Codex, QStringList {"fork", "abc-1", "-C", m_project} + codexTail},
+    };
+    for (const Case& testCase : cases) {
+        const SessionCommand command = builder.continuedSession(testCase.continuation, testCase.agent, testCase.provider,
+                                                                QStringLiteral("abc-1"), kMemory, m_project,
+                                                                std::nullopt, kSessionId);
+        EXPECT_EQ(command.arguments, testCase.expected);
+        EXPECT_EQ(valueOf(command.environment, QStringLiteral("BRINDLOW_AGENT_NAME")),
+                  testCase.agent ? QStringLiteral("reviewer") : QStringLiteral("main"));
+        EXPECT_EQ(command.environment.last(), QStringLiteral("BRINDLOW_SESSION_ID=") + kSessionText);
+    }
+    EXPECT_EQ(readText(m_project + QStringLiteral("/AGENTS.md")),
+              TemporaryAgentsMd::marker() + QLatin1Char('\n') + kMemory + QLatin1Char('\n'))
+        << "a continued codex session gets the memory block only";
+
+    const SessionCommand withoutDirectory = builder.continuedSession(C::Resume, std::nullopt, CLIProviderType::Codex,
+                                                                     QStringLiteral("x"), std::nullopt, QString(),
+                                                                     std::nullopt, kSessionId);
+    EXPECT_EQ(withoutDirectory.arguments, (QStringList {"resume", "x"} + codexTail));
+}
+
+TEST_F(AgentCommandBuilderTest, ContinuedSessionsWithoutAgentRegisterTheMemoryServerAsMain)
+{
+    const AgentCommandBuilder builder(context());
+    const SessionCommand command =
+        builder.continuedSession(AgentCommandBuilder::Continuation::Fork, std::nullopt, CLIProviderType::Claude,
+                                 QStringLiteral("abc"), std::nullopt, m_project, QStringLiteral("/db"), kSessionId);
+    EXPECT_EQ(command.arguments.mid(command.arguments.size() - 2), (QStringList {"--mcp-config", mcpConfigPath()}));
+    EXPECT_TRUE(readText(mcpConfigPath()).contains(QStringLiteral("\"BRINDLOW_AGENT_NAME\":\"main\"")));
+}
+
+TEST_F(AgentCommandBuilderTest, StandaloneCreationAndManualSessions)
+{
+    AgentLaunchContext launch = context();
+    launch.defaultModel = QStringLiteral("haiku");
+    const AgentCommandBuilder builder(launch);
+
+    const SessionCommand claude = builder.standaloneSession(AgentModel::inherit(), PermissionMode::Plan, m_project,
+                                                            QStringLiteral("Be brief."), CLIProviderType::Claude, kSessionId);
+    EXPECT_EQ(claude.arguments, (QStringList {"--model", "haiku", "--permission-mode", "plan", "--settings",
+                                              "$_BRINDLOW_SETTINGS", "--system-prompt", "$_QUILLMERE_SYSTEM_PROMPT"}));
+    EXPECT_EQ(namesOf(claude.environment.mid(baseEnvironment().size())),
+              (QStringList {"BRINDLOW_SESSION_ID", "_BRINDLOW_SETTINGS", "_QUILLMERE_SYSTEM_PROMPT"}));
+    EXPECT_EQ(valueOf(claude.environment, QStringLiteral("_QUILLMERE_SYSTEM_PROMPT")), QStringLiteral("Be brief."));
+
+    const SessionCommand noPrompt = builder.standaloneSession(AgentModel::opus(), PermissionMode::Default, QString(),
+                                                              QString(), CLIProviderType::Claude, kSessionId);
+    EXPECT_EQ(noPrompt.arguments, (QStringList {"--model", "opus", "--settings", "$_BRINDLOW_SETTINGS"}));
+
+    const SessionCommand codex = builder.standaloneSession(AgentModel::sonnet(), PermissionMode::Default, m_project,
+                                                           QStringLiteral("Be brief."), CLIProviderType::Codex, kSessionId);
+    EXPECT_EQ(codex.arguments,
+              (QStringList {"-m", "gpt-5.4", "--sandbox", "workspace-write", "-a", "on-request", "-C", m_project}));
+    EXPECT_EQ(codex.environment, (baseEnvironment() + QStringList {"BRINDLOW_SESSION_ID=" + kSessionText}));
+    EXPECT_EQ(readText(m_project + QStringLiteral("/AGENTS.md")),
+              TemporaryAgentsMd::marker() + QStringLiteral("\nBe brief.\n"));
+
+    const SessionCommand creation = builder.creationSession(QStringLiteral("Create an agent in /x."));
+    EXPECT_EQ(creation.arguments, (QStringList {"--model", "opus", "--system-prompt", "$_QUILLMERE_SYSTEM_PROMPT"}));
+    EXPECT_EQ(creation.environment, (baseEnvironment() + QStringList {"_QUILLMERE_SYSTEM_PROMPT=Create an agent in /x."}));
+
+    EXPECT_EQ(builder.manualSessionEnvironment(kSessionId),
+              (baseEnvironment() + QStringList {"BRINDLOW_SESSION_ID=" + kSessionText,
+                                                "BRINDLOW_SESSION_PROMPT=" + SessionControlPrompt::text()}));
+    EXPECT_EQ(AgentCommandBuilder(context(false)).manualSessionEnvironment(kSessionId),
+              (baseEnvironment(false) + QStringList {"BRINDLOW_SESSION_ID=" + kSessionText}));
+}
+
+TEST_F(AgentCommandBuilderTest, APromptTooLongForOneEnvironmentEntryGoesThroughAPrivateFile)
+{
+    const QString longMemory = QStringLiteral("<agent-memory>\n") + QString(140000, QLatin1Char('m'))
+        + QStringLiteral("\n</agent-memory>");
+    const AgentCommandBuilder builder(context(false, false));
+    const SessionCommand command =
+        builder.agentSession(agentWithFile(), CLIProviderType::Claude, longMemory, std::nullopt, kSessionId);
+    ASSERT_EQ(command.arguments.size(), 4);
+    EXPECT_EQ(command.arguments.mid(0, 3), (QStringList {"--agent", "reviewer", "--append-system-prompt-file"}));
+    const QString file = command.arguments.last();
+    EXPECT_TRUE(file.startsWith(m_privateDirectory + QLatin1Char('/')));
+    EXPECT_EQ(readText(file), longMemory) << "never cut";
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_TRUE(valueOf(command.environment, QStringLiteral("_QUILLMERE_APPEND_PROMPT")).isNull());
+}
+
+TEST_F(AgentCommandBuilderTest, NoPrivateFolderMeansNoMemoryServerRatherThanASharedOne)
+{
+    AgentLaunchContext launch = context();
+    launch.privateDirectory.clear();
+    EXPECT_TRUE(AgentCommandBuilder(launch)
+                    .buildMcpConfigArgs(QStringLiteral("/db"), QStringLiteral("a"), kSessionId, CLIProviderType::Claude)
+                    .isEmpty());
+    EXPECT_EQ(AgentCommandBuilder(launch)
+                  .buildMcpConfigArgs(QStringLiteral("/db"), QStringLiteral("a"), kSessionId, CLIProviderType::Codex)
+                  .size(),
+              10);
+}

@@ -1,0 +1,176 @@
+#include "AgentToolSettings.h"
+#include "CLIPathResolver.h"
+#include "Settings.h"
+#include "QtPrinters.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
+#include <vector>
+
+class CLIPathResolverTest : public TempHomeTest {
+protected:
+    QString makeExecutable(const QString& relativePath, bool executable = true)
+    {
+        const QString path = writeHomeFile(relativePath, "#!/bin/sh\necho tool\n");
+        QFile::setPermissions(path, executable ? QFileDevice::Permissions(0x7755) : QFileDevice::Permissions(0x6644));
+        return path;
+    }
+
+    // The search looks in system folders first; a real tool installed there would hide the ones made here.
+    static bool systemFoldersHold(const char* tool)
+    {
+        for (const char* folder : {"/usr/local/bin/", "/opt/homebrew/bin/", "/home/linuxbrew/.linuxbrew/bin/"}) {
+            if (QFileInfo::exists(QLatin1String(folder) + QLatin1String(tool)))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(CLIPathResolverTest, TheSettingWinsWhenItNamesAnExecutableAndIsNeverCached)
+{
+    if (systemFoldersHold("claude"))
+        GTEST_SKIP() << "a claude tool is installed in a system folder";
+    const QString searched = makeExecutable(QStringLiteral(".local/bin/claude"));
+    const QString chosen = makeExecutable(QStringLiteral("tools/my claude"));
+    CLIPathResolver resolver;
+
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Claude), chosen);
+
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, QString());
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Claude), searched);
+}
+
+TEST_F(CLIPathResolverTest, ASettingThatIsNoExecutableFileFallsBackToTheSearch)
+{
+    if (systemFoldersHold("codex"))
+        GTEST_SKIP() << "a codex tool is installed in a system folder";
+    const QString searched = makeExecutable(QStringLiteral(".bun/bin/codex"));
+    const QString plainFile = makeExecutable(QStringLiteral("tools/codex"), false);
+    CLIPathResolver resolver;
+    for (const QString& setting : {plainFile, home() + QStringLiteral("/tools"), QStringLiteral("~/tools/codex"),
+                                   QStringLiteral("tools/codex"), QString()}) {
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, setting);
+        EXPECT_EQ(resolver.resolve(CLIProviderType::Codex), searched) << setting.toStdString();
+    }
+}
+
+TEST_F(CLIPathResolverTest, RemembersFoundToolsButSearchesAgainAfterAMiss)
+{
+    if (systemFoldersHold("codex") || CLIPathResolver::findBinaryPath(QStringLiteral("codex")))
+        GTEST_SKIP() << "a codex tool is installed where the login shell finds it";
+    CLIPathResolver resolver;
+    EXPECT_FALSE(resolver.resolve(CLIProviderType::Codex));
+
+    const QString tool = makeExecutable(QStringLiteral(".volta/bin/codex"));
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Codex), tool);
+    QFile::remove(tool);
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Codex), tool) << "a found tool is kept for the resolver's life";
+    EXPECT_FALSE(CLIPathResolver().resolve(CLIProviderType::Codex));
+}
+
+TEST_F(CLIPathResolverTest, OneResolverServesSeveralThreadsAtOnce)
+{
+    const QString chosen = makeExecutable(QStringLiteral(".local/bin/claude"));
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    CLIPathResolver resolver;
+    std::vector<std::optional<QString>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&resolver, &result] {
+            for (int round = 0; round < 50; ++round)
+                result = resolver.resolve(CLIProviderType::Claude);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, chosen);
+}
+
+TEST_F(CLIPathResolverTest, CommonFoldersComeInSearchOrderWithNvmNewestFirst)
+{
+    for (const char* folder : {".bun/bin", ".local/bin", ".fnm/aliases/default/bin", ".local/share/fnm/aliases/default/bin",
+                               ".nvm/versions/node/v9.11.2/bin", ".nvm/versions/node/v18.19.0/bin", ".volta/bin"})
+        QDir().mkpath(home() + QLatin1Char('/') + QLatin1String(folder));
+
+    QStringList inHome;
+    for (const QString& folder : CLIPathResolver::commonBinDirectories()) {
+        if (folder.startsWith(home()))
+            inHome << folder.mid(home().size() + 1);
+    }
+    EXPECT_EQ(inHome, (QStringList {".local/bin", ".volta/bin", ".bun/bin", ".fnm/aliases/default/bin",
+                                    ".local/share/fnm/aliases/default/bin", ".nvm/versions/node/v18.19.0/bin",
+                                    ".nvm/versions/node/v9.11.2/bin"}));
+}
+
+TEST_F(CLIPathResolverTest, NvmVersionsSortByTheirNumbers)
+{
+    QStringList names = {"v9.11.2", "v18.19.0", "v18.2.0", "18.19.0", "v20.0.0", "9.11.2", "v18.19.00"};
+    CLIPathResolver::sortNewestFirst(names);
+    EXPECT_EQ(names, (QStringList {"v20.0.0", "v18.19.0", "v18.19.00", "v18.2.0", "v9.11.2", "18.19.0", "9.11.2"}));
+}
+
+TEST_F(CLIPathResolverTest, PathJoinsTheSourcesInOrderWithoutEmptyOrRepeatedEntries)
+{
+    EXPECT_EQ(CLIPathResolver::composePATH(QStringLiteral("/opt/homebrew/bin/claude"), QStringLiteral("/usr/bin:/bin"),
+                                           QStringLiteral("/opt/homebrew/bin:/usr/bin"),
+                                           {QStringLiteral("/usr/local/bin"), QStringLiteral("/opt/homebrew/bin")}),
+              QStringLiteral("/opt/homebrew/bin:/usr/bin:/bin:/usr/local/bin:/usr/sbin:/sbin"));
+    EXPECT_EQ(CLIPathResolver::composePATH(QString(), QStringLiteral("/a::/b:"), std::nullopt, {}),
+              QStringLiteral("/a:/b:/usr/bin:/bin:/usr/sbin:/sbin"));
+    EXPECT_EQ(CLIPathResolver::composePATH(QString(), QString(), QStringLiteral(":/c:"), {QStringLiteral("/c")}),
+              QStringLiteral("/c:/usr/bin:/bin:/usr/sbin:/sbin"));
+
+    for (const char* folder : {".local/bin", ".nvm/versions/node/v9.11.2/bin", ".nvm/versions/node/v18.19.0/bin"})
+        QDir().mkpath(home() + QLatin1Char('/') + QLatin1String(folder));
+    setEnvironment("PATH", "/first:/usr/bin");
+    const QStringList path = CLIPathResolver::augmentedPATH(QStringLiteral("/tool dir/claude")).split(QLatin1Char(':'));
+    EXPECT_EQ(path.mid(0, 3), (QStringList {"/tool dir", "/first", "/usr/bin"}));
+    const int local = path.indexOf(home() + QStringLiteral("/.local/bin"));
+    const int newest = path.indexOf(home() + QStringLiteral("/.nvm/versions/node/v18.19.0/bin"));
+    const int oldest = path.indexOf(home() + QStringLiteral("/.nvm/versions/node/v9.11.2/bin"));
+    EXPECT_TRUE(2 < local && local < newest && newest < oldest) << path.join(QLatin1Char(':')).toStdString();
+    for (const char* system : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"})
+        EXPECT_EQ(path.count(QLatin1String(system)), 1) << system;
+}
+
+TEST_F(CLIPathResolverTest, TheLoginShellIsAskedThroughTheUsersProfile)
+{
+    const QString toolFolder = home() + QStringLiteral("/profile bin");
+    makeExecutable(QStringLiteral("profile bin/brindlow-test-tool"));
+    writeHomeFile(QStringLiteral(".bash_profile"),
+                  "export PATH=\"$HOME/profile bin:$PATH\"\n");
+    EXPECT_EQ(CLIPathResolver::runWhich(QStringLiteral("brindlow-test-tool")),
+              toolFolder + QStringLiteral("/brindlow-test-tool"));
+    EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("brindlow-test-tool")),
+              toolFolder + QStringLiteral("/brindlow-test-tool"));
+    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("brindlow-no-such-tool")));
+    EXPECT_TRUE(CLIPathResolver::queryLoginShellPATH().value_or(QString()).startsWith(toolFolder + QLatin1Char(':')));
+
+    // A name never becomes shell text.
+    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("x; touch $HOME/injected")));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/injected")));
+}
+
+TEST_F(CLIPathResolverTest, AGreetingProfileSpoilsWhichButNotThePath)
+{
+    makeExecutable(QStringLiteral("profile bin/brindlow-test-tool"));
+    writeHomeFile(QStringLiteral(".bash_profile"),
+                  "echo 'Welcome back'\nexport PATH=\"$HOME/profile bin:$PATH\"\n");
+    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("brindlow-test-tool")));
+    const QString path = CLIPathResolver::queryLoginShellPATH().value_or(QString());
+    EXPECT_TRUE(path.startsWith(home() + QStringLiteral("/profile bin:"))) << path.toStdString();
+    EXPECT_FALSE(path.contains(QStringLiteral("Welcome")));
+}
+
+TEST_F(CLIPathResolverTest, AProfileThatNeverFinishesGivesUpAtTheTimeout)
+{
+    writeHomeFile(QStringLiteral(".bash_profile"), "sleep 30\n");
+    EXPECT_FALSE(CLIPathResolver::queryLoginShellPATH(300));
+    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("sh"), 300));
+}

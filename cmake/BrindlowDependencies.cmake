@@ -70,6 +70,11 @@ if(BRINDLOW_BUILD_TESTS)
   if(NOT GTest_FOUND)
     brindlow_missing("GoogleTest" "libgtest-dev libgmock-dev")
   endif()
+  # The tests run the skill-usage hook script, which needs it.
+  find_program(BRINDLOW_PYTHON3 python3)
+  if(NOT BRINDLOW_PYTHON3)
+    brindlow_missing("python3" python3)
+  endif()
 endif()
 
 if(BRINDLOW_BUILD_BENCH)

@@ -33,6 +33,8 @@ namespace {
 constexpr int kDefinitionWatchDebounceMilliseconds = 500;
 constexpr int kGitAndPresetWatchDebounceMilliseconds = 300;
 constexpr int kScheduleCatchUpDelayMilliseconds = 2000;
+// Reload requests closer together than this make one rebuild of the file tree.
+constexpr int kFileTreeDebounceMilliseconds = 150;
 // Sessions that ended longer ago than this are not mined for memories at start.
 constexpr qint64 kPendingExtractionWindowSeconds = 86400;
 
@@ -47,7 +49,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
     m_loadFileTreeTimer.setSingleShot(true);
-    m_loadFileTreeTimer.setInterval(150);
+    m_loadFileTreeTimer.setInterval(kFileTreeDebounceMilliseconds);
     connect(&m_loadFileTreeTimer, &QTimer::timeout, this, &AppState::performLoadFileTree);
 
     // Services, each right after the one before it.

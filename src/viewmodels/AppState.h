@@ -3,6 +3,7 @@
 #include "Agent.h"
 #include "AgentParseError.h"
 #include "AgentSession.h"
+#include "CLIProviderType.h"
 #include "ChatSessionManager.h"
 #include "CreationSession.h"
 #include "EditorOption.h"
@@ -14,6 +15,8 @@
 #include "OpenFile.h"
 #include "PaneState.h"
 #include "Project.h"
+#include "ProjectAgentGroup.h"
+#include "ProjectSkillGroup.h"
 #include "ProjectSelection.h"
 #include "RelationWarning.h"
 #include "SessionPreset.h"
@@ -222,11 +225,47 @@ public:
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
     InspectorTarget inspectorTarget() const;
+    // The catalogue's agent (skill) with the active pane's selected id; none when nothing or an id that
+    // is no longer listed is selected.
+    std::optional<Agent> selectedAgent() const;
+    std::optional<Skill> selectedSkill() const;
+
+    // Split panes. The secondary pane opens empty, showing what the primary pane shows, and takes the
+    // focus; closing it hands its tabs to the primary pane, which takes the focus.
+    void openSecondaryPane();
+    void closeSecondaryPane();
+    // Moves the tab to the other pane, which selects it; the pane it left selects its last remaining
+    // tab when the moved one was selected there. Focus stays where it was. Nothing for an unknown id,
+    // for the secondary pane without a split, or for a tab that is already in that pane.
+    void moveSession(const QUuid& sessionId, PaneID toPane);
+    void moveOpenFile(const QUuid& fileId, PaneID toPane);
+
     // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
     // and reloads everything that depends on the scope.
     void loadProject(const Project& project);
     // Adds the folder at the front of the list unless a project has the same folder; true when added.
     bool registerProjectIfNeeded(const QString& folderPath);
+
+    // The workspace scope. Switching to the home folder only or to every project reloads what depends
+    // on the scope; nothing happens when the scope is already that one.
+    void selectHome();
+    void selectAll();
+    // The catalogue split by scope, in catalogue order; cloud agents are in neither list.
+    QList<Agent> projectAgents() const;
+    QList<Agent> userAgents() const;
+    QList<Skill> projectSkills() const;
+    QList<Skill> userSkills() const;
+    // The project agents (skills) grouped by their project's name, groups in the order of the registered
+    // projects; agents of no registered project come after them, those without a project as "Unknown".
+    QList<ProjectAgentGroup> agentsByProject() const;
+    QList<ProjectSkillGroup> skillsByProject() const;
+    // The name of what the active pane works on, for the window title: the selected session's folder,
+    // the selected file's project or folder, the scoped project, the last session's folder, the last
+    // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
+    std::optional<QString> activeWorkContext() const;
+    // "<context> — Brindlow", or "Brindlow" alone. It changes with activePaneChanged(),
+    // activeSessionsChanged(), openFilesChanged(), projectSelectionChanged() and projectsChanged().
+    QString windowTitle() const;
 
     // The catalogues.
     void reloadAgents();
@@ -240,13 +279,32 @@ public:
     AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
     SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
 
-    // Selection. Each first saves pending edits of the editing copies.
+    // Selection. Each first saves pending edits: the agent editor's text, the agent copy, the skill copy.
     // Selects the agent in the active pane, keeping an agent editor or org chart in its centre.
     void selectAgent(const Agent& agent);
     // Selects the agent in the active pane and opens the agent editor on its prompt.
     void showAgentEditor(const Agent& agent);
     // Selects the skill in the active pane and opens the skill editor on it.
     void selectSkill(const Skill& skill);
+    // Opens the schedule editor on a local schedule and selects the first agent of the schedule's name.
+    void showScheduleEditor(const AgentSchedule& schedule);
+    // Shows the tab in its own pane, which takes the focus, and selects the tab's agent (found by file
+    // path when its id is gone); a creation tab leaves the agent selection alone. Nothing for an
+    // unknown id.
+    void selectSession(const QUuid& sessionId);
+    // Close the active pane's editor tab. The agent editor's unsaved text and a changed skill copy are
+    // saved first; the schedule editor keeps nothing.
+    void closeAgentEditor();
+    void closeSkillEditor();
+    void closeScheduleEditor();
+
+    // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
+    // reloads), even after the selection has moved on.
+    // Puts that agent's prompt back into the editor.
+    void revertAgentEditor();
+    // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
+    // editing copy, still unsaved.
+    void saveAgentEditor();
     // Ends the AI-assisted creation in progress, closing its tab.
     void endCreationSession();
 
@@ -258,6 +316,16 @@ public:
     void closeTab(const QUuid& sessionId);
     // Closes every tab of the agent, in tab order.
     void closeAllSessions(const QUuid& agentId);
+    // The tab's own name; an empty name gives the tab its agent's name back. Stored as given.
+    void renameSession(const QUuid& sessionId, const QString& name);
+    // selectSession() of the tab at that position of activeSessions() (both panes, tab order); nothing
+    // out of range.
+    void selectSessionByIndex(int index);
+    // The agent a tab menu may start on the other agent tool in place of this tab: the linked agent of
+    // an agent-tool terminal tab, when it has no raw command of its own.
+    std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
+    // The tabs that can receive another tab's context: all but that one and the creation tab.
+    QList<AgentSession> otherActiveSessions(const QUuid& excluding) const;
 
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
@@ -371,10 +439,20 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+    // The tab's agent: the listed agent with its agent id, else the one with its definition file.
+    std::optional<Agent> agentForSession(const AgentSession& session) const;
+    std::optional<Agent> listedAgent(const QUuid& agentId) const;
+    // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
+    std::optional<Agent> agentEditorSubject() const;
+    void saveAgentEditorIfChanged();
+    // Reloads what depends on the workspace scope, after a change of scope.
+    void reloadForScope();
 
     // Pane model.
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
+    // Tells the process manager, later on the event loop, which sessions are on screen now.
+    void pushVisibleSessionsLater();
     void handleSelectedAgentChange(const std::optional<QUuid>& newId);
 
     QList<Project> m_projects;
@@ -403,6 +481,9 @@ private:
     int m_cutPasteboardChangeCount {-1};
     std::optional<QString> m_editingAgentContent;
     bool m_agentEditorHasChanges {false};
+    // The agent the editor's text was opened on: its definition file, and its id for an agent without one.
+    QString m_agentEditorSubjectPath;
+    std::optional<QUuid> m_agentEditorSubjectId;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
     QSet<QUuid> m_memoryExtractingSessions;

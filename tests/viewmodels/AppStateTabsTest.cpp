@@ -1,0 +1,196 @@
+#include "AppState.h"
+#include "QtPrinters.h"
+#include "TempHomeTest.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void runPostedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+AgentSession tab(PaneID pane)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = QUuid::createUuid();
+    session.agentName = QStringLiteral("writer");
+    session.paneId = pane;
+    return session;
+}
+
+}  // namespace
+
+class AppStateTabsTest : public TempHomeTest {
+protected:
+    Agent listedAgent(const AppState& state, const QString& name)
+    {
+        for (const Agent& agent : state.agents()) {
+            if (agent.name == name)
+                return agent;
+        }
+        ADD_FAILURE() << "no agent " << name.toStdString();
+        return Agent();
+    }
+
+    static AgentSession agentTab(const Agent& agent)
+    {
+        AgentSession session = tab(PaneID::Primary);
+        session.agentId = agent.id;
+        session.agentName = agent.name;
+        session.agentFilePath = agent.filePath;
+        return session;
+    }
+};
+
+TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLastTab)
+{
+    // Tabs p0, p1, p2 in the primary pane, s0, s1 in the secondary one; the secondary pane is active.
+    enum Tab { P0, P1, P2, S0, S1, Unknown, None };
+    const struct {
+        const char* label;
+        Tab primarySelected;
+        Tab closed;
+        Tab primaryAfter;
+        // Whose agent the primary pane then has selected; None: none.
+        Tab primaryAgentAfter;
+        bool lastIsCreation;
+    } cases[] = {
+        {"selected tab of the inactive pane", P0, P0, P2, P2, false},
+        {"the pane's last tab, selected", P2, P2, P1, P1, false},
+        {"a tab that is not selected", P1, P0, P1, P1, false},
+        {"nothing selected: the pane's last tab", None, P0, P2, P2, false},
+        {"the last tab is the creation tab", P0, P0, P2, P0, true},
+    };
+    for (const auto& c : cases) {
+        AppState state;
+        state.openSecondaryPane();
+        QList<AgentSession> tabs {tab(PaneID::Primary), tab(PaneID::Primary), tab(PaneID::Primary),
+                                  tab(PaneID::Secondary), tab(PaneID::Secondary)};
+        tabs[P2].isCreationSession = c.lastIsCreation;
+        state.setActiveSessions(tabs);
+        if (c.primarySelected != None) {
+            state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+                pane.selectedSessionId = tabs[c.primarySelected].id;
+                pane.selectedAgentId = tabs[c.primarySelected].agentId;
+            });
+        }
+        state.setSelectedSessionId(tabs[S0].id);
+
+        state.closeTab(tabs[c.closed].id);
+        runPostedCalls();
+        EXPECT_EQ(state.primaryPane().selectedSessionId, tabs[c.primaryAfter].id) << c.label;
+        EXPECT_EQ(state.primaryPane().selectedAgentId, tabs[c.primaryAgentAfter].agentId) << c.label;
+        EXPECT_EQ(state.secondaryPane()->selectedSessionId, tabs[S0].id) << c.label;
+        EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << c.label;
+        EXPECT_EQ(state.activeSessions().size(), 4) << c.label;
+    }
+}
+
+TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryTabLeavesNothingSelected)
+{
+    AppState state;
+    state.openSecondaryPane();
+    const AgentSession left = tab(PaneID::Primary);
+    const AgentSession right = tab(PaneID::Secondary);
+    state.setActiveSessions({left, right});
+    state.updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = left.id; });
+
+    // The active pane had nothing selected: the unknown id's advance selects its last tab.
+    state.closeTab(QUuid::createUuid());
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right.id);
+    EXPECT_EQ(state.secondaryPane()->selectedAgentId, right.agentId);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, left.id);
+
+    state.closeTab(right.id);
+    state.closeTab(left.id);
+    for (const PaneState& pane : {state.primaryPane(), *state.secondaryPane()}) {
+        EXPECT_FALSE(pane.selectedSessionId.has_value());
+        EXPECT_FALSE(pane.selectedAgentId.has_value());
+        EXPECT_EQ(pane.centerPane, CenterPane::Terminal);
+    }
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+}
+
+TEST_F(AppStateTabsTest, RenamingStoresTheNameAsGivenAndAnEmptyNameRemovesIt)
+{
+    AppState state;
+    const AgentSession session = tab(PaneID::Primary);
+    state.setActiveSessions({session});
+    state.renameSession(session.id, QStringLiteral("  docs pass "));
+    EXPECT_EQ(state.activeSessions().first().customName, QStringLiteral("  docs pass "));
+    EXPECT_EQ(state.activeSessions().first().shownName(), QStringLiteral("  docs pass "));
+    state.renameSession(session.id, QString());
+    EXPECT_FALSE(state.activeSessions().first().customName.has_value());
+    state.renameSession(QUuid::createUuid(), QStringLiteral("nobody"));
+    EXPECT_EQ(state.activeSessions().size(), 1);
+}
+
+TEST_F(AppStateTabsTest, SelectingByIndexCountsTheTabsOfBothPanesInListOrder)
+{
+    AppState state;
+    state.openSecondaryPane();
+    const AgentSession first = tab(PaneID::Secondary);
+    const AgentSession second = tab(PaneID::Primary);
+    state.setActiveSessions({first, second});
+    state.setActivePaneId(PaneID::Primary);
+
+    state.selectSessionByIndex(0);
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, first.id);
+
+    for (const int outOfRange : {-1, 2})
+        state.selectSessionByIndex(outOfRange);
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_FALSE(state.primaryPane().selectedSessionId.has_value());
+
+    state.selectSessionByIndex(1);
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, second.id);
+}
+
+TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommandMaySwitchTools)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
+    writeHomeFile(QStringLiteral(".claude/agents/runner.md"),
+                  "---\nname: runner\ndescription: Runs\nrawCommand: make test\n---\nRun.\n");
+    AppState state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    const Agent runner = listedAgent(state, QStringLiteral("runner"));
+    ASSERT_TRUE(runner.rawCommand.has_value());
+
+    const AgentSession plain = agentTab(writer);
+    AgentSession unlinked = tab(PaneID::Primary);
+    unlinked.agentId = unlinked.id;
+    AgentSession shell = agentTab(writer);
+    shell.shellType = ShellType::Bash;
+    AgentSession creation = agentTab(writer);
+    creation.isCreationSession = true;
+    AgentSession chat = agentTab(writer);
+    chat.displayMode = SessionDisplayMode::Chat;
+    const AgentSession ownCommand = agentTab(runner);
+    AgentSession gone = agentTab(writer);
+    gone.agentId = QUuid::createUuid();
+    gone.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
+    // Still the writer's tab after a reload gave the agent a new id.
+    AgentSession reloaded = agentTab(writer);
+    reloaded.agentId = QUuid::createUuid();
+    state.setActiveSessions({plain, unlinked, shell, creation, chat, ownCommand, gone, reloaded});
+
+    EXPECT_EQ(state.providerSwitchableAgent(plain.id)->id, writer.id);
+    EXPECT_EQ(state.providerSwitchableAgent(reloaded.id)->id, writer.id);
+    for (const AgentSession& excluded : {unlinked, shell, creation, chat, ownCommand, gone})
+        EXPECT_FALSE(state.providerSwitchableAgent(excluded.id).has_value()) << excluded.id.toString().toStdString();
+    EXPECT_FALSE(state.providerSwitchableAgent(QUuid::createUuid()).has_value());
+
+    // Context can go to every other tab but the creation tab, shell tabs included.
+    QList<QUuid> others;
+    for (const AgentSession& session : state.otherActiveSessions(plain.id))
+        others.append(session.id);
+    EXPECT_EQ(others, (QList<QUuid> {unlinked.id, shell.id, chat.id, ownCommand.id, gone.id, reloaded.id}));
+}

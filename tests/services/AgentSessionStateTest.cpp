@@ -510,3 +510,18 @@ TEST_F(AgentSessionStateTest, ACodexSessionLearnsItsIdentifierFromTheDayFolders)
     m_clock.advance(3000);
     EXPECT_EQ(record(sessionId)->claudeResumeId(), kResumeId);
 }
+
+TEST_F(AgentSessionStateTest, ALinkOpenedInATerminalGoesToTheStoreFirst)
+{
+    FakeSessionTerminal* terminal = terminalOf(start());
+    EXPECT_FALSE(terminal->onOpenLink(QStringLiteral("https://example.org")));
+
+    std::vector<QString> links;
+    m_manager->onOpenLinkRequested = [&](const QUuid&, const QString& link) {
+        links.push_back(link);
+        return link.startsWith(QLatin1String("file:"));
+    };
+    EXPECT_TRUE(terminal->onOpenLink(QStringLiteral("file:///tmp/a.txt")));
+    EXPECT_FALSE(terminal->onOpenLink(QStringLiteral("https://example.org")));
+    EXPECT_EQ(links.size(), 2u);
+}

@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "AgentCatalog.h"
+#include "AgentProcessManager.h"
 #include "SkillCatalog.h"
 
 const QList<Agent>& AppState::agents() const
@@ -70,6 +71,12 @@ void AppState::endCreationSession()
         m_skillCreationPollTimer->stop();
         m_skillCreationPollTimer->deleteLater();
         m_skillCreationPollTimer = nullptr;
+    }
+    if (m_creationSession) {
+        const QUuid creationId = m_creationSession->id;
+        if (m_processManager->isRunning(creationId))
+            m_processManager->stop(creationId, QStringLiteral("endCreationSession"));
+        m_processManager->removeProcess(creationId);
     }
     QList<QUuid> creationTabs;
     QList<AgentSession> remaining;

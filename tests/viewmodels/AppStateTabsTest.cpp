@@ -1,8 +1,15 @@
+#include "AgentProcessManager.h"
 #include "AppState.h"
+#include "FakeSessionTerminal.h"
 #include "QtPrinters.h"
+#include "SessionHistoryService.h"
 #include "TempHomeTest.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +200,62 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
     for (const AgentSession& session : state.otherActiveSessions(plain.id))
         others.append(session.id);
     EXPECT_EQ(others, (QList<QUuid> {unlinked.id, shell.id, chat.id, ownCommand.id, gone.id, reloaded.id}));
+}
+
+TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAgentTabAMomentLater)
+{
+    AppState state;
+    AgentProcessManager& manager = state.processManager();
+    const auto live = [&manager](const QUuid& sessionId) {
+        auto* record = new AgentProcess(QUuid::createUuid());
+        record->setPid(4242);
+        manager.registerProcess(sessionId, record);
+        auto* terminal = new FakeSessionTerminal;
+        terminal->pid = 4242;
+        manager.setTerminalView(sessionId, terminal);
+        return QPointer<FakeSessionTerminal>(terminal);
+    };
+    AgentSession shell = tab(PaneID::Primary);
+    shell.shellType = ShellType::Bash;
+    const AgentSession agent = tab(PaneID::Primary);
+    state.setActiveSessions({shell, agent});
+    state.sessionHistoryService().recordSessionStart(agent);
+    const QPointer<FakeSessionTerminal> shellTerminal = live(shell.id);
+    const QPointer<FakeSessionTerminal> agentTerminal = live(agent.id);
+
+    state.closeTab(shell.id);
+    ASSERT_TRUE(shellTerminal);
+    EXPECT_EQ(shellTerminal->sentSignals, std::vector<int> {SIGTERM});
+    EXPECT_EQ(manager.process(shell.id), nullptr);
+
+    state.closeTab(agent.id);
+    ASSERT_TRUE(agentTerminal);
+    EXPECT_EQ(agentTerminal->sentSignals, std::vector<int> {SIGTERM});
+    EXPECT_TRUE(agentTerminal->detached);
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
+    ASSERT_NE(manager.process(agent.id), nullptr) << "kept so that the child's exit is still reported";
+    EXPECT_TRUE(manager.status(agent.id).isStopped());
+    for (int turn = 0; turn < 50 && manager.process(agent.id); ++turn)
+        QTest::qWait(100);
+    EXPECT_EQ(manager.process(agent.id), nullptr);
+}
+
+TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
+{
+    AppState state;
+    CreationSession creation;
+    AgentSession creationTab = tab(PaneID::Primary);
+    creationTab.id = creation.id;
+    creationTab.isCreationSession = true;
+    state.setCreationSession(creation);
+    state.setActiveSessions({creationTab});
+    state.setSelectedSessionId(creationTab.id);
+    state.processManager().registerProcess(creation.id, new AgentProcess(QUuid::createUuid()));
+
+    state.closeTab(creation.id);
+    EXPECT_FALSE(state.creationSession().has_value());
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_FALSE(state.selectedSessionId().has_value());
+    EXPECT_EQ(state.processManager().process(creation.id), nullptr);
 }

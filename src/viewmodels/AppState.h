@@ -298,6 +298,12 @@ public:
     void closeSkillEditor();
     void closeScheduleEditor();
 
+    // Change the editing copy in place, as the inspector and the editors do; always announced (a whole
+    // copy assigned through the setter is announced only when it is another agent or skill). Nothing
+    // when there is no copy.
+    void updateEditingAgent(const std::function<void(Agent&)>& mutate);
+    void updateEditingSkill(const std::function<void(Skill&)>& mutate);
+
     // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
     // reloads), even after the selection has moved on.
     // Puts that agent's prompt back into the editor.

@@ -39,8 +39,7 @@ void AppState::saveAgentEditor()
         // The inspector's pending edits of the same agent stay in the copy, still unsaved; only the
         // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
         // next auto-save writes it again.
-        m_editingAgent->systemPrompt = saved.systemPrompt;
-        emit editingAgentChanged();
+        updateEditingAgent([&saved](Agent& copy) { copy.systemPrompt = saved.systemPrompt; });
     } else if (pane(m_activePaneId).selectedAgentId == saved.id) {
         setEditingAgent(saved);
     }
@@ -51,4 +50,20 @@ void AppState::saveAgentEditorIfChanged()
 {
     if (m_agentEditorHasChanges)
         saveAgentEditor();
+}
+
+void AppState::updateEditingAgent(const std::function<void(Agent&)>& mutate)
+{
+    if (!m_editingAgent)
+        return;
+    mutate(*m_editingAgent);
+    emit editingAgentChanged();
+}
+
+void AppState::updateEditingSkill(const std::function<void(Skill&)>& mutate)
+{
+    if (!m_editingSkill)
+        return;
+    mutate(*m_editingSkill);
+    emit editingSkillChanged();
 }

@@ -341,3 +341,45 @@ TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsThe
         EXPECT_EQ(state.centerPane(), shown == CenterPane::SkillEditor ? CenterPane::Terminal : shown);
     }
 }
+
+TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubjectsButNotAChangedWholeCopy)
+{
+    AppState state;
+    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+    QSignalSpy skillEditing(&state, &AppState::editingSkillChanged);
+    QSignalSpy content(&state, &AppState::editingAgentContentChanged);
+    const Agent writer = agent(state, QStringLiteral("writer"));
+    state.setEditingAgent(writer);
+    editDescription(state, QStringLiteral("Writes plainly"));
+    EXPECT_EQ(editing.count(), 1);
+    state.updateEditingAgent([](Agent& copy) { copy.rawCommand = QString(); });
+    EXPECT_EQ(editing.count(), 2);
+    EXPECT_TRUE(state.agentHasChanges());
+    state.setEditingAgent(std::nullopt);
+    state.updateEditingAgent([](Agent& copy) { copy.name = QStringLiteral("never"); });
+    EXPECT_EQ(editing.count(), 3);
+
+    state.setEditingSkill(state.skills().first());
+    state.updateEditingSkill([](Skill& copy) { copy.content = QStringLiteral("Use it twice."); });
+    EXPECT_EQ(skillEditing.count(), 2);
+    EXPECT_TRUE(state.skillHasChanges());
+
+    state.setEditingAgentContent(QStringLiteral("Draft"));
+    state.setEditingAgentContent(QStringLiteral("Draft"));
+    EXPECT_EQ(content.count(), 1);
+
+    // Editor text that belongs to no agent (none opened, none selected) has nowhere to go.
+    state.setAgentEditorHasChanges(true);
+    state.saveAgentEditor();
+    EXPECT_TRUE(state.agentEditorHasChanges());
+    EXPECT_FALSE(readBytes(writerFile).contains("Draft"));
+
+    // A copy of an agent that is no longer listed never counts as changed and is never written.
+    Agent unlisted = writer;
+    unlisted.id = QUuid::createUuid();
+    unlisted.description = QStringLiteral("From before a reload");
+    state.setEditingAgent(unlisted);
+    EXPECT_FALSE(state.agentHasChanges());
+    state.selectAgent(agent(state, QStringLiteral("reviewer")));
+    EXPECT_FALSE(readBytes(writerFile).contains("From before a reload"));
+}

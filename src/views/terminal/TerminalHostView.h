@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IMETerminalView.h"
 #include "PaneID.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class AgentProcessManager;
-class IMETerminalView;
 
 // Shows the terminal of one session inside a pane. The terminals belong to the process manager and
 // are never recreated: a host borrows the one it shows, making it its child, and keeps it (hidden)

@@ -1,4 +1,5 @@
 #include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
 #include "AppState.h"
 #include "CenterPaneArea.h"
 #include "PaneContainer.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <variant>
 
 namespace {
 
@@ -108,6 +111,33 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     EXPECT_EQ(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
     EXPECT_EQ(terminal->processId(), pid);
+}
+
+TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePane)
+{
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    state->setActivePaneId(PaneID::Secondary);
+    state->processManager().terminalFactory = [] { return new IMETerminalView; };
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+    Agent agent;
+    agent.name = QStringLiteral("Reviewer");
+    const AgentProcessManager::LaunchResult launched =
+        state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
+    const QUuid sessionId = std::get<QUuid>(launched);
+    AgentSession session;
+    session.id = sessionId;
+    session.agentId = agent.id;
+    session.agentName = agent.name;
+    session.paneId = PaneID::Secondary;
+    state->setActiveSessions({session});
+    state->setSelectedSessionId(sessionId);
+
+    auto* terminal = qobject_cast<IMETerminalView*>(state->processManager().terminalView(sessionId)->lifetimeObject());
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
+    EXPECT_TRUE(terminal->isVisible());
+    EXPECT_GT(terminal->processId(), 0);
 }
 
 TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)

@@ -234,11 +234,6 @@ public:
     // focus; closing it hands its tabs to the primary pane, which takes the focus.
     void openSecondaryPane();
     void closeSecondaryPane();
-    // Moves the tab to the other pane, which selects it; the pane it left selects its last remaining
-    // tab when the moved one was selected there. Focus stays where it was. Nothing for an unknown id,
-    // for the secondary pane without a split, or for a tab that is already in that pane.
-    void moveSession(const QUuid& sessionId, PaneID toPane);
-    void moveOpenFile(const QUuid& fileId, PaneID toPane);
 
     // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
     // and reloads everything that depends on the scope.
@@ -332,6 +327,23 @@ public:
     std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
     // The tabs that can receive another tab's context: all but that one and the creation tab.
     QList<AgentSession> otherActiveSessions(const QUuid& excluding) const;
+    // Moves the tab to the other pane of a split editor, where it becomes the selected tab; the pane
+    // it left selects its last remaining tab of that kind. Nothing for an unknown id, a tab already
+    // in `toPane`, or the secondary pane while the editor is not split.
+    void moveSession(const QUuid& sessionId, PaneID toPane);
+    void moveOpenFile(const QUuid& fileId, PaneID toPane);
+
+    // Files beside a session.
+    // The path as written in a session's terminal, made absolute ("~" is the home folder, a relative
+    // path is taken in the session's working folder), when something exists there.
+    std::optional<QString> resolveLocalPath(const QString& path, const QUuid& sessionId) const;
+    // Shows the file in the pane beside the session's pane (splitting the editor when needed), while
+    // the session's pane stays active. A text file that cannot be read as UTF-8 opens nothing.
+    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId);
+    // A link clicked in the session's terminal: a file URL or a local path (with an optional line and
+    // column) opens beside the session, a folder in the desktop's file manager. False for anything
+    // else, which the terminal then leaves to the desktop.
+    bool openTerminalLink(const QString& link, const QUuid& sessionId);
 
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }

@@ -5,18 +5,19 @@
 #include "theme/SymbolIcon.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace {
 
 const QString kSymbol = QStringLiteral("checkmark.circle.fill");
 constexpr int kIconSize = 14;
+constexpr qreal kCornerRadius = 10;
+constexpr int kShadowRadius = 8;
+constexpr int kShadowOffset = 4;
 
 QColor systemGreen(const QPalette& palette)
 {
@@ -33,11 +34,12 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(0.92);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(path, fill);
+        QColor fill = palette().color(QPalette::Button);
+        fill.setAlphaF(0.96);
+        const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(AppColors::color(AppColors::AppBorder, this), 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(body, kCornerRadius, kCornerRadius);
     }
 };
 
@@ -69,11 +71,6 @@ ToastView::ToastView(AppState& store, QWidget* host)
     m_icon->setFixedSize(kIconSize, kIconSize);
     updateIcon();
 
-    auto* shadow = new QGraphicsDropShadowEffect(m_capsule);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    shadow->setColor(AppColors::color(AppColors::AppShadow, this));
-    m_capsule->setGraphicsEffect(shadow);
     auto* opacity = new QGraphicsOpacityEffect(this);
     opacity->setOpacity(0.0);
     setGraphicsEffect(opacity);
@@ -91,6 +88,7 @@ ToastView::ToastView(AppState& store, QWidget* host)
     });
 
     m_dismissTimer.setSingleShot(true);
+    m_dismissTimer.setTimerType(Qt::PreciseTimer);
     m_dismissTimer.setInterval(displayMilliseconds);
     connect(&m_dismissTimer, &QTimer::timeout, this, [this] { m_store.setToastMessage(std::nullopt); });
 
@@ -119,12 +117,26 @@ bool ToastView::eventFilter(QObject* watched, QEvent* event)
 
 void ToastView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange)
         updateIcon();
-        if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(m_capsule->graphicsEffect()))
-            shadow->setColor(AppColors::color(AppColors::AppShadow, this));
-    }
     QWidget::changeEvent(event);
+}
+
+void ToastView::paintEvent(QPaintEvent*)
+{
+    // A soft shadow under the capsule, drawn here rather than as an effect on it: the toast's own
+    // fade is an effect already, and effects inside effects do not draw.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor layer = AppColors::color(AppColors::AppShadow, this);
+    layer.setAlphaF(layer.alphaF() / kShadowRadius);
+    painter.setBrush(layer);
+    const QRectF capsule = QRectF(m_capsule->geometry()).translated(0, kShadowOffset);
+    for (int spread = kShadowRadius; spread > 0; --spread) {
+        const qreal radius = kCornerRadius + spread;
+        painter.drawRoundedRect(capsule.adjusted(-spread, -spread, spread, spread), radius, radius);
+    }
 }
 
 void ToastView::follow()

@@ -37,12 +37,12 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
       m_inspector(new InspectorRouter(store, this)),
       m_toast(nullptr),
-      m_errorAlert(new ErrorAlert(store, this)),
-      m_fileConflictAlert(new FileConflictAlert(store, this)),
       m_shortcuts(new FileCreationShortcuts(
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
+    new ErrorAlert(store, this);
+    new FileConflictAlert(store, this);
     m_topBar->setFixedHeight(kTopBarHeight);
 
     auto* column = new QVBoxLayout(this);
@@ -90,8 +90,6 @@ ContentView::ContentView(AppState& store, QWidget* parent)
         connect(&m_store, changed, this, &ContentView::updateTitle);
     updateTitle();
 }
-
-ContentView::~ContentView() = default;
 
 void ContentView::setTopBar(QWidget* view)
 {

@@ -4,11 +4,8 @@
 #include <QWidget>
 
 class AppState;
-class ErrorAlert;
-class FileConflictAlert;
 class FileCreationShortcuts;
 class InspectorRouter;
-class QVBoxLayout;
 class SidePanels;
 class ToastView;
 
@@ -27,7 +24,6 @@ public:
     static constexpr int inspectorWidth = 400;
 
     explicit ContentView(AppState& store, QWidget* parent = nullptr);
-    ~ContentView() override;
 
     // Put a view into its slot in place of what is there, which is deleted; the view is owned here.
     void setTopBar(QWidget* view);
@@ -39,12 +35,8 @@ public:
     QWidget* centerArea() const { return m_centerArea; }
     InspectorRouter* inspector() const { return m_inspector; }
 
-    AppState& store() const { return m_store; }
     SidePanels& sidePanels() const { return *m_panels; }
     FileCreationShortcuts& fileCreationShortcuts() const { return *m_shortcuts; }
-    ToastView* toast() const { return m_toast; }
-    ErrorAlert* errorAlert() const { return m_errorAlert; }
-    FileConflictAlert* fileConflictAlert() const { return m_fileConflictAlert; }
 
     // "<what the active pane works on> — Brindlow", or "Brindlow".
     QString title() const { return m_title; }
@@ -66,8 +58,6 @@ private:
     QWidget* m_inspectorDivider;
     InspectorRouter* m_inspector;
     ToastView* m_toast;
-    ErrorAlert* m_errorAlert;
-    FileConflictAlert* m_fileConflictAlert;
     FileCreationShortcuts* m_shortcuts;
     QString m_title;
 };

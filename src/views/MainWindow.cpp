@@ -47,8 +47,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The window stays until the application ends, also while the sessions are given time to stop;
-    // the coordinator's terminate() ends it.
-    event->ignore();
-    m_quit.requestQuit();
+    // While the sessions are given time to stop, or when the user keeps the application, the window
+    // stays; the coordinator's terminate() ends the application.
+    event->setAccepted(m_quit.requestQuit() == QuitCoordinator::Reply::TerminateNow);
 }

@@ -8,7 +8,8 @@ class QuitCoordinator;
 
 // The main window: 1200 × 800 when it opens, at least 900 × 600, with the window manager's own
 // decorations; its title follows the root view. Its interface language follows "appLanguage".
-// Closing it is a request to quit the application, which the quit coordinator carries out.
+// Closing it is a request to quit the application, which the quit coordinator carries out; the
+// window closes only when the application may end at once.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

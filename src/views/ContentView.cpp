@@ -1,6 +1,7 @@
 #include "ContentView.h"
 
 #include "AppState.h"
+#include "CenterPaneArea.h"
 #include "DividerLine.h"
 #include "ErrorAlert.h"
 #include "FileConflictAlert.h"
@@ -33,7 +34,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_sidebarColumn(new QWidget(this)),
       m_sidebar(placeholder(QStringLiteral("sidebarSlot"), m_sidebarColumn)),
       m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
-      m_centerArea(placeholder(QStringLiteral("centerAreaSlot"), this)),
+      m_centerArea(new CenterPaneArea(store, this)),
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
       m_inspector(new InspectorRouter(store, this)),
       m_toast(nullptr),

@@ -13,9 +13,9 @@ class ToastView;
 // the centre area taking the rest, and the inspector (400 px); the toast at the bottom centre; the
 // "Error" and "File Changed on Disk" alerts; the window title; the new-file and new-folder keys.
 //
-// The top bar, the sidebar and the centre area are slots, each holding an empty placeholder until
-// its view is put in with the setter; the inspector is an InspectorRouter whose two inspectors are
-// put in the same way. Views placed here take the store and sidePanels() to read and flip the
+// The top bar, the sidebar and the centre area are slots: the centre holds the CenterPaneArea, the
+// top bar and the sidebar an empty placeholder until their views are put in with the setters; the
+// inspector is an InspectorRouter whose two inspectors are put in the same way. Views placed here take the store and sidePanels() to read and flip the
 // panel flags; hiding a panel gives its width (and its divider) to the centre area.
 class ContentView : public QWidget {
     Q_OBJECT

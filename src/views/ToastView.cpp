@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "theme/AppColors.h"
-#include "theme/SymbolIcon.h"
+#include "SymbolIcon.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

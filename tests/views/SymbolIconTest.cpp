@@ -1,5 +1,5 @@
 #include "TempHomeTest.h"
-#include "theme/SymbolIcon.h"
+#include "SymbolIcon.h"
 
 #include <QImage>
 
@@ -8,8 +8,8 @@ class SymbolIconTest : public TempHomeTest {};
 TEST_F(SymbolIconTest, BundledSymbolsDrawInTheGivenColourAndUnknownOnesDrawNothing)
 {
     ASSERT_TRUE(SymbolIcon::isBundled(QStringLiteral("checkmark.circle.fill")));
-    EXPECT_FALSE(SymbolIcon::icon(QStringLiteral("checkmark.circle.fill")).isNull());
-    EXPECT_TRUE(SymbolIcon::icon(QStringLiteral("no.such.symbol")).isNull());
+    EXPECT_FALSE(SymbolIcon::get(QStringLiteral("checkmark.circle.fill")).isNull());
+    EXPECT_TRUE(SymbolIcon::get(QStringLiteral("no.such.symbol")).isNull());
 
     const QColor green(0x30, 0xD1, 0x58);
     const QImage image = SymbolIcon::tinted(QStringLiteral("checkmark.circle.fill"), green, 32).toImage();

@@ -345,6 +345,15 @@ public:
     // else, which the terminal then leaves to the desktop.
     bool openTerminalLink(const QString& link, const QUuid& sessionId);
 
+    // Open files and the file tree.
+    // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
+    // mark; anything else leaves the tab as it was. Nothing for an unknown id.
+    void reloadFileFromDisk(const QUuid& fileId);
+    // Asks for the name of a new file (folder) in `folder`; without one, in the folder of the Files
+    // tab's selection while the sidebar shows that tab, else at the tree's root.
+    void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
+    void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
+
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
     AgentRelationService& relationService() const { return *m_relationService; }
@@ -453,6 +462,10 @@ private:
     void refreshGitStatus();
     void handleOpenFileChanged(const QUuid& fileId);
     void reloadShellPresetsFromFile();
+
+    // Files.
+    void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
+    std::shared_ptr<FileNode> keyboardCreationParentNode() const;
 
     // Selection and tabs.
     void savePendingEdits();

@@ -95,7 +95,7 @@ QToolButton* TopBarView::makeIconButton()
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QFont font = button->font();
-    font.setPointSizeF(11);
+    font.setPixelSize(13);
     button->setFont(font);
     return button;
 }
@@ -139,7 +139,7 @@ void TopBarView::refresh()
         break;
     }
     QFont chipFont = font();
-    chipFont.setPointSizeF(12);
+    chipFont.setPixelSize(12);
     chipFont.setWeight(QFont::Medium);
     m_projectButton->setFont(chipFont);
     const QString shortName = QFontMetrics(chipFont).elidedText(name, Qt::ElideMiddle, kChipNameWidth);

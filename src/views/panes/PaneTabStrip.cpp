@@ -102,12 +102,13 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* rowWidget = new QWidget(scroll);
-    rowWidget->setAutoFillBackground(false);
     m_row = new QHBoxLayout(rowWidget);
     m_row->setContentsMargins(4, 0, 4, 0);
     m_row->setSpacing(0);
     m_row->addStretch(1);
     scroll->setWidget(rowWidget);
+    // The scroll area fills its content by default; the strip's own surface shows through instead.
+    rowWidget->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     m_sortButton = new QToolButton(this);

@@ -19,7 +19,7 @@ namespace {
 
 QString colouredStyle(const QColor& color, double pointSize)
 {
-    return QStringLiteral("color: %1; font-size: %2pt;").arg(color.name(QColor::HexArgb)).arg(pointSize);
+    return QStringLiteral("color: %1; font-size: %2px;").arg(color.name(QColor::HexArgb)).arg(pointSize);
 }
 
 }  // namespace
@@ -33,21 +33,21 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_symbol = new QLabel(this);
     m_name = new QLabel(this);
     QFont nameFont = m_name->font();
-    nameFont.setPointSizeF(12);
+    nameFont.setPixelSize(12);
     m_name->setFont(nameFont);
     m_badge = new QLabel(this);
     QFont badgeFont = m_badge->font();
-    badgeFont.setPointSizeF(9);
+    badgeFont.setPixelSize(9);
     badgeFont.setWeight(QFont::Medium);
     m_badge->setFont(badgeFont);
     m_badge->hide();
     m_dot = new QLabel(QStringLiteral("\u25CF"), this);
-    m_dot->setStyleSheet(QStringLiteral("font-size: 6pt;"));
+    m_dot->setStyleSheet(QStringLiteral("font-size: 6px;"));
     m_dot->hide();
     m_close = new QToolButton(this);
     m_close->setAutoRaise(true);
     m_close->setText(SymbolGlyph::text(QStringLiteral("xmark")));
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8pt; color: %1; }")
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8px; color: %1; }")
                                .arg(AppColors::color(AppColors::AppSecondary, this).name()));
     for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge),
                           static_cast<QWidget*>(m_dot), static_cast<QWidget*>(m_close)}) {
@@ -132,7 +132,7 @@ void StripTab::setPulsing(bool pulsing)
     if (!pulsing) {
         delete m_pulse;
         m_pulse = nullptr;
-        m_symbol->setStyleSheet(colouredStyle(m_symbolColor, QFontInfo(m_symbol->font()).pointSizeF()));
+        m_symbol->setStyleSheet(colouredStyle(m_symbolColor, 10));
         return;
     }
     const double size = 10;

@@ -579,7 +579,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
     if (m_appState.secondaryPane()) {
         const PaneID other = m_paneId == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
         connect(menu->addAction(QStringLiteral("Move to Other Pane")), &QAction::triggered, this,
-                [this, id, other] { emit moveSessionRequested(id, other); });
+                [this, id, other] { m_appState.moveSession(id, other); });
     }
     const bool agentTool = !session.shellType;
     if (agentTool && !m_appState.processManager().isRunning(id)) {

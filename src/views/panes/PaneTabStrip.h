@@ -62,7 +62,6 @@ public:
 
 signals:
     void renameSessionRequested(const QUuid& sessionId, const QString& name);
-    void moveSessionRequested(const QUuid& sessionId, PaneID toPane);
     void resumeSessionRequested(const QUuid& sessionId);
     void duplicateSessionRequested(const QUuid& sessionId, std::optional<CLIProviderType> provider);
     void closeAgentEditorRequested();

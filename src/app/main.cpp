@@ -1,5 +1,8 @@
+#include "AgentProcessManager.h"
+#include "AppState.h"
 #include "L10nEnvironment.h"
 #include "MainWindow.h"
+#include "terminal/IMETerminalView.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
 
@@ -30,6 +33,10 @@ int main(int argc, char* argv[])
     DesktopColorScheme desktop;
     AppearanceController appearance(&desktop);
     appearance.start();
+
+    // The store lives below the views, so the views' terminal is handed to its process manager here.
+    AppState state;
+    state.processManager().terminalFactory = [] { return new IMETerminalView; };
 
     MainWindow window;
     L10nEnvironment::followSetting(&window);

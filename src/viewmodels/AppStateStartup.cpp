@@ -159,6 +159,9 @@ void AppState::setupScheduleManager()
         m_processManager->handlePromptSubmitted(sessionId, text);
         m_sessionHistoryService->setInitialPrompt(sessionId, text);
     };
+    m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {
+        return openTerminalLink(link, sessionId);
+    };
     m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
         if (status.statusCase() == AgentProcessStatus::Case::WaitingForInput)
             m_scheduleManager->handleSessionBecameIdle(sessionId);

@@ -382,10 +382,8 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
 
     QObject* previousDelegate = m_delegates.value(sessionId);
     SessionTerminal* terminal = createTerminalView(sessionId);
-    if (!terminal) {
-        m_delegates.insert(sessionId, previousDelegate);
+    if (!terminal)
         return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
-    }
 
     const QString folder = workingDirectory.value_or(QString());
     const AgentCommandBuilder builder(AgentLaunchContext::current());
@@ -394,6 +392,7 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
                                  memoryContext, folder, memoryDbPath, sessionId);
     if (const auto error =
             startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments), command.environment, folder)) {
+        // The old terminal stays in place and its child's end still counts.
         discardTerminalView(sessionId, terminal);
         if (previousDelegate)
             m_delegates.insert(sessionId, previousDelegate);

@@ -1,10 +1,4 @@
-#include "AgentProcessManager.h"
-#include "AppState.h"
-#include "L10nEnvironment.h"
-#include "MainWindow.h"
-#include "terminal/IMETerminalView.h"
-#include "theme/AppearanceController.h"
-#include "theme/DesktopColorScheme.h"
+#include "BrindlowApp.h"
 
 #include <QApplication>
 
@@ -30,16 +24,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));
 
-    DesktopColorScheme desktop;
-    AppearanceController appearance(&desktop);
-    appearance.start();
-
-    // The store lives below the views, so the views' terminal is handed to its process manager here.
-    AppState state;
-    state.processManager().terminalFactory = [] { return new IMETerminalView; };
-
-    MainWindow window;
-    L10nEnvironment::followSetting(&window);
-    window.show();
+    BrindlowApp app;
+    app.showMainWindow();
     return application.exec();
 }

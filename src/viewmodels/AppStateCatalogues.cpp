@@ -73,10 +73,8 @@ void AppState::endCreationSession()
         m_skillCreationPollTimer = nullptr;
     }
     if (m_creationSession) {
-        const QUuid creationId = m_creationSession->id;
-        if (m_processManager->isRunning(creationId))
-            m_processManager->stop(creationId, QStringLiteral("endCreationSession"));
-        m_processManager->removeProcess(creationId);
+        m_processManager->stop(m_creationSession->id, QStringLiteral("endCreationSession"));
+        m_processManager->removeProcess(m_creationSession->id);
     }
     QList<QUuid> creationTabs;
     QList<AgentSession> remaining;

@@ -39,7 +39,6 @@ void AppState::closeTab(const QUuid& sessionId)
         }
     }
     if (isShell) {
-        // A shell has no history record or schedule slot, and nothing waits for its exit.
         if (m_processManager->isRunning(sessionId))
             m_processManager->stop(sessionId, QStringLiteral("closeTab(shell)"));
         m_processManager->removeProcess(sessionId);
@@ -64,8 +63,6 @@ void AppState::closeTab(const QUuid& sessionId)
     removeTab();
     if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
         terminal->detachFromWindow();
-    // The record outlives the tab a little, so that the child's exit after the stop still reaches the
-    // end-of-session handling (history, schedules, memories).
     m_processManager->removeProcessLater(sessionId);
     advanceSelectionAfterClose(sessionId, owningPane);
 }

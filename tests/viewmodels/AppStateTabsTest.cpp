@@ -1,11 +1,14 @@
 #include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
 #include "AppState.h"
 #include "FakeSessionTerminal.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
+#include "Settings.h"
 #include "TempHomeTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 
@@ -258,4 +261,144 @@ TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
     EXPECT_TRUE(state.activeSessions().isEmpty());
     EXPECT_FALSE(state.selectedSessionId().has_value());
     EXPECT_EQ(state.processManager().process(creation.id), nullptr);
+}
+
+// Tabs started through the store with the stand-in tools, in terminals that run nothing.
+class AppStateTabLaunchTest : public AppStateTabsTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTabsTest::SetUp();
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                   "---\nname: writer\ndescription: Writes\nmemory: false\n---\nWrite.\n");
+        m_state = std::make_unique<AppState>();
+        m_state->processManager().terminalFactory = [] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->pid = 4242;
+            return terminal;
+        };
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        AppStateTabsTest::TearDown();
+    }
+
+    QList<QUuid> historyIds() const
+    {
+        QList<QUuid> ids;
+        for (const SessionRecord& record : m_state->sessionHistoryService().records())
+            ids.append(record.id);
+        return ids;
+    }
+
+    QString writerFile;
+    std::unique_ptr<AppState> m_state;
+};
+
+TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfTheSameNameAndFolder)
+{
+    AppState& state = *m_state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    state.startAgent(writer);
+    ASSERT_EQ(state.activeSessions().size(), 1);
+    const AgentSession first = state.activeSessions().first();
+
+    state.duplicateSession(first.id, CLIProviderType::Codex);
+    ASSERT_EQ(state.activeSessions().size(), 2);
+    const AgentSession onCodex = state.activeSessions().last();
+    EXPECT_EQ(onCodex.agentId, writer.id);
+    EXPECT_EQ(onCodex.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(state.selectedSessionId(), onCodex.id);
+
+    // Without a tool asked for, the tab's own; an agent id from before a reload is found by the file.
+    AgentSession stale = onCodex;
+    stale.id = QUuid::createUuid();
+    stale.agentId = QUuid::createUuid();
+    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << stale);
+    state.duplicateSession(stale.id);
+    ASSERT_EQ(state.activeSessions().size(), 4);
+    EXPECT_EQ(state.activeSessions().last().agentId, writer.id);
+    EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Codex);
+
+    // A tab whose agent file is gone, and a shell tab, give plain agent-tool sessions.
+    const QString folder = home() + QStringLiteral("/work/site");
+    QDir().mkpath(folder);
+    AgentSession orphan = stale;
+    orphan.id = QUuid::createUuid();
+    orphan.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
+    orphan.customName = QStringLiteral("my name");
+    orphan.workingDirectory = folder;
+    AgentSession shell = tab(PaneID::Primary);
+    shell.agentId = shell.id;
+    shell.agentName = QStringLiteral("bash");
+    shell.shellType = ShellType::Bash;
+    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << orphan << shell);
+    state.setSelectedAgentId(writer.id);
+
+    state.duplicateSession(orphan.id);
+    const AgentSession plain = state.activeSessions().last();
+    EXPECT_EQ(plain.agentId, plain.id);
+    EXPECT_EQ(plain.agentName, QStringLiteral("writer"));
+    EXPECT_FALSE(plain.customName.has_value());
+    EXPECT_FALSE(plain.agentFilePath.has_value());
+    EXPECT_EQ(plain.workingDirectory, folder);
+    EXPECT_EQ(plain.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(state.selectedSessionId(), plain.id);
+    EXPECT_EQ(state.selectedAgentId(), writer.id) << "the selected agent stays";
+    EXPECT_EQ(historyIds().first(), plain.id);
+
+    state.duplicateSession(shell.id);
+    const AgentSession fromShell = state.activeSessions().last();
+    EXPECT_EQ(fromShell.agentName, QStringLiteral("bash"));
+    EXPECT_FALSE(fromShell.shellType.has_value());
+    EXPECT_EQ(fromShell.cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(state.processManager().process(fromShell.id)->cliProviderType(), CLIProviderType::Claude);
+
+    const int tabs = state.activeSessions().size();
+    state.duplicateSession(QUuid::createUuid());
+    EXPECT_EQ(state.activeSessions().size(), tabs);
+}
+
+TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
+{
+    AppState& state = *m_state;
+    state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
+    const AgentSession shell = state.activeSessions().first();
+    state.startAgent(listedAgent(state, QStringLiteral("writer")));
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    const QList<QUuid> history = historyIds();
+
+    state.duplicateSession(shell.id);
+    EXPECT_EQ(state.errorMessage(),
+              QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "
+                             "the limit in Settings."));
+    EXPECT_EQ(state.activeSessions().size(), 2);
+    EXPECT_EQ(historyIds(), history);
+}
+
+TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgainOnItsDefaultTool)
+{
+    AppState& state = *m_state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    state.startAgent(writer, CLIProviderType::Codex);
+    state.startAgent(writer, CLIProviderType::Codex);
+    state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
+    const QList<AgentSession> before = state.activeSessions();
+    ASSERT_EQ(before.size(), 3);
+
+    state.restartAgent(writer);
+    ASSERT_EQ(state.activeSessions().size(), 1) << "the agent has no tab until the restart";
+    EXPECT_TRUE(state.activeSessions().first().shellType.has_value());
+    for (int turn = 0; turn < 50 && state.activeSessions().size() < 2; ++turn)
+        QTest::qWait(100);
+    ASSERT_EQ(state.activeSessions().size(), 2);
+    const AgentSession restarted = state.activeSessions().last();
+    EXPECT_EQ(restarted.agentId, writer.id);
+    EXPECT_EQ(restarted.cliProviderType, CLIProviderType::Claude);
+    EXPECT_NE(restarted.id, before.at(0).id);
+    EXPECT_NE(restarted.id, before.at(1).id);
 }

@@ -81,6 +81,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
     connectTopBar();
+    connect(static_cast<CenterPaneArea*>(m_centerArea), &CenterPaneArea::startAgentRequested, &m_store,
+            [this](const Agent& agent) { m_store.startAgent(agent); });
     showSidebar(m_panels->showSidebar());
     showInspector(m_panels->showInspector());
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppCommands.h"
+#include "AppState.h"
 #include "ContentView.h"
 #include "FileCreationShortcuts.h"
 #include "L10nEnvironment.h"
@@ -67,6 +68,8 @@ void MainWindow::installMenus()
     menuBar()->addMenu(QStringLiteral("View"));
     auto* commands = new AppCommands(m_store, this);
     commands->install(menuBar());
+    connect(commands, &AppCommands::startAgentRequested, &m_store,
+            [this](const Agent& agent) { m_store.startAgent(agent); });
     placeFileCreationActions(*commands, m_content->fileCreationShortcuts());
     file->addSeparator();
     file->addActions({m_settingsAction, m_quitAction});

@@ -19,6 +19,8 @@ packages=(
   dbus-daemon
   # notifications from hooks; a virtual display for screenshots and headless runs
   libnotify-bin xvfb xauth
+  # the interpreter of the skill-usage hook script
+  python3
 )
 
 missing=()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FileKind.h"
+#include "FileViewMode.h"
+#include "PaneID.h"
+
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+// One open file tab. Equal when every field is.
+struct OpenFile {
+    QUuid id = QUuid::createUuid();
+    QUrl url;
+    FileKind kind = FileKind::Text;
+    // The text of a text tab; empty for images, video and audio.
+    QString content;
+    // The text holds edits not yet written to the file.
+    bool hasChanges = false;
+    // The pane whose strip shows the tab; changing it is the whole of moving the tab.
+    PaneID paneId = PaneID::Primary;
+    FileViewMode viewMode = FileViewMode::Source;
+
+    bool operator==(const OpenFile& other) const
+    {
+        return id == other.id && url == other.url && kind == other.kind && content == other.content
+            && hasChanges == other.hasChanges && paneId == other.paneId && viewMode == other.viewMode;
+    }
+    bool operator!=(const OpenFile& other) const { return !(*this == other); }
+};

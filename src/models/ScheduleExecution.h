@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RawValueEnum.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One entry of the schedules' execution history: a schedule was run, skipped or failed to start.
+struct ScheduleExecution {
+    enum class ExecutionStatus { Success, Failed, Skipped };
+
+    QUuid id = QUuid::createUuid();
+    QUuid scheduleId;
+    QString agentName;
+    QDateTime executedAt;
+    // The session that was started; present only for a success.
+    std::optional<QUuid> sessionId;
+    ExecutionStatus status = ExecutionStatus::Success;
+    std::optional<QString> errorMessage;
+    bool isCatchUp = false;
+
+    // Dates are ISO 8601 texts in UTC. Nothing when a required key is missing or of another form.
+    static std::optional<ScheduleExecution> fromJson(const QJsonValue& value);
+    // The whole list, or nothing when any part fails.
+    static std::optional<QList<ScheduleExecution>> decodeList(const QByteArray& json);
+};
+
+template <>
+struct EnumRawValues<ScheduleExecution::ExecutionStatus> {
+    static constexpr bool listed = true;
+    static constexpr std::pair<ScheduleExecution::ExecutionStatus, const char*> cases[] = {
+        {ScheduleExecution::ExecutionStatus::Success, "success"},
+        {ScheduleExecution::ExecutionStatus::Failed, "failed"},
+        {ScheduleExecution::ExecutionStatus::Skipped, "skipped"},
+    };
+};

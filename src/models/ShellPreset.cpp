@@ -1,0 +1,82 @@
+#include "ShellPreset.h"
+
+#include "UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QJsonObject ShellPreset::toJson() const
+{
+    QJsonObject object {
+        {QStringLiteral("id"), UuidText::format(id)},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("directory"), directory},
+        {QStringLiteral("shell"), toRaw(shell)},
+    };
+    if (command)
+        object.insert(QStringLiteral("command"), *command);
+    return object;
+}
+
+std::optional<ShellPreset> ShellPreset::fromJson(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value(QStringLiteral("id"));
+    const QJsonValue name = object.value(QStringLiteral("name"));
+    const QJsonValue directory = object.value(QStringLiteral("directory"));
+    const QJsonValue command = object.value(QStringLiteral("command"));
+    if (!id.isString() || !name.isString() || !directory.isString())
+        return std::nullopt;
+    const auto uuid = UuidText::parse(id.toString());
+    const auto shell = enumFromJson<ShellType>(object.value(QStringLiteral("shell")));
+    if (!uuid || !shell)
+        return std::nullopt;
+    if (!command.isUndefined() && !command.isNull() && !command.isString())
+        return std::nullopt;
+    ShellPreset preset;
+    preset.id = *uuid;
+    preset.name = name.toString();
+    preset.directory = directory.toString();
+    if (command.isString())
+        preset.command = command.toString();
+    preset.shell = *shell;
+    return preset;
+}
+
+QByteArray ShellPreset::encodeList(const QList<ShellPreset>& presets)
+{
+    QJsonArray array;
+    for (const ShellPreset& preset : presets)
+        array.append(preset.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<ShellPreset>> ShellPreset::decodeList(const QByteArray& json, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        if (error)
+            *error = QStringLiteral("the file does not hold a list of presets");
+        return std::nullopt;
+    }
+    QList<ShellPreset> presets;
+    const QJsonArray array = document.array();
+    for (int index = 0; index < array.size(); ++index) {
+        const auto preset = fromJson(array.at(index));
+        if (!preset) {
+            if (error)
+                *error = QStringLiteral("preset %1 is not a valid shell preset").arg(index + 1);
+            return std::nullopt;
+        }
+        presets.append(*preset);
+    }
+    return presets;
+}

@@ -1,0 +1,38 @@
+#include "FileWatcherService.h"
+
+#include <QFileInfo>
+
+FileWatcherService::FileWatcherService(int debounceMilliseconds, QObject* parent) : QObject(parent)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(debounceMilliseconds);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        if (onChange)
+            onChange();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_debounce, qOverload<>(&QTimer::start));
+}
+
+void FileWatcherService::watch(const QString& directory)
+{
+    if (m_paths.contains(directory) || !QFileInfo::exists(directory))
+        return;
+    if (!m_watcher.addPath(directory))
+        return;
+    m_paths.append(directory);
+}
+
+void FileWatcherService::stopWatching(const QString& directory)
+{
+    if (!m_paths.removeOne(directory))
+        return;
+    m_watcher.removePath(directory);
+}
+
+void FileWatcherService::stopAll()
+{
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_paths.clear();
+    m_debounce.stop();
+}

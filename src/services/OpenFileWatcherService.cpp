@@ -1,0 +1,76 @@
+#include "OpenFileWatcherService.h"
+
+#include <QFileInfo>
+
+OpenFileWatcherService::OpenFileWatcherService(int debounceMilliseconds, QObject* parent)
+    : QObject(parent), m_debounceMilliseconds(debounceMilliseconds)
+{
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &OpenFileWatcherService::handleFileEvent);
+}
+
+OpenFileWatcherService::~OpenFileWatcherService() = default;
+
+void OpenFileWatcherService::watch(const QUuid& id, const QString& path)
+{
+    auto existing = m_watches.find(id);
+    if (existing != m_watches.end() && existing->second.armed)
+        return;
+    Watch& entry = m_watches[id];
+    entry.path = path;
+    if (!entry.debounce) {
+        entry.debounce = std::make_unique<QTimer>();
+        entry.debounce->setSingleShot(true);
+        entry.debounce->setInterval(m_debounceMilliseconds);
+        connect(entry.debounce.get(), &QTimer::timeout, this, [this, id] {
+            if (onFileChanged)
+                onFileChanged(id);
+        });
+    }
+    entry.armed = QFileInfo(path).isFile() && (m_watcher.files().contains(path) || m_watcher.addPath(path));
+}
+
+void OpenFileWatcherService::unwatch(const QUuid& id)
+{
+    const auto entry = m_watches.find(id);
+    if (entry == m_watches.end())
+        return;
+    const QString path = entry->second.path;
+    m_watches.erase(entry);
+    releasePathIfUnused(path);
+}
+
+void OpenFileWatcherService::stopAll()
+{
+    m_watches.clear();
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+}
+
+bool OpenFileWatcherService::isArmed(const QUuid& id) const
+{
+    const auto entry = m_watches.find(id);
+    return entry != m_watches.end() && entry->second.armed;
+}
+
+void OpenFileWatcherService::handleFileEvent(const QString& path)
+{
+    // Watch whatever file now has the path: after a save by rename the old watch follows a file that
+    // is gone. Re-adding the path moves the watch to the file that took its place.
+    m_watcher.removePath(path);
+    const bool present = QFileInfo(path).isFile() && m_watcher.addPath(path);
+    for (auto& [id, entry] : m_watches) {
+        if (entry.path != path || !entry.armed)
+            continue;
+        entry.armed = present;
+        entry.debounce->start();
+    }
+}
+
+void OpenFileWatcherService::releasePathIfUnused(const QString& path)
+{
+    for (const auto& [id, entry] : m_watches) {
+        if (entry.path == path && entry.armed)
+            return;
+    }
+    m_watcher.removePath(path);
+}

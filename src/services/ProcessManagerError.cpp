@@ -1,0 +1,20 @@
+#include "ProcessManagerError.h"
+
+QString ProcessManagerError::errorDescription() const
+{
+    switch (kind) {
+    case Kind::CliNotFound: {
+        const bool codex = provider == CLIProviderType::Codex;
+        return QStringLiteral("Could not find the '") + (codex ? QStringLiteral("codex") : QStringLiteral("claude"))
+            + QStringLiteral("' CLI binary. Please install ")
+            + (codex ? QStringLiteral("Codex CLI") : QStringLiteral("Claude Code"))
+            + QStringLiteral(" or set the path in Preferences.");
+    }
+    case Kind::ConcurrencyLimitReached:
+        return QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "
+                              "the limit in Settings.");
+    case Kind::NoResumeId:
+        return QStringLiteral("No resume ID available for this session.");
+    }
+    return QString();
+}

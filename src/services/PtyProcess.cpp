@@ -1,0 +1,410 @@
+#include "PtyProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReadChunkBytes = 64 * 1024;
+// Without a process descriptor (old kernels) the child's end is noticed by polling.
+constexpr int kExitPollIntervalMs = 100;
+// After the child has been reaped, output is read until the terminal reports its end. A descendant
+// that keeps the terminal open holds the end back only until the output has been quiet for a moment,
+// and never longer than the longest drain.
+constexpr int kDrainQuietMs = 250;
+constexpr qint64 kLongestDrainMs = 3000;
+constexpr int kMostFinalChunks = 64;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The argv/envp arrays of one spawn: owned byte strings plus the null-terminated pointer list.
+class CStringList {
+public:
+    explicit CStringList(const QStringList& strings)
+    {
+        m_storage.reserve(strings.size());
+        for (const QString& string : strings)
+            m_storage.push_back(string.toLocal8Bit());
+        for (QByteArray& bytes : m_storage)
+            m_pointers.push_back(bytes.data());
+        m_pointers.push_back(nullptr);
+    }
+    char* const* data() { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_storage;
+    std::vector<char*> m_pointers;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+int openProcessDescriptor(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
+// Whether any process still belongs to the session the child led (and may hold its terminal open).
+bool sessionHasMembers(pid_t session)
+{
+    const QByteArray sessionId = QByteArray::number(session);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the command name: state, parent, process group, session.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 3 && fields.at(3) == sessionId)
+            return true;
+    }
+    return false;
+}
+
+void applyWindowSize(int fd, int rows, int columns)
+{
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(qMax(1, rows));
+    size.ws_col = static_cast<unsigned short>(qMax(1, columns));
+    ::ioctl(fd, TIOCSWINSZ, &size);
+}
+
+}  // namespace
+
+PtyProcess::PtyProcess(QObject* parent) : QObject(parent) {}
+
+PtyProcess::~PtyProcess()
+{
+    // The notifiers go before the descriptors they watch.
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    delete m_exitNotifier;
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_pidFd >= 0)
+        ::close(m_pidFd);
+    if (isRunning()) {
+        // Closing the terminal hangs the session up; whoever ends it, the zombie is collected off
+        // this thread.
+        const pid_t pid = m_pid;
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+}
+
+bool PtyProcess::start(const Launch& launch, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("Could not start %1: %2").arg(launch.program, reason);
+        return false;
+    };
+    if (m_pid > 0)
+        return fail(QStringLiteral("this terminal already runs a process"));
+
+    FileDescriptor master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.get() < 0)
+        return fail(QStringLiteral("no pseudo-terminal is available (%1)").arg(systemError(errno)));
+    char slaveName[128] = {};
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0
+        || ::ptsname_r(master.get(), slaveName, sizeof slaveName) != 0)
+        return fail(QStringLiteral("the pseudo-terminal could not be prepared (%1)").arg(systemError(errno)));
+
+    // Held open until the child has its own copy, so the terminal settings below stay in place.
+    FileDescriptor slave(::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (slave.get() < 0)
+        return fail(QStringLiteral("the pseudo-terminal could not be opened (%1)").arg(systemError(errno)));
+    struct termios settings = {};
+    if (::tcgetattr(slave.get(), &settings) == 0) {
+        // Line editing in the child's terminal treats input as UTF-8, and Backspace sends DEL.
+        settings.c_iflag |= IUTF8;
+        settings.c_cc[VERASE] = 0x7f;
+        ::tcsetattr(slave.get(), TCSANOW, &settings);
+    }
+    applyWindowSize(master.get(), launch.rows, launch.columns);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Opened after the new session has been created, the terminal becomes the controlling terminal.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slaveName, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const QByteArray directory = launch.workingDirectory.toLocal8Bit();
+    if (!directory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t allSignals;
+    sigfillset(&allSignals);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    QStringList argv = {launch.program};
+    argv += launch.arguments;
+    CStringList arguments(argv);
+    CStringList environment(launch.environment);
+    const QByteArray program = launch.program.toLocal8Bit();
+    pid_t pid = 0;
+    const int spawnError =
+        ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawnError != 0)
+        return fail(systemError(spawnError));
+    slave.reset();
+
+    m_pid = pid;
+    m_master = master.release();
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+
+    m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyProcess::readOutput);
+    m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &PtyProcess::flushInput);
+
+    m_pidFd = openProcessDescriptor(pid);
+    if (m_pidFd >= 0) {
+        m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
+        connect(m_exitNotifier, &QSocketNotifier::activated, this, &PtyProcess::reap);
+    } else {
+        m_exitPoll = new QTimer(this);
+        connect(m_exitPoll, &QTimer::timeout, this, &PtyProcess::reap);
+        m_exitPoll->start(kExitPollIntervalMs);
+    }
+    return true;
+}
+
+void PtyProcess::write(const QByteArray& bytes)
+{
+    if (m_master < 0 || bytes.isEmpty())
+        return;
+    m_pendingInput += bytes;
+    flushInput();
+}
+
+void PtyProcess::flushInput()
+{
+    while (!m_pendingInput.isEmpty()) {
+        const ssize_t written = ::write(m_master, m_pendingInput.constData(), m_pendingInput.size());
+        if (written > 0) {
+            m_pendingInput.remove(0, static_cast<int>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // The terminal is gone: what was typed can no longer reach anyone.
+        m_pendingInput.clear();
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(!m_pendingInput.isEmpty());
+}
+
+void PtyProcess::setWindowSize(int rows, int columns)
+{
+    if (m_master >= 0)
+        applyWindowSize(m_master, rows, columns);
+}
+
+bool PtyProcess::sendSignal(int signal, SignalTarget target)
+{
+    if (!isRunning())
+        return false;
+    return ::kill(target == SignalTarget::ProcessGroup ? -m_pid : m_pid, signal) == 0;
+}
+
+void PtyProcess::setReadingPaused(bool paused)
+{
+    m_readingPaused = paused;
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(!paused);
+    if (paused && m_drainTimer)
+        m_drainTimer->stop();
+    else
+        finishIfDone();
+}
+
+void PtyProcess::readOutput()
+{
+    readChunk();
+}
+
+bool PtyProcess::readChunk()
+{
+    if (m_master < 0)
+        return false;
+    QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
+    ssize_t count = 0;
+    do {
+        count = ::read(m_master, chunk.data(), chunk.size());
+    } while (count < 0 && errno == EINTR);
+    if (count > 0) {
+        chunk.truncate(static_cast<int>(count));
+        if (m_waitingForQuiet && m_drainTimer && m_drainTimer->isActive()
+            && m_sinceReaped.elapsed() < kLongestDrainMs)
+            m_drainTimer->start(kDrainQuietMs);
+        emit outputReceived(chunk);
+        return true;
+    }
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return false;
+    // End of output: every holder of the terminal's other side has closed it (read gives EIO).
+    closeOutput();
+    return false;
+}
+
+void PtyProcess::closeOutput()
+{
+    if (m_readNotifier) {
+        m_readNotifier->setEnabled(false);
+        m_readNotifier->deleteLater();
+        m_readNotifier = nullptr;
+    }
+    if (m_writeNotifier) {
+        m_writeNotifier->setEnabled(false);
+        m_writeNotifier->deleteLater();
+        m_writeNotifier = nullptr;
+    }
+    m_pendingInput.clear();
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+    finishIfDone();
+}
+
+void PtyProcess::reap()
+{
+    if (m_reaped)
+        return;
+    int status = 0;
+    pid_t result = 0;
+    do {
+        result = ::waitpid(m_pid, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0)
+        return;
+    // A failed wait (the child was collected elsewhere) still ends the process for us.
+    m_reaped = true;
+    m_sinceReaped.start();
+    m_waitStatus = result == m_pid ? status : 0;
+    if (m_exitNotifier) {
+        m_exitNotifier->setEnabled(false);
+        m_exitNotifier->deleteLater();
+        m_exitNotifier = nullptr;
+        ::close(m_pidFd);
+        m_pidFd = -1;
+    }
+    if (m_exitPoll) {
+        m_exitPoll->stop();
+        m_exitPoll->deleteLater();
+        m_exitPoll = nullptr;
+    }
+    finishIfDone();
+}
+
+void PtyProcess::finishIfDone()
+{
+    if (!m_reaped || m_finishedEmitted)
+        return;
+    if (m_master < 0) {
+        emitFinished();
+        return;
+    }
+    if (m_readingPaused)
+        return;
+    if (!m_drainTimer) {
+        m_drainTimer = new QTimer(this);
+        m_drainTimer->setSingleShot(true);
+        connect(m_drainTimer, &QTimer::timeout, this, &PtyProcess::stopDraining);
+    }
+    if (m_drainTimer->isActive())
+        return;
+    // With nobody left in the child's session the terminal's end follows its last output: wait for it.
+    m_waitingForQuiet = sessionHasMembers(m_pid);
+    m_drainTimer->start(m_waitingForQuiet ? kDrainQuietMs
+                                          : static_cast<int>(qMax<qint64>(0, kLongestDrainMs - m_sinceReaped.elapsed())));
+}
+
+void PtyProcess::stopDraining()
+{
+    // What already waits in the terminal is still delivered before the end.
+    for (int chunk = 0; chunk < kMostFinalChunks && readChunk(); ++chunk) {
+    }
+    if (m_finishedEmitted)
+        return;
+    if (m_waitingForQuiet && m_sinceReaped.elapsed() < kLongestDrainMs && !sessionHasMembers(m_pid)) {
+        finishIfDone();
+        return;
+    }
+    emitFinished();
+}
+
+void PtyProcess::emitFinished()
+{
+    if (m_finishedEmitted)
+        return;
+    if (m_drainTimer)
+        m_drainTimer->stop();
+    m_finishedEmitted = true;
+    emit finished(m_waitStatus);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+class QSocketNotifier;
+class QTimer;
+
+// One child process on a pseudo-terminal of its own. The child leads a new session and process group
+// with the terminal as its controlling terminal, gets exactly the environment it is given (nothing of
+// Brindlow's own) and starts in the given folder. Output, input, window size and the child's end are
+// all handled through the event loop: nothing here ever blocks the thread that owns the object.
+class PtyProcess : public QObject {
+    Q_OBJECT
+public:
+    struct Launch {
+        // The executable's path; it is also the child's argv[0].
+        QString program;
+        QStringList arguments;
+        // "NAME=value" entries: the child's whole environment.
+        QStringList environment;
+        // Empty: the child starts in Brindlow's own working folder.
+        QString workingDirectory;
+        int rows = 24;
+        int columns = 80;
+    };
+
+    enum class SignalTarget { Process, ProcessGroup };
+
+    explicit PtyProcess(QObject* parent = nullptr);
+    // A child still running is hung up (its terminal closes) and reaped in the background.
+    ~PtyProcess() override;
+
+    // Starts the child once. On failure nothing is left running and `error` says why.
+    bool start(const Launch& launch, QString* error = nullptr);
+
+    // The child's process id (also its process group and session id); 0 before a successful start.
+    pid_t processId() const { return m_pid; }
+    // True from the start until the child has been reaped.
+    bool isRunning() const { return m_pid > 0 && !m_reaped; }
+
+    // Queues bytes for the child's terminal input; dropped once the terminal is gone.
+    void write(const QByteArray& bytes);
+    void setWindowSize(int rows, int columns);
+    // Sends a signal while the child has not been reaped (so its id cannot belong to another process).
+    bool sendSignal(int signal, SignalTarget target = SignalTarget::Process);
+    // While paused no output is read, so a slow reader holds the child back instead of growing a queue.
+    void setReadingPaused(bool paused);
+
+signals:
+    void outputReceived(const QByteArray& chunk);
+    // The child's raw wait status, after all of its output that could be read has been delivered.
+    void finished(int waitStatus);
+
+private:
+    void readOutput();
+    // Reads one chunk; false when nothing more can be read now.
+    bool readChunk();
+    void flushInput();
+    void reap();
+    void closeOutput();
+    void finishIfDone();
+    void stopDraining();
+    void emitFinished();
+
+    int m_master = -1;
+    int m_pidFd = -1;
+    pid_t m_pid = 0;
+    bool m_reaped = false;
+    bool m_finishedEmitted = false;
+    bool m_readingPaused = false;
+    int m_waitStatus = 0;
+    QByteArray m_pendingInput;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    QSocketNotifier* m_exitNotifier = nullptr;
+    QTimer* m_exitPoll = nullptr;
+    QTimer* m_drainTimer = nullptr;
+    bool m_waitingForQuiet = false;
+    QElapsedTimer m_sinceReaped;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SessionPreset.h"
+
+#include <QList>
+#include <QString>
+
+// The session-preset file `~/.claude/quillmere/session-presets.json`. Holds no state.
+class SessionPresetService {
+public:
+    static QString filePath();
+
+    // The presets of the file; an empty list when it is missing (silently) or cannot be read or decoded
+    // (with a console line). One bad preset fails the whole file.
+    QList<SessionPreset> loadPresets() const;
+};

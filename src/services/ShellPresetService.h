@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ShellPreset.h"
+
+#include <QList>
+#include <QString>
+
+// The shell-preset file `~/.claude/quillmere/shell-presets.json`. Holds no state.
+class ShellPresetService {
+public:
+    static QString filePath();
+
+    // The presets of the file; an empty list when it is missing (silently) or cannot be read or decoded
+    // (with a console line). One bad preset fails the whole file.
+    QList<ShellPreset> loadPresets() const;
+    // Replaces the file atomically, creating its folder; a failure is printed, not reported.
+    void savePresets(const QList<ShellPreset>& presets) const;
+};

@@ -1,0 +1,453 @@
+#pragma once
+
+#include "Agent.h"
+#include "AgentParseError.h"
+#include "AgentSession.h"
+#include "ChatSessionManager.h"
+#include "CreationSession.h"
+#include "EditorOption.h"
+#include "FileNode.h"
+#include "GitBranch.h"
+#include "GitChangedFile.h"
+#include "GitStatus.h"
+#include "InspectorTarget.h"
+#include "OpenFile.h"
+#include "PaneState.h"
+#include "Project.h"
+#include "ProjectSelection.h"
+#include "RelationWarning.h"
+#include "SessionPreset.h"
+#include "ShellPreset.h"
+#include "SidebarTab.h"
+#include "Skill.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AgentCatalog;
+class AgentConfigService;
+class AgentMemoryService;
+class AgentProcessManager;
+class AgentRelationService;
+class AppStateCatalogBridge;
+class CodexSyncService;
+class CloudTriggerService;
+class FileWatcherService;
+class GitService;
+class MemoryDatabaseManager;
+class MemoryExtractor;
+class OpenFileWatcherService;
+class ScheduleManager;
+class SessionHistoryService;
+class SkillCatalog;
+class SkillConfigService;
+class SkillUsageService;
+
+// The central store: every piece of state that more than one view or service needs, and the one
+// instance of every long-lived service. It is built once, before any window, lives on the GUI thread
+// and is used there only.
+//
+// Every field has a getter, a setter and a change signal named after it. A setter stores the value and
+// announces it only when it differs from the old one, except for the fields whose values have no
+// equality (the two panes, the session tabs, the creation session, the file-tree nodes, the parse
+// errors, the git status and the chat controllers): those announce every assignment. Agents compare by
+// id, so assigning a changed copy of the same agent is stored without an announcement.
+class AppState : public QObject {
+    Q_OBJECT
+
+public:
+    using ProjectSelection = ::ProjectSelection;
+    using SidebarTab = ::SidebarTab;
+    using EditorOption = ::EditorOption;
+    using InspectorTarget = ::InspectorTarget;
+
+    // Builds the services, reads the stored editor preferences and runs the start-up steps. A control
+    // request or watcher event that arrives meanwhile is handled once construction has returned.
+    explicit AppState(QObject* parent = nullptr);
+    ~AppState() override;
+
+    // Fields.
+    const QList<Project>& projects() const { return m_projects; }
+    void setProjects(const QList<Project>& value);
+    const ProjectSelection& projectSelection() const { return m_projectSelection; }
+    void setProjectSelection(const ProjectSelection& value);
+    // The agent catalogue of the workspace scope, in display order; announced by agentsChanged().
+    const QList<Agent>& agents() const;
+    const PaneState& primaryPane() const { return m_primaryPane; }
+    void setPrimaryPane(const PaneState& value);
+    const std::optional<PaneState>& secondaryPane() const { return m_secondaryPane; }
+    void setSecondaryPane(const std::optional<PaneState>& value);
+    PaneID activePaneId() const { return m_activePaneId; }
+    void setActivePaneId(PaneID value);
+    std::optional<PaneID> draggingTabSourcePane() const { return m_draggingTabSourcePane; }
+    void setDraggingTabSourcePane(const std::optional<PaneID>& value);
+    // True only while the agent catalogue's reload moves the active pane's selected agent.
+    bool isReloadingAgents() const;
+    const std::optional<Agent>& editingAgent() const { return m_editingAgent; }
+    void setEditingAgent(const std::optional<Agent>& value);
+    // The skill catalogue of the workspace scope, in display order; announced by skillsChanged().
+    const QList<Skill>& skills() const;
+    const std::optional<Skill>& editingSkill() const { return m_editingSkill; }
+    void setEditingSkill(const std::optional<Skill>& value);
+    const QList<AgentSession>& activeSessions() const { return m_activeSessions; }
+    void setActiveSessions(const QList<AgentSession>& value);
+    const std::optional<CreationSession>& creationSession() const { return m_creationSession; }
+    void setCreationSession(const std::optional<CreationSession>& value);
+    bool isTabSortEnabled() const { return m_isTabSortEnabled; }
+    void setIsTabSortEnabled(bool value);
+    SidebarTab sidebarTab() const { return m_sidebarTab; }
+    void setSidebarTab(SidebarTab value);
+    const QList<std::shared_ptr<FileNode>>& fileTreeRoots() const { return m_fileTreeRoots; }
+    void setFileTreeRoots(const QList<std::shared_ptr<FileNode>>& value);
+    const QList<OpenFile>& openFiles() const { return m_openFiles; }
+    void setOpenFiles(const QList<OpenFile>& value);
+    std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
+    void setFileConflictFileId(const std::optional<QUuid>& value);
+    bool showingFileCreationAlert() const { return m_showingFileCreationAlert; }
+    void setShowingFileCreationAlert(bool value);
+    bool fileCreationIsDirectory() const { return m_fileCreationIsDirectory; }
+    void setFileCreationIsDirectory(bool value);
+    const std::shared_ptr<FileNode>& fileCreationParentNode() const { return m_fileCreationParentNode; }
+    void setFileCreationParentNode(const std::shared_ptr<FileNode>& value);
+    const QString& fileCreationName() const { return m_fileCreationName; }
+    void setFileCreationName(const QString& value);
+    std::optional<QUuid> renamingNodeId() const { return m_renamingNodeId; }
+    void setRenamingNodeId(const std::optional<QUuid>& value);
+    const QSet<QUuid>& selectedTreeNodeIds() const { return m_selectedTreeNodeIds; }
+    void setSelectedTreeNodeIds(const QSet<QUuid>& value);
+    std::optional<QUuid> treeSelectionAnchorId() const { return m_treeSelectionAnchorId; }
+    void setTreeSelectionAnchorId(const std::optional<QUuid>& value);
+    const QSet<QUrl>& cutFileURLs() const { return m_cutFileURLs; }
+    void setCutFileURLs(const QSet<QUrl>& value);
+    int cutPasteboardChangeCount() const { return m_cutPasteboardChangeCount; }
+    void setCutPasteboardChangeCount(int value);
+    const std::optional<QString>& editingAgentContent() const { return m_editingAgentContent; }
+    void setEditingAgentContent(const std::optional<QString>& value);
+    bool agentEditorHasChanges() const { return m_agentEditorHasChanges; }
+    void setAgentEditorHasChanges(bool value);
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const std::optional<QString>& value);
+    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
+    void setToastMessage(const std::optional<QString>& value);
+    const QSet<QUuid>& memoryExtractingSessions() const { return m_memoryExtractingSessions; }
+    void setMemoryExtractingSessions(const QSet<QUuid>& value);
+    // The agent files that failed to load, and the relation warnings, of the last catalogue reload.
+    const QList<AgentParseError>& agentParseErrors() const;
+    const QList<RelationWarning>& relationWarnings() const;
+    const std::optional<QString>& preferredEditorBundleId() const { return m_preferredEditorBundleId; }
+    void setPreferredEditorBundleId(const std::optional<QString>& value);
+    bool editorShowLineNumbers() const { return m_editorShowLineNumbers; }
+    void setEditorShowLineNumbers(bool value);
+    bool editorWordWrap() const { return m_editorWordWrap; }
+    void setEditorWordWrap(bool value);
+    const QList<ShellPreset>& shellPresets() const { return m_shellPresets; }
+    void setShellPresets(const QList<ShellPreset>& value);
+    const QList<SessionPreset>& sessionPresets() const { return m_sessionPresets; }
+    void setSessionPresets(const QList<SessionPreset>& value);
+    const std::optional<GitStatus>& gitStatus() const { return m_gitStatus; }
+    void setGitStatus(const std::optional<GitStatus>& value);
+    const QList<GitBranch>& gitBranches() const { return m_gitBranches; }
+    void setGitBranches(const QList<GitBranch>& value);
+    bool isGitRepository() const { return m_isGitRepository; }
+    void setIsGitRepository(bool value);
+    const QList<GitChangedFile>& gitChangedFiles() const { return m_gitChangedFiles; }
+    void setGitChangedFiles(const QList<GitChangedFile>& value);
+    bool isGitOperationInProgress() const { return m_isGitOperationInProgress; }
+    void setIsGitOperationInProgress(bool value);
+    const std::optional<QString>& lastGitError() const { return m_lastGitError; }
+    void setLastGitError(const std::optional<QString>& value);
+    const QHash<QUuid, ChatSessionManager*>& chatManagers() const { return m_chatManagers; }
+    void setChatManagers(const QHash<QUuid, ChatSessionManager*>& value);
+
+    // The fields of the active pane. Reading takes `pane(activePaneId())`; assigning changes that pane
+    // through updatePane().
+    CenterPane centerPane() const { return pane(m_activePaneId).centerPane; }
+    void setCenterPane(CenterPane value);
+    std::optional<QUuid> selectedSessionId() const { return pane(m_activePaneId).selectedSessionId; }
+    void setSelectedSessionId(const std::optional<QUuid>& value);
+    std::optional<QUuid> selectedFileId() const { return pane(m_activePaneId).selectedFileId; }
+    void setSelectedFileId(const std::optional<QUuid>& value);
+    std::optional<QUuid> selectedAgentId() const { return pane(m_activePaneId).selectedAgentId; }
+    void setSelectedAgentId(const std::optional<QUuid>& value);
+    std::optional<QUuid> selectedSkillId() const { return pane(m_activePaneId).selectedSkillId; }
+    void setSelectedSkillId(const std::optional<QUuid>& value);
+    bool orgChartTabOpen() const { return pane(m_activePaneId).orgChartTabOpen; }
+    void setOrgChartTabOpen(bool value);
+    bool agentEditorTabOpen() const { return pane(m_activePaneId).agentEditorTabOpen; }
+    void setAgentEditorTabOpen(bool value);
+    std::optional<QString> agentEditorTabName() const { return pane(m_activePaneId).agentEditorTabName; }
+    void setAgentEditorTabName(const std::optional<QString>& value);
+    bool skillEditorTabOpen() const { return pane(m_activePaneId).skillEditorTabOpen; }
+    void setSkillEditorTabOpen(bool value);
+    std::optional<QString> skillEditorTabName() const { return pane(m_activePaneId).skillEditorTabName; }
+    void setSkillEditorTabName(const std::optional<QString>& value);
+    bool scheduleEditorTabOpen() const { return pane(m_activePaneId).scheduleEditorTabOpen; }
+    void setScheduleEditorTabOpen(bool value);
+    std::optional<QString> scheduleEditorTabName() const { return pane(m_activePaneId).scheduleEditorTabName; }
+    void setScheduleEditorTabName(const std::optional<QString>& value);
+    bool settingsTabOpen() const { return pane(m_activePaneId).settingsTabOpen; }
+    void setSettingsTabOpen(bool value);
+    std::optional<QUrl> viewingBundledFileURL() const { return pane(m_activePaneId).viewingBundledFileURL; }
+    void setViewingBundledFileURL(const std::optional<QUrl>& value);
+    std::optional<AgentSchedule> editingSchedule() const { return pane(m_activePaneId).editingSchedule; }
+    void setEditingSchedule(const std::optional<AgentSchedule>& value);
+    std::optional<CloudTrigger> editingCloudTrigger() const { return pane(m_activePaneId).editingCloudTrigger; }
+    void setEditingCloudTrigger(const std::optional<CloudTrigger>& value);
+
+    // The pane model.
+    // A copy of the pane; the secondary pane without a split reads the primary one (whose id stays
+    // primary).
+    PaneState pane(PaneID id) const;
+    // The selected sessions of the panes whose centre shows the terminal: zero, one or two ids.
+    QSet<QUuid> visibleSessionIds() const;
+    // The pane of the first tab with that id; none when there is no such tab.
+    std::optional<PaneID> paneOwningSession(const QUuid& sessionId) const;
+    std::optional<PaneID> paneOwningFile(const QUuid& fileId) const;
+    // The one way a pane's fields change. `mutate` is called at most once, before this returns; for the
+    // secondary pane without a split nothing happens at all. Afterwards a changed selected agent of the
+    // active pane is loaded into the editing copy (later, on the event loop), and the process manager
+    // is told which sessions are now on screen.
+    void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
+
+    // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
+    // else the agent's when it has an agent selected, else none.
+    InspectorTarget inspectorTarget() const;
+    // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
+    // and reloads everything that depends on the scope.
+    void loadProject(const Project& project);
+    // Adds the folder at the front of the list unless a project has the same folder; true when added.
+    bool registerProjectIfNeeded(const QString& folderPath);
+
+    // The catalogues.
+    void reloadAgents();
+    void reloadSkills();
+    // The agent copy (skill copy) holds edits that its agent (skill) in the catalogue does not have.
+    bool agentHasChanges() const;
+    bool skillHasChanges() const;
+    // Write the definition and put it into the catalogue; a failure goes to the error message.
+    void saveAgent(const Agent& agent);
+    void saveSkill(const Skill& skill);
+    AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
+    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
+
+    // Selection. Each first saves pending edits of the editing copies.
+    // Selects the agent in the active pane, keeping an agent editor or org chart in its centre.
+    void selectAgent(const Agent& agent);
+    // Selects the agent in the active pane and opens the agent editor on its prompt.
+    void showAgentEditor(const Agent& agent);
+    // Selects the skill in the active pane and opens the skill editor on it.
+    void selectSkill(const Skill& skill);
+    // Ends the AI-assisted creation in progress, closing its tab.
+    void endCreationSession();
+
+    // Session tabs.
+    // Changes the tab with that id in place (always announced); nothing for an unknown id.
+    void updateSession(const QUuid& sessionId, const std::function<void(AgentSession&)>& mutate);
+    // Closes the tab: finalises its history record, frees its schedule slot, drops a waiting handoff
+    // prompt and moves its pane's selection to the pane's last remaining tab.
+    void closeTab(const QUuid& sessionId);
+    // Closes every tab of the agent, in tab order.
+    void closeAllSessions(const QUuid& agentId);
+
+    // Services.
+    AgentProcessManager& processManager() const { return *m_processManager; }
+    AgentRelationService& relationService() const { return *m_relationService; }
+    SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
+    CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
+    AgentConfigService& configService() const { return *m_configService; }
+    FileWatcherService& fileWatcher() const { return *m_fileWatcher; }
+    OpenFileWatcherService& openFileWatcher() const { return *m_openFileWatcher; }
+    AgentMemoryService& memoryService() const { return *m_memoryService; }
+    MemoryDatabaseManager& memoryDatabaseManager() const { return *m_memoryDatabaseManager; }
+    MemoryExtractor& memoryExtractor() const { return *m_memoryExtractor; }
+    ScheduleManager& scheduleManager() const { return *m_scheduleManager; }
+    CloudTriggerService& cloudTriggerService() const { return *m_cloudTriggerService; }
+    SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
+    SkillUsageService& skillUsageService() const { return *m_skillUsageService; }
+    GitService& gitService() const { return *m_gitService; }
+    FileWatcherService& gitHeadWatcher() const { return *m_gitHeadWatcher; }
+    OpenFileWatcherService& shellPresetWatcher() const { return *m_shellPresetWatcher; }
+
+signals:
+    void projectsChanged();
+    void projectSelectionChanged();
+    void agentsChanged();
+    void primaryPaneChanged();
+    void secondaryPaneChanged();
+    void activePaneIdChanged();
+    void draggingTabSourcePaneChanged();
+    void editingAgentChanged();
+    void skillsChanged();
+    void editingSkillChanged();
+    void activeSessionsChanged();
+    void creationSessionChanged();
+    void isTabSortEnabledChanged();
+    void sidebarTabChanged();
+    void fileTreeRootsChanged();
+    void openFilesChanged();
+    void fileConflictFileIdChanged();
+    void showingFileCreationAlertChanged();
+    void fileCreationIsDirectoryChanged();
+    void fileCreationParentNodeChanged();
+    void fileCreationNameChanged();
+    void renamingNodeIdChanged();
+    void selectedTreeNodeIdsChanged();
+    void treeSelectionAnchorIdChanged();
+    void cutFileURLsChanged();
+    void cutPasteboardChangeCountChanged();
+    void editingAgentContentChanged();
+    void agentEditorHasChangesChanged();
+    void errorMessageChanged();
+    void toastMessageChanged();
+    void memoryExtractingSessionsChanged();
+    void agentParseErrorsChanged();
+    void relationWarningsChanged();
+    void preferredEditorBundleIdChanged();
+    void editorShowLineNumbersChanged();
+    void editorWordWrapChanged();
+    void shellPresetsChanged();
+    void sessionPresetsChanged();
+    void gitStatusChanged();
+    void gitBranchesChanged();
+    void isGitRepositoryChanged();
+    void gitChangedFilesChanged();
+    void isGitOperationInProgressChanged();
+    void lastGitErrorChanged();
+    void chatManagersChanged();
+    // Any change that can alter what the active pane holds: either pane, or which pane is active.
+    void activePaneChanged();
+
+private:
+    // Stores the value; announces it only when it differs from the old one.
+    template <typename T>
+    void assignIfChanged(T& field, const T& value, void (AppState::*changed)())
+    {
+        const bool differs = !(field == value);
+        field = value;
+        if (differs)
+            emit(this->*changed)();
+    }
+    // Stores the value and announces it, equal or not.
+    template <typename T>
+    void assignAndNotify(T& field, const T& value, void (AppState::*changed)())
+    {
+        field = value;
+        emit(this->*changed)();
+    }
+
+    // Start-up.
+    void readStoredPreferences();
+    void readRegisteredProjects();
+    void saveRegisteredProjects();
+    void applyInitialProjectSelection();
+    void setupFileWatcher();
+    void registerWatchDirectories();
+    void registerProjectWatchDirectories(const Project& project);
+    void setupMemoryExtraction();
+    void handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText);
+    void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
+    void setupScheduleManager();
+    void setupGitHeadWatcher();
+    void setupShellPresetWatcher();
+    void repairSkillUsageHook();
+    void syncMemoriesToDatabase();
+    void processPendingMemoryExtractions();
+    void loadFileTree();
+    void performLoadFileTree();
+    void refreshGitStatus();
+    void handleOpenFileChanged(const QUuid& fileId);
+    void reloadShellPresetsFromFile();
+
+    // Selection and tabs.
+    void savePendingEdits();
+    void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+
+    // Pane model.
+    void applyVisibilityChange(const QSet<QUuid>& old);
+    void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
+    void handleSelectedAgentChange(const std::optional<QUuid>& newId);
+
+    QList<Project> m_projects;
+    ProjectSelection m_projectSelection;
+    PaneState m_primaryPane {PaneID::Primary};
+    std::optional<PaneState> m_secondaryPane;
+    PaneID m_activePaneId {PaneID::Primary};
+    std::optional<PaneID> m_draggingTabSourcePane;
+    std::optional<Agent> m_editingAgent;
+    std::optional<Skill> m_editingSkill;
+    QList<AgentSession> m_activeSessions;
+    std::optional<CreationSession> m_creationSession;
+    bool m_isTabSortEnabled {false};
+    SidebarTab m_sidebarTab {SidebarTab::Sessions};
+    QList<std::shared_ptr<FileNode>> m_fileTreeRoots;
+    QList<OpenFile> m_openFiles;
+    std::optional<QUuid> m_fileConflictFileId;
+    bool m_showingFileCreationAlert {false};
+    bool m_fileCreationIsDirectory {false};
+    std::shared_ptr<FileNode> m_fileCreationParentNode;
+    QString m_fileCreationName;
+    std::optional<QUuid> m_renamingNodeId;
+    QSet<QUuid> m_selectedTreeNodeIds;
+    std::optional<QUuid> m_treeSelectionAnchorId;
+    QSet<QUrl> m_cutFileURLs;
+    int m_cutPasteboardChangeCount {-1};
+    std::optional<QString> m_editingAgentContent;
+    bool m_agentEditorHasChanges {false};
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_toastMessage;
+    QSet<QUuid> m_memoryExtractingSessions;
+    std::optional<QString> m_preferredEditorBundleId;
+    bool m_editorShowLineNumbers {true};
+    bool m_editorWordWrap {false};
+    QList<ShellPreset> m_shellPresets;
+    QList<SessionPreset> m_sessionPresets;
+    std::optional<GitStatus> m_gitStatus;
+    QList<GitBranch> m_gitBranches;
+    bool m_isGitRepository {false};
+    QList<GitChangedFile> m_gitChangedFiles;
+    bool m_isGitOperationInProgress {false};
+    std::optional<QString> m_lastGitError;
+    // The controllers are the store's children.
+    QHash<QUuid, ChatSessionManager*> m_chatManagers;
+
+    std::unique_ptr<AgentProcessManager> m_processManager;
+    std::unique_ptr<AgentConfigService> m_configService;
+    std::unique_ptr<SkillConfigService> m_skillConfigService;
+    std::unique_ptr<FileWatcherService> m_fileWatcher;
+    std::unique_ptr<OpenFileWatcherService> m_openFileWatcher;
+    // Shared with the background memory sync, which may outlive the store.
+    std::shared_ptr<AgentMemoryService> m_memoryService;
+    std::shared_ptr<MemoryDatabaseManager> m_memoryDatabaseManager;
+    std::unique_ptr<ScheduleManager> m_scheduleManager;
+    std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
+    std::unique_ptr<SkillUsageService> m_skillUsageService;
+    std::unique_ptr<GitService> m_gitService;
+    std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
+    std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
+    std::unique_ptr<MemoryExtractor> m_memoryExtractor;
+    std::unique_ptr<CloudTriggerService> m_cloudTriggerService;
+    std::unique_ptr<CodexSyncService> m_codexSyncService;
+    std::unique_ptr<AgentRelationService> m_relationService;
+    std::unique_ptr<AppStateCatalogBridge> m_catalogBridge;
+    std::unique_ptr<AgentCatalog> m_agentCatalog;
+    std::unique_ptr<SkillCatalog> m_skillCatalog;
+
+    // The pending debounced rebuild of the file tree.
+    QTimer m_loadFileTreeTimer;
+    // The poll that reloads skills while an AI-assisted skill creation runs.
+    QTimer* m_skillCreationPollTimer = nullptr;
+    // Handoff prompts waiting for a split session's first wait for input, by session id.
+    QHash<QUuid, QString> m_pendingHandoffPrompts;
+    // Which of the git-status refreshes started so far may still assign its result.
+    quint64 m_gitRefreshGeneration = 0;
+};

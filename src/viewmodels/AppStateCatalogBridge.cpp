@@ -1,0 +1,144 @@
+#include "AppStateCatalogBridge.h"
+
+#include "AppState.h"
+#include "FileWatcherService.h"
+
+QList<Project> AppStateCatalogBridge::projects() const
+{
+    return m_state.projects();
+}
+
+std::optional<Project> AppStateCatalogBridge::selectedProject() const
+{
+    return m_state.projectSelection().project();
+}
+
+bool AppStateCatalogBridge::isShowingAllProjects() const
+{
+    return m_state.projectSelection().selectionCase() == ProjectSelection::Case::All;
+}
+
+void AppStateCatalogBridge::registerProjectIfNeeded(const QString& folderPath)
+{
+    m_state.registerProjectIfNeeded(folderPath);
+}
+
+void AppStateCatalogBridge::loadProject(const Project& project)
+{
+    m_state.loadProject(project);
+}
+
+QList<AgentSession> AppStateCatalogBridge::activeSessions() const
+{
+    return m_state.activeSessions();
+}
+
+void AppStateCatalogBridge::setSessionAgentId(const QUuid& sessionId, const QUuid& agentId)
+{
+    m_state.updateSession(sessionId, [&agentId](AgentSession& session) { session.agentId = agentId; });
+}
+
+void AppStateCatalogBridge::closeAllSessions(const QUuid& agentId)
+{
+    m_state.closeAllSessions(agentId);
+}
+
+bool AppStateCatalogBridge::isCreatingAgent() const
+{
+    const auto& creation = m_state.creationSession();
+    return creation && creation->creationType == CreationType::Agent;
+}
+
+bool AppStateCatalogBridge::isCreatingSkill() const
+{
+    const auto& creation = m_state.creationSession();
+    return creation && creation->creationType == CreationType::Skill;
+}
+
+void AppStateCatalogBridge::endCreationSession()
+{
+    m_state.endCreationSession();
+}
+
+std::optional<QUuid> AppStateCatalogBridge::selectedAgentId() const
+{
+    return m_state.selectedAgentId();
+}
+
+void AppStateCatalogBridge::setSelectedAgentId(const std::optional<QUuid>& id)
+{
+    m_state.setSelectedAgentId(id);
+}
+
+void AppStateCatalogBridge::clearSelectedAgentId()
+{
+    m_state.setSelectedAgentId(std::nullopt);
+}
+
+std::optional<QUuid> AppStateCatalogBridge::selectedSkillId() const
+{
+    return m_state.selectedSkillId();
+}
+
+void AppStateCatalogBridge::setSelectedSkillId(const std::optional<QUuid>& id)
+{
+    m_state.setSelectedSkillId(id);
+}
+
+std::optional<Agent> AppStateCatalogBridge::editingAgent() const
+{
+    return m_state.editingAgent();
+}
+
+void AppStateCatalogBridge::setEditingAgent(const Agent& agent)
+{
+    m_state.setEditingAgent(agent);
+}
+
+void AppStateCatalogBridge::showAgentEditor(const Agent& agent)
+{
+    m_state.showAgentEditor(agent);
+}
+
+void AppStateCatalogBridge::selectAgent(const Agent& agent)
+{
+    m_state.selectAgent(agent);
+}
+
+void AppStateCatalogBridge::selectSkill(const Skill& skill)
+{
+    m_state.selectSkill(skill);
+}
+
+void AppStateCatalogBridge::showAgentsSidebarTab()
+{
+    m_state.setSidebarTab(SidebarTab::Agents);
+}
+
+QList<Project> AppStateCatalogBridge::skillProjects() const
+{
+    switch (m_state.projectSelection().selectionCase()) {
+    case ProjectSelection::Case::Project:
+        return {*m_state.projectSelection().project()};
+    case ProjectSelection::Case::All:
+        return m_state.projects();
+    case ProjectSelection::Case::Home:
+        break;
+    }
+    return {};
+}
+
+void AppStateCatalogBridge::watchDirectory(const QString& path)
+{
+    m_state.fileWatcher().watch(path);
+}
+
+void AppStateCatalogBridge::showError(const QString& message)
+{
+    m_state.setErrorMessage(message);
+}
+
+void AppStateCatalogBridge::showToast(const QString& message)
+{
+    m_state.setToastMessage(message);
+}

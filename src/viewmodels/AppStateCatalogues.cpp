@@ -1,0 +1,135 @@
+#include "AppState.h"
+
+#include "AgentCatalog.h"
+#include "SkillCatalog.h"
+
+const QList<Agent>& AppState::agents() const
+{
+    return m_agentCatalog->agents();
+}
+
+const QList<AgentParseError>& AppState::agentParseErrors() const
+{
+    return m_agentCatalog->parseErrors();
+}
+
+const QList<RelationWarning>& AppState::relationWarnings() const
+{
+    return m_agentCatalog->relationWarnings();
+}
+
+bool AppState::isReloadingAgents() const
+{
+    return m_agentCatalog->isReloadingAgents();
+}
+
+const QList<Skill>& AppState::skills() const
+{
+    return m_skillCatalog->skills();
+}
+
+void AppState::reloadAgents()
+{
+    m_agentCatalog->reloadAgents();
+}
+
+void AppState::reloadSkills()
+{
+    m_skillCatalog->reloadSkills();
+}
+
+bool AppState::agentHasChanges() const
+{
+    return m_agentCatalog->agentHasChanges();
+}
+
+bool AppState::skillHasChanges() const
+{
+    if (!m_editingSkill)
+        return false;
+    for (const Skill& skill : skills()) {
+        if (skill.id == m_editingSkill->id)
+            return !skill.contentEquals(*m_editingSkill);
+    }
+    return false;
+}
+
+void AppState::saveAgent(const Agent& agent)
+{
+    m_agentCatalog->saveAgent(agent);
+}
+
+void AppState::saveSkill(const Skill& skill)
+{
+    m_skillCatalog->saveSkill(skill);
+}
+
+void AppState::savePendingEdits()
+{
+    if (agentHasChanges() && m_editingAgent)
+        saveAgent(*m_editingAgent);
+    if (skillHasChanges() && m_editingSkill)
+        saveSkill(*m_editingSkill);
+}
+
+void AppState::selectAgent(const Agent& agent)
+{
+    savePendingEdits();
+    setSelectedAgentId(agent.id);
+    setSelectedSkillId(std::nullopt);
+    setEditingAgent(agent);
+    if (centerPane() != CenterPane::AgentEditor && centerPane() != CenterPane::OrgChart)
+        setCenterPane(CenterPane::Terminal);
+}
+
+void AppState::showAgentEditor(const Agent& agent)
+{
+    savePendingEdits();
+    setSelectedAgentId(agent.id);
+    setSelectedSkillId(std::nullopt);
+    setEditingAgent(agent);
+    setEditingAgentContent(agent.systemPrompt);
+    setAgentEditorHasChanges(false);
+    setAgentEditorTabOpen(true);
+    setAgentEditorTabName(agent.name);
+    setCenterPane(CenterPane::AgentEditor);
+}
+
+void AppState::selectSkill(const Skill& skill)
+{
+    savePendingEdits();
+    setSelectedAgentId(std::nullopt);
+    setSelectedSkillId(skill.id);
+    setEditingSkill(skill);
+    setSkillEditorTabOpen(true);
+    setSkillEditorTabName(skill.name);
+    setViewingBundledFileURL(std::nullopt);
+    setCenterPane(CenterPane::SkillEditor);
+}
+
+void AppState::endCreationSession()
+{
+    if (m_skillCreationPollTimer) {
+        m_skillCreationPollTimer->stop();
+        m_skillCreationPollTimer->deleteLater();
+        m_skillCreationPollTimer = nullptr;
+    }
+    QList<QUuid> creationTabs;
+    QList<AgentSession> remaining;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.isCreationSession)
+            creationTabs.append(session.id);
+        else
+            remaining.append(session);
+    }
+    if (!creationTabs.isEmpty()) {
+        setActiveSessions(remaining);
+        const auto forgetCreationTabs = [&creationTabs](PaneState& pane) {
+            if (pane.selectedSessionId && creationTabs.contains(*pane.selectedSessionId))
+                pane.selectedSessionId.reset();
+        };
+        updatePane(PaneID::Primary, forgetCreationTabs);
+        updatePane(PaneID::Secondary, forgetCreationTabs);
+    }
+    setCreationSession(std::nullopt);
+}

@@ -1,0 +1,94 @@
+#include "AppState.h"
+
+#include "AgentProcessManager.h"
+#include "ScheduleManager.h"
+#include "SessionHistoryService.h"
+
+void AppState::updateSession(const QUuid& sessionId, const std::function<void(AgentSession&)>& mutate)
+{
+    for (AgentSession& session : m_activeSessions) {
+        if (session.id != sessionId)
+            continue;
+        mutate(session);
+        emit activeSessionsChanged();
+        return;
+    }
+}
+
+void AppState::closeTab(const QUuid& sessionId)
+{
+    if (m_creationSession && m_creationSession->id == sessionId) {
+        endCreationSession();
+        return;
+    }
+    const PaneID owningPane = paneOwningSession(sessionId).value_or(m_activePaneId);
+    const auto removeTab = [this, &sessionId] {
+        QList<AgentSession> remaining;
+        for (const AgentSession& session : m_activeSessions) {
+            if (session.id != sessionId)
+                remaining.append(session);
+        }
+        setActiveSessions(remaining);
+    };
+
+    bool isShell = false;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.id == sessionId) {
+            isShell = session.shellType.has_value();
+            break;
+        }
+    }
+    if (isShell) {
+        removeTab();
+        advanceSelectionAfterClose(sessionId, owningPane);
+        return;
+    }
+    if (ChatSessionManager* chat = m_chatManagers.value(sessionId)) {
+        chat->cancel();
+        m_chatManagers.remove(sessionId);
+        chat->deleteLater();
+        emit chatManagersChanged();
+        removeTab();
+        advanceSelectionAfterClose(sessionId, owningPane);
+        return;
+    }
+    m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, std::nullopt, std::nullopt);
+    m_scheduleManager->handleSessionTerminated(sessionId);
+    m_pendingHandoffPrompts.remove(sessionId);
+    removeTab();
+    if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
+        terminal->detachFromWindow();
+    advanceSelectionAfterClose(sessionId, owningPane);
+}
+
+void AppState::closeAllSessions(const QUuid& agentId)
+{
+    QList<QUuid> tabs;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.agentId == agentId)
+            tabs.append(session.id);
+    }
+    for (const QUuid& sessionId : tabs)
+        closeTab(sessionId);
+}
+
+void AppState::advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId)
+{
+    std::optional<AgentSession> lastRemaining;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.paneId == paneId)
+            lastRemaining = session;
+    }
+    updatePane(paneId, [&](PaneState& pane) {
+        if (pane.selectedSessionId && *pane.selectedSessionId != closedSessionId)
+            return;
+        if (!lastRemaining) {
+            pane.selectedSessionId.reset();
+            pane.selectedAgentId.reset();
+            return;
+        }
+        pane.selectedSessionId = lastRemaining->id;
+        if (!lastRemaining->isCreationSession)
+            pane.selectedAgentId = lastRemaining->agentId;
+    });
+}

@@ -1,0 +1,204 @@
+#include "AppState.h"
+
+#include "AgentConfigService.h"
+#include "AgentCatalog.h"
+#include "AgentMemoryService.h"
+#include "AgentProcessManager.h"
+#include "AgentRelationService.h"
+#include "AppStateCatalogBridge.h"
+#include "ClaudeSettingsService.h"
+#include "CodexSyncService.h"
+#include "CloudTriggerService.h"
+#include "FileWatcherService.h"
+#include "GitService.h"
+#include "Logger.h"
+#include "MemoryDatabaseManager.h"
+#include "MemoryExtractor.h"
+#include "OpenFileWatcherService.h"
+#include "ScheduleManager.h"
+#include "SessionHistoryService.h"
+#include "SessionPresetService.h"
+#include "ShellPresetService.h"
+#include "SkillCatalog.h"
+#include "SkillConfigService.h"
+#include "SkillUsageService.h"
+#include "UuidText.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtConcurrent>
+
+namespace {
+
+constexpr int kDefinitionWatchDebounceMilliseconds = 500;
+constexpr int kGitAndPresetWatchDebounceMilliseconds = 300;
+constexpr int kScheduleCatchUpDelayMilliseconds = 2000;
+// Reload requests closer together than this make one rebuild of the file tree.
+constexpr int kFileTreeDebounceMilliseconds = 150;
+// Sessions that ended longer ago than this are not mined for memories at start.
+constexpr qint64 kPendingExtractionWindowSeconds = 86400;
+
+const Logger kMemoryLog(QStringLiteral("Memory"));
+const Logger kResumeLog(QStringLiteral("ResumeID"));
+
+}  // namespace
+
+AppState::AppState(QObject* parent) : QObject(parent)
+{
+    connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
+    connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
+    connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
+    m_loadFileTreeTimer.setSingleShot(true);
+    m_loadFileTreeTimer.setInterval(kFileTreeDebounceMilliseconds);
+    connect(&m_loadFileTreeTimer, &QTimer::timeout, this, &AppState::performLoadFileTree);
+
+    // Services, each right after the one before it.
+    m_processManager = std::make_unique<AgentProcessManager>();
+    m_configService = std::make_unique<AgentConfigService>();
+    m_skillConfigService = std::make_unique<SkillConfigService>();
+    m_fileWatcher = std::make_unique<FileWatcherService>(kDefinitionWatchDebounceMilliseconds);
+    m_openFileWatcher = std::make_unique<OpenFileWatcherService>(kDefinitionWatchDebounceMilliseconds);
+    m_memoryService = std::make_shared<AgentMemoryService>();
+    m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
+    m_scheduleManager = std::make_unique<ScheduleManager>();
+    m_sessionHistoryService = std::make_unique<SessionHistoryService>();
+    m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
+    m_gitService = std::make_unique<GitService>();
+    m_gitHeadWatcher = std::make_unique<FileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
+    m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
+
+    readStoredPreferences();
+
+    // Services built on others.
+    m_relationService = std::make_unique<AgentRelationService>(*m_configService);
+    m_memoryService->databaseManager = m_memoryDatabaseManager.get();
+    m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
+                                                          *m_memoryDatabaseManager);
+    m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());
+    m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
+
+    // The catalogues hold the agent and skill lists of the workspace scope.
+    m_catalogBridge = std::make_unique<AppStateCatalogBridge>(*this);
+    m_agentCatalog = std::make_unique<AgentCatalog>(*m_catalogBridge, *m_configService, *m_relationService);
+    m_skillCatalog = std::make_unique<SkillCatalog>(*m_catalogBridge, *m_skillConfigService, ClaudeSettingsService::shared());
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentParseErrorsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::relationWarningsChanged);
+    connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
+
+    // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
+    // the store before the constructor has returned.
+    readRegisteredProjects();
+    setupMemoryExtraction();
+    m_sessionHistoryService->load();
+    applyInitialProjectSelection();
+    reloadAgents();
+    reloadSkills();
+    syncMemoriesToDatabase();
+    setShellPresets(ShellPresetService().loadPresets());
+    setSessionPresets(SessionPresetService().loadPresets());
+    loadFileTree();
+    setupFileWatcher();
+    m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
+    setupScheduleManager();
+    repairSkillUsageHook();
+    refreshGitStatus();
+    setupGitHeadWatcher();
+    setupShellPresetWatcher();
+    processPendingMemoryExtractions();
+}
+
+void AppState::setupMemoryExtraction()
+{
+    m_processManager->onSessionTerminated = [this](const QUuid& sessionId, const std::optional<QString>& terminalText,
+                                                   const std::optional<QUuid>&) {
+        handleSessionTerminated(sessionId, terminalText);
+    };
+    m_processManager->onResumeIdDetected = [this](const QUuid& sessionId, const QString& resumeId) {
+        handleResumeIdDetected(sessionId, resumeId);
+    };
+}
+
+void AppState::handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText)
+{
+    const AgentProcess* process = m_processManager->process(sessionId);
+    const std::optional<QString> resumeId = process ? process->claudeResumeId() : std::nullopt;
+    const std::optional<int> exitStatus = process ? process->status().exitStatus() : std::nullopt;
+    kResumeLog.info(QStringLiteral("onSessionTerminated finalize: resumeId=%1 for %2")
+                        .arg(resumeId.value_or(QStringLiteral("nil")), UuidText::format(sessionId)));
+    m_sessionHistoryService->finalizeSession(sessionId, exitStatus, resumeId, terminalText);
+    m_scheduleManager->handleSessionTerminated(sessionId);
+    m_pendingHandoffPrompts.remove(sessionId);
+    if (m_creationSession && m_creationSession->id == sessionId) {
+        if (m_skillCreationPollTimer) {
+            m_skillCreationPollTimer->stop();
+            m_skillCreationPollTimer->deleteLater();
+            m_skillCreationPollTimer = nullptr;
+        }
+        setCreationSession(std::nullopt);
+        reloadAgents();
+        reloadSkills();
+    }
+}
+
+void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId)
+{
+    kResumeLog.info(QStringLiteral("onResumeIdDetected callback: %1 for %2").arg(resumeId, UuidText::format(sessionId)));
+    m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, resumeId, std::nullopt);
+}
+
+void AppState::setupScheduleManager()
+{
+    QStringList projectPaths;
+    for (const Project& project : m_projects)
+        projectPaths.append(project.directoryPath.toLocalFile());
+    m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
+        if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
+            terminal->sendText(text);
+        m_sessionHistoryService->setInitialPrompt(sessionId, text);
+    };
+    m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
+        if (status.statusCase() == AgentProcessStatus::Case::WaitingForInput)
+            m_scheduleManager->handleSessionBecameIdle(sessionId);
+    };
+    m_scheduleManager->loadSchedules(projectPaths);
+
+    QFile history(ScheduleManager::historyPath());
+    if (history.open(QIODevice::ReadOnly)) {
+        if (const auto executions = ScheduleExecution::decodeList(history.readAll()))
+            m_scheduleManager->setExecutionHistory(*executions);
+    }
+    m_scheduleManager->startCheckTimer();
+    QTimer::singleShot(kScheduleCatchUpDelayMilliseconds, this,
+                       [this] { m_scheduleManager->executeMissedSchedules(); });
+}
+
+void AppState::repairSkillUsageHook()
+{
+    // Older versions registered the hook's script path without quotes, which breaks on a path with blanks.
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    if (!settings.hasSkillUsageHook())
+        return;
+    const std::optional<QString> command = settings.skillUsageHookCommand();
+    if (command && !command->startsWith(QLatin1Char('"')))
+        m_skillUsageService->installHook();
+}
+
+void AppState::syncMemoriesToDatabase()
+{
+    // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
+    QtConcurrent::run([agents = agents(), databaseManager = m_memoryDatabaseManager, memoryService = m_memoryService] {
+        databaseManager->syncMemoryFiles(agents, *memoryService);
+    });
+}
+
+void AppState::processPendingMemoryExtractions()
+{
+    const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-kPendingExtractionWindowSeconds);
+    int pending = 0;
+    for (const SessionRecord& record : m_sessionHistoryService->records()) {
+        if (record.endedAt && *record.endedAt >= cutoff && record.claudeResumeId && !record.memoryExtracted.value_or(false))
+            ++pending;
+    }
+    kMemoryLog.info(QStringLiteral("Found %1 session(s) pending memory extraction").arg(pending));
+}

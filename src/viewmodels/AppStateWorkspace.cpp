@@ -1,0 +1,257 @@
+#include "AppState.h"
+
+#include "FileTreeService.h"
+#include "FileWatcherService.h"
+#include "GitService.h"
+#include "OpenFileWatcherService.h"
+#include "ProjectListFile.h"
+#include "Settings.h"
+#include "SessionPresetService.h"
+#include "ShellPresetService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+namespace {
+
+const SettingKey<QString> kInitialProjectSelection {"initialProjectSelection", QStringLiteral("all")};
+
+struct GitRefreshResult {
+    bool isRepository = false;
+    std::optional<GitStatus> status;
+};
+
+}  // namespace
+
+void AppState::readRegisteredProjects()
+{
+    // A missing or unreadable file leaves the list empty without a word; the file is kept as it is.
+    const ProjectListFile::LoadResult result = ProjectListFile().load();
+    if (result.state == ProjectListFile::State::Read)
+        setProjects(result.projects);
+}
+
+void AppState::saveRegisteredProjects()
+{
+    // A failure leaves the list in memory as it is; the file keeps what it had.
+    Q_UNUSED(ProjectListFile().save(m_projects))
+}
+
+void AppState::loadProject(const Project& project)
+{
+    if (m_creationSession)
+        endCreationSession();
+    m_fileWatcher->stopAll();
+    setProjectSelection(ProjectSelection::forProject(project));
+    QList<Project> reordered;
+    for (const Project& registered : m_projects) {
+        if (registered.directoryPath.toString(QUrl::FullyEncoded) != project.directoryPath.toString(QUrl::FullyEncoded))
+            reordered.append(registered);
+    }
+    Project opened = project;
+    opened.lastOpenedAt = QDateTime::currentDateTime();
+    reordered.prepend(opened);
+    assignAndNotify(m_projects, reordered, &AppState::projectsChanged);
+    saveRegisteredProjects();
+
+    reloadAgents();
+    reloadSkills();
+    syncMemoriesToDatabase();
+    loadFileTree();
+    setupFileWatcher();
+    refreshGitStatus();
+    setupGitHeadWatcher();
+    setShellPresets(ShellPresetService().loadPresets());
+    setSessionPresets(SessionPresetService().loadPresets());
+}
+
+bool AppState::registerProjectIfNeeded(const QString& folderPath)
+{
+    const QString folder = Project::standardizedPath(folderPath);
+    for (const Project& project : m_projects) {
+        if (project.isFolder(folder))
+            return false;
+    }
+    const Project added {QUuid::createUuid(), QFileInfo(folder).fileName(), Project::directoryUrl(folder),
+                         QDateTime::currentDateTime()};
+    QList<Project> projects = m_projects;
+    projects.prepend(added);
+    assignAndNotify(m_projects, projects, &AppState::projectsChanged);
+    saveRegisteredProjects();
+    if (m_projectSelection.selectionCase() == ProjectSelection::Case::All) {
+        reloadAgents();
+        reloadSkills();
+        registerWatchDirectories();
+    }
+    return true;
+}
+
+void AppState::applyInitialProjectSelection()
+{
+    const QString setting = Settings::shared().value(kInitialProjectSelection);
+    if (setting == QLatin1String("home")) {
+        setProjectSelection(ProjectSelection::home());
+        return;
+    }
+    if (setting != QLatin1String("all")) {
+        for (const Project& project : m_projects) {
+            if (project.directoryPath.path(QUrl::FullyDecoded) == setting) {
+                setProjectSelection(ProjectSelection::forProject(project));
+                return;
+            }
+        }
+    }
+    setProjectSelection(ProjectSelection::all());
+}
+
+void AppState::setupFileWatcher()
+{
+    m_fileWatcher->stopAll();
+    m_fileWatcher->onChange = [this] {
+        reloadAgents();
+        reloadSkills();
+        registerWatchDirectories();
+    };
+    registerWatchDirectories();
+}
+
+void AppState::registerWatchDirectories()
+{
+    switch (m_projectSelection.selectionCase()) {
+    case ProjectSelection::Case::Project:
+        registerProjectWatchDirectories(*m_projectSelection.project());
+        break;
+    case ProjectSelection::Case::All:
+        for (const Project& project : m_projects)
+            registerProjectWatchDirectories(project);
+        break;
+    case ProjectSelection::Case::Home:
+        break;
+    }
+    const QString home = QDir::homePath();
+    for (const char* folder : {"/.claude", "/.claude/agents", "/.claude/skills", "/.codex/skills", "/.agents/skills"})
+        m_fileWatcher->watch(home + QLatin1String(folder));
+    for (const Skill& skill : skills()) {
+        if (!skill.filePath.isEmpty())
+            m_fileWatcher->watch(skill.folderPath());
+    }
+    for (const Agent& agent : agents()) {
+        if (!agent.memoryEnabled)
+            continue;
+        const QString memoryFolder = agent.memoryDirectory(agent.memoryStorage);
+        if (!memoryFolder.isEmpty() && QFileInfo(memoryFolder).isDir())
+            m_fileWatcher->watch(memoryFolder);
+    }
+}
+
+void AppState::registerProjectWatchDirectories(const Project& project)
+{
+    // The root is watched only until its ".claude" folder exists, so that the folder's creation is seen.
+    const QString root = project.folderPath();
+    if (QFileInfo::exists(root + QStringLiteral("/.claude")))
+        m_fileWatcher->stopWatching(root);
+    else
+        m_fileWatcher->watch(root);
+    for (const char* folder : {"/.claude", "/.claude/agents", "/.claude/skills", "/.agents/skills"})
+        m_fileWatcher->watch(root + QLatin1String(folder));
+}
+
+void AppState::refreshGitStatus()
+{
+    const quint64 generation = ++m_gitRefreshGeneration;
+    if (!m_projectSelection.isProject()) {
+        setIsGitRepository(false);
+        setGitStatus(std::nullopt);
+        setGitBranches({});
+        return;
+    }
+    const QString folder = m_projectSelection.project()->folderPath();
+    auto* watcher = new QFutureWatcher<GitRefreshResult>(this);
+    connect(watcher, &QFutureWatcher<GitRefreshResult>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        // A refresh started for an earlier scope must not overwrite the current one's state.
+        if (generation != m_gitRefreshGeneration)
+            return;
+        const GitRefreshResult result = watcher->result();
+        setIsGitRepository(result.isRepository);
+        setGitStatus(result.status);
+    });
+    watcher->setFuture(QtConcurrent::run([folder, git = *m_gitService] {
+        GitRefreshResult result;
+        result.isRepository = git.isGitRepository(folder);
+        if (result.isRepository)
+            result.status = git.status(folder);
+        return result;
+    }));
+}
+
+void AppState::setupGitHeadWatcher()
+{
+    m_gitHeadWatcher->stopAll();
+    if (!m_projectSelection.isProject())
+        return;
+    const QString gitFolder = m_projectSelection.project()->folderPath() + QStringLiteral("/.git");
+    if (!QFileInfo(gitFolder).isDir())
+        return;
+    m_gitHeadWatcher->onChange = [this] {
+        refreshGitStatus();
+        reloadAgents();
+        reloadSkills();
+        loadFileTree();
+    };
+    m_gitHeadWatcher->watch(gitFolder);
+}
+
+void AppState::setupShellPresetWatcher()
+{
+    const QString path = ShellPresetService::filePath();
+    if (!QFileInfo::exists(path))
+        ShellPresetService().savePresets({});
+    m_shellPresetWatcher->onFileChanged = [this](const QUuid&) { reloadShellPresetsFromFile(); };
+    m_shellPresetWatcher->watch(QUuid::createUuid(), path);
+}
+
+void AppState::reloadShellPresetsFromFile()
+{
+    QFile file(ShellPresetService::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (const auto presets = ShellPreset::decodeList(file.readAll()))
+        setShellPresets(*presets);
+}
+
+void AppState::loadFileTree()
+{
+    m_loadFileTreeTimer.start();
+}
+
+void AppState::performLoadFileTree()
+{
+    const QString root = m_projectSelection.isProject() ? m_projectSelection.project()->folderPath()
+                                                        : QDir::homePath();
+    setFileTreeRoots(FileTreeService().loadChildren(root));
+}
+
+void AppState::handleOpenFileChanged(const QUuid& fileId)
+{
+    for (int index = 0; index < m_openFiles.size(); ++index) {
+        OpenFile& file = m_openFiles[index];
+        if (file.id != fileId)
+            continue;
+        if (file.hasChanges) {
+            setFileConflictFileId(fileId);
+            return;
+        }
+        if (file.kind != FileKind::Text)
+            return;
+        QFile onDisk(file.url.toLocalFile());
+        if (!onDisk.open(QIODevice::ReadOnly))
+            return;
+        file.content = QString::fromUtf8(onDisk.readAll());
+        emit openFilesChanged();
+        return;
+    }
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Which inspector the right-hand panel shows for the active pane.
+enum class InspectorTarget { Agent, Skill, None };

@@ -1,0 +1,489 @@
+#include "IMETerminalView.h"
+
+#include "ClipboardImageStore.h"
+#include "FilePathDrop.h"
+#include "files/FileDragSession.h"
+#include "Logger.h"
+#include "TerminalColorSchemeFiles.h"
+#include "TerminalOutputFeed.h"
+#include "TerminalPathQuoting.h"
+#include "TerminalPromptReader.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
+
+#include <utility>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+
+const Logger kLog(QStringLiteral("IMETerminalView"));
+
+constexpr double kDefaultFontPoints = 13;
+
+const QByteArray kResumeMarker = QByteArrayLiteral("--resume");
+const QByteArray kShiftReturn = QByteArrayLiteral("\x1b[13;2u");
+const QByteArray kBracketedPasteStart = QByteArrayLiteral("\x1b[200~");
+const QByteArray kBracketedPasteEnd = QByteArrayLiteral("\x1b[201~");
+
+const QSet<QString> kImageExtensions = {
+    QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("webp"),
+    QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("svg"),
+};
+
+// The final byte of a cursor key's sequence, or 0 for any other key.
+char cursorKeyLetter(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return 'A';
+    case Qt::Key_Down:
+        return 'B';
+    case Qt::Key_Right:
+        return 'C';
+    case Qt::Key_Left:
+        return 'D';
+    default:
+        return 0;
+    }
+}
+
+// Shift 1, Alt 2, Control 4; other modifiers do not count.
+int modifierValue(Qt::KeyboardModifiers modifiers)
+{
+    int value = 0;
+    if (modifiers & Qt::ShiftModifier)
+        value += 1;
+    if (modifiers & Qt::AltModifier)
+        value += 2;
+    if (modifiers & Qt::ControlModifier)
+        value += 4;
+    return value;
+}
+
+QImage clipboardImage(const QMimeData* mime)
+{
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    if (!image.isNull())
+        return image;
+    for (const char* format : {"image/png", "image/tiff"}) {
+        const QString type = QString::fromLatin1(format);
+        if (mime->hasFormat(type))
+            return QImage::fromData(mime->data(type));
+    }
+    return QImage();
+}
+
+// The desktop's fixed-width font; where the platform names a proportional one, the first fixed-width
+// family installed.
+QFont monospacedFont(double points)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        const QFontDatabase database;
+        for (const QString& family : {QStringLiteral("Monospace"), QStringLiteral("DejaVu Sans Mono"),
+                                      QStringLiteral("Liberation Mono")}) {
+            if (database.families().contains(family) && database.isFixedPitch(family)) {
+                font = QFont(family);
+                break;
+            }
+        }
+    }
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(points);
+    return font;
+}
+
+bool offersImage(const QMimeData* mime)
+{
+    return mime->hasImage() || mime->hasFormat(QStringLiteral("image/png"))
+        || mime->hasFormat(QStringLiteral("image/tiff"));
+}
+
+}  // namespace
+
+IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(0, parent)
+{
+    // Flow control belongs to the child's own terminal, not to the emulator's idle one.
+    setFlowControlEnabled(false);
+    setFontSize(kDefaultFontPoints);
+    setScrollBarPosition(ScrollBarRight);
+    startTerminalTeletype();
+
+    m_display = focusProxy();
+    m_scrollBar = m_display ? m_display->findChild<QScrollBar*>() : nullptr;
+    if (m_display) {
+        m_display->installEventFilter(this);
+        connect(m_display, SIGNAL(changedContentSizeSignal(int, int)), this, SLOT(copyWindowSizeToChild()));
+    }
+    m_feed = new TerminalOutputFeed(getPtySlaveFd(), this);
+    m_process = new PtyProcess(this);
+
+    connect(this, &QTermWidget::sendData, this,
+            [this](const char* data, int size) { m_process->write(QByteArray(data, size)); });
+    connect(this, &QTermWidget::receivedData, this, [this](const QString& block) { m_feed->consumed(block.size()); });
+    connect(m_feed, &TerminalOutputFeed::chunkConsumed, this, [this](bool containsResumeMarker) {
+        if (onDataReceived)
+            onDataReceived();
+        if (containsResumeMarker && onResumeLineDetected)
+            onResumeLineDetected();
+    });
+    connect(m_feed, &TerminalOutputFeed::congestionChanged, m_process, &PtyProcess::setReadingPaused);
+    connect(m_feed, &TerminalOutputFeed::drained, this, &IMETerminalView::reportExitWhenShown);
+    connect(m_process, &PtyProcess::outputReceived, this, &IMETerminalView::receiveOutput);
+    connect(m_process, &PtyProcess::finished, this, [this](int waitStatus) {
+        m_pendingExitStatus = waitStatus;
+        reportExitWhenShown();
+    });
+    connect(this, &QTermWidget::urlActivated, this, [this](const QUrl& url, bool) { handleOpenLink(url.toString()); });
+    connect(this, &QTermWidget::bell, this, [] { QApplication::beep(); });
+}
+
+IMETerminalView::~IMETerminalView()
+{
+    // The emulator is taken down after this part of the view: nothing it still sends may reach it.
+    if (m_display)
+        m_display->removeEventFilter(this);
+    disconnect(this, nullptr, this, nullptr);
+    delete m_process;
+    delete m_feed;
+}
+
+bool IMETerminalView::startProcess(const PtyProcess::Launch& launch, QString* error)
+{
+    PtyProcess::Launch sized = launch;
+    struct winsize size = {};
+    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        sized.rows = size.ws_row;
+        sized.columns = size.ws_col;
+    }
+    return m_process->start(sized, error);
+}
+
+pid_t IMETerminalView::processId() const
+{
+    return m_process->processId();
+}
+
+bool IMETerminalView::signalProcess(int signal, PtyProcess::SignalTarget target)
+{
+    return m_process->sendSignal(signal, target);
+}
+
+void IMETerminalView::sendBytes(const QByteArray& bytes)
+{
+    m_process->write(bytes);
+}
+
+void IMETerminalView::sendText(const QString& text)
+{
+    m_process->write(text.toUtf8());
+}
+
+void IMETerminalView::sendAsInput(const QString& text)
+{
+    if (bracketedPasteMode())
+        m_process->write(kBracketedPasteStart + text.toUtf8() + kBracketedPasteEnd);
+    else
+        m_process->write(text.toUtf8());
+}
+
+bool IMETerminalView::bracketedPasteMode()
+{
+    QString probe;
+    bracketText(probe);
+    return !probe.isEmpty();
+}
+
+std::optional<QString> IMETerminalView::terminalText()
+{
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::ReadWrite))
+        return std::nullopt;
+    saveHistory(&buffer);
+    return QString::fromUtf8(buffer.data());
+}
+
+void IMETerminalView::setFontSize(double points)
+{
+    setTerminalFont(monospacedFont(points));
+}
+
+void IMETerminalView::setScrollbackLines(int lines)
+{
+    setHistorySize(lines);
+}
+
+void IMETerminalView::setCursorStyle(TerminalCursorStyleSetting style)
+{
+    switch (style) {
+    case TerminalCursorStyleSetting::Block:
+        setKeyboardCursorShape(KeyboardCursorShape::BlockCursor);
+        break;
+    case TerminalCursorStyleSetting::Bar:
+        setKeyboardCursorShape(KeyboardCursorShape::IBeamCursor);
+        break;
+    case TerminalCursorStyleSetting::Underline:
+        setKeyboardCursorShape(KeyboardCursorShape::UnderlineCursor);
+        break;
+    }
+    setBlinkingCursor(false);
+}
+
+void IMETerminalView::setColors(const TerminalTheme& theme, const TerminalPalette& palette)
+{
+    const QString scheme = TerminalColorSchemeFiles::schemeFile(theme, palette);
+    if (scheme.isEmpty())
+        return;
+    setColorScheme(scheme);
+    update();
+}
+
+void IMETerminalView::detachFromWindow()
+{
+    setParent(nullptr);
+}
+
+void IMETerminalView::paste()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    const QStringList files = FilePathDrop::droppedPaths(mime);
+    if (!files.isEmpty()) {
+        QStringList images;
+        for (const QString& path : files) {
+            if (kImageExtensions.contains(QFileInfo(path).suffix().toLower()))
+                images << path;
+        }
+        if (images.isEmpty())
+            pasteClipboard();
+        else
+            sendPaths(images);
+        return;
+    }
+    if (offersImage(mime)) {
+        if (const auto saved = ClipboardImageStore::save(clipboardImage(mime))) {
+            sendPaths({*saved});
+            return;
+        }
+    }
+    pasteClipboard();
+}
+
+void IMETerminalView::sendPaths(const QStringList& paths)
+{
+    QStringList words;
+    for (const QString& path : paths) {
+        const auto word = TerminalPathQuoting::quote(path);
+        if (!word) {
+            kLog.warning(QStringLiteral("Refused to type a file path holding a control character"));
+            return;
+        }
+        words << *word;
+    }
+    // A program that reads pastes gets each path as a paste of its own.
+    if (bracketedPasteMode()) {
+        for (const QString& word : words)
+            sendAsInput(word);
+    } else {
+        sendText(words.join(QLatin1Char(' ')));
+    }
+}
+
+bool IMETerminalView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_display)
+        return QTermWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride: {
+        // Keys the view handles itself reach it even where the application binds them.
+        const KeyAction action = keyHandling(static_cast<QKeyEvent*>(event)).action;
+        if (action == KeyAction::PassOn || action == KeyAction::SubmitPrompt)
+            return false;
+        event->accept();
+        return true;
+    }
+    case QEvent::InputMethod:
+        m_hasMarkedText = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (hasFileURLs(drag)) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (performDrop(drop)) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+IMETerminalView::KeyHandling IMETerminalView::keyHandling(const QKeyEvent* event) const
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers controlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+    if ((key == Qt::Key_V && modifiers == controlShift) || (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier))
+        return {KeyAction::Paste};
+    if (key == Qt::Key_C && modifiers == controlShift)
+        return {KeyAction::Copy};
+    // While an input method composes, the keys below belong to it.
+    if (m_hasMarkedText)
+        return {KeyAction::PassOn};
+
+    // Backspace sends DEL, as the terminal type's description (and the child terminal's erase
+    // character) says; Control+Backspace sends ^H instead, Alt puts an escape in front.
+    if (key == Qt::Key_Backspace) {
+        QByteArray sequence = (modifiers & Qt::ControlModifier) ? QByteArrayLiteral("\b") : QByteArrayLiteral("\x7f");
+        if (modifiers & Qt::AltModifier)
+            sequence.prepend('\x1b');
+        return {KeyAction::Send, sequence};
+    }
+
+    const char letter = cursorKeyLetter(key);
+    if (letter && keyboardEnhancementFlags() != 0) {
+        const int value = modifierValue(modifiers);
+        QByteArray sequence = QByteArrayLiteral("\x1b[");
+        if (value > 0)
+            sequence += "1;" + QByteArray::number(value + 1);
+        return {KeyAction::Send, sequence + letter};
+    }
+
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (modifiers & Qt::ShiftModifier)
+            return {KeyAction::Send, kShiftReturn};
+        return {KeyAction::SubmitPrompt};
+    }
+    return {KeyAction::PassOn};
+}
+
+bool IMETerminalView::handleKeyPress(const QKeyEvent* event)
+{
+    const KeyHandling handling = keyHandling(event);
+    switch (handling.action) {
+    case KeyAction::Paste:
+        paste();
+        return true;
+    case KeyAction::Copy:
+        copyClipboard();
+        return true;
+    case KeyAction::Send:
+        m_process->write(handling.bytes);
+        return true;
+    case KeyAction::SubmitPrompt: {
+        // Read before the Return reaches the child, which may redraw the prompt line at once.
+        const std::optional<QString> prompt = extractCurrentPrompt();
+        if (onPromptSubmitted)
+            onPromptSubmitted(prompt);
+        return false;
+    }
+    case KeyAction::PassOn:
+        return false;
+    }
+    return false;
+}
+
+std::optional<QString> IMETerminalView::extractCurrentPrompt()
+{
+    const std::optional<QString> text = terminalText();
+    if (!text)
+        return std::nullopt;
+    // The display redraws a moment after the emulator has taken output in, so its scroll bar may lag:
+    // only the distance the user scrolled back from the bottom is taken from it.
+    const int scrolledBack = m_scrollBar ? m_scrollBar->maximum() - m_scrollBar->value() : 0;
+    const int displayOffset = qMax(0, historyLinesCount() - scrolledBack);
+    const QStringList rows = TerminalPromptReader::visibleLines(text->split(QLatin1Char('\n')), displayOffset,
+                                                                screenLinesCount(), screenColumnsCount());
+    return TerminalPromptReader::promptFrom(rows);
+}
+
+bool IMETerminalView::hasFileURLs(const QDropEvent* event) const
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        return true;
+    return event->source() && !FileDragSession::draggedURLs().isEmpty();
+}
+
+bool IMETerminalView::performDrop(QDropEvent* event)
+{
+    QStringList paths = FilePathDrop::droppedPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        if (!event->source())
+            return false;
+        for (const QUrl& url : FileDragSession::draggedURLs())
+            paths << url.toLocalFile();
+    }
+    FileDragSession::end();
+    const auto typed = TerminalPathQuoting::quoteAll(paths);
+    if (!typed || typed->isEmpty()) {
+        if (!typed)
+            kLog.warning(QStringLiteral("Refused to type a dropped file path holding a control character"));
+        return false;
+    }
+    sendAsInput(*typed);
+    return true;
+}
+
+void IMETerminalView::handleOpenLink(const QString& link)
+{
+    if (onOpenLink && onOpenLink(link))
+        return;
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+void IMETerminalView::receiveOutput(const QByteArray& chunk)
+{
+    m_keyboardFlags.feed(chunk);
+    const bool containsResumeMarker = chunk.size() >= kResumeMarker.size() && chunk.contains(kResumeMarker);
+    m_feed->write(chunk, containsResumeMarker);
+}
+
+void IMETerminalView::reportExitWhenShown()
+{
+    if (!m_pendingExitStatus || !m_feed->isIdle())
+        return;
+    const int waitStatus = *std::exchange(m_pendingExitStatus, std::nullopt);
+    if (onProcessTerminated)
+        onProcessTerminated(waitStatus);
+}
+
+void IMETerminalView::copyWindowSizeToChild()
+{
+    struct winsize size = {};
+    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        m_process->setWindowSize(size.ws_row, size.ws_col);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "KeyboardProtocolFlags.h"
+#include "SessionTerminal.h"
+
+#include <qtermwidget.h>
+
+#include <optional>
+
+class QDropEvent;
+class QKeyEvent;
+class QMimeData;
+class QScrollBar;
+class TerminalOutputFeed;
+
+// The terminal every session runs in. The emulator widget serves as the screen only: the child runs on
+// a pseudo-terminal of Brindlow's own (PtyProcess), its output is copied into the emulator, and what
+// the emulator would send (keys, pastes, replies) is written to the child. On top of the emulator it
+// reads the prompt line on Return, sends the keys agent tools expect (Shift+Return, enhanced arrows),
+// pastes images and image files as paths, types dropped files as quoted paths, routes links to the
+// application first and reports output, resume lines and the child's end.
+class IMETerminalView : public QTermWidget, public SessionTerminal {
+    Q_OBJECT
+public:
+    explicit IMETerminalView(QWidget* parent = nullptr);
+    ~IMETerminalView() override;
+
+    bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override;
+    pid_t processId() const override;
+    bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override;
+
+    void sendBytes(const QByteArray& bytes) override;
+    void sendText(const QString& text) override;
+    void sendAsInput(const QString& text) override;
+
+    std::optional<QString> terminalText() override;
+    void setFontSize(double points) override;
+    void setScrollbackLines(int lines) override;
+    void setCursorStyle(TerminalCursorStyleSetting style) override;
+    void setColors(const TerminalTheme& theme, const TerminalPalette& palette) override;
+    void detachFromWindow() override;
+    QObject* lifetimeObject() override { return this; }
+
+    // Pastes the clipboard: image files as their paths, an image as the path of a saved copy,
+    // anything else as the emulator pastes text.
+    void paste();
+
+    // While an input method composes text (pre-edit shown at the cursor).
+    bool hasMarkedText() const { return m_hasMarkedText; }
+    bool bracketedPasteMode();
+    int keyboardEnhancementFlags() const { return m_keyboardFlags.flags(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // The emulator sized its own terminal: the child's terminal gets the same rows and columns.
+    void copyWindowSizeToChild();
+
+private:
+    enum class KeyAction { PassOn, Paste, Copy, Send, SubmitPrompt };
+    struct KeyHandling {
+        KeyAction action;
+        QByteArray bytes;
+    };
+
+    // What the view does with a key before the emulator sees it.
+    KeyHandling keyHandling(const QKeyEvent* event) const;
+    bool handleKeyPress(const QKeyEvent* event);
+    bool hasFileURLs(const QDropEvent* event) const;
+    bool performDrop(QDropEvent* event);
+    void handleOpenLink(const QString& link);
+    std::optional<QString> extractCurrentPrompt();
+    void receiveOutput(const QByteArray& chunk);
+    void reportExitWhenShown();
+    void sendPaths(const QStringList& paths);
+
+    QWidget* m_display = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
+    PtyProcess* m_process = nullptr;
+    TerminalOutputFeed* m_feed = nullptr;
+    KeyboardProtocolFlags m_keyboardFlags;
+    bool m_hasMarkedText = false;
+    std::optional<int> m_pendingExitStatus;
+};

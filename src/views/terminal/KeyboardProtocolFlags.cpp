@@ -1,0 +1,106 @@
+#include "KeyboardProtocolFlags.h"
+
+#include <QList>
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+constexpr std::size_t kMaximumStackDepth = 16;
+// A control sequence longer than this is no keyboard-protocol request; it is skipped unread.
+constexpr int kLongestSequence = 32;
+
+std::vector<int> parameters(const QByteArray& text)
+{
+    std::vector<int> values;
+    for (const QByteArray& part : text.split(';')) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        values.push_back(ok ? value : -1);
+    }
+    return values;
+}
+
+int parameter(const std::vector<int>& values, std::size_t index, int fallback)
+{
+    return index < values.size() && values[index] >= 0 ? values[index] : fallback;
+}
+
+}  // namespace
+
+void KeyboardProtocolFlags::feed(const QByteArray& output)
+{
+    for (const char byte : output) {
+        switch (m_state) {
+        case State::Ground:
+            if (byte == kEscape)
+                m_state = State::Escape;
+            break;
+        case State::Escape:
+            if (byte == '[') {
+                m_state = State::ControlSequence;
+                m_sequence.clear();
+            } else if (byte == 'c') {
+                m_stack.clear();
+                m_state = State::Ground;
+            } else {
+                m_state = byte == kEscape ? State::Escape : State::Ground;
+            }
+            break;
+        case State::ControlSequence:
+            if (byte >= 0x40 && byte <= 0x7e) {
+                finishSequence(byte);
+                m_state = State::Ground;
+            } else if (byte == kEscape) {
+                m_state = State::Escape;
+            } else if (m_sequence.size() < kLongestSequence) {
+                m_sequence.append(byte);
+            }
+            break;
+        }
+    }
+}
+
+void KeyboardProtocolFlags::finishSequence(char finalByte)
+{
+    if (finalByte != 'u' || m_sequence.isEmpty())
+        return;
+    const char marker = m_sequence.at(0);
+    if (marker == '>' || marker == '<' || marker == '=')
+        apply(marker, parameters(m_sequence.mid(1)));
+}
+
+void KeyboardProtocolFlags::apply(char marker, const std::vector<int>& values)
+{
+    switch (marker) {
+    case '>':
+        if (m_stack.size() == kMaximumStackDepth)
+            m_stack.erase(m_stack.begin());
+        m_stack.push_back(parameter(values, 0, 0));
+        break;
+    case '<': {
+        const std::size_t count = static_cast<std::size_t>(qMax(1, parameter(values, 0, 1)));
+        m_stack.resize(count >= m_stack.size() ? 0 : m_stack.size() - count);
+        break;
+    }
+    case '=': {
+        const int flags = parameter(values, 0, 0);
+        if (m_stack.empty())
+            m_stack.push_back(0);
+        int& current = m_stack.back();
+        switch (parameter(values, 1, 1)) {
+        case 2:
+            current |= flags;
+            break;
+        case 3:
+            current &= ~flags;
+            break;
+        default:
+            current = flags;
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

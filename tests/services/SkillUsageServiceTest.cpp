@@ -1,0 +1,59 @@
+#include "ClaudeSettingsService.h"
+#include "SkillUsageService.h"
+#include "TempHomeTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+class SkillUsageServiceTest : public TempHomeTest {};
+
+TEST_F(SkillUsageServiceTest, TheScriptAppendsToTheLogAtItsPlainPath)
+{
+    const QString script = SkillUsageService::scriptText(QStringLiteral("/data/Brindlow/skill_usage.jsonl"));
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines.at(1), QStringLiteral("python3 -c \""));
+    EXPECT_EQ(lines.at(9), QStringLiteral("log_dir = os.path.dirname('/data/Brindlow/skill_usage.jsonl')"));
+    EXPECT_EQ(lines.at(11), QStringLiteral("with open('/data/Brindlow/skill_usage.jsonl', 'a') as f:"));
+    EXPECT_EQ(lines.last(), QStringLiteral("\""));
+
+}
+
+TEST_F(SkillUsageServiceTest, QuotesDollarsAndBackslashesInTheLogPathStayInsideTheScriptsStrings)
+{
+    const QString folder = home() + QStringLiteral("/it's \"$HOME\" `x` \\n");
+    const QString log = folder + QStringLiteral("/skill_usage.jsonl");
+    const QString script = writeHomeFile(QStringLiteral("hook.sh"), SkillUsageService::scriptText(log).toUtf8());
+
+    QProcess run;
+    run.start(QStringLiteral("/bin/bash"), {script});
+    ASSERT_TRUE(run.waitForStarted());
+    run.write(R"({"tool_input": {"skill": "pdf"}})");
+    run.closeWriteChannel();
+    ASSERT_TRUE(run.waitForFinished());
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << log.toStdString();
+    const QByteArray line = written.readAll();
+    EXPECT_TRUE(line.startsWith("{\"timestamp\": \""));
+    EXPECT_TRUE(line.endsWith(", \"skill\": \"pdf\"}\n"));
+}
+
+TEST_F(SkillUsageServiceTest, InstallingWritesAnExecutableScriptAndRegistersItQuoted)
+{
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    SkillUsageService(settings).installHook();
+    SkillUsageService(settings).installHook();
+
+    const QString script = SkillUsageService::hookScriptPath();
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
+    EXPECT_TRUE(settings.hasSkillUsageHook());
+    EXPECT_EQ(settings.skillUsageHookCommand(), ClaudeSettingsService::scriptCommand(script));
+    QFile file(ClaudeSettingsService::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("log-skill-usage.sh"), 1);
+}

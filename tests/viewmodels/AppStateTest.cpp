@@ -1,0 +1,546 @@
+#include "AgentProcessManager.h"
+#include "AppPaths.h"
+#include "AppState.h"
+#include "ClaudeSettingsService.h"
+#include "FileWatcherService.h"
+#include "JsonDate.h"
+#include "ProjectListFile.h"
+#include "ScheduleManager.h"
+#include "SessionHistoryService.h"
+#include "Settings.h"
+#include "ShellPresetService.h"
+#include "SkillUsageService.h"
+#include "TempHomeTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void runPostedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+Agent agentNamed(const QString& name)
+{
+    Agent agent;
+    agent.name = name;
+    return agent;
+}
+
+}  // namespace
+
+class AppStateTest : public TempHomeTest {
+protected:
+    Project registerProject(const QString& relativeFolder)
+    {
+        const QString folder = home() + QLatin1Char('/') + relativeFolder;
+        QDir().mkpath(folder);
+        Project project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder),
+                         JsonDate::fromReferenceSeconds(700000000)};
+        QList<Project> projects = ProjectListFile().load().projects;
+        projects.append(project);
+        EXPECT_FALSE(ProjectListFile().save(projects).has_value());
+        return project;
+    }
+};
+
+TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelected)
+{
+    AppState state;
+    EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_FALSE(state.secondaryPane().has_value());
+    const PaneState& pane = state.primaryPane();
+    EXPECT_EQ(pane.id, PaneID::Primary);
+    EXPECT_EQ(pane.centerPane, CenterPane::Terminal);
+    EXPECT_FALSE(pane.selectedSessionId || pane.selectedFileId || pane.selectedAgentId || pane.selectedSkillId);
+    EXPECT_FALSE(pane.orgChartTabOpen || pane.agentEditorTabOpen || pane.skillEditorTabOpen
+                 || pane.scheduleEditorTabOpen || pane.settingsTabOpen);
+    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_EQ(state.cutPasteboardChangeCount(), -1);
+    EXPECT_FALSE(state.errorMessage().has_value());
+    // First run: no stored preferences.
+    EXPECT_FALSE(state.preferredEditorBundleId().has_value());
+    EXPECT_TRUE(state.editorShowLineNumbers());
+    EXPECT_FALSE(state.editorWordWrap());
+    // Built with the home scope, start-up applies the default setting: every project.
+    EXPECT_EQ(state.projectSelection(), ProjectSelection::all());
+}
+
+TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEqualityAlwaysDo)
+{
+    AppState state;
+    QSignalSpy sidebar(&state, &AppState::sidebarTabChanged);
+    QSignalSpy error(&state, &AppState::errorMessageChanged);
+    QSignalSpy sessions(&state, &AppState::activeSessionsChanged);
+    QSignalSpy primary(&state, &AppState::primaryPaneChanged);
+    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+
+    state.setSidebarTab(SidebarTab::Sessions);
+    state.setErrorMessage(QStringLiteral("Broken"));
+    state.setErrorMessage(QStringLiteral("Broken"));
+    state.setActiveSessions(state.activeSessions());
+    state.setPrimaryPane(state.primaryPane());
+    EXPECT_EQ(sidebar.count(), 0);
+    EXPECT_EQ(error.count(), 1);
+    EXPECT_EQ(sessions.count(), 1);
+    EXPECT_EQ(primary.count(), 1);
+
+    // Agents are the same agent when their ids are: a changed copy is kept without an announcement.
+    Agent agent = agentNamed(QStringLiteral("writer"));
+    state.setEditingAgent(agent);
+    agent.description = QStringLiteral("edited");
+    state.setEditingAgent(agent);
+    EXPECT_EQ(editing.count(), 1);
+    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("edited"));
+}
+
+TEST_F(AppStateTest, EditorPreferencesAreWrittenOnEveryAssignmentAndReadAtStart)
+{
+    {
+        AppState state;
+        QSignalSpy wrap(&state, &AppState::editorWordWrapChanged);
+        state.setEditorWordWrap(false);
+        EXPECT_EQ(wrap.count(), 0);
+        EXPECT_TRUE(Settings::shared().contains(QStringLiteral("editorWordWrap")));
+
+        state.setEditorShowLineNumbers(false);
+        state.setPreferredEditorBundleId(QStringLiteral("code.desktop"));
+        state.setPreferredEditorBundleId(std::nullopt);
+        EXPECT_FALSE(Settings::shared().contains(QStringLiteral("preferredEditorBundleId")));
+    }
+    AppState restarted;
+    EXPECT_FALSE(restarted.editorShowLineNumbers());
+    EXPECT_FALSE(restarted.preferredEditorBundleId().has_value());
+}
+
+TEST_F(AppStateTest, SidebarTabsAreBuiltFromTheirExactStoredNames)
+{
+    EXPECT_EQ(fromRaw<SidebarTab>(QStringLiteral("Schedules")), SidebarTab::Schedules);
+    EXPECT_FALSE(fromRaw<SidebarTab>(QStringLiteral("sessions")).has_value());
+}
+
+TEST_F(AppStateTest, AMalformedProjectListGivesNoProjectsNoAlertAndIsKept)
+{
+    const QByteArray malformed = "{\"projects\": [\"not a list of projects\"]";
+    const QString path = ProjectListFile::defaultPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(malformed);
+    out.close();
+
+    AppState state;
+    runPostedCalls();
+    EXPECT_TRUE(state.projects().isEmpty());
+    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_EQ(readBytes(path), malformed);
+}
+
+TEST_F(AppStateTest, TheStartUpScopeFollowsTheStoredSetting)
+{
+    const Project alpha = registerProject(QStringLiteral("work/alpha"));
+    const QString alphaPath = alpha.directoryPath.toLocalFile();
+    const struct {
+        std::optional<QString> setting;
+        ProjectSelection expected;
+    } cases[] = {
+        {std::nullopt, ProjectSelection::all()},
+        {QStringLiteral("home"), ProjectSelection::home()},
+        {QStringLiteral("all"), ProjectSelection::all()},
+        {alphaPath, ProjectSelection::forProject(alpha)},
+        // The registered folder URL ends in "/": a path without it names no project.
+        {alphaPath.chopped(1), ProjectSelection::all()},
+        {QStringLiteral("/never/registered"), ProjectSelection::all()},
+    };
+    for (const auto& [setting, expected] : cases) {
+        if (setting)
+            Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, *setting);
+        else
+            Settings::shared().remove(QStringLiteral("initialProjectSelection"));
+        AppState state;
+        EXPECT_EQ(state.projectSelection(), expected) << setting.value_or(QStringLiteral("(absent)")).toStdString();
+        EXPECT_EQ(state.projects().size(), 1);
+    }
+}
+
+TEST_F(AppStateTest, ChangingTheSecondaryPaneWithoutASplitChangesNothing)
+{
+    AppState state;
+    QSignalSpy primary(&state, &AppState::primaryPaneChanged);
+    QSignalSpy secondary(&state, &AppState::secondaryPaneChanged);
+    bool called = false;
+    state.updatePane(PaneID::Secondary, [&called](PaneState& pane) {
+        called = true;
+        pane.selectedSessionId = QUuid::createUuid();
+    });
+    runPostedCalls();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(primary.count(), 0);
+    EXPECT_EQ(secondary.count(), 0);
+    EXPECT_FALSE(state.primaryPane().selectedSessionId.has_value());
+    EXPECT_FALSE(state.secondaryPane().has_value());
+
+    // Reading the secondary pane without a split reads the primary one, id included.
+    state.setCenterPane(CenterPane::OrgChart);
+    EXPECT_EQ(state.pane(PaneID::Secondary).id, PaneID::Primary);
+    EXPECT_EQ(state.pane(PaneID::Secondary).centerPane, CenterPane::OrgChart);
+}
+
+TEST_F(AppStateTest, ActivePanePropertiesActOnTheFocusedPaneOnly)
+{
+    AppState state;
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    const QUuid left = QUuid::createUuid();
+    const QUuid right = QUuid::createUuid();
+    state.setSelectedSessionId(left);
+    state.setActivePaneId(PaneID::Secondary);
+    state.setSelectedSessionId(right);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, left);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right);
+    EXPECT_EQ(state.selectedSessionId(), right);
+    EXPECT_EQ(state.visibleSessionIds(), (QSet<QUuid> {left, right}));
+
+    // A pane that does not show the terminal puts nothing on screen.
+    state.setCenterPane(CenterPane::OrgChart);
+    EXPECT_EQ(state.visibleSessionIds(), QSet<QUuid> {left});
+}
+
+TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTheChange)
+{
+    const QString writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                             "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
+    writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"), "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
+    AppState state;
+    ASSERT_EQ(state.agents().size(), 2);
+    const Agent reviewer = state.agents().at(0);
+    const Agent writer = state.agents().at(1);
+    ASSERT_EQ(writer.name, QStringLiteral("writer"));
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+
+    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
+    runPostedCalls();
+    EXPECT_FALSE(state.editingAgent().has_value());
+
+    state.setSelectedAgentId(writer.id);
+    EXPECT_FALSE(state.editingAgent().has_value()) << "loaded only once the change has returned";
+    runPostedCalls();
+    ASSERT_TRUE(state.editingAgent().has_value());
+    EXPECT_EQ(state.editingAgent()->id, writer.id);
+
+    // The catalogue reload moves the selection itself: an unsaved copy is not written by it.
+    Agent edited = *state.editingAgent();
+    edited.description = QStringLiteral("Writes better");
+    state.setEditingAgent(edited);
+    const QByteArray before = readBytes(writerFile);
+    state.reloadAgents();
+    runPostedCalls();
+    EXPECT_EQ(readBytes(writerFile), before);
+    ASSERT_TRUE(state.agentHasChanges());
+
+    // Moving the selection away writes the pending edits, then loads the next agent.
+    state.setSelectedAgentId(std::nullopt);
+    runPostedCalls();
+    EXPECT_TRUE(readBytes(writerFile).contains("Writes better"));
+    EXPECT_FALSE(state.editingAgent().has_value());
+}
+
+TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
+{
+    const QString path = ShellPresetService::filePath();
+    ASSERT_FALSE(QFileInfo::exists(path));
+    AppState state;
+    EXPECT_EQ(readBytes(path), QByteArray("[]"));
+    EXPECT_TRUE(state.shellPresets().isEmpty());
+
+    ShellPreset preset;
+    preset.name = QStringLiteral("logs");
+    preset.directory = home();
+    ShellPresetService().savePresets({preset});
+    QSignalSpy presets(&state, &AppState::shellPresetsChanged);
+    ASSERT_TRUE(presets.wait(5000));
+    EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
+
+    // A file that no longer decodes changes nothing.
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("[{\"id\": 1}]");
+    broken.close();
+    EXPECT_FALSE(presets.wait(1000));
+    EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
+}
+
+TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
+{
+    auto state = std::make_unique<AppState>();
+    QSignalSpy checks(&state->scheduleManager(), &ScheduleManager::checkCompleted);
+    EXPECT_TRUE(state->scheduleManager().isCheckTimerRunning());
+    ASSERT_TRUE(checks.wait(5000));
+    EXPECT_EQ(checks.count(), 1);
+    EXPECT_TRUE(checks.first().first().toBool());
+
+    // The catch-up of a store that is gone does not run.
+    auto gone = std::make_unique<AppState>();
+    QSignalSpy goneChecks(&gone->scheduleManager(), &ScheduleManager::checkCompleted);
+    gone.reset();
+    EXPECT_FALSE(goneChecks.wait(2500));
+}
+
+TEST_F(AppStateTest, WatchedFoldersFollowTheScope)
+{
+    const Project alpha = registerProject(QStringLiteral("work/alpha"));
+    const Project beta = registerProject(QStringLiteral("work/beta"));
+    const QString alphaRoot = alpha.directoryPath.toLocalFile().chopped(1);
+    const QString betaRoot = beta.directoryPath.toLocalFile().chopped(1);
+    QDir().mkpath(betaRoot + QStringLiteral("/.claude/agents"));
+    QDir().mkpath(home() + QStringLiteral("/.claude/agents"));
+
+    AppState all;
+    const QStringList watched = all.fileWatcher().watchedPaths();
+    // A project without a ".claude" folder has its root watched, one with it its definition folders.
+    EXPECT_TRUE(watched.contains(alphaRoot));
+    EXPECT_FALSE(watched.contains(betaRoot));
+    EXPECT_TRUE(watched.contains(betaRoot + QStringLiteral("/.claude/agents")));
+    EXPECT_TRUE(watched.contains(home() + QStringLiteral("/.claude/agents")));
+    EXPECT_FALSE(watched.contains(home() + QStringLiteral("/.codex/skills")));
+
+    Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
+    AppState homeOnly;
+    EXPECT_EQ(homeOnly.fileWatcher().watchedPaths(),
+              (QStringList {home() + QStringLiteral("/.claude"), home() + QStringLiteral("/.claude/agents")}));
+
+    // Creating ".claude" in a watched project root reloads and moves the watch to the new folder.
+    QDir().mkpath(alphaRoot + QStringLiteral("/.claude"));
+    for (int turn = 0; turn < 50 && all.fileWatcher().watchedPaths().contains(alphaRoot); ++turn)
+        QTest::qWait(100);
+    EXPECT_FALSE(all.fileWatcher().watchedPaths().contains(alphaRoot));
+    EXPECT_TRUE(all.fileWatcher().watchedPaths().contains(alphaRoot + QStringLiteral("/.claude")));
+}
+
+TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
+{
+    const Project plain = registerProject(QStringLiteral("work/plain"));
+    const Project repository = registerProject(QStringLiteral("work/repo"));
+    QDir().mkpath(repository.directoryPath.toLocalFile() + QStringLiteral(".git"));
+    const SettingKey<QString> scope {"initialProjectSelection", QString()};
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("home"), false},
+        {QStringLiteral("all"), false},
+        {plain.directoryPath.toLocalFile(), false},
+        {repository.directoryPath.toLocalFile(), true},
+    };
+    for (const auto& [setting, armed] : cases) {
+        Settings::shared().setValue(scope, setting);
+        AppState state;
+        EXPECT_EQ(!state.gitHeadWatcher().watchedPaths().isEmpty(), armed) << setting.toStdString();
+        if (!state.projectSelection().isProject()) {
+            EXPECT_FALSE(state.isGitRepository());
+            EXPECT_FALSE(state.gitStatus().has_value());
+        }
+    }
+}
+
+TEST_F(AppStateTest, AnUnquotedSkillUsageHookIsRegisteredAgainAtStart)
+{
+    const auto settingsWithCommand = [](const QString& command) {
+        return QJsonDocument(QJsonObject {
+                                 {"hooks",
+                                  QJsonObject {{"PostToolUse",
+                                                QJsonArray {QJsonObject {
+                                                    {"matcher", "Skill"},
+                                                    {"hooks", QJsonArray {QJsonObject {{"type", "command"},
+                                                                                       {"command", command}}}},
+                                                }}}}},
+                             })
+            .toJson();
+    };
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+
+    const QString quoted = QStringLiteral("\"/elsewhere/hooks/log-skill-usage.sh\"");
+    writeHomeFile(QStringLiteral(".claude/settings.json"), settingsWithCommand(quoted));
+    { AppState state; }
+    EXPECT_EQ(settings.skillUsageHookCommand(), quoted);
+    EXPECT_FALSE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+
+    writeHomeFile(QStringLiteral(".claude/settings.json"),
+                  settingsWithCommand(QStringLiteral("/elsewhere/hooks/log-skill-usage.sh")));
+    { AppState state; }
+    EXPECT_EQ(settings.skillUsageHookCommand(), ClaudeSettingsService::scriptCommand(SkillUsageService::hookScriptPath()));
+    EXPECT_TRUE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+}
+
+TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
+{
+    writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
+    AppState state;
+    ASSERT_EQ(state.skills().size(), 1);
+    EXPECT_EQ(state.skills().first().name, QStringLiteral("pdf"));
+    EXPECT_TRUE(state.fileWatcher().watchedPaths().contains(home() + QStringLiteral("/.claude/skills/pdf")));
+
+    // Selecting it opens the skill editor on a copy; an edited copy counts as a change.
+    state.selectSkill(state.skills().first());
+    EXPECT_EQ(state.centerPane(), CenterPane::SkillEditor);
+    EXPECT_EQ(state.skillEditorTabName(), QStringLiteral("pdf"));
+    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+    EXPECT_FALSE(state.skillHasChanges());
+    Skill edited = *state.editingSkill();
+    edited.description = QStringLiteral("Reads and writes PDFs");
+    state.setEditingSkill(edited);
+    EXPECT_TRUE(state.skillHasChanges());
+}
+
+TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntryPerFolder)
+{
+    const Project alpha = registerProject(QStringLiteral("work/alpha"));
+    const Project beta = registerProject(QStringLiteral("work/beta"));
+    Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
+    AppState state;
+    ASSERT_EQ(state.projects(), (QList<Project> {alpha, beta}));
+
+    state.loadProject(beta);
+    EXPECT_EQ(state.projectSelection(), ProjectSelection::forProject(beta));
+    ASSERT_EQ(state.projects().size(), 2);
+    EXPECT_EQ(state.projects().first().id, beta.id);
+    EXPECT_GT(state.projects().first().lastOpenedAt, beta.lastOpenedAt);
+    EXPECT_EQ(ProjectListFile().load().projects, state.projects());
+
+    // The same folder spelled with "." and ".." or without its final "/" is already registered.
+    const QString alphaPath = alpha.folderPath();
+    EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath));
+    EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath + QStringLiteral("/../alpha/.")));
+    const QString gamma = home() + QStringLiteral("/work/gamma");
+    QDir().mkpath(gamma);
+    EXPECT_TRUE(state.registerProjectIfNeeded(gamma));
+    EXPECT_EQ(state.projects().first().name, QStringLiteral("gamma"));
+    EXPECT_EQ(ProjectListFile().load().projects.size(), 3);
+}
+
+TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
+{
+    AppState state;
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    const auto tab = [](PaneID pane) {
+        AgentSession session;
+        session.id = QUuid::createUuid();
+        session.agentId = QUuid::createUuid();
+        session.paneId = pane;
+        return session;
+    };
+    const AgentSession a = tab(PaneID::Primary);
+    const AgentSession b = tab(PaneID::Primary);
+    const AgentSession c = tab(PaneID::Primary);
+    const AgentSession right = tab(PaneID::Secondary);
+    state.setActiveSessions({a, b, c, right});
+    state.setSelectedSessionId(a.id);
+    state.setActivePaneId(PaneID::Secondary);
+    state.setSelectedSessionId(right.id);
+
+    // The primary pane is not the active one: its own selection moves, to its last tab, not a neighbour.
+    state.closeTab(a.id);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
+    EXPECT_EQ(state.primaryPane().selectedAgentId, c.agentId);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right.id);
+
+    // A tab that is not selected goes without moving the selection.
+    state.closeTab(b.id);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
+
+    state.closeTab(right.id);
+    EXPECT_FALSE(state.secondaryPane()->selectedSessionId.has_value());
+    EXPECT_FALSE(state.secondaryPane()->selectedAgentId.has_value());
+    EXPECT_EQ(state.activeSessions().size(), 1);
+}
+
+TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOnScreen)
+{
+    AppState state;
+    AgentProcessManager& manager = state.processManager();
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const QUuid unknown = QUuid::createUuid();
+    for (const QUuid& sessionId : {a, b}) {
+        auto* record = new AgentProcess(QUuid::createUuid());
+        record->setHasUnreadOutput(true);
+        manager.registerProcess(sessionId, record);
+    }
+    QSignalSpy viewing(&manager, &AgentProcessManager::viewingSessionIdsChanged);
+
+    state.setSelectedSessionId(a);
+    EXPECT_TRUE(manager.process(a)->hasUnreadOutput()) << "pushed later, on the event loop";
+    runPostedCalls();
+    EXPECT_FALSE(manager.process(a)->hasUnreadOutput());
+    EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {a});
+
+    // A stays on screen, so a mark it gets now is not its "coming on screen" and stays.
+    manager.process(a)->setHasUnreadOutput(true);
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = b; });
+    runPostedCalls();
+    EXPECT_EQ(manager.viewingSessionIds(), (QSet<QUuid> {a, b}));
+    EXPECT_TRUE(manager.process(a)->hasUnreadOutput());
+    EXPECT_FALSE(manager.process(b)->hasUnreadOutput());
+
+    // B leaves the screen with its secondary pane's org chart and keeps whatever mark it has.
+    manager.process(b)->setHasUnreadOutput(true);
+    state.updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    runPostedCalls();
+    EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {a});
+    EXPECT_TRUE(manager.process(b)->hasUnreadOutput());
+
+    // A change that leaves the visible set as it was pushes nothing.
+    const int pushes = viewing.count();
+    state.setOrgChartTabOpen(true);
+    runPostedCalls();
+    EXPECT_EQ(viewing.count(), pushes);
+
+    // A session without a process record still goes on screen.
+    state.setSelectedSessionId(unknown);
+    runPostedCalls();
+    EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {unknown});
+}
+
+TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
+{
+    AppState state;
+    AgentProcessManager& manager = state.processManager();
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentName = QStringLiteral("writer");
+    state.sessionHistoryService().recordSessionStart(session);
+    auto* record = new AgentProcess(QUuid::createUuid());
+    record->setClaudeResumeId(QStringLiteral("resume-7"));
+    record->setStatus(AgentProcessStatus::stopped(256));
+    manager.registerProcess(session.id, record);
+
+    ASSERT_TRUE(manager.onResumeIdDetected && manager.onSessionTerminated);
+    manager.onResumeIdDetected(session.id, QStringLiteral("resume-7"));
+    manager.onSessionTerminated(session.id, std::nullopt, record->agentId());
+    const SessionRecord& finalised = state.sessionHistoryService().records().first();
+    EXPECT_TRUE(finalised.endedAt.has_value());
+    EXPECT_EQ(finalised.exitCode, 256);
+    EXPECT_EQ(finalised.claudeResumeId, QStringLiteral("resume-7"));
+
+    CreationSession creation;
+    creation.creationType = CreationType::Skill;
+    state.setCreationSession(creation);
+    manager.onSessionTerminated(creation.id, std::nullopt, std::nullopt);
+    EXPECT_FALSE(state.creationSession().has_value());
+}

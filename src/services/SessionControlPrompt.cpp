@@ -1,11 +1,11 @@
 #include "SessionControlPrompt.h"
 
 #include "Logger.h"
+#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTextCodec>
 
 namespace {
 
@@ -59,19 +59,6 @@ It is a no-op for directories that are already registered and does not switch th
 
 // Skills that older versions installed for what the integration text now says.
 const char* const kLegacySkillNames[] = {"brindlow-open-file", "brindlow-session-split"};
-
-std::optional<QString> readUtf8(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
-        return std::nullopt;
-    return text;
-}
 
 void appendScalar(QString& out, char32_t scalar)
 {
@@ -138,7 +125,7 @@ void removeLegacySkills()
         const QString skillName = QString::fromLatin1(name);
         const QString folder = QDir::homePath() + QStringLiteral("/.claude/skills/") + skillName;
         const QString file = folder + QStringLiteral("/SKILL.md");
-        const auto text = readUtf8(file);
+        const auto text = Utf8Text::readFile(file);
         // Only the file an older version wrote goes; a user's own skill of that name stays.
         if (!text || !text->startsWith(QStringLiteral("---\nname: ") + skillName + QLatin1Char('\n'))
             || !text->contains(QLatin1String("$BRINDLOW_CLI")))

@@ -16,6 +16,8 @@
 #include "Project.h"
 #include "ProjectSelection.h"
 #include "RelationWarning.h"
+#include "SessionControlRequest.h"
+#include "SessionControlResponse.h"
 #include "SessionPreset.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
@@ -48,6 +50,7 @@ class MemoryDatabaseManager;
 class MemoryExtractor;
 class OpenFileWatcherService;
 class ScheduleManager;
+class SessionControlServer;
 class SessionHistoryService;
 class SkillCatalog;
 class SkillConfigService;
@@ -259,8 +262,31 @@ public:
     // Closes every tab of the agent, in tab order.
     void closeAllSessions(const QUuid& agentId);
 
+    // Open files.
+    // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
+    // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
+    // openFiles().
+    void openFile(const QUrl& url);
+    // Moves a file tab to the other pane and selects it there, showing the file editor; the pane it left
+    // selects its last remaining file tab, or shows the terminal when it was showing the file editor and
+    // has none left. Nothing for an unknown tab, a missing secondary pane or the tab's own pane.
+    void moveOpenFile(const QUuid& fileId, PaneID toPane);
+    // Shows the file in the pane beside the session's pane (beside the active pane when the session is
+    // unknown), splitting the window when it is not split; the session's pane keeps the focus. An HTML
+    // file shows its rendered page unless its tab holds unsaved edits.
+    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId);
+    // A path as written in a session's terminal as an existing absolute path: a leading tilde is the home
+    // folder, a relative path is taken in the session's working folder. Nothing when nothing is there.
+    std::optional<QString> resolveLocalPath(const QString& text, const QUuid& sessionId) const;
+
+    // The control channel: one request from an agent's helper tool, answered without alerts.
+    SessionControlResponse handleSessionControlRequest(const SessionControlRequest& request);
+    // Handoff prompts of split sessions that have not yet first waited for input, by session id.
+    const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
+
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
+    SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
     AgentRelationService& relationService() const { return *m_relationService; }
     SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
     CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
@@ -324,6 +350,7 @@ signals:
     void isGitOperationInProgressChanged();
     void lastGitErrorChanged();
     void chatManagersChanged();
+    void pendingHandoffPromptsChanged();
     // Any change that can alter what the active pane holds: either pane, or which pane is active.
     void activePaneChanged();
 
@@ -371,6 +398,17 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+
+    // Control channel.
+    void setupSessionControlServer();
+    SessionControlResponse handleOpenFileRequest(const SessionControlRequest& request);
+    SessionControlResponse handlePreviewRequest(const SessionControlRequest& request);
+    SessionControlResponse handleStatusHookRequest(const SessionControlRequest& request);
+    SessionControlResponse handleAddProjectRequest(const SessionControlRequest& request);
+    SessionControlResponse handleSessionSplitRequest(const SessionControlRequest& request);
+    // Types the session's handoff prompt into it, once; called when the session first waits for input.
+    void deliverPendingHandoffPrompt(const QUuid& sessionId);
+    void dropPendingHandoffPrompt(const QUuid& sessionId);
 
     // Pane model.
     void applyVisibilityChange(const QSet<QUuid>& old);
@@ -432,6 +470,7 @@ private:
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<GitService> m_gitService;
+    std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
     std::unique_ptr<MemoryExtractor> m_memoryExtractor;

@@ -54,7 +54,7 @@ void AppState::closeTab(const QUuid& sessionId)
     }
     m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, std::nullopt, std::nullopt);
     m_scheduleManager->handleSessionTerminated(sessionId);
-    m_pendingHandoffPrompts.remove(sessionId);
+    dropPendingHandoffPrompt(sessionId);
     removeTab();
     if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
         terminal->detachFromWindow();

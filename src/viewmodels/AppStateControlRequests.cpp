@@ -95,6 +95,15 @@ SessionControlResponse AppState::handleStatusHookRequest(const SessionControlReq
     const std::optional<QUuid> sessionId = sessionIdOf(request);
     if (!sessionId || !request.hookEvent)
         return failure(QStringLiteral("session id and hook event are required"));
+    std::optional<QStringList> backgroundTasks;
+    if (request.backgroundTasks) {
+        backgroundTasks = QStringList();
+        for (const std::string& task : *request.backgroundTasks)
+            backgroundTasks->append(QString::fromStdString(task));
+    }
+    const std::optional<QString> notificationType =
+        request.notificationType ? std::optional<QString>(text(request.notificationType)) : std::nullopt;
+    m_processManager->applyStatusHook(*sessionId, text(request.hookEvent), notificationType, backgroundTasks);
     return SessionControlResponse::success();
 }
 

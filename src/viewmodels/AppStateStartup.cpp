@@ -163,8 +163,10 @@ void AppState::setupScheduleManager()
         m_sessionHistoryService->setInitialPrompt(sessionId, text);
     };
     m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
-        if (status.statusCase() == AgentProcessStatus::Case::WaitingForInput)
-            m_scheduleManager->handleSessionBecameIdle(sessionId);
+        if (status.statusCase() != AgentProcessStatus::Case::WaitingForInput)
+            return;
+        m_scheduleManager->handleSessionBecameIdle(sessionId);
+        deliverPendingHandoffPrompt(sessionId);
     };
     m_scheduleManager->loadSchedules(projectPaths);
 

@@ -225,6 +225,10 @@ public:
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
     InspectorTarget inspectorTarget() const;
+    // The name of what the active pane works on, for the window title: the selected session's folder,
+    // the selected file's project or folder, the scoped project, the last session's folder, the last
+    // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
+    std::optional<QString> activeWorkContext() const;
     // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
     // and reloads everything that depends on the scope.
     void loadProject(const Project& project);
@@ -261,6 +265,32 @@ public:
     void closeTab(const QUuid& sessionId);
     // Closes every tab of the agent, in tab order.
     void closeAllSessions(const QUuid& agentId);
+    // Moves the tab to the other pane of a split editor, where it becomes the selected tab; the pane
+    // it left selects its last remaining tab of that kind. Nothing for an unknown id, a tab already
+    // in `toPane`, or the secondary pane while the editor is not split.
+    void moveSession(const QUuid& sessionId, PaneID toPane);
+    void moveOpenFile(const QUuid& fileId, PaneID toPane);
+
+    // Files beside a session.
+    // The path as written in a session's terminal, made absolute ("~" is the home folder, a relative
+    // path is taken in the session's working folder), when something exists there.
+    std::optional<QString> resolveLocalPath(const QString& path, const QUuid& sessionId) const;
+    // Shows the file in the pane beside the session's pane (splitting the editor when needed), while
+    // the session's pane stays active. A text file that cannot be read as UTF-8 opens nothing.
+    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId);
+    // A link clicked in the session's terminal: a file URL or a local path (with an optional line and
+    // column) opens beside the session, a folder in the desktop's file manager. False for anything
+    // else, which the terminal then leaves to the desktop.
+    bool openTerminalLink(const QString& link, const QUuid& sessionId);
+
+    // Open files and the file tree.
+    // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
+    // mark; anything else leaves the tab as it was. Nothing for an unknown id.
+    void reloadFileFromDisk(const QUuid& fileId);
+    // Asks for the name of a new file (folder) in `folder`; without one, in the folder of the Files
+    // tab's selection while the sidebar shows that tab, else at the tree's root.
+    void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
+    void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
 
     // Open files.
     // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
@@ -394,6 +424,10 @@ private:
     void refreshGitStatus();
     void handleOpenFileChanged(const QUuid& fileId);
     void reloadShellPresetsFromFile();
+
+    // Files.
+    void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
+    std::shared_ptr<FileNode> keyboardCreationParentNode() const;
 
     // Selection and tabs.
     void savePendingEdits();

@@ -284,6 +284,10 @@ public:
     bool openTerminalLink(const QString& link, const QUuid& sessionId);
 
     // Open files and the file tree.
+    // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
+    // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
+    // openFiles().
+    void openFile(const QUrl& url);
     // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
     // mark; anything else leaves the tab as it was. Nothing for an unknown id.
     void reloadFileFromDisk(const QUuid& fileId);
@@ -291,23 +295,6 @@ public:
     // tab's selection while the sidebar shows that tab, else at the tree's root.
     void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
     void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
-
-    // Open files.
-    // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
-    // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
-    // openFiles().
-    void openFile(const QUrl& url);
-    // Moves a file tab to the other pane and selects it there, showing the file editor; the pane it left
-    // selects its last remaining file tab, or shows the terminal when it was showing the file editor and
-    // has none left. Nothing for an unknown tab, a missing secondary pane or the tab's own pane.
-    void moveOpenFile(const QUuid& fileId, PaneID toPane);
-    // Shows the file in the pane beside the session's pane (beside the active pane when the session is
-    // unknown), splitting the window when it is not split; the session's pane keeps the focus. An HTML
-    // file shows its rendered page unless its tab holds unsaved edits.
-    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId);
-    // A path as written in a session's terminal as an existing absolute path: a leading tilde is the home
-    // folder, a relative path is taken in the session's working folder. Nothing when nothing is there.
-    std::optional<QString> resolveLocalPath(const QString& text, const QUuid& sessionId) const;
 
     // The control channel: one request from an agent's helper tool, answered without alerts.
     SessionControlResponse handleSessionControlRequest(const SessionControlRequest& request);

@@ -13,12 +13,14 @@
 #include "InspectorTarget.h"
 #include "OpenFile.h"
 #include "PaneState.h"
+#include "ProcessManagerError.h"
 #include "Project.h"
 #include "ProjectSelection.h"
 #include "RelationWarning.h"
 #include "SessionControlRequest.h"
 #include "SessionControlResponse.h"
 #include "SessionPreset.h"
+#include "ShellType.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
@@ -35,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class AgentCatalog;
 class AgentConfigService;
@@ -283,6 +286,26 @@ public:
     // else, which the terminal then leaves to the desktop.
     bool openTerminalLink(const QString& link, const QUuid& sessionId);
 
+    // Starting sessions. Each new tab goes to the end of the tab list in the active pane, which then
+    // selects it and shows its terminal; a refused start only sets the error message.
+    // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
+    // runs that line as a manual session instead.
+    void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
+    // Starts and records the agent's session without touching the selection; the error as it came.
+    std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider);
+    // Runs the user's command line in a tab named `name`.
+    void startManualSession(const QString& name, const QString& rawCommand,
+                            const std::optional<QString>& workingDirectory);
+    // Opens a plain shell, which then runs `command` when given; never recorded in the history.
+    void startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
+                           const std::optional<QString>& command, const std::optional<QString>& customName);
+    // Adds the tab of a session the process manager has just started (for the launchers of sessions
+    // without an agent): appended in the active pane, recorded in the history unless it is a shell,
+    // then selected with its terminal shown.
+    void openStartedSession(AgentSession session);
+    // The plain shell tabs, in tab order.
+    QList<AgentSession> activeShellSessions() const;
+
     // Open files and the file tree.
     // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
     // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
@@ -419,6 +442,11 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+    // The folder of a manual or shell session: the given one, else the single project's, else none.
+    std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
+    // Appends the tab in the active pane and records its start unless it is a shell.
+    void appendStartedSession(AgentSession& session);
+    void showSessionInActivePane(const QUuid& sessionId);
 
     // Control channel.
     void setupSessionControlServer();

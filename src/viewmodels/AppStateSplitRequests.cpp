@@ -2,8 +2,36 @@
 
 #include "AgentProcessManager.h"
 #include "SessionHistoryService.h"
+#include "SplitAgentResolver.h"
+#include "UuidText.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
+
+QString text(const std::optional<std::string>& field)
+{
+    return field ? QString::fromStdString(*field) : QString();
+}
+
+SessionControlResponse failure(const QString& message)
+{
+    return SessionControlResponse::failure(message.toStdString());
+}
+
+QString standardized(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+std::variant<QUuid, QString> withErrorText(const std::variant<QUuid, ProcessManagerError>& launched)
+{
+    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
+        return error->errorDescription();
+    return std::get<QUuid>(launched);
+}
 
 // The prompt as it is typed into the new session. It goes in as pasted text, so a line break does not
 // submit it early; control characters are dropped, as they would act as keys (an escape sequence could
@@ -26,9 +54,144 @@ QString typedForm(const QString& prompt)
 
 }  // namespace
 
-SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlRequest&)
+SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlRequest& request)
 {
-    return SessionControlResponse::failure("split is not available yet");
+    const QString prompt = text(request.prompt);
+    if (prompt.trimmed().isEmpty())
+        return failure(QStringLiteral("prompt is required"));
+    std::optional<QString> workingDirectory;
+    if (request.cwd && !request.cwd->empty()) {
+        const QString cwd = text(request.cwd);
+        if (!QFileInfo(cwd).isDir())
+            return failure(QStringLiteral("working directory not found: ") + cwd);
+        workingDirectory = cwd;
+    }
+    const std::optional<QString> callerDirectory =
+        request.callerDirectory ? std::optional<QString>(text(request.callerDirectory)) : std::nullopt;
+    const QString title = text(request.title).trimmed();
+    const QString agentName = text(request.agent).trimmed();
+
+    std::variant<QUuid, QString> launched;
+    if (!agentName.isEmpty()) {
+        launched = launchSplitAgent(agentName, workingDirectory, callerDirectory);
+    } else {
+        const auto source = std::find_if(m_activeSessions.begin(), m_activeSessions.end(),
+                                         [sourceId = UuidText::parse(text(request.sourceSessionId))](
+                                             const AgentSession& session) { return session.id == sourceId; });
+        const std::optional<AgentSession> sourceTab =
+            source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
+        const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
+        const std::optional<Agent> agent = sourceTab ? agentOfTab(*sourceTab) : std::nullopt;
+        if (!agent || (agent->rawCommand && !agent->rawCommand->isEmpty()))
+            return startPlainSplitSession(prompt, title, workingDirectory, model);
+        Agent copy = *agent;
+        if (workingDirectory)
+            copy.localDirectory = *workingDirectory;
+        if (model)
+            copy.model = AgentModel::custom(*model);
+        launched = withErrorText(launchAgentSession(copy, sourceTab->cliProviderType));
+    }
+    if (const auto* error = std::get_if<QString>(&launched))
+        return failure(*error);
+
+    const QUuid sessionId = std::get<QUuid>(launched);
+    if (!title.isEmpty())
+        updateSession(sessionId, [&title](AgentSession& session) { session.customName = title; });
+    m_pendingHandoffPrompts.insert(sessionId, prompt);
+    emit pendingHandoffPromptsChanged();
+    SessionControlResponse response = SessionControlResponse::success();
+    response.sessionId = UuidText::format(sessionId).toStdString();
+    return response;
+}
+
+std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
+                                                        const std::optional<QString>& workingDirectory,
+                                                        const std::optional<QString>& callerDirectory)
+{
+    QStringList searchDirectories;
+    for (const std::optional<QString>& directory : {workingDirectory, callerDirectory}) {
+        if (directory)
+            searchDirectories.append(*directory);
+    }
+    auto resolved = SplitAgentResolver(agents()).resolve(name, searchDirectories);
+    if (const auto* error = std::get_if<SessionControlError>(&resolved))
+        return QString::fromStdString(error->message);
+    Agent agent = std::get<Agent>(resolved);
+
+    const QString root = agent.projectRootDirectory();
+    if (agent.scope == AgentScope::Project && !root.isEmpty() && registerProjectIfNeeded(root)) {
+        // Registering may have reloaded the catalogue, which now holds the agent under its own identity.
+        const QString file = standardized(agent.filePath);
+        for (const Agent& listed : agents()) {
+            if (standardized(listed.filePath) == file) {
+                agent = listed;
+                break;
+            }
+        }
+    }
+    if (workingDirectory)
+        agent.localDirectory = *workingDirectory;
+    else if (callerDirectory && agent.effectiveDirectory().isEmpty())
+        agent.localDirectory = *callerDirectory;
+    return withErrorText(launchAgentSession(agent, agent.defaultProvider));
+}
+
+SessionControlResponse AppState::startPlainSplitSession(const QString& prompt, const QString& title,
+                                                        const std::optional<QString>& workingDirectory,
+                                                        const std::optional<QString>& model)
+{
+    std::optional<QString> directory = workingDirectory;
+    if (!directory && m_projectSelection.selectionCase() == ProjectSelection::Case::Project)
+        directory = m_projectSelection.project()->folderPath();
+    const AgentProcessManager::LaunchResult launched = m_processManager->startStandalone(
+        model ? AgentModel::custom(*model) : AgentModel::inherit(), PermissionMode::Default, directory, std::nullopt,
+        std::nullopt, CLIProviderType::Claude);
+    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
+        return failure(error->errorDescription());
+
+    AgentSession session;
+    session.id = std::get<QUuid>(launched);
+    session.agentId = session.id;
+    session.agentName = title.isEmpty() ? QStringLiteral("Split Session") : title;
+    session.startedAt = QDateTime::currentDateTime();
+    session.workingDirectory = directory.value_or(QString());
+    session.cliProviderType = CLIProviderType::Claude;
+    session.paneId = m_activePaneId;
+    QList<AgentSession> sessions = m_activeSessions;
+    sessions.append(session);
+    setActiveSessions(sessions);
+    m_sessionHistoryService->recordSessionStart(session);
+    m_pendingHandoffPrompts.insert(session.id, prompt);
+    emit pendingHandoffPromptsChanged();
+    SessionControlResponse response = SessionControlResponse::success();
+    response.sessionId = UuidText::format(session.id).toStdString();
+    return response;
+}
+
+std::optional<Agent> AppState::agentOfTab(const AgentSession& tab) const
+{
+    for (const Agent& agent : agents()) {
+        if (agent.id == tab.agentId)
+            return agent;
+    }
+    // A tab without a definition file is matched by id only: a file-less agent is not that tab's.
+    if (!tab.agentFilePath || tab.agentFilePath->isEmpty())
+        return std::nullopt;
+    for (const Agent& agent : agents()) {
+        if (agent.filePath == *tab.agentFilePath)
+            return agent;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) const
+{
+    if (tab.cliProviderType != CLIProviderType::Claude || tab.workingDirectory.isEmpty())
+        return std::nullopt;
+    const AgentProcess* process = m_processManager->process(tab.id);
+    if (!process || !process->claudeResumeId())
+        return std::nullopt;
+    return AgentProcessManager::latestClaudeModel(*process->claudeResumeId(), tab.workingDirectory);
 }
 
 void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)

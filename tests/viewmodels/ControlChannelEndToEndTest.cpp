@@ -4,6 +4,7 @@
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
 #include "FakeSessionTerminal.h"
+#include "PtySessionTerminal.h"
 #include "SessionControlServer.h"
 #include "SessionControlSocketPath.h"
 #include "Settings.h"
@@ -142,4 +143,53 @@ TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
     const HelperRun unknown =
         runHelper({QStringLiteral("status-hook")}, QUuid::createUuid(), R"({"hook_event_name":"Stop"})");
     EXPECT_EQ(unknown.exitCode, 0) << unknown.standardError.toStdString();
+}
+
+TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHandoffPromptOnceWhenItFirstWaits)
+{
+    m_state->processManager().terminalFactory = [] { return new PtySessionTerminal; };
+    QDir().mkpath(m_project + QStringLiteral("/.claude/agents"));
+    QFile definition(m_project + QStringLiteral("/.claude/agents/reviewer.md"));
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+    definition.write("---\nname: reviewer\ndescription: Reviews changes\n---\nYou review.\n");
+    definition.close();
+    QFile prompt(m_project + QStringLiteral("/handoff.md"));
+    ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+    prompt.write("Review the parser change");
+    prompt.close();
+    const QUuid requester = QUuid::createUuid();
+    const std::optional<QUuid> selectedBefore = m_state->selectedSessionId();
+
+    const HelperRun split = runHelper({QStringLiteral("split"), QStringLiteral("--agent"), QStringLiteral("reviewer"),
+                                       QStringLiteral("--title"), QStringLiteral("Parser review"),
+                                       QStringLiteral("--prompt-file"), QStringLiteral("handoff.md")},
+                                      requester);
+    ASSERT_EQ(split.exitCode, 0) << split.standardError.toStdString();
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    const AgentSession tab = m_state->activeSessions().front();
+    EXPECT_TRUE(split.standardOutput.contains(UuidText::format(tab.id))) << split.standardOutput.toStdString();
+    EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
+    EXPECT_EQ(tab.customName, QStringLiteral("Parser review"));
+    EXPECT_EQ(tab.workingDirectory, m_project);
+    EXPECT_EQ(m_state->selectedSessionId(), selectedBefore) << "the requesting session stays in front";
+    ASSERT_EQ(m_state->projects().size(), 1) << "the agent's project is registered";
+
+    // The stand-in tool prints its prompt and falls silent: the runtime finds it waiting for input, and
+    // the prompt is typed in; the stand-in answers each line it reads.
+    SessionTerminal* terminal = m_state->processManager().terminalView(tab.id);
+    ASSERT_TRUE(terminal);
+    const QString answer = QStringLiteral("answer: Review the parser change");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->terminalText().value_or(QString()).contains(answer); }, 30000))
+        << terminal->terminalText().value_or(QString()).toStdString();
+
+    // Later waits type nothing more.
+    const HelperRun stop = runHelper({QStringLiteral("status-hook")}, tab.id, R"({"hook_event_name":"Stop"})");
+    EXPECT_EQ(stop.exitCode, 0) << stop.standardError.toStdString();
+    EXPECT_EQ(statusOf(tab.id), AgentProcessStatus::Case::WaitingForInput);
+    // Input reaches the tool in order, so a second copy of the prompt would be answered before this line.
+    terminal->sendText(QStringLiteral("marker\r"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return terminal->terminalText().value_or(QString()).contains(QStringLiteral("answer: marker")); }, 30000));
+    EXPECT_EQ(terminal->terminalText().value_or(QString()).count(answer), 1);
+    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
 }

@@ -458,10 +458,9 @@ private:
     // A split's new session of a named agent (found by SplitAgentResolver): its id, or the failure text.
     std::variant<QUuid, QString> launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
                                                   const std::optional<QString>& callerDirectory);
-    // A split's new `claude` session without an agent file.
-    SessionControlResponse startPlainSplitSession(const QString& prompt, const QString& title,
-                                                  const std::optional<QString>& workingDirectory,
-                                                  const std::optional<QString>& model);
+    // A split's new `claude` session without an agent file, named by the title: its id, or the failure text.
+    std::variant<QUuid, QString> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
+                                                        const std::optional<QString>& model);
     // The listed agent of a tab: by the tab's agent id, else by its definition file.
     std::optional<Agent> agentOfTab(const AgentSession& tab) const;
     // The model the tab's `claude` conversation last answered with, from its transcript.

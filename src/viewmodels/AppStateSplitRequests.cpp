@@ -72,30 +72,35 @@ SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlR
     const QString agentName = text(request.agent).trimmed();
 
     std::variant<QUuid, QString> launched;
+    // A plain session is named by the title; an agent's tab gets it as its own name.
+    bool namedByTitle = false;
     if (!agentName.isEmpty()) {
         launched = launchSplitAgent(agentName, workingDirectory, callerDirectory);
     } else {
+        const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
         const auto source = std::find_if(m_activeSessions.begin(), m_activeSessions.end(),
-                                         [sourceId = UuidText::parse(text(request.sourceSessionId))](
-                                             const AgentSession& session) { return session.id == sourceId; });
+                                         [&sourceId](const AgentSession& session) { return session.id == sourceId; });
         const std::optional<AgentSession> sourceTab =
             source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
         const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
         const std::optional<Agent> agent = sourceTab ? agentOfTab(*sourceTab) : std::nullopt;
-        if (!agent || (agent->rawCommand && !agent->rawCommand->isEmpty()))
-            return startPlainSplitSession(prompt, title, workingDirectory, model);
-        Agent copy = *agent;
-        if (workingDirectory)
-            copy.localDirectory = *workingDirectory;
-        if (model)
-            copy.model = AgentModel::custom(*model);
-        launched = withErrorText(launchAgentSession(copy, sourceTab->cliProviderType));
+        if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
+            Agent copy = *agent;
+            if (workingDirectory)
+                copy.localDirectory = *workingDirectory;
+            if (model)
+                copy.model = AgentModel::custom(*model);
+            launched = withErrorText(launchAgentSession(copy, sourceTab->cliProviderType));
+        } else {
+            launched = startPlainSplitSession(title, workingDirectory, model);
+            namedByTitle = true;
+        }
     }
     if (const auto* error = std::get_if<QString>(&launched))
         return failure(*error);
 
     const QUuid sessionId = std::get<QUuid>(launched);
-    if (!title.isEmpty())
+    if (!title.isEmpty() && !namedByTitle)
         updateSession(sessionId, [&title](AgentSession& session) { session.customName = title; });
     m_pendingHandoffPrompts.insert(sessionId, prompt);
     emit pendingHandoffPromptsChanged();
@@ -136,18 +141,18 @@ std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
     return withErrorText(launchAgentSession(agent, agent.defaultProvider));
 }
 
-SessionControlResponse AppState::startPlainSplitSession(const QString& prompt, const QString& title,
-                                                        const std::optional<QString>& workingDirectory,
-                                                        const std::optional<QString>& model)
+std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& title,
+                                                              const std::optional<QString>& workingDirectory,
+                                                              const std::optional<QString>& model)
 {
     std::optional<QString> directory = workingDirectory;
-    if (!directory && m_projectSelection.selectionCase() == ProjectSelection::Case::Project)
+    if (!directory && m_projectSelection.isProject())
         directory = m_projectSelection.project()->folderPath();
     const AgentProcessManager::LaunchResult launched = m_processManager->startStandalone(
         model ? AgentModel::custom(*model) : AgentModel::inherit(), PermissionMode::Default, directory, std::nullopt,
         std::nullopt, CLIProviderType::Claude);
     if (const auto* error = std::get_if<ProcessManagerError>(&launched))
-        return failure(error->errorDescription());
+        return error->errorDescription();
 
     AgentSession session;
     session.id = std::get<QUuid>(launched);
@@ -161,11 +166,7 @@ SessionControlResponse AppState::startPlainSplitSession(const QString& prompt, c
     sessions.append(session);
     setActiveSessions(sessions);
     m_sessionHistoryService->recordSessionStart(session);
-    m_pendingHandoffPrompts.insert(session.id, prompt);
-    emit pendingHandoffPromptsChanged();
-    SessionControlResponse response = SessionControlResponse::success();
-    response.sessionId = UuidText::format(session.id).toStdString();
-    return response;
+    return session.id;
 }
 
 std::optional<Agent> AppState::agentOfTab(const AgentSession& tab) const

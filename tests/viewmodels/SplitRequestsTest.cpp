@@ -175,6 +175,11 @@ TEST_F(SplitRequestsTest, APlainSessionIsNamedByTheTitleAndLeavesTheSelectionAlo
     EXPECT_EQ(second.agentName, QStringLiteral("Split Session"));
     EXPECT_EQ(second.workingDirectory, m_project);
     EXPECT_EQ(m_state->activeSessions().last().id, second.id);
+
+    // With one project in scope, a session without a folder of its own runs in the project's.
+    m_state->registerProjectIfNeeded(m_project);
+    m_state->loadProject(m_state->projects().front());
+    EXPECT_EQ(tabOf(handle(split("go"))).workingDirectory, m_project);
 }
 
 TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfterTheTabCloses)

@@ -20,6 +20,8 @@
 #include "ProjectSkillGroup.h"
 #include "ProjectSelection.h"
 #include "RelationWarning.h"
+#include "SessionControlRequest.h"
+#include "SessionControlResponse.h"
 #include "SessionPreset.h"
 #include "ShellType.h"
 #include "ShellPreset.h"
@@ -54,6 +56,7 @@ class MemoryDatabaseManager;
 class MemoryExtractor;
 class OpenFileWatcherService;
 class ScheduleManager;
+class SessionControlServer;
 class SessionHistoryService;
 class SkillCatalog;
 class SkillConfigService;
@@ -375,6 +378,10 @@ public:
     QList<AgentSession> activeShellSessions() const;
 
     // Open files and the file tree.
+    // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
+    // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
+    // openFiles().
+    void openFile(const QUrl& url);
     // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
     // mark; anything else leaves the tab as it was. Nothing for an unknown id.
     void reloadFileFromDisk(const QUuid& fileId);
@@ -383,8 +390,14 @@ public:
     void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
     void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
 
+    // The control channel: one request from an agent's helper tool, answered without alerts.
+    SessionControlResponse handleSessionControlRequest(const SessionControlRequest& request);
+    // Handoff prompts of split sessions that have not yet first waited for input, by session id.
+    const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
+
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
+    SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
     AgentRelationService& relationService() const { return *m_relationService; }
     SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
     CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
@@ -448,6 +461,7 @@ signals:
     void isGitOperationInProgressChanged();
     void lastGitErrorChanged();
     void chatManagersChanged();
+    void pendingHandoffPromptsChanged();
     // Any change that can alter what the active pane holds: either pane, or which pane is active.
     void activePaneChanged();
 
@@ -512,6 +526,27 @@ private:
     // Appends the tab in the active pane and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session);
     void showSessionInActivePane(const QUuid& sessionId);
+
+    // Control channel.
+    void setupSessionControlServer();
+    SessionControlResponse handleOpenFileRequest(const SessionControlRequest& request);
+    SessionControlResponse handlePreviewRequest(const SessionControlRequest& request);
+    SessionControlResponse handleStatusHookRequest(const SessionControlRequest& request);
+    SessionControlResponse handleAddProjectRequest(const SessionControlRequest& request);
+    SessionControlResponse handleSessionSplitRequest(const SessionControlRequest& request);
+    // A split's new session of a named agent (found by SplitAgentResolver): its id, or the failure text.
+    std::variant<QUuid, QString> launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
+                                                  const std::optional<QString>& callerDirectory);
+    // A split's new `claude` session without an agent file, named by the title: its id, or the failure text.
+    std::variant<QUuid, QString> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
+                                                        const std::optional<QString>& model);
+    // The listed agent of a tab: by the tab's agent id, else by its definition file.
+    std::optional<Agent> agentOfTab(const AgentSession& tab) const;
+    // The model the tab's `claude` conversation last answered with, from its transcript.
+    std::optional<QString> runningClaudeModel(const AgentSession& tab) const;
+    // Types the session's handoff prompt into it, once; called when the session first waits for input.
+    void deliverPendingHandoffPrompt(const QUuid& sessionId);
+    void dropPendingHandoffPrompt(const QUuid& sessionId);
 
     // Pane model.
     void applyVisibilityChange(const QSet<QUuid>& old);
@@ -578,6 +613,7 @@ private:
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<GitService> m_gitService;
+    std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
     std::unique_ptr<MemoryExtractor> m_memoryExtractor;

@@ -114,6 +114,10 @@ void ContentView::connectTopBar()
     connect(bar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
     connect(m_panels, &SidePanels::showSidebarChanged, bar, &TopBarView::setShowSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, bar, &TopBarView::setShowInspector);
+    connect(bar, &TopBarView::selectHomeRequested, &m_store, &AppState::selectHome);
+    connect(bar, &TopBarView::selectAllRequested, &m_store, &AppState::selectAll);
+    connect(bar, &TopBarView::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
+    connect(bar, &TopBarView::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
 }
 
 void ContentView::setSidebar(QWidget* view)

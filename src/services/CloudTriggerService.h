@@ -1,5 +1,13 @@
 #pragma once
 
-// Lists and changes the scheduled remote runs through the `claude` tool. Holds no state of its own.
+class CLIPathResolver;
+
+// Lists and changes the scheduled remote runs through the `claude` tool, found through the resolver it
+// shares with the process manager.
 class CloudTriggerService {
+public:
+    explicit CloudTriggerService(CLIPathResolver& claudePathResolver) : m_claudePathResolver(claudePathResolver) {}
+
+private:
+    CLIPathResolver& m_claudePathResolver;
 };

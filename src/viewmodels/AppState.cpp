@@ -2,6 +2,7 @@
 
 #include "AgentCatalog.h"
 #include "AgentConfigService.h"
+#include "AgentProcessManager.h"
 #include "AgentRelationService.h"
 #include "AppStateCatalogBridge.h"
 #include "AgentMemoryService.h"
@@ -27,7 +28,16 @@ const SettingKey<bool> kEditorWordWrap {"editorWordWrap", false};
 
 }  // namespace
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // The services go with the store; none of them may call back into a store that is half gone.
+    m_processManager->onSessionTerminated = nullptr;
+    m_processManager->onResumeIdDetected = nullptr;
+    m_processManager->onStatusChanged = nullptr;
+    m_processManager->onOpenLinkRequested = nullptr;
+    m_scheduleManager->onExecute = nullptr;
+    m_scheduleManager->onSendPrompt = nullptr;
+}
 
 void AppState::readStoredPreferences()
 {

@@ -37,6 +37,7 @@
 class AgentCatalog;
 class AgentConfigService;
 class AgentMemoryService;
+class AgentProcessManager;
 class AgentRelationService;
 class AppStateCatalogBridge;
 class CodexSyncService;
@@ -259,6 +260,7 @@ public:
     void closeAllSessions(const QUuid& agentId);
 
     // Services.
+    AgentProcessManager& processManager() const { return *m_processManager; }
     AgentRelationService& relationService() const { return *m_relationService; }
     SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
     CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
@@ -351,6 +353,9 @@ private:
     void setupFileWatcher();
     void registerWatchDirectories();
     void registerProjectWatchDirectories(const Project& project);
+    void setupMemoryExtraction();
+    void handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText);
+    void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
     void setupScheduleManager();
     void setupGitHeadWatcher();
     void setupShellPresetWatcher();
@@ -415,6 +420,7 @@ private:
     // The controllers are the store's children.
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
 
+    std::unique_ptr<AgentProcessManager> m_processManager;
     std::unique_ptr<AgentConfigService> m_configService;
     std::unique_ptr<SkillConfigService> m_skillConfigService;
     std::unique_ptr<FileWatcherService> m_fileWatcher;

@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "AgentProcessManager.h"
+
 #include <QMetaObject>
 
 PaneState AppState::pane(PaneID id) const
@@ -181,6 +183,10 @@ void AppState::setEditingCloudTrigger(const std::optional<CloudTrigger>& value)
 }
 void AppState::pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible)
 {
-    Q_UNUSED(visible)
-    Q_UNUSED(newlyVisible)
+    // Sessions that left the screen keep their marks; only the end of their next turn is now unseen.
+    for (const QUuid& sessionId : newlyVisible) {
+        if (AgentProcess* process = m_processManager->process(sessionId))
+            process->setHasUnreadOutput(false);
+    }
+    m_processManager->setViewingSessionIds(visible);
 }

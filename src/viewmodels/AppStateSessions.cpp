@@ -1,5 +1,6 @@
 #include "AppState.h"
 
+#include "AgentProcessManager.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
 
@@ -55,6 +56,8 @@ void AppState::closeTab(const QUuid& sessionId)
     m_scheduleManager->handleSessionTerminated(sessionId);
     m_pendingHandoffPrompts.remove(sessionId);
     removeTab();
+    if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
+        terminal->detachFromWindow();
     advanceSelectionAfterClose(sessionId, owningPane);
 }
 

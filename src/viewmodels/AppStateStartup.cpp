@@ -3,6 +3,7 @@
 #include "AgentConfigService.h"
 #include "AgentCatalog.h"
 #include "AgentMemoryService.h"
+#include "AgentProcessManager.h"
 #include "AgentRelationService.h"
 #include "AppStateCatalogBridge.h"
 #include "ClaudeSettingsService.h"
@@ -21,6 +22,7 @@
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
+#include "UuidText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,10 +33,13 @@ namespace {
 constexpr int kDefinitionWatchDebounceMilliseconds = 500;
 constexpr int kGitAndPresetWatchDebounceMilliseconds = 300;
 constexpr int kScheduleCatchUpDelayMilliseconds = 2000;
+// Reload requests closer together than this make one rebuild of the file tree.
+constexpr int kFileTreeDebounceMilliseconds = 150;
 // Sessions that ended longer ago than this are not mined for memories at start.
 constexpr qint64 kPendingExtractionWindowSeconds = 86400;
 
 const Logger kMemoryLog(QStringLiteral("Memory"));
+const Logger kResumeLog(QStringLiteral("ResumeID"));
 
 }  // namespace
 
@@ -44,10 +49,11 @@ AppState::AppState(QObject* parent) : QObject(parent)
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
     m_loadFileTreeTimer.setSingleShot(true);
-    m_loadFileTreeTimer.setInterval(150);
+    m_loadFileTreeTimer.setInterval(kFileTreeDebounceMilliseconds);
     connect(&m_loadFileTreeTimer, &QTimer::timeout, this, &AppState::performLoadFileTree);
 
     // Services, each right after the one before it.
+    m_processManager = std::make_unique<AgentProcessManager>();
     m_configService = std::make_unique<AgentConfigService>();
     m_skillConfigService = std::make_unique<SkillConfigService>();
     m_fileWatcher = std::make_unique<FileWatcherService>(kDefinitionWatchDebounceMilliseconds);
@@ -66,8 +72,9 @@ AppState::AppState(QObject* parent) : QObject(parent)
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);
     m_memoryService->databaseManager = m_memoryDatabaseManager.get();
-    m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, *m_memoryDatabaseManager);
-    m_cloudTriggerService = std::make_unique<CloudTriggerService>();
+    m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
+                                                          *m_memoryDatabaseManager);
+    m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
 
     // The catalogues hold the agent and skill lists of the workspace scope.
@@ -82,6 +89,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.
     readRegisteredProjects();
+    setupMemoryExtraction();
     m_sessionHistoryService->load();
     applyInitialProjectSelection();
     reloadAgents();
@@ -100,11 +108,59 @@ AppState::AppState(QObject* parent) : QObject(parent)
     processPendingMemoryExtractions();
 }
 
+void AppState::setupMemoryExtraction()
+{
+    m_processManager->onSessionTerminated = [this](const QUuid& sessionId, const std::optional<QString>& terminalText,
+                                                   const std::optional<QUuid>&) {
+        handleSessionTerminated(sessionId, terminalText);
+    };
+    m_processManager->onResumeIdDetected = [this](const QUuid& sessionId, const QString& resumeId) {
+        handleResumeIdDetected(sessionId, resumeId);
+    };
+}
+
+void AppState::handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText)
+{
+    const AgentProcess* process = m_processManager->process(sessionId);
+    const std::optional<QString> resumeId = process ? process->claudeResumeId() : std::nullopt;
+    const std::optional<int> exitStatus = process ? process->status().exitStatus() : std::nullopt;
+    kResumeLog.info(QStringLiteral("onSessionTerminated finalize: resumeId=%1 for %2")
+                        .arg(resumeId.value_or(QStringLiteral("nil")), UuidText::format(sessionId)));
+    m_sessionHistoryService->finalizeSession(sessionId, exitStatus, resumeId, terminalText);
+    m_scheduleManager->handleSessionTerminated(sessionId);
+    m_pendingHandoffPrompts.remove(sessionId);
+    if (m_creationSession && m_creationSession->id == sessionId) {
+        if (m_skillCreationPollTimer) {
+            m_skillCreationPollTimer->stop();
+            m_skillCreationPollTimer->deleteLater();
+            m_skillCreationPollTimer = nullptr;
+        }
+        setCreationSession(std::nullopt);
+        reloadAgents();
+        reloadSkills();
+    }
+}
+
+void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId)
+{
+    kResumeLog.info(QStringLiteral("onResumeIdDetected callback: %1 for %2").arg(resumeId, UuidText::format(sessionId)));
+    m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, resumeId, std::nullopt);
+}
+
 void AppState::setupScheduleManager()
 {
     QStringList projectPaths;
     for (const Project& project : m_projects)
         projectPaths.append(project.directoryPath.toLocalFile());
+    m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
+        if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
+            terminal->sendText(text);
+        m_sessionHistoryService->setInitialPrompt(sessionId, text);
+    };
+    m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
+        if (status.statusCase() == AgentProcessStatus::Case::WaitingForInput)
+            m_scheduleManager->handleSessionBecameIdle(sessionId);
+    };
     m_scheduleManager->loadSchedules(projectPaths);
 
     QFile history(ScheduleManager::historyPath());

@@ -1,3 +1,4 @@
+#include "AgentProcessManager.h"
 #include "AppPaths.h"
 #include "AppState.h"
 #include "ClaudeSettingsService.h"
@@ -5,6 +6,7 @@
 #include "JsonDate.h"
 #include "ProjectListFile.h"
 #include "ScheduleManager.h"
+#include "SessionHistoryService.h"
 #include "Settings.h"
 #include "ShellPresetService.h"
 #include "SkillUsageService.h"
@@ -465,4 +467,80 @@ TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
     EXPECT_FALSE(state.secondaryPane()->selectedSessionId.has_value());
     EXPECT_FALSE(state.secondaryPane()->selectedAgentId.has_value());
     EXPECT_EQ(state.activeSessions().size(), 1);
+}
+
+TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOnScreen)
+{
+    AppState state;
+    AgentProcessManager& manager = state.processManager();
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const QUuid unknown = QUuid::createUuid();
+    for (const QUuid& sessionId : {a, b}) {
+        auto* record = new AgentProcess(QUuid::createUuid());
+        record->setHasUnreadOutput(true);
+        manager.registerProcess(sessionId, record);
+    }
+    QSignalSpy viewing(&manager, &AgentProcessManager::viewingSessionIdsChanged);
+
+    state.setSelectedSessionId(a);
+    EXPECT_TRUE(manager.process(a)->hasUnreadOutput()) << "pushed later, on the event loop";
+    runPostedCalls();
+    EXPECT_FALSE(manager.process(a)->hasUnreadOutput());
+    EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {a});
+
+    // A stays on screen, so a mark it gets now is not its "coming on screen" and stays.
+    manager.process(a)->setHasUnreadOutput(true);
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = b; });
+    runPostedCalls();
+    EXPECT_EQ(manager.viewingSessionIds(), (QSet<QUuid> {a, b}));
+    EXPECT_TRUE(manager.process(a)->hasUnreadOutput());
+    EXPECT_FALSE(manager.process(b)->hasUnreadOutput());
+
+    // B leaves the screen with its secondary pane's org chart and keeps whatever mark it has.
+    manager.process(b)->setHasUnreadOutput(true);
+    state.updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    runPostedCalls();
+    EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {a});
+    EXPECT_TRUE(manager.process(b)->hasUnreadOutput());
+
+    // A change that leaves the visible set as it was pushes nothing.
+    const int pushes = viewing.count();
+    state.setOrgChartTabOpen(true);
+    runPostedCalls();
+    EXPECT_EQ(viewing.count(), pushes);
+
+    // A session without a process record still goes on screen.
+    state.setSelectedSessionId(unknown);
+    runPostedCalls();
+    EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {unknown});
+}
+
+TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
+{
+    AppState state;
+    AgentProcessManager& manager = state.processManager();
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentName = QStringLiteral("writer");
+    state.sessionHistoryService().recordSessionStart(session);
+    auto* record = new AgentProcess(QUuid::createUuid());
+    record->setClaudeResumeId(QStringLiteral("resume-7"));
+    record->setStatus(AgentProcessStatus::stopped(256));
+    manager.registerProcess(session.id, record);
+
+    ASSERT_TRUE(manager.onResumeIdDetected && manager.onSessionTerminated);
+    manager.onResumeIdDetected(session.id, QStringLiteral("resume-7"));
+    manager.onSessionTerminated(session.id, std::nullopt, record->agentId());
+    const SessionRecord& finalised = state.sessionHistoryService().records().first();
+    EXPECT_TRUE(finalised.endedAt.has_value());
+    EXPECT_EQ(finalised.exitCode, 256);
+    EXPECT_EQ(finalised.claudeResumeId, QStringLiteral("resume-7"));
+
+    CreationSession creation;
+    creation.creationType = CreationType::Skill;
+    state.setCreationSession(creation);
+    manager.onSessionTerminated(creation.id, std::nullopt, std::nullopt);
+    EXPECT_FALSE(state.creationSession().has_value());
 }

@@ -34,7 +34,7 @@ QList<SessionTimeGroup> SessionTimeGroup::group(const QList<SessionRecord>& reco
     for (const Period period : kPeriodsInOrder) {
         const QList<SessionRecord>& bucket = buckets[static_cast<size_t>(period)];
         if (!bucket.isEmpty())
-            groups.append(SessionTimeGroup {label(period, l10n), bucket});
+            groups.append(SessionTimeGroup {periodLabel(period, l10n), bucket});
     }
     return groups;
 }
@@ -57,7 +57,7 @@ SessionTimeGroup::Period SessionTimeGroup::period(const QDateTime& date, const Q
     return Period::Older;
 }
 
-QString SessionTimeGroup::label(Period period, const L10n& l10n)
+QString SessionTimeGroup::periodLabel(Period period, const L10n& l10n)
 {
     switch (period) {
     case Period::Today:

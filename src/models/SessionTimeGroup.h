@@ -25,7 +25,7 @@ struct SessionTimeGroup {
     // Today and yesterday are asked first, so yesterday stays yesterday across a week boundary; any
     // later moment that is not today counts as this week.
     static Period period(const QDateTime& date, const QDateTime& now, Qt::DayOfWeek firstDayOfWeek);
-    static QString label(Period period, const L10n& l10n);
+    static QString periodLabel(Period period, const L10n& l10n);
 
     bool operator==(const SessionTimeGroup& other) const { return label == other.label && records == other.records; }
 };

@@ -1,0 +1,104 @@
+#include "SidebarStoreOperations.h"
+
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "Logger.h"
+#include "NewSessionForm.h"
+
+namespace {
+
+const Logger kLog(QStringLiteral("Sidebar"));
+
+void reportNotYetAvailable(AppState& state, const QString& operation)
+{
+    kLog.warning(QStringLiteral("%1 is not available in this build").arg(operation));
+    state.setErrorMessage(QStringLiteral("%1 is not available in this build yet.").arg(operation));
+}
+
+}  // namespace
+
+QList<CLIProviderType> SidebarStoreOperations::availableCLIProviders(AppState& state)
+{
+    QList<CLIProviderType> providers;
+    for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex}) {
+        if (state.processManager().cliPathResolver().resolve(provider))
+            providers.append(provider);
+    }
+    return providers;
+}
+
+std::optional<QUuid> SidebarStoreOperations::startStandalone(AppState& state, const StandaloneSessionPlan&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Starting a session without an agent"));
+    return std::nullopt;
+}
+
+void SidebarStoreOperations::startManualSession(AppState& state, const QString&, const QString&, const QString&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Starting a command-line session"));
+}
+
+void SidebarStoreOperations::startAgent(AppState& state, const Agent&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Starting an agent"));
+}
+
+void SidebarStoreOperations::selectSession(AppState& state, const QUuid& sessionId)
+{
+    const std::optional<PaneID> paneId = state.paneOwningSession(sessionId);
+    if (!paneId)
+        return;
+    if (state.activePaneId() != *paneId)
+        state.setActivePaneId(*paneId);
+    state.updatePane(*paneId, [&](PaneState& pane) {
+        pane.selectedSessionId = sessionId;
+        pane.centerPane = CenterPane::Terminal;
+    });
+}
+
+void SidebarStoreOperations::renameSession(AppState& state, const QUuid& sessionId, const QString& name)
+{
+    state.updateSession(sessionId, [&](AgentSession& session) {
+        session.customName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    });
+}
+
+void SidebarStoreOperations::closeTab(AppState& state, const QUuid& sessionId)
+{
+    state.closeTab(sessionId);
+}
+
+void SidebarStoreOperations::resumeFromHistory(AppState& state, const SessionRecord&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Resuming a past session"));
+}
+
+void SidebarStoreOperations::forkFromHistory(AppState& state, const SessionRecord&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Forking a past session"));
+}
+
+void SidebarStoreOperations::deleteHistoryRecord(AppState& state, const QUuid&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Deleting a history entry"));
+}
+
+void SidebarStoreOperations::startSessionPreset(AppState& state, const SessionPreset&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Starting a session preset"));
+}
+
+void SidebarStoreOperations::deleteSessionPreset(AppState& state, const SessionPreset&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Deleting a session preset"));
+}
+
+void SidebarStoreOperations::moveSessionPreset(AppState& state, const QUuid&, const QUuid&)
+{
+    reportNotYetAvailable(state, QStringLiteral("Reordering session presets"));
+}
+
+void SidebarStoreOperations::loadFileTree(AppState&)
+{
+    kLog.warning(QStringLiteral("Reloading the file tree is not available in this build"));
+}

@@ -232,7 +232,7 @@ void SessionRowView::updateRenameField()
                                                                           QStringLiteral("タブ名")));
         m_renameField->setText(m_sidebar.renameText());
         m_renameField->installEventFilter(this);
-        connect(m_renameField, &QLineEdit::textEdited, &m_sidebar, &SidebarState::setRenameText);
+        connect(m_renameField, &QLineEdit::textChanged, &m_sidebar, &SidebarState::setRenameText);
         connect(m_renameField, &QLineEdit::returnPressed, this, [this] {
             if (isBeingRenamed())
                 m_sidebar.commitSessionRename();

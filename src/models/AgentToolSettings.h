@@ -14,4 +14,6 @@ public:
     static const SettingKey<QString> defaultModel;
     // Whether files that a `claude` session writes or edits are shown beside it.
     static const SettingKey<bool> autoPreviewWrittenFiles;
+    // The most sessions that may be live at once when a launcher checks; 0 or less means no limit.
+    static const SettingKey<int> maxConcurrentAgents;
 };

@@ -273,7 +273,7 @@ SessionCommand AgentCommandBuilder::agentSession(const Agent& agent, CLIProvider
                                                  const std::optional<QString>& memoryContext,
                                                  const std::optional<QString>& memoryDbPath, const QUuid& sessionId) const
 {
-    SessionCommand command {{}, buildEnvironment()};
+    SessionCommand command {{}, buildEnvironment(), {}};
     const AgentModel model = effectiveModel(agent.model);
     if (provider == CLIProviderType::Claude) {
         command.arguments = buildClaudeAgentArgs(agent, model, memoryContext, command.environment);
@@ -287,7 +287,8 @@ SessionCommand AgentCommandBuilder::agentSession(const Agent& agent, CLIProvider
         appendCodexDeveloperInstructions(command.arguments, command.environment);
         writeAgentsMd(joinParts({agent.systemPrompt, memoryContext.value_or(QString())}), workingDirectory);
     }
-    command.arguments << buildMcpConfigArgs(memoryDbPath, agent.name, sessionId, provider);
+    command.memoryServerArguments = buildMcpConfigArgs(memoryDbPath, agent.name, sessionId, provider);
+    command.arguments << command.memoryServerArguments;
     if (memoryDbPath && !memoryDbPath->isEmpty())
         command.environment << QStringLiteral("BRINDLOW_MEMORY_DB_PATH=") + *memoryDbPath;
     command.environment << QStringLiteral("BRINDLOW_AGENT_NAME=") + agent.name;
@@ -302,7 +303,7 @@ SessionCommand AgentCommandBuilder::continuedSession(Continuation continuation, 
                                                      const std::optional<QString>& memoryDbPath,
                                                      const QUuid& sessionId) const
 {
-    SessionCommand command {{}, buildEnvironment()};
+    SessionCommand command {{}, buildEnvironment(), {}};
     const bool bypass = agent && agent->permissionMode == PermissionMode::BypassPermissions;
     const QStringList bypassFlags = bypass ? cliArgs(PermissionMode::BypassPermissions, provider) : QStringList();
     const QString agentName = agent ? agent->name : QStringLiteral("main");
@@ -322,7 +323,8 @@ SessionCommand AgentCommandBuilder::continuedSession(Continuation continuation, 
         appendCodexDeveloperInstructions(command.arguments, command.environment);
         writeAgentsMd(memoryContext, workingDirectory);
     }
-    command.arguments << buildMcpConfigArgs(memoryDbPath, agentName, sessionId, provider);
+    command.memoryServerArguments = buildMcpConfigArgs(memoryDbPath, agentName, sessionId, provider);
+    command.arguments << command.memoryServerArguments;
     if (memoryDbPath && !memoryDbPath->isEmpty())
         command.environment << QStringLiteral("BRINDLOW_MEMORY_DB_PATH=") + *memoryDbPath;
     command.environment << QStringLiteral("BRINDLOW_AGENT_NAME=") + agentName;
@@ -334,7 +336,7 @@ SessionCommand AgentCommandBuilder::standaloneSession(const AgentModel& model, P
                                                       const QString& workingDirectory, const QString& systemPrompt,
                                                       CLIProviderType provider, const QUuid& sessionId) const
 {
-    SessionCommand command {{}, buildEnvironment()};
+    SessionCommand command {{}, buildEnvironment(), {}};
     command.environment << QStringLiteral("BRINDLOW_SESSION_ID=") + UuidText::format(sessionId);
     const AgentModel effective = effectiveModel(model);
     if (provider == CLIProviderType::Claude) {
@@ -359,7 +361,7 @@ SessionCommand AgentCommandBuilder::standaloneSession(const AgentModel& model, P
 SessionCommand AgentCommandBuilder::creationSession(const QString& systemPrompt) const
 {
     SessionCommand command {{QStringLiteral("--model"), AgentModel::opus().cliModelId(CLIProviderType::Claude)},
-                            buildEnvironment()};
+                            buildEnvironment(), {}};
     appendLongValue(QStringLiteral("_QUILLMERE_SYSTEM_PROMPT"), systemPrompt, QStringLiteral("--system-prompt"),
                     QStringLiteral("--system-prompt-file"), command.arguments, command.environment);
     return command;

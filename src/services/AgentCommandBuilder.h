@@ -17,10 +17,13 @@
 struct SessionCommand {
     QStringList arguments;
     QStringList environment;
+    // The memory server's registration, also contained in `arguments`; empty when it is left out.
+    QStringList memoryServerArguments;
 
     bool operator==(const SessionCommand& other) const
     {
-        return arguments == other.arguments && environment == other.environment;
+        return arguments == other.arguments && environment == other.environment
+            && memoryServerArguments == other.memoryServerArguments;
     }
 };
 

@@ -1,9 +1,60 @@
 #include "AgentProcessManager.h"
 
+#include "AgentCommandBuilder.h"
+#include "AgentLaunchContext.h"
+#include "AgentToolSettings.h"
 #include "AppearanceSettings.h"
+#include "Logger.h"
+#include "LoginShell.h"
+#include "ResumeIdentifier.h"
+#include "RuntimeClock.h"
+#include "SessionDiagnosticsLog.h"
+#include "ShellCommandLine.h"
+#include "TerminalSettings.h"
 #include "TerminalTheme.h"
+#include "TranscriptLocator.h"
+#include "UuidText.h"
+
+#include <QDebug>
+
+#include <csignal>
+#include <iterator>
 
 namespace {
+
+constexpr int kScrollbackLines = 10000;
+constexpr int kExitTextTailLength = 500;
+
+const Logger& managerLog()
+{
+    static const Logger log(QStringLiteral("AgentProcessManager"));
+    return log;
+}
+
+const Logger& resumeLog()
+{
+    static const Logger log(QStringLiteral("ResumeID"));
+    return log;
+}
+
+QString sessionText(const QUuid& sessionId)
+{
+    return UuidText::format(sessionId);
+}
+
+QString providerName(CLIProviderType provider)
+{
+    return provider == CLIProviderType::Codex ? QStringLiteral("codex") : QStringLiteral("claude");
+}
+
+// ["a", "b"]: how the memory server's arguments appear in the launch's console line.
+QString quotedList(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted << QLatin1Char('"') + item + QLatin1Char('"');
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
 
 TerminalPalette paletteOf(const std::array<quint32, 16>& colors)
 {
@@ -15,7 +66,22 @@ TerminalPalette paletteOf(const std::array<quint32, 16>& colors)
 
 }  // namespace
 
-AgentProcessManager::AgentProcessManager(QObject* parent) : QObject(parent) {}
+AgentProcessManager::AgentProcessManager(QObject* parent)
+    : AgentProcessManager(RuntimeClock::system(), SessionDiagnosticsLog::shared(), parent)
+{
+}
+
+AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
+    : QObject(parent), m_clock(clock), m_diagnostics(diagnostics)
+{
+}
+
+template <typename Map>
+void AgentProcessManager::removeEntry(Map& map, const QUuid& sessionId, void (AgentProcessManager::*changed)())
+{
+    if (map.remove(sessionId))
+        emit(this->*changed)();
+}
 
 AgentProcessManager::~AgentProcessManager()
 {
@@ -107,4 +173,500 @@ void AgentProcessManager::updateTheme()
         if (entry.lifetime)
             entry.terminal->setColors(theme, palette);
     }
+}
+
+// ---- Launching
+
+AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
+                                                             const std::optional<QString>& memoryContext,
+                                                             const std::optional<QString>& memoryDbPath,
+                                                             CLIProviderType provider)
+{
+    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+
+    const QUuid sessionId = QUuid::createUuid();
+    SessionTerminal* terminal = createTerminalView(sessionId);
+    if (!terminal)
+        return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
+    if (concurrencyLimitReached()) {
+        discardTerminalView(sessionId, terminal);
+        return ProcessManagerError::concurrencyLimitReached();
+    }
+
+    const QString workingDirectory = agent.effectiveDirectory();
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const SessionCommand command = builder.agentSession(agent, provider, memoryContext, memoryDbPath, sessionId);
+    if (command.memoryServerArguments.isEmpty())
+        managerLog().info(QStringLiteral("WARNING: MCP config args empty — recall_memory will not be available"));
+    else
+        managerLog().info(QStringLiteral("MCP config args: ") + quotedList(command.memoryServerArguments));
+
+    managerLog().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(*toolPath, command.arguments));
+    const QString commandLine = ShellCommandLine::compose(*toolPath, command.arguments, agent.customFlags);
+    if (const auto error = startChild(terminal, commandLine, command.environment, workingDirectory)) {
+        discardTerminalView(sessionId, terminal);
+        return *error;
+    }
+
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(agent.id);
+    record->setStartedAt(startTime);
+    record->setCliProviderType(provider);
+    registerStartedSession(sessionId, record, terminal, startTime,
+                           QStringLiteral("start(agent:memoryContext:memoryDbPath:provider:)"));
+    startResumeIdProbe(sessionId, provider,
+                       workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(workingDirectory), startTime);
+    return sessionId;
+}
+
+SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
+{
+    SessionTerminal* terminal = terminalFactory ? terminalFactory() : nullptr;
+    if (!terminal)
+        return nullptr;
+
+    const double fontSize = Settings::shared().value(TerminalSettings::terminalFontSize);
+    terminal->setFontSize(fontSize > 0 ? fontSize : TerminalSettings::defaultFontSize);
+    terminal->setScrollbackLines(kScrollbackLines);
+    terminal->setColors(TerminalTheme::current(), currentAnsiPalette());
+    const auto cursor =
+        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(TerminalSettings::terminalCursorStyle));
+    if (cursor)
+        terminal->setCursorStyle(*cursor);
+
+    QObject* lifetime = terminal->lifetimeObject();
+    m_delegates.insert(sessionId, lifetime);
+
+    // Output, prompts and resume lines are handled as later tasks, after the launch has returned; a
+    // link needs its answer at once.
+    const QPointer<AgentProcessManager> self(this);
+    terminal->onDataReceived = [self, sessionId] {
+        if (self)
+            self->post([self, sessionId] { self->handleDataReceived(sessionId); });
+    };
+    terminal->onPromptSubmitted = [self, sessionId](const std::optional<QString>& prompt) {
+        if (self)
+            self->post([self, sessionId, prompt] { self->handlePromptSubmitted(sessionId, prompt); });
+    };
+    terminal->onResumeLineDetected = [self, sessionId] {
+        if (self)
+            self->post([self, sessionId] { self->tryExtractResumeId(sessionId); });
+    };
+    terminal->onOpenLink = [self, sessionId](const QString& link) {
+        return self && self->onOpenLinkRequested && self->onOpenLinkRequested(sessionId, link);
+    };
+    terminal->onProcessTerminated = [self, sessionId, lifetime](std::optional<int> exitCode) {
+        if (self)
+            self->post([self, sessionId, lifetime, exitCode] { self->handleProcessTerminated(sessionId, lifetime, exitCode); });
+    };
+    return terminal;
+}
+
+void AgentProcessManager::discardTerminalView(const QUuid& sessionId, SessionTerminal* terminal)
+{
+    QObject* lifetime = terminal->lifetimeObject();
+    if (m_delegates.value(sessionId) == lifetime)
+        m_delegates.remove(sessionId);
+    delete lifetime;
+}
+
+bool AgentProcessManager::concurrencyLimitReached() const
+{
+    const int limit = Settings::shared().value(AgentToolSettings::maxConcurrentAgents);
+    if (limit <= 0)
+        return false;
+    int live = 0;
+    for (const AgentProcess* record : m_processes) {
+        if (!record->status().isStopped())
+            ++live;
+    }
+    return live >= limit;
+}
+
+std::optional<ProcessManagerError> AgentProcessManager::startChild(SessionTerminal* terminal,
+                                                                   const QString& commandLine,
+                                                                   const QStringList& environment,
+                                                                   const QString& workingDirectory)
+{
+    PtyProcess::Launch launch;
+    launch.program = LoginShell::program();
+    launch.arguments = LoginShell::arguments(commandLine);
+    launch.environment = environment;
+    launch.workingDirectory = workingDirectory;
+    QString error;
+    if (!terminal->startProcess(launch, &error)) {
+        managerLog().warning(error);
+        return ProcessManagerError::startFailed(error);
+    }
+    return std::nullopt;
+}
+
+void AgentProcessManager::registerStartedSession(const QUuid& sessionId, AgentProcess* record,
+                                                 SessionTerminal* terminal, const QDateTime& startTime,
+                                                 const QString& launcherName)
+{
+    record->setPid(terminal->processId());
+    logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
+                       .arg(launcherName, sessionText(sessionId))
+                       .arg(record->pid()));
+    registerProcess(sessionId, record);
+    setTerminalView(sessionId, terminal);
+    m_lastDataReceived.insert(sessionId, startTime);
+    emit lastDataReceivedChanged();
+    m_lastInteraction.insert(sessionId, startTime);
+    emit lastInteractionChanged();
+    startIdleTimer();
+}
+
+void AgentProcessManager::post(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void AgentProcessManager::logDiagnostics(const QString& message)
+{
+    m_diagnostics.log(message);
+}
+
+// ---- Turn state
+
+void AgentProcessManager::handleDataReceived(const QUuid& sessionId)
+{
+    const QDateTime now = m_clock.now();
+    m_lastDataReceived.insert(sessionId, now);
+    emit lastDataReceivedChanged();
+    AgentProcess* record = process(sessionId);
+    if (record && m_expectingResponse.value(sessionId) && record->status() == AgentProcessStatus::waitingForInput()) {
+        record->setStatus(AgentProcessStatus::running());
+        m_lastInteraction.insert(sessionId, now);
+        emit lastInteractionChanged();
+    }
+}
+
+void AgentProcessManager::handlePromptSubmitted(const QUuid& sessionId, const std::optional<QString>& promptText)
+{
+    AgentProcess* record = process(sessionId);
+    if (!record || record->status().isStopped())
+        return;
+    m_expectingResponse.insert(sessionId, true);
+    emit expectingResponseChanged();
+    record->setStatus(AgentProcessStatus::running());
+    const QDateTime now = m_clock.now();
+    m_lastDataReceived.insert(sessionId, now);
+    emit lastDataReceivedChanged();
+    m_lastInteraction.insert(sessionId, now);
+    emit lastInteractionChanged();
+    if (promptText && !promptText->isEmpty()) {
+        m_lastUserPrompt.insert(sessionId, *promptText);
+        emit lastUserPromptChanged();
+    }
+}
+
+void AgentProcessManager::applyStatusHook(const QUuid& sessionId, const QString& event,
+                                          const std::optional<QString>& notificationType,
+                                          const std::optional<QStringList>& backgroundTasks)
+{
+    AgentProcess* record = process(sessionId);
+    if (!record || record->status().isStopped())
+        return;
+    if (!m_hookReportedSessions.contains(sessionId)) {
+        m_hookReportedSessions.insert(sessionId);
+        emit hookReportedSessionsChanged();
+    }
+    const QDateTime now = m_clock.now();
+
+    if (event == QLatin1String("UserPromptSubmit") || event == QLatin1String("PreToolUse")
+        || event == QLatin1String("PostToolUse")) {
+        if (record->status() != AgentProcessStatus::running()) {
+            m_lastInteraction.insert(sessionId, now);
+            emit lastInteractionChanged();
+        }
+        record->setStatus(AgentProcessStatus::running());
+        record->setBackgroundTasks({});
+        m_expectingResponse.insert(sessionId, true);
+        emit expectingResponseChanged();
+        m_lastDataReceived.insert(sessionId, now);
+        emit lastDataReceivedChanged();
+    } else if (event == QLatin1String("Stop")) {
+        const QStringList tasks = backgroundTasks.value_or(QStringList());
+        record->setBackgroundTasks(tasks);
+        finishTurn(sessionId, record,
+                   tasks.isEmpty() ? AgentProcessStatus::waitingForInput() : AgentProcessStatus::background());
+    } else if (event == QLatin1String("StopFailure")) {
+        record->setBackgroundTasks({});
+        finishTurn(sessionId, record, AgentProcessStatus::waitingForInput());
+    } else if (event == QLatin1String("Notification")) {
+        // The tool asks the user something; this is not the end of a turn, so the store is not told.
+        if (record->status() != AgentProcessStatus::running())
+            return;
+        Logger(QStringLiteral("StatusHook"))
+            .info(sessionText(sessionId) + QStringLiteral(" waiting on ")
+                  + notificationType.value_or(QStringLiteral("notification")));
+        record->setStatus(AgentProcessStatus::waitingForInput());
+        m_expectingResponse.insert(sessionId, false);
+        emit expectingResponseChanged();
+        if (!m_viewingSessionIds.contains(sessionId))
+            record->setHasUnreadOutput(true);
+    }
+}
+
+void AgentProcessManager::finishTurn(const QUuid& sessionId, AgentProcess* process, const AgentProcessStatus& status)
+{
+    const QPointer<AgentProcess> record(process);
+    record->setStatus(status);
+    m_expectingResponse.insert(sessionId, false);
+    emit expectingResponseChanged();
+    if (onStatusChanged)
+        onStatusChanged(sessionId, status);
+    if (record && !m_viewingSessionIds.contains(sessionId))
+        record->setHasUnreadOutput(true);
+}
+
+void AgentProcessManager::startIdleTimer()
+{
+    if (m_idleTimerActive)
+        return;
+    m_idleTimerActive = true;
+    ++m_idleTimerGeneration;
+    emit idleTimerChanged();
+    scheduleIdleCheck(m_idleTimerGeneration);
+}
+
+void AgentProcessManager::scheduleIdleCheck(quint64 generation)
+{
+    m_clock.runAfter(idleCheckIntervalMs, this, [this, generation] {
+        if (!m_idleTimerActive || generation != m_idleTimerGeneration)
+            return;
+        checkIdleSessions();
+        if (m_idleTimerActive && generation == m_idleTimerGeneration)
+            scheduleIdleCheck(generation);
+    });
+}
+
+void AgentProcessManager::checkIdleSessions()
+{
+    const QDateTime now = m_clock.now();
+    bool sawLiveSession = false;
+    // A status callback may start or forget sessions: walk a snapshot and look each record up again.
+    for (const QUuid& sessionId : m_processes.keys()) {
+        AgentProcess* record = process(sessionId);
+        if (!record || record->status().isStopped())
+            continue;
+        sawLiveSession = true;
+        const double threshold =
+            m_hookReportedSessions.contains(sessionId) ? hookFallbackIdleThreshold : idleThreshold;
+        const auto lastData = m_lastDataReceived.constFind(sessionId);
+        if (record->status() == AgentProcessStatus::running() && lastData != m_lastDataReceived.cend()
+            && lastData->msecsTo(now) >= qint64(threshold * 1000.0))
+            finishTurn(sessionId, record, AgentProcessStatus::waitingForInput());
+    }
+    if (!sawLiveSession) {
+        m_idleTimerActive = false;
+        emit idleTimerChanged();
+    }
+}
+
+// ---- Resume identifiers
+
+std::optional<QString> AgentProcessManager::getTerminalText(const QUuid& sessionId)
+{
+    SessionTerminal* terminal = terminalView(sessionId);
+    return terminal ? terminal->terminalText() : std::nullopt;
+}
+
+std::optional<QString> AgentProcessManager::findClaudeSessionId(const QString& workingDirectory,
+                                                                const QDateTime& aroundTime, double maxDelay,
+                                                                const QSet<QString>& excludingIds)
+{
+    return TranscriptLocator::findClaudeSessionId(workingDirectory, aroundTime, maxDelay, excludingIds);
+}
+
+std::optional<QString> AgentProcessManager::findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+                                                               const QSet<QString>& excludingIds)
+{
+    return TranscriptLocator::findCodexSessionId(aroundTime, maxDelay, excludingIds);
+}
+
+std::optional<QString> AgentProcessManager::latestClaudeModel(const QString& resumeId, const QString& workingDirectory)
+{
+    return TranscriptLocator::latestClaudeModel(resumeId, workingDirectory);
+}
+
+void AgentProcessManager::tryExtractResumeId(const QUuid& sessionId)
+{
+    AgentProcess* record = process(sessionId);
+    if (!record || record->claudeResumeId())
+        return;
+    const std::optional<QString> text = getTerminalText(sessionId);
+    if (!text)
+        return;
+    const std::optional<QString> resumeId = ResumeIdentifier::extract(*text);
+    if (!resumeId)
+        return;
+    record->setClaudeResumeId(resumeId);
+    resumeLog().info(QStringLiteral("経路1 tryExtractResumeId: %1 for %2").arg(*resumeId, sessionText(sessionId)));
+    if (onResumeIdDetected)
+        onResumeIdDetected(sessionId, *resumeId);
+}
+
+void AgentProcessManager::startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider,
+                                             const std::optional<QString>& workingDirectory,
+                                             const QDateTime& startTime)
+{
+    probeResumeId(sessionId, provider, workingDirectory, startTime, 0);
+}
+
+void AgentProcessManager::probeResumeId(const QUuid& sessionId, CLIProviderType provider,
+                                        const std::optional<QString>& workingDirectory, const QDateTime& startTime,
+                                        int attempt)
+{
+    m_clock.runAfter(resumeIdProbeDelaysMs[attempt], this, [=, this] {
+        AgentProcess* record = process(sessionId);
+        if (!record || record->claudeResumeId())
+            return;
+        const bool codex = provider == CLIProviderType::Codex;
+        if (!codex && !workingDirectory)
+            return;
+        const std::optional<QString> found =
+            codex ? findCodexSessionId(startTime, transcriptMaxDelay, claimedResumeIds(sessionId))
+                  : findClaudeSessionId(*workingDirectory, startTime, transcriptMaxDelay, claimedResumeIds(sessionId));
+        if (found) {
+            record->setClaudeResumeId(found);
+            resumeLog().info((codex ? QStringLiteral("Codex probe found: %1 for %2")
+                                    : QStringLiteral("経路2 probe found: %1 for %2"))
+                                 .arg(*found, sessionText(sessionId)));
+            if (onResumeIdDetected)
+                onResumeIdDetected(sessionId, *found);
+            return;
+        }
+        if (attempt + 1 < int(std::size(resumeIdProbeDelaysMs)))
+            probeResumeId(sessionId, provider, workingDirectory, startTime, attempt + 1);
+        else if (codex)
+            resumeLog().info(QStringLiteral("Codex probe exhausted — no session file found for ") + sessionText(sessionId));
+    });
+}
+
+QSet<QString> AgentProcessManager::claimedResumeIds(const QUuid& excludingSessionId) const
+{
+    QSet<QString> claimed;
+    for (auto entry = m_processes.cbegin(); entry != m_processes.cend(); ++entry) {
+        if (entry.key() != excludingSessionId && entry.value()->claudeResumeId())
+            claimed.insert(*entry.value()->claudeResumeId());
+    }
+    return claimed;
+}
+
+void AgentProcessManager::learnResumeIdAtExit(const QUuid& sessionId, AgentProcess* process,
+                                              const std::optional<QString>& terminalText)
+{
+    const QString session = sessionText(sessionId);
+    if (terminalText) {
+        resumeLog().info(QStringLiteral("経路3 terminal output (last 500 chars) for %1 [provider=%2]:")
+                             .arg(session, providerName(process->cliProviderType())));
+        qInfo().noquote() << terminalText->right(kExitTextTailLength);
+    } else {
+        resumeLog().info(QStringLiteral("経路3 terminal output: nil for ") + session);
+    }
+    if (!terminalText || process->claudeResumeId()) {
+        resumeLog().info(QStringLiteral("経路3 handleProcessTerminated: already set=%1 for %2")
+                             .arg(process->claudeResumeId().value_or(QStringLiteral("nil")), session));
+        return;
+    }
+    std::optional<QString> found;
+    if (process->cliProviderType() == CLIProviderType::Codex) {
+        found = findCodexSessionId(process->startedAt(), transcriptMaxDelay, claimedResumeIds(sessionId));
+        resumeLog().info(QStringLiteral("経路3 handleProcessTerminated (codex filesystem): %1 for %2")
+                             .arg(found.value_or(QStringLiteral("nil")), session));
+    } else {
+        found = ResumeIdentifier::extract(*terminalText);
+        resumeLog().info(QStringLiteral("経路3 handleProcessTerminated (claude): %1 for %2")
+                             .arg(found.value_or(QStringLiteral("nil")), session));
+    }
+    if (found)
+        process->setClaudeResumeId(found);
+}
+
+// ---- Stop, exit and removal
+
+bool AgentProcessManager::isRunning(const QUuid& sessionId) const
+{
+    const AgentProcess* record = process(sessionId);
+    return record && !record->status().isStopped();
+}
+
+void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
+{
+    AgentProcess* record = process(sessionId);
+    if (!record || record->status().isStopped())
+        return;
+    logDiagnostics(QStringLiteral("SIGTERM (reason: %1) session=%2 pid=%3")
+                       .arg(reason, sessionText(sessionId))
+                       .arg(record->pid()));
+    // The whole group: the login shell, the tool and whatever the tool started (its node children).
+    // The terminal signals only a child it has not reaped, so the id cannot belong to another process.
+    SessionTerminal* terminal = terminalView(sessionId);
+    if (record->pid() > 0 && terminal && terminal->processId() == record->pid())
+        terminal->signalProcess(SIGTERM, PtyProcess::SignalTarget::ProcessGroup);
+    record->setStatus(AgentProcessStatus::stopped());
+    record->setStoppedAt(m_clock.now());
+    removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
+}
+
+void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObject* terminal,
+                                                  std::optional<int> exitCode)
+{
+    if (m_delegates.value(sessionId) != terminal)
+        return;
+    const QPointer<AgentProcess> record(process(sessionId));
+    if (!record)
+        return;
+    const bool wasLive = !record->status().isStopped();
+    logDiagnostics(QStringLiteral("terminated (%1) session=%2 pid=%3 %4")
+                       .arg(wasLive ? QStringLiteral("SPONTANEOUS") : QStringLiteral("after stop"),
+                            sessionText(sessionId))
+                       .arg(record->pid())
+                       .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
+    record->setStatus(AgentProcessStatus::stopped(exitCode));
+    record->setStoppedAt(m_clock.now());
+    const std::optional<QString> text = getTerminalText(sessionId);
+    learnResumeIdAtExit(sessionId, record, text);
+    if (onSessionTerminated)
+        onSessionTerminated(sessionId, text, record->agentId());
+    removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
+}
+
+void AgentProcessManager::removeProcess(const QUuid& sessionId)
+{
+    if (const AgentProcess* record = process(sessionId)) {
+        logDiagnostics(QStringLiteral("removeProcess session=%1 pid=%2 stillActive=%3")
+                           .arg(sessionText(sessionId))
+                           .arg(record->pid())
+                           .arg(record->status().isStopped() ? QStringLiteral("false") : QStringLiteral("true")));
+    }
+    if (SessionTerminal* terminal = terminalView(sessionId))
+        terminal->detachFromWindow();
+
+    if (AgentProcess* record = m_processes.take(sessionId)) {
+        record->deleteLater();
+        emit processesChanged();
+    }
+    const TerminalEntry terminal = m_terminalViews.take(sessionId);
+    if (terminal.terminal) {
+        if (terminal.lifetime)
+            terminal.lifetime->deleteLater();
+        emit terminalViewsChanged();
+    }
+    m_delegates.remove(sessionId);
+    removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
+    removeEntry(m_lastInteraction, sessionId, &AgentProcessManager::lastInteractionChanged);
+    removeEntry(m_expectingResponse, sessionId, &AgentProcessManager::expectingResponseChanged);
+    removeEntry(m_lastUserPrompt, sessionId, &AgentProcessManager::lastUserPromptChanged);
+    removeEntry(m_hookReportedSessions, sessionId, &AgentProcessManager::hookReportedSessionsChanged);
+}
+
+void AgentProcessManager::removeProcessLater(const QUuid& sessionId, int delayMs)
+{
+    m_clock.runAfter(delayMs, this, [this, sessionId] { removeProcess(sessionId); });
 }

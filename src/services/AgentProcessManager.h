@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Agent.h"
 #include "AgentProcess.h"
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
+#include "ProcessManagerError.h"
 #include "SessionTerminal.h"
 #include "TerminalPalette.h"
 
@@ -15,20 +17,48 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
+
+class RuntimeClock;
+class SessionDiagnosticsLog;
 
 // Owns every terminal session of the application: for each session (keyed by the session id its
 // launcher created, never by a record's own id) the live record of its child, its terminal and the
 // bookkeeping of its turns. One manager lives for the whole run; it is used on the GUI thread only,
 // and every change of its state is announced by the signal named after the field.
+//
+// A session's turn moves between running, waiting for input and background on its output, the prompts
+// submitted into it, the status hooks its tool reports and a 1 s idle check; the tool's resume
+// identifier is learned from the output, from the transcript files and at exit.
 class AgentProcessManager : public QObject {
     Q_OBJECT
 public:
     // Seconds of output silence that end a turn; the longer one for sessions that report hooks.
     static constexpr double idleThreshold = 2.5;
     static constexpr double hookFallbackIdleThreshold = 30.0;
+    static constexpr int idleCheckIntervalMs = 1000;
+    // The waits of the resume-identifier probe, one transcript search after each.
+    static constexpr int resumeIdProbeDelaysMs[] = {3000, 15000, 60000};
+    // How long after the child's start a transcript may appear and still be the session's.
+    static constexpr double transcriptMaxDelay = 120.0;
+    // A closed tab's record is forgotten this long after the tab closed.
+    static constexpr int closedSessionRemovalDelayMs = 3000;
 
+    using LaunchResult = std::variant<QUuid, ProcessManagerError>;
+
+    // With the wall clock and the shared diagnostics log.
     explicit AgentProcessManager(QObject* parent = nullptr);
+    AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent = nullptr);
     ~AgentProcessManager() override;
+
+    // Makes the terminal of a new session; installed by the views (the manager owns what it returns).
+    std::function<SessionTerminal*()> terminalFactory;
+
+    // Starts `agent` with its tool in a new terminal through the login shell and returns the new
+    // session id; refuses without leaving anything behind when the tool cannot be found, the
+    // "maxConcurrentAgents" limit is reached or the shell cannot be started.
+    LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
+                       const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
     // The record of every session, by session id.
     const QHash<QUuid, AgentProcess*>& processes() const { return m_processes; }
@@ -74,6 +104,36 @@ public:
     // stay as they were when each terminal was created.
     void updateTheme();
 
+    // A prompt was submitted into the session: typed by the user (Return in its terminal) or by the
+    // central store (a scheduled or handed-off prompt). Starts a turn.
+    void handlePromptSubmitted(const QUuid& sessionId, const std::optional<QString>& promptText);
+    // A status hook the session's tool reported through the control channel: "UserPromptSubmit",
+    // "PreToolUse", "PostToolUse", "Stop", "StopFailure" or "Notification" (other names only mark the
+    // session as reporting hooks, which lengthens its idle threshold).
+    void applyStatusHook(const QUuid& sessionId, const QString& event, const std::optional<QString>& notificationType,
+                         const std::optional<QStringList>& backgroundTasks);
+    // Whether the 1 s idle check is scheduled; it stops by itself once no session is live.
+    bool isIdleTimerActive() const { return m_idleTimerActive; }
+
+    // The whole text of the session's terminal, scroll-back included.
+    std::optional<QString> getTerminalText(const QUuid& sessionId);
+    static std::optional<QString> findClaudeSessionId(const QString& workingDirectory, const QDateTime& aroundTime,
+                                                      double maxDelay, const QSet<QString>& excludingIds);
+    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+                                                     const QSet<QString>& excludingIds);
+    // The model a `claude` conversation last answered with, from its transcript.
+    static std::optional<QString> latestClaudeModel(const QString& resumeId, const QString& workingDirectory);
+
+    // True while the session has a record that is not stopped.
+    bool isRunning(const QUuid& sessionId) const;
+    // Sends SIGTERM to the session's child and every process of its group (the tool and whatever it
+    // started) and marks the record stopped at once; `reason` goes to the diagnostics log only.
+    void stop(const QUuid& sessionId, const QString& reason);
+    // Forgets the session: its record, terminal and bookkeeping. Sends no signal.
+    void removeProcess(const QUuid& sessionId);
+    // removeProcess() once `delayMs` have passed on the manager's clock.
+    void removeProcessLater(const QUuid& sessionId, int delayMs = closedSessionRemovalDelayMs);
+
     // Installed by the central store; called on the GUI thread only when set.
     // A session's child ended: the session id, its terminal's whole text at that moment (none when
     // unreadable) and the record's agent id.
@@ -95,8 +155,48 @@ signals:
     void lastUserPromptChanged();
     void hookReportedSessionsChanged();
     void viewingSessionIdsChanged();
+    void idleTimerChanged();
 
 private:
+    // The steps every launcher shares, in the order a launch takes them.
+    // A new terminal for the session, themed and wired to the manager; not yet stored.
+    SessionTerminal* createTerminalView(const QUuid& sessionId);
+    // Deletes a terminal that a refused launch created.
+    void discardTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
+    // The "maxConcurrentAgents" setting, when above 0, against the sessions that are not stopped.
+    bool concurrencyLimitReached() const;
+    // Runs `commandLine` in the login shell (`-l -c`) in the terminal; the error when it cannot start.
+    std::optional<ProcessManagerError> startChild(SessionTerminal* terminal, const QString& commandLine,
+                                                  const QStringList& environment, const QString& workingDirectory);
+    // Logs the start, stores the record and terminal with the start time and starts the idle check.
+    void registerStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
+                                const QDateTime& startTime, const QString& launcherName);
+    // Searches the tool's transcripts after each probe delay until the identifier is known.
+    void startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider,
+                            const std::optional<QString>& workingDirectory, const QDateTime& startTime);
+
+    // Runs `task` later on the GUI thread, unless the manager is gone by then.
+    void post(std::function<void()> task);
+    void logDiagnostics(const QString& message);
+
+    void handleDataReceived(const QUuid& sessionId);
+    void finishTurn(const QUuid& sessionId, AgentProcess* process, const AgentProcessStatus& status);
+    void startIdleTimer();
+    void scheduleIdleCheck(quint64 generation);
+    void checkIdleSessions();
+
+    void tryExtractResumeId(const QUuid& sessionId);
+    void probeResumeId(const QUuid& sessionId, CLIProviderType provider, const std::optional<QString>& workingDirectory,
+                       const QDateTime& startTime, int attempt);
+    void learnResumeIdAtExit(const QUuid& sessionId, AgentProcess* process, const std::optional<QString>& terminalText);
+    // The resume identifiers that the other sessions' records hold.
+    QSet<QString> claimedResumeIds(const QUuid& excludingSessionId) const;
+
+    void handleProcessTerminated(const QUuid& sessionId, QObject* terminal, std::optional<int> exitCode);
+
+    template <typename Map>
+    void removeEntry(Map& map, const QUuid& sessionId, void (AgentProcessManager::*changed)());
+
     struct TerminalEntry {
         SessionTerminal* terminal = nullptr;
         QPointer<QObject> lifetime;
@@ -110,5 +210,12 @@ private:
     QHash<QUuid, QString> m_lastUserPrompt;
     QSet<QUuid> m_viewingSessionIds;
     QSet<QUuid> m_hookReportedSessions;
+    // The terminal whose child's end counts for each session: an exit reported by a terminal that
+    // has been replaced or forgotten is dropped.
+    QHash<QUuid, QObject*> m_delegates;
+    bool m_idleTimerActive = false;
+    quint64 m_idleTimerGeneration = 0;
     CLIPathResolver m_cliPathResolver;
+    RuntimeClock& m_clock;
+    SessionDiagnosticsLog& m_diagnostics;
 };

@@ -15,6 +15,8 @@ QString ProcessManagerError::errorDescription() const
                               "the limit in Settings.");
     case Kind::NoResumeId:
         return QStringLiteral("No resume ID available for this session.");
+    case Kind::StartFailed:
+        return reason + QStringLiteral(". Check the login shell (the SHELL variable) and try again.");
     }
     return QString();
 }

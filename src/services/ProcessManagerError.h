@@ -6,15 +6,21 @@
 
 // Why a launcher of the process manager refused to start a session, with the text shown to the user.
 struct ProcessManagerError {
-    enum class Kind { CliNotFound, ConcurrencyLimitReached, NoResumeId };
+    enum class Kind { CliNotFound, ConcurrencyLimitReached, NoResumeId, StartFailed };
 
     Kind kind;
     // The tool that could not be found (for CliNotFound).
     CLIProviderType provider = CLIProviderType::Claude;
+    // Why the session's child could not be started (for StartFailed).
+    QString reason;
 
-    static ProcessManagerError cliNotFound(CLIProviderType provider) { return {Kind::CliNotFound, provider}; }
-    static ProcessManagerError concurrencyLimitReached() { return {Kind::ConcurrencyLimitReached}; }
-    static ProcessManagerError noResumeId() { return {Kind::NoResumeId}; }
+    static ProcessManagerError cliNotFound(CLIProviderType provider) { return {Kind::CliNotFound, provider, QString()}; }
+    static ProcessManagerError concurrencyLimitReached() { return {Kind::ConcurrencyLimitReached, CLIProviderType::Claude, QString()}; }
+    static ProcessManagerError noResumeId() { return {Kind::NoResumeId, CLIProviderType::Claude, QString()}; }
+    static ProcessManagerError startFailed(const QString& reason)
+    {
+        return {Kind::StartFailed, CLIProviderType::Claude, reason};
+    }
 
     QString errorDescription() const;
 };

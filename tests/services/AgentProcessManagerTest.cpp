@@ -90,6 +90,10 @@ TEST_F(AgentProcessManagerTest, ErrorDescriptionsNameTheToolAndTheWayOut)
                              "limit in Settings."));
     EXPECT_EQ(ProcessManagerError::noResumeId().errorDescription(),
               QStringLiteral("No resume ID available for this session."));
+    EXPECT_EQ(ProcessManagerError::startFailed(QStringLiteral("Could not start /bin/zsh: No such file or directory"))
+                  .errorDescription(),
+              QStringLiteral("Could not start /bin/zsh: No such file or directory. Check the login shell (the SHELL "
+                             "variable) and try again."));
 }
 
 TEST_F(AgentProcessManagerTest, PalettesHoldTheirFixedColours)

@@ -15,9 +15,10 @@ public:
         return true;
     }
     pid_t processId() const override { return pid; }
-    bool signalProcess(int signal, PtyProcess::SignalTarget = PtyProcess::SignalTarget::Process) override
+    bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override
     {
         sentSignals.push_back(signal);
+        signalTargets.push_back(target);
         return pid > 0;
     }
     void sendBytes(const QByteArray& bytes) override { sent += bytes; }
@@ -40,6 +41,7 @@ public:
     std::optional<QString> text;
     std::vector<PtyProcess::Launch> launches;
     std::vector<int> sentSignals;
+    std::vector<PtyProcess::SignalTarget> signalTargets;
     QByteArray sent;
     std::vector<double> fontSizes;
     std::optional<int> scrollbackLines;

@@ -1,0 +1,185 @@
+#include "ProcessManagerFixture.h"
+#include "ResumeIdentifier.h"
+#include "TranscriptLocator.h"
+#include "UuidText.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// The processes of a group that have not ended (zombies waiting for their parent do not count).
+int liveGroupMembers(pid_t group)
+{
+    int members = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the command name: state, parent, process group.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toInt() == group && fields.at(0) != "Z")
+            ++members;
+    }
+    return members;
+}
+
+}  // namespace
+
+// Sessions of the stand-in tools on real pseudo-terminals, through the login shell.
+class AgentSessionLaunchTest : public ProcessManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ProcessManagerFixture::SetUp();
+        usePtyTerminals();
+        m_manager->onResumeIdDetected = [this](const QUuid&, const QString& resumeId) { m_detected << resumeId; };
+        m_manager->onStatusChanged = [this](const QUuid&, const AgentProcessStatus& status) { m_statuses.push_back(status); };
+        m_manager->onSessionTerminated = [this](const QUuid&, const std::optional<QString>& text,
+                                                const std::optional<QUuid>& agentId) {
+            m_terminations.push_back({text, agentId});
+        };
+    }
+
+    void TearDown() override
+    {
+        // Sessions a failed test left running end with their terminals.
+        m_manager.reset();
+        ProcessManagerFixture::TearDown();
+    }
+
+    QString text(const QUuid& sessionId) { return m_manager->getTerminalText(sessionId).value_or(QString()); }
+    // The stand-in prints "> " when it waits for input.
+    bool waitUntilReady(const QUuid& sessionId)
+    {
+        return QTest::qWaitFor([&] { return text(sessionId).endsWith(QStringLiteral("> ")); }, kWaitMs);
+    }
+    QStringList transcriptIds() const
+    {
+        const QString folder = home() + QStringLiteral("/.claude/projects/") + TranscriptLocator::claudeFolderName(m_project);
+        QStringList ids;
+        for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files))
+            ids << file.completeBaseName();
+        return ids;
+    }
+
+    struct Termination {
+        std::optional<QString> text;
+        std::optional<QUuid> agentId;
+    };
+    QStringList m_detected;
+    std::vector<AgentProcessStatus> m_statuses;
+    std::vector<Termination> m_terminations;
+};
+
+TEST_F(AgentSessionLaunchTest, AnAgentSessionRunsWaitsForInputLearnsItsIdentifierAndRecordsItsExit)
+{
+    const Agent reviewer = agent();
+    const QUuid sessionId = start(reviewer);
+    AgentProcess* process = m_manager->process(sessionId);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->status(), AgentProcessStatus::running());
+    const qint32 pid = process->pid();
+    EXPECT_GT(pid, 0);
+
+    ASSERT_TRUE(waitUntilReady(sessionId)) << text(sessionId).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_detected.isEmpty(); }, kWaitMs));
+    // The stand-in wrote its transcript where the real tool does, named by the identifier it printed.
+    EXPECT_EQ(transcriptIds(), QStringList{m_detected.first()});
+    EXPECT_TRUE(ResumeIdentifier::isValid(m_detected.first()));
+    EXPECT_EQ(process->claudeResumeId(), m_detected.first());
+
+    m_clock.advance(2000);
+    EXPECT_EQ(process->status(), AgentProcessStatus::running());
+    m_clock.advance(1000);
+    EXPECT_EQ(process->status(), AgentProcessStatus::waitingForInput());
+    EXPECT_EQ(m_statuses, std::vector<AgentProcessStatus>{AgentProcessStatus::waitingForInput()});
+    // The probe's first search finds the identifier already known.
+    EXPECT_EQ(m_detected.size(), 1);
+
+    m_manager->terminalView(sessionId)->sendText(QStringLiteral("/exit 3\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
+    EXPECT_EQ(process->status(), AgentProcessStatus::stopped(3 << 8));
+    EXPECT_EQ(process->stoppedAt(), m_clock.now());
+    EXPECT_EQ(m_terminations.size(), 1u);
+    ASSERT_TRUE(m_terminations[0].text);
+    EXPECT_TRUE(m_terminations[0].text->contains(QStringLiteral("claude --resume ") + m_detected.first()));
+    EXPECT_EQ(m_terminations[0].agentId, reviewer.id);
+
+    m_manager->removeProcessLater(sessionId);
+    m_clock.advance(2999);
+    EXPECT_TRUE(m_manager->process(sessionId));
+    m_clock.advance(1);
+    EXPECT_FALSE(m_manager->process(sessionId));
+    EXPECT_FALSE(m_manager->terminalView(sessionId));
+
+    const QString session = UuidText::format(sessionId);
+    EXPECT_EQ(diagnosticsLines(),
+              (QStringList{
+                  QStringLiteral("start via start(agent:memoryContext:memoryDbPath:provider:) session=%1 pid=%2").arg(session).arg(pid),
+                  QStringLiteral("terminated (SPONTANEOUS) session=%1 pid=%2 raw 768 = exit 3").arg(session).arg(pid),
+                  QStringLiteral("removeProcess session=%1 pid=%2 stillActive=false").arg(session).arg(pid),
+              }));
+}
+
+TEST_F(AgentSessionLaunchTest, ATranscriptGivesTheIdentifierWhenTheOutputHasNone)
+{
+    const QUuid sessionId = start(agent(QStringLiteral("--stand-in-no-resume-line")));
+    ASSERT_TRUE(waitUntilReady(sessionId)) << text(sessionId).toStdString();
+    settle();
+    EXPECT_TRUE(m_detected.isEmpty());
+    ASSERT_EQ(transcriptIds().size(), 1);
+
+    m_clock.advance(3000);
+    EXPECT_EQ(m_detected, transcriptIds());
+    EXPECT_EQ(m_manager->process(sessionId)->claudeResumeId(), transcriptIds().first());
+    m_manager->stop(sessionId, QStringLiteral("closeTab"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
+}
+
+TEST_F(AgentSessionLaunchTest, StoppingASessionEndsEveryProcessOfItsGroup)
+{
+    const QUuid sessionId = start(agent(QStringLiteral("--stand-in-child")));
+    ASSERT_TRUE(waitUntilReady(sessionId)) << text(sessionId).toStdString();
+    const pid_t group = m_manager->process(sessionId)->pid();
+    ASSERT_GE(liveGroupMembers(group), 2);
+
+    m_manager->stop(sessionId, QStringLiteral("closeTab"));
+    EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
+    EXPECT_TRUE(m_manager->status(sessionId).exitStatus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveGroupMembers(group) == 0; }, kWaitMs)) << liveGroupMembers(group);
+
+    const QStringList lines = diagnosticsLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("SIGTERM (reason: closeTab) session="))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("terminated (after stop) session="))) << lines[2].toStdString();
+}
+
+TEST_F(AgentSessionLaunchTest, ACodexSessionFindsItsTranscriptInTheDayFolder)
+{
+    const QUuid sessionId = start(CLIProviderType::Codex);
+    ASSERT_TRUE(waitUntilReady(sessionId)) << text(sessionId).toStdString();
+    m_clock.advance(3000);
+    ASSERT_EQ(m_detected.size(), 1);
+    m_manager->terminalView(sessionId)->sendText(QStringLiteral("/exit\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
+    EXPECT_TRUE(m_terminations[0].text->contains(QStringLiteral("codex resume ") + m_detected.first()));
+    EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped(0));
+}
+
+TEST_F(AgentSessionLaunchTest, ALoginShellThatCannotStartLeavesNothingBehind)
+{
+    setEnvironment("SHELL", "/nonexistent/zsh");
+    const AgentProcessManager::LaunchResult result = m_manager->start(agent(), std::nullopt, std::nullopt,
+                                                                      CLIProviderType::Claude);
+    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(result));
+    const ProcessManagerError& error = std::get<ProcessManagerError>(result);
+    EXPECT_EQ(error.kind, ProcessManagerError::Kind::StartFailed);
+    EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("/nonexistent/zsh"))) << error.errorDescription().toStdString();
+    EXPECT_TRUE(m_manager->processes().isEmpty());
+    EXPECT_TRUE(m_manager->terminalViewSessionIds().isEmpty());
+    EXPECT_FALSE(m_manager->isIdleTimerActive());
+}

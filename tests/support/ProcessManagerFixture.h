@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Agent.h"
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "FakeSessionTerminal.h"
+#include "ManualRuntimeClock.h"
+#include "PtySessionTerminal.h"
+#include "SessionDiagnosticsLog.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+#include <variant>
+
+// A process manager on a clock the test moves, with its own diagnostics log, the stand-in tools as the
+// agent tools, and terminals that either run nothing (fake) or run the child on a real pseudo-terminal.
+class ProcessManagerFixture : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        m_project = home() + QStringLiteral("/my proj.v2");
+        QDir().mkpath(m_project);
+        m_log = std::make_unique<SessionDiagnosticsLog>(home() + QStringLiteral("/session-diagnostics.log"),
+                                                        QStringLiteral("test:1"));
+        m_manager = std::make_unique<AgentProcessManager>(m_clock, *m_log);
+        useFakeTerminals();
+    }
+
+    void TearDown() override
+    {
+        m_manager.reset();
+        m_log.reset();
+        TempHomeTest::TearDown();
+    }
+
+    // Fake terminals report process id 4242 and record what they are asked.
+    void useFakeTerminals()
+    {
+        m_manager->terminalFactory = [this] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->pid = 4242;
+            m_fakes.push_back(terminal);
+            return terminal;
+        };
+    }
+
+    void usePtyTerminals()
+    {
+        m_manager->terminalFactory = [] { return new PtySessionTerminal; };
+    }
+
+    Agent agent(const QString& customFlags = QString()) const
+    {
+        Agent agent;
+        agent.name = QStringLiteral("reviewer");
+        agent.currentDirectory = m_project;
+        agent.customFlags = customFlags;
+        return agent;
+    }
+
+    QUuid start(const Agent& agent, CLIProviderType provider = CLIProviderType::Claude)
+    {
+        const AgentProcessManager::LaunchResult result = m_manager->start(agent, std::nullopt, std::nullopt, provider);
+        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+            ADD_FAILURE() << error->errorDescription().toStdString();
+            return QUuid();
+        }
+        return std::get<QUuid>(result);
+    }
+    QUuid start(CLIProviderType provider = CLIProviderType::Claude) { return start(agent(), provider); }
+
+    // Runs the tasks the terminals' callbacks queued, and the deletions they asked for.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QStringList diagnosticsLines() const
+    {
+        m_log->waitForPendingWrites();
+        QFile file(m_log->filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            // Lines begin with the time and the instance tag; the message follows.
+            const int message = line.indexOf("] [test:1] ");
+            if (message >= 0)
+                lines << QString::fromUtf8(line.mid(message + 11));
+        }
+        return lines;
+    }
+
+    ManualRuntimeClock m_clock;
+    std::unique_ptr<SessionDiagnosticsLog> m_log;
+    std::unique_ptr<AgentProcessManager> m_manager;
+    std::vector<QPointer<FakeSessionTerminal>> m_fakes;
+    QString m_project;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "PtyProcess.h"
+#include "SessionTerminal.h"
+
+#include <QObject>
+
+// A session terminal without a screen: the child runs on a real pseudo-terminal and its output is
+// kept as text, so a test sees what the runtime sees without a window.
+class PtySessionTerminal : public QObject, public SessionTerminal {
+public:
+    PtySessionTerminal()
+    {
+        QObject::connect(&m_process, &PtyProcess::outputReceived, this, [this](const QByteArray& chunk) {
+            m_text += QString::fromUtf8(chunk);
+            if (onDataReceived)
+                onDataReceived();
+            if (chunk.contains("--resume") && onResumeLineDetected)
+                onResumeLineDetected();
+        });
+        QObject::connect(&m_process, &PtyProcess::finished, this, [this](int waitStatus) {
+            if (onProcessTerminated)
+                onProcessTerminated(waitStatus);
+        });
+    }
+
+    bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override
+    {
+        return m_process.start(launch, error);
+    }
+    pid_t processId() const override { return m_process.processId(); }
+    bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override
+    {
+        return m_process.sendSignal(signal, target);
+    }
+    void sendBytes(const QByteArray& bytes) override { m_process.write(bytes); }
+    void sendText(const QString& text) override { m_process.write(text.toUtf8()); }
+    void sendAsInput(const QString& text) override { m_process.write(text.toUtf8()); }
+    std::optional<QString> terminalText() override { return m_text; }
+    void setFontSize(double) override {}
+    void setScrollbackLines(int) override {}
+    void setCursorStyle(TerminalCursorStyleSetting) override {}
+    void setColors(const TerminalTheme&, const TerminalPalette&) override {}
+    void detachFromWindow() override {}
+    QObject* lifetimeObject() override { return this; }
+
+private:
+    PtyProcess m_process;
+    QString m_text;
+};

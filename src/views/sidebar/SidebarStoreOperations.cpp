@@ -93,9 +93,10 @@ void SidebarStoreOperations::deleteSessionPreset(AppState& state, const SessionP
     reportNotYetAvailable(state, QStringLiteral("Deleting a session preset"));
 }
 
-void SidebarStoreOperations::moveSessionPreset(AppState& state, const QUuid&, const QUuid&)
+void SidebarStoreOperations::moveSessionPreset(AppState&, const QUuid&, const QUuid&)
 {
-    reportNotYetAvailable(state, QStringLiteral("Reordering session presets"));
+    // Called for every row a drag passes over, so it is not worth an alert each time.
+    kLog.warning(QStringLiteral("Reordering session presets is not available in this build"));
 }
 
 void SidebarStoreOperations::loadFileTree(AppState&)

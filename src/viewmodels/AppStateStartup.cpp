@@ -157,6 +157,9 @@ void AppState::setupScheduleManager()
             terminal->sendText(text);
         m_sessionHistoryService->setInitialPrompt(sessionId, text);
     };
+    m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {
+        return openTerminalLink(link, sessionId);
+    };
     m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
         if (status.statusCase() == AgentProcessStatus::Case::WaitingForInput)
             m_scheduleManager->handleSessionBecameIdle(sessionId);

@@ -43,19 +43,19 @@ bool SessionStatusIcon::isPulsing() const
     return m_pulse->state() == QAbstractAnimation::Running;
 }
 
-SymbolIcon::Symbol SessionStatusIcon::symbol(const AgentProcessStatus& status)
+DrawnSymbol::Symbol SessionStatusIcon::symbol(const AgentProcessStatus& status)
 {
     switch (status.statusCase()) {
     case AgentProcessStatus::Case::Running:
-        return SymbolIcon::Symbol::Bolt;
+        return DrawnSymbol::Symbol::Bolt;
     case AgentProcessStatus::Case::WaitingForInput:
-        return SymbolIcon::Symbol::CheckmarkCircleFill;
+        return DrawnSymbol::Symbol::CheckmarkCircleFill;
     case AgentProcessStatus::Case::Background:
-        return SymbolIcon::Symbol::ArrowsCircleFill;
+        return DrawnSymbol::Symbol::ArrowsCircleFill;
     case AgentProcessStatus::Case::Stopped:
         break;
     }
-    return SymbolIcon::Symbol::StopCircle;
+    return DrawnSymbol::Symbol::StopCircle;
 }
 
 AppColors::Name SessionStatusIcon::colorName(const AgentProcessStatus& status)
@@ -77,6 +77,6 @@ void SessionStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.drawPixmap(0, 0, SymbolIcon::pixmap(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
+    painter.drawPixmap(0, 0, DrawnSymbol::pixmap(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
                                                 devicePixelRatioF()));
 }

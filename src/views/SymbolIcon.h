@@ -1,40 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QIcon>
-#include <QPixmap>
+#include <QString>
 
-// The small line and filled symbols of the interface, drawn in code in any colour, so that they look
-// the same whatever icon theme the desktop has (or none) and can take the status colours.
+// The icon for one of the symbols the views name ("terminal", "play.fill", "paperclip", ...): the
+// desktop icon theme's matching icon, or a standard icon of the style when the theme has none.
 class SymbolIcon {
 public:
-    enum class Symbol {
-        // Session states.
-        Bolt,
-        CheckmarkCircleFill,
-        ArrowsCircleFill,
-        StopCircle,
-        // History states.
-        ExclamationTriangleFill,
-        ArrowClockwiseCircle,
-        ArrowClockwise,
-        // Controls and marks.
-        Plus,
-        Terminal,
-        PinFill,
-        ClockFill,
-        Clock,
-        Sliders,
-        QuestionmarkCircle,
-        ThreeRectangles,
-        ChevronDown,
-        SpeechBubbles,
-        TwoPersons,
-        BookClosed,
-        Folder,
-    };
-
-    // The symbol filling a square of `size` device-independent pixels, for a screen of `devicePixelRatio`.
-    static QPixmap pixmap(Symbol symbol, const QColor& color, int size, qreal devicePixelRatio = 1.0);
-    static QIcon icon(Symbol symbol, const QColor& color, int size);
+    static QIcon get(const QString& symbol);
 };

@@ -464,4 +464,58 @@ TEST_F(IMETerminalViewTest, LinksGoToTheApplicationFirst)
                                            QUrl(QStringLiteral("https://example.com/unclaimed"))}));
 }
 
+TEST_F(IMETerminalViewTest, TheDesktopOpensOnlyWebMailAndFileLinksTheApplicationDeclines)
+{
+    UrlRecorder desktop;
+    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                 QStringLiteral("file"), QStringLiteral("ssh"), QStringLiteral("javascript"),
+                                 QStringLiteral("x-launch")};
+    for (const QString& scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &desktop, "open");
+    view->onOpenLink = [](const QString&) { return false; };
+
+    for (const QString& link :
+         {QStringLiteral("http://example.com/a"), QStringLiteral("HTTPS://example.com/b"), QStringLiteral("mailto:a@b.org"),
+          QStringLiteral("file:///tmp/c.txt"), QStringLiteral("ssh://host/cmd"), QStringLiteral("javascript:alert(1)"),
+          QStringLiteral("x-launch://run?program=sh")})
+        view->handleOpenLink(link);
+    for (const QString& scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    QStringList opened;
+    for (const QUrl& url : desktop.opened)
+        opened << url.toString();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("http://example.com/a"), QStringLiteral("https://example.com/b"),
+                                   QStringLiteral("mailto:a@b.org"), QStringLiteral("file:///tmp/c.txt")}));
+}
+
+TEST_F(IMETerminalViewTest, ClickingAFilePathInTheOutputOffersItAsALink)
+{
+    QStringList asked;
+    view->onOpenLink = [&](const QString& link) {
+        asked << link;
+        return true;
+    };
+    start(QStringLiteral("printf 'edit src/app.cpp:12:3. and words\\r\\n'; sleep 30"));
+    ASSERT_TRUE(waitForText(QStringLiteral("words")));
+
+    const QFontMetrics metrics(display()->font());
+    const char sample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgjijklmnopqrstuvwxyz0123456789./+@";
+    const int cellWidth = qRound(metrics.horizontalAdvance(QLatin1String(sample)) / double(qstrlen(sample)));
+    const auto cell = [&](int column) {
+        return QPoint(view->getMargin() + column * cellWidth + cellWidth / 2, view->getMargin() + metrics.height() / 2);
+    };
+
+    // A double click selects the word and opens nothing; nor does a click on a plain word.
+    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
+    QTest::mouseDClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
+    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(27));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_TRUE(asked.isEmpty());
+    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, kWaitMs));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("src/app.cpp:12:3")});
+}
+
 #include "IMETerminalViewTest.moc"

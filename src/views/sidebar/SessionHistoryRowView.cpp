@@ -2,7 +2,7 @@
 
 #include "ElidedLabel.h"
 #include "PointingHandCursor.h"
-#include "SymbolIcon.h"
+#include "DrawnSymbol.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
@@ -52,10 +52,10 @@ private:
     int m_angle = 0;
 };
 
-QLabel* symbolLabel(SymbolIcon::Symbol symbol, const QColor& color, int size, QWidget* parent)
+QLabel* symbolLabel(DrawnSymbol::Symbol symbol, const QColor& color, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(SymbolIcon::pixmap(symbol, color, size, parent->devicePixelRatioF()));
+    label->setPixmap(DrawnSymbol::pixmap(symbol, color, size, parent->devicePixelRatioF()));
     return label;
 }
 
@@ -95,18 +95,18 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
     if (isExtractingMemory)
         row->addWidget(new Spinner(this), 0, Qt::AlignVCenter);
     else if (crashed)
-        row->addWidget(symbolLabel(SymbolIcon::Symbol::ExclamationTriangleFill, iconColor, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(DrawnSymbol::Symbol::ExclamationTriangleFill, iconColor, 12, this), 0, Qt::AlignVCenter);
     else if (isResumable())
-        row->addWidget(symbolLabel(SymbolIcon::Symbol::ArrowClockwiseCircle, iconColor, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(DrawnSymbol::Symbol::ArrowClockwiseCircle, iconColor, 12, this), 0, Qt::AlignVCenter);
     else
-        row->addWidget(symbolLabel(SymbolIcon::Symbol::StopCircle, iconColor, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(DrawnSymbol::Symbol::StopCircle, iconColor, 12, this), 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(3);
     if (record.isScheduledSession)
-        firstLine->addWidget(symbolLabel(SymbolIcon::Symbol::ClockFill, orange, 8, this));
+        firstLine->addWidget(symbolLabel(DrawnSymbol::Symbol::ClockFill, orange, 8, this));
     auto* name = new ElidedLabel(this);
     name->setFont(UiFont::system(12, QFont::Medium));
     name->setText(record.agentName);
@@ -143,7 +143,7 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
     row->addLayout(column, 1);
 
     if (isResumable()) {
-        row->addWidget(symbolLabel(SymbolIcon::Symbol::ArrowClockwise, orange, 10, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(DrawnSymbol::Symbol::ArrowClockwise, orange, 10, this), 0, Qt::AlignVCenter);
         PointingHandCursor::apply(this);
     } else {
         auto* dimmed = new QGraphicsOpacityEffect(this);

@@ -8,7 +8,7 @@
 #include "SessionStatusIcon.h"
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
-#include "SymbolIcon.h"
+#include "DrawnSymbol.h"
 #include "TabShortcutKeys.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
@@ -134,7 +134,7 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
     nameGroupLayout->setContentsMargins(0, 0, 0, 0);
     nameGroupLayout->setSpacing(3);
     m_scheduledIcon = new QLabel(m_nameGroup);
-    m_scheduledIcon->setPixmap(SymbolIcon::pixmap(SymbolIcon::Symbol::ClockFill,
+    m_scheduledIcon->setPixmap(DrawnSymbol::pixmap(DrawnSymbol::Symbol::ClockFill,
                                                   SystemColors::color(SystemColors::Orange), 8, devicePixelRatioF()));
     nameGroupLayout->addWidget(m_scheduledIcon);
     m_nameLabel = new ElidedLabel(m_nameGroup);

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
-#include "SymbolIcon.h"
+#include "DrawnSymbol.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
@@ -24,17 +24,17 @@ namespace {
 const QList<SidebarTab> kTabsInOrder {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
                                       SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
 
-SymbolIcon::Symbol tabSymbol(SidebarTab tab)
+DrawnSymbol::Symbol tabSymbol(SidebarTab tab)
 {
     switch (tab) {
-    case SidebarTab::Sessions: return SymbolIcon::Symbol::SpeechBubbles;
-    case SidebarTab::Agents: return SymbolIcon::Symbol::TwoPersons;
-    case SidebarTab::Skills: return SymbolIcon::Symbol::BookClosed;
-    case SidebarTab::Schedules: return SymbolIcon::Symbol::Clock;
-    case SidebarTab::Files: return SymbolIcon::Symbol::Folder;
-    case SidebarTab::Shells: return SymbolIcon::Symbol::Terminal;
+    case SidebarTab::Sessions: return DrawnSymbol::Symbol::SpeechBubbles;
+    case SidebarTab::Agents: return DrawnSymbol::Symbol::TwoPersons;
+    case SidebarTab::Skills: return DrawnSymbol::Symbol::BookClosed;
+    case SidebarTab::Schedules: return DrawnSymbol::Symbol::Clock;
+    case SidebarTab::Files: return DrawnSymbol::Symbol::Folder;
+    case SidebarTab::Shells: return DrawnSymbol::Symbol::Terminal;
     }
-    return SymbolIcon::Symbol::SpeechBubbles;
+    return DrawnSymbol::Symbol::SpeechBubbles;
 }
 
 // One tab: its symbol over its name, the name shown only while hovered or selected.
@@ -93,7 +93,7 @@ private:
     {
         const QColor color = m_selected ? palette().color(QPalette::WindowText)
                                         : AppColors::color(AppColors::AppSecondary, this);
-        m_symbol->setPixmap(SymbolIcon::pixmap(tabSymbol(m_tab), color, 15, devicePixelRatioF()));
+        m_symbol->setPixmap(DrawnSymbol::pixmap(tabSymbol(m_tab), color, 15, devicePixelRatioF()));
         QColor labelColor = color;
         // The name keeps its space while hidden, so the strip never changes height.
         if (!m_selected && !m_hovered)
@@ -193,11 +193,11 @@ void SidebarTabPicker::rebuild()
 
     const QList<SidebarTab> overflow = overflowTabs();
     m_overflowButton->setVisible(!overflow.isEmpty());
-    m_overflowButton->setIcon(SymbolIcon::icon(SymbolIcon::Symbol::ChevronDown,
+    m_overflowButton->setIcon(DrawnSymbol::icon(DrawnSymbol::Symbol::ChevronDown,
                                                AppColors::color(AppColors::AppSecondary, this), 11));
     auto* menu = new QMenu(m_overflowButton);
     for (const SidebarTab tab : overflow) {
-        menu->addAction(SymbolIcon::icon(tabSymbol(tab), palette().color(QPalette::WindowText), 14),
+        menu->addAction(DrawnSymbol::icon(tabSymbol(tab), palette().color(QPalette::WindowText), 14),
                         tabLabel(tab, l10n), &state, [&state, tab] { state.setSidebarTab(tab); });
     }
     if (QMenu* previous = m_overflowButton->menu())

@@ -5,6 +5,7 @@
 #include "files/FileDragSession.h"
 #include "Logger.h"
 #include "TerminalColorSchemeFiles.h"
+#include "TerminalLinkFinder.h"
 #include "TerminalOutputFeed.h"
 #include "TerminalPathQuoting.h"
 #include "TerminalPromptReader.h"
@@ -20,8 +21,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 
 #include <utility>
 
@@ -38,6 +41,14 @@ const QByteArray kResumeMarker = QByteArrayLiteral("--resume");
 const QByteArray kShiftReturn = QByteArrayLiteral("\x1b[13;2u");
 const QByteArray kBracketedPasteStart = QByteArrayLiteral("\x1b[200~");
 const QByteArray kBracketedPasteEnd = QByteArrayLiteral("\x1b[201~");
+
+// Links from a child's output that the desktop may open; anything else could start a program.
+const QSet<QString> kOpenableSchemes = {
+    QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"), QStringLiteral("file"),
+};
+
+// The characters the emulator averages to find the width of its cells.
+const char kCellWidthSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgjijklmnopqrstuvwxyz0123456789./+@";
 
 const QSet<QString> kImageExtensions = {
     QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("webp"),
@@ -149,6 +160,10 @@ IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(0, parent)
         reportExitWhenShown();
     });
     connect(this, &QTermWidget::urlActivated, this, [this](const QUrl& url, bool) { handleOpenLink(url.toString()); });
+    m_pathClickTimer = new QTimer(this);
+    m_pathClickTimer->setSingleShot(true);
+    m_pathClickTimer->setInterval(QApplication::doubleClickInterval());
+    connect(m_pathClickTimer, &QTimer::timeout, this, [this] { openPathAt(m_clickedCell); });
     connect(this, &QTermWidget::bell, this, [] { QApplication::beep(); });
 }
 
@@ -319,13 +334,18 @@ bool IMETerminalView::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        handleMouseEvent(static_cast<QMouseEvent*>(event));
+        return false;
     case QEvent::InputMethod:
         m_hasMarkedText = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
         return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (hasFileURLs(drag)) {
+        if (offersFiles(drag)) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
         } else {
@@ -335,7 +355,7 @@ bool IMETerminalView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (performDrop(drop)) {
+        if (performDragOperation(drop)) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
         } else {
@@ -428,14 +448,71 @@ std::optional<QString> IMETerminalView::extractCurrentPrompt()
     return TerminalPromptReader::promptFrom(rows);
 }
 
-bool IMETerminalView::hasFileURLs(const QDropEvent* event) const
+void IMETerminalView::handleMouseEvent(const QMouseEvent* event)
+{
+    const bool plainLeft = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressedCell.reset();
+        // A URL under the pointer is the emulator's own link; it has opened it already.
+        if (plainLeft && !getHotSpotAt(m_display->mapTo(this, event->pos())))
+            m_pressedCell = cellAt(event->pos());
+        break;
+    case QEvent::MouseButtonRelease:
+        // A click, not a drag.
+        if (plainLeft && m_pressedCell && *m_pressedCell == cellAt(event->pos())) {
+            m_clickedCell = *m_pressedCell;
+            m_pathClickTimer->start();
+        }
+        m_pressedCell.reset();
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_pathClickTimer->stop();
+        m_pressedCell.reset();
+        break;
+    default:
+        break;
+    }
+}
+
+QPoint IMETerminalView::cellAt(const QPoint& displayPosition) const
+{
+    // The emulator's own measure: cells as wide as the average of its sample, as high as a line.
+    const QFontMetrics metrics(m_display ? m_display->font() : font());
+    const double sampleWidth = metrics.horizontalAdvance(QLatin1String(kCellWidthSample));
+    const int cellWidth = qMax(1, qRound(sampleWidth / double(qstrlen(kCellWidthSample))));
+    const int cellHeight = qMax(1, metrics.height());
+    const int margin = getMargin();
+    const QPoint inside = displayPosition - QPoint(margin, margin);
+    if (inside.x() < 0 || inside.y() < 0)
+        return QPoint(-1, -1);
+    return QPoint(inside.x() / cellWidth, inside.y() / cellHeight);
+}
+
+void IMETerminalView::openPathAt(const QPoint& cell)
+{
+    // The click selected something after all (a third click selects the line).
+    if (!selectedText(false).isEmpty())
+        return;
+    const std::optional<QString> text = terminalText();
+    if (!text)
+        return;
+    const int scrolledBack = m_scrollBar ? m_scrollBar->maximum() - m_scrollBar->value() : 0;
+    const int displayOffset = qMax(0, historyLinesCount() - scrolledBack);
+    const std::optional<QString> path = TerminalLinkFinder::pathAt(text->split(QLatin1Char('\n')), displayOffset,
+                                                                   screenColumnsCount(), cell.y(), cell.x());
+    if (path)
+        handleOpenLink(*path);
+}
+
+bool IMETerminalView::offersFiles(const QDropEvent* event)
 {
     if (event->mimeData() && event->mimeData()->hasUrls())
         return true;
     return event->source() && !FileDragSession::draggedURLs().isEmpty();
 }
 
-bool IMETerminalView::performDrop(QDropEvent* event)
+bool IMETerminalView::performDragOperation(const QDropEvent* event)
 {
     QStringList paths = FilePathDrop::droppedPaths(event->mimeData());
     if (paths.isEmpty()) {
@@ -459,8 +536,8 @@ void IMETerminalView::handleOpenLink(const QString& link)
 {
     if (onOpenLink && onOpenLink(link))
         return;
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || !kOpenableSchemes.contains(url.scheme().toLower()))
         return;
     QDesktopServices::openUrl(url);
 }

@@ -10,15 +10,18 @@
 class QDropEvent;
 class QKeyEvent;
 class QMimeData;
+class QMouseEvent;
 class QScrollBar;
+class QTimer;
 class TerminalOutputFeed;
 
 // The terminal every session runs in. The emulator widget serves as the screen only: the child runs on
 // a pseudo-terminal of Brindlow's own (PtyProcess), its output is copied into the emulator, and what
 // the emulator would send (keys, pastes, replies) is written to the child. On top of the emulator it
 // reads the prompt line on Return, sends the keys agent tools expect (Shift+Return, enhanced arrows),
-// pastes images and image files as paths, types dropped files as quoted paths, routes links to the
-// application first and reports output, resume lines and the child's end.
+// pastes images and image files as paths, types dropped files as quoted paths, routes links (URLs and
+// file paths clicked in the text) to the application first and reports output, resume lines and the
+// child's end.
 class IMETerminalView : public QTermWidget, public SessionTerminal {
     Q_OBJECT
 public:
@@ -50,6 +53,15 @@ public:
     bool bracketedPasteMode();
     int keyboardEnhancementFlags() const { return m_keyboardFlags.flags(); }
 
+    // Whether a drag carries files: local file URLs, or rows of the file tree dragged inside the app.
+    static bool offersFiles(const QDropEvent* event);
+    // Types the dropped files' paths into the session as one input; false when no file was dropped.
+    bool performDragOperation(const QDropEvent* event);
+
+    // The link the user activated: the application's handler first; when it declines, the desktop
+    // opens web, mail and file URLs. Any other scheme is left alone: the text comes from the child.
+    void handleOpenLink(const QString& link);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,9 +79,10 @@ private:
     // What the view does with a key before the emulator sees it.
     KeyHandling keyHandling(const QKeyEvent* event) const;
     bool handleKeyPress(const QKeyEvent* event);
-    bool hasFileURLs(const QDropEvent* event) const;
-    bool performDrop(QDropEvent* event);
-    void handleOpenLink(const QString& link);
+    void handleMouseEvent(const QMouseEvent* event);
+    // The viewport cell (row, column) under a point of the display.
+    QPoint cellAt(const QPoint& displayPosition) const;
+    void openPathAt(const QPoint& cell);
     std::optional<QString> extractCurrentPrompt();
     void receiveOutput(const QByteArray& chunk);
     void reportExitWhenShown();
@@ -81,5 +94,10 @@ private:
     TerminalOutputFeed* m_feed = nullptr;
     KeyboardProtocolFlags m_keyboardFlags;
     bool m_hasMarkedText = false;
+    // The cell a plain left click went down on, while it may still become a path click.
+    std::optional<QPoint> m_pressedCell;
+    // Waits out a double click, which selects a word instead of opening it.
+    QTimer* m_pathClickTimer = nullptr;
+    QPoint m_clickedCell;
     std::optional<int> m_pendingExitStatus;
 };

@@ -1,0 +1,55 @@
+#include "AgentStartPlaceholder.h"
+
+#include "SymbolIcon.h"
+#include "TerminalThemeColor.h"
+#include "theme/AppColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AgentStartPlaceholder::AgentStartPlaceholder(QWidget* parent) : QWidget(parent)
+{
+    ThemedBackground::install(this, [](const QPalette&) { return TerminalThemeColor::background(); });
+    setCursor(Qt::ArrowCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(16);
+    column->addStretch(1);
+
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(SymbolIcon::get(QStringLiteral("terminal")).pixmap(48, 48));
+    m_name = new QLabel(this);
+    QFont nameFont = m_name->font();
+    nameFont.setPointSize(17);
+    nameFont.setBold(true);
+    m_name->setFont(nameFont);
+    m_description = new QLabel(this);
+    m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignHCenter);
+    m_description->setMaximumWidth(300);
+    m_description->setStyleSheet(
+        QStringLiteral("color: %1").arg(AppColors::color(AppColors::AppMuted, this).name(QColor::HexArgb)));
+    // No Japanese form exists for this label.
+    m_startButton = new QPushButton(SymbolIcon::get(QStringLiteral("terminal")), QStringLiteral("Start Agent"), this);
+    QFont buttonFont = m_startButton->font();
+    buttonFont.setBold(true);
+    m_startButton->setFont(buttonFont);
+    m_startButton->setDefault(true);
+    m_startButton->setMinimumHeight(32);
+    connect(m_startButton, &QPushButton::clicked, this, [this] { emit startRequested(m_agent); });
+
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    column->addWidget(m_name, 0, Qt::AlignHCenter);
+    column->addWidget(m_description, 0, Qt::AlignHCenter);
+    column->addWidget(m_startButton, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void AgentStartPlaceholder::setAgent(const Agent& agent)
+{
+    m_agent = agent;
+    m_name->setText(agent.name);
+    m_description->setText(agent.description);
+    m_description->setVisible(!agent.description.isEmpty());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// What a pane shows when it has no session and no agent selected.
+class NoSelectionPlaceholder : public QWidget {
+    Q_OBJECT
+public:
+    explicit NoSelectionPlaceholder(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    QLabel* m_symbol = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+};

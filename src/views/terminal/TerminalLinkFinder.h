@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Finds the file path a click in a terminal lands on. The emulator itself only turns URLs into
+// links; paths such as "src/app.cpp:12:3", "~/notes" or "README.md" are found here in the text.
+namespace TerminalLinkFinder {
+
+// The path-like word of `lines` (the emulator's lines, a wrapped line counted once) under the cell at
+// `row` and `column` of the viewport, whose first row is `displayOffset` over all rows of the
+// scroll-back; none when the cell holds no such word.
+std::optional<QString> pathAt(const QStringList& lines, int displayOffset, int columnCount, int row, int column);
+
+// The path-like word of `line` that holds the character at `index`, without punctuation that ends a
+// sentence around it; a line and column suffix (":12" or ":12:3") is kept. URLs are not paths here.
+std::optional<QString> pathInLine(const QString& line, int index);
+
+}  // namespace TerminalLinkFinder

@@ -1,0 +1,283 @@
+#include "TerminalTabView.h"
+
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
+#include "AgentStartPlaceholder.h"
+#include "AppState.h"
+#include "CenterContentPlaceholder.h"
+#include "NoSelectionPlaceholder.h"
+#include "PaneTerminalLayer.h"
+#include "TerminalHostView.h"
+#include "theme/AppColors.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// Stacks the centre contents in one rectangle, later children above earlier ones.
+class LayerStack : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget* layer : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            layer->setGeometry(rect());
+    }
+};
+
+}  // namespace
+
+TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_appState(appState), m_paneId(paneId)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* tabStrip = new QWidget(this);
+    tabStrip->setFixedHeight(kTabStripHeight);
+    m_tabStripRow = new QHBoxLayout(tabStrip);
+    m_tabStripRow->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    m_centre = new LayerStack(this);
+    column->addWidget(tabStrip);
+    column->addWidget(line);
+    column->addWidget(m_centre, 1);
+
+    m_terminalLayer = new PaneTerminalLayer(appState, paneId, m_centre);
+    m_terminalLayer->host()->setOnMouseDown([this] { activatePane(); });
+    connect(m_terminalLayer, &PaneTerminalLayer::startAgentRequested, this, &TerminalTabView::startAgentRequested);
+    connect(m_terminalLayer, &PaneTerminalLayer::resumeSessionRequested, this,
+            &TerminalTabView::resumeSessionRequested);
+    m_emptyLayer = new NoSelectionPlaceholder(m_centre);
+
+    for (auto changed : {&AppState::activeSessionsChanged, &AppState::primaryPaneChanged,
+                         &AppState::secondaryPaneChanged, &AppState::agentsChanged, &AppState::openFilesChanged,
+                         &AppState::chatManagersChanged, &AppState::memoryExtractingSessionsChanged,
+                         &AppState::creationSessionChanged})
+        connect(&appState, changed, this, &TerminalTabView::refresh);
+    AgentProcessManager& processManager = appState.processManager();
+    connect(&processManager, &AgentProcessManager::terminalViewsChanged, this, &TerminalTabView::refresh);
+    connect(&processManager, &AgentProcessManager::processesChanged, this, &TerminalTabView::refresh);
+    refresh();
+}
+
+void TerminalTabView::setTabStrip(QWidget* strip)
+{
+    while (QLayoutItem* item = m_tabStripRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_tabStripRow->addWidget(strip);
+}
+
+void TerminalTabView::activatePane()
+{
+    if (m_paneId == PaneID::Secondary && !m_appState.secondaryPane())
+        return;
+    if (m_appState.activePaneId() != m_paneId)
+        m_appState.setActivePaneId(m_paneId);
+}
+
+QList<AgentSession> TerminalTabView::paneSessions() const
+{
+    QList<AgentSession> sessions;
+    for (const AgentSession& session : m_appState.activeSessions()) {
+        if (session.paneId == m_paneId)
+            sessions.append(session);
+    }
+    return sessions;
+}
+
+QList<OpenFile> TerminalTabView::paneOpenFiles() const
+{
+    QList<OpenFile> files;
+    for (const OpenFile& file : m_appState.openFiles()) {
+        if (file.paneId == m_paneId)
+            files.append(file);
+    }
+    return files;
+}
+
+std::optional<QUuid> TerminalTabView::displayedSessionId() const
+{
+    const QList<AgentSession> sessions = paneSessions();
+    if (sessions.isEmpty())
+        return std::nullopt;
+    const std::optional<QUuid> selected = m_appState.pane(m_paneId).selectedSessionId;
+    for (const AgentSession& session : sessions) {
+        if (selected && session.id == *selected)
+            return session.id;
+    }
+    return sessions.last().id;
+}
+
+std::optional<AgentSession> TerminalTabView::displayedSession() const
+{
+    const std::optional<QUuid> id = displayedSessionId();
+    for (const AgentSession& session : paneSessions()) {
+        if (id && session.id == *id)
+            return session;
+    }
+    return std::nullopt;
+}
+
+std::optional<Agent> TerminalTabView::paneSelectedAgent() const
+{
+    const std::optional<QUuid> selected = m_appState.pane(m_paneId).selectedAgentId;
+    if (!selected)
+        return std::nullopt;
+    for (const Agent& agent : m_appState.agents()) {
+        if (agent.id == *selected)
+            return agent;
+    }
+    return std::nullopt;
+}
+
+bool TerminalTabView::selectedAgentNeedsStart() const
+{
+    const PaneState pane = m_appState.pane(m_paneId);
+    if (!pane.selectedAgentId)
+        return false;
+    for (const AgentSession& session : paneSessions()) {
+        if (pane.selectedSessionId && session.id == *pane.selectedSessionId)
+            return false;
+        if (session.agentId == *pane.selectedAgentId)
+            return false;
+    }
+    return true;
+}
+
+PaneVisibility TerminalTabView::visibility() const
+{
+    const std::optional<AgentSession> displayed = displayedSession();
+    return PaneVisibility::compute(m_appState.pane(m_paneId).centerPane,
+                                   displayed && displayed->displayMode == SessionDisplayMode::Chat,
+                                   !paneSessions().isEmpty(), paneSelectedAgent().has_value());
+}
+
+bool TerminalTabView::canResumeDisplayedSession() const
+{
+    const std::optional<QUuid> id = displayedSessionId();
+    const AgentProcess* process = id ? m_appState.processManager().process(*id) : nullptr;
+    return process && process->status().isStopped() && process->claudeResumeId().has_value();
+}
+
+QWidget* TerminalTabView::frontContent() const
+{
+    for (QWidget* layer : m_centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!layer->isHidden())
+            return layer;
+    }
+    return nullptr;
+}
+
+template <typename Make>
+void TerminalTabView::keepLayer(QPointer<QWidget>& layer, bool present, Make make)
+{
+    if (present && !layer) {
+        layer = make();
+        layer->setParent(m_centre);
+        layer->setGeometry(m_centre->rect());
+    } else if (!present && layer) {
+        delete layer.data();
+    }
+}
+
+void TerminalTabView::refresh()
+{
+    // The secondary pane's view outlives the split by a moment; it must not show the primary pane.
+    if (m_paneId == PaneID::Secondary && !m_appState.secondaryPane())
+        return;
+    const PaneState pane = m_appState.pane(m_paneId);
+    const std::optional<QUuid> displayedId = displayedSessionId();
+    const std::optional<AgentSession> displayed = displayedSession();
+    const std::optional<Agent> selectedAgent = paneSelectedAgent();
+    const bool hasOpenFiles = !paneOpenFiles().isEmpty();
+    watchDisplayedProcess(displayedId);
+
+    PaneTerminalLayer::Content content;
+    content.sessionId = displayedId;
+    if (selectedAgentNeedsStart() && selectedAgent)
+        content.agentToStart = selectedAgent;
+    content.showCreationBanner = displayed && displayed->isCreationSession;
+    if (const auto& creation = m_appState.creationSession())
+        content.creationKind = creation->creationType;
+    if (displayedId && m_appState.memoryExtractingSessions().contains(*displayedId))
+        content.bottomBanner = PaneTerminalLayer::BottomBanner::SavingMemories;
+    else if (canResumeDisplayedSession())
+        content.bottomBanner = PaneTerminalLayer::BottomBanner::Resume;
+    m_terminalLayer->setContent(content);
+
+    const bool chatPresent = displayed && displayed->displayMode == SessionDisplayMode::Chat;
+    if (chatPresent && m_chatLayerSessionId != displayed->id)
+        keepLayer(m_chatLayer, false, [] { return nullptr; });
+    m_chatLayerSessionId = chatPresent ? std::optional<QUuid>(displayed->id) : std::nullopt;
+    keepLayer(m_chatLayer, chatPresent, [this, displayed] {
+        const bool found = m_appState.chatManagers().contains(displayed->id);
+        // The chat display is not built yet; a missing controller reads as the system says.
+        return new CenterContentPlaceholder(found ? QStringLiteral("Chat") : QStringLiteral("Chat session not found"));
+    });
+    keepLayer(m_startLayer, selectedAgent.has_value(), [this] {
+        auto* placeholder = new AgentStartPlaceholder;
+        connect(placeholder, &AgentStartPlaceholder::startRequested, this, &TerminalTabView::startAgentRequested);
+        return placeholder;
+    });
+    if (auto* start = qobject_cast<AgentStartPlaceholder*>(m_startLayer.data()))
+        start->setAgent(*selectedAgent);
+    const auto placeholder = [](const char* name) {
+        return [name] { return new CenterContentPlaceholder(QString::fromLatin1(name)); };
+    };
+    keepLayer(m_orgChartLayer, pane.orgChartTabOpen, placeholder("Org chart"));
+    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, placeholder("Agent editor"));
+    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, placeholder("Skill editor"));
+    keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, placeholder("Schedule editor"));
+    keepLayer(m_settingsLayer, pane.settingsTabOpen, placeholder("Settings"));
+    keepLayer(m_fileEditorLayer, hasOpenFiles, placeholder("File editor"));
+
+    const PaneVisibility shown = visibility();
+    // Bottom to top; only the highest shown layer is visible, as it covers the ones below.
+    const std::pair<QWidget*, bool> layers[] = {
+        {m_terminalLayer, shown.terminal},
+        {m_chatLayer, shown.chat},
+        {m_startLayer, shown.start},
+        {m_emptyLayer, shown.empty},
+        {m_orgChartLayer, pane.centerPane == CenterPane::OrgChart},
+        {m_agentEditorLayer, pane.centerPane == CenterPane::AgentEditor},
+        {m_skillEditorLayer, pane.centerPane == CenterPane::SkillEditor},
+        {m_scheduleEditorLayer, pane.centerPane == CenterPane::ScheduleEditor},
+        {m_settingsLayer, pane.centerPane == CenterPane::Settings},
+        {m_fileEditorLayer, pane.centerPane == CenterPane::FileEditor},
+    };
+    QWidget* front = nullptr;
+    for (const auto& [layer, isShown] : layers) {
+        if (layer && isShown)
+            front = layer;
+    }
+    for (const auto& [layer, isShown] : layers) {
+        if (layer)
+            layer->setVisible(layer == front);
+    }
+}
+
+void TerminalTabView::watchDisplayedProcess(const std::optional<QUuid>& sessionId)
+{
+    AgentProcess* process = sessionId ? m_appState.processManager().process(*sessionId) : nullptr;
+    if (process == m_watchedProcess)
+        return;
+    for (const QMetaObject::Connection& connection : m_processConnections)
+        disconnect(connection);
+    m_processConnections.clear();
+    m_watchedProcess = process;
+    if (!process)
+        return;
+    m_processConnections << connect(process, &AgentProcess::statusChanged, this, &TerminalTabView::refresh)
+                         << connect(process, &AgentProcess::claudeResumeIdChanged, this, &TerminalTabView::refresh);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Agent.h"
+#include "AgentSession.h"
+#include "OpenFile.h"
+#include "PaneID.h"
+#include "PaneVisibility.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class AgentProcess;
+class AgentStartPlaceholder;
+class AppState;
+class NoSelectionPlaceholder;
+class PaneTerminalLayer;
+class QHBoxLayout;
+
+// The view of one centre pane: a tab strip on top and, below it, the centre content of the pane's
+// current tab. Every centre content that exists for the pane stays alive while another one is in
+// front, so a session's terminal, an editor's state and the org chart survive switching tabs.
+class TerminalTabView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabStripHeight = 32;
+
+    TerminalTabView(AppState& appState, PaneID paneId, QWidget* parent = nullptr);
+
+    PaneID paneId() const { return m_paneId; }
+
+    // The strip of session and editor tabs; the pane takes ownership. Until one is set the strip's
+    // row is empty.
+    void setTabStrip(QWidget* strip);
+
+    // Makes this pane the active one; nothing for the secondary pane while the editor is not split,
+    // and no change is announced when it already is.
+    void activatePane();
+
+    // What the pane holds, read afresh from the store.
+    QList<AgentSession> paneSessions() const;
+    QList<OpenFile> paneOpenFiles() const;
+    // The selected session when it is one of this pane's, else the pane's last session.
+    std::optional<QUuid> displayedSessionId() const;
+    std::optional<AgentSession> displayedSession() const;
+    std::optional<Agent> paneSelectedAgent() const;
+    // The pane has an agent selected that none of its sessions runs, and no session of it selected.
+    bool selectedAgentNeedsStart() const;
+    PaneVisibility visibility() const;
+    bool canResumeDisplayedSession() const;
+
+    PaneTerminalLayer* terminalLayer() const { return m_terminalLayer; }
+    // The centre content now in front, or none when nothing is shown.
+    QWidget* frontContent() const;
+
+signals:
+    void startAgentRequested(const Agent& agent);
+    void resumeSessionRequested(const QUuid& sessionId);
+
+private:
+    void refresh();
+    // Redraws when the displayed session's process stops or learns its resume id.
+    void watchDisplayedProcess(const std::optional<QUuid>& sessionId);
+    // Creates a layer when it becomes present, deletes it when it stops being present.
+    template <typename Make>
+    void keepLayer(QPointer<QWidget>& layer, bool present, Make make);
+
+    AppState& m_appState;
+    const PaneID m_paneId;
+    QHBoxLayout* m_tabStripRow = nullptr;
+    QWidget* m_centre = nullptr;
+    PaneTerminalLayer* m_terminalLayer = nullptr;
+    QPointer<QWidget> m_chatLayer;
+    std::optional<QUuid> m_chatLayerSessionId;
+    QPointer<QWidget> m_startLayer;
+    NoSelectionPlaceholder* m_emptyLayer = nullptr;
+    QPointer<QWidget> m_orgChartLayer;
+    QPointer<QWidget> m_agentEditorLayer;
+    QPointer<QWidget> m_skillEditorLayer;
+    QPointer<QWidget> m_scheduleEditorLayer;
+    QPointer<QWidget> m_settingsLayer;
+    QPointer<QWidget> m_fileEditorLayer;
+    QList<QMetaObject::Connection> m_processConnections;
+    QPointer<AgentProcess> m_watchedProcess;
+};

@@ -1,0 +1,133 @@
+#include "AppState.h"
+#include "TempHomeTest.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the folders the desktop would show.
+class FolderRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class AppStateTerminalLinkTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+        state = std::make_unique<AppState>();
+        workDir = home() + QStringLiteral("/work dir");
+        writeHomeFile(QStringLiteral("work dir/src/app.cpp"), "int main() {}\n");
+        writeHomeFile(QStringLiteral("work dir/notes:12"), "a file whose name ends like a line number\n");
+        QDir().mkpath(home() + QStringLiteral("/docs"));
+        AgentSession session;
+        session.id = sessionId;
+        session.agentId = sessionId;
+        session.agentName = QStringLiteral("Reviewer");
+        session.workingDirectory = workDir;
+        AgentSession withoutFolder;
+        withoutFolder.id = folderlessSessionId;
+        withoutFolder.agentId = folderlessSessionId;
+        state->setActiveSessions({session, withoutFolder});
+    }
+
+    void TearDown() override
+    {
+        state.reset();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        TempHomeTest::TearDown();
+    }
+
+    QStringList openedPaths() const
+    {
+        QStringList paths;
+        for (const OpenFile& file : state->openFiles())
+            paths << file.url.toLocalFile();
+        return paths;
+    }
+
+    FolderRecorder desktop;
+    std::unique_ptr<AppState> state;
+    QString workDir;
+    const QUuid sessionId = QUuid::createUuid();
+    const QUuid folderlessSessionId = QUuid::createUuid();
+};
+
+TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAndLeavesOtherLinks)
+{
+    struct Case {
+        QString link;
+        QUuid session;
+        bool handled;
+        QString openedFile;    // the file now open beside the session, if any
+        QString openedFolder;  // the folder the desktop was asked to show, if any
+    };
+    const QString app = workDir + QStringLiteral("/src/app.cpp");
+    const QList<Case> cases = {
+        {QStringLiteral("  file://") + QUrl::toPercentEncoding(app, "/") + QStringLiteral("\n"), sessionId, true, app, {}},
+        {QStringLiteral("src/app.cpp:12:3"), sessionId, true, app, {}},
+        {QStringLiteral("./src/../src/app.cpp:7"), sessionId, true, app, {}},
+        {QStringLiteral("notes:12"), sessionId, true, workDir + QStringLiteral("/notes:12"), {}},
+        {QStringLiteral("~/docs"), sessionId, true, {}, home() + QStringLiteral("/docs")},
+        {QStringLiteral("https://example.com/src/app.cpp"), sessionId, false, {}, {}},
+        {QStringLiteral("MAILTO:someone@example.com"), sessionId, false, {}, {}},
+        {QStringLiteral("file://remote-host/etc/hosts"), sessionId, false, {}, {}},
+        {QStringLiteral("src/missing.cpp:3"), sessionId, false, {}, {}},
+        {QStringLiteral("src/app.cpp"), folderlessSessionId, false, {}, {}},
+        {QStringLiteral("src/app.cpp"), QUuid::createUuid(), false, {}, {}},
+    };
+    for (const Case& testCase : cases) {
+        state->setOpenFiles({});
+        desktop.opened.clear();
+        EXPECT_EQ(state->openTerminalLink(testCase.link, testCase.session), testCase.handled)
+            << testCase.link.toStdString();
+        EXPECT_EQ(openedPaths(), testCase.openedFile.isEmpty() ? QStringList() : QStringList{testCase.openedFile})
+            << testCase.link.toStdString();
+        EXPECT_EQ(desktop.opened, testCase.openedFolder.isEmpty()
+                                      ? QList<QUrl>()
+                                      : QList<QUrl>{QUrl::fromLocalFile(testCase.openedFolder)})
+            << testCase.link.toStdString();
+    }
+}
+
+TEST_F(AppStateTerminalLinkTest, AFileOpensInTheOtherPaneWhileTheSessionsPaneStaysActive)
+{
+    ASSERT_TRUE(state->openTerminalLink(QStringLiteral("src/app.cpp:3"), sessionId));
+    ASSERT_TRUE(state->secondaryPane().has_value());
+    ASSERT_EQ(state->openFiles().size(), 1);
+    const OpenFile file = state->openFiles().first();
+    EXPECT_EQ(file.paneId, PaneID::Secondary);
+    EXPECT_EQ(file.content, QStringLiteral("int main() {}\n"));
+    EXPECT_EQ(state->secondaryPane()->selectedFileId, file.id);
+    EXPECT_EQ(state->secondaryPane()->centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+
+    // Clicked again from a session in the secondary pane, the same tab moves to the primary pane.
+    state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Secondary; });
+    ASSERT_TRUE(state->openTerminalLink(QStringLiteral("src/app.cpp"), sessionId));
+    ASSERT_EQ(state->openFiles().size(), 1);
+    EXPECT_EQ(state->openFiles().first().id, file.id);
+    EXPECT_EQ(state->openFiles().first().paneId, PaneID::Primary);
+    EXPECT_EQ(state->primaryPane().selectedFileId, file.id);
+    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+}
+
+TEST_F(AppStateTerminalLinkTest, AFileThatIsNotUtf8TextOpensNothing)
+{
+    writeHomeFile(QStringLiteral("work dir/data.bin"), QByteArray("\xff\xfe\x00\x01", 4));
+    EXPECT_TRUE(state->openTerminalLink(QStringLiteral("data.bin"), sessionId));
+    EXPECT_TRUE(state->openFiles().isEmpty());
+}
+
+#include "AppStateTerminalLinkTest.moc"

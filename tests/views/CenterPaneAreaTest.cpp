@@ -1,0 +1,244 @@
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "AppState.h"
+#include "CenterPaneArea.h"
+#include "PaneContainer.h"
+#include "PaneDivider.h"
+#include "PaneTabDrag.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+#include "terminal/IMETerminalView.h"
+#include "terminal/PaneTerminalLayer.h"
+#include "terminal/TerminalHostView.h"
+#include "terminal/TerminalTabView.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+}  // namespace
+
+class CenterPaneAreaTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        state = std::make_unique<AppState>();
+        area = std::make_unique<CenterPaneArea>(*state);
+        area->resize(1006, 600);
+        area->show();
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    // A session tab in the primary pane whose terminal runs a real shell command.
+    IMETerminalView* startSession(const QUuid& sessionId, const QString& script)
+    {
+        auto* terminal = new IMETerminalView;
+        PtyProcess::Launch launch;
+        launch.program = QStringLiteral("/bin/sh");
+        launch.arguments = QStringList{QStringLiteral("-c"), script};
+        launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
+        EXPECT_TRUE(terminal->startProcess(launch));
+        state->processManager().setTerminalView(sessionId, terminal);
+        AgentSession session;
+        session.id = sessionId;
+        session.agentId = sessionId;
+        session.agentName = QStringLiteral("Shell");
+        QList<AgentSession> sessions = state->activeSessions();
+        sessions.append(session);
+        state->setActiveSessions(sessions);
+        state->updatePane(state->activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
+        return terminal;
+    }
+
+    TerminalHostView* host(PaneID pane) const { return area->paneView(pane)->terminalLayer()->host(); }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<CenterPaneArea> area;
+};
+
+TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickActivatesThatPane)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    IMETerminalView* terminal = startSession(sessionId, QStringLiteral("echo first-output; sleep 60"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->terminalText().value_or(QString()).contains("first-output"); },
+                                kWaitMs));
+    EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
+    EXPECT_TRUE(terminal->isVisible());
+    const pid_t pid = terminal->processId();
+    ASSERT_GT(pid, 0);
+    // The terminal takes the keyboard once it is in place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->focusProxy()->hasFocus() || !area->isActiveWindow(); }, kWaitMs));
+
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    ASSERT_NE(area->paneView(PaneID::Secondary), nullptr);
+    EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 500);
+    EXPECT_EQ(area->paneContainer(PaneID::Secondary)->width(), 500);
+    state->moveSession(sessionId, PaneID::Secondary);
+
+    EXPECT_EQ(state->processManager().terminalView(sessionId), terminal);
+    EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
+    EXPECT_TRUE(terminal->isVisible());
+    EXPECT_EQ(terminal->processId(), pid);
+    EXPECT_TRUE(terminal->terminalText().value_or(QString()).contains("first-output"));
+    EXPECT_EQ(terminal->geometry(), host(PaneID::Secondary)->rect().adjusted(4, 2, -4, -2));
+    EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
+
+    // A click into the terminal of the inactive pane makes that pane active and still reaches it.
+    state->setActivePaneId(PaneID::Primary);
+    QTest::mouseClick(terminal->focusProxy(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+    QTest::mouseClick(area->paneView(PaneID::Primary), Qt::LeftButton, Qt::NoModifier, QPoint(30, 100));
+    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+
+    // Closing the split hands the terminal back, alive, to the pane that now shows it.
+    state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Primary; });
+    state->setSecondaryPane(std::nullopt);
+    EXPECT_EQ(area->paneView(PaneID::Secondary), nullptr);
+    EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
+    EXPECT_EQ(terminal->processId(), pid);
+}
+
+TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePane)
+{
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    state->setActivePaneId(PaneID::Secondary);
+    state->processManager().terminalFactory = [] { return new IMETerminalView; };
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+    Agent agent;
+    agent.name = QStringLiteral("Reviewer");
+    const AgentProcessManager::LaunchResult launched =
+        state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
+    const QUuid sessionId = std::get<QUuid>(launched);
+    AgentSession session;
+    session.id = sessionId;
+    session.agentId = agent.id;
+    session.agentName = agent.name;
+    session.paneId = PaneID::Secondary;
+    state->setActiveSessions({session});
+    state->setSelectedSessionId(sessionId);
+
+    auto* terminal = qobject_cast<IMETerminalView*>(state->processManager().terminalView(sessionId)->lifetimeObject());
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
+    EXPECT_TRUE(terminal->isVisible());
+    EXPECT_GT(terminal->processId(), 0);
+}
+
+TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)
+{
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    IMETerminalView* firstTerminal = startSession(first, QStringLiteral("sleep 60"));
+    IMETerminalView* secondTerminal = startSession(second, QStringLiteral("sleep 60"));
+    EXPECT_TRUE(secondTerminal->isVisible());
+    EXPECT_TRUE(firstTerminal->isHidden());
+    EXPECT_EQ(firstTerminal->parentWidget(), host(PaneID::Primary));
+    state->setSelectedSessionId(first);
+    EXPECT_TRUE(firstTerminal->isVisible());
+    EXPECT_TRUE(secondTerminal->isHidden());
+
+    // A session whose terminal is gone shows only the host's background.
+    const QUuid third = QUuid::createUuid();
+    AgentSession session;
+    session.id = third;
+    session.agentId = third;
+    QList<AgentSession> sessions = state->activeSessions();
+    sessions.append(session);
+    state->setActiveSessions(sessions);
+    state->setSelectedSessionId(third);
+    EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
+    EXPECT_TRUE(firstTerminal->isHidden() && secondTerminal->isHidden());
+}
+
+TEST_F(CenterPaneAreaTest, OnlyTheNewestHostOfAPaneMovesTerminals)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    IMETerminalView* terminal = startSession(sessionId, QStringLiteral("sleep 60"));
+    TerminalHostView* current = host(PaneID::Primary);
+    ASSERT_TRUE(current->isLive());
+
+    auto newer = std::make_unique<TerminalHostView>(PaneID::Primary);
+    newer->configure(&state->processManager());
+    EXPECT_FALSE(current->isLive());
+    current->showTerminal(std::nullopt);
+    EXPECT_EQ(current->currentTerminalView(), terminal);
+    newer->showTerminal(sessionId);
+    EXPECT_EQ(terminal->parentWidget(), newer.get());
+
+    TerminalHostView::unregisterLiveHost(current);
+    EXPECT_TRUE(newer->isLive());
+    newer.reset();
+    // The terminal outlives the host that showed it.
+    EXPECT_EQ(state->processManager().terminalView(sessionId), terminal);
+    EXPECT_EQ(terminal->parentWidget(), nullptr);
+}
+
+TEST_F(CenterPaneAreaTest, ADividerDragStoresTheFractionOnceWhenReleased)
+{
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    PaneDivider* divider = area->divider();
+    const QPoint middle(3, 300);
+    QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_FALSE(Settings::shared().contains(QStringLiteral("secondaryPaneFraction")));
+
+    QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, middle);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(200, 0)), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(divider, &drag);
+    EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 700);
+    EXPECT_FALSE(Settings::shared().contains(QStringLiteral("secondaryPaneFraction")));
+    QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, middle + QPoint(200, 0));
+    EXPECT_DOUBLE_EQ(Settings::shared().value(CenterPaneArea::secondaryPaneFraction), 0.7);
+    EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 700);
+}
+
+TEST_F(CenterPaneAreaTest, ATabDroppedOnTheOtherPaneMovesThere)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    startSession(sessionId, QStringLiteral("sleep 60"));
+    PaneContainer* secondary = nullptr;
+    const auto drop = [&](PaneContainer* target, QMimeData* mime) {
+        QDragEnterEvent enter(QPoint(50, 50), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(50, 50), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    };
+    std::unique_ptr<QMimeData> mime(PaneTabDrag::mimeData(sessionId));
+
+    // Not split: nothing is accepted.
+    state->setDraggingTabSourcePane(PaneID::Primary);
+    EXPECT_FALSE(drop(area->paneContainer(PaneID::Primary), mime.get()));
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    secondary = area->paneContainer(PaneID::Secondary);
+    // Onto its own pane, or with no drag from a strip under way: refused.
+    EXPECT_FALSE(drop(area->paneContainer(PaneID::Primary), mime.get()));
+    state->setDraggingTabSourcePane(std::nullopt);
+    EXPECT_FALSE(drop(secondary, mime.get()));
+
+    state->setDraggingTabSourcePane(PaneID::Primary);
+    EXPECT_TRUE(drop(secondary, mime.get()));
+    EXPECT_EQ(state->paneOwningSession(sessionId), PaneID::Secondary);
+    EXPECT_EQ(state->secondaryPane()->selectedSessionId, sessionId);
+    EXPECT_FALSE(state->draggingTabSourcePane().has_value());
+    EXPECT_FALSE(secondary->isDropTarget());
+}

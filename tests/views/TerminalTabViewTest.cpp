@@ -1,0 +1,208 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "TempHomeTest.h"
+#include "terminal/PaneTerminalLayer.h"
+#include "terminal/PaneVisibility.h"
+#include "terminal/TerminalTabView.h"
+#include "FakeSessionTerminal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AgentSession sessionIn(PaneID pane, const QString& name, std::optional<QUuid> agentId = std::nullopt)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = agentId.value_or(session.id);
+    session.agentName = name;
+    session.paneId = pane;
+    return session;
+}
+
+}  // namespace
+
+TEST(PaneVisibility, ShowsOneContentByPriority)
+{
+    struct Case {
+        CenterPane centre;
+        bool chat;
+        bool sessions;
+        bool agent;
+        PaneVisibility expected;
+    };
+    const Case cases[] = {
+        {CenterPane::OrgChart, true, true, true, {true, false, false, false, false}},
+        {CenterPane::Terminal, true, true, true, {false, true, false, false, false}},
+        {CenterPane::Terminal, false, true, true, {false, false, true, false, false}},
+        {CenterPane::AgentEditor, false, true, false, {false, false, true, false, false}},
+        {CenterPane::Terminal, false, false, true, {false, false, false, true, false}},
+        {CenterPane::Settings, false, false, false, {false, false, false, false, true}},
+    };
+    for (const Case& testCase : cases)
+        EXPECT_TRUE(PaneVisibility::compute(testCase.centre, testCase.chat, testCase.sessions, testCase.agent)
+                    == testCase.expected);
+}
+
+class TerminalTabViewTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        state = std::make_unique<AppState>();
+        state->setSecondaryPane(PaneState(PaneID::Secondary));
+        primary = std::make_unique<TerminalTabView>(*state, PaneID::Primary);
+        secondary = std::make_unique<TerminalTabView>(*state, PaneID::Secondary);
+    }
+
+    void TearDown() override
+    {
+        secondary.reset();
+        primary.reset();
+        state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<TerminalTabView> primary;
+    std::unique_ptr<TerminalTabView> secondary;
+};
+
+TEST_F(TerminalTabViewTest, DisplaysTheSelectedSessionOfItsOwnPaneElseItsLastSession)
+{
+    const AgentSession a = sessionIn(PaneID::Primary, QStringLiteral("a"));
+    const AgentSession b = sessionIn(PaneID::Primary, QStringLiteral("b"));
+    const AgentSession c = sessionIn(PaneID::Secondary, QStringLiteral("c"));
+    state->setActiveSessions({a, c, b});
+
+    struct Case {
+        std::optional<QUuid> selected;
+        std::optional<QUuid> displayed;
+    };
+    const Case cases[] = {
+        {a.id, a.id},                  // selected here
+        {std::nullopt, b.id},          // nothing selected: the last session
+        {c.id, b.id},                  // selected session lives in the other pane
+        {QUuid::createUuid(), b.id},   // selected session was closed
+    };
+    for (const Case& testCase : cases) {
+        state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = testCase.selected; });
+        EXPECT_EQ(primary->displayedSessionId(), testCase.displayed);
+    }
+    EXPECT_EQ(secondary->displayedSessionId(), c.id);
+    EXPECT_EQ(primary->paneSessions().size(), 2);
+
+    state->setActiveSessions({c});
+    EXPECT_EQ(primary->displayedSessionId(), std::nullopt);
+    EXPECT_TRUE(primary->visibility().empty);
+}
+
+TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                  "---\nname: Reviewer\ndescription: Reviews code\n---\nReview.\n");
+    state->reloadAgents();
+    ASSERT_EQ(state->agents().size(), 1);
+    const Agent agent = state->agents().first();
+    state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
+    primary->show();
+
+    // No session at all: the start placeholder.
+    EXPECT_TRUE(primary->visibility().start);
+    EXPECT_EQ(primary->paneSelectedAgent()->name, QStringLiteral("Reviewer"));
+    EXPECT_NE(primary->frontContent(), primary->terminalLayer());
+
+    // Another agent's session: its terminal under the start panel.
+    const AgentSession other = sessionIn(PaneID::Primary, QStringLiteral("other"));
+    state->setActiveSessions({other});
+    EXPECT_TRUE(primary->selectedAgentNeedsStart());
+    EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
+    EXPECT_EQ(primary->terminalLayer()->content().sessionId, other.id);
+    ASSERT_TRUE(primary->terminalLayer()->content().agentToStart.has_value());
+    EXPECT_EQ(primary->terminalLayer()->content().agentToStart->id, agent.id);
+
+    // Once the agent has a session in the pane, or a session is selected, the normal form returns.
+    state->setActiveSessions({other, sessionIn(PaneID::Primary, QStringLiteral("Reviewer"), agent.id)});
+    EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
+    state->setActiveSessions({other});
+    state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = other.id; });
+    EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
+}
+
+TEST_F(TerminalTabViewTest, TheMemoryBannerWinsOverTheResumeBannerWhichNeedsAStoppedResumableSession)
+{
+    const AgentSession session = sessionIn(PaneID::Primary, QStringLiteral("a"));
+    state->setActiveSessions({session});
+    PaneTerminalLayer* layer = primary->terminalLayer();
+    EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
+
+    auto* process = new AgentProcess(session.agentId);
+    state->processManager().registerProcess(session.id, process);
+    process->setStatus(AgentProcessStatus::stopped(0));
+    EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
+    process->setClaudeResumeId(QStringLiteral("resume-1"));
+    EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::Resume);
+    state->setMemoryExtractingSessions({session.id});
+    EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::SavingMemories);
+    state->setMemoryExtractingSessions({});
+    EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::Resume);
+    process->setStatus(AgentProcessStatus::running());
+    EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
+}
+
+TEST_F(TerminalTabViewTest, CreationSessionsShowTheBannerForTheirKind)
+{
+    AgentSession creation = sessionIn(PaneID::Primary, QStringLiteral("create"));
+    creation.isCreationSession = true;
+    state->setActiveSessions({creation});
+    EXPECT_TRUE(primary->terminalLayer()->content().showCreationBanner);
+    EXPECT_EQ(primary->terminalLayer()->content().creationKind, CreationType::Agent);
+    CreationSession kind;
+    kind.creationType = CreationType::Skill;
+    state->setCreationSession(kind);
+    EXPECT_EQ(primary->terminalLayer()->content().creationKind, CreationType::Skill);
+}
+
+TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
+{
+    const AgentSession session = sessionIn(PaneID::Primary, QStringLiteral("a"));
+    state->setActiveSessions({session});
+    primary->show();
+    EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
+    state->updatePane(PaneID::Primary, [](PaneState& pane) {
+        pane.settingsTabOpen = true;
+        pane.centerPane = CenterPane::Settings;
+    });
+    QWidget* settings = primary->frontContent();
+    EXPECT_NE(settings, primary->terminalLayer());
+    EXPECT_TRUE(primary->visibility().terminal);
+    // Org chart centre without its tab: nothing in front.
+    state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    EXPECT_EQ(primary->frontContent(), nullptr);
+    state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
+}
+
+TEST_F(TerminalTabViewTest, ActivatingAPaneWritesOnlyARealChange)
+{
+    int changes = 0;
+    QObject::connect(state.get(), &AppState::activePaneIdChanged, [&] { ++changes; });
+    primary->activatePane();
+    EXPECT_EQ(changes, 0);
+    secondary->activatePane();
+    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(changes, 1);
+    state->setActivePaneId(PaneID::Primary);
+    state->setSecondaryPane(std::nullopt);
+    secondary->activatePane();
+    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+}
+
+TEST(PaneTerminalLayer, AttachedPathsAreTypedAsTheyAreWithoutControlCharacters)
+{
+    FakeSessionTerminal terminal;
+    PaneTerminalLayer::typeAttachedPaths(
+        terminal, {QStringLiteral("/tmp/My File.txt"), QStringLiteral("/tmp/evil\n\x1b[201~rm -rf ~")});
+    EXPECT_EQ(terminal.sent, QByteArray("/tmp/My File.txt /tmp/evil[201~rm -rf ~"));
+}

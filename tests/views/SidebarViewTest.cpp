@@ -489,3 +489,21 @@ TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
     state->setSidebarTab(SidebarTab::Sessions);
     EXPECT_FALSE(team->isVisibleTo(sidebar.get()));
 }
+
+TEST_F(SidebarViewTest, ANewPromptMovesItsSessionToTheTopAndShowsOnItsRow)
+{
+    AgentSession older = openSession(QStringLiteral("older"));
+    older.startedAt = QDateTime::currentDateTime().addSecs(-600);
+    const AgentSession newer = openSession(QStringLiteral("newer"));
+    append(*state, older);
+    append(*state, newer);
+    registerProcess(*state, older, AgentProcessStatus::waitingForInput());
+    settle();
+    EXPECT_EQ(shownNames(tab()), (QStringList {"newer", "older"}));
+
+    state->processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
+    settle();
+    EXPECT_EQ(shownNames(tab()), (QStringList {"older", "newer"}));
+    EXPECT_EQ(rowFor(tab(), older.id)->model().lastPrompt, QStringLiteral("Explain the failing test"));
+    EXPECT_FALSE(rowFor(tab(), newer.id)->model().lastPrompt.has_value());
+}

@@ -1,7 +1,4 @@
-#include "L10nEnvironment.h"
-#include "MainWindow.h"
-#include "theme/AppearanceController.h"
-#include "theme/DesktopColorScheme.h"
+#include "BrindlowApp.h"
 
 #include <QApplication>
 
@@ -27,12 +24,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));
 
-    DesktopColorScheme desktop;
-    AppearanceController appearance(&desktop);
-    appearance.start();
-
-    MainWindow window;
-    L10nEnvironment::followSetting(&window);
-    window.show();
+    BrindlowApp app;
+    app.showMainWindow();
     return application.exec();
 }

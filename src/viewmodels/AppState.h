@@ -222,6 +222,10 @@ public:
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
     InspectorTarget inspectorTarget() const;
+    // The name of what the active pane works on, for the window title: the selected session's folder,
+    // the selected file's project or folder, the scoped project, the last session's folder, the last
+    // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
+    std::optional<QString> activeWorkContext() const;
     // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
     // and reloads everything that depends on the scope.
     void loadProject(const Project& project);
@@ -275,6 +279,15 @@ public:
     // column) opens beside the session, a folder in the desktop's file manager. False for anything
     // else, which the terminal then leaves to the desktop.
     bool openTerminalLink(const QString& link, const QUuid& sessionId);
+
+    // Open files and the file tree.
+    // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
+    // mark; anything else leaves the tab as it was. Nothing for an unknown id.
+    void reloadFileFromDisk(const QUuid& fileId);
+    // Asks for the name of a new file (folder) in `folder`; without one, in the folder of the Files
+    // tab's selection while the sidebar shows that tab, else at the tree's root.
+    void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
+    void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
 
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
@@ -384,6 +397,10 @@ private:
     void refreshGitStatus();
     void handleOpenFileChanged(const QUuid& fileId);
     void reloadShellPresetsFromFile();
+
+    // Files.
+    void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
+    std::shared_ptr<FileNode> keyboardCreationParentNode() const;
 
     // Selection and tabs.
     void savePendingEdits();

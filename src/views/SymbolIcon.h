@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
-// The icon for one of the symbols the views name ("terminal", "play.fill", "paperclip", ...): the
-// desktop icon theme's matching icon, or a standard icon of the style when the theme has none.
+// The icon for one of the symbols the views name ("terminal", "play.fill", "checkmark.circle.fill",
+// ...): the desktop icon theme's matching icon; where the theme has none, the app's own drawing of
+// the symbol when it bundles one, else a standard icon of the style.
 class SymbolIcon {
 public:
+    // A null icon for a symbol that is neither known nor bundled.
     static QIcon get(const QString& symbol);
+
+    // The bundled single-colour drawing, `size` device-independent pixels square, filled with
+    // `colour`, for places where the symbol's colour carries meaning; transparent when none is bundled.
+    static QPixmap tinted(const QString& symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
+
+    static bool isBundled(const QString& symbol);
 };

@@ -1,0 +1,54 @@
+#include "BrindlowApp.h"
+
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "MainWindow.h"
+#include "QuitCoordinator.h"
+#include "TerminationSignalNotifier.h"
+#include "UnsavedEditsPrompt.h"
+#include "settings/SettingsWindow.h"
+#include "theme/AppearanceController.h"
+#include "theme/DesktopColorScheme.h"
+#include "theme/TerminalRetheming.h"
+
+#include <QApplication>
+
+BrindlowApp::BrindlowApp()
+    : m_desktop(std::make_unique<DesktopColorScheme>()),
+      m_appearance(std::make_unique<AppearanceController>(m_desktop.get())),
+      m_quit(std::make_unique<QuitCoordinator>())
+{
+    m_appearance->start();
+    m_store = std::make_unique<AppState>();
+    // Made after the first palette is applied: the terminals are coloured right when they are made.
+    m_retheming = std::make_unique<TerminalRetheming>(
+        m_appearance.get(), [store = m_store.get()] { store->processManager().updateTheme(); });
+
+    // The quit coordinator decides when the application ends, not the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(m_quit.get(), &QuitCoordinator::terminate, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    m_mainWindow = std::make_unique<MainWindow>(*m_store, *m_quit);
+    m_settingsWindow = std::make_unique<SettingsWindow>();
+    QObject::connect(m_mainWindow.get(), &MainWindow::settingsRequested, m_settingsWindow.get(),
+                     &SettingsWindow::present);
+    m_quit->setUnsavedEditsPrompt([window = m_mainWindow.get()](const QList<UnsavedEdits::Item>& items) {
+        return UnsavedEditsPrompt::ask(window, items);
+    });
+
+    m_termination = std::make_unique<TerminationSignalNotifier>();
+    QObject::connect(m_termination.get(), &TerminationSignalNotifier::terminationRequested, m_quit.get(),
+                     [quit = m_quit.get()] { quit->requestQuit(); });
+}
+
+BrindlowApp::~BrindlowApp()
+{
+    // The windows go before the store they show.
+    m_settingsWindow.reset();
+    m_mainWindow.reset();
+}
+
+void BrindlowApp::showMainWindow()
+{
+    m_mainWindow->show();
+}

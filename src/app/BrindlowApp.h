@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+class AppState;
+class AppearanceController;
+class DesktopColorScheme;
+class MainWindow;
+class QuitCoordinator;
+class SettingsWindow;
+class TerminalRetheming;
+class TerminationSignalNotifier;
+
+// The application: its look, the one central store (made before any window), the main window and the
+// settings window, and the way it ends. Made once, after the QApplication.
+class BrindlowApp {
+public:
+    BrindlowApp();
+    ~BrindlowApp();
+
+    void showMainWindow();
+
+private:
+    std::unique_ptr<DesktopColorScheme> m_desktop;
+    std::unique_ptr<AppearanceController> m_appearance;
+    std::unique_ptr<AppState> m_store;
+    std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<TerminalRetheming> m_retheming;
+    std::unique_ptr<TerminationSignalNotifier> m_termination;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+};

@@ -1,0 +1,95 @@
+#include "AppState.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+namespace {
+
+// The text of `bytes` when they are valid UTF-8 throughout.
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return std::nullopt;
+    return text;
+}
+
+std::shared_ptr<FileNode> nodeWithId(const QList<std::shared_ptr<FileNode>>& nodes, const QUuid& id)
+{
+    for (const auto& node : nodes) {
+        if (node->id == id)
+            return node;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<FileNode> nodeAt(const QList<std::shared_ptr<FileNode>>& nodes, const QUrl& url)
+{
+    const QUrl wanted = url.adjusted(QUrl::StripTrailingSlash);
+    for (const auto& node : nodes) {
+        if (node->url.adjusted(QUrl::StripTrailingSlash) == wanted)
+            return node;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AppState::reloadFileFromDisk(const QUuid& fileId)
+{
+    for (int index = 0; index < m_openFiles.size(); ++index) {
+        if (m_openFiles[index].id != fileId)
+            continue;
+        QFile onDisk(m_openFiles[index].url.toLocalFile());
+        if (!onDisk.open(QIODevice::ReadOnly))
+            return;
+        const auto text = strictUtf8(onDisk.readAll());
+        if (!text)
+            return;
+        QList<OpenFile> files = m_openFiles;
+        files[index].content = *text;
+        files[index].hasChanges = false;
+        setOpenFiles(files);
+        return;
+    }
+}
+
+void AppState::promptCreateFile(const std::shared_ptr<FileNode>& folder)
+{
+    promptCreateItem(folder, false);
+}
+
+void AppState::promptCreateDirectory(const std::shared_ptr<FileNode>& folder)
+{
+    promptCreateItem(folder, true);
+}
+
+void AppState::promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory)
+{
+    setFileCreationParentNode(folder ? folder : keyboardCreationParentNode());
+    setFileCreationIsDirectory(isDirectory);
+    setFileCreationName(QString());
+    setShowingFileCreationAlert(true);
+}
+
+std::shared_ptr<FileNode> AppState::keyboardCreationParentNode() const
+{
+    if (m_sidebarTab != SidebarTab::Files)
+        return nullptr;
+    std::shared_ptr<FileNode> selected;
+    if (m_treeSelectionAnchorId && m_selectedTreeNodeIds.contains(*m_treeSelectionAnchorId))
+        selected = nodeWithId(m_fileTreeRoots, *m_treeSelectionAnchorId);
+    if (!selected) {
+        for (const auto& node : m_fileTreeRoots) {
+            if (m_selectedTreeNodeIds.contains(node->id)) {
+                selected = node;
+                break;
+            }
+        }
+    }
+    if (!selected || selected->isDirectory)
+        return selected;
+    // A file's folder; a file at the top level lies in the root, which is no node.
+    return nodeAt(m_fileTreeRoots, selected->url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash));
+}

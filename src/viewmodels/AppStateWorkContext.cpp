@@ -1,0 +1,36 @@
+#include "AppState.h"
+
+#include "WindowTitle.h"
+
+std::optional<QString> AppState::activeWorkContext() const
+{
+    const PaneState active = pane(m_activePaneId);
+    WorkContextSources sources;
+    if (active.selectedSessionId) {
+        for (const AgentSession& session : m_activeSessions) {
+            if (session.id == *active.selectedSessionId) {
+                sources.selectedSessionDirectory = session.workingDirectory;
+                break;
+            }
+        }
+    }
+    if (active.selectedFileId) {
+        for (const OpenFile& file : m_openFiles) {
+            if (file.id == *active.selectedFileId) {
+                sources.selectedFilePath = file.url.toLocalFile();
+                break;
+            }
+        }
+    }
+    if (const auto& project = m_projectSelection.project())
+        sources.scopeProjectName = project->name;
+    for (auto session = m_activeSessions.crbegin(); session != m_activeSessions.crend(); ++session) {
+        if (!session->workingDirectory.isEmpty()) {
+            sources.lastSessionDirectory = session->workingDirectory;
+            break;
+        }
+    }
+    if (!m_openFiles.isEmpty())
+        sources.lastOpenFilePath = m_openFiles.last().url.toLocalFile();
+    return WindowTitle::activeWorkContext(sources, m_projects);
+}

@@ -1,0 +1,96 @@
+#include "UnsavedEdits.h"
+
+#include "AppState.h"
+#include "AtomicFile.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+bool agentEditorHasText(const AppState& store)
+{
+    return store.agentEditorHasChanges() && store.editingAgent() && store.editingAgentContent();
+}
+
+bool saveFiles(AppState& store)
+{
+    const QList<OpenFile> files = store.openFiles();
+    for (const OpenFile& file : files) {
+        if (!file.hasChanges || file.kind != FileKind::Text)
+            continue;
+        const QString path = file.url.toLocalFile();
+        QString error;
+        if (!AtomicFile::write(path, file.content.toUtf8(), &error, {false, {}})) {
+            store.setErrorMessage(QStringLiteral("Could not save %1: %2. Save it under another name or discard "
+                                                 "the changes.")
+                                      .arg(QFileInfo(path).fileName(), error));
+            return false;
+        }
+        // Re-read the list: the write may have been noticed meanwhile.
+        QList<OpenFile> current = store.openFiles();
+        for (OpenFile& entry : current) {
+            if (entry.id == file.id && entry.content == file.content)
+                entry.hasChanges = false;
+        }
+        store.setOpenFiles(current);
+    }
+    return true;
+}
+
+// Runs a catalogue save, which reports a failure only through the store's error message.
+bool reportsNoError(AppState& store, const std::function<void()>& save)
+{
+    bool reported = false;
+    const auto connection = QObject::connect(&store, &AppState::errorMessageChanged, [&reported] { reported = true; });
+    save();
+    QObject::disconnect(connection);
+    return !reported;
+}
+
+bool saveAgent(AppState& store)
+{
+    if (agentEditorHasText(store)) {
+        Agent agent = *store.editingAgent();
+        agent.systemPrompt = *store.editingAgentContent();
+        store.setEditingAgent(agent);
+        if (!reportsNoError(store, [&] { store.saveAgent(agent); }) || store.agentHasChanges())
+            return false;
+        store.setAgentEditorHasChanges(false);
+        return true;
+    }
+    if (!store.agentHasChanges())
+        return true;
+    const Agent agent = *store.editingAgent();
+    return reportsNoError(store, [&] { store.saveAgent(agent); }) && !store.agentHasChanges();
+}
+
+bool saveSkill(AppState& store)
+{
+    if (!store.skillHasChanges())
+        return true;
+    const Skill skill = *store.editingSkill();
+    return reportsNoError(store, [&] { store.saveSkill(skill); }) && !store.skillHasChanges();
+}
+
+}  // namespace
+
+QList<UnsavedEdits::Item> UnsavedEdits::items(const AppState& store)
+{
+    QList<Item> result;
+    for (const OpenFile& file : store.openFiles()) {
+        if (file.hasChanges && file.kind == FileKind::Text)
+            result.append({Item::Kind::File, QFileInfo(file.url.toLocalFile()).fileName()});
+    }
+    if (agentEditorHasText(store) || store.agentHasChanges())
+        result.append({Item::Kind::Agent, store.editingAgent()->name});
+    if (store.skillHasChanges())
+        result.append({Item::Kind::Skill, store.editingSkill()->name});
+    return result;
+}
+
+bool UnsavedEdits::saveAll(AppState& store)
+{
+    return saveFiles(store) && saveAgent(store) && saveSkill(store);
+}

@@ -1,0 +1,23 @@
+#include "AlertBox.h"
+
+#include <QMessageBox>
+
+QMessageBox* AlertBox::create(QWidget* parent, const QString& title, const QString& message)
+{
+    auto* box = new QMessageBox(parent);
+    box->setWindowModality(Qt::WindowModal);
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::RichText);
+    box->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
+    setMessage(box, message);
+    return box;
+}
+
+void AlertBox::setMessage(QMessageBox* box, const QString& message)
+{
+    // The informative text is read as rich text only when it looks like it; escaping it inside a
+    // paragraph keeps names with angle brackets or ampersands as they are.
+    QString html = message.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    box->setInformativeText(message.isEmpty() ? QString() : QStringLiteral("<p>") + html + QStringLiteral("</p>"));
+}

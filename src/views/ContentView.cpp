@@ -1,0 +1,126 @@
+#include "ContentView.h"
+
+#include "AppState.h"
+#include "CenterPaneArea.h"
+#include "DividerLine.h"
+#include "ErrorAlert.h"
+#include "FileConflictAlert.h"
+#include "FileCreationShortcuts.h"
+#include "InspectorRouter.h"
+#include "SidePanels.h"
+#include "ToastView.h"
+#include "WindowTitle.h"
+#include "theme/ThemedBackground.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTopBarHeight = 32;
+
+QWidget* placeholder(const QString& name, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+}  // namespace
+
+ContentView::ContentView(AppState& store, QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_panels(new SidePanels(this)),
+      m_topBar(placeholder(QStringLiteral("topBarSlot"), this)),
+      m_sidebarColumn(new QWidget(this)),
+      m_sidebar(placeholder(QStringLiteral("sidebarSlot"), m_sidebarColumn)),
+      m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
+      m_centerArea(new CenterPaneArea(store, this)),
+      m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
+      m_inspector(new InspectorRouter(store, this)),
+      m_toast(nullptr),
+      m_shortcuts(new FileCreationShortcuts(
+          this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
+{
+    ThemedBackground::install(this);
+    new ErrorAlert(store, this);
+    new FileConflictAlert(store, this);
+    m_topBar->setFixedHeight(kTopBarHeight);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_topBar);
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    column->addLayout(body, 1);
+
+    m_sidebarColumn->setFixedWidth(sidebarWidth);
+    auto* sidebarLayout = new QVBoxLayout(m_sidebarColumn);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addWidget(m_sidebar);
+    m_inspector->setFixedWidth(inspectorWidth);
+
+    body->addWidget(m_sidebarColumn);
+    body->addWidget(m_sidebarDivider);
+    body->addWidget(m_centerArea, 1);
+    body->addWidget(m_inspectorDivider);
+    body->addWidget(m_inspector);
+
+    const auto showSidebar = [this](bool show) {
+        m_sidebarColumn->setVisible(show);
+        m_sidebarDivider->setVisible(show);
+    };
+    const auto showInspector = [this](bool show) {
+        m_inspectorDivider->setVisible(show);
+        m_inspector->setVisible(show);
+    };
+    connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
+    connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
+    showSidebar(m_panels->showSidebar());
+    showInspector(m_panels->showInspector());
+
+    // Made last so it lies over everything else.
+    m_toast = new ToastView(store, this);
+
+    for (const auto changed : {&AppState::activePaneChanged, &AppState::activeSessionsChanged,
+                               &AppState::openFilesChanged, &AppState::projectSelectionChanged,
+                               &AppState::projectsChanged})
+        connect(&m_store, changed, this, &ContentView::updateTitle);
+    updateTitle();
+}
+
+void ContentView::setTopBar(QWidget* view)
+{
+    replace(m_topBar, view);
+}
+
+void ContentView::setSidebar(QWidget* view)
+{
+    replace(m_sidebar, view);
+}
+
+void ContentView::setCenterArea(QWidget* view)
+{
+    replace(m_centerArea, view);
+}
+
+void ContentView::replace(QWidget*& slot, QWidget* view)
+{
+    QWidget* container = slot->parentWidget();
+    delete container->layout()->replaceWidget(slot, view);
+    delete slot;
+    slot = view;
+    m_toast->raise();
+}
+
+void ContentView::updateTitle()
+{
+    const QString title = WindowTitle::title(m_store.activeWorkContext());
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit titleChanged(title);
+}

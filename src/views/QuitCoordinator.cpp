@@ -1,0 +1,71 @@
+#include "QuitCoordinator.h"
+
+#include "AppState.h"
+
+#include <QTimer>
+
+QuitCoordinator::QuitCoordinator(QObject* parent) : QObject(parent) {}
+
+void QuitCoordinator::setStore(AppState* store)
+{
+    m_store = store;
+}
+
+void QuitCoordinator::setUnsavedEditsPrompt(UnsavedEditsPrompt prompt)
+{
+    m_prompt = std::move(prompt);
+}
+
+QuitCoordinator::Reply QuitCoordinator::requestQuit()
+{
+    if (m_quitting)
+        return Reply::TerminateLater;
+    if (m_prompting)
+        return Reply::Cancel;
+    if (!m_store)
+        return terminateNow();
+    if (!settleUnsavedEdits())
+        return Reply::Cancel;
+    if (!m_store)
+        return terminateNow();
+
+    // The ids are copied first: each close changes the list.
+    QList<QUuid> sessionIds;
+    for (const AgentSession& session : m_store->activeSessions())
+        sessionIds.append(session.id);
+    if (sessionIds.isEmpty())
+        return terminateNow();
+    for (const QUuid& sessionId : sessionIds)
+        m_store->closeTab(sessionId);
+    m_quitting = true;
+    QTimer::singleShot(sessionStopMilliseconds, this, &QuitCoordinator::terminate);
+    return Reply::TerminateLater;
+}
+
+bool QuitCoordinator::settleUnsavedEdits()
+{
+    const QList<UnsavedEdits::Item> items = UnsavedEdits::items(*m_store);
+    if (items.isEmpty())
+        return true;
+    if (!m_prompt)
+        return false;
+    m_prompting = true;
+    const UnsavedChoice choice = m_prompt(items);
+    m_prompting = false;
+    // The prompt runs its own event loop, in which the store may have gone.
+    if (!m_store)
+        return choice != UnsavedChoice::Cancel;
+    switch (choice) {
+    case UnsavedChoice::Save: return UnsavedEdits::saveAll(*m_store);
+    case UnsavedChoice::Discard: return true;
+    case UnsavedChoice::Cancel: return false;
+    }
+    return false;
+}
+
+QuitCoordinator::Reply QuitCoordinator::terminateNow()
+{
+    m_quitting = true;
+    emit terminate();
+    return Reply::TerminateNow;
+}

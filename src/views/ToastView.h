@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class AppState;
+class QLabel;
+class QVariantAnimation;
+
+// The short confirmation at the bottom centre of the main window, showing the store's toast message.
+// It slides up and fades in when a message arrives and clears the message 3 s after it appeared; a
+// message that arrives while the toast shows only replaces the text.
+class ToastView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int displayMilliseconds = 3000;
+    static constexpr int bottomMargin = 24;
+
+    // Lies over `host`, which it follows in size; `host` becomes its parent.
+    ToastView(AppState& store, QWidget* host);
+
+    bool isShowing() const { return m_showing; }
+    QString message() const;
+    // Milliseconds until the shown toast clears its message; -1 when none is shown.
+    int remainingDisplayTime() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void follow();
+    void place();
+    void animateTo(double end);
+    void updateIcon();
+
+    AppState& m_store;
+    QWidget* m_capsule;
+    QLabel* m_icon;
+    QLabel* m_text;
+    QVariantAnimation* m_animation;
+    QTimer m_dismissTimer;
+    bool m_showing = false;
+    // 0 hidden below the bottom edge, 1 in place.
+    double m_progress = 0.0;
+};

@@ -1,0 +1,135 @@
+#include "AppState.h"
+#include "JsonDate.h"
+#include "ProjectListFile.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace {
+
+OpenFile openFile(const QString& path, const QString& content, bool hasChanges, PaneID pane = PaneID::Primary)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.content = content;
+    file.hasChanges = hasChanges;
+    file.paneId = pane;
+    return file;
+}
+
+AgentSession session(const QString& folder, PaneID pane = PaneID::Primary)
+{
+    AgentSession tab;
+    tab.id = QUuid::createUuid();
+    tab.agentId = QUuid::createUuid();
+    tab.workingDirectory = folder;
+    tab.paneId = pane;
+    return tab;
+}
+
+std::string context(const AppState& state)
+{
+    return state.activeWorkContext().value_or(QStringLiteral("<none>")).toStdString();
+}
+
+}  // namespace
+
+class AppStateFilesTest : public TempHomeTest {};
+
+TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
+{
+    const QString good = writeHomeFile(QStringLiteral("notes/good.md"), "disk \xe2\x9c\x93\n");
+    const QString binary = writeHomeFile(QStringLiteral("notes/binary.md"), "caf\xe9\xff");
+    const QString gone = home() + QStringLiteral("/notes/gone.md");
+    AppState state;
+    const OpenFile a = openFile(good, QStringLiteral("edited"), true);
+    const OpenFile b = openFile(binary, QStringLiteral("edited b"), true);
+    const OpenFile c = openFile(gone, QStringLiteral("edited c"), true);
+    state.setOpenFiles({a, b, c});
+    state.setFileConflictFileId(a.id);
+
+    state.reloadFileFromDisk(a.id);
+    EXPECT_EQ(state.openFiles().at(0).content, QString::fromUtf8("disk \xe2\x9c\x93\n"));
+    EXPECT_FALSE(state.openFiles().at(0).hasChanges);
+    EXPECT_EQ(state.fileConflictFileId(), a.id) << "the conflict is the alert's to clear";
+
+    QSignalSpy changed(&state, &AppState::openFilesChanged);
+    state.reloadFileFromDisk(b.id);
+    state.reloadFileFromDisk(c.id);
+    state.reloadFileFromDisk(QUuid::createUuid());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(state.openFiles().at(1), b);
+    EXPECT_EQ(state.openFiles().at(2), c);
+}
+
+TEST_F(AppStateFilesTest, NewItemPromptTakesItsFolderFromTheFilesTabSelection)
+{
+    QDir().mkpath(home() + QStringLiteral("/src"));
+    writeHomeFile(QStringLiteral("top.txt"), "x");
+    AppState state;
+    state.setFileTreeRoots({std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true),
+                            std::make_shared<FileNode>(QStringLiteral("top.txt"), QUrl::fromLocalFile(home() + QStringLiteral("/top.txt")), false)});
+    const auto folder = state.fileTreeRoots().at(0);
+    const auto file = state.fileTreeRoots().at(1);
+    state.setSelectedTreeNodeIds({folder->id, file->id});
+    state.setTreeSelectionAnchorId(folder->id);
+    state.setFileCreationName(QStringLiteral("left over"));
+
+    // Another sidebar tab: the root, whatever the tree has selected.
+    state.promptCreateFile();
+    EXPECT_EQ(state.fileCreationParentNode(), nullptr);
+    EXPECT_FALSE(state.fileCreationIsDirectory());
+    EXPECT_TRUE(state.fileCreationName().isEmpty());
+    EXPECT_TRUE(state.showingFileCreationAlert());
+
+    state.setShowingFileCreationAlert(false);
+    state.setSidebarTab(SidebarTab::Files);
+    state.promptCreateDirectory();
+    EXPECT_EQ(state.fileCreationParentNode(), folder) << "the anchor, a folder, is the parent";
+    EXPECT_TRUE(state.fileCreationIsDirectory());
+    EXPECT_TRUE(state.showingFileCreationAlert());
+
+    // A file at the top level lies in the root.
+    state.setTreeSelectionAnchorId(file->id);
+    state.promptCreateFile();
+    EXPECT_EQ(state.fileCreationParentNode(), nullptr);
+    EXPECT_FALSE(state.fileCreationIsDirectory());
+
+    // A given folder wins over the selection.
+    state.promptCreateFile(folder);
+    EXPECT_EQ(state.fileCreationParentNode(), folder);
+}
+
+TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTabs)
+{
+    QDir().mkpath(home() + QStringLiteral("/shop"));
+    const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
+                        JsonDate::fromReferenceSeconds(700000000)};
+    ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
+    AppState state;
+    state.setProjectSelection(ProjectSelection::all());
+    EXPECT_EQ(context(state), "<none>") << "no scope project, no sessions, no files";
+
+    const AgentSession left = session(QStringLiteral("/work/backend"));
+    const AgentSession right = session(QStringLiteral("/work/frontend"), PaneID::Secondary);
+    const AgentSession noFolder = session(QString());
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.setActiveSessions({left, right, noFolder});
+    EXPECT_EQ(context(state), "frontend") << "the last session that has a folder";
+
+    state.setSelectedSessionId(left.id);
+    EXPECT_EQ(context(state), "backend");
+    state.setActivePaneId(PaneID::Secondary);
+    EXPECT_EQ(context(state), "frontend") << "only the active pane's selection counts";
+
+    const OpenFile page = openFile(home() + QStringLiteral("/shop/web/index.html"), QString(), false, PaneID::Secondary);
+    state.setOpenFiles({page});
+    state.setSelectedFileId(page.id);
+    state.setSelectedSessionId(std::nullopt);
+    EXPECT_EQ(context(state), "Shop") << "a selected file names its project";
+
+    state.setSelectedFileId(std::nullopt);
+    state.loadProject(shop);
+    EXPECT_EQ(context(state), "Shop");
+}

@@ -1,0 +1,93 @@
+#include "AppState.h"
+#include "TempHomeTest.h"
+#include "UnsavedEdits.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+OpenFile openFile(const QString& path, const QString& content, bool hasChanges, FileKind kind = FileKind::Text)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.content = content;
+    file.hasChanges = hasChanges;
+    file.kind = kind;
+    return file;
+}
+
+using Kind = UnsavedEdits::Item::Kind;
+
+}  // namespace
+
+class UnsavedEditsTest : public TempHomeTest {};
+
+TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
+    writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
+    AppState state;
+    EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
+
+    state.setOpenFiles({openFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
+                        openFile(home() + QStringLiteral("/b.md"), QStringLiteral("b"), false),
+                        openFile(home() + QStringLiteral("/c.png"), QString(), true, FileKind::Image)});
+    Skill skill = state.skills().first();
+    skill.description = QStringLiteral("Changed");
+    state.setEditingSkill(skill);
+    // The agent editor's unsaved text counts even when the copy itself is unchanged.
+    state.setEditingAgent(state.agents().first());
+    EXPECT_EQ(UnsavedEdits::items(state).size(), 2);
+    state.setEditingAgentContent(QStringLiteral("Write better."));
+    state.setAgentEditorHasChanges(true);
+
+    const QList<UnsavedEdits::Item> expected {{Kind::File, QStringLiteral("a.md")},
+                                              {Kind::Agent, QStringLiteral("writer")},
+                                              {Kind::Skill, QStringLiteral("pdf")}};
+    EXPECT_EQ(UnsavedEdits::items(state), expected);
+}
+
+TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
+{
+    const QString agentFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                            "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
+    const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
+    AppState state;
+    state.setOpenFiles({openFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
+    state.setEditingAgent(state.agents().first());
+    state.setEditingAgentContent(QStringLiteral("Write better."));
+    state.setAgentEditorHasChanges(true);
+
+    ASSERT_TRUE(UnsavedEdits::saveAll(state));
+    EXPECT_EQ(readBytes(notes), QByteArray("new \xe2\x9c\x93\n"));
+    EXPECT_TRUE(readBytes(agentFile).contains("Write better."));
+    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
+    EXPECT_FALSE(state.errorMessage().has_value());
+}
+
+TEST_F(UnsavedEditsTest, AFileThatCannotBeWrittenStopsTheSaveWithAMessage)
+{
+    const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
+    const QString missingFolder = home() + QStringLiteral("/gone/draft.md");
+    AppState state;
+    state.setOpenFiles({openFile(notes, QStringLiteral("saved first\n"), true),
+                        openFile(missingFolder, QStringLiteral("lost?\n"), true),
+                        openFile(home() + QStringLiteral("/later.md"), QStringLiteral("not reached\n"), true)});
+
+    EXPECT_FALSE(UnsavedEdits::saveAll(state));
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("draft.md")));
+    EXPECT_EQ(readBytes(notes), QByteArray("saved first\n"));
+    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/gone"))) << "no folder is made for a file that lost its own";
+    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/later.md")));
+    const QList<UnsavedEdits::Item> left {{Kind::File, QStringLiteral("draft.md")}, {Kind::File, QStringLiteral("later.md")}};
+    EXPECT_EQ(UnsavedEdits::items(state), left);
+}

@@ -1,0 +1,179 @@
+#include "AppState.h"
+#include "ContentView.h"
+#include "InspectorRouter.h"
+#include "JsonDate.h"
+#include "ProjectListFile.h"
+#include "SidePanels.h"
+#include "TempHomeTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+void settle(QWidget& view)
+{
+    QCoreApplication::processEvents();
+    view.layout()->activate();
+}
+}  // namespace
+
+class ContentViewTest : public TempHomeTest {};
+
+TEST_F(ContentViewTest, PanelsTakeTheirFixedWidthsAndHidingOneGivesItToTheCentre)
+{
+    AppState store;
+    ContentView view(store);
+    view.resize(1200, 800);
+    view.show();
+    settle(view);
+
+    // A fresh window: the sidebar shown, the inspector hidden; the divider lines take a pixel each.
+    EXPECT_TRUE(view.sidebar()->isVisible());
+    EXPECT_EQ(view.sidebar()->width(), 240);
+    EXPECT_FALSE(view.inspector()->isVisible());
+    EXPECT_EQ(view.centerArea()->width(), 1200 - 240 - 1);
+    EXPECT_EQ(view.topBar()->geometry().top(), 0);
+    EXPECT_EQ(view.centerArea()->geometry().top(), view.topBar()->height() + 1);
+
+    view.sidePanels().setShowInspector(true);
+    settle(view);
+    EXPECT_EQ(view.inspector()->width(), 400);
+    EXPECT_EQ(view.centerArea()->width(), 1200 - 240 - 1 - 1 - 400);
+    EXPECT_EQ(view.inspector()->geometry().right(), 1199);
+
+    view.sidePanels().setShowSidebar(false);
+    view.sidePanels().setShowInspector(false);
+    settle(view);
+    EXPECT_FALSE(view.sidebar()->isVisible());
+    EXPECT_EQ(view.centerArea()->geometry(), QRect(0, view.topBar()->height() + 1, 1200, 800 - view.topBar()->height() - 1));
+}
+
+TEST_F(ContentViewTest, ViewsPutIntoTheSlotsReplaceThePlaceholders)
+{
+    AppState store;
+    ContentView view(store);
+    view.resize(1200, 800);
+    view.show();
+    QPointer<QWidget> oldSidebar = view.sidebar();
+    auto* sidebar = new QLabel(QStringLiteral("sidebar"));
+    auto* center = new QLabel(QStringLiteral("centre"));
+    auto* topBar = new QLabel(QStringLiteral("top bar"));
+    topBar->setFixedHeight(32);
+    view.setSidebar(sidebar);
+    view.setCenterArea(center);
+    view.setTopBar(topBar);
+    auto* agentInspector = new QLabel(QStringLiteral("agent"));
+    auto* skillInspector = new QLabel(QStringLiteral("skill"));
+    view.inspector()->setAgentInspector(agentInspector);
+    view.inspector()->setSkillInspector(skillInspector);
+    settle(view);
+
+    EXPECT_TRUE(oldSidebar.isNull());
+    EXPECT_EQ(view.sidebar(), sidebar);
+    EXPECT_TRUE(view.isAncestorOf(sidebar) && view.isAncestorOf(center) && view.isAncestorOf(topBar));
+    EXPECT_EQ(sidebar->width(), 240);
+    EXPECT_EQ(center->width(), 1200 - 241);
+    EXPECT_EQ(topBar->geometry().top(), 0);
+
+    // The sidebar hides with its slot, whatever view is in it.
+    view.sidePanels().setShowSidebar(false);
+    settle(view);
+    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_EQ(center->width(), 1200);
+}
+
+TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)
+{
+    AppState store;
+    InspectorRouter router(store);
+    QWidget* agent = router.agentInspector();
+    QWidget* skill = router.skillInspector();
+    EXPECT_EQ(router.currentInspector(), agent);
+
+    store.setSelectedAgentId(QUuid::createUuid());
+    EXPECT_EQ(router.currentInspector(), agent);
+    store.setSelectedSkillId(QUuid::createUuid());
+    EXPECT_EQ(router.currentInspector(), skill);
+
+    // The other pane's selection does not count.
+    store.setSecondaryPane(PaneState(PaneID::Secondary));
+    store.setActivePaneId(PaneID::Secondary);
+    EXPECT_EQ(router.currentInspector(), agent);
+    store.setActivePaneId(PaneID::Primary);
+    store.setSelectedSkillId(std::nullopt);
+    store.setSelectedAgentId(std::nullopt);
+    EXPECT_EQ(router.currentInspector(), agent);
+}
+
+TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
+{
+    QDir().mkpath(home() + QStringLiteral("/shop"));
+    const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
+                        JsonDate::fromReferenceSeconds(700000000)};
+    ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
+    AppState store;
+    store.setProjectSelection(ProjectSelection::home());
+    ContentView view(store);
+    EXPECT_EQ(view.title(), QStringLiteral("Brindlow"));
+
+    QSignalSpy titles(&view, &ContentView::titleChanged);
+    store.loadProject(shop);
+    EXPECT_EQ(view.title(), QString::fromUtf8("Shop \u2014 Brindlow"));
+
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.workingDirectory = home() + QStringLiteral("/shop/api");
+    store.setActiveSessions({session});
+    store.setSelectedSessionId(session.id);
+    EXPECT_EQ(view.title(), QString::fromUtf8("api \u2014 Brindlow"));
+
+    store.closeTab(session.id);
+    store.setProjectSelection(ProjectSelection::all());
+    EXPECT_EQ(view.title(), QStringLiteral("Brindlow"));
+    QStringList announced;
+    for (const QList<QVariant>& arguments : titles)
+        announced.append(arguments.first().toString());
+    EXPECT_EQ(announced, (QStringList {QString::fromUtf8("Shop \u2014 Brindlow"), QString::fromUtf8("api \u2014 Brindlow"),
+                                       QString::fromUtf8("Shop \u2014 Brindlow"), QStringLiteral("Brindlow")}))
+        << "each change announced once";
+}
+
+TEST_F(ContentViewTest, NewItemKeysAskTheStoreOnlyInTheirOwnWindowAndTakeTheKey)
+{
+    AppState store;
+    ContentView view(store);
+    auto* field = new QLineEdit(&view);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    field->setFocus();
+
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(store.showingFileCreationAlert());
+    EXPECT_FALSE(store.fileCreationIsDirectory());
+    EXPECT_TRUE(field->text().isEmpty()) << "the key press goes no further";
+
+    store.setShowingFileCreationAlert(false);
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(store.showingFileCreationAlert());
+    EXPECT_TRUE(store.fileCreationIsDirectory());
+
+    // Plain Ctrl+N stays with the focused view (a terminal needs it).
+    store.setShowingFileCreationAlert(false);
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(store.showingFileCreationAlert());
+
+    // Another window's keys are its own.
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(store.showingFileCreationAlert());
+}

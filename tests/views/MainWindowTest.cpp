@@ -1,0 +1,73 @@
+#include "AppState.h"
+#include "AppearanceSettings.h"
+#include "ContentView.h"
+#include "L10nEnvironment.h"
+#include "MainWindow.h"
+#include "QuitCoordinator.h"
+#include "TempHomeTest.h"
+#include "settings/SettingsWindow.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+class MainWindowTest : public TempHomeTest {};
+
+TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
+{
+    AppState store;
+    QuitCoordinator quit;
+    MainWindow window(store, quit);
+    EXPECT_EQ(window.size(), QSize(1200, 800));
+    EXPECT_EQ(window.minimumSize(), QSize(900, 600));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Brindlow"));
+
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.workingDirectory = QStringLiteral("/work/api");
+    store.setActiveSessions({session});
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("api \u2014 Brindlow"));
+    EXPECT_EQ(window.settingsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    EXPECT_EQ(window.quitAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
+{
+    AppState store;
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = QUuid::createUuid();
+    store.setActiveSessions({session});
+    QuitCoordinator quit;
+    QSignalSpy end(&quit, &QuitCoordinator::terminate);
+    MainWindow window(store, quit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_FALSE(window.close()) << "the window stays while the sessions stop";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(store.activeSessions().isEmpty());
+    EXPECT_TRUE(quit.isQuitting());
+    EXPECT_EQ(end.count(), 0);
+    ASSERT_TRUE(end.wait(QuitCoordinator::sessionStopMilliseconds + 5000));
+}
+
+TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowEnglish)
+{
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    AppState store;
+    QuitCoordinator quit;
+    MainWindow window(store, quit);
+    SettingsWindow settings;
+    QSignalSpy requested(&window, &MainWindow::settingsRequested);
+
+    EXPECT_EQ(L10nEnvironment::of(window.contentView()->centerArea()).lang, AppLanguage::Ja);
+    EXPECT_EQ(L10nEnvironment::of(settings.content()).lang, AppLanguage::En);
+    EXPECT_EQ(settings.size(), QSize(480, 320));
+
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("JA"));
+    EXPECT_EQ(L10nEnvironment::of(window.contentView()->centerArea()).lang, AppLanguage::En);
+
+    window.settingsAction()->trigger();
+    EXPECT_EQ(requested.count(), 1);
+}

@@ -1,0 +1,116 @@
+#include "AppState.h"
+#include "ErrorAlert.h"
+#include "FileConflictAlert.h"
+#include "TempHomeTest.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+namespace {
+OpenFile editedFile(const QString& path, const QString& content)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.content = content;
+    file.hasChanges = true;
+    return file;
+}
+
+void pressEscape(QWidget* widget)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &escape);
+}
+}  // namespace
+
+class StoreAlertsTest : public TempHomeTest {};
+
+TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
+{
+    AppState store;
+    QWidget window;
+    ErrorAlert alert(store, &window);
+    EXPECT_EQ(alert.box(), nullptr);
+
+    store.setErrorMessage(QStringLiteral("Failed to save agent: <disk full> & more"));
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("Error"));
+    EXPECT_TRUE(alert.box()->isVisible());
+    // The message keeps its characters; it is not read as markup.
+    EXPECT_TRUE(alert.box()->informativeText().contains(QStringLiteral("&lt;disk full&gt; &amp; more")));
+    ASSERT_EQ(alert.box()->buttons().size(), 1);
+    EXPECT_EQ(alert.box()->buttons().first()->text(), QStringLiteral("OK"));
+
+    alert.box()->buttons().first()->click();
+    EXPECT_FALSE(store.errorMessage().has_value());
+    EXPECT_EQ(alert.box(), nullptr);
+
+    // A later message shows the alert again; closing it with Escape clears it too.
+    store.setErrorMessage(QStringLiteral("Second"));
+    ASSERT_NE(alert.box(), nullptr);
+    pressEscape(alert.box());
+    EXPECT_FALSE(store.errorMessage().has_value());
+    EXPECT_EQ(alert.box(), nullptr);
+
+    // A message the store clears itself takes the alert away.
+    store.setErrorMessage(QStringLiteral("Third"));
+    store.setErrorMessage(std::nullopt);
+    EXPECT_EQ(alert.box(), nullptr);
+}
+
+TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.md"), "from disk\n");
+    AppState store;
+    QWidget window;
+    FileConflictAlert alert(store, &window);
+    const OpenFile file = editedFile(path, QStringLiteral("my edits\n"));
+    store.setOpenFiles({file});
+
+    store.setFileConflictFileId(file.id);
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("File Changed on Disk"));
+    EXPECT_TRUE(alert.box()->informativeText().contains(
+        QStringLiteral("This file has been modified externally. Do you want to reload it and discard your changes?")));
+    EXPECT_EQ(alert.keepButton()->text(), QStringLiteral("Keep My Changes"));
+    alert.keepButton()->click();
+    EXPECT_FALSE(store.fileConflictFileId().has_value());
+    EXPECT_EQ(store.openFiles().first().content, QStringLiteral("my edits\n"));
+    EXPECT_TRUE(store.openFiles().first().hasChanges);
+
+    // The next change on disk raises it again.
+    store.setFileConflictFileId(file.id);
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_EQ(alert.reloadButton()->text(), QStringLiteral("Reload"));
+    alert.reloadButton()->click();
+    EXPECT_FALSE(store.fileConflictFileId().has_value());
+    EXPECT_EQ(store.openFiles().first().content, QStringLiteral("from disk\n"));
+    EXPECT_FALSE(store.openFiles().first().hasChanges);
+}
+
+TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
+{
+    const QString path = writeHomeFile(QStringLiteral("data.bin"), "\xff\xfe\xfd");
+    AppState store;
+    QWidget window;
+    FileConflictAlert alert(store, &window);
+    const OpenFile file = editedFile(path, QStringLiteral("text"));
+    store.setOpenFiles({file});
+
+    store.setFileConflictFileId(file.id);
+    alert.reloadButton()->click();
+    EXPECT_FALSE(store.fileConflictFileId().has_value());
+    EXPECT_EQ(store.openFiles().first(), file);
+
+    // The tab was closed meanwhile: the answer changes nothing but the conflict.
+    store.setFileConflictFileId(QUuid::createUuid());
+    alert.reloadButton()->click();
+    EXPECT_FALSE(store.fileConflictFileId().has_value());
+
+    store.setFileConflictFileId(file.id);
+    pressEscape(alert.box());
+    EXPECT_FALSE(store.fileConflictFileId().has_value());
+    EXPECT_EQ(store.openFiles().first(), file);
+}

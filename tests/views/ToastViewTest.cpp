@@ -1,0 +1,65 @@
+#include "AppState.h"
+#include "TempHomeTest.h"
+#include "ToastView.h"
+
+#include <QGraphicsEffect>
+#include <QLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+class ToastViewTest : public TempHomeTest {};
+
+TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingForANewText)
+{
+    AppState store;
+    QWidget window;
+    window.resize(1200, 800);
+    ToastView toast(store, &window);
+    window.show();
+    EXPECT_FALSE(toast.isShowing());
+    EXPECT_EQ(toast.remainingDisplayTime(), -1);
+
+    store.setToastMessage(QStringLiteral("Agent found"));
+    EXPECT_TRUE(toast.isShowing());
+    EXPECT_TRUE(toast.isVisible());
+    EXPECT_EQ(toast.message(), QStringLiteral("Agent found"));
+    const int firstRemaining = toast.remainingDisplayTime();
+    EXPECT_GT(firstRemaining, 0);
+    EXPECT_LE(firstRemaining, ToastView::displayMilliseconds);
+
+    QTest::qWait(100);
+    store.setToastMessage(QStringLiteral("Reference removed"));
+    EXPECT_EQ(toast.message(), QStringLiteral("Reference removed"));
+    EXPECT_LT(toast.remainingDisplayTime(), firstRemaining - 50) << "a new text keeps the first toast's time";
+
+    QSignalSpy cleared(&store, &AppState::toastMessageChanged);
+    ASSERT_TRUE(cleared.wait(ToastView::displayMilliseconds + 2000));
+    EXPECT_FALSE(store.toastMessage().has_value());
+    EXPECT_FALSE(toast.isShowing());
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+
+    // A later message is a new toast with its whole time.
+    store.setToastMessage(QStringLiteral("Again"));
+    EXPECT_TRUE(toast.isShowing());
+    EXPECT_GT(toast.remainingDisplayTime(), ToastView::displayMilliseconds - 100);
+}
+
+TEST_F(ToastViewTest, RestsAtTheBottomCentreAndFollowsTheWindowSize)
+{
+    AppState store;
+    QWidget window;
+    window.resize(1200, 800);
+    ToastView toast(store, &window);
+    window.show();
+    store.setToastMessage(QStringLiteral("Saved"));
+    QTRY_COMPARE_WITH_TIMEOUT(toast.graphicsEffect()->property("opacity").toDouble(), 1.0, 2000);
+
+    // The capsule, without the room its shadow takes.
+    const QWidget* capsule = toast.layout()->itemAt(0)->widget();
+    const auto capsuleRect = [&] { return QRect(capsule->mapTo(&window, QPoint(0, 0)), capsule->size()); };
+    EXPECT_NEAR(capsuleRect().center().x(), 600, 1);
+    EXPECT_EQ(capsuleRect().bottom() + 1, 800 - ToastView::bottomMargin);
+    window.resize(1000, 700);
+    EXPECT_NEAR(capsuleRect().center().x(), 500, 1);
+    EXPECT_EQ(capsuleRect().bottom() + 1, 700 - ToastView::bottomMargin);
+}

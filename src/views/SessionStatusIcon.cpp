@@ -1,5 +1,7 @@
 #include "SessionStatusIcon.h"
 
+#include "SymbolIcon.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -43,19 +45,19 @@ bool SessionStatusIcon::isPulsing() const
     return m_pulse->state() == QAbstractAnimation::Running;
 }
 
-DrawnSymbol::Symbol SessionStatusIcon::symbol(const AgentProcessStatus& status)
+QString SessionStatusIcon::symbol(const AgentProcessStatus& status)
 {
     switch (status.statusCase()) {
     case AgentProcessStatus::Case::Running:
-        return DrawnSymbol::Symbol::Bolt;
+        return QStringLiteral("bolt.fill");
     case AgentProcessStatus::Case::WaitingForInput:
-        return DrawnSymbol::Symbol::CheckmarkCircleFill;
+        return QStringLiteral("checkmark.circle.fill");
     case AgentProcessStatus::Case::Background:
-        return DrawnSymbol::Symbol::ArrowsCircleFill;
+        return QStringLiteral("arrow.triangle.2.circlepath.circle.fill");
     case AgentProcessStatus::Case::Stopped:
         break;
     }
-    return DrawnSymbol::Symbol::StopCircle;
+    return QStringLiteral("stop.circle");
 }
 
 AppColors::Name SessionStatusIcon::colorName(const AgentProcessStatus& status)
@@ -77,6 +79,6 @@ void SessionStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.drawPixmap(0, 0, DrawnSymbol::pixmap(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
+    painter.drawPixmap(0, 0, SymbolIcon::tinted(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
                                                 devicePixelRatioF()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AgentProcessStatus.h"
-#include "DrawnSymbol.h"
+#include <QString>
 #include "theme/AppColors.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ public:
     AgentProcessStatus status() const { return m_status; }
     bool isPulsing() const;
 
-    static DrawnSymbol::Symbol symbol(const AgentProcessStatus& status);
+    static QString symbol(const AgentProcessStatus& status);
     static AppColors::Name colorName(const AgentProcessStatus& status);
 
     QSize sizeHint() const override { return QSize(m_size, m_size); }

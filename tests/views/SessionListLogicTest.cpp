@@ -1,3 +1,4 @@
+#include "LocaleTime.h"
 #include "SessionDisplayName.h"
 #include "TabShortcutKeys.h"
 #include "TempHomeTest.h"
@@ -199,4 +200,13 @@ TEST_F(SessionListLogicTest, TabOrderFromTheStoredSetting)
     };
     for (const auto& entry : cases)
         EXPECT_EQ(SidebarTabPicker::allOrderedTabs(entry.stored), entry.order) << entry.stored.toStdString();
+}
+
+TEST_F(SessionListLogicTest, TimesShowHourAndMinuteInTheLocalesOwnForm)
+{
+    const QTime time(15, 7, 42);
+    EXPECT_EQ(LocaleTime::hourMinute(time, QLocale::c()), "15:07");
+    EXPECT_EQ(LocaleTime::hourMinute(time, QLocale(QLocale::English, QLocale::UnitedStates)), "3:07 PM");
+    EXPECT_EQ(LocaleTime::hourMinute(time, QLocale(QLocale::German, QLocale::Germany)), "15:07");
+    EXPECT_EQ(LocaleTime::monthDayHourMinute(QDateTime(QDate(2025, 3, 9), time), QLocale::c()), "Mar 9 15:07");
 }

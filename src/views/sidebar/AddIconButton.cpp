@@ -1,7 +1,7 @@
 #include "AddIconButton.h"
 
 #include "PointingHandCursor.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "theme/AppColors.h"
 
 #include <QPainter>
@@ -25,6 +25,6 @@ void AddIconButton::paintEvent(QPaintEvent*)
     painter.fillPath(background, fill);
     const int symbolSize = 10;
     const QPoint origin((width() - symbolSize) / 2, (height() - symbolSize) / 2);
-    painter.drawPixmap(origin, DrawnSymbol::pixmap(DrawnSymbol::Symbol::Plus, AppColors::color(AppColors::AppSecondary, this),
+    painter.drawPixmap(origin, SymbolIcon::tinted(QStringLiteral("plus"), AppColors::color(AppColors::AppSecondary, this),
                                                   symbolSize, devicePixelRatioF()));
 }

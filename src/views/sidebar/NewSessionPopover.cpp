@@ -8,7 +8,7 @@
 #include "PointingHandCursor.h"
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
@@ -103,12 +103,12 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
     scroll->setWidget(content);
 
     // Each row closes first; the sheet is raised a turn later, once the popover has gone.
-    addActionRow(QStringLiteral("Quick Start"), static_cast<int>(DrawnSymbol::Symbol::Terminal), [this] {
+    addActionRow(QStringLiteral("Quick Start"), QStringLiteral("terminal"), [this] {
         AppState& state = m_state;
         close();
         quickStart(state);
     });
-    addActionRow(QStringLiteral("Configure & Start\u2026"), static_cast<int>(DrawnSymbol::Symbol::Sliders), [this] {
+    addActionRow(QStringLiteral("Configure & Start\u2026"), QStringLiteral("slider.horizontal.3"), [this] {
         QPointer<SidebarState> sidebar(&m_sidebar);
         close();
         QTimer::singleShot(0, sidebar, [sidebar] {
@@ -119,7 +119,7 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
     if (!state.sessionPresets().isEmpty()) {
         addSectionHeader(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")));
         for (const SessionPreset& preset : state.sessionPresets()) {
-            addActionRow(preset.name, static_cast<int>(DrawnSymbol::Symbol::PinFill), [this, preset] {
+            addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
                 AppState& state = m_state;
                 close();
                 SidebarStoreOperations::startSessionPreset(state, preset);
@@ -151,11 +151,11 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
     resize(width, qMin(maximumHeight, content->sizeHint().height() + 2));
 }
 
-void NewSessionPopover::addActionRow(const QString& title, int symbol, std::function<void()> action)
+void NewSessionPopover::addActionRow(const QString& title, const QString& symbol, std::function<void()> action)
 {
     auto* row = new PopoverRow(std::move(action), m_rows->parentWidget());
     auto* icon = new QLabel(row);
-    icon->setPixmap(DrawnSymbol::pixmap(static_cast<DrawnSymbol::Symbol>(symbol),
+    icon->setPixmap(SymbolIcon::tinted(symbol,
                                        AppColors::color(AppColors::AppSecondary, row), 13, devicePixelRatioF()));
     row->rowLayout()->addWidget(icon, 0, Qt::AlignVCenter);
     auto* label = new ElidedLabel(row);

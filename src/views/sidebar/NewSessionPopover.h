@@ -32,7 +32,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void addActionRow(const QString& title, int symbol, std::function<void()> action);
+    void addActionRow(const QString& title, const QString& symbol, std::function<void()> action);
     void addSectionHeader(const QString& title);
 
     AppState& m_state;

@@ -1,8 +1,9 @@
 #include "SessionHistoryRowView.h"
 
 #include "ElidedLabel.h"
+#include "LocaleTime.h"
 #include "PointingHandCursor.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
@@ -11,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -52,10 +52,10 @@ private:
     int m_angle = 0;
 };
 
-QLabel* symbolLabel(DrawnSymbol::Symbol symbol, const QColor& color, int size, QWidget* parent)
+QLabel* symbolLabel(const QString& symbol, const QColor& color, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(DrawnSymbol::pixmap(symbol, color, size, parent->devicePixelRatioF()));
+    label->setPixmap(SymbolIcon::tinted(symbol, color, size, parent->devicePixelRatioF()));
     return label;
 }
 
@@ -95,18 +95,18 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
     if (isExtractingMemory)
         row->addWidget(new Spinner(this), 0, Qt::AlignVCenter);
     else if (crashed)
-        row->addWidget(symbolLabel(DrawnSymbol::Symbol::ExclamationTriangleFill, iconColor, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), iconColor, 12, this), 0, Qt::AlignVCenter);
     else if (isResumable())
-        row->addWidget(symbolLabel(DrawnSymbol::Symbol::ArrowClockwiseCircle, iconColor, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(QStringLiteral("arrow.clockwise.circle"), iconColor, 12, this), 0, Qt::AlignVCenter);
     else
-        row->addWidget(symbolLabel(DrawnSymbol::Symbol::StopCircle, iconColor, 12, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(QStringLiteral("stop.circle"), iconColor, 12, this), 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(3);
     if (record.isScheduledSession)
-        firstLine->addWidget(symbolLabel(DrawnSymbol::Symbol::ClockFill, orange, 8, this));
+        firstLine->addWidget(symbolLabel(QStringLiteral("clock.fill"), orange, 8, this));
     auto* name = new ElidedLabel(this);
     name->setFont(UiFont::system(12, QFont::Medium));
     name->setText(record.agentName);
@@ -134,16 +134,14 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
                                                  : AppColors::color(AppColors::AppSecondary, this);
     lastLine->addWidget(textLabel(stateText(), UiFont::system(9), stateColor, this));
     const QDateTime shown = record.endedAt.value_or(record.startedAt).toLocalTime();
-    const QLocale locale;
-    lastLine->addWidget(textLabel(locale.toString(shown.date(), QStringLiteral("MMM d")) + QLatin1Char(' ')
-                                      + locale.toString(shown.time(), QLocale::ShortFormat),
-                                  UiFont::system(9), AppColors::color(AppColors::AppTertiary, this), this));
+    lastLine->addWidget(textLabel(LocaleTime::monthDayHourMinute(shown), UiFont::system(9),
+                                  AppColors::color(AppColors::AppTertiary, this), this));
     lastLine->addStretch(1);
     column->addLayout(lastLine);
     row->addLayout(column, 1);
 
     if (isResumable()) {
-        row->addWidget(symbolLabel(DrawnSymbol::Symbol::ArrowClockwise, orange, 10, this), 0, Qt::AlignVCenter);
+        row->addWidget(symbolLabel(QStringLiteral("arrow.clockwise"), orange, 10, this), 0, Qt::AlignVCenter);
         PointingHandCursor::apply(this);
     } else {
         auto* dimmed = new QGraphicsOpacityEffect(this);

@@ -5,7 +5,7 @@
 #include "PointingHandCursor.h"
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
@@ -89,8 +89,8 @@ QStringList SessionPresetRowView::detailTexts(const SessionPreset& preset)
 void SessionPresetRowView::render()
 {
     const bool runsCommand = m_preset.rawCommand.has_value();
-    m_icon->setPixmap(DrawnSymbol::pixmap(
-        runsCommand ? DrawnSymbol::Symbol::Terminal : DrawnSymbol::Symbol::PinFill,
+    m_icon->setPixmap(SymbolIcon::tinted(
+        runsCommand ? QStringLiteral("terminal") : QStringLiteral("pin.fill"),
         SystemColors::color(runsCommand ? SystemColors::Green : SystemColors::Blue), 9, devicePixelRatioF()));
     m_name->setText(m_preset.name);
 

@@ -3,12 +3,13 @@
 #include "AppState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
+#include "LocaleTime.h"
 #include "PointingHandCursor.h"
 #include "SessionContextMenu.h"
 #include "SessionStatusIcon.h"
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "TabShortcutKeys.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -134,7 +134,7 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
     nameGroupLayout->setContentsMargins(0, 0, 0, 0);
     nameGroupLayout->setSpacing(3);
     m_scheduledIcon = new QLabel(m_nameGroup);
-    m_scheduledIcon->setPixmap(DrawnSymbol::pixmap(DrawnSymbol::Symbol::ClockFill,
+    m_scheduledIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("clock.fill"),
                                                   SystemColors::color(SystemColors::Orange), 8, devicePixelRatioF()));
     nameGroupLayout->addWidget(m_scheduledIcon);
     m_nameLabel = new ElidedLabel(m_nameGroup);
@@ -209,7 +209,7 @@ void SessionRowView::render()
     setTextColor(m_statusLabel, m_model.session.isCreationSession
                                     ? SystemColors::color(SystemColors::Purple)
                                     : AppColors::color(SessionStatusIcon::colorName(m_model.status), this));
-    m_timeLabel->setText(QLocale().toString(m_model.activityTime.time(), QLocale::ShortFormat));
+    m_timeLabel->setText(LocaleTime::hourMinute(m_model.activityTime.time()));
     setTextColor(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
     m_shortcutLabel->setText(m_model.shortcutNumber ? TabShortcutKeys::text(*m_model.shortcutNumber) : QString());
     m_shortcutLabel->setVisible(m_model.shortcutNumber.has_value());

@@ -15,7 +15,7 @@
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
 #include "SidebarView.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "ItemReorderDropDelegate.h"
 #include "theme/AppColors.h"
@@ -49,10 +49,10 @@ QLabel* sectionHeader(QWidget* parent)
     return header;
 }
 
-QLabel* symbolLabel(DrawnSymbol::Symbol symbol, int size, QWidget* parent)
+QLabel* symbolLabel(const QString& symbol, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(DrawnSymbol::pixmap(symbol, AppColors::color(AppColors::AppTertiary, parent), size,
+    label->setPixmap(SymbolIcon::tinted(symbol, AppColors::color(AppColors::AppTertiary, parent), size,
                                         parent->devicePixelRatioF()));
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -187,7 +187,7 @@ QWidget* SessionsTabView::makeEmptyStateColumn(QWidget* parent, int symbolSize, 
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(8);
     layout->addStretch(1);
-    layout->addWidget(symbolLabel(DrawnSymbol::Symbol::Terminal, symbolSize, page));
+    layout->addWidget(symbolLabel(QStringLiteral("terminal"), symbolSize, page));
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("emptyTitle"));
     title->setFont(UiFont::system(12, QFont::Medium));
@@ -205,7 +205,7 @@ QWidget* SessionsTabView::makeEmptyStateColumn(QWidget* parent, int symbolSize, 
     *button = new QPushButton(page);
     (*button)->setObjectName(QStringLiteral("newSessionButton"));
     (*button)->setFont(UiFont::system(12, QFont::Medium));
-    (*button)->setIcon(DrawnSymbol::icon(DrawnSymbol::Symbol::Plus, page->palette().color(QPalette::ButtonText), 12));
+    (*button)->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("plus"), page->palette().color(QPalette::ButtonText), 12, 2.0)));
     PointingHandCursor::apply(*button);
     layout->addWidget(*button, 0, Qt::AlignHCenter);
     layout->addStretch(1);

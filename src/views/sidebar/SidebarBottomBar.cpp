@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
@@ -41,7 +41,7 @@ void SidebarBottomBar::render()
     const QColor text = showingOrgChart ? palette().color(QPalette::WindowText)
                                         : AppColors::color(AppColors::AppSecondary, this);
     m_teamButton->setText(l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")));
-    m_teamButton->setIcon(DrawnSymbol::icon(DrawnSymbol::Symbol::ThreeRectangles, text, 10));
+    m_teamButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("rectangle.3.group"), text, 10, 2.0)));
     m_teamButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                "border-radius: 5px; padding: 4px 8px; }")
                                     .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb)));

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
-#include "DrawnSymbol.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
@@ -24,17 +24,17 @@ namespace {
 const QList<SidebarTab> kTabsInOrder {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
                                       SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
 
-DrawnSymbol::Symbol tabSymbol(SidebarTab tab)
+QString tabSymbol(SidebarTab tab)
 {
     switch (tab) {
-    case SidebarTab::Sessions: return DrawnSymbol::Symbol::SpeechBubbles;
-    case SidebarTab::Agents: return DrawnSymbol::Symbol::TwoPersons;
-    case SidebarTab::Skills: return DrawnSymbol::Symbol::BookClosed;
-    case SidebarTab::Schedules: return DrawnSymbol::Symbol::Clock;
-    case SidebarTab::Files: return DrawnSymbol::Symbol::Folder;
-    case SidebarTab::Shells: return DrawnSymbol::Symbol::Terminal;
+    case SidebarTab::Sessions: return QStringLiteral("bubble.left.and.bubble.right");
+    case SidebarTab::Agents: return QStringLiteral("person.2");
+    case SidebarTab::Skills: return QStringLiteral("book.closed");
+    case SidebarTab::Schedules: return QStringLiteral("clock");
+    case SidebarTab::Files: return QStringLiteral("folder");
+    case SidebarTab::Shells: return QStringLiteral("terminal");
     }
-    return DrawnSymbol::Symbol::SpeechBubbles;
+    return QStringLiteral("bubble.left.and.bubble.right");
 }
 
 // One tab: its symbol over its name, the name shown only while hovered or selected.
@@ -93,7 +93,7 @@ private:
     {
         const QColor color = m_selected ? palette().color(QPalette::WindowText)
                                         : AppColors::color(AppColors::AppSecondary, this);
-        m_symbol->setPixmap(DrawnSymbol::pixmap(tabSymbol(m_tab), color, 15, devicePixelRatioF()));
+        m_symbol->setPixmap(SymbolIcon::tinted(tabSymbol(m_tab), color, 15, devicePixelRatioF()));
         QColor labelColor = color;
         // The name keeps its space while hidden, so the strip never changes height.
         if (!m_selected && !m_hovered)
@@ -193,11 +193,11 @@ void SidebarTabPicker::rebuild()
 
     const QList<SidebarTab> overflow = overflowTabs();
     m_overflowButton->setVisible(!overflow.isEmpty());
-    m_overflowButton->setIcon(DrawnSymbol::icon(DrawnSymbol::Symbol::ChevronDown,
-                                               AppColors::color(AppColors::AppSecondary, this), 11));
+    m_overflowButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("chevron.down"),
+                                               AppColors::color(AppColors::AppSecondary, this), 11, 2.0)));
     auto* menu = new QMenu(m_overflowButton);
     for (const SidebarTab tab : overflow) {
-        menu->addAction(DrawnSymbol::icon(tabSymbol(tab), palette().color(QPalette::WindowText), 14),
+        menu->addAction(QIcon(SymbolIcon::tinted(tabSymbol(tab), palette().color(QPalette::WindowText), 14, 2.0)),
                         tabLabel(tab, l10n), &state, [&state, tab] { state.setSidebarTab(tab); });
     }
     if (QMenu* previous = m_overflowButton->menu())

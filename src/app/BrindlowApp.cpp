@@ -7,6 +7,7 @@
 #include "TerminationSignalNotifier.h"
 #include "UnsavedEditsPrompt.h"
 #include "settings/SettingsWindow.h"
+#include "terminal/IMETerminalView.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
 #include "theme/TerminalRetheming.h"
@@ -20,6 +21,8 @@ BrindlowApp::BrindlowApp()
 {
     m_appearance->start();
     m_store = std::make_unique<AppState>();
+    // The store lives below the views, so the views' terminal is handed to its process manager here.
+    m_store->processManager().terminalFactory = [] { return new IMETerminalView; };
     // Made after the first palette is applied: the terminals are coloured right when they are made.
     m_retheming = std::make_unique<TerminalRetheming>(
         m_appearance.get(), [store = m_store.get()] { store->processManager().updateTheme(); });

@@ -16,6 +16,7 @@
 #include "UuidText.h"
 
 #include <QDebug>
+#include <QDir>
 
 #include <csignal>
 #include <iterator>
@@ -187,13 +188,10 @@ AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
         return ProcessManagerError::cliNotFound(provider);
 
     const QUuid sessionId = QUuid::createUuid();
-    SessionTerminal* terminal = createTerminalView(sessionId);
-    if (!terminal)
-        return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
-    if (concurrencyLimitReached()) {
-        discardTerminalView(sessionId, terminal);
-        return ProcessManagerError::concurrencyLimitReached();
-    }
+    const auto opened = openTerminal(sessionId, true);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
 
     const QString workingDirectory = agent.effectiveDirectory();
     const AgentCommandBuilder builder(AgentLaunchContext::current());
@@ -219,6 +217,274 @@ AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
     startResumeIdProbe(sessionId, provider,
                        workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(workingDirectory), startTime);
     return sessionId;
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::startStandalone(const AgentModel& model,
+                                                                       PermissionMode permissionMode,
+                                                                       const std::optional<QString>& workingDirectory,
+                                                                       const std::optional<QString>& systemPrompt,
+                                                                       const std::optional<QString>& customFlags,
+                                                                       CLIProviderType provider)
+{
+    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openTerminal(sessionId, true);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    const QString folder = workingDirectory.value_or(QString());
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const SessionCommand command = builder.standaloneSession(model, permissionMode, folder,
+                                                             systemPrompt.value_or(QString()), provider, sessionId);
+    const QString commandLine =
+        ShellCommandLine::compose(*toolPath, command.arguments, customFlags.value_or(QString()));
+    if (const auto error = startChild(terminal, commandLine, command.environment, folder)) {
+        discardTerminalView(sessionId, terminal);
+        return *error;
+    }
+
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(sessionId);
+    record->setStartedAt(startTime);
+    record->setCliProviderType(provider);
+    registerStartedSession(
+        sessionId, record, terminal, startTime,
+        QStringLiteral("startStandalone(model:permissionMode:workingDirectory:systemPrompt:customFlags:provider:)"));
+    startResumeIdProbe(sessionId, provider, folder.isEmpty() ? std::nullopt : std::optional<QString>(folder),
+                       startTime);
+    return sessionId;
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::startManual(const QString& rawCommand,
+                                                                   const std::optional<QString>& workingDirectory)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openTerminal(sessionId, true);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    // The line is the user's own shell text: it goes to the shell untouched, as a terminal would take it.
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    if (const auto error = startChild(terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
+                                      workingDirectory.value_or(QString()))) {
+        discardTerminalView(sessionId, terminal);
+        return *error;
+    }
+
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(sessionId);
+    record->setStartedAt(startTime);
+    registerStartedSession(sessionId, record, terminal, startTime,
+                           QStringLiteral("startManual(rawCommand:workingDirectory:)"));
+    return sessionId;
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellType shell,
+                                                                          const std::optional<QString>& workingDirectory,
+                                                                          const std::optional<QString>& command)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openTerminal(sessionId, false);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    const QString program = toRaw(shell);
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
+                                        workingDirectory.value_or(QString()))) {
+        discardTerminalView(sessionId, terminal);
+        return *error;
+    }
+
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(sessionId);
+    record->setStartedAt(startTime);
+    registerStartedSession(sessionId, record, terminal, startTime,
+                           QStringLiteral("startShellTerminal(shell:workingDirectory:command:)"));
+
+    const QString firstCommand = command.value_or(QString());
+    QString firstInput;
+    if (workingDirectory) {
+        QString folder = *workingDirectory;
+        folder.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+        firstInput = QStringLiteral("cd '") + folder + QStringLiteral("' && ")
+            + (firstCommand.isEmpty() ? QStringLiteral("clear") : firstCommand) + QLatin1Char('\n');
+    } else if (!firstCommand.isEmpty()) {
+        firstInput = firstCommand + QLatin1Char('\n');
+    }
+    if (!firstInput.isEmpty()) {
+        m_clock.runAfter(shellFirstInputDelayMs, this,
+                         [this, sessionId, firstInput] { typeShellFirstInput(sessionId, firstInput); });
+    }
+    return sessionId;
+}
+
+void AgentProcessManager::typeShellFirstInput(const QUuid& sessionId, const QString& text)
+{
+    if (SessionTerminal* terminal = terminalView(sessionId))
+        terminal->sendText(text);
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::startCreationSession(const CreationSession& session,
+                                                                            const QString& systemPrompt)
+{
+    const std::optional<QString> toolPath = m_cliPathResolver.resolve(CLIProviderType::Claude);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(CLIProviderType::Claude);
+
+    const QUuid sessionId = session.id;
+    const auto opened = openTerminal(sessionId, false);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    // The target is <root>/.claude/agents and the like: the tool works in <root>.
+    const QString folder = QDir::cleanPath(session.targetDirectory + QStringLiteral("/../.."));
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const SessionCommand command = builder.creationSession(systemPrompt);
+    if (const auto error = startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments),
+                                      command.environment, folder)) {
+        discardTerminalView(sessionId, terminal);
+        return *error;
+    }
+
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(sessionId);
+    record->setStartedAt(startTime);
+    registerStartedSession(sessionId, record, terminal, startTime,
+                           QStringLiteral("startCreationSession(session:systemPrompt:)"));
+    return sessionId;
+}
+
+std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sessionId,
+                                                               const std::optional<Agent>& agent,
+                                                               const std::optional<QString>& memoryContext,
+                                                               const std::optional<QString>& workingDirectory,
+                                                               const std::optional<QString>& memoryDbPath)
+{
+    AgentProcess* record = process(sessionId);
+    if (!record || !record->claudeResumeId())
+        return ProcessManagerError::noResumeId();
+    const CLIProviderType provider = record->cliProviderType();
+    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+
+    // The old child would otherwise run on without a record or terminal that answers for it.
+    if (!record->status().isStopped())
+        stop(sessionId, QStringLiteral("resume"));
+
+    QObject* previousDelegate = m_delegates.value(sessionId);
+    SessionTerminal* terminal = createTerminalView(sessionId);
+    if (!terminal)
+        return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
+
+    const QString folder = workingDirectory.value_or(QString());
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const SessionCommand command =
+        builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
+                                 memoryContext, folder, memoryDbPath, sessionId);
+    if (const auto error =
+            startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments), command.environment, folder)) {
+        // The old terminal stays in place and its child's end still counts.
+        discardTerminalView(sessionId, terminal);
+        if (previousDelegate)
+            m_delegates.insert(sessionId, previousDelegate);
+        return *error;
+    }
+
+    if (SessionTerminal* previous = this->terminalView(sessionId))
+        previous->detachFromWindow();
+    record->setStatus(AgentProcessStatus::running());
+    record->setStoppedAt(std::nullopt);
+    registerStartedSession(sessionId, record, terminal, m_clock.now(),
+                           QStringLiteral("resume(sessionId:agent:memoryContext:workingDirectory:memoryDbPath:)"));
+    return std::nullopt;
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::forkSession(const QUuid& sourceSessionId,
+                                                                   const std::optional<Agent>& agent,
+                                                                   const std::optional<QString>& memoryContext,
+                                                                   const std::optional<QString>& workingDirectory,
+                                                                   const std::optional<QString>& memoryDbPath)
+{
+    const AgentProcess* source = process(sourceSessionId);
+    if (!source || !source->claudeResumeId())
+        return ProcessManagerError::noResumeId();
+    return launchFork(*source->claudeResumeId(), source->agentId(), agent, memoryContext, workingDirectory,
+                      memoryDbPath, source->cliProviderType(),
+                      QStringLiteral("forkSession(sourceSessionId:agent:memoryContext:workingDirectory:memoryDbPath:)"));
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::forkFromHistory(const QString& resumeId, const QUuid& agentId,
+                                                                       const std::optional<Agent>& agent,
+                                                                       const std::optional<QString>& memoryContext,
+                                                                       const std::optional<QString>& workingDirectory,
+                                                                       const std::optional<QString>& memoryDbPath,
+                                                                       CLIProviderType provider)
+{
+    return launchFork(
+        resumeId, agentId, agent, memoryContext, workingDirectory, memoryDbPath, provider,
+        QStringLiteral(
+            "forkFromHistory(resumeId:agentId:agent:memoryContext:workingDirectory:memoryDbPath:provider:)"));
+}
+
+AgentProcessManager::LaunchResult AgentProcessManager::launchFork(const QString& resumeId, const QUuid& agentId,
+                                                                  const std::optional<Agent>& agent,
+                                                                  const std::optional<QString>& memoryContext,
+                                                                  const std::optional<QString>& workingDirectory,
+                                                                  const std::optional<QString>& memoryDbPath,
+                                                                  CLIProviderType provider, const QString& launcherName)
+{
+    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openTerminal(sessionId, false);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    const QString folder = workingDirectory.value_or(QString());
+    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
+                                                            resumeId, memoryContext, folder, memoryDbPath, sessionId);
+    if (const auto error =
+            startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments), command.environment, folder)) {
+        discardTerminalView(sessionId, terminal);
+        return *error;
+    }
+
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(agentId);
+    record->setStartedAt(startTime);
+    record->setCliProviderType(provider);
+    registerStartedSession(sessionId, record, terminal, startTime, launcherName);
+    // A codex fork's identifier comes from its output or its exit: its day folders cannot tell a fork
+    // from the conversation it came from.
+    if (provider == CLIProviderType::Claude && !folder.isEmpty())
+        startResumeIdProbe(sessionId, provider, folder, startTime);
+    return sessionId;
+}
+
+std::variant<SessionTerminal*, ProcessManagerError> AgentProcessManager::openTerminal(const QUuid& sessionId,
+                                                                                      bool checkLimit)
+{
+    SessionTerminal* terminal = createTerminalView(sessionId);
+    if (!terminal)
+        return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
+    if (checkLimit && concurrencyLimitReached()) {
+        discardTerminalView(sessionId, terminal);
+        return ProcessManagerError::concurrencyLimitReached();
+    }
+    return terminal;
 }
 
 SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
@@ -290,9 +556,18 @@ std::optional<ProcessManagerError> AgentProcessManager::startChild(SessionTermin
                                                                    const QStringList& environment,
                                                                    const QString& workingDirectory)
 {
+    return startProgram(terminal, LoginShell::program(), LoginShell::arguments(commandLine), environment,
+                        workingDirectory);
+}
+
+std::optional<ProcessManagerError> AgentProcessManager::startProgram(SessionTerminal* terminal, const QString& program,
+                                                                     const QStringList& arguments,
+                                                                     const QStringList& environment,
+                                                                     const QString& workingDirectory)
+{
     PtyProcess::Launch launch;
-    launch.program = LoginShell::program();
-    launch.arguments = LoginShell::arguments(commandLine);
+    launch.program = program;
+    launch.arguments = arguments;
     launch.environment = environment;
     launch.workingDirectory = workingDirectory;
     QString error;

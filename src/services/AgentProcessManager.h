@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Agent.h"
+#include "AgentModel.h"
 #include "AgentProcess.h"
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
+#include "CreationSession.h"
+#include "PermissionMode.h"
 #include "ProcessManagerError.h"
 #include "SessionTerminal.h"
+#include "ShellType.h"
 #include "TerminalPalette.h"
 
 #include <QDateTime>
@@ -43,6 +47,8 @@ public:
     static constexpr double transcriptMaxDelay = 120.0;
     // A closed tab's record is forgotten this long after the tab closed.
     static constexpr int closedSessionRemovalDelayMs = 3000;
+    // A shell terminal's first input waits this long, so that the caller has shown its tab.
+    static constexpr int shellFirstInputDelayMs = 300;
 
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
 
@@ -59,6 +65,42 @@ public:
     // "maxConcurrentAgents" limit is reached or the shell cannot be started.
     LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
                        const std::optional<QString>& memoryDbPath, CLIProviderType provider);
+
+    // The other kinds of session; each gets a new session id (a creation session uses its own id) and
+    // a record whose agent id is that session id. Standalone and manual sessions count against the
+    // "maxConcurrentAgents" limit; shell terminals and creation sessions are never refused by it.
+    // `claude` or `codex` without an agent definition, with the model, permissions, folder, system
+    // prompt and raw custom flags chosen on the spot.
+    LaunchResult startStandalone(const AgentModel& model, PermissionMode permissionMode,
+                                 const std::optional<QString>& workingDirectory,
+                                 const std::optional<QString>& systemPrompt, const std::optional<QString>& customFlags,
+                                 CLIProviderType provider);
+    // The user's own command line, run by the login shell exactly as typed.
+    LaunchResult startManual(const QString& rawCommand, const std::optional<QString>& workingDirectory);
+    // An interactive login shell; shellFirstInputDelayMs later it changes to the folder and types
+    // `command`, when given. Fails only when the shell itself cannot start.
+    LaunchResult startShellTerminal(ShellType shell, const std::optional<QString>& workingDirectory,
+                                    const std::optional<QString>& command);
+    // `claude` asked by `systemPrompt` to write a new agent or skill into the session's target folder;
+    // it runs in the folder that holds the target's ".claude" or ".codex" folder.
+    LaunchResult startCreationSession(const CreationSession& session, const QString& systemPrompt);
+
+    // Continues a session's conversation in place, under the same session id and with a new terminal.
+    // A session whose child still runs is stopped first, so that no child is left without its record.
+    std::optional<ProcessManagerError> resume(const QUuid& sessionId, const std::optional<Agent>& agent,
+                                              const std::optional<QString>& memoryContext,
+                                              const std::optional<QString>& workingDirectory,
+                                              const std::optional<QString>& memoryDbPath);
+    // Continues a session's conversation in a new session; the source session is left as it is.
+    LaunchResult forkSession(const QUuid& sourceSessionId, const std::optional<Agent>& agent,
+                             const std::optional<QString>& memoryContext,
+                             const std::optional<QString>& workingDirectory,
+                             const std::optional<QString>& memoryDbPath);
+    // Continues a conversation of the history (the tool's own identifier) in a new session.
+    LaunchResult forkFromHistory(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
+                                 const std::optional<QString>& memoryContext,
+                                 const std::optional<QString>& workingDirectory,
+                                 const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
     // The record of every session, by session id.
     const QHash<QUuid, AgentProcess*>& processes() const { return m_processes; }
@@ -168,6 +210,20 @@ private:
     // Runs `commandLine` in the login shell (`-l -c`) in the terminal; the error when it cannot start.
     std::optional<ProcessManagerError> startChild(SessionTerminal* terminal, const QString& commandLine,
                                                   const QStringList& environment, const QString& workingDirectory);
+    // Runs `program` itself with `arguments` in the terminal; the error when it cannot start.
+    std::optional<ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
+                                                    const QStringList& arguments, const QStringList& environment,
+                                                    const QString& workingDirectory);
+    // createTerminalView(), then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
+    // behind when the launch is refused.
+    std::variant<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
+    // The fork of a conversation into a new session with the given record agent id.
+    LaunchResult launchFork(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
+                            const std::optional<QString>& memoryContext, const std::optional<QString>& workingDirectory,
+                            const std::optional<QString>& memoryDbPath, CLIProviderType provider,
+                            const QString& launcherName);
+    // Types a shell terminal's first input, when the terminal is still there.
+    void typeShellFirstInput(const QUuid& sessionId, const QString& text);
     // Logs the start, stores the record and terminal with the start time and starts the idle check.
     void registerStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
                                 const QDateTime& startTime, const QString& launcherName);

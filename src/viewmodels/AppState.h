@@ -13,10 +13,12 @@
 #include "InspectorTarget.h"
 #include "OpenFile.h"
 #include "PaneState.h"
+#include "ProcessManagerError.h"
 #include "Project.h"
 #include "ProjectSelection.h"
 #include "RelationWarning.h"
 #include "SessionPreset.h"
+#include "ShellType.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class AgentCatalog;
 class AgentConfigService;
@@ -280,6 +283,26 @@ public:
     // else, which the terminal then leaves to the desktop.
     bool openTerminalLink(const QString& link, const QUuid& sessionId);
 
+    // Starting sessions. Each new tab goes to the end of the tab list in the active pane, which then
+    // selects it and shows its terminal; a refused start only sets the error message.
+    // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
+    // runs that line as a manual session instead.
+    void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
+    // Starts and records the agent's session without touching the selection; the error as it came.
+    std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider);
+    // Runs the user's command line in a tab named `name`.
+    void startManualSession(const QString& name, const QString& rawCommand,
+                            const std::optional<QString>& workingDirectory);
+    // Opens a plain shell, which then runs `command` when given; never recorded in the history.
+    void startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
+                           const std::optional<QString>& command, const std::optional<QString>& customName);
+    // Adds the tab of a session the process manager has just started (for the launchers of sessions
+    // without an agent): appended in the active pane, recorded in the history unless it is a shell,
+    // then selected with its terminal shown.
+    void openStartedSession(AgentSession session);
+    // The plain shell tabs, in tab order.
+    QList<AgentSession> activeShellSessions() const;
+
     // Open files and the file tree.
     // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
     // mark; anything else leaves the tab as it was. Nothing for an unknown id.
@@ -405,6 +428,11 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+    // The folder of a manual or shell session: the given one, else the single project's, else none.
+    std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
+    // Appends the tab in the active pane and records its start unless it is a shell.
+    void appendStartedSession(AgentSession& session);
+    void showSessionInActivePane(const QUuid& sessionId);
 
     // Pane model.
     void applyVisibilityChange(const QSet<QUuid>& old);

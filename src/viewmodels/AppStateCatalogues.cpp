@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "AgentCatalog.h"
+#include "AgentProcessManager.h"
 #include "SkillCatalog.h"
 
 const QList<Agent>& AppState::agents() const
@@ -113,6 +114,10 @@ void AppState::endCreationSession()
         m_skillCreationPollTimer->stop();
         m_skillCreationPollTimer->deleteLater();
         m_skillCreationPollTimer = nullptr;
+    }
+    if (m_creationSession) {
+        m_processManager->stop(m_creationSession->id, QStringLiteral("endCreationSession"));
+        m_processManager->removeProcess(m_creationSession->id);
     }
     QList<QUuid> creationTabs;
     QList<AgentSession> remaining;

@@ -39,6 +39,9 @@ void AppState::closeTab(const QUuid& sessionId)
         }
     }
     if (isShell) {
+        if (m_processManager->isRunning(sessionId))
+            m_processManager->stop(sessionId, QStringLiteral("closeTab(shell)"));
+        m_processManager->removeProcess(sessionId);
         removeTab();
         advanceSelectionAfterClose(sessionId, owningPane);
         return;
@@ -52,12 +55,15 @@ void AppState::closeTab(const QUuid& sessionId)
         advanceSelectionAfterClose(sessionId, owningPane);
         return;
     }
+    if (m_processManager->isRunning(sessionId))
+        m_processManager->stop(sessionId, QStringLiteral("closeTab"));
     m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, std::nullopt, std::nullopt);
     m_scheduleManager->handleSessionTerminated(sessionId);
     m_pendingHandoffPrompts.remove(sessionId);
     removeTab();
     if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
         terminal->detachFromWindow();
+    m_processManager->removeProcessLater(sessionId);
     advanceSelectionAfterClose(sessionId, owningPane);
 }
 

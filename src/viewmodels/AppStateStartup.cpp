@@ -155,6 +155,8 @@ void AppState::setupScheduleManager()
     m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
         if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
             terminal->sendText(text);
+        // Typed by the store, not the user: the terminal never sees a Return key for it.
+        m_processManager->handlePromptSubmitted(sessionId, text);
         m_sessionHistoryService->setInitialPrompt(sessionId, text);
     };
     m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {

@@ -9,6 +9,7 @@
 #include "InspectorRouter.h"
 #include "SidePanels.h"
 #include "ToastView.h"
+#include "TopBarView.h"
 #include "WindowTitle.h"
 #include "theme/ThemedBackground.h"
 
@@ -30,7 +31,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_panels(new SidePanels(this)),
-      m_topBar(placeholder(QStringLiteral("topBarSlot"), this)),
+      m_topBar(new TopBarView(store, this)),
       m_sidebarColumn(new QWidget(this)),
       m_sidebar(placeholder(QStringLiteral("sidebarSlot"), m_sidebarColumn)),
       m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
@@ -79,6 +80,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     };
     connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
+    connectTopBar();
     showSidebar(m_panels->showSidebar());
     showInspector(m_panels->showInspector());
 
@@ -95,6 +97,21 @@ ContentView::ContentView(AppState& store, QWidget* parent)
 void ContentView::setTopBar(QWidget* view)
 {
     replace(m_topBar, view);
+    connectTopBar();
+}
+
+void ContentView::connectTopBar()
+{
+    // The panel flags live in SidePanels; the bar only shows them and asks for their change.
+    auto* bar = qobject_cast<TopBarView*>(m_topBar);
+    if (!bar)
+        return;
+    bar->setShowSidebar(m_panels->showSidebar());
+    bar->setShowInspector(m_panels->showInspector());
+    connect(bar, &TopBarView::showSidebarChanged, m_panels, &SidePanels::setShowSidebar);
+    connect(bar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
+    connect(m_panels, &SidePanels::showSidebarChanged, bar, &TopBarView::setShowSidebar);
+    connect(m_panels, &SidePanels::showInspectorChanged, bar, &TopBarView::setShowInspector);
 }
 
 void ContentView::setSidebar(QWidget* view)

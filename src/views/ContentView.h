@@ -46,6 +46,7 @@ signals:
 
 private:
     void replace(QWidget*& slot, QWidget* view);
+    void connectTopBar();
     void updateTitle();
 
     AppState& m_store;

@@ -1,11 +1,15 @@
 #include "MainWindow.h"
 
+#include "AppCommands.h"
 #include "ContentView.h"
+#include "FileCreationShortcuts.h"
 #include "L10nEnvironment.h"
 #include "QuitCoordinator.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 QAction* windowAction(QWidget* window, const QString& text, const QKeySequence& keys)
@@ -15,6 +19,21 @@ QAction* windowAction(QWidget* window, const QString& text, const QKeySequence& 
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
     return action;
+}
+
+// The menus show the root view's file-creation actions in place of the commands' own, so each key
+// stays bound once (two actions on one key would make Qt fire neither).
+void placeFileCreationActions(AppCommands& commands, FileCreationShortcuts& shortcuts)
+{
+    const std::pair<QAction*, QAction*> pairs[] = {{commands.newFileAction(), shortcuts.newFileAction()},
+                                                   {commands.newFolderAction(), shortcuts.newFolderAction()}};
+    for (const auto& [commandAction, keyAction] : pairs) {
+        for (QWidget* widget : commandAction->associatedWidgets()) {
+            if (qobject_cast<QMenu*>(widget))
+                widget->insertAction(commandAction, keyAction);
+            widget->removeAction(commandAction);
+        }
+    }
 }
 }  // namespace
 
@@ -36,7 +55,21 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
     });
     connect(m_settingsAction, &QAction::triggered, this, &MainWindow::settingsRequested);
     connect(m_quitAction, &QAction::triggered, this, [this] { m_quit.requestQuit(); });
+    installMenus();
     L10nEnvironment::followSetting(this);
+}
+
+void MainWindow::installMenus()
+{
+    // Made here without mnemonics: Alt+letter belongs to the programs in the terminals (readline's
+    // word moves), not to the menu bar.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    menuBar()->addMenu(QStringLiteral("View"));
+    auto* commands = new AppCommands(m_store, this);
+    commands->install(menuBar());
+    placeFileCreationActions(*commands, m_content->fileCreationShortcuts());
+    file->addSeparator();
+    file->addActions({m_settingsAction, m_quitAction});
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -29,6 +29,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void installMenus();
+
     AppState& m_store;
     QuitCoordinator& m_quit;
     ContentView* m_content;

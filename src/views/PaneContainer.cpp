@@ -1,5 +1,7 @@
 #include "PaneContainer.h"
 
+#include "panes/PaneTabStrip.h"
+
 #include "AppState.h"
 #include "MouseDownMonitor.h"
 #include "PaneTabDrag.h"
@@ -56,6 +58,7 @@ PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
     : QWidget(parent), m_appState(appState), m_paneId(paneId)
 {
     m_paneView = new TerminalTabView(appState, paneId, this);
+    m_paneView->setTabStrip(new PaneTabStrip(appState, paneId));
     m_overlay = new PaneOverlay(appState, paneId, m_isDropTarget, this);
     m_overlay->raise();
     setAcceptDrops(true);

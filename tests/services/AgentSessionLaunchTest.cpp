@@ -183,3 +183,25 @@ TEST_F(AgentSessionLaunchTest, ALoginShellThatCannotStartLeavesNothingBehind)
     EXPECT_TRUE(m_manager->terminalViewSessionIds().isEmpty());
     EXPECT_FALSE(m_manager->isIdleTimerActive());
 }
+
+TEST_F(AgentSessionLaunchTest, APlainShellTypesItsFirstCommandInTheChosenFolder)
+{
+    const QUuid sessionId = std::get<QUuid>(
+        m_manager->startShellTerminal(ShellType::Bash, m_project, QStringLiteral("echo \"in $(basename \"$PWD\")\" $((40+2))")));
+    m_clock.advance(AgentProcessManager::shellFirstInputDelayMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(sessionId).contains(QStringLiteral("in my proj.v2 42")); }, kWaitMs))
+        << text(sessionId).toStdString();
+    m_manager->terminalView(sessionId)->sendText(QStringLiteral("exit 3\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_manager->isRunning(sessionId); }, kWaitMs));
+    EXPECT_EQ(m_terminations.size(), 1u);
+}
+
+TEST_F(AgentSessionLaunchTest, AManualCommandLineRunsAsTyped)
+{
+    const QUuid sessionId = std::get<QUuid>(m_manager->startManual(
+        QStringLiteral(R"(printf '%s|%s\n' "a  b" 'c$d' | tr a-z A-Z; echo "id=$BRINDLOW_SESSION_ID")"), m_project));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_manager->isRunning(sessionId); }, kWaitMs)) << text(sessionId).toStdString();
+    EXPECT_TRUE(text(sessionId).contains(QStringLiteral("A  B|C$D"))) << text(sessionId).toStdString();
+    EXPECT_TRUE(text(sessionId).contains(QStringLiteral("id=") + UuidText::format(sessionId)));
+    EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped(0));
+}

@@ -1,0 +1,147 @@
+#include "AppState.h"
+
+#include "AgentMemoryService.h"
+#include "AgentProcessManager.h"
+#include "FileWatcherService.h"
+#include "MemoryDatabaseManager.h"
+#include "SessionHistoryService.h"
+
+#include <QDir>
+
+namespace {
+
+std::optional<QString> nonEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+}  // namespace
+
+void AppState::startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider)
+{
+    if (agent.rawCommand && !agent.rawCommand->isEmpty()) {
+        startManualSession(agent.name, *agent.rawCommand, nonEmpty(agent.effectiveDirectory()));
+        updatePane(m_activePaneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
+        return;
+    }
+    const auto result = launchAgentSession(agent, provider.value_or(agent.defaultProvider));
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    const QUuid sessionId = std::get<QUuid>(result);
+    updatePane(m_activePaneId, [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
+    updatePane(m_activePaneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
+    updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+}
+
+std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agent& agent, CLIProviderType provider)
+{
+    std::optional<QString> memoryContext;
+    if (agent.memoryEnabled) {
+        memoryContext = m_memoryService->buildMemoryContext(agent, std::nullopt);
+        const QString memoryFolder = agent.memoryDirectory(agent.memoryStorage);
+        if (!memoryFolder.isEmpty()) {
+            // The watch is asked for even when the folder cannot be made: the tool may make it later.
+            QDir().mkpath(memoryFolder);
+            m_fileWatcher->watch(memoryFolder);
+        }
+    }
+    const std::optional<QString> memoryDbPath = m_memoryDatabaseManager->databasePath(agent);
+
+    const auto result = m_processManager->start(agent, memoryContext, memoryDbPath, provider);
+    if (const auto* error = std::get_if<ProcessManagerError>(&result))
+        return *error;
+
+    AgentSession session;
+    session.id = std::get<QUuid>(result);
+    session.agentId = agent.id;
+    session.agentName = agent.name;
+    if (!agent.filePath.isEmpty())
+        session.agentFilePath = agent.filePath;
+    session.startedAt = QDateTime::currentDateTime();
+    session.workingDirectory = agent.effectiveDirectory();
+    session.cliProviderType = provider;
+    appendStartedSession(session);
+    return session.id;
+}
+
+void AppState::startManualSession(const QString& name, const QString& rawCommand,
+                                  const std::optional<QString>& workingDirectory)
+{
+    const std::optional<QString> folder = sessionDirectory(workingDirectory);
+    const auto result = m_processManager->startManual(rawCommand, folder);
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    AgentSession session;
+    session.id = std::get<QUuid>(result);
+    session.agentId = session.id;
+    session.agentName = name;
+    session.startedAt = QDateTime::currentDateTime();
+    session.workingDirectory = folder.value_or(QString());
+    openStartedSession(session);
+}
+
+void AppState::startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
+                                 const std::optional<QString>& command, const std::optional<QString>& customName)
+{
+    const std::optional<QString> folder = sessionDirectory(workingDirectory);
+    const auto result = m_processManager->startShellTerminal(shell, folder, command);
+    // Only a shell that cannot be started at all ends here; there is no tab to show then.
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    AgentSession session;
+    session.id = std::get<QUuid>(result);
+    session.agentId = session.id;
+    session.agentName = shell == ShellType::Zsh ? QStringLiteral("zsh") : QStringLiteral("bash");
+    session.customName = customName;
+    session.startedAt = QDateTime::currentDateTime();
+    session.workingDirectory = folder.value_or(QString());
+    session.shellType = shell;
+    openStartedSession(session);
+}
+
+void AppState::openStartedSession(AgentSession session)
+{
+    appendStartedSession(session);
+    showSessionInActivePane(session.id);
+}
+
+QList<AgentSession> AppState::activeShellSessions() const
+{
+    QList<AgentSession> shells;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.shellType)
+            shells.append(session);
+    }
+    return shells;
+}
+
+std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& workingDirectory) const
+{
+    if (workingDirectory)
+        return workingDirectory;
+    if (const std::optional<Project>& project = m_projectSelection.project())
+        return nonEmpty(QDir::cleanPath(project->directoryPath.toLocalFile()));
+    return std::nullopt;
+}
+
+void AppState::appendStartedSession(AgentSession& session)
+{
+    session.paneId = m_activePaneId;
+    QList<AgentSession> sessions = m_activeSessions;
+    sessions.append(session);
+    setActiveSessions(sessions);
+    if (!session.shellType)
+        m_sessionHistoryService->recordSessionStart(session);
+}
+
+void AppState::showSessionInActivePane(const QUuid& sessionId)
+{
+    updatePane(m_activePaneId, [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
+    updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+}

@@ -1,0 +1,259 @@
+#include "AppCommands.h"
+
+#include "AppState.h"
+#include "AppearanceSettings.h"
+#include "SelectedDefinitions.h"
+#include "Settings.h"
+#include "UnsavedFilePrompt.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr auto kSplitTitle = "Split Editor";
+constexpr auto kCloseSplitTitle = "Close Split";
+
+QMenu* menuTitled(QMenuBar* menuBar, const QString& title)
+{
+    for (QAction* action : menuBar->actions()) {
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+            return action->menu();
+    }
+    return menuBar->addMenu(QLatin1Char('&') + title);
+}
+
+std::optional<OpenFile> openFile(const AppState& appState, const QUuid& fileId)
+{
+    for (const OpenFile& file : appState.openFiles()) {
+        if (file.id == fileId)
+            return file;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent), m_appState(appState)
+{
+    m_save = makeAction(QStringLiteral("Save"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    m_revert = makeAction(QStringLiteral("Revert"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)});
+    m_newFile = makeAction(QStringLiteral("New File"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
+    m_newFolder = makeAction(QStringLiteral("New Folder"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N)});
+    buildAppearanceGroup();
+    // Shift+\ arrives as "|" on most layouts, so the split takes both forms of the key.
+    m_split = makeAction(QLatin1String(kSplitTitle), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backslash),
+                                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Bar)});
+    m_duplicate = makeAction(QStringLiteral("Duplicate"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+    m_startAgent = makeAction(QStringLiteral("Start Agent"), {});
+    m_closeTab = makeAction(QStringLiteral("Close Tab"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)});
+    for (int number = 1; number <= 9; ++number) {
+        QAction* tab = makeAction(QStringLiteral("Tab %1").arg(number), {QKeySequence(Qt::ALT | (Qt::Key_0 + number))});
+        connect(tab, &QAction::triggered, this, [this, number] { emit selectSessionByIndexRequested(number - 1); });
+        m_tabs << tab;
+    }
+
+    connect(m_save, &QAction::triggered, this, &AppCommands::saveFromMenuRequested);
+    connect(m_revert, &QAction::triggered, this, &AppCommands::revert);
+    connect(m_newFile, &QAction::triggered, this, &AppCommands::promptCreateFileRequested);
+    connect(m_newFolder, &QAction::triggered, this, &AppCommands::promptCreateDirectoryRequested);
+    connect(m_split, &QAction::triggered, this, &AppCommands::toggleSplit);
+    connect(m_duplicate, &QAction::triggered, this, &AppCommands::duplicate);
+    connect(m_startAgent, &QAction::triggered, this, &AppCommands::startAgent);
+    connect(m_closeTab, &QAction::triggered, this, &AppCommands::closeTab);
+
+    for (auto changed : {&AppState::activePaneChanged, &AppState::secondaryPaneChanged, &AppState::agentsChanged,
+                         &AppState::skillsChanged, &AppState::editingAgentChanged, &AppState::editingSkillChanged,
+                         &AppState::agentEditorHasChangesChanged, &AppState::openFilesChanged}) {
+        connect(&m_appState, changed, this, &AppCommands::refresh);
+    }
+    refresh();
+}
+
+QAction* AppCommands::makeAction(const QString& title, const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(title, this);
+    action->setShortcuts(keys);
+    // The shortcuts work while any widget of the window has focus, menus open or not.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+void AppCommands::buildAppearanceGroup()
+{
+    m_appearance = new QActionGroup(this);
+    m_appearance->setExclusive(true);
+    const QList<std::pair<QString, QString>> choices {
+        {QStringLiteral("Dark"), QStringLiteral("dark")},
+        {QStringLiteral("Light"), QStringLiteral("light")},
+        {QStringLiteral("Claude"), QStringLiteral("claude")},
+        {QStringLiteral("System"), QStringLiteral("system")},
+    };
+    for (const auto& [title, value] : choices) {
+        QAction* choice = m_appearance->addAction(title);
+        choice->setCheckable(true);
+        choice->setData(value);
+        connect(choice, &QAction::triggered, this,
+                [value = value] { Settings::shared().setValue(AppearanceSettings::appearanceMode, value); });
+    }
+    Settings::shared().observe(AppearanceSettings::appearanceMode.name, this, [this] { showAppearance(); });
+    showAppearance();
+}
+
+void AppCommands::showAppearance()
+{
+    const QString mode = Settings::shared().value(AppearanceSettings::appearanceMode);
+    for (QAction* choice : m_appearance->actions())
+        choice->setChecked(choice->data().toString() == mode);
+}
+
+void AppCommands::install(QMenuBar* menuBar)
+{
+    QMenu* file = menuTitled(menuBar, QStringLiteral("File"));
+    file->addActions({m_newFile, m_newFolder});
+    file->addSeparator();
+    file->addActions({m_save, m_revert});
+
+    QMenu* view = menuTitled(menuBar, QStringLiteral("View"));
+    QMenu* appearance = view->addMenu(QStringLiteral("Appearance"));
+    appearance->addActions(m_appearance->actions());
+    view->addSeparator();
+    view->addAction(m_split);
+    view->addSeparator();
+    view->addActions({m_duplicate, m_startAgent, m_closeTab});
+    view->addSeparator();
+    view->addActions(m_tabs);
+
+    // The window's own shortcuts: the actions must belong to it to fire while the menus are closed.
+    m_window = menuBar->window();
+    m_window->addActions(allActions());
+    connect(file, &QMenu::aboutToShow, this, &AppCommands::refresh);
+    connect(view, &QMenu::aboutToShow, this, &AppCommands::refresh);
+}
+
+QAction* AppCommands::tabAction(int number) const
+{
+    return number >= 1 && number <= m_tabs.size() ? m_tabs.at(number - 1) : nullptr;
+}
+
+QList<QAction*> AppCommands::appearanceActions() const
+{
+    return m_appearance->actions();
+}
+
+QList<QAction*> AppCommands::allActions() const
+{
+    QList<QAction*> actions {m_save, m_revert, m_newFile, m_newFolder, m_split, m_duplicate, m_startAgent, m_closeTab};
+    return actions + m_tabs;
+}
+
+void AppCommands::setCanSave(std::function<bool()> canSave)
+{
+    m_canSave = std::move(canSave);
+    refresh();
+}
+
+bool AppCommands::closeTabDisabled(const AppState& appState)
+{
+    switch (appState.centerPane()) {
+    case CenterPane::AgentEditor:
+    case CenterPane::SkillEditor:
+    case CenterPane::ScheduleEditor:
+        return false;
+    case CenterPane::FileEditor:
+        return !appState.selectedFileId().has_value();
+    case CenterPane::Terminal:
+    case CenterPane::OrgChart:
+    case CenterPane::Settings:
+        return !appState.selectedSessionId().has_value();
+    }
+    return true;
+}
+
+bool AppCommands::duplicateDisabled(const AppState& appState)
+{
+    return !appState.selectedSessionId() && !SelectedDefinitions::agent(appState)
+        && !SelectedDefinitions::skill(appState);
+}
+
+void AppCommands::refresh()
+{
+    const bool canSave = m_canSave ? m_canSave() : (m_appState.agentHasChanges() || m_appState.skillHasChanges());
+    m_save->setEnabled(canSave);
+    m_revert->setEnabled(m_appState.agentHasChanges() || m_appState.skillHasChanges()
+                         || m_appState.agentEditorHasChanges());
+    m_split->setText(QLatin1String(m_appState.secondaryPane() ? kCloseSplitTitle : kSplitTitle));
+    m_duplicate->setEnabled(!duplicateDisabled(m_appState));
+    m_closeTab->setEnabled(!closeTabDisabled(m_appState));
+}
+
+void AppCommands::revert()
+{
+    switch (m_appState.inspectorTarget()) {
+    case InspectorTarget::Agent:
+        m_appState.setEditingAgent(SelectedDefinitions::agent(m_appState));
+        break;
+    case InspectorTarget::Skill:
+        m_appState.setEditingSkill(SelectedDefinitions::skill(m_appState));
+        break;
+    case InspectorTarget::None:
+        break;
+    }
+    if (m_appState.centerPane() == CenterPane::AgentEditor)
+        emit revertAgentEditorRequested();
+}
+
+void AppCommands::duplicate()
+{
+    if (const std::optional<QUuid> sessionId = m_appState.selectedSessionId()) {
+        emit duplicateSessionRequested(*sessionId);
+    } else if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState)) {
+        emit duplicateAgentRequested(*agent);
+    } else if (const std::optional<Skill> skill = SelectedDefinitions::skill(m_appState)) {
+        emit duplicateSkillRequested(*skill);
+    }
+}
+
+void AppCommands::startAgent()
+{
+    if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState))
+        emit startAgentRequested(*agent);
+}
+
+void AppCommands::closeTab()
+{
+    switch (m_appState.centerPane()) {
+    case CenterPane::AgentEditor:
+        emit closeAgentEditorRequested();
+        return;
+    case CenterPane::SkillEditor:
+        emit closeSkillEditorRequested();
+        return;
+    case CenterPane::ScheduleEditor:
+        emit closeScheduleEditorRequested();
+        return;
+    case CenterPane::FileEditor:
+        if (const std::optional<QUuid> fileId = m_appState.selectedFileId()) {
+            const std::optional<OpenFile> file = openFile(m_appState, *fileId);
+            if (!file || UnsavedFilePrompt::mayClose(m_window, *file))
+                emit closeFileTabRequested(*fileId);
+        }
+        return;
+    case CenterPane::Terminal:
+    case CenterPane::OrgChart:
+    case CenterPane::Settings:
+        if (const std::optional<QUuid> sessionId = m_appState.selectedSessionId())
+            m_appState.closeTab(*sessionId);
+        return;
+    }
+}
+
+void AppCommands::toggleSplit()
+{
+    if (m_appState.secondaryPane())
+        emit closeSecondaryPaneRequested();
+    else
+        emit openSecondaryPaneRequested();
+}

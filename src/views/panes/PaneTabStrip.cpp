@@ -1,0 +1,696 @@
+#include "PaneTabStrip.h"
+
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "ChatSessionManager.h"
+#include "L10nEnvironment.h"
+#include "PaneTabOrder.h"
+#include "PointingHandCursor.h"
+#include "StripTab.h"
+#include "SymbolGlyph.h"
+#include "UnsavedFilePrompt.h"
+#include "theme/AppColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QDrag>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSet>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStripHeight = 32;
+
+const QColor kPurple(QStringLiteral("#af52de"));
+const QColor kGreen(QStringLiteral("#34c759"));
+const QColor kOrange(QStringLiteral("#ff9500"));
+const QColor kCyan(QStringLiteral("#32ade6"));
+
+QUuid editorKeyId(const QString& key)
+{
+    return QUuid::createUuidV5(QUuid(), key);
+}
+
+QString fileSymbol(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Image:
+        return QStringLiteral("photo");
+    case FileKind::Video:
+        return QStringLiteral("play.rectangle");
+    case FileKind::Audio:
+        return QStringLiteral("waveform");
+    case FileKind::Text:
+        break;
+    }
+    return QStringLiteral("doc.text");
+}
+
+// Watches the rename field: Return stores, Escape discards, losing focus stores.
+class RenameFieldKeys : public QObject {
+public:
+    RenameFieldKeys(PaneTabStrip* strip, QLineEdit* field) : QObject(field), m_strip(strip) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_strip->commitRename();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                m_strip->cancelRename();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            m_strip->commitRename();
+        }
+        return false;
+    }
+
+private:
+    PaneTabStrip* m_strip;
+};
+
+}  // namespace
+
+PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_appState(appState), m_paneId(paneId)
+{
+    setFixedHeight(kStripHeight);
+    ThemedBackground::install(this, &AppColors::themedSurface);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* rowWidget = new QWidget(scroll);
+    m_row = new QHBoxLayout(rowWidget);
+    m_row->setContentsMargins(4, 0, 4, 0);
+    m_row->setSpacing(0);
+    m_row->addStretch(1);
+    scroll->setWidget(rowWidget);
+    // The scroll area fills its content by default; the strip's own surface shows through instead.
+    rowWidget->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+
+    m_sortButton = new QToolButton(this);
+    m_sortButton->setAutoRaise(true);
+    m_sortButton->setFixedSize(24, 24);
+    m_sortButton->setText(SymbolGlyph::text(QStringLiteral("arrow.up.arrow.down")));
+    PointingHandCursor::apply(m_sortButton);
+    connect(m_sortButton, &QToolButton::clicked, this,
+            [this] { m_appState.setIsTabSortEnabled(!m_appState.isTabSortEnabled()); });
+    outer->addWidget(m_sortButton);
+    outer->addSpacing(8);
+
+    m_scheduleButton = new QToolButton(this);
+    m_scheduleButton->setAutoRaise(true);
+    m_scheduleButton->setFixedSize(24, 24);
+    m_scheduleButton->setPopupMode(QToolButton::InstantPopup);
+    m_scheduleButton->setText(SymbolGlyph::text(QStringLiteral("chevron.down")));
+    m_scheduleButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    PointingHandCursor::apply(m_scheduleButton);
+    m_scheduleMenu = new QMenu(m_scheduleButton);
+    m_scheduleButton->setMenu(m_scheduleMenu);
+    connect(m_scheduleMenu, &QMenu::aboutToShow, this, &PaneTabStrip::rebuildScheduleMenu);
+    outer->addWidget(m_scheduleButton);
+    outer->addSpacing(8);
+
+    for (auto changed : {&AppState::activeSessionsChanged, &AppState::openFilesChanged, &AppState::primaryPaneChanged,
+                         &AppState::secondaryPaneChanged, &AppState::isTabSortEnabledChanged,
+                         &AppState::chatManagersChanged}) {
+        connect(&m_appState, changed, this, &PaneTabStrip::refresh);
+    }
+    connect(&m_appState.processManager(), &AgentProcessManager::processesChanged, this, &PaneTabStrip::refresh);
+    refresh();
+}
+
+QString PaneTabStrip::badgeText(int number)
+{
+    // The key that the Tab n command is bound to.
+    return QKeySequence(Qt::ALT | (Qt::Key_0 + number)).toString(QKeySequence::NativeText);
+}
+
+QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const
+{
+    return PaneTabOrder::sessionDisplayName(m_appState.activeSessions(), session);
+}
+
+AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
+{
+    for (const AgentSession& session : m_appState.activeSessions()) {
+        if (session.id != sessionId || session.displayMode != SessionDisplayMode::Chat)
+            continue;
+        ChatSessionManager* chat = m_appState.chatManagers().value(sessionId);
+        return chat && chat->isProcessing() ? AgentProcessStatus::running() : AgentProcessStatus::waitingForInput();
+    }
+    return m_appState.processManager().status(sessionId);
+}
+
+QList<AgentSession> PaneTabStrip::paneSessions() const
+{
+    QList<AgentSession> mine;
+    for (const AgentSession& session : m_appState.activeSessions()) {
+        if (session.paneId == m_paneId)
+            mine << session;
+    }
+    if (!m_appState.isTabSortEnabled())
+        return mine;
+    // Sorted: agent tool sessions, then shells, then creation sessions, each in tab order.
+    QList<AgentSession> sorted;
+    for (int group = 0; group < 3; ++group) {
+        for (const AgentSession& session : mine) {
+            const int of = session.shellType ? 1 : (session.isCreationSession ? 2 : 0);
+            if (of == group)
+                sorted << session;
+        }
+    }
+    return sorted;
+}
+
+void PaneTabStrip::activatePane()
+{
+    m_appState.setActivePaneId(m_paneId);
+}
+
+void PaneTabStrip::refresh()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const PaneState pane = m_appState.pane(m_paneId);
+    const bool sorted = m_appState.isTabSortEnabled();
+    QList<StripTab*> order;
+
+    QSet<QUuid> sessionIds;
+    const QList<AgentSession> sessions = paneSessions();
+    for (int index = 0; index < sessions.size(); ++index) {
+        const AgentSession& session = sessions.at(index);
+        sessionIds.insert(session.id);
+        StripTab* tab = m_sessionTabs.value(session.id);
+        if (!tab) {
+            tab = new StripTab(session.id, this);
+            const QUuid id = session.id;
+            tab->onClick = [this, id] {
+                for (const AgentSession& s : m_appState.activeSessions()) {
+                    if (s.id == id)
+                        return selectSession(s);
+                }
+            };
+            tab->onDoubleClick = [this, id] { startRename(id); };
+            tab->onClose = [this, id] { m_appState.closeTab(id); };
+            tab->onContextMenu = [this, id](const QPoint& at) {
+                for (const AgentSession& s : m_appState.activeSessions()) {
+                    if (s.id == id) {
+                        QMenu* menu = sessionMenu(s, this);
+                        menu->setAttribute(Qt::WA_DeleteOnClose);
+                        menu->popup(at);
+                        return;
+                    }
+                }
+            };
+            tab->onDragStart = [this, tab] { beginDrag(tab); };
+            tab->acceptsDrag = [this] { return m_draggingSessionId.has_value(); };
+            tab->onDragEnter = [this, id] {
+                if (m_draggingSessionId && *m_draggingSessionId != id && !m_appState.isTabSortEnabled())
+                    reorderSessions(*m_draggingSessionId, id);
+            };
+            tab->onDrop = [this] {
+                m_draggingSessionId.reset();
+                refresh();
+            };
+            m_sessionTabs.insert(id, tab);
+        }
+        if (session.isCreationSession) {
+            tab->setSymbol(SymbolGlyph::text(QStringLiteral("sparkles")), kPurple, 8);
+            tab->setPulsing(false);
+        } else if (session.shellType) {
+            tab->setSymbol(SymbolGlyph::text(QStringLiteral("apple.terminal")), kGreen, 10);
+            tab->setPulsing(false);
+        } else if (session.displayMode == SessionDisplayMode::Chat) {
+            tab->setSymbol(SymbolGlyph::text(QStringLiteral("bubble.left.and.bubble.right")),
+                           palette().color(QPalette::Highlight), 9);
+            tab->setPulsing(false);
+        } else {
+            const AgentProcessStatus status = sessionStatus(session.id);
+            switch (status.statusCase()) {
+            case AgentProcessStatus::Case::Stopped:
+                tab->setSymbol(SymbolGlyph::text(QStringLiteral("stop.circle")), AppColors::color(AppColors::StatusStopped, this), 10);
+                break;
+            case AgentProcessStatus::Case::Running:
+                tab->setSymbol(SymbolGlyph::text(QStringLiteral("bolt.fill")), AppColors::color(AppColors::StatusRunning, this), 10);
+                break;
+            case AgentProcessStatus::Case::WaitingForInput:
+                tab->setSymbol(SymbolGlyph::text(QStringLiteral("checkmark.circle.fill")), AppColors::color(AppColors::StatusReady, this), 10);
+                break;
+            case AgentProcessStatus::Case::Background:
+                tab->setSymbol(SymbolGlyph::text(QStringLiteral("arrow.triangle.2.circlepath.circle.fill")),
+                               AppColors::color(AppColors::StatusBackground, this), 10);
+                break;
+            }
+            tab->setPulsing(status.statusCase() == AgentProcessStatus::Case::Running);
+        }
+        tab->setName(sessionDisplayName(session));
+        tab->setBadge(index < 9 && m_renamingSessionId != session.id ? badgeText(index + 1) : QString());
+        tab->setSelected(pane.centerPane == CenterPane::Terminal && pane.selectedSessionId == session.id);
+        tab->setDimmed(m_draggingSessionId == session.id);
+        order << tab;
+    }
+    for (auto it = m_sessionTabs.begin(); it != m_sessionTabs.end();) {
+        if (sessionIds.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (m_renamingSessionId == it.key())
+            cancelRename();
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_sessionTabs.erase(it);
+    }
+
+    QList<StripTab*> files;
+    QSet<QUuid> fileIds;
+    for (const OpenFile& file : m_appState.openFiles()) {
+        if (file.paneId != m_paneId)
+            continue;
+        fileIds.insert(file.id);
+        StripTab* tab = m_fileTabs.value(file.id);
+        if (!tab) {
+            tab = new StripTab(file.id, this);
+            const QUuid id = file.id;
+            tab->onClick = [this, id] {
+                activatePane();
+                m_appState.updatePane(m_paneId, [id](PaneState& p) {
+                    p.selectedFileId = id;
+                    p.centerPane = CenterPane::FileEditor;
+                });
+            };
+            tab->onClose = [this, id] {
+                activatePane();
+                for (const OpenFile& f : m_appState.openFiles()) {
+                    if (f.id == id)
+                        return closeFile(f);
+                }
+            };
+            tab->onDragStart = [this, tab] { beginDrag(tab); };
+            tab->acceptsDrag = [this] { return m_draggingFileId.has_value(); };
+            tab->onDragEnter = [this, id] {
+                if (m_draggingFileId && *m_draggingFileId != id)
+                    reorderFiles(*m_draggingFileId, id);
+            };
+            tab->onDrop = [this] {
+                m_draggingFileId.reset();
+                refresh();
+            };
+            m_fileTabs.insert(id, tab);
+        }
+        tab->setSymbol(SymbolGlyph::text(fileSymbol(file.kind)),
+                       PaneTabOrder::fileTabColor(file, AppColors::color(AppColors::AppSecondary, this)), 8);
+        tab->setName(QFileInfo(file.url.path()).fileName());
+        tab->setHasChanges(file.hasChanges);
+        tab->setSelected(pane.centerPane == CenterPane::FileEditor && pane.selectedFileId == file.id);
+        tab->setDimmed(m_draggingFileId == file.id);
+        files << tab;
+    }
+    for (auto it = m_fileTabs.begin(); it != m_fileTabs.end();) {
+        if (fileIds.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_fileTabs.erase(it);
+    }
+
+    QList<StripTab*> editors;
+    addEditorTabs(editors);
+    order << (sorted ? files : editors) << (sorted ? editors : files);
+
+    // Move the existing widgets into the new order; none is rebuilt.
+    for (int index = 0; index < order.size(); ++index) {
+        StripTab* tab = order.at(index);
+        if (m_row->indexOf(tab) != index) {
+            m_row->removeWidget(tab);
+            m_row->insertWidget(index, tab);
+        }
+        tab->show();
+    }
+
+    QPalette sortColours = m_sortButton->palette();
+    sortColours.setColor(QPalette::ButtonText, sorted ? palette().color(QPalette::Highlight)
+                                                      : AppColors::color(AppColors::AppSecondary, this));
+    m_sortButton->setPalette(sortColours);
+    m_scheduleButton->setVisible(pane.scheduleEditorTabOpen);
+    Q_UNUSED(l10n);
+}
+
+StripTab* PaneTabStrip::editorTab(const QString& key)
+{
+    StripTab* tab = m_editorTabs.value(key);
+    if (!tab) {
+        tab = new StripTab(editorKeyId(key), this);
+        m_editorTabs.insert(key, tab);
+    }
+    return tab;
+}
+
+void PaneTabStrip::addEditorTabs(QList<StripTab*>& order)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const PaneState pane = m_appState.pane(m_paneId);
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    QSet<QString> shown;
+    auto add = [&](const QString& key, const QString& symbol, const QColor& color, const QString& name, bool selected,
+                   std::function<void()> click, std::function<void()> close) {
+        StripTab* tab = editorTab(key);
+        tab->setSymbol(SymbolGlyph::text(symbol), color, 8);
+        tab->setName(name);
+        tab->setSelected(selected);
+        // A click or close first makes this pane the active one, so store operations on the
+        // active pane act on the pane that was clicked.
+        tab->onClick = [this, click] {
+            activatePane();
+            if (click)
+                click();
+        };
+        tab->onClose = [this, close] {
+            activatePane();
+            close();
+        };
+        shown.insert(key);
+        order << tab;
+    };
+    const PaneID id = m_paneId;
+    if (pane.orgChartTabOpen) {
+        add(QStringLiteral("orgChart"), QStringLiteral("rectangle.3.group"), kGreen,
+            l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")), pane.centerPane == CenterPane::OrgChart,
+            [this, id] { m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::OrgChart; }); },
+            [this, id] {
+                m_appState.updatePane(id, [](PaneState& p) {
+                    p.orgChartTabOpen = false;
+                    if (p.centerPane == CenterPane::OrgChart)
+                        p.centerPane = CenterPane::Terminal;
+                });
+            });
+    }
+    if (pane.agentEditorTabOpen && pane.agentEditorTabName) {
+        add(QStringLiteral("agentEditor"), QStringLiteral("pencil.line"), kOrange, *pane.agentEditorTabName,
+            pane.centerPane == CenterPane::AgentEditor,
+            [this, id] {
+                m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::AgentEditor; });
+                const std::optional<Agent>& editing = m_appState.editingAgent();
+                if (!m_appState.pane(id).selectedAgentId && editing) {
+                    const QUuid agentId = editing->id;
+                    m_appState.updatePane(id, [agentId](PaneState& p) {
+                        p.selectedSkillId.reset();
+                        p.selectedAgentId = agentId;
+                    });
+                }
+            },
+            [this] { emit closeAgentEditorRequested(); });
+    }
+    const bool skillTab = pane.skillEditorTabOpen && pane.skillEditorTabName;
+    if (skillTab) {
+        add(QStringLiteral("skillEditor"), QStringLiteral("book.closed.fill"), kPurple, *pane.skillEditorTabName,
+            pane.centerPane == CenterPane::SkillEditor && !pane.viewingBundledFileURL,
+            [this, id] {
+                m_appState.setViewingBundledFileURL(std::nullopt);
+                m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::SkillEditor; });
+                const std::optional<Skill>& editing = m_appState.editingSkill();
+                if (!m_appState.pane(id).selectedSkillId && editing) {
+                    const QUuid skillId = editing->id;
+                    m_appState.updatePane(id, [skillId](PaneState& p) {
+                        p.selectedAgentId.reset();
+                        p.selectedSkillId = skillId;
+                    });
+                }
+            },
+            [this] { emit closeSkillEditorRequested(); });
+    }
+    if (skillTab && pane.centerPane == CenterPane::SkillEditor && pane.viewingBundledFileURL) {
+        add(QStringLiteral("skillFile"), QStringLiteral("doc.text"), secondary,
+            QFileInfo(pane.viewingBundledFileURL->path()).fileName(), true, {},
+            [this] { m_appState.setViewingBundledFileURL(std::nullopt); });
+    }
+    if (pane.centerPane == CenterPane::ScheduleEditor && pane.scheduleEditorTabName) {
+        add(QStringLiteral("scheduleEditor"), QStringLiteral("clock"), kCyan, *pane.scheduleEditorTabName, true, {},
+            [this] { emit closeScheduleEditorRequested(); });
+    }
+    if (pane.settingsTabOpen) {
+        add(QStringLiteral("settings"), QStringLiteral("gearshape"), secondary,
+            l10n.text(QStringLiteral("Settings"), QStringLiteral("設定")), pane.centerPane == CenterPane::Settings,
+            [this, id] { m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::Settings; }); },
+            [this, id] {
+                m_appState.updatePane(id, [](PaneState& p) {
+                    p.settingsTabOpen = false;
+                    if (p.centerPane == CenterPane::Settings)
+                        p.centerPane = CenterPane::Terminal;
+                });
+            });
+    }
+    for (auto it = m_editorTabs.begin(); it != m_editorTabs.end();) {
+        if (shown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_editorTabs.erase(it);
+    }
+}
+
+void PaneTabStrip::selectSession(const AgentSession& session)
+{
+    activatePane();
+    const QUuid id = session.id;
+    m_appState.updatePane(m_paneId, [id](PaneState& p) {
+        p.selectedSessionId = id;
+        p.centerPane = CenterPane::Terminal;
+    });
+    if (session.isCreationSession)
+        return;
+    const QList<Agent>& agents = m_appState.agents();
+    auto found = std::find_if(agents.begin(), agents.end(), [&](const Agent& a) { return a.id == session.agentId; });
+    if (found == agents.end() && session.agentFilePath) {
+        found = std::find_if(agents.begin(), agents.end(),
+                             [&](const Agent& a) { return !a.filePath.isEmpty() && a.filePath == *session.agentFilePath; });
+    }
+    if (found != agents.end())
+        m_appState.selectAgent(*found);
+    else
+        m_appState.updatePane(m_paneId, [](PaneState& p) { p.selectedAgentId.reset(); });
+}
+
+void PaneTabStrip::closeFile(const OpenFile& file)
+{
+    if (UnsavedFilePrompt::mayClose(window(), file))
+        emit closeFileTabRequested(file.id);
+}
+
+void PaneTabStrip::startRename(const QUuid& sessionId)
+{
+    StripTab* tab = m_sessionTabs.value(sessionId);
+    if (!tab)
+        return;
+    std::optional<AgentSession> session;
+    for (const AgentSession& s : m_appState.activeSessions()) {
+        if (s.id == sessionId)
+            session = s;
+    }
+    if (!session || session->isCreationSession)
+        return;
+    if (m_renamingSessionId)
+        cancelRename();
+    auto* field = new QLineEdit(tab);
+    field->setObjectName(QStringLiteral("renameField"));
+    field->setPlaceholderText(L10nEnvironment::of(this).text(QStringLiteral("Tab name"), QStringLiteral("タブ名")));
+    field->setFrame(false);
+    field->setMinimumWidth(60);
+    field->setMaximumWidth(150);
+    field->setText(session->customName.value_or(sessionDisplayName(*session)));
+    new RenameFieldKeys(this, field);
+    m_renamingSessionId = sessionId;
+    tab->setRenameField(field);
+    tab->setBadge(QString());
+    field->setFocus();
+    field->selectAll();
+}
+
+QLineEdit* PaneTabStrip::renameField() const
+{
+    if (!m_renamingSessionId)
+        return nullptr;
+    StripTab* tab = m_sessionTabs.value(*m_renamingSessionId);
+    return tab ? tab->findChild<QLineEdit*>(QStringLiteral("renameField")) : nullptr;
+}
+
+void PaneTabStrip::commitRename()
+{
+    if (!m_renamingSessionId)
+        return;
+    const QUuid id = *m_renamingSessionId;
+    QLineEdit* field = renameField();
+    const QString text = field ? field->text() : QString();
+    cancelRename();
+    emit renameSessionRequested(id, text);
+}
+
+void PaneTabStrip::cancelRename()
+{
+    if (!m_renamingSessionId)
+        return;
+    QLineEdit* field = renameField();
+    StripTab* tab = m_sessionTabs.value(*m_renamingSessionId);
+    m_renamingSessionId.reset();
+    if (tab)
+        tab->setRenameField(nullptr);
+    if (field) {
+        // The field may be the one reporting this; it goes once its event is done.
+        field->deleteLater();
+    }
+    refresh();
+}
+
+QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* menu = new QMenu(parent);
+    const QUuid id = session.id;
+    if (!session.isCreationSession) {
+        connect(menu->addAction(l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更"))), &QAction::triggered,
+                this, [this, id] { startRename(id); });
+    }
+    if (m_appState.secondaryPane()) {
+        const PaneID other = m_paneId == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
+        connect(menu->addAction(QStringLiteral("Move to Other Pane")), &QAction::triggered, this,
+                [this, id, other] { m_appState.moveSession(id, other); });
+    }
+    const bool agentTool = !session.shellType;
+    if (agentTool && !m_appState.processManager().isRunning(id)) {
+        connect(menu->addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開"))), &QAction::triggered, this,
+                [this, id] {
+                    activatePane();
+                    emit resumeSessionRequested(id);
+                });
+    }
+    if (agentTool && !session.isCreationSession) {
+        connect(menu->addAction(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製"))), &QAction::triggered,
+                this, [this, id] {
+                    activatePane();
+                    emit duplicateSessionRequested(id, std::nullopt);
+                });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる"))), &QAction::triggered, this,
+            [this, id] { m_appState.closeTab(id); });
+    return menu;
+}
+
+void PaneTabStrip::rebuildScheduleMenu()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const PaneState pane = m_appState.pane(m_paneId);
+    m_scheduleMenu->clear();
+    if (pane.scheduleEditorTabName) {
+        const bool inFront = pane.centerPane == CenterPane::ScheduleEditor;
+        QAction* item = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("clock")) + QLatin1Char(' ')
+                                                  + *pane.scheduleEditorTabName);
+        item->setCheckable(true);
+        item->setChecked(inFront);
+        connect(item, &QAction::triggered, this, [this] {
+            m_appState.updatePane(m_paneId, [](PaneState& p) { p.centerPane = CenterPane::ScheduleEditor; });
+        });
+    }
+    m_scheduleMenu->addSeparator();
+    QAction* closeAll = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("xmark.circle")) + QLatin1Char(' ')
+                                                  + l10n.text(QStringLiteral("Close All"), QStringLiteral("すべて閉じる")));
+    // The close acts on the active pane, so this pane becomes the active one first.
+    connect(closeAll, &QAction::triggered, this, [this] {
+        if (!m_appState.pane(m_paneId).scheduleEditorTabOpen)
+            return;
+        activatePane();
+        emit closeScheduleEditorRequested();
+    });
+}
+
+void PaneTabStrip::reorderSessions(const QUuid& draggedId, const QUuid& targetId)
+{
+    QList<AgentSession> sessions = m_appState.activeSessions();
+    if (PaneTabOrder::reorderSessions(sessions, draggedId, targetId))
+        m_appState.setActiveSessions(sessions);
+}
+
+void PaneTabStrip::reorderFiles(const QUuid& draggedId, const QUuid& targetId)
+{
+    QList<OpenFile> files = m_appState.openFiles();
+    if (PaneTabOrder::reorderFiles(files, draggedId, targetId))
+        m_appState.setOpenFiles(files);
+}
+
+void PaneTabStrip::beginDrag(StripTab* tab)
+{
+    const bool isSession = m_sessionTabs.value(tab->id()) == tab;
+    auto* data = new QMimeData;
+    if (isSession && m_appState.isTabSortEnabled()) {
+        // Sorted tabs can be neither reordered nor moved: the drag carries nothing.
+    } else {
+        if (isSession)
+            m_draggingSessionId = tab->id();
+        else
+            m_draggingFileId = tab->id();
+        m_appState.setDraggingTabSourcePane(m_paneId);
+        data->setText(tab->id().toString(QUuid::WithoutBraces).toUpper());
+        tab->setDimmed(true);
+    }
+    auto* drag = new QDrag(tab);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+    // A drag that ended elsewhere (cancelled, or taken by the other pane) leaves no tab half drawn.
+    m_draggingSessionId.reset();
+    m_draggingFileId.reset();
+    refresh();
+}
+
+void PaneTabStrip::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
+QList<QUuid> PaneTabStrip::shownTabIds() const
+{
+    QList<QUuid> ids;
+    for (int index = 0; index < m_row->count(); ++index) {
+        auto* tab = qobject_cast<StripTab*>(m_row->itemAt(index)->widget());
+        if (tab && !tab->isHidden())
+            ids << tab->id();
+    }
+    return ids;
+}
+
+QWidget* PaneTabStrip::sessionTab(const QUuid& sessionId) const
+{
+    return m_sessionTabs.value(sessionId);
+}
+
+QWidget* PaneTabStrip::fileTab(const QUuid& fileId) const
+{
+    return m_fileTabs.value(fileId);
+}

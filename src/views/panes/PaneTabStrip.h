@@ -1,0 +1,101 @@
+#pragma once
+
+#include "AgentProcessStatus.h"
+#include "AgentSession.h"
+#include "CLIProviderType.h"
+#include "OpenFile.h"
+#include "PaneID.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <optional>
+
+class AppState;
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class StripTab;
+
+// The strip of tabs along a pane's top edge: its session tabs (state symbol, name, number badge, close
+// button; renamed in place, reordered by dragging, with a menu of session actions), the org-chart,
+// agent, skill, skill-file, schedule and settings tabs, the open files of the pane, the sort switch
+// and the schedule-editor menu. The strip keeps only its rename and drag state; everything it shows
+// is read from the store. A change of the store updates the tabs in place, moving the existing tab
+// widgets, so a drag running from one of them survives the reorder it causes.
+//
+// Store operations the store does not offer yet are announced by the signals below; the pane view
+// connects each to the store operation of the same name.
+class PaneTabStrip : public QWidget {
+    Q_OBJECT
+public:
+    PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent = nullptr);
+
+    PaneID paneId() const { return m_paneId; }
+
+    QString sessionDisplayName(const AgentSession& session) const;
+    AgentProcessStatus sessionStatus(const QUuid& sessionId) const;
+    // The ids of the tabs in the strip, left to right: sessions, editor tabs (by their kind's name,
+    // as a name-based uuid) and files.
+    QList<QUuid> shownTabIds() const;
+    // The session tab of that id, or null.
+    QWidget* sessionTab(const QUuid& sessionId) const;
+    QWidget* fileTab(const QUuid& fileId) const;
+
+    // Inline rename of a session tab.
+    void startRename(const QUuid& sessionId);
+    void commitRename();
+    void cancelRename();
+    bool isRenaming() const { return m_renamingSessionId.has_value(); }
+    QLineEdit* renameField() const;
+
+    // The menu of a session tab, as its right click shows it.
+    QMenu* sessionMenu(const AgentSession& session, QWidget* parent);
+
+    // The live reorder a drag makes when it enters another tab of its kind.
+    void reorderSessions(const QUuid& draggedId, const QUuid& targetId);
+    void reorderFiles(const QUuid& draggedId, const QUuid& targetId);
+
+    // The key text of the badge of the strip's n-th session tab (1 to 9).
+    static QString badgeText(int number);
+
+signals:
+    void renameSessionRequested(const QUuid& sessionId, const QString& name);
+    void resumeSessionRequested(const QUuid& sessionId);
+    void duplicateSessionRequested(const QUuid& sessionId, std::optional<CLIProviderType> provider);
+    void closeAgentEditorRequested();
+    void closeSkillEditorRequested();
+    void closeScheduleEditorRequested();
+    // The file tab is to close; unsaved edits were confirmed already.
+    void closeFileTabRequested(const QUuid& fileId);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class StripTab;
+
+    void refresh();
+    void activatePane();
+    QList<AgentSession> paneSessions() const;
+    void selectSession(const AgentSession& session);
+    void closeFile(const OpenFile& file);
+    void addEditorTabs(QList<StripTab*>& order);
+    StripTab* editorTab(const QString& key);
+    void beginDrag(StripTab* tab);
+    void rebuildScheduleMenu();
+
+    AppState& m_appState;
+    PaneID m_paneId;
+    QHBoxLayout* m_row = nullptr;
+    QToolButton* m_sortButton = nullptr;
+    QToolButton* m_scheduleButton = nullptr;
+    QMenu* m_scheduleMenu = nullptr;
+    QHash<QUuid, StripTab*> m_sessionTabs;
+    QHash<QUuid, StripTab*> m_fileTabs;
+    QHash<QString, StripTab*> m_editorTabs;
+    std::optional<QUuid> m_renamingSessionId;
+    std::optional<QUuid> m_draggingSessionId;
+    std::optional<QUuid> m_draggingFileId;
+};

@@ -1,0 +1,253 @@
+#include "StripTab.h"
+
+#include "SymbolGlyph.h"
+#include "theme/AppColors.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+namespace {
+
+QString colouredStyle(const QColor& color, double pointSize)
+{
+    return QStringLiteral("color: %1; font-size: %2px;").arg(color.name(QColor::HexArgb)).arg(pointSize);
+}
+
+}  // namespace
+
+StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
+{
+    setAcceptDrops(true);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(8, 4, 8, 4);
+    m_layout->setSpacing(6);
+    m_symbol = new QLabel(this);
+    m_name = new QLabel(this);
+    QFont nameFont = m_name->font();
+    nameFont.setPixelSize(12);
+    m_name->setFont(nameFont);
+    m_badge = new QLabel(this);
+    QFont badgeFont = m_badge->font();
+    badgeFont.setPixelSize(9);
+    badgeFont.setWeight(QFont::Medium);
+    m_badge->setFont(badgeFont);
+    m_badge->hide();
+    m_dot = new QLabel(QStringLiteral("\u25CF"), this);
+    m_dot->setStyleSheet(QStringLiteral("font-size: 6px;"));
+    m_dot->hide();
+    m_close = new QToolButton(this);
+    m_close->setAutoRaise(true);
+    m_close->setText(SymbolGlyph::text(QStringLiteral("xmark")));
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8px; color: %1; }")
+                               .arg(AppColors::color(AppColors::AppSecondary, this).name()));
+    for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge),
+                          static_cast<QWidget*>(m_dot), static_cast<QWidget*>(m_close)}) {
+        m_layout->addWidget(part);
+    }
+    connect(m_close, &QToolButton::clicked, this, [this] {
+        if (onClose)
+            onClose();
+    });
+}
+
+QString StripTab::name() const
+{
+    return m_name->text();
+}
+
+QString StripTab::symbol() const
+{
+    return m_symbol->text();
+}
+
+QString StripTab::badge() const
+{
+    return m_badge->isVisibleTo(this) ? m_badge->text() : QString();
+}
+
+bool StripTab::isPulsing() const
+{
+    return m_pulse != nullptr;
+}
+
+void StripTab::setSymbol(const QString& glyph, const QColor& color, double pointSize)
+{
+    m_symbol->setText(glyph);
+    m_symbolColor = color;
+    m_symbol->setStyleSheet(colouredStyle(color, pointSize));
+}
+
+void StripTab::setName(const QString& name)
+{
+    m_name->setText(name);
+}
+
+void StripTab::setBadge(const QString& text)
+{
+    m_badge->setText(text);
+    m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::color(AppColors::AppTertiary, this).name()));
+    m_badge->setVisible(!text.isEmpty() && !m_renameField);
+}
+
+void StripTab::setHasChanges(bool hasChanges)
+{
+    m_dot->setVisible(hasChanges);
+}
+
+void StripTab::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void StripTab::setDimmed(bool dimmed)
+{
+    if (m_dimmed == dimmed)
+        return;
+    m_dimmed = dimmed;
+    if (dimmed) {
+        auto* half = new QGraphicsOpacityEffect(this);
+        half->setOpacity(0.5);
+        setGraphicsEffect(half);
+    } else {
+        setGraphicsEffect(nullptr);
+    }
+}
+
+void StripTab::setPulsing(bool pulsing)
+{
+    if (pulsing == isPulsing())
+        return;
+    if (!pulsing) {
+        delete m_pulse;
+        m_pulse = nullptr;
+        m_symbol->setStyleSheet(colouredStyle(m_symbolColor, 10));
+        return;
+    }
+    const double size = 10;
+    m_pulse = new QVariantAnimation(this);
+    m_pulse->setStartValue(1.0);
+    m_pulse->setKeyValueAt(0.5, 0.35);
+    m_pulse->setEndValue(1.0);
+    m_pulse->setDuration(1200);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this, size](const QVariant& value) {
+        QColor color = m_symbolColor;
+        color.setAlphaF(value.toDouble());
+        m_symbol->setStyleSheet(colouredStyle(color, size));
+    });
+    m_pulse->start();
+}
+
+void StripTab::setRenameField(QLineEdit* field)
+{
+    if (m_renameField) {
+        m_layout->removeWidget(m_renameField);
+        m_renameField->hide();
+    }
+    m_renameField = field;
+    if (field) {
+        field->setParent(this);
+        m_layout->insertWidget(m_layout->indexOf(m_name), field);
+        field->show();
+    }
+    m_name->setVisible(!field);
+    m_badge->setVisible(!field && !m_badge->text().isEmpty());
+}
+
+void StripTab::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->pos();
+        m_pressed = true;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void StripTab::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        if (onDragStart)
+            onDragStart();
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void StripTab::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressed && event->button() == Qt::LeftButton && rect().contains(event->pos()) && onClick)
+        onClick();
+    m_pressed = false;
+    QFrame::mouseReleaseEvent(event);
+}
+
+void StripTab::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_pressed = false;
+    if (event->button() == Qt::LeftButton && onDoubleClick)
+        onDoubleClick();
+}
+
+void StripTab::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (onContextMenu)
+        onContextMenu(event->globalPos());
+}
+
+void StripTab::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText() || !acceptsDrag || !acceptsDrag()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (onDragEnter)
+        onDragEnter();
+}
+
+void StripTab::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (acceptsDrag && acceptsDrag()) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void StripTab::dropEvent(QDropEvent* event)
+{
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (onDrop)
+        onDrop();
+}
+
+void StripTab::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_selected) {
+        QColor accent = palette().color(QPalette::Highlight);
+        accent.setAlphaF(0.15);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(shape, accent);
+    }
+    QFrame::paintEvent(event);
+}

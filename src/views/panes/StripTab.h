@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFrame>
+#include <QUuid>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVariantAnimation;
+
+// One tab of a pane's strip: a symbol, a name, an optional key badge and changed dot, and a close
+// button, on a rounded selection background. What a click, a drag or a drop does is given by its
+// strip; the tab only reports the gesture.
+class StripTab : public QFrame {
+    Q_OBJECT
+public:
+    StripTab(const QUuid& id, QWidget* parent);
+
+    QUuid id() const { return m_id; }
+    QString name() const;
+    QString symbol() const;
+    QString badge() const;
+    bool isSelected() const { return m_selected; }
+    bool isPulsing() const;
+    QToolButton* closeButton() const { return m_close; }
+
+    void setSymbol(const QString& glyph, const QColor& color, double pointSize);
+    void setName(const QString& name);
+    void setBadge(const QString& text);
+    void setHasChanges(bool hasChanges);
+    void setSelected(bool selected);
+    void setDimmed(bool dimmed);
+    void setPulsing(bool pulsing);
+    // Shows `field` in place of the name, or the name again for null.
+    void setRenameField(QLineEdit* field);
+
+    std::function<void()> onClick;
+    std::function<void()> onDoubleClick;
+    std::function<void()> onClose;
+    std::function<void(const QPoint& globalPos)> onContextMenu;
+    // A drag began on the tab; the strip runs it.
+    std::function<void()> onDragStart;
+    // A drag over the tab: whether it is taken, what entering does, what a drop does.
+    std::function<bool()> acceptsDrag;
+    std::function<void()> onDragEnter;
+    std::function<void()> onDrop;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QUuid m_id;
+    QHBoxLayout* m_layout;
+    QLabel* m_symbol;
+    QLabel* m_name;
+    QLabel* m_badge;
+    QLabel* m_dot;
+    QToolButton* m_close;
+    QLineEdit* m_renameField = nullptr;
+    QVariantAnimation* m_pulse = nullptr;
+    QColor m_symbolColor;
+    bool m_selected = false;
+    bool m_dimmed = false;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+};

@@ -1,0 +1,357 @@
+#include "AgentLaunchContext.h"
+#include "ProcessManagerFixture.h"
+#include "ShellCommandLine.h"
+#include "UuidText.h"
+
+#include <csignal>
+
+namespace {
+
+const QString kResumeId = QStringLiteral("0b7e3c52-4f0d-4c2e-9d5a-7a1f00c0ffee");
+
+// The value of NAME in "NAME=value" entries, or none.
+std::optional<QString> variable(const QStringList& environment, const QString& name)
+{
+    for (const QString& entry : environment) {
+        if (entry.startsWith(name + QLatin1Char('=')))
+            return entry.mid(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+template <typename Result>
+QUuid launched(const Result& result)
+{
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        ADD_FAILURE() << error->errorDescription().toStdString();
+        return QUuid();
+    }
+    return std::get<QUuid>(result);
+}
+
+}  // namespace
+
+// Standalone, manual, shell, creation, resumed and forked sessions on terminals that run nothing.
+class SessionLaunchersTest : public ProcessManagerFixture {
+protected:
+    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
+    {
+        return static_cast<FakeSessionTerminal*>(m_manager->terminalView(sessionId));
+    }
+    const PtyProcess::Launch& launchOf(const QUuid& sessionId) const
+    {
+        static const PtyProcess::Launch none;
+        FakeSessionTerminal* terminal = terminalOf(sessionId);
+        return terminal && terminal->launches.size() == 1 ? terminal->launches.front() : none;
+    }
+    QString commandOf(const QUuid& sessionId) const
+    {
+        const QStringList arguments = launchOf(sessionId).arguments;
+        return arguments.size() == 3 ? arguments[2] : QString();
+    }
+    QString tool(const QString& name) const { return ShellCommandLine::quoteWord(fixturesBinDirectory() + QLatin1Char('/') + name); }
+
+    QUuid standalone(CLIProviderType provider, const AgentModel& model = AgentModel::inherit(),
+                     PermissionMode permissions = PermissionMode::Default,
+                     const std::optional<QString>& prompt = std::nullopt,
+                     const std::optional<QString>& customFlags = std::nullopt)
+    {
+        return launched(m_manager->startStandalone(model, permissions, m_project, prompt, customFlags, provider));
+    }
+
+    // A stopped session of `provider` whose conversation has the known identifier.
+    QUuid stoppedSessionWithIdentifier(CLIProviderType provider)
+    {
+        const QUuid sessionId = start(provider);
+        m_manager->process(sessionId)->setClaudeResumeId(kResumeId);
+        m_manager->stop(sessionId, QStringLiteral("test"));
+        return sessionId;
+    }
+
+    static bool helperToolPresent() { return AgentLaunchContext::installedHelperToolPath().has_value(); }
+};
+
+TEST_F(SessionLaunchersTest, StandaloneSessionsPassModelPermissionsFolderAndPromptToEachTool)
+{
+    Settings::shared().setValue(AgentToolSettings::defaultModel, QStringLiteral("haiku"));
+    const QUuid codex = standalone(CLIProviderType::Codex, AgentModel::inherit(), PermissionMode::Default,
+                                   QStringLiteral("Be brief."), QStringLiteral("--search --x 'a b'"));
+    EXPECT_EQ(commandOf(codex), tool(QStringLiteral("codex")) + QStringLiteral(R"( "-m" "gpt-5.4-mini" "--sandbox" "workspace-write" "-a" "on-request" "-C" ")")
+                                    + m_project + QStringLiteral(R"(" --search --x 'a b')"));
+    EXPECT_EQ(launchOf(codex).workingDirectory, m_project);
+    EXPECT_EQ(variable(launchOf(codex).environment, QStringLiteral("BRINDLOW_SESSION_ID")), UuidText::format(codex));
+    QFile agentsMd(m_project + QStringLiteral("/AGENTS.md"));
+    ASSERT_TRUE(agentsMd.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(agentsMd.readAll().contains("Be brief."));
+
+    Settings::shared().remove(QLatin1String(AgentToolSettings::defaultModel.name));
+    const QUuid plainCodex = standalone(CLIProviderType::Codex);
+    EXPECT_FALSE(commandOf(plainCodex).contains(QStringLiteral("\"-m\""))) << commandOf(plainCodex).toStdString();
+
+    const QUuid claude = standalone(CLIProviderType::Claude, AgentModel::from(QStringLiteral("sonnet")),
+                                    PermissionMode::BypassPermissions, QStringLiteral("Review only."));
+    const QString claudeCommand = commandOf(claude);
+    EXPECT_TRUE(claudeCommand.startsWith(tool(QStringLiteral("claude")) + QStringLiteral(R"( "--model" ")")))
+        << claudeCommand.toStdString();
+    EXPECT_TRUE(claudeCommand.contains(QStringLiteral(R"("--dangerously-skip-permissions")")));
+    EXPECT_TRUE(claudeCommand.endsWith(QStringLiteral(R"("--system-prompt" "$_QUILLMERE_SYSTEM_PROMPT")")))
+        << claudeCommand.toStdString();
+    EXPECT_EQ(variable(launchOf(claude).environment, QStringLiteral("_QUILLMERE_SYSTEM_PROMPT")),
+              QStringLiteral("Review only."));
+    EXPECT_FALSE(variable(launchOf(claude).environment, QStringLiteral("BRINDLOW_AGENT_NAME")));
+    EXPECT_FALSE(claudeCommand.contains(QStringLiteral("--append-system-prompt")));
+
+    for (const QUuid& sessionId : {codex, claude}) {
+        AgentProcess* record = m_manager->process(sessionId);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->agentId(), sessionId);
+        EXPECT_EQ(record->status(), AgentProcessStatus::running());
+    }
+    EXPECT_EQ(m_manager->process(codex)->cliProviderType(), CLIProviderType::Codex);
+    EXPECT_EQ(m_manager->process(claude)->cliProviderType(), CLIProviderType::Claude);
+    EXPECT_EQ(diagnosticsLines().first(),
+              QStringLiteral("start via startStandalone(model:permissionMode:workingDirectory:systemPrompt:customFlags:"
+                             "provider:) session=%1 pid=4242")
+                  .arg(UuidText::format(codex)));
+}
+
+TEST_F(SessionLaunchersTest, AStandaloneClaudeSessionWithNothingChosenRunsTheToolWithItsHooksAlone)
+{
+    const QUuid sessionId = standalone(CLIProviderType::Claude, AgentModel::inherit(), PermissionMode::Default,
+                                       QString(), QString());
+    const QString command = commandOf(sessionId);
+    if (helperToolPresent())
+        EXPECT_EQ(command, tool(QStringLiteral("claude")) + QStringLiteral(R"( "--settings" "$_BRINDLOW_SETTINGS")"));
+    else
+        EXPECT_EQ(command, tool(QStringLiteral("claude")));
+    EXPECT_FALSE(variable(launchOf(sessionId).environment, QStringLiteral("_QUILLMERE_SYSTEM_PROMPT")));
+
+    const QUuid codex = standalone(CLIProviderType::Codex, AgentModel::inherit(), PermissionMode::Default, QString());
+    EXPECT_TRUE(m_manager->process(codex));
+    EXPECT_FALSE(QFile::exists(m_project + QStringLiteral("/AGENTS.md")));
+}
+
+TEST_F(SessionLaunchersTest, AManualCommandReachesTheLoginShellExactlyAsTyped)
+{
+    const QString typed = QStringLiteral(R"(grep -r "TODO" src | awk '{print $1}' > "out file.txt"; echo $HOME)");
+    const QUuid sessionId = launched(m_manager->startManual(typed, m_project));
+    const PtyProcess::Launch& launch = launchOf(sessionId);
+    EXPECT_EQ(launch.program, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(launch.arguments, (QStringList{QStringLiteral("-l"), QStringLiteral("-c"), typed}));
+    EXPECT_EQ(launch.workingDirectory, m_project);
+    EXPECT_EQ(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_ID")), UuidText::format(sessionId));
+    EXPECT_EQ(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_PROMPT")).has_value(), helperToolPresent());
+
+    AgentProcess* record = m_manager->process(sessionId);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->agentId(), sessionId);
+    EXPECT_EQ(record->cliProviderType(), CLIProviderType::Claude);
+    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
+    EXPECT_TRUE(m_manager->isIdleTimerActive());
+    // No probe: only the idle check waits on the clock.
+    EXPECT_EQ(m_clock.pendingCount(), 1);
+}
+
+TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInputLater)
+{
+    struct Case {
+        std::optional<QString> folder;
+        std::optional<QString> command;
+        QByteArray typed;
+    };
+    const QString quoteFolder = home() + QStringLiteral("/it's");
+    QDir().mkpath(quoteFolder);
+    const QByteArray quoteFolderTyped = (home() + QStringLiteral("/it'\\''s")).toUtf8();
+    const std::vector<Case> cases {
+        {quoteFolder, std::nullopt, "cd '" + quoteFolderTyped + "' && clear\n"},
+        {quoteFolder, QString(), "cd '" + quoteFolderTyped + "' && clear\n"},
+        {m_project, QStringLiteral("make test"), "cd '" + m_project.toUtf8() + "' && make test\n"},
+        {std::nullopt, QStringLiteral("htop"), "htop\n"},
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& testCase : cases) {
+        const QUuid sessionId = launched(m_manager->startShellTerminal(ShellType::Bash, testCase.folder, testCase.command));
+        FakeSessionTerminal* terminal = terminalOf(sessionId);
+        ASSERT_TRUE(terminal);
+        const PtyProcess::Launch& launch = launchOf(sessionId);
+        EXPECT_EQ(launch.program, QStringLiteral("/bin/bash"));
+        EXPECT_EQ(launch.arguments, QStringList{QStringLiteral("-l")});
+        EXPECT_EQ(launch.workingDirectory, testCase.folder.value_or(QString()));
+        EXPECT_FALSE(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_ID")));
+        m_clock.advance(AgentProcessManager::shellFirstInputDelayMs - 1);
+        EXPECT_TRUE(terminal->sent.isEmpty());
+        m_clock.advance(1);
+        EXPECT_EQ(terminal->sent, testCase.typed) << testCase.typed.toStdString();
+    }
+
+    const QUuid zsh = launched(m_manager->startShellTerminal(ShellType::Zsh, std::nullopt, QStringLiteral("ls")));
+    EXPECT_EQ(launchOf(zsh).program, QStringLiteral("/bin/zsh"));
+    EXPECT_EQ(diagnosticsLines().last(),
+              QStringLiteral("start via startShellTerminal(shell:workingDirectory:command:) session=%1 pid=4242")
+                  .arg(UuidText::format(zsh)));
+    // A session that ends before its first input gets nothing typed.
+    QPointer<FakeSessionTerminal> removed = terminalOf(zsh);
+    m_manager->removeProcess(zsh);
+    m_clock.advance(AgentProcessManager::shellFirstInputDelayMs);
+    settle();
+    EXPECT_TRUE(removed.isNull());
+}
+
+TEST_F(SessionLaunchersTest, OnlyStandaloneAndManualSessionsAreRefusedAtTheLimitButAllCountAgainstIt)
+{
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    launched(m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt));
+
+    const auto standaloneResult = m_manager->startStandalone(AgentModel::inherit(), PermissionMode::Default, m_project,
+                                                             std::nullopt, std::nullopt, CLIProviderType::Claude);
+    const auto manualResult = m_manager->startManual(QStringLiteral("ls"), std::nullopt);
+    const auto agentResult = m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude);
+    for (const auto* result : {&standaloneResult, &manualResult, &agentResult}) {
+        const auto* error = std::get_if<ProcessManagerError>(result);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+    }
+
+    CreationSession creation;
+    creation.targetDirectory = m_project + QStringLiteral("/.claude/agents");
+    launched(m_manager->startCreationSession(creation, QStringLiteral("Write an agent.")));
+    EXPECT_EQ(m_manager->processes().size(), 2);
+    EXPECT_EQ(m_manager->terminalViewSessionIds().size(), 2);
+}
+
+TEST_F(SessionLaunchersTest, ACreationSessionRunsClaudeInTheRootOfItsTarget)
+{
+    CreationSession creation;
+    creation.targetDirectory = m_project + QStringLiteral("/.codex/agents");
+    const QUuid sessionId = launched(m_manager->startCreationSession(creation, QStringLiteral("Write a reviewer.")));
+    EXPECT_EQ(sessionId, creation.id);
+    const PtyProcess::Launch& launch = launchOf(sessionId);
+    EXPECT_EQ(launch.workingDirectory, m_project);
+    EXPECT_EQ(commandOf(sessionId),
+              tool(QStringLiteral("claude"))
+                  + QStringLiteral(R"( "--model" "opus" "--system-prompt" "$_QUILLMERE_SYSTEM_PROMPT")"));
+    EXPECT_EQ(variable(launch.environment, QStringLiteral("_QUILLMERE_SYSTEM_PROMPT")), QStringLiteral("Write a reviewer."));
+    EXPECT_FALSE(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_ID")));
+    EXPECT_EQ(m_manager->process(sessionId)->agentId(), sessionId);
+}
+
+TEST_F(SessionLaunchersTest, ResumingRunsTheKnownConversationAgainUnderTheSameSession)
+{
+    const QUuid sessionId = stoppedSessionWithIdentifier(CLIProviderType::Claude);
+    AgentProcess* record = m_manager->process(sessionId);
+    const QDateTime firstStart = record->startedAt();
+    QPointer<FakeSessionTerminal> oldTerminal = terminalOf(sessionId);
+    m_clock.advance(5000);
+
+    Agent bypassing = agent(QStringLiteral("--never"));
+    bypassing.permissionMode = PermissionMode::BypassPermissions;
+    bypassing.model = AgentModel::from(QStringLiteral("opus"));
+    ASSERT_FALSE(m_manager->resume(sessionId, bypassing, QStringLiteral("Remember X."), m_project, std::nullopt));
+
+    FakeSessionTerminal* terminal = terminalOf(sessionId);
+    ASSERT_TRUE(terminal);
+    EXPECT_NE(terminal, oldTerminal.data());
+    EXPECT_TRUE(oldTerminal.isNull() || oldTerminal->detached);
+    const QString command = commandOf(sessionId);
+    EXPECT_TRUE(command.startsWith(tool(QStringLiteral("claude")) + QStringLiteral(R"( "--resume" ")") + kResumeId
+                                   + QStringLiteral(R"(" "--dangerously-skip-permissions")")))
+        << command.toStdString();
+    EXPECT_FALSE(command.contains(QStringLiteral("--model")));
+    EXPECT_FALSE(command.contains(QStringLiteral("--never")));
+    EXPECT_EQ(launchOf(sessionId).workingDirectory, m_project);
+    EXPECT_EQ(variable(launchOf(sessionId).environment, QStringLiteral("BRINDLOW_SESSION_ID")), UuidText::format(sessionId));
+    EXPECT_EQ(variable(launchOf(sessionId).environment, QStringLiteral("BRINDLOW_AGENT_NAME")), QStringLiteral("reviewer"));
+
+    EXPECT_EQ(m_manager->process(sessionId), record);
+    EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::running());
+    EXPECT_FALSE(record->stoppedAt());
+    EXPECT_EQ(record->startedAt(), firstStart);
+    EXPECT_EQ(record->claudeResumeId(), kResumeId);
+    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
+    EXPECT_EQ(diagnosticsLines().last(),
+              QStringLiteral("start via resume(sessionId:agent:memoryContext:workingDirectory:memoryDbPath:) "
+                             "session=%1 pid=4242")
+                  .arg(UuidText::format(sessionId)));
+
+    // The exit of the replaced terminal's child no longer counts for the session.
+    if (oldTerminal)
+        oldTerminal->onProcessTerminated(0);
+    settle();
+    EXPECT_TRUE(m_manager->isRunning(sessionId));
+}
+
+TEST_F(SessionLaunchersTest, ResumingARunningSessionStopsItsChildFirst)
+{
+    const QUuid sessionId = start();
+    m_manager->process(sessionId)->setClaudeResumeId(kResumeId);
+    FakeSessionTerminal* running = terminalOf(sessionId);
+    ASSERT_FALSE(m_manager->resume(sessionId, std::nullopt, std::nullopt, m_project, std::nullopt));
+    EXPECT_EQ(running->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_EQ(running->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
+    EXPECT_NE(terminalOf(sessionId), running);
+    EXPECT_TRUE(m_manager->isRunning(sessionId));
+}
+
+TEST_F(SessionLaunchersTest, ASessionWithoutIdentifierIsNeitherResumedNorForked)
+{
+    const QUuid sessionId = start();
+    m_manager->stop(sessionId, QStringLiteral("test"));
+    FakeSessionTerminal* terminal = terminalOf(sessionId);
+    for (const QUuid& id : {sessionId, QUuid::createUuid()}) {
+        const auto resumed = m_manager->resume(id, std::nullopt, std::nullopt, m_project, std::nullopt);
+        ASSERT_TRUE(resumed);
+        EXPECT_EQ(resumed->errorDescription(), QStringLiteral("No resume ID available for this session."));
+        const auto forked = m_manager->forkSession(id, std::nullopt, std::nullopt, m_project, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(forked));
+        EXPECT_EQ(std::get<ProcessManagerError>(forked).kind, ProcessManagerError::Kind::NoResumeId);
+    }
+    EXPECT_EQ(terminalOf(sessionId), terminal);
+    EXPECT_EQ(m_manager->processes().size(), 1);
+    EXPECT_EQ(m_manager->terminalViewSessionIds().size(), 1);
+}
+
+TEST_F(SessionLaunchersTest, ForksContinueAConversationInANewSessionOfEachTool)
+{
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    const QUuid claudeSource = stoppedSessionWithIdentifier(CLIProviderType::Claude);
+    const QUuid sourceAgent = m_manager->process(claudeSource)->agentId();
+    launched(m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt));
+    // The limit is reached, yet forks still start.
+    const QUuid claudeFork =
+        launched(m_manager->forkSession(claudeSource, std::nullopt, std::nullopt, m_project, std::nullopt));
+    EXPECT_NE(claudeFork, claudeSource);
+    EXPECT_TRUE(commandOf(claudeFork).startsWith(tool(QStringLiteral("claude")) + QStringLiteral(R"( "--resume" ")")
+                                                 + kResumeId + QStringLiteral(R"(" "--fork-session")")))
+        << commandOf(claudeFork).toStdString();
+    EXPECT_EQ(variable(launchOf(claudeFork).environment, QStringLiteral("BRINDLOW_AGENT_NAME")), QStringLiteral("main"));
+    EXPECT_FALSE(commandOf(claudeFork).contains(QStringLiteral("--dangerously-skip-permissions")));
+    AgentProcess* forkRecord = m_manager->process(claudeFork);
+    EXPECT_EQ(forkRecord->agentId(), sourceAgent);
+    EXPECT_FALSE(forkRecord->claudeResumeId());
+    EXPECT_EQ(m_manager->status(claudeSource), AgentProcessStatus::stopped());
+
+    Settings::shared().remove(QLatin1String(AgentToolSettings::maxConcurrentAgents.name));
+    const QUuid historyAgent = QUuid::createUuid();
+    const QUuid codexFork = launched(m_manager->forkFromHistory(kResumeId, historyAgent, std::nullopt,
+                                                                QStringLiteral("Memory block."), m_project,
+                                                                std::nullopt, CLIProviderType::Codex));
+    EXPECT_TRUE(commandOf(codexFork).startsWith(tool(QStringLiteral("codex")) + QStringLiteral(R"( "fork" ")") + kResumeId
+                                                + QStringLiteral(R"(" "-C" ")") + m_project + QLatin1Char('"')))
+        << commandOf(codexFork).toStdString();
+    EXPECT_EQ(m_manager->process(codexFork)->agentId(), historyAgent);
+    EXPECT_EQ(m_manager->process(codexFork)->cliProviderType(), CLIProviderType::Codex);
+    QFile agentsMd(m_project + QStringLiteral("/AGENTS.md"));
+    ASSERT_TRUE(agentsMd.open(QIODevice::ReadOnly));
+    const QByteArray agentsText = agentsMd.readAll();
+    EXPECT_TRUE(agentsText.contains("Memory block."));
+    EXPECT_EQ(diagnosticsLines().last(),
+              QStringLiteral("start via forkFromHistory(resumeId:agentId:agent:memoryContext:workingDirectory:"
+                             "memoryDbPath:provider:) session=%1 pid=4242")
+                  .arg(UuidText::format(codexFork)));
+
+    const QUuid codexSource = stoppedSessionWithIdentifier(CLIProviderType::Codex);
+    ASSERT_FALSE(m_manager->resume(codexSource, std::nullopt, std::nullopt, m_project, std::nullopt));
+    EXPECT_TRUE(commandOf(codexSource).startsWith(tool(QStringLiteral("codex")) + QStringLiteral(R"( "resume" ")")
+                                                  + kResumeId + QStringLiteral(R"(" "-C")")))
+        << commandOf(codexSource).toStdString();
+}

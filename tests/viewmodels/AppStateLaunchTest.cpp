@@ -1,0 +1,230 @@
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "AppState.h"
+#include "FakeSessionTerminal.h"
+#include "JsonDate.h"
+#include "SessionHistoryService.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// Sessions started through the store, with the stand-in tools and terminals that run nothing.
+class AppStateLaunchTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        m_project = home() + QStringLiteral("/shop");
+        QDir().mkpath(m_project);
+        m_state = std::make_unique<AppState>();
+        m_state->processManager().terminalFactory = [] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->pid = 4242;
+            return terminal;
+        };
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    Agent reviewer() const
+    {
+        Agent agent;
+        agent.name = QStringLiteral("reviewer");
+        agent.currentDirectory = m_project;
+        agent.memoryEnabled = false;
+        agent.defaultProvider = CLIProviderType::Codex;
+        return agent;
+    }
+    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
+    {
+        return static_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+    }
+    QList<QUuid> historyIds() const
+    {
+        QList<QUuid> ids;
+        for (const SessionRecord& record : m_state->sessionHistoryService().records())
+            ids << record.id;
+        return ids;
+    }
+
+    QString m_project;
+    std::unique_ptr<AppState> m_state;
+};
+
+TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
+{
+    AppState& state = *m_state;
+    AgentSession existing;
+    existing.id = QUuid::createUuid();
+    existing.agentId = existing.id;
+    state.setActiveSessions({existing});
+    state.setSelectedSessionId(existing.id);
+    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.setActivePaneId(PaneID::Secondary);
+    state.setCenterPane(CenterPane::Settings);
+
+    const Agent agent = reviewer();
+    state.startAgent(agent);
+    ASSERT_EQ(state.activeSessions().size(), 2) << state.errorMessage().value_or(QString()).toStdString();
+    const AgentSession& tab = state.activeSessions().last();
+    EXPECT_EQ(tab.agentId, agent.id);
+    EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
+    EXPECT_EQ(tab.workingDirectory, m_project);
+    EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(tab.paneId, PaneID::Secondary);
+    EXPECT_FALSE(tab.shellType || tab.customName || tab.agentFilePath);
+
+    const PaneState active = *state.secondaryPane();
+    EXPECT_EQ(active.selectedSessionId, tab.id);
+    EXPECT_EQ(active.selectedAgentId, agent.id);
+    EXPECT_EQ(active.centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, existing.id);
+
+    AgentProcess* record = state.processManager().process(tab.id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status(), AgentProcessStatus::running());
+    EXPECT_EQ(record->cliProviderType(), CLIProviderType::Codex);
+    ASSERT_TRUE(terminalOf(tab.id));
+    EXPECT_TRUE(terminalOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
+    EXPECT_EQ(historyIds(), QList<QUuid>{tab.id});
+    EXPECT_EQ(state.sessionHistoryService().records().first().agentName, QStringLiteral("reviewer"));
+
+    // A provider given by the caller wins over the agent's default.
+    state.startAgent(agent, CLIProviderType::Claude);
+    EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Claude);
+    EXPECT_FALSE(state.errorMessage());
+}
+
+TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
+{
+    AppState& state = *m_state;
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    state.startAgent(reviewer());
+    ASSERT_EQ(state.activeSessions().size(), 1);
+    const PaneState before = state.primaryPane();
+
+    Agent other = reviewer();
+    other.id = QUuid::createUuid();
+    state.startAgent(other);
+    EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
+                                                   "session or increase the limit in Settings."));
+    EXPECT_EQ(state.activeSessions().size(), 1);
+    EXPECT_EQ(historyIds().size(), 1);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, before.selectedSessionId);
+    EXPECT_EQ(state.primaryPane().selectedAgentId, before.selectedAgentId);
+    EXPECT_EQ(state.processManager().processes().size(), 1);
+
+    const auto launched = state.launchAgentSession(other, CLIProviderType::Claude);
+    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(launched));
+    EXPECT_EQ(std::get<ProcessManagerError>(launched).kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+}
+
+TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
+{
+    AppState& state = *m_state;
+    Agent scripted = reviewer();
+    scripted.rawCommand = QStringLiteral("make watch | tee log");
+    state.startAgent(scripted, CLIProviderType::Claude);
+    ASSERT_EQ(state.activeSessions().size(), 1);
+    const AgentSession manual = state.activeSessions().first();
+    EXPECT_EQ(manual.agentId, manual.id);
+    EXPECT_EQ(manual.agentName, QStringLiteral("reviewer"));
+    EXPECT_EQ(manual.workingDirectory, m_project);
+    EXPECT_EQ(manual.cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(terminalOf(manual.id)->launches.front().arguments.last(), QStringLiteral("make watch | tee log"));
+    EXPECT_EQ(state.selectedSessionId(), manual.id);
+    EXPECT_EQ(state.selectedAgentId(), scripted.id);
+    EXPECT_EQ(historyIds(), QList<QUuid>{manual.id});
+
+    // An empty command line is no command line: the agent's tool runs.
+    scripted.rawCommand = QString();
+    state.startAgent(scripted);
+    EXPECT_EQ(state.activeSessions().last().agentId, scripted.id);
+}
+
+TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectScopeAndShellsStayOutOfTheHistory)
+{
+    AppState& state = *m_state;
+    const Project project {QUuid::createUuid(), QStringLiteral("shop"), Project::directoryUrl(m_project),
+                           JsonDate::fromReferenceSeconds(700000000)};
+    state.setProjectSelection(ProjectSelection::forProject(project));
+
+    state.startShellSession(ShellType::Bash, std::nullopt, QStringLiteral("ls"), QStringLiteral("Build"));
+    state.startManualSession(QStringLiteral("tail"), QStringLiteral("tail -f x"), std::nullopt);
+    state.setProjectSelection(ProjectSelection::home());
+    state.startShellSession(ShellType::Zsh, std::nullopt, std::nullopt, std::nullopt);
+    state.startShellSession(ShellType::Bash, home(), std::nullopt, std::nullopt);
+    ASSERT_EQ(state.activeSessions().size(), 4) << state.errorMessage().value_or(QString()).toStdString();
+
+    const QList<AgentSession> tabs = state.activeSessions();
+    EXPECT_EQ(tabs[0].agentName, QStringLiteral("bash"));
+    EXPECT_EQ(tabs[0].customName, QStringLiteral("Build"));
+    EXPECT_EQ(tabs[0].shellType, ShellType::Bash);
+    EXPECT_EQ(tabs[0].workingDirectory, m_project);
+    EXPECT_EQ(terminalOf(tabs[0].id)->launches.front().workingDirectory, m_project);
+    EXPECT_EQ(tabs[1].workingDirectory, m_project);
+    EXPECT_EQ(tabs[2].agentName, QStringLiteral("zsh"));
+    EXPECT_TRUE(tabs[2].workingDirectory.isEmpty());
+    EXPECT_TRUE(terminalOf(tabs[2].id)->launches.front().workingDirectory.isEmpty());
+    EXPECT_EQ(tabs[3].workingDirectory, home());
+    EXPECT_EQ(state.selectedSessionId(), tabs[3].id);
+    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+
+    EXPECT_EQ(historyIds(), QList<QUuid>{tabs[1].id});
+    const QList<AgentSession> shells = state.activeShellSessions();
+    ASSERT_EQ(shells.size(), 3);
+    EXPECT_EQ(shells[0].id, tabs[0].id);
+    EXPECT_EQ(shells[1].id, tabs[2].id);
+    EXPECT_EQ(shells[2].id, tabs[3].id);
+}
+
+TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
+{
+    AppState& state = *m_state;
+    AgentProcessManager& manager = state.processManager();
+    state.startShellSession(ShellType::Bash, m_project, std::nullopt, std::nullopt);
+    state.startAgent(reviewer());
+    ASSERT_EQ(state.activeSessions().size(), 2);
+    const QUuid shell = state.activeSessions()[0].id;
+    const QUuid agentTab = state.activeSessions()[1].id;
+    FakeSessionTerminal* agentTerminal = terminalOf(agentTab);
+
+    state.closeTab(shell);
+    EXPECT_FALSE(manager.process(shell));
+    EXPECT_FALSE(manager.terminalView(shell));
+
+    state.closeTab(agentTab);
+    EXPECT_EQ(agentTerminal->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_TRUE(agentTerminal->detached);
+    ASSERT_TRUE(manager.process(agentTab));
+    EXPECT_FALSE(manager.isRunning(agentTab));
+    EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+}
+
+TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
+{
+    AppState& state = *m_state;
+    AgentProcessManager& manager = state.processManager();
+    CreationSession creation;
+    creation.targetDirectory = m_project + QStringLiteral("/.claude/agents");
+    ASSERT_TRUE(std::holds_alternative<QUuid>(manager.startCreationSession(creation, QStringLiteral("Write one."))));
+    FakeSessionTerminal* terminal = terminalOf(creation.id);
+    state.setCreationSession(creation);
+
+    state.endCreationSession();
+    EXPECT_EQ(terminal->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_FALSE(manager.process(creation.id));
+    EXPECT_FALSE(state.creationSession().has_value());
+}

@@ -1,0 +1,263 @@
+#include "AppState.h"
+#include "TempHomeTest.h"
+#include "UnsavedFilePrompt.h"
+#include "panes/PaneTabOrder.h"
+#include "panes/PaneTabStrip.h"
+#include "panes/StripTab.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+AgentSession sessionOf(const QString& agentName, const QUuid& agentId = QUuid::createUuid(), PaneID pane = PaneID::Primary)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = agentId;
+    session.agentName = agentName;
+    session.paneId = pane;
+    return session;
+}
+
+OpenFile fileAt(const QString& path, FileKind kind = FileKind::Text, PaneID pane = PaneID::Primary)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.kind = kind;
+    file.paneId = pane;
+    return file;
+}
+
+template <typename T>
+QList<QUuid> idsOf(const QList<T>& items)
+{
+    QList<QUuid> ids;
+    for (const T& item : items)
+        ids << item.id;
+    return ids;
+}
+
+}  // namespace
+
+TEST(PaneTabOrderTest, DisplayNameNumbersSiblingsOfOneAgentAcrossBothPanes)
+{
+    const QUuid reviewer = QUuid::createUuid();
+    AgentSession left = sessionOf(QStringLiteral("Reviewer"), reviewer, PaneID::Secondary);
+    AgentSession right = sessionOf(QStringLiteral("Reviewer"), reviewer, PaneID::Primary);
+    AgentSession creation = sessionOf(QStringLiteral("Reviewer"), reviewer);
+    creation.isCreationSession = true;
+    AgentSession named = sessionOf(QStringLiteral("Reviewer"), reviewer);
+    named.customName = QStringLiteral("mine");
+    AgentSession other = sessionOf(QStringLiteral("Writer"));
+    const QList<AgentSession> all {left, creation, right, other};
+
+    EXPECT_EQ(PaneTabOrder::sessionDisplayName(all, left), QStringLiteral("Reviewer #1"));
+    EXPECT_EQ(PaneTabOrder::sessionDisplayName(all, right), QStringLiteral("Reviewer #2")) << "the store's order, not the pane";
+    EXPECT_EQ(PaneTabOrder::sessionDisplayName(all, creation), QStringLiteral("Reviewer")) << "creation sessions are never numbered";
+    EXPECT_EQ(PaneTabOrder::sessionDisplayName(all, other), QStringLiteral("Writer"));
+    EXPECT_EQ(PaneTabOrder::sessionDisplayName(all + QList<AgentSession>{named}, named), QStringLiteral("mine"));
+    EXPECT_EQ(PaneTabOrder::sessionDisplayName({left, creation}, left), QStringLiteral("Reviewer"))
+        << "with its sibling closed the tab loses its number";
+}
+
+TEST(PaneTabOrderTest, ReorderMovesTheDraggedEntryToTheTargetsPlace)
+{
+    const AgentSession a = sessionOf(QStringLiteral("a"));
+    const AgentSession b = sessionOf(QStringLiteral("b"));
+    const AgentSession c = sessionOf(QStringLiteral("c"));
+    struct Case {
+        AgentSession from, to;
+        QList<AgentSession> expected;
+    };
+    for (const Case& test : QList<Case>{{a, c, {b, c, a}}, {c, a, {c, a, b}}, {b, c, {a, c, b}}, {a, b, {b, a, c}}}) {
+        QList<AgentSession> sessions {a, b, c};
+        EXPECT_TRUE(PaneTabOrder::reorderSessions(sessions, test.from.id, test.to.id));
+        EXPECT_EQ(idsOf(sessions), idsOf(test.expected)) << test.from.agentName.toStdString() << test.to.agentName.toStdString();
+    }
+    QList<AgentSession> sessions {a, b, c};
+    EXPECT_FALSE(PaneTabOrder::reorderSessions(sessions, QUuid::createUuid(), a.id));
+    EXPECT_FALSE(PaneTabOrder::reorderSessions(sessions, a.id, QUuid::createUuid()));
+    EXPECT_EQ(idsOf(sessions), idsOf(QList<AgentSession>{a, b, c}));
+
+    // A drag from the left end to the right end passes over the middle tab first.
+    const OpenFile x = fileAt(QStringLiteral("/x")), y = fileAt(QStringLiteral("/y")), z = fileAt(QStringLiteral("/z"));
+    QList<OpenFile> files {x, y, z};
+    PaneTabOrder::reorderFiles(files, x.id, y.id);
+    EXPECT_EQ(idsOf(files), idsOf(QList<OpenFile>{y, x, z}));
+    PaneTabOrder::reorderFiles(files, x.id, z.id);
+    EXPECT_EQ(idsOf(files), idsOf(QList<OpenFile>{y, z, x}));
+}
+
+TEST(PaneTabOrderTest, FileTabColourByKindThenLowerCasedExtension)
+{
+    const QColor fallback(Qt::gray);
+    const QColor blue = PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/a.ts")), fallback);
+    EXPECT_EQ(PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/a.mts")), fallback), blue);
+    EXPECT_EQ(PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/a.cts")), fallback), fallback);
+    EXPECT_EQ(PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/Makefile")), fallback), fallback);
+    EXPECT_EQ(PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/README.MD")), fallback),
+              PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/notes.md")), fallback));
+    EXPECT_NE(PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/README.MD")), fallback), fallback);
+    EXPECT_EQ(PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/a.ts"), FileKind::Image), fallback),
+              PaneTabOrder::fileTabColor(fileAt(QStringLiteral("/a.png"), FileKind::Image), fallback))
+        << "images take their colour from the kind alone";
+}
+
+class PaneTabStripTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        appState = std::make_unique<AppState>();
+    }
+    void TearDown() override
+    {
+        UnsavedFilePrompt::setAsker({});
+        appState.reset();
+        TempHomeTest::TearDown();
+    }
+    std::unique_ptr<AppState> appState;
+};
+
+TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileTabs)
+{
+    AgentSession first = sessionOf(QStringLiteral("Reviewer"));
+    AgentSession shell = sessionOf(QStringLiteral("bash"));
+    shell.shellType = ShellType::Bash;
+    AgentSession elsewhere = sessionOf(QStringLiteral("Other"), QUuid::createUuid(), PaneID::Secondary);
+    appState->setSecondaryPane(PaneState(PaneID::Secondary));
+    appState->setActiveSessions({shell, elsewhere, first});
+    OpenFile file = fileAt(home() + QStringLiteral("/main.py"));
+    appState->setOpenFiles({file});
+    appState->updatePane(PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
+
+    PaneTabStrip strip(*appState, PaneID::Primary);
+    const QUuid settings = QUuid::createUuidV5(QUuid(), QStringLiteral("settings"));
+    EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{shell.id, first.id, settings, file.id}));
+    auto* shellTab = static_cast<StripTab*>(strip.sessionTab(shell.id));
+    auto* agentTab = static_cast<StripTab*>(strip.sessionTab(first.id));
+    EXPECT_EQ(shellTab->symbol(), QStringLiteral(">_"));
+    EXPECT_EQ(agentTab->symbol(), QStringLiteral("\u25A0")) << "a session the manager does not know is stopped";
+    EXPECT_EQ(agentTab->name(), QStringLiteral("Reviewer"));
+    EXPECT_EQ(agentTab->badge(), PaneTabStrip::badgeText(2));
+    EXPECT_EQ(PaneTabStrip::badgeText(2), QStringLiteral("Alt+2"));
+
+    // Sorting puts agent tools before shells and files before editor tabs.
+    appState->setIsTabSortEnabled(true);
+    EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{first.id, shell.id, file.id, settings}));
+}
+
+TEST_F(PaneTabStripTest, ReorderMovesTheExistingTabWidgets)
+{
+    AgentSession a = sessionOf(QStringLiteral("a")), b = sessionOf(QStringLiteral("b")), c = sessionOf(QStringLiteral("c"));
+    appState->setActiveSessions({a, b, c});
+    PaneTabStrip strip(*appState, PaneID::Primary);
+    QWidget* dragged = strip.sessionTab(a.id);
+    strip.reorderSessions(a.id, c.id);
+    EXPECT_EQ(idsOf(appState->activeSessions()), (QList<QUuid>{b.id, c.id, a.id}));
+    EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{b.id, c.id, a.id}));
+    EXPECT_EQ(strip.sessionTab(a.id), dragged) << "the tab a drag runs from is never rebuilt";
+}
+
+TEST_F(PaneTabStripTest, RenameStoresOnReturnAndFocusLossAndDiscardsOnEscape)
+{
+    AgentSession session = sessionOf(QStringLiteral("Reviewer"));
+    AgentSession creation = sessionOf(QStringLiteral("Maker"));
+    creation.isCreationSession = true;
+    appState->setActiveSessions({session, creation});
+    PaneTabStrip strip(*appState, PaneID::Primary);
+    strip.show();
+    QSignalSpy renamed(&strip, &PaneTabStrip::renameSessionRequested);
+
+    strip.startRename(creation.id);
+    EXPECT_FALSE(strip.isRenaming()) << "creation sessions keep their name";
+
+    strip.startRename(session.id);
+    ASSERT_NE(strip.renameField(), nullptr);
+    EXPECT_EQ(strip.renameField()->text(), QStringLiteral("Reviewer"));
+    EXPECT_TRUE(static_cast<StripTab*>(strip.sessionTab(session.id))->badge().isEmpty());
+    QTest::keyClicks(strip.renameField(), QStringLiteral(" two"));
+    QTest::keyClick(strip.renameField(), Qt::Key_Escape);
+    EXPECT_FALSE(strip.isRenaming());
+    EXPECT_EQ(renamed.count(), 0);
+
+    strip.startRename(session.id);
+    strip.renameField()->setText(QStringLiteral("Lead"));
+    QTest::keyClick(strip.renameField(), Qt::Key_Return);
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.last().at(1).toString(), QStringLiteral("Lead"));
+
+    strip.startRename(session.id);
+    strip.renameField()->setText(QString());
+    strip.commitRename();
+    strip.commitRename();
+    ASSERT_EQ(renamed.count(), 2) << "a second commit does nothing";
+    EXPECT_EQ(renamed.last().at(1).toString(), QString()) << "an empty name is passed on untrimmed";
+}
+
+TEST_F(PaneTabStripTest, ContextMenuFollowsTheSessionKindAndTheSplit)
+{
+    AgentSession shell = sessionOf(QStringLiteral("bash"));
+    shell.shellType = ShellType::Bash;
+    AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
+    appState->setActiveSessions({shell, agent});
+    PaneTabStrip strip(*appState, PaneID::Primary);
+    auto titles = [&](const AgentSession& session) {
+        std::unique_ptr<QMenu> menu(strip.sessionMenu(session, nullptr));
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    EXPECT_EQ(titles(shell), (QStringList{QStringLiteral("Rename"), QStringLiteral("-"), QStringLiteral("Close")}));
+    appState->setSecondaryPane(PaneState(PaneID::Secondary));
+    EXPECT_EQ(titles(shell), (QStringList{QStringLiteral("Rename"), QStringLiteral("Move to Other Pane"),
+                                          QStringLiteral("-"), QStringLiteral("Close")}));
+    EXPECT_TRUE(titles(agent).contains(QStringLiteral("Duplicate")));
+}
+
+TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
+{
+    OpenFile edited = fileAt(home() + QStringLiteral("/draft.txt"));
+    edited.hasChanges = true;
+    appState->setOpenFiles({edited});
+    PaneTabStrip strip(*appState, PaneID::Primary);
+    QSignalSpy closed(&strip, &PaneTabStrip::closeFileTabRequested);
+    int asked = 0;
+    bool discard = false;
+    UnsavedFilePrompt::setAsker([&](QWidget*, const OpenFile&) {
+        ++asked;
+        return discard;
+    });
+    auto* tab = static_cast<StripTab*>(strip.fileTab(edited.id));
+    tab->onClose();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(closed.count(), 0);
+    discard = true;
+    tab->onClose();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)
+{
+    appState->setSecondaryPane(PaneState(PaneID::Secondary));
+    appState->updatePane(PaneID::Secondary, [](PaneState& p) {
+        p.orgChartTabOpen = true;
+        p.centerPane = CenterPane::OrgChart;
+    });
+    appState->setActivePaneId(PaneID::Primary);
+    PaneTabStrip strip(*appState, PaneID::Secondary);
+    const QUuid orgChart = QUuid::createUuidV5(QUuid(), QStringLiteral("orgChart"));
+    ASSERT_EQ(strip.shownTabIds(), QList<QUuid>{orgChart});
+    auto* tab = strip.findChildren<StripTab*>().first();
+    EXPECT_TRUE(tab->isSelected());
+    tab->onClose();
+    EXPECT_EQ(appState->activePaneId(), PaneID::Secondary) << "the clicked pane becomes active first";
+    EXPECT_FALSE(appState->pane(PaneID::Secondary).orgChartTabOpen);
+    EXPECT_EQ(appState->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(strip.shownTabIds().isEmpty());
+}

@@ -1,0 +1,164 @@
+#include "AppState.h"
+#include "JsonDate.h"
+#include "ProjectListFile.h"
+#include "TempHomeTest.h"
+#include "TopBarView.h"
+#include "panes/PaneTabStrip.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->isEnabled() ? "" : " (off)"));
+    return texts;
+}
+
+}  // namespace
+
+class TopBarViewTest : public TempHomeTest {
+protected:
+    Project registerProject(const QString& name)
+    {
+        const QString folder = home() + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        Project project {QUuid::createUuid(), name, Project::directoryUrl(folder), JsonDate::fromReferenceSeconds(700000000)};
+        QList<Project> projects = ProjectListFile().load().projects;
+        projects.append(project);
+        EXPECT_FALSE(ProjectListFile().save(projects).has_value());
+        return project;
+    }
+};
+
+TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurrentOneOff)
+{
+    {
+        AppState appState;
+        TopBarView bar(appState);
+        // Without projects there is no "All Projects" item, even while that is the scope.
+        appState.setProjectSelection(ProjectSelection::all());
+        emit bar.projectMenu()->aboutToShow();
+        EXPECT_EQ(menuTexts(bar.projectMenu()),
+                  (QStringList{QStringLiteral("Home"), QStringLiteral("-"), QStringLiteral("+ Open Project...")}));
+        EXPECT_TRUE(bar.projectMenuButton()->text().contains(QStringLiteral("All Projects")));
+        appState.setProjectSelection(ProjectSelection::home());
+        emit bar.projectMenu()->aboutToShow();
+        EXPECT_EQ(menuTexts(bar.projectMenu()).first(), QStringLiteral("\u2713 Home (off)"));
+        EXPECT_TRUE(bar.projectMenuButton()->text().contains(QStringLiteral("Home")));
+    }
+    const Project alpha = registerProject(QStringLiteral("alpha"));
+    AppState appState;
+    TopBarView bar(appState);
+    appState.loadProject(alpha);
+    emit bar.projectMenu()->aboutToShow();
+    const QStringList texts = menuTexts(bar.projectMenu());
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{QStringLiteral("Home"), QStringLiteral("-"), QStringLiteral("All Projects"),
+                                            QStringLiteral("-")}));
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2713 alpha (off)")));
+    EXPECT_TRUE(bar.projectMenuButton()->text().contains(QStringLiteral("alpha")));
+
+    QSignalSpy home(&bar, &TopBarView::selectHomeRequested);
+    bar.projectMenu()->actions().first()->trigger();
+    EXPECT_EQ(home.count(), 1);
+}
+
+TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
+{
+    AppState appState;
+    TopBarView bar(appState);
+    bar.setFolderChooser([](QWidget*, const QString&) { return std::nullopt; });
+    bar.openProjectViaPanel();
+    EXPECT_FALSE(appState.projectSelection().isProject());
+
+    const QString folder = home() + QStringLiteral("/work/app");
+    QDir().mkpath(folder);
+    QString asked;
+    bar.setFolderChooser([&](QWidget*, const QString& message) -> std::optional<QString> {
+        asked = message;
+        return folder;
+    });
+    bar.openProjectViaPanel();
+    EXPECT_EQ(asked, QStringLiteral("Select a project directory"));
+    ASSERT_TRUE(appState.projectSelection().isProject());
+    EXPECT_EQ(appState.projectSelection().project()->name, QStringLiteral("app"));
+    EXPECT_EQ(appState.projects().first().name, QStringLiteral("app"));
+}
+
+TEST_F(TopBarViewTest, ButtonsTogglePanelsSplitAndTheActivePanesSettings)
+{
+    AppState appState;
+    TopBarView bar(appState);
+    QSignalSpy sidebar(&bar, &TopBarView::showSidebarChanged);
+    bar.sidebarButton()->click();
+    EXPECT_FALSE(bar.showSidebar());
+    ASSERT_EQ(sidebar.count(), 1);
+    EXPECT_EQ(bar.inspectorButton()->toolTip(), QStringLiteral("Show Inspector"));
+    bar.inspectorButton()->click();
+    EXPECT_EQ(bar.inspectorButton()->toolTip(), QStringLiteral("Hide Inspector"));
+
+    QSignalSpy split(&bar, &TopBarView::openSecondaryPaneRequested);
+    EXPECT_EQ(bar.splitButton()->toolTip(), QStringLiteral("Split editor"));
+    bar.splitButton()->click();
+    EXPECT_EQ(split.count(), 1);
+    appState.setSecondaryPane(PaneState(PaneID::Secondary));
+    EXPECT_EQ(bar.splitButton()->toolTip(), QStringLiteral("Close split"));
+
+    bar.settingsButton()->click();
+    EXPECT_EQ(appState.centerPane(), CenterPane::Settings);
+    EXPECT_TRUE(appState.settingsTabOpen());
+    bar.settingsButton()->click();
+    EXPECT_EQ(appState.centerPane(), CenterPane::Terminal);
+    EXPECT_TRUE(appState.settingsTabOpen()) << "the settings tab stays in the strip";
+}
+
+// With BRINDLOW_SCREENSHOT set to a file path (and a real display), saves the screen with the bar's
+// scope menu open above a strip of two session tabs.
+TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
+{
+    const QByteArray shotPath = qgetenv("BRINDLOW_SCREENSHOT");
+    registerProject(QStringLiteral("brindlow-demo"));
+    AppState appState;
+    AgentSession first;
+    first.id = QUuid::createUuid();
+    first.agentId = QUuid::createUuid();
+    first.agentName = QStringLiteral("Reviewer");
+    AgentSession second = first;
+    second.id = QUuid::createUuid();
+    appState.setActiveSessions({first, second});
+    appState.updatePane(PaneID::Primary, [&](PaneState& p) { p.selectedSessionId = first.id; });
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new TopBarView(appState, &window);
+    auto* strip = new PaneTabStrip(appState, PaneID::Primary, &window);
+    layout->addWidget(bar);
+    layout->addWidget(strip);
+    layout->addStretch(1);
+    window.resize(900, 300);
+    window.move(0, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(strip->shownTabIds(), (QList<QUuid>{first.id, second.id}));
+
+    if (shotPath.isEmpty())
+        return;
+    QTimer::singleShot(800, [&] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shotPath));
+        bar->projectMenu()->close();
+    });
+    bar->projectMenuButton()->showMenu();
+}

@@ -1,5 +1,4 @@
 #include "LocaleTime.h"
-#include "SessionDisplayName.h"
 #include "TabShortcutKeys.h"
 #include "TempHomeTest.h"
 #include "sidebar/SessionPresetRowView.h"
@@ -114,30 +113,6 @@ TEST_F(SessionListLogicTest, StatusWordsInBothLanguages)
         EXPECT_EQ(SidebarView::statusText(entry.status, L10n()), QString::fromUtf8(entry.english));
         EXPECT_EQ(SidebarView::statusText(entry.status, japanese), QString::fromUtf8(entry.japanese));
     }
-}
-
-TEST_F(SessionListLogicTest, SessionsOfOneAgentAreNumberedByTabOrderAndKeepTheirNumbers)
-{
-    const QUuid reviewer = QUuid::createUuid();
-    AgentSession first = session("Reviewer", 1, reviewer);
-    AgentSession second = session("Reviewer", 2, reviewer);
-    AgentSession creation = session("Reviewer", 3, reviewer);
-    creation.isCreationSession = true;
-    const AgentSession single = session("Writer", 4);
-    QList<AgentSession> open {second, single, creation, first};
-
-    EXPECT_EQ(SessionDisplayName::of(second, open), "Reviewer #1");
-    EXPECT_EQ(SessionDisplayName::of(first, open), "Reviewer #2");
-    EXPECT_EQ(SessionDisplayName::of(creation, open), "Reviewer");
-    EXPECT_EQ(SessionDisplayName::of(single, open), "Writer");
-
-    // Renaming #1 leaves #2 as it was.
-    open[0].customName = QStringLiteral("Mine");
-    EXPECT_EQ(SessionDisplayName::of(open[0], open), "Mine");
-    EXPECT_EQ(SessionDisplayName::of(first, open), "Reviewer #2");
-
-    // Alone again, the agent name is bare.
-    EXPECT_EQ(SessionDisplayName::of(first, {first, single}), "Reviewer");
 }
 
 TEST_F(SessionListLogicTest, ShortcutNumbersCountEveryOpenTabUpToNine)

@@ -2,6 +2,7 @@
 #include "AgentToolSettings.h"
 #include "AppState.h"
 #include "ElidedLabel.h"
+#include "FakeSessionTerminal.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryService.h"
 #include "SessionStatusIcon.h"
@@ -97,6 +98,7 @@ protected:
     {
         TempHomeTest::SetUp();
         state = std::make_unique<AppState>();
+        state->processManager().terminalFactory = [] { return new FakeSessionTerminal; };
         sidebar = std::make_unique<SidebarView>(*state);
         sidebar->resize(260, 700);
         sidebar->show();
@@ -133,6 +135,19 @@ protected:
             Settings::shared().setValue(codex ? AgentToolSettings::codexBinaryPath : AgentToolSettings::claudeBinaryPath,
                                         fixturesBinDirectory() + (codex ? "/codex" : "/claude"));
         }
+    }
+
+    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
+    {
+        return static_cast<FakeSessionTerminal*>(state->processManager().terminalView(sessionId));
+    }
+    QString openProject(const QString& name)
+    {
+        const QString folder = home() + QStringLiteral("/work/") + name;
+        QDir().mkpath(folder);
+        state->setProjectSelection(ProjectSelection::forProject(
+            Project {QUuid::createUuid(), name, Project::directoryUrl(folder), QDateTime::currentDateTime()}));
+        return folder;
     }
 
     std::unique_ptr<AppState> state;
@@ -392,10 +407,7 @@ TEST_F(SidebarViewTest, WithAgentsTheNewSessionButtonOffersThePopoverWhichRaises
 
 TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
 {
-    const QString folder = home() + QStringLiteral("/work/shop");
-    QDir().mkpath(folder);
-    state->setProjectSelection(ProjectSelection::forProject(
-        Project {QUuid::createUuid(), QStringLiteral("shop"), Project::directoryUrl(folder), QDateTime::currentDateTime()}));
+    const QString folder = openProject(QStringLiteral("shop"));
 
     installOnly({CLIProviderType::Codex});
     {
@@ -506,4 +518,51 @@ TEST_F(SidebarViewTest, ANewPromptMovesItsSessionToTheTopAndShowsOnItsRow)
     EXPECT_EQ(shownNames(tab()), (QStringList {"older", "newer"}));
     EXPECT_EQ(rowFor(tab(), older.id)->model().lastPrompt, QStringLiteral("Explain the failing test"));
     EXPECT_FALSE(rowFor(tab(), newer.id)->model().lastPrompt.has_value());
+}
+
+TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
+{
+    installOnly({CLIProviderType::Codex});
+    const QString folder = openProject(QStringLiteral("shop"));
+    QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(state->errorMessage().has_value()) << state->errorMessage()->toStdString();
+    ASSERT_EQ(state->activeSessions().size(), 1);
+    const AgentSession session = state->activeSessions().first();
+    EXPECT_EQ(session.agentName, "Terminal");
+    EXPECT_EQ(session.agentId, session.id);
+    EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(session.workingDirectory, folder);
+    EXPECT_EQ(state->selectedSessionId(), session.id);
+    EXPECT_EQ(state->centerPane(), CenterPane::Terminal);
+    ASSERT_EQ(state->sessionHistoryService().records().size(), 1);
+    EXPECT_EQ(state->sessionHistoryService().records().first().id, session.id);
+    ASSERT_NE(terminalOf(session.id), nullptr);
+    EXPECT_TRUE(terminalOf(session.id)->launches.front().arguments.join(' ').contains("codex"));
+    EXPECT_EQ(shownNames(tab()), QStringList {"Terminal"});
+}
+
+TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
+{
+    installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
+    NewSessionSheet sheet(*state, sidebar.get());
+    sheet.show();
+    sheet.nameField()->setText(QStringLiteral("  Review  "));
+    sheet.setWorkingDirectory(home());
+    sheet.providerPicker()->setCurrentIndex(1);
+    sheet.modelPicker()->setCurrentIndex(2);
+    QTest::keyClicks(sheet.flagsEditor(), " --search ");
+    QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_FALSE(state->errorMessage().has_value()) << state->errorMessage()->toStdString();
+    ASSERT_EQ(state->activeSessions().size(), 1);
+    const AgentSession session = state->activeSessions().first();
+    EXPECT_EQ(session.agentName, "Review");
+    EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(session.workingDirectory, home());
+    EXPECT_EQ(state->selectedSessionId(), session.id);
+    const QString commandLine = terminalOf(session.id)->launches.front().arguments.join(' ');
+    EXPECT_TRUE(commandLine.contains("--search")) << commandLine.toStdString();
+    EXPECT_TRUE(commandLine.contains("gpt-5.4")) << commandLine.toStdString();
 }

@@ -1,7 +1,6 @@
 #include "NewSessionStart.h"
 
 #include "AppState.h"
-#include "SessionHistoryService.h"
 #include "SidebarStoreOperations.h"
 
 #include <QDateTime>
@@ -28,13 +27,6 @@ std::optional<QUuid> NewSessionStart::runStandalone(AppState& state, const Stand
     session.workingDirectory = plan.workingDirectory.value_or(QString());
     session.displayMode = SessionDisplayMode::Terminal;
     session.cliProviderType = plan.provider;
-    session.paneId = state.activePaneId();
-
-    QList<AgentSession> sessions = state.activeSessions();
-    sessions.append(session);
-    state.setActiveSessions(sessions);
-    state.sessionHistoryService().recordSessionStart(session);
-    state.setSelectedSessionId(session.id);
-    state.setCenterPane(CenterPane::Terminal);
+    state.openStartedSession(session);
     return session.id;
 }

@@ -8,9 +8,9 @@
 
 class AppState;
 
-// Starts the session a plan describes and shows it: a standalone session gets its tab in the active
-// pane, a history record and the pane's selection; a manual one goes through the store, which does
-// the same. Failures reach the user through the store's error message and leave no tab behind.
+// Starts the session a plan describes; the store gives it a tab in the active pane, records it in the
+// history and selects it. Failures reach the user through the store's error message and leave no tab
+// behind.
 class NewSessionStart {
 public:
     static void run(AppState& state, const NewSessionPlan& plan);

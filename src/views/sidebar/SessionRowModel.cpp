@@ -2,7 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
-#include "SessionDisplayName.h"
+#include "panes/PaneTabOrder.h"
 #include "SidebarView.h"
 #include "TabShortcutKeys.h"
 
@@ -26,7 +26,7 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
     const AgentProcessManager& manager = state.processManager();
     SessionRowModel model;
     model.session = session;
-    model.displayName = SessionDisplayName::of(session, state.activeSessions());
+    model.displayName = PaneTabOrder::sessionDisplayName(state.activeSessions(), session);
     model.status = statusOf(session, state);
     model.isSelected = state.pane(state.activePaneId()).selectedSessionId == session.id;
 

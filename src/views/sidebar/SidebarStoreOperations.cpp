@@ -27,20 +27,27 @@ QList<CLIProviderType> SidebarStoreOperations::availableCLIProviders(AppState& s
     return providers;
 }
 
-std::optional<QUuid> SidebarStoreOperations::startStandalone(AppState& state, const StandaloneSessionPlan&)
+std::optional<QUuid> SidebarStoreOperations::startStandalone(AppState& state, const StandaloneSessionPlan& plan)
 {
-    reportNotYetAvailable(state, QStringLiteral("Starting a session without an agent"));
-    return std::nullopt;
+    const AgentProcessManager::LaunchResult result = state.processManager().startStandalone(
+        plan.model, plan.permissionMode, plan.workingDirectory, plan.systemPrompt, plan.customFlags, plan.provider);
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        state.setErrorMessage(error->errorDescription());
+        return std::nullopt;
+    }
+    return std::get<QUuid>(result);
 }
 
-void SidebarStoreOperations::startManualSession(AppState& state, const QString&, const QString&, const QString&)
+void SidebarStoreOperations::startManualSession(AppState& state, const QString& name, const QString& rawCommand,
+                                                const QString& workingDirectory)
 {
-    reportNotYetAvailable(state, QStringLiteral("Starting a command-line session"));
+    state.startManualSession(name, rawCommand,
+                             workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(workingDirectory));
 }
 
-void SidebarStoreOperations::startAgent(AppState& state, const Agent&)
+void SidebarStoreOperations::startAgent(AppState& state, const Agent& agent)
 {
-    reportNotYetAvailable(state, QStringLiteral("Starting an agent"));
+    state.startAgent(agent);
 }
 
 void SidebarStoreOperations::selectSession(AppState& state, const QUuid& sessionId)

@@ -147,8 +147,9 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
     m_rows->addStretch(1);
 
     setFixedWidth(width);
-    content->adjustSize();
-    resize(width, qMin(maximumHeight, content->sizeHint().height() + 2));
+    // Tall enough for every row, so the scroll bar only appears when the rows need more than the cap.
+    const int chrome = 2 * frameWidth() + outer->contentsMargins().top() + outer->contentsMargins().bottom();
+    resize(width, qMin(maximumHeight, content->sizeHint().height() + chrome));
 }
 
 void NewSessionPopover::addActionRow(const QString& title, const QString& symbol, std::function<void()> action)

@@ -12,6 +12,13 @@ QList<AgentModel> AgentModel::allCases()
     return {inherit(), haiku(), sonnet(), opus()};
 }
 
+QList<AgentModel> AgentModel::allCases(CLIProviderType provider)
+{
+    if (provider == CLIProviderType::Codex)
+        return {inherit(), haiku(), opus()};
+    return allCases();
+}
+
 const QHash<QString, AgentModel>& AgentModel::legacyModelIds()
 {
     static const QHash<QString, AgentModel> ids {

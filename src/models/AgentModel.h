@@ -26,6 +26,8 @@ public:
     static AgentModel from(const QString& text);
     // inherit, haiku, sonnet, opus: the order pickers list them in.
     static QList<AgentModel> allCases();
+    // The models offered for `provider`'s tool, in picker order; the Codex tool has no sonnet.
+    static QList<AgentModel> allCases(CLIProviderType provider);
     // Full model identifiers of older versions and the family each now reads as.
     static const QHash<QString, AgentModel>& legacyModelIds();
 

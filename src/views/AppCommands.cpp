@@ -4,6 +4,7 @@
 #include "AppearanceSettings.h"
 #include "SelectedDefinitions.h"
 #include "Settings.h"
+#include "TabShortcutKeys.h"
 #include "UnsavedFilePrompt.h"
 
 #include <QAction>
@@ -50,7 +51,7 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     m_startAgent = makeAction(QStringLiteral("Start Agent"), {});
     m_closeTab = makeAction(QStringLiteral("Close Tab"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)});
     for (int number = 1; number <= 9; ++number) {
-        QAction* tab = makeAction(QStringLiteral("Tab %1").arg(number), {QKeySequence(Qt::ALT | (Qt::Key_0 + number))});
+        QAction* tab = makeAction(QStringLiteral("Tab %1").arg(number), {TabShortcutKeys::sequence(number)});
         connect(tab, &QAction::triggered, this, [this, number] { emit selectSessionByIndexRequested(number - 1); });
         m_tabs << tab;
     }

@@ -108,6 +108,9 @@ TEST_F(SharedEnumerationsTest, ModelFromText)
     EXPECT_NE(AgentModel::custom("opus"), AgentModel::opus());
     EXPECT_EQ(AgentModel::allCases(),
               QList<AgentModel>({AgentModel::inherit(), AgentModel::haiku(), AgentModel::sonnet(), AgentModel::opus()}));
+    EXPECT_EQ(AgentModel::allCases(CLIProviderType::Claude), AgentModel::allCases());
+    EXPECT_EQ(AgentModel::allCases(CLIProviderType::Codex),
+              QList<AgentModel>({AgentModel::inherit(), AgentModel::haiku(), AgentModel::opus()}));
 
     const auto decoded = AgentModel::fromJson(QJsonValue("claude-haiku-4-5-20251001"));
     ASSERT_TRUE(decoded.has_value());

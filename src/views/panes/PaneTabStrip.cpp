@@ -8,6 +8,7 @@
 #include "PointingHandCursor.h"
 #include "StripTab.h"
 #include "SymbolGlyph.h"
+#include "TabShortcutKeys.h"
 #include "UnsavedFilePrompt.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
@@ -145,8 +146,7 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
 
 QString PaneTabStrip::badgeText(int number)
 {
-    // The key that the Tab n command is bound to.
-    return QKeySequence(Qt::ALT | (Qt::Key_0 + number)).toString(QKeySequence::NativeText);
+    return TabShortcutKeys::text(number);
 }
 
 QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const

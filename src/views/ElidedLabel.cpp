@@ -1,0 +1,112 @@
+#include "ElidedLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    update();
+}
+
+void ElidedLabel::setMaximumLines(int lines)
+{
+    m_maximumLines = qMax(1, lines);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(m_maximumLines > 1);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+void ElidedLabel::setTextColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+QStringList ElidedLabel::linesForWidth(int width) const
+{
+    const QFontMetrics metrics(font());
+    if (m_maximumLines == 1 || width <= 0) {
+        QString single = m_text;
+        single.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return {metrics.elidedText(single, m_elideMode, qMax(width, 0))};
+    }
+    QStringList lines;
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (lines.size() < m_maximumLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == m_maximumLines - 1) {
+            QString rest = m_text.mid(line.textStart());
+            rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QString ElidedLabel::shownText() const
+{
+    return linesForWidth(width()).join(QLatin1Char('\n'));
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return QSize(0, QFontMetrics(font()).height());
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    const int lines = qMax(1, static_cast<int>(linesForWidth(width).size()));
+    return lines * QFontMetrics(font()).lineSpacing();
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    int y = metrics.ascent();
+    for (const QString& line : linesForWidth(width())) {
+        painter.drawText(0, y, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A text that never widens its row: laid out on at most `maximumLines` lines of the width it is
+// given, the last line cut off with an ellipsis where the text does not fit.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    // One line may be shortened in the middle (paths) instead of at the end.
+    void setElideMode(Qt::TextElideMode mode);
+    void setMaximumLines(int lines);
+    // An invalid colour draws in the palette's text colour.
+    void setTextColor(const QColor& color);
+    const QColor& textColor() const { return m_color; }
+    // The text as drawn at the current width, lines joined by "\n".
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QStringList linesForWidth(int width) const;
+
+    QString m_text;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    int m_maximumLines = 1;
+    QColor m_color;
+};

@@ -1,0 +1,204 @@
+#include "NewSessionPopover.h"
+
+#include "AppState.h"
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "NewSessionForm.h"
+#include "NewSessionStart.h"
+#include "PointingHandCursor.h"
+#include "SidebarState.h"
+#include "SidebarStoreOperations.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row of the popover: highlighted under the pointer, one click runs its action.
+class PopoverRow : public QWidget {
+public:
+    PopoverRow(std::function<void()> action, QWidget* parent) : QWidget(parent), m_action(std::move(action))
+    {
+        setAttribute(Qt::WA_Hover);
+        PointingHandCursor::apply(this);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(8, 5, 8, 5);
+        layout->setSpacing(8);
+    }
+    QHBoxLayout* rowLayout() { return static_cast<QHBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor highlight = palette().color(QPalette::Highlight);
+        highlight.setAlphaF(0.15);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 5, 5);
+        painter.fillPath(path, highlight);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        // The action closes the popover, which may end this row.
+        const std::function<void()> action = m_action;
+        action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+class ColorDot : public QWidget {
+public:
+    ColorDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    QColor m_color;
+};
+
+}  // namespace
+
+NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_state(state), m_sidebar(sidebar)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    const L10n l10n = L10nEnvironment::of(parent);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    m_rows = new QVBoxLayout(content);
+    m_rows->setContentsMargins(6, 6, 6, 6);
+    m_rows->setSpacing(1);
+    scroll->setWidget(content);
+
+    // Each row closes first; the sheet is raised a turn later, once the popover has gone.
+    addActionRow(QStringLiteral("Quick Start"), QStringLiteral("terminal"), [this] {
+        AppState& state = m_state;
+        close();
+        quickStart(state);
+    });
+    addActionRow(QStringLiteral("Configure & Start\u2026"), QStringLiteral("slider.horizontal.3"), [this] {
+        QPointer<SidebarState> sidebar(&m_sidebar);
+        close();
+        QTimer::singleShot(0, sidebar, [sidebar] {
+            if (sidebar)
+                sidebar->setShowingNewSession(true);
+        });
+    });
+    if (!state.sessionPresets().isEmpty()) {
+        addSectionHeader(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")));
+        for (const SessionPreset& preset : state.sessionPresets()) {
+            addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
+                AppState& state = m_state;
+                close();
+                SidebarStoreOperations::startSessionPreset(state, preset);
+            });
+        }
+    }
+    if (!state.agents().isEmpty()) {
+        addSectionHeader(QStringLiteral("From Agent"));
+        for (const Agent& agent : state.agents()) {
+            auto* row = new PopoverRow(
+                [this, agent] {
+                    AppState& state = m_state;
+                    close();
+                    SidebarStoreOperations::startAgent(state, agent);
+                },
+                content);
+            row->rowLayout()->addWidget(new ColorDot(SystemColors::agent(agent.color), row), 0, Qt::AlignVCenter);
+            auto* name = new ElidedLabel(row);
+            name->setFont(UiFont::system(12));
+            name->setText(agent.name);
+            row->rowLayout()->addWidget(name, 1);
+            m_rows->addWidget(row);
+        }
+    }
+    m_rows->addStretch(1);
+
+    setFixedWidth(width);
+    // Tall enough for every row, so the scroll bar only appears when the rows need more than the cap.
+    const int chrome = 2 * frameWidth() + outer->contentsMargins().top() + outer->contentsMargins().bottom();
+    resize(width, qMin(maximumHeight, content->sizeHint().height() + chrome));
+}
+
+void NewSessionPopover::addActionRow(const QString& title, const QString& symbol, std::function<void()> action)
+{
+    auto* row = new PopoverRow(std::move(action), m_rows->parentWidget());
+    auto* icon = new QLabel(row);
+    icon->setPixmap(SymbolIcon::tinted(symbol,
+                                       AppColors::color(AppColors::AppSecondary, row), 13, devicePixelRatioF()));
+    row->rowLayout()->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* label = new ElidedLabel(row);
+    label->setFont(UiFont::system(12));
+    label->setText(title);
+    row->rowLayout()->addWidget(label, 1);
+    m_rows->addWidget(row);
+}
+
+void NewSessionPopover::addSectionHeader(const QString& title)
+{
+    auto* header = new QLabel(title, m_rows->parentWidget());
+    header->setFont(UiFont::system(10, QFont::Medium));
+    header->setContentsMargins(8, 6, 8, 2);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, header));
+    header->setPalette(palette);
+    m_rows->addWidget(header);
+}
+
+void NewSessionPopover::showBelow(QWidget* anchor)
+{
+    QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        position.setX(qBound(available.left(), position.x(), available.right() - width));
+        if (position.y() + height() > available.bottom())
+            position.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height());
+    }
+    move(position);
+    show();
+}
+
+void NewSessionPopover::quickStart(AppState& state)
+{
+    const NewSessionPlan plan =
+        NewSessionForm().plan(state.projectSelection(), SidebarStoreOperations::availableCLIProviders(state));
+    NewSessionStart::run(state, plan);
+}
+
+void NewSessionPopover::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    emit closed();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+
+class AppState;
+class SidebarState;
+class QVBoxLayout;
+
+// The small window of ways to start a session: a quick terminal session, the configuration sheet,
+// each session preset and each agent. Every row closes the popover first, then starts what it names.
+class NewSessionPopover : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int width = 260;
+    static constexpr int maximumHeight = 420;
+
+    NewSessionPopover(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    // Opens under `anchor`, lined up with its left edge.
+    void showBelow(QWidget* anchor);
+
+    // Starts an agent-tool session named "Terminal" with the defaults, in the scope's project folder.
+    static void quickStart(AppState& state);
+
+signals:
+    // The popover has closed, by a row or by a click elsewhere.
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void addActionRow(const QString& title, const QString& symbol, std::function<void()> action);
+    void addSectionHeader(const QString& title);
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    QVBoxLayout* m_rows;
+};

@@ -1,0 +1,173 @@
+#include "SessionPresetRowView.h"
+
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "PointingHandCursor.h"
+#include "SidebarState.h"
+#include "SidebarStoreOperations.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<QString> permissionLabel(PermissionMode mode)
+{
+    switch (mode) {
+    case PermissionMode::Default:
+        return std::nullopt;
+    case PermissionMode::AcceptEdits:
+        return QStringLiteral("Accept Edits");
+    case PermissionMode::DontAsk:
+        return QStringLiteral("Don't Ask");
+    case PermissionMode::BypassPermissions:
+        return QStringLiteral("Bypass Permissions");
+    case PermissionMode::Plan:
+        return QStringLiteral("Plan");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+SessionPresetRowView::SessionPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+{
+    PointingHandCursor::apply(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(2);
+
+    auto* firstLine = new QHBoxLayout;
+    firstLine->setSpacing(6);
+    m_icon = new QLabel(this);
+    firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
+    m_name = new ElidedLabel(this);
+    m_name->setFont(UiFont::system(12, QFont::Medium));
+    firstLine->addWidget(m_name, 1);
+    column->addLayout(firstLine);
+
+    m_detailLine = new QWidget(this);
+    m_detailLayout = new QHBoxLayout(m_detailLine);
+    m_detailLayout->setContentsMargins(15, 0, 0, 0);
+    m_detailLayout->setSpacing(4);
+    column->addWidget(m_detailLine);
+}
+
+void SessionPresetRowView::setPreset(const SessionPreset& preset)
+{
+    m_preset = preset;
+    render();
+}
+
+QStringList SessionPresetRowView::detailTexts(const SessionPreset& preset)
+{
+    if (preset.rawCommand)
+        return {*preset.rawCommand};
+    QStringList texts;
+    if (preset.model != AgentModel::inherit())
+        texts.append(preset.model.displayName());
+    if (const std::optional<QString> permission = permissionLabel(preset.permissionMode))
+        texts.append(*permission);
+    if (!preset.directory.isEmpty())
+        texts.append(preset.directory);
+    return texts;
+}
+
+void SessionPresetRowView::render()
+{
+    const bool runsCommand = m_preset.rawCommand.has_value();
+    m_icon->setPixmap(SymbolIcon::tinted(
+        runsCommand ? QStringLiteral("terminal") : QStringLiteral("pin.fill"),
+        SystemColors::color(runsCommand ? SystemColors::Green : SystemColors::Blue), 9, devicePixelRatioF()));
+    m_name->setText(m_preset.name);
+
+    while (QLayoutItem* item = m_detailLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& text : detailTexts(m_preset)) {
+        auto* label = new ElidedLabel(m_detailLine);
+        label->setFont(UiFont::monospaced(9));
+        label->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+        label->setText(text);
+        m_detailLayout->addWidget(label, runsCommand || text == m_preset.directory ? 1 : 0);
+    }
+    m_detailLayout->addStretch(0);
+}
+
+void SessionPresetRowView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressPosition = event->pos();
+    QWidget::mousePressEvent(event);
+}
+
+void SessionPresetRowView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressPosition || !(event->buttons() & Qt::LeftButton)
+        || (event->pos() - *m_pressPosition).manhattanLength() < QApplication::startDragDistance()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_pressPosition.reset();
+    m_sidebar.setDraggedSessionPresetId(m_preset.id);
+    auto* mimeData = new QMimeData;
+    mimeData->setText(m_preset.id.toString(QUuid::WithoutBraces).toUpper());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData);
+    drag->setPixmap(grab());
+    drag->setHotSpot(event->pos());
+    const QPointer<SidebarState> sidebar(&m_sidebar);
+    drag->exec(Qt::MoveAction);
+    // A drag that ended outside the list must not leave a row marked as dragged.
+    if (sidebar)
+        sidebar->setDraggedSessionPresetId(std::nullopt);
+}
+
+void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool clicked = m_pressPosition && event->button() == Qt::LeftButton && rect().contains(event->pos());
+    m_pressPosition.reset();
+    QWidget::mouseReleaseEvent(event);
+    if (clicked)
+        SidebarStoreOperations::startSessionPreset(m_state, m_preset);
+}
+
+void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const SessionPreset preset = m_preset;
+    SidebarState& sidebar = m_sidebar;
+    AppState& state = m_state;
+    menu->addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), &sidebar, [&sidebar, preset] {
+        PresetSheetConfig<SessionPreset> config;
+        config.editing = preset;
+        sidebar.setSessionPresetSheetConfig(config);
+    });
+    menu->addSeparator();
+    menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sidebar,
+                    [&state, preset] { SidebarStoreOperations::deleteSessionPreset(state, preset); });
+    menu->popup(event->globalPos());
+}
+
+void SessionPresetRowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        render();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SessionPreset.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+
+class AppState;
+class ElidedLabel;
+class QHBoxLayout;
+class QLabel;
+class SidebarState;
+
+// One session preset in the Sessions tab: a pin (or, for a command line, a terminal) and its name,
+// and under it what it runs. A click starts it; it can be dragged to reorder the presets, edited and
+// deleted from its menu.
+class SessionPresetRowView : public QWidget {
+    Q_OBJECT
+public:
+    SessionPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    void setPreset(const SessionPreset& preset);
+    const SessionPreset& preset() const { return m_preset; }
+
+    // The second line's texts: the command line of a preset that has one; else the model (unless it is
+    // the default), the permission mode (unless default) and the folder, each only when it applies.
+    static QStringList detailTexts(const SessionPreset& preset);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    SessionPreset m_preset;
+    std::optional<QPoint> m_pressPosition;
+    QLabel* m_icon;
+    ElidedLabel* m_name;
+    QWidget* m_detailLine;
+    QHBoxLayout* m_detailLayout;
+};

@@ -1,0 +1,90 @@
+#include "SessionRowModel.h"
+
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "panes/PaneTabOrder.h"
+#include "SidebarView.h"
+#include "TabShortcutKeys.h"
+
+#include <QFileInfo>
+
+namespace {
+
+AgentProcessStatus statusOf(const AgentSession& session, const AppState& state)
+{
+    if (session.displayMode == SessionDisplayMode::Chat) {
+        const ChatSessionManager* chat = state.chatManagers().value(session.id);
+        return chat && chat->isProcessing() ? AgentProcessStatus::running() : AgentProcessStatus::waitingForInput();
+    }
+    return state.processManager().status(session.id);
+}
+
+}  // namespace
+
+SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
+{
+    const AgentProcessManager& manager = state.processManager();
+    SessionRowModel model;
+    model.session = session;
+    model.displayName = PaneTabOrder::sessionDisplayName(state.activeSessions(), session);
+    model.status = statusOf(session, state);
+    model.isSelected = state.pane(state.activePaneId()).selectedSessionId == session.id;
+
+    const Agent* agent = nullptr;
+    for (const Agent& candidate : state.agents()) {
+        if (candidate.id == session.agentId) {
+            agent = &candidate;
+            break;
+        }
+    }
+    if (agent)
+        model.agentColor = agent->color;
+
+    if (const AgentProcess* process = manager.process(session.id)) {
+        model.showsUnreadDot = process->hasUnreadOutput() && !model.isSelected;
+        model.backgroundTaskCount = process->backgroundTasks().size();
+    }
+
+    if (!session.workingDirectory.isEmpty())
+        model.folder = session.workingDirectory;
+    else if (agent && !agent->effectiveDirectory().isEmpty())
+        model.folder = agent->effectiveDirectory();
+
+    const auto prompt = manager.lastUserPrompt().constFind(session.id);
+    if (prompt != manager.lastUserPrompt().constEnd())
+        model.lastPrompt = prompt.value();
+    model.activityTime = manager.lastInteraction().value(session.id, session.startedAt);
+    model.shortcutNumber = TabShortcutKeys::position(session.id, state.activeSessions());
+    return model;
+}
+
+QString SessionRowModel::folderLabel() const
+{
+    if (!folder)
+        return QString();
+    QString path = *folder;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QLatin1Char('/') + QFileInfo(path).fileName();
+}
+
+QString SessionRowModel::statusLineText(const L10n& l10n) const
+{
+    if (session.isCreationSession)
+        return QStringLiteral("Creating...");
+    if (status.statusCase() == AgentProcessStatus::Case::Background && backgroundTaskCount > 0)
+        return l10n.text(QStringLiteral("Background"), QStringLiteral("BG実行中"))
+            + QStringLiteral(" \u00B7 ") + QString::number(backgroundTaskCount);
+    return SidebarView::statusText(status, l10n);
+}
+
+bool SessionRowModel::operator==(const SessionRowModel& other) const
+{
+    return session.id == other.session.id && session.customName == other.session.customName
+        && session.isScheduledSession == other.session.isScheduledSession
+        && session.isCreationSession == other.session.isCreationSession && displayName == other.displayName
+        && status == other.status && agentColor == other.agentColor && isSelected == other.isSelected
+        && showsUnreadDot == other.showsUnreadDot && backgroundTaskCount == other.backgroundTaskCount
+        && folder == other.folder && lastPrompt == other.lastPrompt && activityTime == other.activityTime
+        && shortcutNumber == other.shortcutNumber;
+}

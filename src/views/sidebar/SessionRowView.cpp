@@ -1,0 +1,313 @@
+#include "SessionRowView.h"
+
+#include "AppState.h"
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "LocaleTime.h"
+#include "PointingHandCursor.h"
+#include "SessionContextMenu.h"
+#include "SessionStatusIcon.h"
+#include "SidebarState.h"
+#include "SidebarStoreOperations.h"
+#include "SymbolIcon.h"
+#include "TabShortcutKeys.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStatusIconSize = 12;
+constexpr qreal kCornerRadius = 6;
+constexpr qreal kSelectedOpacity = 0.15;
+
+// The agent's colour as a thin rounded bar as tall as the row lets it be.
+class ColorBar : public QWidget {
+public:
+    explicit ColorBar(QWidget* parent) : QWidget(parent)
+    {
+        setFixedWidth(3);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    void setColor(const QColor& color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 1.5, 1.5);
+        painter.fillPath(path, m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+class UnreadDot : public QWidget {
+public:
+    explicit UnreadDot(QWidget* parent) : QWidget(parent) { setFixedSize(6, 6); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(SystemColors::color(SystemColors::Blue));
+        painter.drawEllipse(rect());
+    }
+};
+
+// The folder name on a small rounded tag of the window surface.
+class FolderTag : public QLabel {
+public:
+    explicit FolderTag(QWidget* parent) : QLabel(parent)
+    {
+        setFont(UiFont::monospaced(9, QFont::Medium));
+        setContentsMargins(5, 2, 5, 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), 3, 3);
+            painter.fillPath(path, AppColors::themedSurface(palette()));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+{
+    // Taking the keyboard on a click ends an inline rename elsewhere, as leaving its field does.
+    setFocusPolicy(Qt::ClickFocus);
+    PointingHandCursor::apply(this);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(6);
+
+    m_statusIcon = new SessionStatusIcon(kStatusIconSize, this);
+    row->addWidget(m_statusIcon, 0, Qt::AlignVCenter);
+    m_colorBar = new ColorBar(this);
+    row->addWidget(m_colorBar);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    row->addLayout(column, 1);
+
+    auto* firstLine = new QHBoxLayout;
+    firstLine->setSpacing(4);
+    m_nameGroup = new QWidget(this);
+    auto* nameGroupLayout = new QHBoxLayout(m_nameGroup);
+    nameGroupLayout->setContentsMargins(0, 0, 0, 0);
+    nameGroupLayout->setSpacing(3);
+    m_scheduledIcon = new QLabel(m_nameGroup);
+    m_scheduledIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("clock.fill"),
+                                                  SystemColors::color(SystemColors::Orange), 8, devicePixelRatioF()));
+    nameGroupLayout->addWidget(m_scheduledIcon);
+    m_nameLabel = new ElidedLabel(m_nameGroup);
+    m_nameLabel->setFont(UiFont::system(12, QFont::Medium));
+    nameGroupLayout->addWidget(m_nameLabel, 1);
+    firstLine->addWidget(m_nameGroup, 1);
+    m_unreadDot = new UnreadDot(this);
+    firstLine->addWidget(m_unreadDot, 0, Qt::AlignVCenter);
+    firstLine->addStretch(0);
+    m_folderLabel = new FolderTag(this);
+    firstLine->addWidget(m_folderLabel, 0, Qt::AlignVCenter);
+    column->addLayout(firstLine);
+
+    m_promptLabel = new ElidedLabel(this);
+    m_promptLabel->setFont(UiFont::system(10));
+    m_promptLabel->setMaximumLines(2);
+    column->addWidget(m_promptLabel);
+
+    auto* statusLine = new QHBoxLayout;
+    statusLine->setSpacing(4);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setFont(UiFont::system(9));
+    statusLine->addWidget(m_statusLabel);
+    m_timeLabel = new QLabel(this);
+    m_timeLabel->setFont(UiFont::system(9));
+    statusLine->addWidget(m_timeLabel);
+    statusLine->addStretch(1);
+    m_shortcutLabel = new QLabel(this);
+    m_shortcutLabel->setFont(UiFont::system(9, QFont::Medium));
+    statusLine->addWidget(m_shortcutLabel);
+    column->addLayout(statusLine);
+
+    connect(&m_sidebar, &SidebarState::renamingSessionIdChanged, this, &SessionRowView::updateRenameField);
+    connect(&m_sidebar, &SidebarState::renameFocusRequested, this, [this](const QUuid& sessionId) {
+        if (m_renameField && sessionId == m_model.session.id) {
+            m_renameField->setFocus(Qt::OtherFocusReason);
+            m_renameField->selectAll();
+        }
+    });
+}
+
+void SessionRowView::setModel(const SessionRowModel& model)
+{
+    m_model = model;
+    render();
+}
+
+bool SessionRowView::isBeingRenamed() const
+{
+    return m_sidebar.renamingSessionId() == m_model.session.id;
+}
+
+void SessionRowView::render()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_statusIcon->setStatus(m_model.status);
+    static_cast<ColorBar*>(m_colorBar)->setColor(SystemColors::agent(m_model.agentColor));
+    m_scheduledIcon->setVisible(m_model.session.isScheduledSession);
+    m_nameLabel->setText(m_model.displayName);
+    m_unreadDot->setVisible(m_model.showsUnreadDot);
+
+    const QString folder = m_model.folderLabel();
+    m_folderLabel->setText(folder);
+    m_folderLabel->setVisible(!folder.isEmpty());
+    setTextColor(m_folderLabel, AppColors::color(AppColors::AppSecondary, this));
+
+    m_promptLabel->setText(m_model.lastPrompt.value_or(QString()));
+    m_promptLabel->setTextColor(AppColors::color(AppColors::AppSecondary, this));
+    m_promptLabel->setVisible(m_model.lastPrompt.has_value());
+
+    m_statusLabel->setText(m_model.statusLineText(l10n));
+    setTextColor(m_statusLabel, m_model.session.isCreationSession
+                                    ? SystemColors::color(SystemColors::Purple)
+                                    : AppColors::color(SessionStatusIcon::colorName(m_model.status), this));
+    m_timeLabel->setText(LocaleTime::hourMinute(m_model.activityTime.time()));
+    setTextColor(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
+    m_shortcutLabel->setText(m_model.shortcutNumber ? TabShortcutKeys::text(*m_model.shortcutNumber) : QString());
+    m_shortcutLabel->setVisible(m_model.shortcutNumber.has_value());
+    setTextColor(m_shortcutLabel, AppColors::color(AppColors::AppTertiary, this));
+
+    updateRenameField();
+    update();
+}
+
+void SessionRowView::updateRenameField()
+{
+    const bool renaming = isBeingRenamed();
+    if (renaming && !m_renameField) {
+        m_renameField = new QLineEdit(m_nameGroup);
+        m_renameField->setFrame(false);
+        m_renameField->setFont(UiFont::system(12, QFont::Medium));
+        m_renameField->setAttribute(Qt::WA_MacShowFocusRect, false);
+        m_renameField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+        m_renameField->setPlaceholderText(L10nEnvironment::of(this).text(QStringLiteral("Tab name"),
+                                                                          QStringLiteral("タブ名")));
+        m_renameField->setText(m_sidebar.renameText());
+        m_renameField->installEventFilter(this);
+        connect(m_renameField, &QLineEdit::textChanged, &m_sidebar, &SidebarState::setRenameText);
+        connect(m_renameField, &QLineEdit::returnPressed, this, [this] {
+            if (isBeingRenamed())
+                m_sidebar.commitSessionRename();
+        });
+        static_cast<QHBoxLayout*>(m_nameGroup->layout())->insertWidget(1, m_renameField, 1);
+    } else if (!renaming && m_renameField) {
+        QLineEdit* field = m_renameField;
+        m_renameField = nullptr;
+        field->removeEventFilter(this);
+        field->hide();
+        field->deleteLater();
+    }
+    m_nameLabel->setVisible(!renaming);
+}
+
+bool SessionRowView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_renameField) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (isBeingRenamed())
+                m_sidebar.cancelSessionRename();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && isBeingRenamed()) {
+            // Leaving the field keeps what was typed.
+            QMetaObject::invokeMethod(
+                &m_sidebar,
+                [sidebar = QPointer<SidebarState>(&m_sidebar), sessionId = m_model.session.id] {
+                    if (sidebar && sidebar->renamingSessionId() == sessionId)
+                        sidebar->commitSessionRename();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SessionRowView::paintEvent(QPaintEvent*)
+{
+    if (!m_model.isSelected)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor accent = palette().color(QPalette::Highlight);
+    accent.setAlphaF(kSelectedOpacity);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(path, accent);
+}
+
+void SessionRowView::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        SidebarStoreOperations::selectSession(m_state, m_model.session.id);
+}
+
+void SessionRowView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_sidebar.beginSessionRename(m_model.session);
+}
+
+void SessionRowView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Shown without a nested event loop: the row may be rebuilt while the menu is open.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    SessionContextMenu::populate(*menu, m_model.session, m_state, m_sidebar, L10nEnvironment::of(this));
+    menu->popup(event->globalPos());
+}
+
+void SessionRowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        render();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SessionRowModel.h"
+
+#include <QWidget>
+
+class AppState;
+class ElidedLabel;
+class QLabel;
+class QLineEdit;
+class SessionStatusIcon;
+class SidebarState;
+
+// One open session in the Sessions tab: its state, its agent's colour, its name (or the field that
+// renames it), an unread mark, its folder, the last prompt and a status line with the time and its
+// shortcut. A click selects the session, a double click renames it, a right click opens its menu.
+class SessionRowView : public QWidget {
+    Q_OBJECT
+public:
+    SessionRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    void setModel(const SessionRowModel& model);
+    const SessionRowModel& model() const { return m_model; }
+    // While the session is being renamed: the field.
+    QLineEdit* renameField() const { return m_renameField; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void render();
+    void updateRenameField();
+    bool isBeingRenamed() const;
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    SessionRowModel m_model;
+    SessionStatusIcon* m_statusIcon;
+    QWidget* m_colorBar;
+    QLabel* m_scheduledIcon;
+    ElidedLabel* m_nameLabel;
+    QLineEdit* m_renameField = nullptr;
+    QWidget* m_nameGroup;
+    QWidget* m_unreadDot;
+    QLabel* m_folderLabel;
+    ElidedLabel* m_promptLabel;
+    QLabel* m_statusLabel;
+    QLabel* m_timeLabel;
+    QLabel* m_shortcutLabel;
+};

@@ -1,0 +1,495 @@
+#include "SessionsTabView.h"
+
+#include "AddIconButton.h"
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "L10nEnvironment.h"
+#include "NewSessionPopover.h"
+#include "PointingHandCursor.h"
+#include "SessionHistoryRowView.h"
+#include "SessionHistoryService.h"
+#include "SessionPresetRowView.h"
+#include "SessionRowModel.h"
+#include "SessionRowView.h"
+#include "SessionTimeGroup.h"
+#include "SidebarState.h"
+#include "SidebarStoreOperations.h"
+#include "SidebarView.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "ItemReorderDropDelegate.h"
+#include "theme/AppColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QLabel* sectionHeader(QWidget* parent)
+{
+    auto* header = new QLabel(parent);
+    header->setFont(UiFont::system(10, QFont::Medium));
+    header->setContentsMargins(2, 0, 2, 0);
+    setTextColor(header, AppColors::color(AppColors::AppSecondary, parent));
+    return header;
+}
+
+QLabel* symbolLabel(const QString& symbol, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(SymbolIcon::tinted(symbol, AppColors::color(AppColors::AppTertiary, parent), size,
+                                        parent->devicePixelRatioF()));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// Moves the widgets of `layout` into `order` (all of them already in it), keeping any stretch last.
+void arrange(QVBoxLayout* layout, const QList<QWidget*>& order)
+{
+    for (int index = 0; index < order.size(); ++index) {
+        if (layout->indexOf(order.at(index)) != index) {
+            layout->removeWidget(order.at(index));
+            layout->insertWidget(index, order.at(index));
+        }
+    }
+}
+
+}  // namespace
+
+SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+{
+    m_pages = new QStackedLayout(this);
+
+    // The whole tab's empty state.
+    m_emptyPage = makeEmptyStateColumn(this, 24, &m_emptyButton);
+    m_pages->addWidget(m_emptyPage);
+
+    // The list.
+    m_listPage = new QScrollArea(this);
+    m_listPage->setFrameShape(QFrame::NoFrame);
+    m_listPage->setWidgetResizable(true);
+    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listPage->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget(m_listPage);
+    list->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+    m_listPage->setWidget(list);
+    m_pages->addWidget(m_listPage);
+
+    m_activeSection = new QWidget(list);
+    auto* activeLayout = new QVBoxLayout(m_activeSection);
+    activeLayout->setContentsMargins(0, 0, 0, 0);
+    activeLayout->setSpacing(6);
+    auto* activeHeaderRow = new QHBoxLayout;
+    m_activeHeader = sectionHeader(m_activeSection);
+    activeHeaderRow->addWidget(m_activeHeader);
+    activeHeaderRow->addStretch(1);
+    m_activeAddButton = new AddIconButton(m_activeSection);
+    activeHeaderRow->addWidget(m_activeAddButton);
+    activeLayout->addLayout(activeHeaderRow);
+    m_activeRows = new QVBoxLayout;
+    m_activeRows->setSpacing(2);
+    activeLayout->addLayout(m_activeRows);
+    column->addWidget(m_activeSection);
+
+    m_activePlaceholder = new QWidget(list);
+    auto* placeholderLayout = new QVBoxLayout(m_activePlaceholder);
+    placeholderLayout->setContentsMargins(0, 20, 0, 20);
+    placeholderLayout->setSpacing(6);
+    auto* placeholderHeaderRow = new QHBoxLayout;
+    placeholderHeaderRow->addStretch(1);
+    m_placeholderAddButton = new AddIconButton(m_activePlaceholder);
+    placeholderHeaderRow->addWidget(m_placeholderAddButton);
+    placeholderLayout->addLayout(placeholderHeaderRow);
+    placeholderLayout->addWidget(makeEmptyStateColumn(m_activePlaceholder, 20, &m_placeholderButton));
+    column->addWidget(m_activePlaceholder);
+
+    m_presetsSection = new QWidget(list);
+    auto* presetsLayout = new QVBoxLayout(m_presetsSection);
+    presetsLayout->setContentsMargins(0, 0, 0, 0);
+    presetsLayout->setSpacing(6);
+    m_presetsHeader = sectionHeader(m_presetsSection);
+    presetsLayout->addWidget(m_presetsHeader);
+    m_presetRows = new QVBoxLayout;
+    m_presetRows->setSpacing(2);
+    presetsLayout->addLayout(m_presetRows);
+    column->addWidget(m_presetsSection);
+
+    m_historySection = new QWidget(list);
+    m_historyLayout = new QVBoxLayout(m_historySection);
+    m_historyLayout->setContentsMargins(0, 0, 0, 0);
+    m_historyLayout->setSpacing(10);
+    m_historyHeader = sectionHeader(m_historySection);
+    m_historyLayout->addWidget(m_historyHeader);
+    m_viewAllButton = new QPushButton(m_historySection);
+    m_viewAllButton->setFlat(true);
+    m_viewAllButton->setFont(UiFont::system(11));
+    m_viewAllButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 8px; text-align: left; }"));
+    setTextColor(m_viewAllButton, AppColors::color(AppColors::AppSecondary, this));
+    PointingHandCursor::apply(m_viewAllButton);
+    m_historyLayout->addWidget(m_viewAllButton, 0, Qt::AlignLeft);
+    column->addWidget(m_historySection);
+    column->addStretch(1);
+
+    connect(m_activeAddButton, &QAbstractButton::clicked, this,
+            [this] { m_sidebar.setShowingNewSessionMenuPopover(true); });
+    connect(m_placeholderAddButton, &QAbstractButton::clicked, this,
+            [this] { m_sidebar.setShowingNewSessionMenuPopover(true); });
+    connect(m_emptyButton, &QPushButton::clicked, this, &SessionsTabView::newSessionButtonClicked);
+    connect(m_placeholderButton, &QPushButton::clicked, this, &SessionsTabView::newSessionButtonClicked);
+    connect(m_viewAllButton, &QPushButton::clicked, this, [this] { m_sidebar.setShowingFullHistory(true); });
+    connect(&m_sidebar, &SidebarState::showingNewSessionMenuPopoverChanged, this, [this] {
+        if (m_sidebar.showingNewSessionMenuPopover())
+            presentPopover(false);
+    });
+    connect(&m_sidebar, &SidebarState::showingNewSessionInlinePopoverChanged, this, [this] {
+        if (m_sidebar.showingNewSessionInlinePopover())
+            presentPopover(true);
+    });
+
+    // Everything the tab shows; any change rebuilds it once, on the next turn of the event loop.
+    for (auto signal : {&AppState::activeSessionsChanged, &AppState::agentsChanged, &AppState::sessionPresetsChanged,
+                        &AppState::memoryExtractingSessionsChanged, &AppState::activePaneChanged,
+                        &AppState::chatManagersChanged})
+        connect(&m_state, signal, this, &SessionsTabView::scheduleRefresh);
+    AgentProcessManager& manager = m_state.processManager();
+    for (auto signal : {&AgentProcessManager::processesChanged, &AgentProcessManager::lastInteractionChanged,
+                        &AgentProcessManager::lastUserPromptChanged})
+        connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
+            &SessionsTabView::scheduleRefresh);
+
+    retranslate();
+    refresh();
+}
+
+QWidget* SessionsTabView::makeEmptyStateColumn(QWidget* parent, int symbolSize, QPushButton** button)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    layout->addWidget(symbolLabel(QStringLiteral("terminal"), symbolSize, page));
+    auto* title = new QLabel(page);
+    title->setObjectName(QStringLiteral("emptyTitle"));
+    title->setFont(UiFont::system(12, QFont::Medium));
+    title->setAlignment(Qt::AlignCenter);
+    setTextColor(title, AppColors::color(AppColors::AppSecondary, page));
+    layout->addWidget(title);
+    auto* subtitle = new QLabel(page);
+    subtitle->setObjectName(QStringLiteral("emptySubtitle"));
+    subtitle->setFont(UiFont::system(11));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    setTextColor(subtitle, AppColors::color(AppColors::AppTertiary, page));
+    layout->addWidget(subtitle);
+    layout->addSpacing(4);
+    *button = new QPushButton(page);
+    (*button)->setObjectName(QStringLiteral("newSessionButton"));
+    (*button)->setFont(UiFont::system(12, QFont::Medium));
+    (*button)->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("plus"), page->palette().color(QPalette::ButtonText), 12, 2.0)));
+    PointingHandCursor::apply(*button);
+    layout->addWidget(*button, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+void SessionsTabView::retranslate()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    for (QLabel* title : findChildren<QLabel*>(QStringLiteral("emptyTitle")))
+        title->setText(l10n.text(QStringLiteral("No active sessions"), QStringLiteral("アクティブなセッションなし")));
+    for (QLabel* subtitle : findChildren<QLabel*>(QStringLiteral("emptySubtitle")))
+        subtitle->setText(
+            l10n.text(QStringLiteral("Start an agent to begin"), QStringLiteral("エージェントを開始して始めましょう")));
+    for (QPushButton* button : {m_emptyButton, m_placeholderButton})
+        button->setText(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")));
+    // "Active" and "History" are the same in both languages.
+    m_activeHeader->setText(QStringLiteral("ACTIVE"));
+    m_presetsHeader->setText(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")).toUpper());
+    m_historyHeader->setText(QStringLiteral("HISTORY"));
+    m_viewAllButton->setText(QStringLiteral("View All..."));
+}
+
+void SessionsTabView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        scheduleRefresh();
+    }
+}
+
+void SessionsTabView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            refresh();
+    });
+}
+
+void SessionsTabView::watchLiveObjects()
+{
+    for (AgentProcess* process : m_state.processManager().processes()) {
+        if (m_watched.contains(process))
+            continue;
+        m_watched.insert(process);
+        for (auto signal : {&AgentProcess::statusChanged, &AgentProcess::hasUnreadOutputChanged,
+                            &AgentProcess::backgroundTasksChanged})
+            connect(process, signal, this, &SessionsTabView::scheduleRefresh);
+        connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
+    }
+    for (ChatSessionManager* chat : m_state.chatManagers()) {
+        if (m_watched.contains(chat))
+            continue;
+        m_watched.insert(chat);
+        connect(chat, &ChatSessionManager::isProcessingChanged, this, &SessionsTabView::scheduleRefresh);
+        connect(chat, &QObject::destroyed, this, [this, chat] { m_watched.remove(chat); });
+    }
+}
+
+void SessionsTabView::refresh()
+{
+    m_refreshPending = false;
+    watchLiveObjects();
+    const QList<AgentSession> sessions =
+        SidebarView::sortedSessions(m_state.activeSessions(), m_state.processManager().lastInteraction());
+    const QList<SessionRecord> history =
+        SidebarView::historyRecords(m_state.activeSessions(), m_state.sessionHistoryService().records());
+    const bool empty = sessions.isEmpty() && m_state.sessionPresets().isEmpty() && history.isEmpty();
+    m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
+
+    refreshActive(sessions);
+    refreshPresets();
+    refreshHistory(history);
+}
+
+void SessionsTabView::refreshActive(const QList<AgentSession>& sessions)
+{
+    m_activeSection->setVisible(!sessions.isEmpty());
+    m_activePlaceholder->setVisible(sessions.isEmpty());
+
+    QSet<QUuid> shown;
+    QList<QWidget*> order;
+    for (const AgentSession& session : sessions) {
+        shown.insert(session.id);
+        SessionRowView*& row = m_sessionRows[session.id];
+        if (!row) {
+            row = new SessionRowView(m_state, m_sidebar, m_activeSection);
+            m_activeRows->addWidget(row);
+        }
+        row->setModel(SessionRowModel::make(session, m_state));
+        order.append(row);
+    }
+    for (auto it = m_sessionRows.begin(); it != m_sessionRows.end();) {
+        if (shown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        m_activeRows->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_sessionRows.erase(it);
+    }
+    arrange(m_activeRows, order);
+}
+
+void SessionsTabView::refreshPresets()
+{
+    const QList<SessionPreset>& presets = m_state.sessionPresets();
+    m_presetsSection->setVisible(!presets.isEmpty());
+    QSet<QUuid> shown;
+    QList<QWidget*> order;
+    for (const SessionPreset& preset : presets) {
+        shown.insert(preset.id);
+        SessionPresetRowView*& row = m_presetRowViews[preset.id];
+        if (!row) {
+            row = new SessionPresetRowView(m_state, m_sidebar, m_presetsSection);
+            SidebarState& sidebar = m_sidebar;
+            AppState& state = m_state;
+            ItemReorderDropDelegate::install(
+                row, preset.id, [&sidebar] { return sidebar.draggedSessionPresetId(); },
+                [&sidebar] { sidebar.setDraggedSessionPresetId(std::nullopt); },
+                [&state](const QUuid& dragged, const QUuid& target) {
+                    SidebarStoreOperations::moveSessionPreset(state, dragged, target);
+                });
+            m_presetRows->addWidget(row);
+        }
+        row->setPreset(preset);
+        order.append(row);
+    }
+    for (auto it = m_presetRowViews.begin(); it != m_presetRowViews.end();) {
+        if (shown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        m_presetRows->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_presetRowViews.erase(it);
+    }
+    arrange(m_presetRows, order);
+}
+
+void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
+{
+    m_historySection->setVisible(!records.isEmpty());
+    const L10n l10n = L10nEnvironment::of(this);
+    const QString language = l10n.text(QStringLiteral("en"), QStringLiteral("ja"));
+    QSet<QUuid> extracting;
+    for (const SessionRecord& record : records) {
+        if (m_state.memoryExtractingSessions().contains(record.id))
+            extracting.insert(record.id);
+    }
+    if (m_historyGroups && records == m_shownHistory && extracting == m_shownExtracting && language == m_shownLanguage)
+        return;
+    m_shownHistory = records;
+    m_shownExtracting = extracting;
+    m_shownLanguage = language;
+    m_historyGroupIds.clear();
+
+    if (m_historyGroups) {
+        m_historyLayout->removeWidget(m_historyGroups);
+        m_historyGroups->hide();
+        m_historyGroups->deleteLater();
+    }
+    m_historyGroups = new QWidget(m_historySection);
+    auto* groupsLayout = new QVBoxLayout(m_historyGroups);
+    groupsLayout->setContentsMargins(0, 0, 0, 0);
+    groupsLayout->setSpacing(10);
+    AppState& state = m_state;
+    for (const SessionTimeGroup& group : SessionTimeGroup::group(records, l10n)) {
+        auto* groupLayout = new QVBoxLayout;
+        groupLayout->setSpacing(4);
+        auto* label = new QLabel(group.label, m_historyGroups);
+        label->setFont(UiFont::system(9, QFont::Medium));
+        label->setContentsMargins(8, 0, 8, 0);
+        setTextColor(label, AppColors::color(AppColors::AppTertiary, this));
+        groupLayout->addWidget(label);
+        auto* rows = new QVBoxLayout;
+        rows->setSpacing(2);
+        QList<QUuid> ids;
+        for (const SessionRecord& record : group.records) {
+            ids.append(record.id);
+            std::function<void()> onResume;
+            if (record.claudeResumeId)
+                onResume = [&state, record] { SidebarStoreOperations::resumeFromHistory(state, record); };
+            auto* row = new SessionHistoryRowView(record, onResume, extracting.contains(record.id), m_historyGroups);
+            row->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(row, &QWidget::customContextMenuRequested, row, [row, record, &state](const QPoint& position) {
+                const L10n rowLanguage = L10nEnvironment::of(row);
+                auto* menu = new QMenu(row);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                if (record.claudeResumeId) {
+                    menu->addAction(rowLanguage.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
+                                    [&state, record] { SidebarStoreOperations::resumeFromHistory(state, record); });
+                    menu->addAction(rowLanguage.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
+                                    [&state, record] { SidebarStoreOperations::forkFromHistory(state, record); });
+                }
+                menu->addSeparator();
+                const QUuid recordId = record.id;
+                menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
+                                [&state, recordId] { SidebarStoreOperations::deleteHistoryRecord(state, recordId); });
+                menu->popup(row->mapToGlobal(position));
+            });
+            rows->addWidget(row);
+        }
+        groupLayout->addLayout(rows);
+        groupsLayout->addLayout(groupLayout);
+        m_historyGroupIds.append({group.label, ids});
+    }
+    m_historyLayout->insertWidget(1, m_historyGroups);
+}
+
+void SessionsTabView::newSessionButtonClicked()
+{
+    if (m_state.agents().isEmpty())
+        NewSessionPopover::quickStart(m_state);
+    else
+        m_sidebar.setShowingNewSessionInlinePopover(true);
+}
+
+void SessionsTabView::presentPopover(bool inlinePopover)
+{
+    QWidget* anchor = inlinePopover ? static_cast<QWidget*>(visibleNewSessionButton()) : visibleAddButton();
+    const auto clearFlag = [this, inlinePopover] {
+        if (inlinePopover)
+            m_sidebar.setShowingNewSessionInlinePopover(false);
+        else
+            m_sidebar.setShowingNewSessionMenuPopover(false);
+    };
+    if (m_popover || !anchor || !anchor->isVisible()) {
+        clearFlag();
+        return;
+    }
+    auto* popover = new NewSessionPopover(m_state, m_sidebar, this);
+    m_popover = popover;
+    connect(popover, &NewSessionPopover::closed, this, clearFlag);
+    popover->showBelow(anchor);
+}
+
+bool SessionsTabView::isShowingEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+QList<SessionRowView*> SessionsTabView::sessionRows() const
+{
+    QList<SessionRowView*> rows;
+    for (int index = 0; index < m_activeRows->count(); ++index) {
+        if (auto* row = qobject_cast<SessionRowView*>(m_activeRows->itemAt(index)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<SessionPresetRowView*> SessionsTabView::presetRows() const
+{
+    QList<SessionPresetRowView*> rows;
+    for (int index = 0; index < m_presetRows->count(); ++index) {
+        if (auto* row = qobject_cast<SessionPresetRowView*>(m_presetRows->itemAt(index)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<QPair<QString, QList<QUuid>>> SessionsTabView::historyGroups() const
+{
+    return m_historySection->isVisibleTo(const_cast<SessionsTabView*>(this)) ? m_historyGroupIds
+                                                                             : QList<QPair<QString, QList<QUuid>>>();
+}
+
+QPushButton* SessionsTabView::visibleNewSessionButton() const
+{
+    if (isShowingEmptyState())
+        return m_emptyButton;
+    return m_activePlaceholder->isVisibleTo(m_listPage->widget()) ? m_placeholderButton : nullptr;
+}
+
+AddIconButton* SessionsTabView::visibleAddButton() const
+{
+    if (isShowingEmptyState())
+        return nullptr;
+    return m_activeSection->isVisibleTo(m_listPage->widget()) ? m_activeAddButton : m_placeholderAddButton;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AgentSession.h"
+#include "SessionRecord.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+class AddIconButton;
+class AppState;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class SessionPresetRowView;
+class SessionRowView;
+class SidebarState;
+
+// The Sessions tab: the open agent sessions ("Active"), the session presets and the latest past
+// sessions that can be resumed, grouped by time ("History"); or, with none of them, an empty state
+// whose button starts a session. It follows the store and the process manager as they change.
+class SessionsTabView : public QWidget {
+    Q_OBJECT
+public:
+    SessionsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    bool isShowingEmptyState() const;
+    // The rows as shown, top to bottom.
+    QList<SessionRowView*> sessionRows() const;
+    QList<SessionPresetRowView*> presetRows() const;
+    // The history group labels and their records' ids, as shown.
+    QList<QPair<QString, QList<QUuid>>> historyGroups() const;
+    // The button that opens the new-session popover, or starts a session at once without agents.
+    QPushButton* visibleNewSessionButton() const;
+    AddIconButton* visibleAddButton() const;
+
+    // Builds the tab from the store now rather than on the next turn of the event loop.
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void watchLiveObjects();
+    void refreshActive(const QList<AgentSession>& sessions);
+    void refreshPresets();
+    void refreshHistory(const QList<SessionRecord>& records);
+    void retranslate();
+    void newSessionButtonClicked();
+    void presentPopover(bool inlinePopover);
+    QWidget* makeEmptyStateColumn(QWidget* parent, int symbolSize, QPushButton** button);
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    bool m_refreshPending = false;
+    QSet<QObject*> m_watched;
+
+    QStackedLayout* m_pages;
+    QWidget* m_emptyPage;
+    QPushButton* m_emptyButton;
+    QScrollArea* m_listPage;
+
+    QWidget* m_activeSection;
+    QLabel* m_activeHeader;
+    AddIconButton* m_activeAddButton;
+    QVBoxLayout* m_activeRows;
+    QHash<QUuid, SessionRowView*> m_sessionRows;
+
+    QWidget* m_activePlaceholder;
+    AddIconButton* m_placeholderAddButton;
+    QPushButton* m_placeholderButton;
+
+    QWidget* m_presetsSection;
+    QLabel* m_presetsHeader;
+    QVBoxLayout* m_presetRows;
+    QHash<QUuid, SessionPresetRowView*> m_presetRowViews;
+
+    QWidget* m_historySection;
+    QLabel* m_historyHeader;
+    QWidget* m_historyGroups = nullptr;
+    QVBoxLayout* m_historyLayout;
+    QPushButton* m_viewAllButton;
+    // What the history groups were last built from; an unchanged history is not rebuilt.
+    QList<SessionRecord> m_shownHistory;
+    QSet<QUuid> m_shownExtracting;
+    QString m_shownLanguage;
+    QList<QPair<QString, QList<QUuid>>> m_historyGroupIds;
+
+    QPointer<QWidget> m_popover;
+};

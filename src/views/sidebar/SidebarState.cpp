@@ -1,0 +1,85 @@
+#include "SidebarState.h"
+
+#include "SidebarStoreOperations.h"
+
+#include <QTimer>
+
+namespace {
+// The field appears with the row's next layout; focusing it at once would race that.
+constexpr int kRenameFocusDelayMilliseconds = 100;
+}  // namespace
+
+SidebarState::SidebarState(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
+
+void SidebarState::setShowingFullHistory(bool value)
+{
+    if (m_showingFullHistory == value)
+        return;
+    m_showingFullHistory = value;
+    emit showingFullHistoryChanged();
+}
+
+void SidebarState::setShowingNewSession(bool value)
+{
+    if (m_showingNewSession == value)
+        return;
+    m_showingNewSession = value;
+    emit showingNewSessionChanged();
+}
+
+void SidebarState::setShowingNewSessionInlinePopover(bool value)
+{
+    if (m_showingNewSessionInlinePopover == value)
+        return;
+    m_showingNewSessionInlinePopover = value;
+    emit showingNewSessionInlinePopoverChanged();
+}
+
+void SidebarState::setShowingNewSessionMenuPopover(bool value)
+{
+    if (m_showingNewSessionMenuPopover == value)
+        return;
+    m_showingNewSessionMenuPopover = value;
+    emit showingNewSessionMenuPopoverChanged();
+}
+
+void SidebarState::setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value)
+{
+    m_sessionPresetSheetConfig = value;
+    emit sessionPresetSheetConfigChanged();
+}
+
+void SidebarState::beginSessionRename(const AgentSession& session)
+{
+    if (session.isCreationSession)
+        return;
+    m_renameText = session.shownName();
+    setRenamingSessionId(session.id);
+    const QUuid sessionId = session.id;
+    QTimer::singleShot(kRenameFocusDelayMilliseconds, this, [this, sessionId] {
+        if (m_renamingSessionId == sessionId)
+            emit renameFocusRequested(sessionId);
+    });
+}
+
+void SidebarState::commitSessionRename()
+{
+    if (m_renamingSessionId)
+        SidebarStoreOperations::renameSession(m_state, *m_renamingSessionId, m_renameText);
+    m_renameText.clear();
+    setRenamingSessionId(std::nullopt);
+}
+
+void SidebarState::cancelSessionRename()
+{
+    m_renameText.clear();
+    setRenamingSessionId(std::nullopt);
+}
+
+void SidebarState::setRenamingSessionId(const std::optional<QUuid>& value)
+{
+    if (m_renamingSessionId == value)
+        return;
+    m_renamingSessionId = value;
+    emit renamingSessionIdChanged();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "AgentSession.h"
+#include "PresetSheetConfig.h"
+#include "SessionPreset.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class AppState;
+
+// The sidebar's own view state: one field for each sheet, popover, inline rename and drag of its tabs,
+// all closed or empty when the sidebar is made and never saved. Tab contents set the fields; the
+// sidebar presents the sheets from them and clears a field when its sheet closes.
+class SidebarState : public QObject {
+    Q_OBJECT
+public:
+    explicit SidebarState(AppState& state, QObject* parent = nullptr);
+
+    bool showingFullHistory() const { return m_showingFullHistory; }
+    void setShowingFullHistory(bool value);
+    bool showingNewSession() const { return m_showingNewSession; }
+    void setShowingNewSession(bool value);
+    bool showingNewSessionInlinePopover() const { return m_showingNewSessionInlinePopover; }
+    void setShowingNewSessionInlinePopover(bool value);
+    bool showingNewSessionMenuPopover() const { return m_showingNewSessionMenuPopover; }
+    void setShowingNewSessionMenuPopover(bool value);
+    const std::optional<PresetSheetConfig<SessionPreset>>& sessionPresetSheetConfig() const
+    {
+        return m_sessionPresetSheetConfig;
+    }
+    void setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value);
+    std::optional<QUuid> draggedSessionPresetId() const { return m_draggedSessionPresetId; }
+    void setDraggedSessionPresetId(const std::optional<QUuid>& value) { m_draggedSessionPresetId = value; }
+
+    // The inline rename of a session row: at most one row shows its name field at a time.
+    std::optional<QUuid> renamingSessionId() const { return m_renamingSessionId; }
+    const QString& renameText() const { return m_renameText; }
+    void setRenameText(const QString& text) { m_renameText = text; }
+    // Starts editing the session's name in place, from its own name (without a number suffix); the
+    // field takes the keyboard a moment later. Creation sessions keep their names.
+    void beginSessionRename(const AgentSession& session);
+    // Gives the session being renamed the text as typed (empty takes its own name back), then ends
+    // the rename.
+    void commitSessionRename();
+    // Ends the rename and leaves the name as it was.
+    void cancelSessionRename();
+
+signals:
+    void showingFullHistoryChanged();
+    void showingNewSessionChanged();
+    void showingNewSessionInlinePopoverChanged();
+    void showingNewSessionMenuPopoverChanged();
+    void sessionPresetSheetConfigChanged();
+    void renamingSessionIdChanged();
+    // The rename field of `sessionId` should take the keyboard now.
+    void renameFocusRequested(const QUuid& sessionId);
+
+private:
+    void setRenamingSessionId(const std::optional<QUuid>& value);
+
+    AppState& m_state;
+    bool m_showingFullHistory = false;
+    bool m_showingNewSession = false;
+    bool m_showingNewSessionInlinePopover = false;
+    bool m_showingNewSessionMenuPopover = false;
+    std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
+    std::optional<QUuid> m_draggedSessionPresetId;
+    std::optional<QUuid> m_renamingSessionId;
+    QString m_renameText;
+};

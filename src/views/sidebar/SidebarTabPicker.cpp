@@ -1,0 +1,213 @@
+#include "SidebarTabPicker.h"
+
+#include "AppState.h"
+#include "L10nEnvironment.h"
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const SettingKey<QString> SidebarTabPicker::tabOrderKey {"sidebarTabOrder",
+                                                         QStringLiteral("Sessions,Agents,Skills,Schedules,Files,Shells")};
+
+namespace {
+
+const QList<SidebarTab> kTabsInOrder {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
+                                      SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
+
+QString tabSymbol(SidebarTab tab)
+{
+    switch (tab) {
+    case SidebarTab::Sessions: return QStringLiteral("bubble.left.and.bubble.right");
+    case SidebarTab::Agents: return QStringLiteral("person.2");
+    case SidebarTab::Skills: return QStringLiteral("book.closed");
+    case SidebarTab::Schedules: return QStringLiteral("clock");
+    case SidebarTab::Files: return QStringLiteral("folder");
+    case SidebarTab::Shells: return QStringLiteral("terminal");
+    }
+    return QStringLiteral("bubble.left.and.bubble.right");
+}
+
+// One tab: its symbol over its name, the name shown only while hovered or selected.
+class TabButton : public QWidget {
+public:
+    TabButton(SidebarTab tab, const QString& label, bool selected, std::function<void()> onClick, QWidget* parent)
+        : QWidget(parent), m_tab(tab), m_selected(selected), m_onClick(std::move(onClick))
+    {
+        setAttribute(Qt::WA_Hover);
+        setFixedWidth(48);
+        setToolTip(label);
+        PointingHandCursor::apply(this);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 4);
+        column->setSpacing(2);
+        m_symbol = new QLabel(this);
+        m_symbol->setFixedSize(28, 20);
+        m_symbol->setAlignment(Qt::AlignCenter);
+        column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+        m_label = new QLabel(label, this);
+        m_label->setFont(UiFont::system(8, QFont::Medium));
+        m_label->setAlignment(Qt::AlignCenter);
+        column->addWidget(m_label);
+        render();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+            m_hovered = event->type() == QEvent::HoverEnter;
+            render();
+        }
+        return QWidget::event(event);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        const std::function<void()> onClick = m_onClick;
+        onClick();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_selected)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor accent = palette().color(QPalette::Highlight);
+        accent.setAlphaF(0.15);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(path, accent);
+    }
+
+private:
+    void render()
+    {
+        const QColor color = m_selected ? palette().color(QPalette::WindowText)
+                                        : AppColors::color(AppColors::AppSecondary, this);
+        m_symbol->setPixmap(SymbolIcon::tinted(tabSymbol(m_tab), color, 15, devicePixelRatioF()));
+        QColor labelColor = color;
+        // The name keeps its space while hidden, so the strip never changes height.
+        if (!m_selected && !m_hovered)
+            labelColor.setAlpha(0);
+        QPalette labelPalette = m_label->palette();
+        labelPalette.setColor(QPalette::WindowText, labelColor);
+        m_label->setPalette(labelPalette);
+    }
+
+    SidebarTab m_tab;
+    bool m_selected;
+    bool m_hovered = false;
+    std::function<void()> m_onClick;
+    QLabel* m_symbol;
+    QLabel* m_label;
+};
+
+}  // namespace
+
+SidebarTabPicker::SidebarTabPicker(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addSpacing(8);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(4);
+    row->addLayout(m_buttons);
+    m_overflowButton = new QToolButton(this);
+    m_overflowButton->setAutoRaise(true);
+    m_overflowButton->setPopupMode(QToolButton::InstantPopup);
+    m_overflowButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_overflowButton->setFixedSize(28, 28);
+    PointingHandCursor::apply(m_overflowButton);
+    row->addWidget(m_overflowButton);
+    row->addSpacing(8);
+    row->addStretch(1);
+
+    connect(&m_state, &AppState::sidebarTabChanged, this, &SidebarTabPicker::rebuild);
+    Settings::shared().observe(QLatin1String(tabOrderKey.name), this, [this] { rebuild(); });
+    rebuild();
+}
+
+QList<SidebarTab> SidebarTabPicker::allOrderedTabs(const QString& storedOrder)
+{
+    QList<SidebarTab> order;
+    for (const QString& piece : storedOrder.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const std::optional<SidebarTab> tab = fromRaw<SidebarTab>(piece);
+        if (tab && !order.contains(*tab))
+            order.append(*tab);
+    }
+    for (const SidebarTab tab : kTabsInOrder) {
+        if (!order.contains(tab))
+            order.append(tab);
+    }
+    return order;
+}
+
+QString SidebarTabPicker::tabLabel(SidebarTab tab, const L10n& l10n)
+{
+    switch (tab) {
+    case SidebarTab::Sessions: return l10n.text(QStringLiteral("Sessions"), QStringLiteral("セッション"));
+    case SidebarTab::Agents: return l10n.text(QStringLiteral("Agents"), QStringLiteral("エージェント"));
+    case SidebarTab::Skills: return l10n.text(QStringLiteral("Skills"), QStringLiteral("スキル"));
+    case SidebarTab::Schedules: return l10n.text(QStringLiteral("Schedules"), QStringLiteral("スケジュール"));
+    case SidebarTab::Files: return l10n.text(QStringLiteral("Files"), QStringLiteral("ファイル"));
+    case SidebarTab::Shells: return l10n.text(QStringLiteral("Shells"), QStringLiteral("シェル"));
+    }
+    return QString();
+}
+
+QList<SidebarTab> SidebarTabPicker::displayedTabs() const
+{
+    return allOrderedTabs(Settings::shared().value(tabOrderKey)).mid(0, shownTabCount);
+}
+
+QList<SidebarTab> SidebarTabPicker::overflowTabs() const
+{
+    return allOrderedTabs(Settings::shared().value(tabOrderKey)).mid(shownTabCount);
+}
+
+void SidebarTabPicker::rebuild()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    while (QLayoutItem* item = m_buttons->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    AppState& state = m_state;
+    for (const SidebarTab tab : displayedTabs()) {
+        m_buttons->addWidget(new TabButton(tab, tabLabel(tab, l10n), state.sidebarTab() == tab,
+                                           [&state, tab] { state.setSidebarTab(tab); }, this));
+    }
+
+    const QList<SidebarTab> overflow = overflowTabs();
+    m_overflowButton->setVisible(!overflow.isEmpty());
+    m_overflowButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("chevron.down"),
+                                               AppColors::color(AppColors::AppSecondary, this), 11, 2.0)));
+    auto* menu = new QMenu(m_overflowButton);
+    for (const SidebarTab tab : overflow) {
+        menu->addAction(QIcon(SymbolIcon::tinted(tabSymbol(tab), palette().color(QPalette::WindowText), 14, 2.0)),
+                        tabLabel(tab, l10n), &state, [&state, tab] { state.setSidebarTab(tab); });
+    }
+    if (QMenu* previous = m_overflowButton->menu())
+        previous->deleteLater();
+    m_overflowButton->setMenu(menu);
+}
+
+void SidebarTabPicker::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        rebuild();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "L10n.h"
+#include "Settings.h"
+#include "SidebarTab.h"
+
+#include <QList>
+#include <QWidget>
+
+class AppState;
+class QHBoxLayout;
+class QToolButton;
+
+// The strip of tab buttons at the top of the sidebar. It shows the first four tabs of the user's tab
+// order as buttons and the others in a menu at its end; picking one selects it in the store.
+class SidebarTabPicker : public QWidget {
+    Q_OBJECT
+public:
+    static const SettingKey<QString> tabOrderKey;
+    static constexpr int shownTabCount = 4;
+
+    explicit SidebarTabPicker(AppState& state, QWidget* parent = nullptr);
+
+    // The full order a stored value gives: the names it holds that exactly name a tab, in its order,
+    // then every tab it leaves out, in the tabs' own order.
+    static QList<SidebarTab> allOrderedTabs(const QString& storedOrder);
+    static QString tabLabel(SidebarTab tab, const L10n& l10n);
+
+    QList<SidebarTab> displayedTabs() const;
+    QList<SidebarTab> overflowTabs() const;
+    QToolButton* overflowButton() const { return m_overflowButton; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+
+    AppState& m_state;
+    QHBoxLayout* m_buttons;
+    QToolButton* m_overflowButton;
+};

@@ -1,0 +1,163 @@
+#include "SidebarView.h"
+
+#include "AppState.h"
+#include "Logger.h"
+#include "NewSessionSheet.h"
+#include "SessionsTabView.h"
+#include "SidebarBottomBar.h"
+#include "SidebarState.h"
+#include "SidebarStoreOperations.h"
+#include "SidebarTabPicker.h"
+#include "theme/ThemedBackground.h"
+
+#include <QSet>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const Logger kLog(QStringLiteral("Sidebar"));
+
+const QList<SidebarTab> kAllTabs {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
+                                  SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
+
+// A strip of the sidebar on the themed surface, padded as the frame asks.
+QWidget* surfaceStrip(QWidget* content, int horizontal, int vertical, QWidget* parent)
+{
+    auto* strip = new QWidget(parent);
+    auto* layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    layout->addWidget(content);
+    ThemedBackground::install(strip);
+    return strip;
+}
+
+}  // namespace
+
+SidebarView::SidebarView(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebarState(new SidebarState(state, this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_tabPicker = new SidebarTabPicker(state, this);
+    column->addWidget(surfaceStrip(m_tabPicker, 12, 3, this));
+
+    m_tabs = new QStackedWidget(this);
+    for (const SidebarTab tab : kAllTabs) {
+        QWidget* page = tab == SidebarTab::Sessions ? m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs)
+                                                    : new QWidget(m_tabs);
+        m_tabPages.insert(tab, page);
+        m_tabs->addWidget(page);
+    }
+    column->addWidget(m_tabs, 1);
+
+    m_bottomBar = new SidebarBottomBar(state, this);
+    column->addWidget(surfaceStrip(m_bottomBar, 12, 8, this));
+
+    showSelectedTab();
+    connect(&m_state, &AppState::sidebarTabChanged, this, [this] {
+        showSelectedTab();
+        if (m_state.sidebarTab() == SidebarTab::Files)
+            SidebarStoreOperations::loadFileTree(m_state);
+    });
+
+    connect(m_sidebarState, &SidebarState::showingNewSessionChanged, this, [this] {
+        if (m_sidebarState->showingNewSession())
+            presentNewSessionSheet();
+    });
+    // The full history and the preset sheet are not part of this build yet; their fields close again.
+    connect(m_sidebarState, &SidebarState::showingFullHistoryChanged, this, [this] {
+        if (!m_sidebarState->showingFullHistory())
+            return;
+        kLog.warning(QStringLiteral("The session history sheet is not available in this build"));
+        m_sidebarState->setShowingFullHistory(false);
+    });
+    connect(m_sidebarState, &SidebarState::sessionPresetSheetConfigChanged, this, [this] {
+        if (!m_sidebarState->sessionPresetSheetConfig())
+            return;
+        kLog.warning(QStringLiteral("The session preset sheet is not available in this build"));
+        m_sidebarState->setSessionPresetSheetConfig(std::nullopt);
+    });
+}
+
+void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
+{
+    QWidget* previous = m_tabPages.value(tab);
+    const int index = m_tabs->indexOf(previous);
+    m_tabs->insertWidget(index, content);
+    m_tabs->removeWidget(previous);
+    previous->deleteLater();
+    m_tabPages.insert(tab, content);
+    if (tab == SidebarTab::Sessions)
+        m_sessionsTab = nullptr;
+    showSelectedTab();
+}
+
+QWidget* SidebarView::tabContent(SidebarTab tab) const
+{
+    return m_tabPages.value(tab);
+}
+
+void SidebarView::showSelectedTab()
+{
+    m_tabs->setCurrentWidget(m_tabPages.value(m_state.sidebarTab()));
+}
+
+void SidebarView::presentNewSessionSheet()
+{
+    auto* sheet = new NewSessionSheet(m_state, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, m_sidebarState, [sidebar = m_sidebarState] { sidebar->setShowingNewSession(false); });
+    sheet->open();
+}
+
+QList<AgentSession> SidebarView::sortedSessions(const QList<AgentSession>& activeSessions,
+                                                const QHash<QUuid, QDateTime>& lastInteraction)
+{
+    QList<AgentSession> sessions;
+    for (const AgentSession& session : activeSessions) {
+        if (!session.shellType)
+            sessions.append(session);
+    }
+    const auto activity = [&lastInteraction](const AgentSession& session) {
+        return lastInteraction.value(session.id, session.startedAt);
+    };
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [&activity](const AgentSession& a, const AgentSession& b) { return activity(a) > activity(b); });
+    return sessions;
+}
+
+QList<SessionRecord> SidebarView::historyRecords(const QList<AgentSession>& activeSessions,
+                                                 const QList<SessionRecord>& records)
+{
+    QSet<QUuid> open;
+    for (const AgentSession& session : activeSessions)
+        open.insert(session.id);
+    QList<SessionRecord> shown;
+    for (const SessionRecord& record : records) {
+        if (shown.size() == historyLimit)
+            break;
+        if (!open.contains(record.id) && record.claudeResumeId)
+            shown.append(record);
+    }
+    return shown;
+}
+
+QString SidebarView::statusText(const AgentProcessStatus& status, const L10n& l10n)
+{
+    switch (status.statusCase()) {
+    case AgentProcessStatus::Case::Running:
+        return l10n.text(QStringLiteral("Thinking..."), QStringLiteral("考え中..."));
+    case AgentProcessStatus::Case::WaitingForInput:
+        return l10n.text(QStringLiteral("Ready"), QStringLiteral("待機中"));
+    case AgentProcessStatus::Case::Background:
+        return l10n.text(QStringLiteral("Background"), QStringLiteral("BG実行中"));
+    case AgentProcessStatus::Case::Stopped:
+        break;
+    }
+    return l10n.text(QStringLiteral("Stopped"), QStringLiteral("停止"));
+}

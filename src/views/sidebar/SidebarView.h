@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AgentProcessStatus.h"
+#include "AgentSession.h"
+#include "L10n.h"
+#include "SessionRecord.h"
+#include "SidebarTab.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QUuid>
+#include <QWidget>
+
+class AppState;
+class QStackedWidget;
+class SessionsTabView;
+class SidebarBottomBar;
+class SidebarState;
+class SidebarTabPicker;
+
+// The left column of the main window: the tab strip, the selected tab's content and a bottom bar.
+// The selected tab lives in the store, so any view can switch the sidebar; everything else the sidebar
+// shows (open sheets and popovers, an inline rename, a drag) is its own state and goes with it.
+// Every tab's content stays alive while another tab is shown.
+class SidebarView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int historyLimit = 20;
+
+    explicit SidebarView(AppState& state, QWidget* parent = nullptr);
+
+    // The content of a tab whose list is made elsewhere (agents, skills, schedules, files, shells);
+    // the sidebar takes it over. Until one is given the tab is blank.
+    void setTabContent(SidebarTab tab, QWidget* content);
+    QWidget* tabContent(SidebarTab tab) const;
+
+    SidebarState& sidebarState() const { return *m_sidebarState; }
+    SessionsTabView* sessionsTab() const { return m_sessionsTab; }
+    SidebarTabPicker* tabPicker() const { return m_tabPicker; }
+    SidebarBottomBar* bottomBar() const { return m_bottomBar; }
+
+    // The open agent sessions (shells have a tab of their own), the latest activity first: a session's
+    // last prompt or turn start, else its start. Equal times keep their tab order.
+    static QList<AgentSession> sortedSessions(const QList<AgentSession>& activeSessions,
+                                              const QHash<QUuid, QDateTime>& lastInteraction);
+    // The newest `historyLimit` records, in history order, that can be resumed and whose session is
+    // not open any more.
+    static QList<SessionRecord> historyRecords(const QList<AgentSession>& activeSessions,
+                                               const QList<SessionRecord>& records);
+    // The word for a session's state in the interface language.
+    static QString statusText(const AgentProcessStatus& status, const L10n& l10n);
+
+private:
+    void showSelectedTab();
+    void presentNewSessionSheet();
+
+    AppState& m_state;
+    SidebarState* m_sidebarState;
+    SidebarTabPicker* m_tabPicker;
+    QStackedWidget* m_tabs;
+    QMap<SidebarTab, QWidget*> m_tabPages;
+    SessionsTabView* m_sessionsTab;
+    SidebarBottomBar* m_bottomBar;
+};

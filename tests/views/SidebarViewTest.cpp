@@ -1,0 +1,568 @@
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "AppState.h"
+#include "ElidedLabel.h"
+#include "FakeSessionTerminal.h"
+#include "L10nEnvironment.h"
+#include "SessionHistoryService.h"
+#include "SessionStatusIcon.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+#include "sidebar/AddIconButton.h"
+#include "sidebar/NewSessionPopover.h"
+#include "sidebar/NewSessionSheet.h"
+#include "sidebar/SessionRowView.h"
+#include "sidebar/SessionsTabView.h"
+#include "sidebar/SidebarBottomBar.h"
+#include "sidebar/SidebarState.h"
+#include "sidebar/SidebarTabPicker.h"
+#include "sidebar/SidebarView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+AgentSession openSession(const QString& name, const QUuid& agentId = QUuid())
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = agentId.isNull() ? session.id : agentId;
+    session.agentName = name;
+    session.startedAt = QDateTime::currentDateTime();
+    return session;
+}
+
+AgentSession shellSession()
+{
+    AgentSession shell = openSession(QStringLiteral("bash"));
+    shell.shellType = ShellType::Bash;
+    return shell;
+}
+
+void append(AppState& state, const AgentSession& session)
+{
+    QList<AgentSession> sessions = state.activeSessions();
+    sessions.append(session);
+    state.setActiveSessions(sessions);
+}
+
+AgentProcess* registerProcess(AppState& state, const AgentSession& session, const AgentProcessStatus& status)
+{
+    auto* process = new AgentProcess(session.agentId);
+    process->setStatus(status);
+    state.processManager().registerProcess(session.id, process);
+    return process;
+}
+
+SessionRowView* rowFor(const SessionsTabView& tab, const QUuid& sessionId)
+{
+    for (SessionRowView* row : tab.sessionRows()) {
+        if (row->model().session.id == sessionId)
+            return row;
+    }
+    return nullptr;
+}
+
+QStringList shownNames(const SessionsTabView& tab)
+{
+    QStringList names;
+    for (SessionRowView* row : tab.sessionRows())
+        names.append(row->model().displayName);
+    return names;
+}
+
+}  // namespace
+
+class SidebarViewTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        state = std::make_unique<AppState>();
+        state->processManager().terminalFactory = [] { return new FakeSessionTerminal; };
+        sidebar = std::make_unique<SidebarView>(*state);
+        sidebar->resize(260, 700);
+        sidebar->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        sidebar.reset();
+        state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    SessionsTabView& tab() { return *sidebar->sessionsTab(); }
+
+    Agent loadAgent(const QString& name, const QString& color)
+    {
+        writeHomeFile(QStringLiteral(".claude/agents/%1.md").arg(name),
+                      QStringLiteral("---\nname: %1\ndescription: test\ncolor: %2\n---\nPrompt.\n").arg(name, color).toUtf8());
+        state->reloadAgents();
+        for (const Agent& agent : state->agents()) {
+            if (agent.name == name)
+                return agent;
+        }
+        ADD_FAILURE() << "agent not loaded: " << name.toStdString();
+        return Agent();
+    }
+
+    // Only the given tools can be found: nothing on the PATH, each one named in the settings.
+    void installOnly(const QList<CLIProviderType>& providers)
+    {
+        setEnvironment("PATH", "/usr/bin:/bin");
+        for (const CLIProviderType provider : providers) {
+            const bool codex = provider == CLIProviderType::Codex;
+            Settings::shared().setValue(codex ? AgentToolSettings::codexBinaryPath : AgentToolSettings::claudeBinaryPath,
+                                        fixturesBinDirectory() + (codex ? "/codex" : "/claude"));
+        }
+    }
+
+    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
+    {
+        return static_cast<FakeSessionTerminal*>(state->processManager().terminalView(sessionId));
+    }
+    QString openProject(const QString& name)
+    {
+        const QString folder = home() + QStringLiteral("/work/") + name;
+        QDir().mkpath(folder);
+        state->setProjectSelection(ProjectSelection::forProject(
+            Project {QUuid::createUuid(), name, Project::directoryUrl(folder), QDateTime::currentDateTime()}));
+        return folder;
+    }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<SidebarView> sidebar;
+};
+
+TEST_F(SidebarViewTest, TheSessionsTabIsEmptyUntilThereIsASessionPresetOrResumableRecord)
+{
+    EXPECT_TRUE(tab().isShowingEmptyState());
+
+    append(*state, shellSession());
+    settle();
+    EXPECT_TRUE(tab().isShowingEmptyState()) << "shells belong to their own tab";
+
+    // A record without a resume identifier cannot be listed either.
+    AgentSession ended = openSession(QStringLiteral("writer"));
+    state->sessionHistoryService().recordSessionStart(ended);
+    settle();
+    EXPECT_TRUE(tab().isShowingEmptyState());
+
+    state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    settle();
+    EXPECT_FALSE(tab().isShowingEmptyState());
+    ASSERT_EQ(tab().historyGroups().size(), 1);
+    EXPECT_EQ(tab().historyGroups().first().first, "Today");
+    EXPECT_EQ(tab().historyGroups().first().second, QList<QUuid> {ended.id});
+    // No open agent session: the placeholder offers the plus button and the "New Session" button.
+    EXPECT_TRUE(tab().sessionRows().isEmpty());
+    EXPECT_NE(tab().visibleNewSessionButton(), nullptr);
+    EXPECT_NE(tab().visibleAddButton(), nullptr);
+
+    const AgentSession running = openSession(QStringLiteral("reviewer"));
+    append(*state, running);
+    settle();
+    EXPECT_EQ(shownNames(tab()), QStringList {"reviewer"});
+    EXPECT_EQ(tab().visibleNewSessionButton(), nullptr);
+    EXPECT_NE(tab().visibleAddButton(), nullptr);
+
+    // A record of a session that is still open stays out of the history.
+    state->sessionHistoryService().recordSessionStart(running);
+    state->sessionHistoryService().finalizeSession(running.id, std::nullopt, QStringLiteral("resume-2"), std::nullopt);
+    settle();
+    EXPECT_EQ(tab().historyGroups().first().second, QList<QUuid> {ended.id});
+}
+
+TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
+{
+    const Agent reviewer = loadAgent(QStringLiteral("reviewer"), QStringLiteral("magenta"));
+    const AgentSession first = openSession(QStringLiteral("reviewer"), reviewer.id);
+    AgentSession second = openSession(QStringLiteral("reviewer"), reviewer.id);
+    second.workingDirectory = QStringLiteral("/srv/app/");
+    AgentSession creation = openSession(QStringLiteral("reviewer"), reviewer.id);
+    creation.isCreationSession = true;
+    AgentSession chat = openSession(QStringLiteral("chatty"));
+    chat.displayMode = SessionDisplayMode::Chat;
+    const AgentSession unknown = openSession(QStringLiteral("gone"));
+    for (const AgentSession& session : {first, second, creation, chat, unknown})
+        append(*state, session);
+    for (int index = 0; index < 5; ++index)
+        append(*state, shellSession());
+    const AgentSession tenth = openSession(QStringLiteral("tenth"));
+    append(*state, tenth);
+
+    AgentProcess* running = registerProcess(*state, first, AgentProcessStatus::running());
+    running->setHasUnreadOutput(true);
+    AgentProcess* background = registerProcess(*state, second, AgentProcessStatus::background());
+    background->setBackgroundTasks({QStringLiteral("npm test"), QStringLiteral("build")});
+    background->setHasUnreadOutput(true);
+    state->setSelectedSessionId(second.id);
+    settle();
+
+    SessionRowView* firstRow = rowFor(tab(), first.id);
+    SessionRowView* secondRow = rowFor(tab(), second.id);
+    ASSERT_TRUE(firstRow && secondRow);
+    EXPECT_EQ(firstRow->model().displayName, "reviewer #1");
+    EXPECT_EQ(secondRow->model().displayName, "reviewer #2");
+    EXPECT_EQ(rowFor(tab(), creation.id)->model().displayName, "reviewer");
+
+    // The selected row never shows the unread dot; the other one does.
+    EXPECT_TRUE(secondRow->model().isSelected);
+    EXPECT_FALSE(secondRow->model().showsUnreadDot);
+    EXPECT_TRUE(firstRow->model().showsUnreadDot);
+
+    EXPECT_EQ(firstRow->model().status, AgentProcessStatus::running());
+    EXPECT_TRUE(firstRow->findChild<SessionStatusIcon*>()->isPulsing());
+    EXPECT_EQ(secondRow->model().statusLineText(L10n()), QStringLiteral("Background \u00B7 2"));
+    EXPECT_EQ(secondRow->model().statusLineText(L10n {AppLanguage::Ja}), QStringLiteral("BG実行中 \u00B7 2"));
+    background->setBackgroundTasks({});
+    settle();
+    EXPECT_EQ(secondRow->model().statusLineText(L10n()), "Background");
+    EXPECT_EQ(rowFor(tab(), creation.id)->model().statusLineText(L10n {AppLanguage::Ja}), "Creating...");
+    EXPECT_EQ(rowFor(tab(), chat.id)->model().status, AgentProcessStatus::waitingForInput());
+    EXPECT_EQ(rowFor(tab(), unknown.id)->model().statusLineText(L10n()), "Stopped");
+    EXPECT_FALSE(rowFor(tab(), unknown.id)->findChild<SessionStatusIcon*>()->isPulsing());
+
+    // A folder of the session's own, else its agent's.
+    EXPECT_EQ(secondRow->model().folderLabel(), "/app");
+    EXPECT_EQ(firstRow->model().folderLabel(), QLatin1Char('/') + QDir(reviewer.effectiveDirectory()).dirName());
+    EXPECT_EQ(rowFor(tab(), unknown.id)->model().folderLabel(), "");
+    EXPECT_FALSE(rowFor(tab(), unknown.id)->model().agentColor.has_value());
+    EXPECT_EQ(firstRow->model().agentColor, AgentColor::Magenta);
+
+    // Numbers count every open tab, shells included; the tenth has none.
+    EXPECT_EQ(firstRow->model().shortcutNumber, 1);
+    EXPECT_EQ(rowFor(tab(), unknown.id)->model().shortcutNumber, 5);
+    EXPECT_EQ(rowFor(tab(), tenth.id)->model().shortcutNumber, std::nullopt);
+
+    // A selection in the other pane does not highlight the row.
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    state->updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
+    settle();
+    // Coming on screen there read the output; a turn that ends later marks it again.
+    running->setHasUnreadOutput(true);
+    settle();
+    EXPECT_FALSE(firstRow->model().isSelected);
+    EXPECT_TRUE(firstRow->model().showsUnreadDot);
+}
+
+TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
+{
+    const AgentSession left = openSession(QStringLiteral("left"));
+    AgentSession right = openSession(QStringLiteral("right"));
+    right.paneId = PaneID::Secondary;
+    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    state->updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    append(*state, left);
+    append(*state, right);
+    settle();
+
+    QTest::mouseClick(rowFor(tab(), right.id), Qt::LeftButton);
+    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state->pane(PaneID::Secondary).selectedSessionId, right.id);
+    EXPECT_EQ(state->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+
+    QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
+    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state->selectedSessionId(), left.id);
+}
+
+TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
+{
+    const QUuid agentId = QUuid::createUuid();
+    const AgentSession first = openSession(QStringLiteral("reviewer"), agentId);
+    const AgentSession second = openSession(QStringLiteral("reviewer"), agentId);
+    AgentSession creation = openSession(QStringLiteral("maker"));
+    creation.isCreationSession = true;
+    for (const AgentSession& session : {first, second, creation})
+        append(*state, session);
+    settle();
+    SidebarState& sidebarState = sidebar->sidebarState();
+    const auto activeName = [&](const QUuid& id) -> std::optional<QString> {
+        for (const AgentSession& session : state->activeSessions()) {
+            if (session.id == id)
+                return session.customName;
+        }
+        return std::nullopt;
+    };
+
+    // The field starts from the name without its number and takes the keyboard a moment later.
+    QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
+    EXPECT_EQ(sidebarState.renamingSessionId(), first.id);
+    QLineEdit* field = rowFor(tab(), first.id)->renameField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "reviewer");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, "Lead");
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(activeName(first.id), QStringLiteral("Lead"));
+    EXPECT_FALSE(sidebarState.renamingSessionId().has_value());
+    EXPECT_EQ(rowFor(tab(), first.id)->renameField(), nullptr);
+    EXPECT_EQ(rowFor(tab(), second.id)->model().displayName, "reviewer #2");
+
+    // Escape leaves the name as it was.
+    QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
+    field = rowFor(tab(), first.id)->renameField();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "X");
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(activeName(first.id), QStringLiteral("Lead"));
+    EXPECT_FALSE(sidebarState.renamingSessionId().has_value());
+
+    // An empty name gives the session its own name back.
+    QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
+    field = rowFor(tab(), first.id)->renameField();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    field->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(activeName(first.id), std::nullopt);
+    EXPECT_EQ(rowFor(tab(), first.id)->model().displayName, "reviewer #1");
+
+    // Clicking elsewhere keeps what was typed.
+    QTest::mouseDClick(rowFor(tab(), second.id), Qt::LeftButton);
+    field = rowFor(tab(), second.id)->renameField();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, "Second");
+    QTest::mouseClick(rowFor(tab(), first.id), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(activeName(second.id), QStringLiteral("Second"));
+    EXPECT_EQ(activeName(first.id), std::nullopt);
+
+    // A creation session keeps its name.
+    QTest::mouseDClick(rowFor(tab(), creation.id), Qt::LeftButton);
+    EXPECT_FALSE(sidebarState.renamingSessionId().has_value());
+}
+
+TEST_F(SidebarViewTest, WithoutAgentsTheNewSessionButtonStartsAtOnceAndAFailureLeavesNoTab)
+{
+    installOnly({});
+    ASSERT_TRUE(tab().isShowingEmptyState());
+    QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(state->errorMessage().has_value());
+    EXPECT_TRUE(state->activeSessions().isEmpty());
+    EXPECT_TRUE(state->sessionHistoryService().records().isEmpty());
+    EXPECT_FALSE(state->selectedSessionId().has_value());
+    EXPECT_FALSE(sidebar->sidebarState().showingNewSessionInlinePopover());
+}
+
+TEST_F(SidebarViewTest, WithAgentsTheNewSessionButtonOffersThePopoverWhichRaisesTheSheet)
+{
+    loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
+    settle();
+    QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(sidebar->sidebarState().showingNewSessionInlinePopover());
+    auto* popover = tab().findChild<NewSessionPopover*>();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(popover->isVisible());
+
+    // "Configure & Start…" closes the popover, then raises the sheet.
+    QWidget* configure = nullptr;
+    for (ElidedLabel* label : popover->findChildren<ElidedLabel*>()) {
+        if (label->text() == QStringLiteral("Configure & Start\u2026"))
+            configure = label->parentWidget();
+    }
+    ASSERT_NE(configure, nullptr);
+    QTest::mouseClick(configure, Qt::LeftButton);
+    EXPECT_FALSE(sidebar->sidebarState().showingNewSessionInlinePopover());
+    settle();
+    EXPECT_TRUE(sidebar->sidebarState().showingNewSession());
+    auto* sheet = sidebar->findChild<NewSessionSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+
+    // Escape cancels: nothing starts and the field closes.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(sidebar->sidebarState().showingNewSession());
+    EXPECT_TRUE(state->activeSessions().isEmpty());
+    EXPECT_FALSE(state->errorMessage().has_value());
+}
+
+TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
+{
+    const QString folder = openProject(QStringLiteral("shop"));
+
+    installOnly({CLIProviderType::Codex});
+    {
+        NewSessionSheet sheet(*state, sidebar.get());
+        EXPECT_EQ(sheet.directoryLabel()->text(), folder);
+        EXPECT_EQ(sheet.providerPicker(), nullptr);
+        EXPECT_EQ(sheet.form().selectedProvider, CLIProviderType::Codex);
+        QStringList models;
+        for (int index = 0; index < sheet.modelPicker()->count(); ++index)
+            models.append(sheet.modelPicker()->itemText(index));
+        EXPECT_EQ(models, (QStringList {"Default", "GPT-5.4 Mini", "GPT-5.4"}));
+        EXPECT_EQ(sheet.nameField()->text(), "Terminal");
+    }
+
+    installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
+    state->processManager().cliPathResolver();
+    NewSessionSheet sheet(*state, sidebar.get());
+    ASSERT_NE(sheet.providerPicker(), nullptr);
+    sheet.modelPicker()->setCurrentIndex(2);
+    EXPECT_EQ(sheet.form().selectedModel, AgentModel::sonnet());
+    sheet.providerPicker()->setCurrentIndex(1);
+    EXPECT_EQ(sheet.form().selectedModel, AgentModel::inherit());
+    EXPECT_EQ(sheet.modelPicker()->currentText(), "Default");
+
+    // Manual mode hides the tool fields but keeps them.
+    sheet.show();
+    QTest::keyClicks(sheet.flagsEditor(), "--verbose");
+    sheet.manualSwitch()->setChecked(true);
+    EXPECT_FALSE(sheet.flagsEditor()->isVisible());
+    EXPECT_TRUE(sheet.commandEditor()->isVisible());
+    sheet.manualSwitch()->setChecked(false);
+    EXPECT_EQ(sheet.flagsEditor()->toPlainText(), "--verbose");
+    EXPECT_EQ(sheet.form().customFlags, "--verbose");
+}
+
+TEST_F(SidebarViewTest, AFailedStartStillClosesTheSheet)
+{
+    installOnly({});
+    NewSessionSheet sheet(*state, sidebar.get());
+    sheet.show();
+    QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(state->errorMessage().has_value());
+    EXPECT_TRUE(state->activeSessions().isEmpty());
+    EXPECT_TRUE(state->sessionHistoryService().records().isEmpty());
+}
+
+TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
+{
+    SidebarTabPicker* picker = sidebar->tabPicker();
+    EXPECT_EQ(picker->displayedTabs(),
+              (QList<SidebarTab> {SidebarTab::Sessions, SidebarTab::Agents, SidebarTab::Skills, SidebarTab::Schedules}));
+    QMenu* overflow = picker->overflowButton()->menu();
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_EQ(overflow->actions().size(), 2);
+    EXPECT_EQ(overflow->actions().at(0)->text(), "Files");
+    overflow->actions().at(1)->trigger();
+    EXPECT_EQ(state->sidebarTab(), SidebarTab::Shells);
+    EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sidebar->tabContent(SidebarTab::Shells));
+
+    Settings::shared().setValue(SidebarTabPicker::tabOrderKey, QStringLiteral("Shells,Files"));
+    settle();
+    EXPECT_EQ(picker->overflowTabs(), (QList<SidebarTab> {SidebarTab::Skills, SidebarTab::Schedules}));
+
+    // Each tab's content stays alive while another one is shown.
+    QWidget* sessions = sidebar->tabContent(SidebarTab::Sessions);
+    state->setSidebarTab(SidebarTab::Sessions);
+    EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sessions);
+}
+
+TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
+{
+    QPushButton* team = sidebar->bottomBar()->teamButton();
+    state->setSidebarTab(SidebarTab::Agents);
+    EXPECT_FALSE(team->isVisibleTo(sidebar.get())) << "no agent loaded";
+    loadAgent(QStringLiteral("reviewer"), QStringLiteral("red"));
+    EXPECT_TRUE(team->isVisibleTo(sidebar.get()));
+
+    // Open behind another tab: brought to the front, still open.
+    state->setOrgChartTabOpen(true);
+    state->setCenterPane(CenterPane::FileEditor);
+    team->click();
+    EXPECT_EQ(state->centerPane(), CenterPane::OrgChart);
+    EXPECT_TRUE(state->orgChartTabOpen());
+    team->click();
+    EXPECT_EQ(state->centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(state->orgChartTabOpen());
+
+    state->setSidebarTab(SidebarTab::Sessions);
+    EXPECT_FALSE(team->isVisibleTo(sidebar.get()));
+}
+
+TEST_F(SidebarViewTest, ANewPromptMovesItsSessionToTheTopAndShowsOnItsRow)
+{
+    AgentSession older = openSession(QStringLiteral("older"));
+    older.startedAt = QDateTime::currentDateTime().addSecs(-600);
+    const AgentSession newer = openSession(QStringLiteral("newer"));
+    append(*state, older);
+    append(*state, newer);
+    registerProcess(*state, older, AgentProcessStatus::waitingForInput());
+    settle();
+    EXPECT_EQ(shownNames(tab()), (QStringList {"newer", "older"}));
+
+    state->processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
+    settle();
+    EXPECT_EQ(shownNames(tab()), (QStringList {"older", "newer"}));
+    EXPECT_EQ(rowFor(tab(), older.id)->model().lastPrompt, QStringLiteral("Explain the failing test"));
+    EXPECT_FALSE(rowFor(tab(), newer.id)->model().lastPrompt.has_value());
+}
+
+TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
+{
+    installOnly({CLIProviderType::Codex});
+    const QString folder = openProject(QStringLiteral("shop"));
+    QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(state->errorMessage().has_value()) << state->errorMessage()->toStdString();
+    ASSERT_EQ(state->activeSessions().size(), 1);
+    const AgentSession session = state->activeSessions().first();
+    EXPECT_EQ(session.agentName, "Terminal");
+    EXPECT_EQ(session.agentId, session.id);
+    EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(session.workingDirectory, folder);
+    EXPECT_EQ(state->selectedSessionId(), session.id);
+    EXPECT_EQ(state->centerPane(), CenterPane::Terminal);
+    ASSERT_EQ(state->sessionHistoryService().records().size(), 1);
+    EXPECT_EQ(state->sessionHistoryService().records().first().id, session.id);
+    ASSERT_NE(terminalOf(session.id), nullptr);
+    EXPECT_TRUE(terminalOf(session.id)->launches.front().arguments.join(' ').contains("codex"));
+    EXPECT_EQ(shownNames(tab()), QStringList {"Terminal"});
+}
+
+TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
+{
+    installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
+    NewSessionSheet sheet(*state, sidebar.get());
+    sheet.show();
+    sheet.nameField()->setText(QStringLiteral("  Review  "));
+    sheet.setWorkingDirectory(home());
+    sheet.providerPicker()->setCurrentIndex(1);
+    sheet.modelPicker()->setCurrentIndex(2);
+    QTest::keyClicks(sheet.flagsEditor(), " --search ");
+    QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_FALSE(state->errorMessage().has_value()) << state->errorMessage()->toStdString();
+    ASSERT_EQ(state->activeSessions().size(), 1);
+    const AgentSession session = state->activeSessions().first();
+    EXPECT_EQ(session.agentName, "Review");
+    EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(session.workingDirectory, home());
+    EXPECT_EQ(state->selectedSessionId(), session.id);
+    const QString commandLine = terminalOf(session.id)->launches.front().arguments.join(' ');
+    EXPECT_TRUE(commandLine.contains("--search")) << commandLine.toStdString();
+    EXPECT_TRUE(commandLine.contains("gpt-5.4")) << commandLine.toStdString();
+}

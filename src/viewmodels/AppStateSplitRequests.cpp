@@ -101,7 +101,7 @@ SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlR
 
     const QUuid sessionId = std::get<QUuid>(launched);
     if (!title.isEmpty() && !namedByTitle)
-        updateSession(sessionId, [&title](AgentSession& session) { session.customName = title; });
+        renameSession(sessionId, title);
     m_pendingHandoffPrompts.insert(sessionId, prompt);
     emit pendingHandoffPromptsChanged();
     SessionControlResponse response = SessionControlResponse::success();

@@ -9,6 +9,7 @@
 #include "InspectorRouter.h"
 #include "SidePanels.h"
 #include "ToastView.h"
+#include "sidebar/SidebarView.h"
 #include "TopBarView.h"
 #include "WindowTitle.h"
 #include "theme/ThemedBackground.h"
@@ -19,12 +20,6 @@
 namespace {
 constexpr int kTopBarHeight = 32;
 
-QWidget* placeholder(const QString& name, QWidget* parent)
-{
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(name);
-    return widget;
-}
 }  // namespace
 
 ContentView::ContentView(AppState& store, QWidget* parent)
@@ -33,7 +28,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_panels(new SidePanels(this)),
       m_topBar(new TopBarView(store, this)),
       m_sidebarColumn(new QWidget(this)),
-      m_sidebar(placeholder(QStringLiteral("sidebarSlot"), m_sidebarColumn)),
+      m_sidebar(new SidebarView(store, m_sidebarColumn)),
       m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
       m_centerArea(new CenterPaneArea(store, this)),
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),

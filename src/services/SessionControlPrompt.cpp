@@ -1,5 +1,10 @@
 #include "SessionControlPrompt.h"
 
+#include "Logger.h"
+#include "Utf8Text.h"
+
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -7,7 +12,7 @@ namespace {
 // The agents read this text verbatim; the helper's commands and options it names are the helper's.
 const char* const kIntegrationText = R"TEXT(# Brindlow app integration
 
-This session runs inside the Brindlow desktop app. The app bundles a helper CLI whose path is in `$BRINDLOW_CLI`. Use it for the requests below; report the command's outcome honestly and never claim success if it failed.
+This session runs inside the Brindlow Linux desktop app. The app bundles a helper CLI whose path is in `$BRINDLOW_CLI`. Use it for the requests below; report the command's outcome honestly and never claim success if it failed.
 
 ## Open a file in the editor pane
 
@@ -51,6 +56,9 @@ Brindlow only lists agents from `~/.claude/agents/` and from registered projects
 ```
 
 It is a no-op for directories that are already registered and does not switch the user's current project.)TEXT";
+
+// Skills that older versions installed for what the integration text now says.
+const char* const kLegacySkillNames[] = {"brindlow-open-file", "brindlow-session-split"};
 
 void appendScalar(QString& out, char32_t scalar)
 {
@@ -108,6 +116,31 @@ QString tomlBasicString(const QString& value)
         appendScalar(out, scalar);
     out += QLatin1Char('"');
     return out;
+}
+
+void removeLegacySkills()
+{
+    const Logger log(QStringLiteral("SessionControlPrompt"));
+    for (const char* name : kLegacySkillNames) {
+        const QString skillName = QString::fromLatin1(name);
+        const QString folder = QDir::homePath() + QStringLiteral("/.claude/skills/") + skillName;
+        const QString file = folder + QStringLiteral("/SKILL.md");
+        const auto text = Utf8Text::readFile(file);
+        // Only the file an older version wrote goes; a user's own skill of that name stays.
+        if (!text || !text->startsWith(QStringLiteral("---\nname: ") + skillName + QLatin1Char('\n'))
+            || !text->contains(QLatin1String("$BRINDLOW_CLI")))
+            continue;
+        QFile skillFile(file);
+        if (!skillFile.remove()) {
+            log.info(QStringLiteral("failed to remove legacy skill %1: %2").arg(file, skillFile.errorString()));
+            continue;
+        }
+        QDir skillFolder(folder);
+        if (skillFolder.exists()
+            && skillFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+            QDir().rmdir(folder);
+        log.info(QStringLiteral("removed legacy skill at ") + file);
+    }
 }
 
 }  // namespace SessionControlPrompt

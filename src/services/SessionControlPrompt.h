@@ -19,4 +19,10 @@ std::optional<QString> combined(const std::optional<QString>& memoryContext, boo
 // U+007F as \uXXXX, everything else unchanged.
 QString tomlBasicString(const QString& value);
 
+// Deletes the SKILL.md of the skills `brindlow-open-file` and `brindlow-session-split` in
+// ~/.claude/skills when an older version wrote it (its front matter names the skill and it uses
+// $BRINDLOW_CLI), then the skill's folder if nothing else is left in it. Never fails: problems are
+// logged or skipped.
+void removeLegacySkills();
+
 }  // namespace SessionControlPrompt

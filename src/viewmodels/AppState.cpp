@@ -14,6 +14,7 @@
 #include "MemoryExtractor.h"
 #include "OpenFileWatcherService.h"
 #include "ScheduleManager.h"
+#include "SessionControlServer.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "SkillCatalog.h"
@@ -31,6 +32,8 @@ const SettingKey<bool> kEditorWordWrap {"editorWordWrap", false};
 AppState::~AppState()
 {
     // The services go with the store; none of them may call back into a store that is half gone.
+    // Requests still in flight are closed unanswered.
+    m_sessionControlServer.reset();
     m_processManager->onSessionTerminated = nullptr;
     m_processManager->onResumeIdDetected = nullptr;
     m_processManager->onStatusChanged = nullptr;

@@ -3,6 +3,7 @@
 #include "Agent.h"
 #include "AgentParseError.h"
 #include "AgentSession.h"
+#include "CLIProviderType.h"
 #include "ChatSessionManager.h"
 #include "CreationSession.h"
 #include "EditorOption.h"
@@ -15,8 +16,12 @@
 #include "PaneState.h"
 #include "ProcessManagerError.h"
 #include "Project.h"
+#include "ProjectAgentGroup.h"
+#include "ProjectSkillGroup.h"
 #include "ProjectSelection.h"
 #include "RelationWarning.h"
+#include "SessionControlRequest.h"
+#include "SessionControlResponse.h"
 #include "SessionPreset.h"
 #include "ShellType.h"
 #include "ShellPreset.h"
@@ -51,6 +56,7 @@ class MemoryDatabaseManager;
 class MemoryExtractor;
 class OpenFileWatcherService;
 class ScheduleManager;
+class SessionControlServer;
 class SessionHistoryService;
 class SkillCatalog;
 class SkillConfigService;
@@ -225,15 +231,42 @@ public:
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
     InspectorTarget inspectorTarget() const;
-    // The name of what the active pane works on, for the window title: the selected session's folder,
-    // the selected file's project or folder, the scoped project, the last session's folder, the last
-    // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
-    std::optional<QString> activeWorkContext() const;
+    // The catalogue's agent (skill) with the active pane's selected id; none when nothing or an id that
+    // is no longer listed is selected.
+    std::optional<Agent> selectedAgent() const;
+    std::optional<Skill> selectedSkill() const;
+
+    // Split panes. The secondary pane opens empty, showing what the primary pane shows, and takes the
+    // focus; closing it hands its tabs to the primary pane, which takes the focus.
+    void openSecondaryPane();
+    void closeSecondaryPane();
+
     // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
     // and reloads everything that depends on the scope.
     void loadProject(const Project& project);
     // Adds the folder at the front of the list unless a project has the same folder; true when added.
     bool registerProjectIfNeeded(const QString& folderPath);
+
+    // The workspace scope. Switching to the home folder only or to every project reloads what depends
+    // on the scope; nothing happens when the scope is already that one.
+    void selectHome();
+    void selectAll();
+    // The catalogue split by scope, in catalogue order; cloud agents are in neither list.
+    QList<Agent> projectAgents() const;
+    QList<Agent> userAgents() const;
+    QList<Skill> projectSkills() const;
+    QList<Skill> userSkills() const;
+    // The project agents (skills) grouped by their project's name, groups in the order of the registered
+    // projects; agents of no registered project come after them, those without a project as "Unknown".
+    QList<ProjectAgentGroup> agentsByProject() const;
+    QList<ProjectSkillGroup> skillsByProject() const;
+    // The name of what the active pane works on, for the window title: the selected session's folder,
+    // the selected file's project or folder, the scoped project, the last session's folder, the last
+    // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
+    std::optional<QString> activeWorkContext() const;
+    // "<context> — Brindlow", or "Brindlow" alone. It changes with activePaneChanged(),
+    // activeSessionsChanged(), openFilesChanged(), projectSelectionChanged() and projectsChanged().
+    QString windowTitle() const;
 
     // The catalogues.
     void reloadAgents();
@@ -247,13 +280,38 @@ public:
     AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
     SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
 
-    // Selection. Each first saves pending edits of the editing copies.
+    // Selection. Each first saves pending edits: the agent editor's text, the agent copy, the skill copy.
     // Selects the agent in the active pane, keeping an agent editor or org chart in its centre.
     void selectAgent(const Agent& agent);
     // Selects the agent in the active pane and opens the agent editor on its prompt.
     void showAgentEditor(const Agent& agent);
     // Selects the skill in the active pane and opens the skill editor on it.
     void selectSkill(const Skill& skill);
+    // Opens the schedule editor on a local schedule and selects the first agent of the schedule's name.
+    void showScheduleEditor(const AgentSchedule& schedule);
+    // Shows the tab in its own pane, which takes the focus, and selects the tab's agent (found by file
+    // path when its id is gone); a creation tab leaves the agent selection alone. Nothing for an
+    // unknown id.
+    void selectSession(const QUuid& sessionId);
+    // Close the active pane's editor tab. The agent editor's unsaved text and a changed skill copy are
+    // saved first; the schedule editor keeps nothing.
+    void closeAgentEditor();
+    void closeSkillEditor();
+    void closeScheduleEditor();
+
+    // Change the editing copy in place, as the inspector and the editors do; always announced (a whole
+    // copy assigned through the setter is announced only when it is another agent or skill). Nothing
+    // when there is no copy.
+    void updateEditingAgent(const std::function<void(Agent&)>& mutate);
+    void updateEditingSkill(const std::function<void(Skill&)>& mutate);
+
+    // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
+    // reloads), even after the selection has moved on.
+    // Puts that agent's prompt back into the editor.
+    void revertAgentEditor();
+    // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
+    // editing copy, still unsaved.
+    void saveAgentEditor();
     // Ends the AI-assisted creation in progress, closing its tab.
     void endCreationSession();
 
@@ -265,6 +323,22 @@ public:
     void closeTab(const QUuid& sessionId);
     // Closes every tab of the agent, in tab order.
     void closeAllSessions(const QUuid& agentId);
+    // Opens a new tab like this one, on `provider` (none: the tab's own tool): its agent when the
+    // catalogue still has it, else a plain agent-tool session of the same name and folder. Nothing for
+    // an unknown id.
+    void duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider = std::nullopt);
+    // Closes every tab of the agent and starts it again a moment later, on its default tool.
+    void restartAgent(const Agent& agent);
+    // The tab's own name; an empty name gives the tab its agent's name back. Stored as given.
+    void renameSession(const QUuid& sessionId, const QString& name);
+    // selectSession() of the tab at that position of activeSessions() (both panes, tab order); nothing
+    // out of range.
+    void selectSessionByIndex(int index);
+    // The agent a tab menu may start on the other agent tool in place of this tab: the linked agent of
+    // an agent-tool terminal tab, when it has no raw command of its own.
+    std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
+    // The tabs that can receive another tab's context: all but that one and the creation tab.
+    QList<AgentSession> otherActiveSessions(const QUuid& excluding) const;
     // Moves the tab to the other pane of a split editor, where it becomes the selected tab; the pane
     // it left selects its last remaining tab of that kind. Nothing for an unknown id, a tab already
     // in `toPane`, or the secondary pane while the editor is not split.
@@ -304,6 +378,10 @@ public:
     QList<AgentSession> activeShellSessions() const;
 
     // Open files and the file tree.
+    // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
+    // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
+    // openFiles().
+    void openFile(const QUrl& url);
     // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
     // mark; anything else leaves the tab as it was. Nothing for an unknown id.
     void reloadFileFromDisk(const QUuid& fileId);
@@ -312,8 +390,14 @@ public:
     void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
     void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
 
+    // The control channel: one request from an agent's helper tool, answered without alerts.
+    SessionControlResponse handleSessionControlRequest(const SessionControlRequest& request);
+    // Handoff prompts of split sessions that have not yet first waited for input, by session id.
+    const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
+
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
+    SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
     AgentRelationService& relationService() const { return *m_relationService; }
     SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
     CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
@@ -377,6 +461,7 @@ signals:
     void isGitOperationInProgressChanged();
     void lastGitErrorChanged();
     void chatManagersChanged();
+    void pendingHandoffPromptsChanged();
     // Any change that can alter what the active pane holds: either pane, or which pane is active.
     void activePaneChanged();
 
@@ -428,15 +513,46 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+    // The tab's agent: the listed agent with its agent id, else the one with its definition file.
+    std::optional<Agent> agentForSession(const AgentSession& session) const;
+    std::optional<Agent> listedAgent(const QUuid& agentId) const;
+    // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
+    std::optional<Agent> agentEditorSubject() const;
+    void saveAgentEditorIfChanged();
+    // Reloads what depends on the workspace scope, after a change of scope.
+    void reloadForScope();
     // The folder of a manual or shell session: the given one, else the single project's, else none.
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
     // Appends the tab in the active pane and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session);
     void showSessionInActivePane(const QUuid& sessionId);
 
+    // Control channel.
+    void setupSessionControlServer();
+    SessionControlResponse handleOpenFileRequest(const SessionControlRequest& request);
+    SessionControlResponse handlePreviewRequest(const SessionControlRequest& request);
+    SessionControlResponse handleStatusHookRequest(const SessionControlRequest& request);
+    SessionControlResponse handleAddProjectRequest(const SessionControlRequest& request);
+    SessionControlResponse handleSessionSplitRequest(const SessionControlRequest& request);
+    // A split's new session of a named agent (found by SplitAgentResolver): its id, or the failure text.
+    std::variant<QUuid, QString> launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
+                                                  const std::optional<QString>& callerDirectory);
+    // A split's new `claude` session without an agent file, named by the title: its id, or the failure text.
+    std::variant<QUuid, QString> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
+                                                        const std::optional<QString>& model);
+    // The listed agent of a tab: by the tab's agent id, else by its definition file.
+    std::optional<Agent> agentOfTab(const AgentSession& tab) const;
+    // The model the tab's `claude` conversation last answered with, from its transcript.
+    std::optional<QString> runningClaudeModel(const AgentSession& tab) const;
+    // Types the session's handoff prompt into it, once; called when the session first waits for input.
+    void deliverPendingHandoffPrompt(const QUuid& sessionId);
+    void dropPendingHandoffPrompt(const QUuid& sessionId);
+
     // Pane model.
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
+    // Tells the process manager, later on the event loop, which sessions are on screen now.
+    void pushVisibleSessionsLater();
     void handleSelectedAgentChange(const std::optional<QUuid>& newId);
 
     QList<Project> m_projects;
@@ -465,6 +581,9 @@ private:
     int m_cutPasteboardChangeCount {-1};
     std::optional<QString> m_editingAgentContent;
     bool m_agentEditorHasChanges {false};
+    // The agent the editor's text was opened on: its definition file, and its id for an agent without one.
+    QString m_agentEditorSubjectPath;
+    std::optional<QUuid> m_agentEditorSubjectId;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
     QSet<QUuid> m_memoryExtractingSessions;
@@ -494,6 +613,7 @@ private:
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<GitService> m_gitService;
+    std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
     std::unique_ptr<MemoryExtractor> m_memoryExtractor;

@@ -65,49 +65,6 @@ void AppState::saveSkill(const Skill& skill)
     m_skillCatalog->saveSkill(skill);
 }
 
-void AppState::savePendingEdits()
-{
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
-}
-
-void AppState::selectAgent(const Agent& agent)
-{
-    savePendingEdits();
-    setSelectedAgentId(agent.id);
-    setSelectedSkillId(std::nullopt);
-    setEditingAgent(agent);
-    if (centerPane() != CenterPane::AgentEditor && centerPane() != CenterPane::OrgChart)
-        setCenterPane(CenterPane::Terminal);
-}
-
-void AppState::showAgentEditor(const Agent& agent)
-{
-    savePendingEdits();
-    setSelectedAgentId(agent.id);
-    setSelectedSkillId(std::nullopt);
-    setEditingAgent(agent);
-    setEditingAgentContent(agent.systemPrompt);
-    setAgentEditorHasChanges(false);
-    setAgentEditorTabOpen(true);
-    setAgentEditorTabName(agent.name);
-    setCenterPane(CenterPane::AgentEditor);
-}
-
-void AppState::selectSkill(const Skill& skill)
-{
-    savePendingEdits();
-    setSelectedAgentId(std::nullopt);
-    setSelectedSkillId(skill.id);
-    setEditingSkill(skill);
-    setSkillEditorTabOpen(true);
-    setSkillEditorTabName(skill.name);
-    setViewingBundledFileURL(std::nullopt);
-    setCenterPane(CenterPane::SkillEditor);
-}
-
 void AppState::endCreationSession()
 {
     if (m_skillCreationPollTimer) {

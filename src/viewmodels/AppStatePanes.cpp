@@ -84,6 +84,7 @@ void AppState::handleSelectedAgentChange(const std::optional<QUuid>& newId)
     QMetaObject::invokeMethod(
         this,
         [this, newId] {
+            saveAgentEditorIfChanged();
             if (agentHasChanges() && m_editingAgent)
                 saveAgent(*m_editingAgent);
             if (!newId) {

@@ -59,7 +59,7 @@ void AppState::closeTab(const QUuid& sessionId)
         m_processManager->stop(sessionId, QStringLiteral("closeTab"));
     m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, std::nullopt, std::nullopt);
     m_scheduleManager->handleSessionTerminated(sessionId);
-    m_pendingHandoffPrompts.remove(sessionId);
+    dropPendingHandoffPrompt(sessionId);
     removeTab();
     if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
         terminal->detachFromWindow();

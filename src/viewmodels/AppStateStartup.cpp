@@ -16,6 +16,8 @@
 #include "MemoryExtractor.h"
 #include "OpenFileWatcherService.h"
 #include "ScheduleManager.h"
+#include "SessionControlPrompt.h"
+#include "SessionControlServer.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
@@ -64,6 +66,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_gitService = std::make_unique<GitService>();
+    m_sessionControlServer = std::make_unique<SessionControlServer>();
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
     m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
 
@@ -101,6 +104,8 @@ AppState::AppState(QObject* parent) : QObject(parent)
     setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
     setupScheduleManager();
+    setupSessionControlServer();
+    SessionControlPrompt::removeLegacySkills();
     repairSkillUsageHook();
     refreshGitStatus();
     setupGitHeadWatcher();
@@ -128,7 +133,7 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
                         .arg(resumeId.value_or(QStringLiteral("nil")), UuidText::format(sessionId)));
     m_sessionHistoryService->finalizeSession(sessionId, exitStatus, resumeId, terminalText);
     m_scheduleManager->handleSessionTerminated(sessionId);
-    m_pendingHandoffPrompts.remove(sessionId);
+    dropPendingHandoffPrompt(sessionId);
     if (m_creationSession && m_creationSession->id == sessionId) {
         if (m_skillCreationPollTimer) {
             m_skillCreationPollTimer->stop();
@@ -163,8 +168,10 @@ void AppState::setupScheduleManager()
         return openTerminalLink(link, sessionId);
     };
     m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
-        if (status.statusCase() == AgentProcessStatus::Case::WaitingForInput)
-            m_scheduleManager->handleSessionBecameIdle(sessionId);
+        if (status.statusCase() != AgentProcessStatus::Case::WaitingForInput)
+            return;
+        m_scheduleManager->handleSessionBecameIdle(sessionId);
+        deliverPendingHandoffPrompt(sessionId);
     };
     m_scheduleManager->loadSchedules(projectPaths);
 

@@ -1,46 +1,19 @@
 #include "AppState.h"
 
 #include "OpenFileWatcherService.h"
+#include "Utf8Text.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace {
-
-// Media files open as previews; everything else is shown as text.
-FileKind fileKindFor(const QString& path)
-{
-    const QString mimeName = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
-    if (mimeName.startsWith(QLatin1String("image/")))
-        return FileKind::Image;
-    if (mimeName.startsWith(QLatin1String("video/")))
-        return FileKind::Video;
-    if (mimeName.startsWith(QLatin1String("audio/")))
-        return FileKind::Audio;
-    return FileKind::Text;
-}
 
 bool isHtml(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
-}
-
-std::optional<QString> utf8Text(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    // A round trip that changes the bytes means they were not UTF-8.
-    if (text.toUtf8() != bytes)
-        return std::nullopt;
-    return text;
 }
 
 }  // namespace
@@ -69,7 +42,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
     const PaneID sourcePane = sessionPane.value_or(m_activePaneId);
     const PaneID targetPane = sourcePane == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
     const QString path = url.toLocalFile();
-    const FileKind kind = fileKindFor(path);
+    const FileKind kind = fileKindFromExtension(QFileInfo(path).suffix());
     if (!m_secondaryPane) {
         PaneState secondary(PaneID::Secondary);
         secondary.centerPane = CenterPane::FileEditor;
@@ -121,7 +94,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
     opened.paneId = targetPane;
     opened.viewMode = isHtml(path) ? FileViewMode::Preview : FileViewMode::Source;
     if (kind == FileKind::Text) {
-        const std::optional<QString> text = utf8Text(path);
+        const std::optional<QString> text = Utf8Text::readFile(path);
         if (!text)
             return;
         opened.content = *text;

@@ -34,3 +34,8 @@ std::optional<QString> AppState::activeWorkContext() const
         sources.lastOpenFilePath = m_openFiles.last().url.toLocalFile();
     return WindowTitle::activeWorkContext(sources, m_projects);
 }
+
+QString AppState::windowTitle() const
+{
+    return WindowTitle::title(activeWorkContext());
+}

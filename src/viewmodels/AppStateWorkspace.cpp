@@ -56,7 +56,29 @@ void AppState::loadProject(const Project& project)
     reordered.prepend(opened);
     assignAndNotify(m_projects, reordered, &AppState::projectsChanged);
     saveRegisteredProjects();
+    reloadForScope();
+}
 
+void AppState::selectHome()
+{
+    if (m_projectSelection == ProjectSelection::home())
+        return;
+    m_fileWatcher->stopAll();
+    setProjectSelection(ProjectSelection::home());
+    reloadForScope();
+}
+
+void AppState::selectAll()
+{
+    if (m_projectSelection == ProjectSelection::all())
+        return;
+    m_fileWatcher->stopAll();
+    setProjectSelection(ProjectSelection::all());
+    reloadForScope();
+}
+
+void AppState::reloadForScope()
+{
     reloadAgents();
     reloadSkills();
     syncMemoriesToDatabase();

@@ -81,6 +81,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
     connectTopBar();
+    connect(static_cast<CenterPaneArea*>(m_centerArea), &CenterPaneArea::startAgentRequested, &m_store,
+            [this](const Agent& agent) { m_store.startAgent(agent); });
     showSidebar(m_panels->showSidebar());
     showInspector(m_panels->showInspector());
 
@@ -112,6 +114,10 @@ void ContentView::connectTopBar()
     connect(bar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
     connect(m_panels, &SidePanels::showSidebarChanged, bar, &TopBarView::setShowSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, bar, &TopBarView::setShowInspector);
+    connect(bar, &TopBarView::selectHomeRequested, &m_store, &AppState::selectHome);
+    connect(bar, &TopBarView::selectAllRequested, &m_store, &AppState::selectAll);
+    connect(bar, &TopBarView::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
+    connect(bar, &TopBarView::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
 }
 
 void ContentView::setSidebar(QWidget* view)

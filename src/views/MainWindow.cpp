@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppCommands.h"
+#include "AppState.h"
 #include "ContentView.h"
 #include "FileCreationShortcuts.h"
 #include "L10nEnvironment.h"
@@ -67,6 +68,17 @@ void MainWindow::installMenus()
     menuBar()->addMenu(QStringLiteral("View"));
     auto* commands = new AppCommands(m_store, this);
     commands->install(menuBar());
+    connect(commands, &AppCommands::startAgentRequested, &m_store,
+            [this](const Agent& agent) { m_store.startAgent(agent); });
+    connect(commands, &AppCommands::revertAgentEditorRequested, &m_store, &AppState::revertAgentEditor);
+    connect(commands, &AppCommands::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
+    connect(commands, &AppCommands::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
+    connect(commands, &AppCommands::duplicateSessionRequested, &m_store,
+            [this](const QUuid& id) { m_store.duplicateSession(id); });
+    connect(commands, &AppCommands::closeAgentEditorRequested, &m_store, &AppState::closeAgentEditor);
+    connect(commands, &AppCommands::closeSkillEditorRequested, &m_store, &AppState::closeSkillEditor);
+    connect(commands, &AppCommands::closeScheduleEditorRequested, &m_store, &AppState::closeScheduleEditor);
+    connect(commands, &AppCommands::selectSessionByIndexRequested, &m_store, &AppState::selectSessionByIndex);
     placeFileCreationActions(*commands, m_content->fileCreationShortcuts());
     file->addSeparator();
     file->addActions({m_settingsAction, m_quitAction});

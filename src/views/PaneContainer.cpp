@@ -58,7 +58,16 @@ PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
     : QWidget(parent), m_appState(appState), m_paneId(paneId)
 {
     m_paneView = new TerminalTabView(appState, paneId, this);
-    m_paneView->setTabStrip(new PaneTabStrip(appState, paneId));
+    auto* strip = new PaneTabStrip(appState, paneId);
+    m_paneView->setTabStrip(strip);
+    connect(strip, &PaneTabStrip::renameSessionRequested, &appState, &AppState::renameSession);
+    connect(strip, &PaneTabStrip::duplicateSessionRequested, &appState,
+            [&appState](const QUuid& id, std::optional<CLIProviderType> provider) {
+                appState.duplicateSession(id, provider);
+            });
+    connect(strip, &PaneTabStrip::closeAgentEditorRequested, &appState, &AppState::closeAgentEditor);
+    connect(strip, &PaneTabStrip::closeSkillEditorRequested, &appState, &AppState::closeSkillEditor);
+    connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &appState, &AppState::closeScheduleEditor);
     m_overlay = new PaneOverlay(appState, paneId, m_isDropTarget, this);
     m_overlay->raise();
     setAcceptDrops(true);

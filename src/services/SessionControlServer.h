@@ -1,0 +1,60 @@
+#pragma once
+
+#include "SessionControlRequest.h"
+#include "SessionControlResponse.h"
+#include "SessionControlSocketPath.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The app's end of the control channel: listens on a Unix-domain socket, reads one request line per
+// connection, hands the decoded request to `onRequest` on the GUI thread and writes its answer back as
+// one line before closing the connection.
+//
+// All socket work happens on one worker thread that serves every connection at once, so a slow or
+// silent client delays nobody but itself. Only this user's processes get in: the socket file is 0600 in
+// a folder only the user can enter, and a connection from another user id is closed unanswered.
+class SessionControlServer : public QObject {
+    Q_OBJECT
+
+public:
+    // A read that brings nothing new for this long ends the request; a send that makes no progress for
+    // this long drops the answer.
+    static constexpr std::chrono::milliseconds kIdleTimeout{5000};
+    // However it trickles in, a request is taken as it stands after this long.
+    static constexpr std::chrono::milliseconds kReadDeadline{30000};
+
+    // Opens nothing yet; `socketPath` is kept as given.
+    explicit SessionControlServer(const QString& socketPath = SessionControlProtocol::defaultSocketPath(),
+                                  QObject* parent = nullptr);
+    // Closes every connection without answering and removes the socket file, unless another instance
+    // has put its own socket there since.
+    ~SessionControlServer() override;
+
+    // Called on the GUI thread with each request. Until it is set, requests are answered
+    // "Brindlow is not ready".
+    std::function<SessionControlResponse(const SessionControlRequest&)> onRequest;
+
+    const QString& socketPath() const { return m_socketPath; }
+
+    // Starts listening on the worker thread and returns at once; startFinished() tells the outcome. Does
+    // nothing more while listening; after a failed start it tries the whole sequence again.
+    void start();
+    bool isListening() const;
+
+signals:
+    void startFinished(bool listening);
+
+private:
+    class Worker;
+
+    void answer(std::uint64_t connectionId, const SessionControlRequest& request);
+
+    QString m_socketPath;
+    std::unique_ptr<Worker> m_worker;
+};

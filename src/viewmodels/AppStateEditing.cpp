@@ -1,0 +1,69 @@
+#include "AppState.h"
+
+std::optional<Agent> AppState::agentEditorSubject() const
+{
+    if (!m_agentEditorSubjectPath.isEmpty()) {
+        for (const Agent& agent : agents()) {
+            if (agent.filePath == m_agentEditorSubjectPath)
+                return agent;
+        }
+        return std::nullopt;
+    }
+    if (m_agentEditorSubjectId)
+        return listedAgent(*m_agentEditorSubjectId);
+    return selectedAgent();
+}
+
+void AppState::revertAgentEditor()
+{
+    const std::optional<Agent> subject = agentEditorSubject();
+    if (!subject)
+        return;
+    setEditingAgentContent(subject->systemPrompt);
+    setAgentEditorHasChanges(false);
+}
+
+void AppState::saveAgentEditor()
+{
+    if (!m_editingAgentContent)
+        return;
+    // The text is written into the agent it was opened on. Selecting another agent while the editor
+    // stays in front leaves that text on screen, and it must not become the new agent's prompt.
+    const std::optional<Agent> subject = agentEditorSubject();
+    if (!subject)
+        return;
+    Agent saved = *subject;
+    saved.systemPrompt = *m_editingAgentContent;
+    saveAgent(saved);
+    if (m_editingAgent && m_editingAgent->id == saved.id) {
+        // The inspector's pending edits of the same agent stay in the copy, still unsaved; only the
+        // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
+        // next auto-save writes it again.
+        updateEditingAgent([&saved](Agent& copy) { copy.systemPrompt = saved.systemPrompt; });
+    } else if (pane(m_activePaneId).selectedAgentId == saved.id) {
+        setEditingAgent(saved);
+    }
+    setAgentEditorHasChanges(false);
+}
+
+void AppState::saveAgentEditorIfChanged()
+{
+    if (m_agentEditorHasChanges)
+        saveAgentEditor();
+}
+
+void AppState::updateEditingAgent(const std::function<void(Agent&)>& mutate)
+{
+    if (!m_editingAgent)
+        return;
+    mutate(*m_editingAgent);
+    emit editingAgentChanged();
+}
+
+void AppState::updateEditingSkill(const std::function<void(Skill&)>& mutate)
+{
+    if (!m_editingSkill)
+        return;
+    mutate(*m_editingSkill);
+    emit editingSkillChanged();
+}

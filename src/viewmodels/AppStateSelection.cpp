@@ -1,0 +1,199 @@
+#include "AppState.h"
+
+std::optional<Agent> AppState::selectedAgent() const
+{
+    const std::optional<QUuid> id = pane(m_activePaneId).selectedAgentId;
+    return id ? listedAgent(*id) : std::nullopt;
+}
+
+std::optional<Skill> AppState::selectedSkill() const
+{
+    const std::optional<QUuid> id = pane(m_activePaneId).selectedSkillId;
+    if (!id)
+        return std::nullopt;
+    for (const Skill& skill : skills()) {
+        if (skill.id == *id)
+            return skill;
+    }
+    return std::nullopt;
+}
+
+std::optional<Agent> AppState::listedAgent(const QUuid& agentId) const
+{
+    for (const Agent& agent : agents()) {
+        if (agent.id == agentId)
+            return agent;
+    }
+    return std::nullopt;
+}
+
+std::optional<Agent> AppState::agentForSession(const AgentSession& session) const
+{
+    if (const std::optional<Agent> agent = listedAgent(session.agentId))
+        return agent;
+    // Ids are new at every catalogue load; the definition file is what lasts.
+    if (!session.agentFilePath || session.agentFilePath->isEmpty())
+        return std::nullopt;
+    for (const Agent& agent : agents()) {
+        if (agent.filePath == *session.agentFilePath)
+            return agent;
+    }
+    return std::nullopt;
+}
+
+void AppState::savePendingEdits()
+{
+    saveAgentEditorIfChanged();
+    if (agentHasChanges() && m_editingAgent)
+        saveAgent(*m_editingAgent);
+    if (skillHasChanges() && m_editingSkill)
+        saveSkill(*m_editingSkill);
+}
+
+// The selecting operations take the agent or skill as the catalogue holds it once the pending edits
+// are written: the caller's value may predate that write, and as the new editing copy it would count
+// as a change and later be written back over the user's edits.
+
+void AppState::selectAgent(const Agent& agent)
+{
+    savePendingEdits();
+    const Agent current = listedAgent(agent.id).value_or(agent);
+    setSelectedAgentId(agent.id);
+    setSelectedSkillId(std::nullopt);
+    setEditingAgent(current);
+    if (centerPane() != CenterPane::AgentEditor && centerPane() != CenterPane::OrgChart)
+        setCenterPane(CenterPane::Terminal);
+}
+
+void AppState::showAgentEditor(const Agent& agent)
+{
+    savePendingEdits();
+    const Agent current = listedAgent(agent.id).value_or(agent);
+    setSelectedAgentId(agent.id);
+    setSelectedSkillId(std::nullopt);
+    setEditingAgent(current);
+    m_agentEditorSubjectPath = current.filePath;
+    m_agentEditorSubjectId = current.id;
+    setEditingAgentContent(current.systemPrompt);
+    setAgentEditorHasChanges(false);
+    setAgentEditorTabOpen(true);
+    setAgentEditorTabName(current.name);
+    setCenterPane(CenterPane::AgentEditor);
+}
+
+void AppState::selectSkill(const Skill& skill)
+{
+    savePendingEdits();
+    Skill current = skill;
+    for (const Skill& listed : skills()) {
+        if (listed.id == skill.id) {
+            current = listed;
+            break;
+        }
+    }
+    setSelectedAgentId(std::nullopt);
+    setSelectedSkillId(skill.id);
+    setEditingSkill(current);
+    setSkillEditorTabOpen(true);
+    setSkillEditorTabName(current.name);
+    setViewingBundledFileURL(std::nullopt);
+    setCenterPane(CenterPane::SkillEditor);
+}
+
+void AppState::showScheduleEditor(const AgentSchedule& schedule)
+{
+    savePendingEdits();
+    setSelectedSkillId(std::nullopt);
+    std::optional<QUuid> agentId;
+    for (const Agent& agent : agents()) {
+        if (agent.name == schedule.agentName) {
+            agentId = agent.id;
+            break;
+        }
+    }
+    // The editing copy follows through the selection-change handler.
+    setSelectedAgentId(agentId);
+    updatePane(m_activePaneId, [&schedule](PaneState& pane) {
+        pane.editingSchedule = schedule;
+        pane.editingCloudTrigger.reset();
+        pane.scheduleEditorTabOpen = true;
+        pane.scheduleEditorTabName = schedule.agentName;
+        pane.centerPane = CenterPane::ScheduleEditor;
+    });
+}
+
+void AppState::selectSession(const QUuid& sessionId)
+{
+    std::optional<AgentSession> session;
+    for (const AgentSession& candidate : m_activeSessions) {
+        if (candidate.id == sessionId) {
+            session = candidate;
+            break;
+        }
+    }
+    if (!session)
+        return;
+    const PaneID paneId = session->paneId;
+    setActivePaneId(paneId);
+    updatePane(paneId, [&sessionId](PaneState& pane) {
+        pane.selectedSessionId = sessionId;
+        pane.centerPane = CenterPane::Terminal;
+    });
+    if (session->isCreationSession)
+        return;
+    const std::optional<Agent> agent = agentForSession(*session);
+    if (!agent) {
+        // A changed copy is saved and cleared by the selection-change handler.
+        updatePane(paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
+        return;
+    }
+    updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
+    if (agentHasChanges() && m_editingAgent)
+        saveAgent(*m_editingAgent);
+    setEditingAgent(listedAgent(agent->id).value_or(*agent));
+}
+
+void AppState::closeAgentEditor()
+{
+    saveAgentEditorIfChanged();
+    updatePane(m_activePaneId, [](PaneState& pane) {
+        pane.agentEditorTabOpen = false;
+        pane.agentEditorTabName.reset();
+    });
+    setEditingAgentContent(std::nullopt);
+    setAgentEditorHasChanges(false);
+    m_agentEditorSubjectPath.clear();
+    m_agentEditorSubjectId.reset();
+    if (centerPane() == CenterPane::AgentEditor)
+        setCenterPane(CenterPane::Terminal);
+}
+
+void AppState::closeSkillEditor()
+{
+    if (skillHasChanges() && m_editingSkill)
+        saveSkill(*m_editingSkill);
+    updatePane(m_activePaneId, [](PaneState& pane) {
+        pane.skillEditorTabOpen = false;
+        pane.skillEditorTabName.reset();
+        pane.selectedSkillId.reset();
+    });
+    setEditingSkill(std::nullopt);
+    updatePane(m_activePaneId, [](PaneState& pane) {
+        pane.viewingBundledFileURL.reset();
+        if (pane.centerPane == CenterPane::SkillEditor)
+            pane.centerPane = CenterPane::Terminal;
+    });
+}
+
+void AppState::closeScheduleEditor()
+{
+    // The schedule and cloud-trigger editors keep their own unsaved state; nothing is written here.
+    updatePane(m_activePaneId, [](PaneState& pane) {
+        pane.scheduleEditorTabOpen = false;
+        pane.scheduleEditorTabName.reset();
+        pane.editingSchedule.reset();
+        pane.editingCloudTrigger.reset();
+        if (pane.centerPane == CenterPane::ScheduleEditor)
+            pane.centerPane = CenterPane::Terminal;
+    });
+}

@@ -1,0 +1,218 @@
+#include "AppState.h"
+
+#include "AgentProcessManager.h"
+#include "SessionHistoryService.h"
+#include "SplitAgentResolver.h"
+#include "UuidText.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString text(const std::optional<std::string>& field)
+{
+    return field ? QString::fromStdString(*field) : QString();
+}
+
+SessionControlResponse failure(const QString& message)
+{
+    return SessionControlResponse::failure(message.toStdString());
+}
+
+QString standardized(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+std::variant<QUuid, QString> withErrorText(const std::variant<QUuid, ProcessManagerError>& launched)
+{
+    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
+        return error->errorDescription();
+    return std::get<QUuid>(launched);
+}
+
+// The prompt as it is typed into the new session. It goes in as pasted text, so a line break does not
+// submit it early; control characters are dropped, as they would act as keys (an escape sequence could
+// even end the paste and turn the rest into keystrokes).
+QString typedForm(const QString& prompt)
+{
+    QString normalized = prompt;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString typed;
+    typed.reserve(normalized.size());
+    for (const QChar character : normalized) {
+        const ushort code = character.unicode();
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (!control || character == QLatin1Char('\n') || character == QLatin1Char('\t'))
+            typed.append(character);
+    }
+    return typed;
+}
+
+}  // namespace
+
+SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlRequest& request)
+{
+    const QString prompt = text(request.prompt);
+    if (prompt.trimmed().isEmpty())
+        return failure(QStringLiteral("prompt is required"));
+    std::optional<QString> workingDirectory;
+    if (request.cwd && !request.cwd->empty()) {
+        const QString cwd = text(request.cwd);
+        if (!QFileInfo(cwd).isDir())
+            return failure(QStringLiteral("working directory not found: ") + cwd);
+        workingDirectory = cwd;
+    }
+    const std::optional<QString> callerDirectory =
+        request.callerDirectory ? std::optional<QString>(text(request.callerDirectory)) : std::nullopt;
+    const QString title = text(request.title).trimmed();
+    const QString agentName = text(request.agent).trimmed();
+
+    std::variant<QUuid, QString> launched;
+    // A plain session is named by the title; an agent's tab gets it as its own name.
+    bool namedByTitle = false;
+    if (!agentName.isEmpty()) {
+        launched = launchSplitAgent(agentName, workingDirectory, callerDirectory);
+    } else {
+        const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
+        const auto source = std::find_if(m_activeSessions.begin(), m_activeSessions.end(),
+                                         [&sourceId](const AgentSession& session) { return session.id == sourceId; });
+        const std::optional<AgentSession> sourceTab =
+            source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
+        const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
+        const std::optional<Agent> agent = sourceTab ? agentOfTab(*sourceTab) : std::nullopt;
+        if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
+            Agent copy = *agent;
+            if (workingDirectory)
+                copy.localDirectory = *workingDirectory;
+            if (model)
+                copy.model = AgentModel::custom(*model);
+            launched = withErrorText(launchAgentSession(copy, sourceTab->cliProviderType));
+        } else {
+            launched = startPlainSplitSession(title, workingDirectory, model);
+            namedByTitle = true;
+        }
+    }
+    if (const auto* error = std::get_if<QString>(&launched))
+        return failure(*error);
+
+    const QUuid sessionId = std::get<QUuid>(launched);
+    if (!title.isEmpty() && !namedByTitle)
+        updateSession(sessionId, [&title](AgentSession& session) { session.customName = title; });
+    m_pendingHandoffPrompts.insert(sessionId, prompt);
+    emit pendingHandoffPromptsChanged();
+    SessionControlResponse response = SessionControlResponse::success();
+    response.sessionId = UuidText::format(sessionId).toStdString();
+    return response;
+}
+
+std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
+                                                        const std::optional<QString>& workingDirectory,
+                                                        const std::optional<QString>& callerDirectory)
+{
+    QStringList searchDirectories;
+    for (const std::optional<QString>& directory : {workingDirectory, callerDirectory}) {
+        if (directory)
+            searchDirectories.append(*directory);
+    }
+    auto resolved = SplitAgentResolver(agents()).resolve(name, searchDirectories);
+    if (const auto* error = std::get_if<SessionControlError>(&resolved))
+        return QString::fromStdString(error->message);
+    Agent agent = std::get<Agent>(resolved);
+
+    const QString root = agent.projectRootDirectory();
+    if (agent.scope == AgentScope::Project && !root.isEmpty() && registerProjectIfNeeded(root)) {
+        // Registering may have reloaded the catalogue, which now holds the agent under its own identity.
+        const QString file = standardized(agent.filePath);
+        for (const Agent& listed : agents()) {
+            if (standardized(listed.filePath) == file) {
+                agent = listed;
+                break;
+            }
+        }
+    }
+    if (workingDirectory)
+        agent.localDirectory = *workingDirectory;
+    else if (callerDirectory && agent.effectiveDirectory().isEmpty())
+        agent.localDirectory = *callerDirectory;
+    return withErrorText(launchAgentSession(agent, agent.defaultProvider));
+}
+
+std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& title,
+                                                              const std::optional<QString>& workingDirectory,
+                                                              const std::optional<QString>& model)
+{
+    std::optional<QString> directory = workingDirectory;
+    if (!directory && m_projectSelection.isProject())
+        directory = m_projectSelection.project()->folderPath();
+    const AgentProcessManager::LaunchResult launched = m_processManager->startStandalone(
+        model ? AgentModel::custom(*model) : AgentModel::inherit(), PermissionMode::Default, directory, std::nullopt,
+        std::nullopt, CLIProviderType::Claude);
+    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
+        return error->errorDescription();
+
+    AgentSession session;
+    session.id = std::get<QUuid>(launched);
+    session.agentId = session.id;
+    session.agentName = title.isEmpty() ? QStringLiteral("Split Session") : title;
+    session.startedAt = QDateTime::currentDateTime();
+    session.workingDirectory = directory.value_or(QString());
+    session.cliProviderType = CLIProviderType::Claude;
+    session.paneId = m_activePaneId;
+    QList<AgentSession> sessions = m_activeSessions;
+    sessions.append(session);
+    setActiveSessions(sessions);
+    m_sessionHistoryService->recordSessionStart(session);
+    return session.id;
+}
+
+std::optional<Agent> AppState::agentOfTab(const AgentSession& tab) const
+{
+    for (const Agent& agent : agents()) {
+        if (agent.id == tab.agentId)
+            return agent;
+    }
+    // A tab without a definition file is matched by id only: a file-less agent is not that tab's.
+    if (!tab.agentFilePath || tab.agentFilePath->isEmpty())
+        return std::nullopt;
+    for (const Agent& agent : agents()) {
+        if (agent.filePath == *tab.agentFilePath)
+            return agent;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) const
+{
+    if (tab.cliProviderType != CLIProviderType::Claude || tab.workingDirectory.isEmpty())
+        return std::nullopt;
+    const AgentProcess* process = m_processManager->process(tab.id);
+    if (!process || !process->claudeResumeId())
+        return std::nullopt;
+    return AgentProcessManager::latestClaudeModel(*process->claudeResumeId(), tab.workingDirectory);
+}
+
+void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)
+{
+    const auto pending = m_pendingHandoffPrompts.find(sessionId);
+    if (pending == m_pendingHandoffPrompts.end())
+        return;
+    const QString prompt = pending.value();
+    m_pendingHandoffPrompts.erase(pending);
+    emit pendingHandoffPromptsChanged();
+    if (SessionTerminal* terminal = m_processManager->terminalView(sessionId)) {
+        terminal->sendAsInput(typedForm(prompt));
+        terminal->sendText(QStringLiteral("\r"));
+    }
+    m_processManager->handlePromptSubmitted(sessionId, prompt);
+    m_sessionHistoryService->setInitialPrompt(sessionId, prompt);
+}
+
+void AppState::dropPendingHandoffPrompt(const QUuid& sessionId)
+{
+    if (m_pendingHandoffPrompts.remove(sessionId) > 0)
+        emit pendingHandoffPromptsChanged();
+}

@@ -1,0 +1,100 @@
+#include "AppState.h"
+
+#include "AgentProcessManager.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+// The gap between closing an agent's tabs and starting it again, so that the stopped children are gone.
+constexpr int kRestartDelayMilliseconds = 300;
+
+}  // namespace
+
+void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider)
+{
+    const auto source = std::find_if(m_activeSessions.cbegin(), m_activeSessions.cend(),
+                                     [&sessionId](const AgentSession& session) { return session.id == sessionId; });
+    if (source == m_activeSessions.cend())
+        return;
+    const AgentSession original = *source;
+    const CLIProviderType tool = provider.value_or(original.cliProviderType);
+    if (original.agentId != original.id) {
+        if (const std::optional<Agent> agent = agentForSession(original)) {
+            startAgent(*agent, tool);
+            return;
+        }
+    }
+
+    // Not linked to an agent, or its agent is gone: the tool alone, in the same folder.
+    std::optional<QString> folder;
+    if (!original.workingDirectory.isEmpty())
+        folder = original.workingDirectory;
+    else if (const std::optional<Project>& project = m_projectSelection.project())
+        folder = QDir::cleanPath(project->directoryPath.toLocalFile());
+    const auto result = m_processManager->startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
+                                                          std::nullopt, std::nullopt, tool);
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    AgentSession duplicate;
+    duplicate.id = std::get<QUuid>(result);
+    duplicate.agentId = duplicate.id;
+    duplicate.agentName = original.agentName;
+    duplicate.startedAt = QDateTime::currentDateTime();
+    duplicate.workingDirectory = folder.value_or(QString());
+    duplicate.cliProviderType = tool;
+    openStartedSession(duplicate);
+}
+
+void AppState::restartAgent(const Agent& agent)
+{
+    closeAllSessions(agent.id);
+    // On the agent's own default tool, whichever tool the closed tabs ran; a store that is gone by then
+    // takes the call with it.
+    QTimer::singleShot(kRestartDelayMilliseconds, this, [this, agent] { startAgent(agent); });
+}
+
+void AppState::renameSession(const QUuid& sessionId, const QString& name)
+{
+    updateSession(sessionId, [&name](AgentSession& session) {
+        session.customName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    });
+}
+
+void AppState::selectSessionByIndex(int index)
+{
+    if (index < 0 || index >= m_activeSessions.size())
+        return;
+    selectSession(m_activeSessions.at(index).id);
+}
+
+std::optional<Agent> AppState::providerSwitchableAgent(const QUuid& sessionId) const
+{
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.id != sessionId)
+            continue;
+        const bool linked = session.agentId != session.id;
+        if (!linked || session.shellType || session.isCreationSession
+            || session.displayMode != SessionDisplayMode::Terminal)
+            return std::nullopt;
+        const std::optional<Agent> agent = agentForSession(session);
+        // An agent with its own command line runs that command, whichever tool is asked for.
+        if (!agent || (agent->rawCommand && !agent->rawCommand->isEmpty()))
+            return std::nullopt;
+        return agent;
+    }
+    return std::nullopt;
+}
+
+QList<AgentSession> AppState::otherActiveSessions(const QUuid& excluding) const
+{
+    QList<AgentSession> others;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.id != excluding && !session.isCreationSession)
+            others.append(session);
+    }
+    return others;
+}

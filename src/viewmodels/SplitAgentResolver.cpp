@@ -1,0 +1,135 @@
+#include "SplitAgentResolver.h"
+
+#include "AgentConfigService.h"
+#include "Utf8Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The one form in which folders and files are compared here.
+QString standardized(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+AgentScope scopeOfFolder(const QString& folder)
+{
+    return standardized(folder) == standardized(SplitAgentResolver::userAgentsFolder()) ? AgentScope::User
+                                                                                         : AgentScope::Project;
+}
+
+SessionControlError failure(const QString& message)
+{
+    return SessionControlError {message.toStdString()};
+}
+
+}  // namespace
+
+SplitAgentResolver::SplitAgentResolver(const QList<Agent>& catalogue) : m_catalogue(catalogue) {}
+
+QString SplitAgentResolver::userAgentsFolder()
+{
+    return QDir::homePath() + QStringLiteral("/.claude/agents");
+}
+
+std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QString& name,
+                                                                     const QStringList& searchDirectories) const
+{
+    if (name.startsWith(QLatin1Char('/'))) {
+        if (!QFileInfo::exists(name))
+            return failure(QStringLiteral("agent file not found: ") + name);
+        // The project folder is read off the file's path, so ".." parts must not survive into it.
+        const std::optional<Agent> parsed = parse(QDir::cleanPath(name));
+        if (!parsed)
+            return failure(QStringLiteral("cannot parse agent file (missing YAML frontmatter?): ") + name);
+        return preferLoaded(*parsed);
+    }
+
+    QStringList candidates;
+    for (const QString& directory : searchDirectories)
+        candidates.append(QDir(directory).filePath(QStringLiteral(".claude/agents")));
+    candidates.append(userAgentsFolder());
+    QStringList folders;
+    QStringList seen;
+    for (const QString& folder : candidates) {
+        if (seen.contains(standardized(folder)))
+            continue;
+        seen.append(standardized(folder));
+        folders.append(folder);
+    }
+    for (const QString& folder : folders) {
+        if (const std::optional<Agent> found = findInFolder(name, folder))
+            return preferLoaded(*found);
+    }
+
+    QList<Agent> named;
+    for (const Agent& agent : m_catalogue) {
+        if (agent.name == name)
+            named.append(agent);
+    }
+    if (named.size() == 1)
+        return named.front();
+    if (named.isEmpty()) {
+        return failure(QStringLiteral("agent '%1' not found in %2 or the Agents list")
+                           .arg(name, folders.join(QLatin1String(", "))));
+    }
+    QStringList paths;
+    for (const Agent& agent : named) {
+        if (!agent.filePath.isEmpty())
+            paths.append(agent.filePath);
+    }
+    return failure(QStringLiteral("agent name '%1' is ambiguous; pass the file path instead: %2")
+                       .arg(name, paths.join(QLatin1String(", "))));
+}
+
+std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const QString& folder) const
+{
+    const QString candidate = QDir(folder).filePath(name + QStringLiteral(".md"));
+    if (QFileInfo::exists(candidate)) {
+        if (std::optional<Agent> parsed = parse(candidate))
+            return parsed;
+    }
+    // Listed by name, so that among several files naming the same agent the first name wins.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const AgentScope scope = scopeOfFolder(folder);
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix() != QLatin1String("md") || entry.completeBaseName().isEmpty())
+            continue;
+        const std::optional<QString> text = Utf8Text::readFile(entry.filePath());
+        if (!text)
+            continue;
+        std::optional<Agent> parsed = AgentConfigService::parseAgentContent(*text, entry.filePath(), scope);
+        if (parsed && parsed->name == name)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+std::optional<Agent> SplitAgentResolver::parse(const QString& filePath) const
+{
+    const std::optional<QString> text = Utf8Text::readFile(filePath);
+    if (!text)
+        return std::nullopt;
+    return AgentConfigService::parseAgentContent(*text, filePath, scopeOfFolder(QFileInfo(filePath).path()));
+}
+
+Agent SplitAgentResolver::preferLoaded(const Agent& agent) const
+{
+    Agent result = agent;
+    const QString file = standardized(agent.filePath);
+    for (const Agent& loaded : m_catalogue) {
+        if (standardized(loaded.filePath) == file) {
+            result = loaded;
+            break;
+        }
+    }
+    if (result.scope == AgentScope::Project && !result.sourceProjectName) {
+        const QString root = result.projectRootDirectory();
+        if (!root.isEmpty())
+            result.sourceProjectName = QFileInfo(root).fileName();
+    }
+    return result;
+}

@@ -1,0 +1,385 @@
+#include "AppState.h"
+#include "QtPrinters.h"
+#include "TempHomeTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void runPostedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// Two user agents, "reviewer" and "writer" (listed in that order), and one user skill "pdf".
+class AppStateSelectionTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                   "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
+        reviewerFile = writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                                     "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
+        skillFile = writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"),
+                                  "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
+    }
+
+    static Agent agent(const AppState& state, const QString& name)
+    {
+        for (const Agent& listed : state.agents()) {
+            if (listed.name == name)
+                return listed;
+        }
+        ADD_FAILURE() << "no agent " << name.toStdString();
+        return Agent();
+    }
+
+    // What the agent editor does on every keystroke.
+    static void typeIntoEditor(AppState& state, const QString& text)
+    {
+        state.setEditingAgentContent(text);
+        state.setAgentEditorHasChanges(true);
+    }
+
+    static void editDescription(AppState& state, const QString& description)
+    {
+        Agent copy = *state.editingAgent();
+        copy.description = description;
+        state.setEditingAgent(copy);
+    }
+
+    static AgentSession tab(PaneID pane, const std::optional<Agent>& agent = std::nullopt)
+    {
+        AgentSession session;
+        session.id = QUuid::createUuid();
+        session.agentId = agent ? agent->id : session.id;
+        session.agentName = agent ? agent->name : QStringLiteral("zsh");
+        if (agent)
+            session.agentFilePath = agent->filePath;
+        session.paneId = pane;
+        return session;
+    }
+
+    QString writerFile;
+    QString reviewerFile;
+    QString skillFile;
+};
+
+TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndOtherwiseShowsTheTerminal)
+{
+    const std::pair<CenterPane, CenterPane> cases[] = {
+        {CenterPane::AgentEditor, CenterPane::AgentEditor}, {CenterPane::OrgChart, CenterPane::OrgChart},
+        {CenterPane::SkillEditor, CenterPane::Terminal},    {CenterPane::FileEditor, CenterPane::Terminal},
+        {CenterPane::Settings, CenterPane::Terminal},
+    };
+    AppState state;
+    const Agent writer = agent(state, QStringLiteral("writer"));
+    for (const auto& [before, after] : cases) {
+        state.selectSkill(state.skills().first());
+        state.setCenterPane(before);
+        EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+        state.selectAgent(writer);
+        EXPECT_EQ(state.centerPane(), after) << toRaw(before).toStdString();
+        EXPECT_EQ(state.selectedAgent()->id, writer.id);
+        EXPECT_FALSE(state.selectedSkill().has_value());
+        EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Agent);
+        EXPECT_EQ(state.editingAgent()->id, writer.id);
+    }
+    // A pane with both selected shows the skill's inspector; with neither, none.
+    state.setSelectedSkillId(state.skills().first().id);
+    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+    state.setSelectedSkillId(std::nullopt);
+    state.setSelectedAgentId(std::nullopt);
+    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::None);
+}
+
+TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingEdit)
+{
+    AppState state;
+    state.selectSkill(state.skills().first());
+    Skill skill = *state.editingSkill();
+    skill.description = QStringLiteral("Reads and fills PDFs");
+    state.setEditingSkill(skill);
+    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    EXPECT_TRUE(readBytes(skillFile).contains("Reads and fills PDFs"));
+
+    editDescription(state, QStringLiteral("Writes plainly"));
+    typeIntoEditor(state, QStringLiteral("Write short sentences."));
+    const Agent reviewer = agent(state, QStringLiteral("reviewer"));
+    state.showAgentEditor(reviewer);
+
+    // Neither the inspector's edits nor the typed prompt of the agent left behind are lost.
+    const QByteArray written = readBytes(writerFile);
+    EXPECT_TRUE(written.contains("Writes plainly"));
+    EXPECT_TRUE(written.contains("Write short sentences."));
+    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Review."));
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_EQ(state.editingAgent()->id, reviewer.id);
+    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_EQ(state.agentEditorTabName(), QStringLiteral("reviewer"));
+    EXPECT_EQ(state.centerPane(), CenterPane::AgentEditor);
+
+    // Reopening the same agent with the caller's older value shows what was just written, and leaves
+    // nothing that a later auto-save would write back over it.
+    const Agent staleReviewer = reviewer;
+    typeIntoEditor(state, QStringLiteral("Review carefully."));
+    state.showAgentEditor(staleReviewer);
+    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Review carefully."));
+    EXPECT_FALSE(state.agentHasChanges());
+}
+
+TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPending)
+{
+    AppState state;
+    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    editDescription(state, QStringLiteral("Writes plainly"));
+    typeIntoEditor(state, QStringLiteral("Write short sentences."));
+    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+
+    state.saveAgentEditor();
+    const QByteArray written = readBytes(writerFile);
+    EXPECT_TRUE(written.contains("Write short sentences."));
+    EXPECT_TRUE(written.contains("Writes\n")) << "only the prompt is written";
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("Writes plainly"));
+    EXPECT_EQ(state.editingAgent()->systemPrompt, QStringLiteral("Write short sentences."));
+    EXPECT_TRUE(state.agentHasChanges());
+    EXPECT_EQ(editing.count(), 1);
+
+    // Reverting the editor text leaves the inspector's edits alone too.
+    typeIntoEditor(state, QStringLiteral("Scrap this."));
+    state.revertAgentEditor();
+    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write short sentences."));
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("Writes plainly"));
+}
+
+TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
+{
+    AppState state;
+    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    const Agent reviewer = agent(state, QStringLiteral("reviewer"));
+    // The editor stays in front, still holding the writer's prompt.
+    state.selectAgent(reviewer);
+    runPostedCalls();
+    EXPECT_EQ(state.centerPane(), CenterPane::AgentEditor);
+    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write well."));
+
+    typeIntoEditor(state, QStringLiteral("Write for children."));
+    state.closeAgentEditor();
+    EXPECT_TRUE(readBytes(writerFile).contains("Write for children."));
+    EXPECT_FALSE(readBytes(reviewerFile).contains("Write for children."));
+    EXPECT_EQ(state.editingAgent()->id, reviewer.id);
+    EXPECT_FALSE(state.editingAgentContent().has_value());
+    EXPECT_FALSE(state.agentEditorTabOpen());
+    EXPECT_FALSE(state.agentEditorTabName().has_value());
+    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(state.selectedAgentId(), reviewer.id);
+}
+
+TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMoveHasReturned)
+{
+    AppState state;
+    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    typeIntoEditor(state, QStringLiteral("Write in verse."));
+    state.setSelectedAgentId(std::nullopt);
+    EXPECT_FALSE(readBytes(writerFile).contains("Write in verse."));
+    runPostedCalls();
+    EXPECT_TRUE(readBytes(writerFile).contains("Write in verse."));
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.editingAgent().has_value());
+}
+
+TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAutoSaveWritesIt)
+{
+    AppState state;
+    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    // A folder where the file was cannot be replaced by the new text.
+    ASSERT_TRUE(QFile::remove(writerFile));
+    ASSERT_TRUE(QDir().mkdir(writerFile));
+    typeIntoEditor(state, QStringLiteral("Write in verse."));
+    state.saveAgentEditor();
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_TRUE(state.agentHasChanges());
+
+    ASSERT_TRUE(QDir().rmdir(writerFile));
+    state.selectAgent(agent(state, QStringLiteral("reviewer")));
+    EXPECT_TRUE(readBytes(writerFile).contains("Write in verse."));
+}
+
+TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
+{
+    AppState state;
+    const Agent writer = agent(state, QStringLiteral("writer"));
+    const Agent reviewer = agent(state, QStringLiteral("reviewer"));
+    state.openSecondaryPane();
+    const AgentSession writerTab = tab(PaneID::Primary, writer);
+    const AgentSession shellTab = tab(PaneID::Secondary);
+    AgentSession creationTab = tab(PaneID::Secondary);
+    creationTab.isCreationSession = true;
+    const AgentSession reviewerTab = tab(PaneID::Secondary, reviewer);
+    state.setActiveSessions({writerTab, shellTab, creationTab, reviewerTab});
+    ASSERT_EQ(state.activePaneId(), PaneID::Secondary);
+
+    state.selectSession(writerTab.id);
+    runPostedCalls();
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, writerTab.id);
+    EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id);
+    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.editingAgent()->id, writer.id);
+
+    // The creation tab changes neither the selected agent nor the editing copy.
+    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
+    state.selectSession(creationTab.id);
+    runPostedCalls();
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, creationTab.id);
+    EXPECT_EQ(state.secondaryPane()->selectedAgentId, reviewer.id);
+    EXPECT_EQ(state.editingAgent()->id, writer.id);
+
+    // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
+    state.reloadAgents();
+    ASSERT_NE(agent(state, QStringLiteral("reviewer")).id, reviewer.id);
+    const AgentSession staleTab = tab(PaneID::Secondary, reviewer);
+    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << staleTab);
+    state.selectSession(staleTab.id);
+    runPostedCalls();
+    EXPECT_EQ(state.selectedAgent()->filePath, reviewerFile);
+    EXPECT_EQ(state.editingAgent()->filePath, reviewerFile);
+
+    // A shell tab has no agent: the pane's agent is cleared, and with it the copy.
+    state.selectSession(shellTab.id);
+    runPostedCalls();
+    EXPECT_FALSE(state.selectedAgentId().has_value());
+    EXPECT_FALSE(state.editingAgent().has_value());
+
+    // An unknown id does nothing.
+    state.selectSession(QUuid::createUuid());
+    EXPECT_EQ(state.selectedSessionId(), shellTab.id);
+}
+
+TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndClosesWithoutSaving)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/writer-two.md"), "---\nname: writer\ndescription: Twin\n---\nTwin.\n");
+    AppState state;
+    std::optional<Agent> firstWriter;
+    for (const Agent& listed : state.agents()) {
+        if (listed.name == QStringLiteral("writer") && !firstWriter)
+            firstWriter = listed;
+    }
+    ASSERT_TRUE(firstWriter.has_value());
+
+    state.setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-1")});
+    state.selectSkill(state.skills().first());
+    AgentSchedule schedule;
+    schedule.agentName = QStringLiteral("writer");
+    state.showScheduleEditor(schedule);
+    runPostedCalls();
+    EXPECT_EQ(state.editingSchedule(), schedule);
+    EXPECT_FALSE(state.editingCloudTrigger().has_value()) << "a trigger shown before gives way to the schedule";
+    EXPECT_TRUE(state.scheduleEditorTabOpen());
+    EXPECT_EQ(state.scheduleEditorTabName(), QStringLiteral("writer"));
+    EXPECT_EQ(state.centerPane(), CenterPane::ScheduleEditor);
+    EXPECT_FALSE(state.selectedSkillId().has_value());
+    EXPECT_EQ(state.selectedAgentId(), firstWriter->id);
+    EXPECT_EQ(state.editingAgent()->id, firstWriter->id) << "loaded by the selection-change handler";
+
+    editDescription(state, QStringLiteral("Unsaved"));
+    const QByteArray before = readBytes(firstWriter->filePath);
+    state.setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-2")});
+    state.closeScheduleEditor();
+    EXPECT_EQ(readBytes(firstWriter->filePath), before);
+    EXPECT_FALSE(state.editingSchedule().has_value());
+    EXPECT_FALSE(state.editingCloudTrigger().has_value());
+    EXPECT_FALSE(state.scheduleEditorTabOpen());
+    EXPECT_FALSE(state.scheduleEditorTabName().has_value());
+    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+
+    // A schedule of an agent that is not loaded opens with no agent selected.
+    schedule.agentName = QStringLiteral("nobody");
+    state.showScheduleEditor(schedule);
+    EXPECT_FALSE(state.selectedAgentId().has_value());
+}
+
+TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsTheCentreGoOnlyWhenShown)
+{
+    AppState state;
+    const Skill pdf = state.skills().first();
+    for (const CenterPane shown : {CenterPane::SkillEditor, CenterPane::OrgChart}) {
+        state.selectSkill(pdf);
+        state.setViewingBundledFileURL(QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/ref.md")));
+        state.setCenterPane(shown);
+        Skill edited = *state.editingSkill();
+        edited.description = QStringLiteral("Reads PDFs, shown ") + toRaw(shown);
+        state.setEditingSkill(edited);
+
+        state.closeSkillEditor();
+        EXPECT_TRUE(readBytes(skillFile).contains(edited.description.toUtf8()));
+        EXPECT_FALSE(state.skillEditorTabOpen());
+        EXPECT_FALSE(state.skillEditorTabName().has_value());
+        EXPECT_FALSE(state.selectedSkillId().has_value());
+        EXPECT_FALSE(state.editingSkill().has_value());
+        EXPECT_FALSE(state.viewingBundledFileURL().has_value());
+        EXPECT_EQ(state.centerPane(), shown == CenterPane::SkillEditor ? CenterPane::Terminal : shown);
+    }
+}
+
+TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubjectsButNotAChangedWholeCopy)
+{
+    AppState state;
+    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+    QSignalSpy skillEditing(&state, &AppState::editingSkillChanged);
+    QSignalSpy content(&state, &AppState::editingAgentContentChanged);
+    const Agent writer = agent(state, QStringLiteral("writer"));
+    state.setEditingAgent(writer);
+    editDescription(state, QStringLiteral("Writes plainly"));
+    EXPECT_EQ(editing.count(), 1);
+    state.updateEditingAgent([](Agent& copy) { copy.rawCommand = QString(); });
+    EXPECT_EQ(editing.count(), 2);
+    EXPECT_TRUE(state.agentHasChanges());
+    state.setEditingAgent(std::nullopt);
+    state.updateEditingAgent([](Agent& copy) { copy.name = QStringLiteral("never"); });
+    EXPECT_EQ(editing.count(), 3);
+
+    state.setEditingSkill(state.skills().first());
+    state.updateEditingSkill([](Skill& copy) { copy.content = QStringLiteral("Use it twice."); });
+    EXPECT_EQ(skillEditing.count(), 2);
+    EXPECT_TRUE(state.skillHasChanges());
+
+    state.setEditingAgentContent(QStringLiteral("Draft"));
+    state.setEditingAgentContent(QStringLiteral("Draft"));
+    EXPECT_EQ(content.count(), 1);
+
+    // Editor text that belongs to no agent (none opened, none selected) has nowhere to go.
+    state.setAgentEditorHasChanges(true);
+    state.saveAgentEditor();
+    EXPECT_TRUE(state.agentEditorHasChanges());
+    EXPECT_FALSE(readBytes(writerFile).contains("Draft"));
+
+    // A copy of an agent that is no longer listed never counts as changed and is never written.
+    Agent unlisted = writer;
+    unlisted.id = QUuid::createUuid();
+    unlisted.description = QStringLiteral("From before a reload");
+    state.setEditingAgent(unlisted);
+    EXPECT_FALSE(state.agentHasChanges());
+    state.selectAgent(agent(state, QStringLiteral("reviewer")));
+    EXPECT_FALSE(readBytes(writerFile).contains("From before a reload"));
+}

@@ -1,0 +1,404 @@
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "AppState.h"
+#include "FakeSessionTerminal.h"
+#include "QtPrinters.h"
+#include "SessionHistoryService.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void runPostedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+AgentSession tab(PaneID pane)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = QUuid::createUuid();
+    session.agentName = QStringLiteral("writer");
+    session.paneId = pane;
+    return session;
+}
+
+}  // namespace
+
+class AppStateTabsTest : public TempHomeTest {
+protected:
+    Agent listedAgent(const AppState& state, const QString& name)
+    {
+        for (const Agent& agent : state.agents()) {
+            if (agent.name == name)
+                return agent;
+        }
+        ADD_FAILURE() << "no agent " << name.toStdString();
+        return Agent();
+    }
+
+    static AgentSession agentTab(const Agent& agent)
+    {
+        AgentSession session = tab(PaneID::Primary);
+        session.agentId = agent.id;
+        session.agentName = agent.name;
+        session.agentFilePath = agent.filePath;
+        return session;
+    }
+};
+
+TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLastTab)
+{
+    // Tabs p0, p1, p2 in the primary pane, s0, s1 in the secondary one; the secondary pane is active.
+    enum Tab { P0, P1, P2, S0, S1, Unknown, None };
+    const struct {
+        const char* label;
+        Tab primarySelected;
+        Tab closed;
+        Tab primaryAfter;
+        // Whose agent the primary pane then has selected; None: none.
+        Tab primaryAgentAfter;
+        bool lastIsCreation;
+    } cases[] = {
+        {"selected tab of the inactive pane", P0, P0, P2, P2, false},
+        {"the pane's last tab, selected", P2, P2, P1, P1, false},
+        {"a tab that is not selected", P1, P0, P1, P1, false},
+        {"nothing selected: the pane's last tab", None, P0, P2, P2, false},
+        {"the last tab is the creation tab", P0, P0, P2, P0, true},
+    };
+    for (const auto& c : cases) {
+        AppState state;
+        state.openSecondaryPane();
+        QList<AgentSession> tabs {tab(PaneID::Primary), tab(PaneID::Primary), tab(PaneID::Primary),
+                                  tab(PaneID::Secondary), tab(PaneID::Secondary)};
+        tabs[P2].isCreationSession = c.lastIsCreation;
+        state.setActiveSessions(tabs);
+        if (c.primarySelected != None) {
+            state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+                pane.selectedSessionId = tabs[c.primarySelected].id;
+                pane.selectedAgentId = tabs[c.primarySelected].agentId;
+            });
+        }
+        state.setSelectedSessionId(tabs[S0].id);
+
+        state.closeTab(tabs[c.closed].id);
+        runPostedCalls();
+        EXPECT_EQ(state.primaryPane().selectedSessionId, tabs[c.primaryAfter].id) << c.label;
+        EXPECT_EQ(state.primaryPane().selectedAgentId, tabs[c.primaryAgentAfter].agentId) << c.label;
+        EXPECT_EQ(state.secondaryPane()->selectedSessionId, tabs[S0].id) << c.label;
+        EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << c.label;
+        EXPECT_EQ(state.activeSessions().size(), 4) << c.label;
+    }
+}
+
+TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryTabLeavesNothingSelected)
+{
+    AppState state;
+    state.openSecondaryPane();
+    const AgentSession left = tab(PaneID::Primary);
+    const AgentSession right = tab(PaneID::Secondary);
+    state.setActiveSessions({left, right});
+    state.updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = left.id; });
+
+    // The active pane had nothing selected: the unknown id's advance selects its last tab.
+    state.closeTab(QUuid::createUuid());
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right.id);
+    EXPECT_EQ(state.secondaryPane()->selectedAgentId, right.agentId);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, left.id);
+
+    state.closeTab(right.id);
+    state.closeTab(left.id);
+    for (const PaneState& pane : {state.primaryPane(), *state.secondaryPane()}) {
+        EXPECT_FALSE(pane.selectedSessionId.has_value());
+        EXPECT_FALSE(pane.selectedAgentId.has_value());
+        EXPECT_EQ(pane.centerPane, CenterPane::Terminal);
+    }
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+}
+
+TEST_F(AppStateTabsTest, RenamingStoresTheNameAsGivenAndAnEmptyNameRemovesIt)
+{
+    AppState state;
+    const AgentSession session = tab(PaneID::Primary);
+    state.setActiveSessions({session});
+    state.renameSession(session.id, QStringLiteral("  docs pass "));
+    EXPECT_EQ(state.activeSessions().first().customName, QStringLiteral("  docs pass "));
+    EXPECT_EQ(state.activeSessions().first().shownName(), QStringLiteral("  docs pass "));
+    state.renameSession(session.id, QString());
+    EXPECT_FALSE(state.activeSessions().first().customName.has_value());
+    state.renameSession(QUuid::createUuid(), QStringLiteral("nobody"));
+    EXPECT_EQ(state.activeSessions().size(), 1);
+}
+
+TEST_F(AppStateTabsTest, SelectingByIndexCountsTheTabsOfBothPanesInListOrder)
+{
+    AppState state;
+    state.openSecondaryPane();
+    const AgentSession first = tab(PaneID::Secondary);
+    const AgentSession second = tab(PaneID::Primary);
+    state.setActiveSessions({first, second});
+    state.setActivePaneId(PaneID::Primary);
+
+    state.selectSessionByIndex(0);
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, first.id);
+
+    for (const int outOfRange : {-1, 2})
+        state.selectSessionByIndex(outOfRange);
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_FALSE(state.primaryPane().selectedSessionId.has_value());
+
+    state.selectSessionByIndex(1);
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, second.id);
+}
+
+TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommandMaySwitchTools)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
+    writeHomeFile(QStringLiteral(".claude/agents/runner.md"),
+                  "---\nname: runner\ndescription: Runs\nrawCommand: make test\n---\nRun.\n");
+    AppState state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    const Agent runner = listedAgent(state, QStringLiteral("runner"));
+    ASSERT_TRUE(runner.rawCommand.has_value());
+
+    const AgentSession plain = agentTab(writer);
+    AgentSession unlinked = tab(PaneID::Primary);
+    unlinked.agentId = unlinked.id;
+    AgentSession shell = agentTab(writer);
+    shell.shellType = ShellType::Bash;
+    AgentSession creation = agentTab(writer);
+    creation.isCreationSession = true;
+    AgentSession chat = agentTab(writer);
+    chat.displayMode = SessionDisplayMode::Chat;
+    const AgentSession ownCommand = agentTab(runner);
+    AgentSession gone = agentTab(writer);
+    gone.agentId = QUuid::createUuid();
+    gone.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
+    // Still the writer's tab after a reload gave the agent a new id.
+    AgentSession reloaded = agentTab(writer);
+    reloaded.agentId = QUuid::createUuid();
+    state.setActiveSessions({plain, unlinked, shell, creation, chat, ownCommand, gone, reloaded});
+
+    EXPECT_EQ(state.providerSwitchableAgent(plain.id)->id, writer.id);
+    EXPECT_EQ(state.providerSwitchableAgent(reloaded.id)->id, writer.id);
+    for (const AgentSession& excluded : {unlinked, shell, creation, chat, ownCommand, gone})
+        EXPECT_FALSE(state.providerSwitchableAgent(excluded.id).has_value()) << excluded.id.toString().toStdString();
+    EXPECT_FALSE(state.providerSwitchableAgent(QUuid::createUuid()).has_value());
+
+    // Context can go to every other tab but the creation tab, shell tabs included.
+    QList<QUuid> others;
+    for (const AgentSession& session : state.otherActiveSessions(plain.id))
+        others.append(session.id);
+    EXPECT_EQ(others, (QList<QUuid> {unlinked.id, shell.id, chat.id, ownCommand.id, gone.id, reloaded.id}));
+}
+
+TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAgentTabAMomentLater)
+{
+    AppState state;
+    AgentProcessManager& manager = state.processManager();
+    const auto live = [&manager](const QUuid& sessionId) {
+        auto* record = new AgentProcess(QUuid::createUuid());
+        record->setPid(4242);
+        manager.registerProcess(sessionId, record);
+        auto* terminal = new FakeSessionTerminal;
+        terminal->pid = 4242;
+        manager.setTerminalView(sessionId, terminal);
+        return QPointer<FakeSessionTerminal>(terminal);
+    };
+    AgentSession shell = tab(PaneID::Primary);
+    shell.shellType = ShellType::Bash;
+    const AgentSession agent = tab(PaneID::Primary);
+    state.setActiveSessions({shell, agent});
+    state.sessionHistoryService().recordSessionStart(agent);
+    const QPointer<FakeSessionTerminal> shellTerminal = live(shell.id);
+    const QPointer<FakeSessionTerminal> agentTerminal = live(agent.id);
+
+    state.closeTab(shell.id);
+    ASSERT_TRUE(shellTerminal);
+    EXPECT_EQ(shellTerminal->sentSignals, std::vector<int> {SIGTERM});
+    EXPECT_EQ(manager.process(shell.id), nullptr);
+
+    state.closeTab(agent.id);
+    ASSERT_TRUE(agentTerminal);
+    EXPECT_EQ(agentTerminal->sentSignals, std::vector<int> {SIGTERM});
+    EXPECT_TRUE(agentTerminal->detached);
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
+    ASSERT_NE(manager.process(agent.id), nullptr) << "kept so that the child's exit is still reported";
+    EXPECT_TRUE(manager.status(agent.id).isStopped());
+    for (int turn = 0; turn < 50 && manager.process(agent.id); ++turn)
+        QTest::qWait(100);
+    EXPECT_EQ(manager.process(agent.id), nullptr);
+}
+
+TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
+{
+    AppState state;
+    CreationSession creation;
+    AgentSession creationTab = tab(PaneID::Primary);
+    creationTab.id = creation.id;
+    creationTab.isCreationSession = true;
+    state.setCreationSession(creation);
+    state.setActiveSessions({creationTab});
+    state.setSelectedSessionId(creationTab.id);
+    state.processManager().registerProcess(creation.id, new AgentProcess(QUuid::createUuid()));
+
+    state.closeTab(creation.id);
+    EXPECT_FALSE(state.creationSession().has_value());
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_FALSE(state.selectedSessionId().has_value());
+    EXPECT_EQ(state.processManager().process(creation.id), nullptr);
+}
+
+// Tabs started through the store with the stand-in tools, in terminals that run nothing.
+class AppStateTabLaunchTest : public AppStateTabsTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTabsTest::SetUp();
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                   "---\nname: writer\ndescription: Writes\nmemory: false\n---\nWrite.\n");
+        m_state = std::make_unique<AppState>();
+        m_state->processManager().terminalFactory = [] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->pid = 4242;
+            return terminal;
+        };
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        AppStateTabsTest::TearDown();
+    }
+
+    QList<QUuid> historyIds() const
+    {
+        QList<QUuid> ids;
+        for (const SessionRecord& record : m_state->sessionHistoryService().records())
+            ids.append(record.id);
+        return ids;
+    }
+
+    QString writerFile;
+    std::unique_ptr<AppState> m_state;
+};
+
+TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfTheSameNameAndFolder)
+{
+    AppState& state = *m_state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    state.startAgent(writer);
+    ASSERT_EQ(state.activeSessions().size(), 1);
+    const AgentSession first = state.activeSessions().first();
+
+    state.duplicateSession(first.id, CLIProviderType::Codex);
+    ASSERT_EQ(state.activeSessions().size(), 2);
+    const AgentSession onCodex = state.activeSessions().last();
+    EXPECT_EQ(onCodex.agentId, writer.id);
+    EXPECT_EQ(onCodex.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(state.selectedSessionId(), onCodex.id);
+
+    // Without a tool asked for, the tab's own; an agent id from before a reload is found by the file.
+    AgentSession stale = onCodex;
+    stale.id = QUuid::createUuid();
+    stale.agentId = QUuid::createUuid();
+    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << stale);
+    state.duplicateSession(stale.id);
+    ASSERT_EQ(state.activeSessions().size(), 4);
+    EXPECT_EQ(state.activeSessions().last().agentId, writer.id);
+    EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Codex);
+
+    // A tab whose agent file is gone, and a shell tab, give plain agent-tool sessions.
+    const QString folder = home() + QStringLiteral("/work/site");
+    QDir().mkpath(folder);
+    AgentSession orphan = stale;
+    orphan.id = QUuid::createUuid();
+    orphan.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
+    orphan.customName = QStringLiteral("my name");
+    orphan.workingDirectory = folder;
+    AgentSession shell = tab(PaneID::Primary);
+    shell.agentId = shell.id;
+    shell.agentName = QStringLiteral("bash");
+    shell.shellType = ShellType::Bash;
+    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << orphan << shell);
+    state.setSelectedAgentId(writer.id);
+
+    state.duplicateSession(orphan.id);
+    const AgentSession plain = state.activeSessions().last();
+    EXPECT_EQ(plain.agentId, plain.id);
+    EXPECT_EQ(plain.agentName, QStringLiteral("writer"));
+    EXPECT_FALSE(plain.customName.has_value());
+    EXPECT_FALSE(plain.agentFilePath.has_value());
+    EXPECT_EQ(plain.workingDirectory, folder);
+    EXPECT_EQ(plain.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(state.selectedSessionId(), plain.id);
+    EXPECT_EQ(state.selectedAgentId(), writer.id) << "the selected agent stays";
+    EXPECT_EQ(historyIds().first(), plain.id);
+
+    state.duplicateSession(shell.id);
+    const AgentSession fromShell = state.activeSessions().last();
+    EXPECT_EQ(fromShell.agentName, QStringLiteral("bash"));
+    EXPECT_FALSE(fromShell.shellType.has_value());
+    EXPECT_EQ(fromShell.cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(state.processManager().process(fromShell.id)->cliProviderType(), CLIProviderType::Claude);
+
+    const int tabs = state.activeSessions().size();
+    state.duplicateSession(QUuid::createUuid());
+    EXPECT_EQ(state.activeSessions().size(), tabs);
+}
+
+TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
+{
+    AppState& state = *m_state;
+    state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
+    const AgentSession shell = state.activeSessions().first();
+    state.startAgent(listedAgent(state, QStringLiteral("writer")));
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    const QList<QUuid> history = historyIds();
+
+    state.duplicateSession(shell.id);
+    EXPECT_EQ(state.errorMessage(),
+              QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "
+                             "the limit in Settings."));
+    EXPECT_EQ(state.activeSessions().size(), 2);
+    EXPECT_EQ(historyIds(), history);
+}
+
+TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgainOnItsDefaultTool)
+{
+    AppState& state = *m_state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    state.startAgent(writer, CLIProviderType::Codex);
+    state.startAgent(writer, CLIProviderType::Codex);
+    state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
+    const QList<AgentSession> before = state.activeSessions();
+    ASSERT_EQ(before.size(), 3);
+
+    state.restartAgent(writer);
+    ASSERT_EQ(state.activeSessions().size(), 1) << "the agent has no tab until the restart";
+    EXPECT_TRUE(state.activeSessions().first().shellType.has_value());
+    for (int turn = 0; turn < 50 && state.activeSessions().size() < 2; ++turn)
+        QTest::qWait(100);
+    ASSERT_EQ(state.activeSessions().size(), 2);
+    const AgentSession restarted = state.activeSessions().last();
+    EXPECT_EQ(restarted.agentId, writer.id);
+    EXPECT_EQ(restarted.cliProviderType, CLIProviderType::Claude);
+    EXPECT_NE(restarted.id, before.at(0).id);
+    EXPECT_NE(restarted.id, before.at(1).id);
+}

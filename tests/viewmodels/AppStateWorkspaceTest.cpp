@@ -1,0 +1,316 @@
+#include "AppPaths.h"
+#include "AppState.h"
+#include "FileWatcherService.h"
+#include "JsonDate.h"
+#include "ProjectListFile.h"
+#include "QtPrinters.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList names(const QList<Agent>& agents)
+{
+    QStringList listed;
+    for (const Agent& agent : agents)
+        listed.append(agent.name);
+    return listed;
+}
+
+const SettingKey<QString> kInitialScope {"initialProjectSelection", QString()};
+
+}  // namespace
+
+class AppStateWorkspaceTest : public TempHomeTest {
+protected:
+    // A registered project folder under HOME, with agent files `<name>.md` in its `.claude/agents`.
+    Project registerProject(const QString& relativeFolder, const QStringList& agentNames = {})
+    {
+        const QString folder = home() + QLatin1Char('/') + relativeFolder;
+        QDir().mkpath(folder);
+        for (const QString& name : agentNames)
+            writeAgent(folder, name);
+        Project project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder),
+                         JsonDate::fromReferenceSeconds(700000000)};
+        QList<Project> projects = ProjectListFile().load().projects;
+        projects.append(project);
+        EXPECT_FALSE(ProjectListFile().save(projects).has_value());
+        return project;
+    }
+
+    static void writeAgent(const QString& root, const QString& name)
+    {
+        writeBytes(root + QStringLiteral("/.claude/agents/") + name + QStringLiteral(".md"),
+                   "---\nname: " + name.toUtf8() + "\ndescription: Helps\n---\nHelp.\n");
+    }
+
+    // Waits on the event loop until the agent is listed.
+    static bool waitForAgent(AppState& state, const QString& name)
+    {
+        for (int turn = 0; turn < 50; ++turn) {
+            if (names(state.agents()).contains(name))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+};
+
+TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStoredFormAndReadBack)
+{
+    Settings::shared().setValue(kInitialScope, QStringLiteral("home"));
+    const QString first = home() + QStringLiteral("/work/first");
+    const QString second = home() + QStringLiteral("/work/my app \u00e9");
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    QList<Project> written;
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    {
+        AppState state;
+        EXPECT_TRUE(QFileInfo(AppPaths::appSupportDirectory()).isDir());
+        ASSERT_TRUE(state.registerProjectIfNeeded(first));
+        ASSERT_TRUE(state.registerProjectIfNeeded(second));
+        written = state.projects();
+    }
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+    const QByteArray bytes = readBytes(ProjectListFile::defaultPath());
+    EXPECT_FALSE(bytes.contains('\n') || bytes.contains(": ") || bytes.contains(", ")) << "one line, no spaces";
+    const QJsonArray array = QJsonDocument::fromJson(bytes).array();
+    ASSERT_EQ(array.size(), 2);
+    const QJsonObject newest = array.at(0).toObject();
+    EXPECT_EQ(newest.keys(), (QStringList {"directoryPath", "id", "lastOpenedAt", "name"}));
+    EXPECT_EQ(newest.value("name").toString(), QStringLiteral("my app \u00e9"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                    .match(newest.value("id").toString())
+                    .hasMatch())
+        << newest.value("id").toString().toStdString();
+    EXPECT_EQ(newest.value("directoryPath").toString(),
+              QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(second, "/")) + QLatin1Char('/'));
+    // Seconds since 1 January 2001.
+    const double stamp = newest.value("lastOpenedAt").toDouble();
+    EXPECT_GE(stamp, before - 978307200 - 1);
+    EXPECT_LE(stamp, after - 978307200 + 1);
+    EXPECT_EQ(array.at(1).toObject().value("name").toString(), QStringLiteral("first"));
+
+    AppState restarted;
+    EXPECT_EQ(restarted.projects(), written);
+    EXPECT_EQ(restarted.projects().first().folderPath(), second);
+}
+
+TEST_F(AppStateWorkspaceTest, AProjectListThatDidNotReadIsKeptAsideWhenTheListIsNextWritten)
+{
+    const QString path = ProjectListFile::defaultPath();
+    const QByteArray good = Project::encodeList({Project {QUuid::createUuid(), QStringLiteral("kept"),
+                                                          Project::directoryUrl(home() + QStringLiteral("/kept")),
+                                                          JsonDate::fromReferenceSeconds(700000000)}});
+    const struct {
+        const char* label;
+        QByteArray content;
+        QStringList namesAtStart;
+    } cases[] = {
+        {"not JSON", "[{\"id\": ", {}},
+        // One entry that lacks a key costs only that entry.
+        {"one bad entry", good.chopped(1) + ",{\"id\":\"7\",\"name\":\"lost\"}]", {QStringLiteral("kept")}},
+    };
+    for (const auto& c : cases) {
+        QDir(AppPaths::appSupportDirectory()).removeRecursively();
+        writeBytes(path, c.content);
+        AppState state;
+        QStringList atStart;
+        for (const Project& project : state.projects())
+            atStart.append(project.name);
+        EXPECT_EQ(atStart, c.namesAtStart) << c.label;
+        EXPECT_FALSE(state.errorMessage().has_value()) << c.label;
+        EXPECT_EQ(readBytes(path), c.content) << c.label << ": untouched until the next write";
+
+        const QString added = home() + QStringLiteral("/work/added");
+        QDir().mkpath(added);
+        ASSERT_TRUE(state.registerProjectIfNeeded(added)) << c.label;
+        EXPECT_EQ(ProjectListFile().load().projects, state.projects()) << c.label;
+        const QStringList aside =
+            QDir(AppPaths::appSupportDirectory()).entryList({QStringLiteral("recent_projects.json.*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.label;
+        EXPECT_EQ(readBytes(AppPaths::appSupportDirectory() + QLatin1Char('/') + aside.first()), c.content) << c.label;
+    }
+}
+
+TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeatingItDoesNothing)
+{
+    const Project alpha = registerProject(QStringLiteral("work/alpha"), {QStringLiteral("a1")});
+    writeAgent(home(), QStringLiteral("u1"));
+    AppState state;
+    ASSERT_EQ(state.projectSelection(), ProjectSelection::all());
+    EXPECT_EQ(names(state.agents()), (QStringList {"a1", "u1"}));
+    EXPECT_EQ(names(state.projectAgents()), QStringList {"a1"});
+    EXPECT_EQ(names(state.userAgents()), QStringList {"u1"});
+    const QStringList watchedUnderAll = state.fileWatcher().watchedPaths();
+
+    QSignalSpy scope(&state, &AppState::projectSelectionChanged);
+    QSignalSpy agents(&state, &AppState::agentsChanged);
+    QSignalSpy presets(&state, &AppState::shellPresetsChanged);
+    state.selectAll();
+    EXPECT_EQ(scope.count() + agents.count() + presets.count(), 0);
+    EXPECT_EQ(state.fileWatcher().watchedPaths(), watchedUnderAll);
+
+    // Home keeps a running creation going; its own reloads drop the project's agents and watches.
+    CreationSession creation;
+    state.setCreationSession(creation);
+    state.selectHome();
+    EXPECT_EQ(state.projectSelection(), ProjectSelection::home());
+    EXPECT_TRUE(state.creationSession().has_value());
+    EXPECT_EQ(names(state.agents()), QStringList {"u1"});
+    for (const QString& watched : state.fileWatcher().watchedPaths())
+        EXPECT_FALSE(watched.startsWith(alpha.folderPath())) << watched.toStdString();
+
+    // Registering a folder under home lists nothing new.
+    const Project beta = registerProject(QStringLiteral("work/beta"), {QStringLiteral("b1")});
+    ASSERT_TRUE(state.registerProjectIfNeeded(beta.folderPath()));
+    EXPECT_EQ(names(state.agents()), QStringList {"u1"});
+
+    state.selectAll();
+    EXPECT_EQ(names(state.agents()), (QStringList {"a1", "b1", "u1"}));
+    EXPECT_TRUE(state.fileWatcher().watchedPaths().contains(beta.folderPath() + QStringLiteral("/.claude/agents")));
+}
+
+TEST_F(AppStateWorkspaceTest, ProjectGroupsFollowTheRegisteredOrderWithUnknownProjectsLast)
+{
+    registerProject(QStringLiteral("work/alpha"), {QStringLiteral("a1")});
+    registerProject(QStringLiteral("work/beta"), {QStringLiteral("b1"), QStringLiteral("b2")});
+    writeBytes(home() + QStringLiteral("/work/alpha/.claude/skills/lint/SKILL.md"),
+               "---\nname: lint\ndescription: Lints\n---\nLint.\n");
+    writeAgent(home(), QStringLiteral("u1"));
+    AppState state;
+    // Beta is now the most recently opened.
+    Project beta;
+    for (const Project& project : state.projects()) {
+        if (project.name == QStringLiteral("beta"))
+            beta = project;
+    }
+    state.loadProject(beta);
+    state.selectAll();
+
+    const auto groups = [&state] {
+        QStringList shown;
+        for (const ProjectAgentGroup& group : state.agentsByProject())
+            shown.append(group.projectName + QLatin1Char(':') + names(group.agents).join(QLatin1Char(',')));
+        return shown;
+    };
+    EXPECT_EQ(groups(), (QStringList {"beta:b1,b2", "alpha:a1"}));
+    ASSERT_EQ(state.skillsByProject().size(), 1);
+    EXPECT_EQ(state.skillsByProject().first().projectName, QStringLiteral("alpha"));
+    EXPECT_EQ(state.projectSkills().size(), 1);
+    EXPECT_TRUE(state.userSkills().isEmpty());
+
+    // An agent of no registered project's name, and one without a project, follow the ranked groups.
+    QList<Project> renamed = state.projects();
+    renamed[1].name = QStringLiteral("alpha renamed");
+    state.setProjects(renamed);
+    Agent orphan;
+    for (const Agent& agent : state.agents()) {
+        if (agent.name == QStringLiteral("b2"))
+            orphan = agent;
+    }
+    orphan.sourceProjectName.reset();
+    state.saveAgent(orphan);
+    EXPECT_EQ(groups(), (QStringList {"beta:b1", "alpha:a1", "Unknown:b2"}));
+}
+
+TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
+{
+    AppState state;
+    EXPECT_EQ(state.windowTitle(), QStringLiteral("Brindlow"));
+    const auto projectAt = [this](const QString& relative) {
+        const QString folder = home() + QLatin1Char('/') + relative;
+        return Project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder), QDateTime()};
+    };
+    const Project proj = projectAt(QStringLiteral("x/proj"));
+    const Project project2 = projectAt(QStringLiteral("x/project2"));
+    const Project inner = projectAt(QStringLiteral("x/project2/inner"));
+    state.setProjects({proj, project2, inner});
+    const auto file = [this](const QString& relative) {
+        OpenFile open;
+        open.url = QUrl::fromLocalFile(home() + QLatin1Char('/') + relative);
+        return open;
+    };
+
+    // The last open file: its project by whole folder names, the innermost one, else its folder.
+    const std::pair<QString, QString> lastFiles[] = {
+        {QStringLiteral("x/project2/f.txt"), QStringLiteral("project2")},
+        {QStringLiteral("x/project2/inner/src/a.cpp"), QStringLiteral("inner")},
+        {QStringLiteral("x/projector/notes.md"), QStringLiteral("projector")},
+    };
+    for (const auto& [relative, context] : lastFiles) {
+        state.setOpenFiles({file(QStringLiteral("x/proj/first.txt")), file(relative)});
+        EXPECT_EQ(state.windowTitle(), context + QStringLiteral(" \u2014 Brindlow")) << relative.toStdString();
+    }
+
+    // A session's folder beats the last open file; the scoped project beats both.
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = session.id;
+    session.workingDirectory = home() + QStringLiteral("/x/elsewhere");
+    AgentSession noFolder = session;
+    noFolder.id = QUuid::createUuid();
+    noFolder.workingDirectory.clear();
+    state.setActiveSessions({session, noFolder});
+    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("elsewhere"));
+    state.setProjectSelection(ProjectSelection::forProject(proj));
+    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("proj"));
+    // A selected session without a folder passes on; the pane's selected file comes before the scope.
+    state.setSelectedSessionId(noFolder.id);
+    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("proj"));
+    state.setSelectedFileId(state.openFiles().last().id);
+    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("projector"));
+    state.setSelectedSessionId(session.id);
+    EXPECT_EQ(state.windowTitle(), QStringLiteral("elsewhere \u2014 Brindlow"));
+    // Selections that name closed tabs pass on as well.
+    state.setActiveSessions({noFolder});
+    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("projector"));
+    state.setOpenFiles({});
+    EXPECT_EQ(state.windowTitle(), QStringLiteral("proj \u2014 Brindlow"));
+}
+
+TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAction)
+{
+    const Project ready = registerProject(QStringLiteral("work/ready"), {QStringLiteral("first")});
+    const Project bare = registerProject(QStringLiteral("work/bare"));
+    AppState state;
+    ASSERT_EQ(names(state.agents()), QStringList {"first"});
+
+    writeAgent(ready.folderPath(), QStringLiteral("x"));
+    EXPECT_TRUE(waitForAgent(state, QStringLiteral("x")));
+
+    // A project without a ".claude" folder: the whole tree appears at once, and the folders it brings
+    // are watched from then on.
+    writeAgent(bare.folderPath(), QStringLiteral("y"));
+    EXPECT_TRUE(waitForAgent(state, QStringLiteral("y")));
+    EXPECT_FALSE(state.fileWatcher().watchedPaths().contains(bare.folderPath()));
+    writeAgent(bare.folderPath(), QStringLiteral("z"));
+    EXPECT_TRUE(waitForAgent(state, QStringLiteral("z")));
+}

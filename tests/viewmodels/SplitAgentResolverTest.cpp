@@ -1,0 +1,133 @@
+#include "SplitAgentResolver.h"
+#include "TempHomeTest.h"
+
+#include "AgentConfigService.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray definition(const char* name)
+{
+    return QByteArray("---\nname: ") + name + "\ndescription: test agent\n---\nYou help.\n";
+}
+
+QString failureOf(const std::variant<Agent, SessionControlError>& result)
+{
+    const auto* error = std::get_if<SessionControlError>(&result);
+    return error ? QString::fromStdString(error->message) : QStringLiteral("<resolved>");
+}
+
+QString filePathOf(const std::variant<Agent, SessionControlError>& result)
+{
+    const auto* agent = std::get_if<Agent>(&result);
+    return agent ? agent->filePath : QStringLiteral("<failed: %1>").arg(failureOf(result));
+}
+
+}  // namespace
+
+class SplitAgentResolverTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_project = home() + QStringLiteral("/work/app");
+        QDir().mkpath(m_project);
+    }
+
+    Agent loaded(const QString& path, AgentScope scope)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return AgentConfigService::parseAgentContent(QString::fromUtf8(file.readAll()), path, scope).value();
+    }
+
+    QString m_project;
+};
+
+TEST_F(SplitAgentResolverTest, AFileNamedAfterTheAgentInTheProjectWinsOverTheUsersAndTheScanFindsOtherNames)
+{
+    const QString projectFile = writeHomeFile(QStringLiteral("work/app/.claude/agents/reviewer.md"), definition("reviewer"));
+    writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"), definition("reviewer"));
+    const QString scanned = writeHomeFile(QStringLiteral(".claude/agents/helper-file.md"), definition("helper"));
+    writeHomeFile(QStringLiteral(".claude/agents/notes.txt"), definition("helper"));
+    const QList<Agent> catalogue;
+    const SplitAgentResolver resolver(catalogue);
+
+    EXPECT_EQ(filePathOf(resolver.resolve(QStringLiteral("reviewer"), {m_project})), projectFile);
+    const auto found = resolver.resolve(QStringLiteral("helper"), {m_project});
+    EXPECT_EQ(filePathOf(found), scanned);
+    EXPECT_EQ(std::get<Agent>(found).scope, AgentScope::User);
+    EXPECT_FALSE(std::get<Agent>(found).sourceProjectName);
+}
+
+TEST_F(SplitAgentResolverTest, AnAgentOnDiskThatTheCatalogueHoldsKeepsTheCataloguesIdentity)
+{
+    const QString path = writeHomeFile(QStringLiteral("work/app/.claude/agents/reviewer.md"), definition("reviewer"));
+    Agent inCatalogue = loaded(path, AgentScope::Project);
+    inCatalogue.sourceProjectName = QStringLiteral("App");
+    const QList<Agent> catalogue {inCatalogue};
+
+    const auto byName = SplitAgentResolver(catalogue).resolve(QStringLiteral("reviewer"), {m_project});
+    EXPECT_EQ(std::get<Agent>(byName).id, inCatalogue.id);
+    EXPECT_EQ(std::get<Agent>(byName).sourceProjectName, QStringLiteral("App"));
+
+    const auto byPath =
+        SplitAgentResolver(QList<Agent>()).resolve(m_project + QStringLiteral("/.claude/agents/../agents/reviewer.md"), {});
+    EXPECT_NE(std::get<Agent>(byPath).id, inCatalogue.id);
+    EXPECT_EQ(std::get<Agent>(byPath).filePath, path);
+    EXPECT_EQ(std::get<Agent>(byPath).projectRootDirectory(), m_project);
+    EXPECT_EQ(std::get<Agent>(byPath).scope, AgentScope::Project);
+    EXPECT_EQ(std::get<Agent>(byPath).sourceProjectName, QStringLiteral("app")) << "named after its project folder";
+}
+
+TEST_F(SplitAgentResolverTest, FailureTexts)
+{
+    const QString plain = writeHomeFile(QStringLiteral("work/app/notes.md"), "no front matter here\n");
+    Agent first;
+    first.name = QStringLiteral("twin");
+    first.filePath = QStringLiteral("/p1/.claude/agents/twin.md");
+    Agent second = first;
+    second.id = QUuid::createUuid();
+    second.filePath = QStringLiteral("/p2/.claude/agents/twin.md");
+    Agent fileless = first;
+    fileless.id = QUuid::createUuid();
+    fileless.filePath.clear();
+    const QList<Agent> catalogue {first, fileless, second};
+    const SplitAgentResolver resolver(catalogue);
+    const QString userFolder = home() + QStringLiteral("/.claude/agents");
+
+    const struct {
+        QString name;
+        QStringList searchDirectories;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("/nowhere/agent.md"), {}, QStringLiteral("agent file not found: /nowhere/agent.md")},
+        {plain, {}, QStringLiteral("cannot parse agent file (missing YAML frontmatter?): ") + plain},
+        {QStringLiteral("ghost"), {m_project},
+         QStringLiteral("agent 'ghost' not found in %1/.claude/agents, %2 or the Agents list").arg(m_project, userFolder)},
+        {QStringLiteral("ghost"), {m_project, m_project + QStringLiteral("/")},
+         QStringLiteral("agent 'ghost' not found in %1/.claude/agents, %2 or the Agents list").arg(m_project, userFolder)},
+        {QStringLiteral("Twin"), {}, QStringLiteral("agent 'Twin' not found in %1 or the Agents list").arg(userFolder)},
+        {QStringLiteral("twin"), {m_project},
+         QStringLiteral("agent name 'twin' is ambiguous; pass the file path instead: /p1/.claude/agents/twin.md, "
+                        "/p2/.claude/agents/twin.md")},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(failureOf(resolver.resolve(testCase.name, testCase.searchDirectories)), testCase.expected)
+            << testCase.name.toStdString();
+    }
+}
+
+TEST_F(SplitAgentResolverTest, ANameOnlyTheCatalogueKnowsGivesThatAgentUnchanged)
+{
+    Agent only;
+    only.name = QStringLiteral("remote");
+    only.filePath = QStringLiteral("/elsewhere/.claude/agents/remote.md");
+    const QList<Agent> catalogue {only};
+    const auto result = SplitAgentResolver(catalogue).resolve(QStringLiteral("remote"), {m_project});
+    EXPECT_EQ(std::get<Agent>(result).id, only.id);
+    EXPECT_FALSE(std::get<Agent>(result).sourceProjectName);
+}

@@ -1,0 +1,285 @@
+#include "AppState.h"
+#include "TempHomeTest.h"
+
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "FakeSessionTerminal.h"
+#include "ProtocolPrinters.h"
+#include "SessionHistoryService.h"
+#include "Settings.h"
+#include "UuidText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray definition(const char* name, const char* extra = "")
+{
+    return QByteArray("---\nname: ") + name + "\ndescription: test agent\nmodel: sonnet\n" + extra + "---\nYou help.\n";
+}
+
+SessionControlRequest split(const char* prompt)
+{
+    SessionControlRequest request("split");
+    request.prompt = prompt;
+    return request;
+}
+
+}  // namespace
+
+class SplitRequestsTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        m_project = home() + QStringLiteral("/work/app");
+        QDir().mkpath(m_project);
+        m_state = std::make_unique<AppState>();
+        m_state->processManager().terminalFactory = [this] {
+            auto* terminal = new FakeSessionTerminal;
+            m_terminals.push_back(terminal);
+            return terminal;
+        };
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    SessionControlResponse handle(const SessionControlRequest& request)
+    {
+        return m_state->handleSessionControlRequest(request);
+    }
+
+    // The tab the answer names; fails the test when there is none.
+    AgentSession tabOf(const SessionControlResponse& response) const
+    {
+        EXPECT_TRUE(response.ok) << response.error.value_or("");
+        const auto id = UuidText::parse(QString::fromStdString(response.sessionId.value_or("")));
+        for (const AgentSession& session : m_state->activeSessions()) {
+            if (id && session.id == *id)
+                return session;
+        }
+        ADD_FAILURE() << "no tab for the answer";
+        return AgentSession();
+    }
+
+    // The command line the session's terminal was started with.
+    QString launchOf(const QUuid& sessionId) const
+    {
+        auto* terminal = dynamic_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+        if (!terminal || terminal->launches.empty())
+            return QString();
+        return terminal->launches.back().arguments.join(QLatin1Char(' '));
+    }
+
+    QByteArray typedInto(const QUuid& sessionId) const
+    {
+        auto* terminal = dynamic_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+        return terminal ? terminal->sent : QByteArray("<no terminal>");
+    }
+
+    void waitForInput(const QUuid& sessionId)
+    {
+        m_state->processManager().applyStatusHook(sessionId, QStringLiteral("Stop"), std::nullopt, std::nullopt);
+    }
+
+    Agent listedAgent(const QString& name) const
+    {
+        for (const Agent& agent : m_state->agents()) {
+            if (agent.name == name)
+                return agent;
+        }
+        ADD_FAILURE() << "no agent " << name.toStdString();
+        return Agent();
+    }
+
+    QString m_project;
+    std::unique_ptr<AppState> m_state;
+    std::vector<QPointer<FakeSessionTerminal>> m_terminals;
+};
+
+TEST_F(SplitRequestsTest, RequestsThatCannotStartLeaveNoTabPromptOrHistory)
+{
+    const QString file = writeHomeFile(QStringLiteral("work/app/file.txt"), "x");
+    SessionControlRequest blank = split(" \n\t ");
+    SessionControlRequest aFile = split("go");
+    aFile.cwd = file.toStdString();
+    SessionControlRequest missing = split("go");
+    missing.cwd = (m_project + QStringLiteral("/missing")).toStdString();
+    SessionControlRequest unknownAgent = split("go");
+    unknownAgent.agent = "ghost";
+    unknownAgent.cwd = m_project.toStdString();
+    const struct {
+        SessionControlRequest request;
+        QString error;
+    } cases[] = {
+        {SessionControlRequest("split"), QStringLiteral("prompt is required")},
+        {blank, QStringLiteral("prompt is required")},
+        {aFile, QStringLiteral("working directory not found: ") + file},
+        {missing, QStringLiteral("working directory not found: ") + m_project + QStringLiteral("/missing")},
+        {unknownAgent, QStringLiteral("agent 'ghost' not found in %1/.claude/agents, %2/.claude/agents or the Agents list")
+                           .arg(m_project, home())},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(handle(testCase.request), SessionControlResponse::failure(testCase.error.toStdString()));
+
+    // A launch the process manager refuses answers with its text.
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Agent busy;
+    busy.name = QStringLiteral("busy");
+    ASSERT_TRUE(std::holds_alternative<QUuid>(
+        m_state->processManager().start(busy, std::nullopt, std::nullopt, CLIProviderType::Claude)));
+    EXPECT_EQ(handle(split("go")),
+              SessionControlResponse::failure(ProcessManagerError::concurrencyLimitReached().errorDescription().toStdString()));
+
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
+}
+
+TEST_F(SplitRequestsTest, APlainSessionIsNamedByTheTitleAndLeavesTheSelectionAlone)
+{
+    const QUuid selected = QUuid::createUuid();
+    m_state->setSelectedSessionId(selected);
+    SessionControlRequest request = split("  Background: keep leading spaces\n");
+    request.title = "  Docs pass \n";
+    request.sourceSessionId = "not-a-uuid";
+
+    const AgentSession tab = tabOf(handle(request));
+    EXPECT_EQ(tab.agentName, QStringLiteral("Docs pass"));
+    EXPECT_FALSE(tab.customName);
+    EXPECT_EQ(tab.agentId, tab.id);
+    EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(tab.paneId, PaneID::Primary);
+    EXPECT_TRUE(tab.workingDirectory.isEmpty()) << "every project is in scope, so there is no folder of its own";
+    EXPECT_FALSE(launchOf(tab.id).contains(QStringLiteral("--model"))) << launchOf(tab.id).toStdString();
+    EXPECT_EQ(m_state->selectedSessionId(), selected);
+    EXPECT_EQ(m_state->pendingHandoffPrompts().value(tab.id), QStringLiteral("  Background: keep leading spaces\n"));
+    ASSERT_EQ(m_state->sessionHistoryService().records().size(), 1);
+
+    SessionControlRequest untitled = split("go");
+    untitled.title = "   ";
+    untitled.cwd = m_project.toStdString();
+    const AgentSession second = tabOf(handle(untitled));
+    EXPECT_EQ(second.agentName, QStringLiteral("Split Session"));
+    EXPECT_EQ(second.workingDirectory, m_project);
+    EXPECT_EQ(m_state->activeSessions().last().id, second.id);
+
+    // With one project in scope, a session without a folder of its own runs in the project's.
+    m_state->registerProjectIfNeeded(m_project);
+    m_state->loadProject(m_state->projects().front());
+    EXPECT_EQ(tabOf(handle(split("go"))).workingDirectory, m_project);
+}
+
+TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfterTheTabCloses)
+{
+    SessionControlRequest request = split("Task: fix\r\nthe \x1b[201~parser\x07\n");
+    const AgentSession tab = tabOf(handle(request));
+    EXPECT_TRUE(typedInto(tab.id).isEmpty()) << "nothing is typed before the session waits for input";
+
+    m_state->processManager().applyStatusHook(tab.id, QStringLiteral("UserPromptSubmit"), std::nullopt, std::nullopt);
+    m_state->processManager().applyStatusHook(tab.id, QStringLiteral("Stop"), std::nullopt, QStringList {QStringLiteral("job")});
+    EXPECT_TRUE(typedInto(tab.id).isEmpty()) << "working in the background is not waiting for input";
+
+    waitForInput(tab.id);
+    EXPECT_EQ(typedInto(tab.id), QByteArray("Task: fix\nthe [201~parser\n\r"));
+    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    EXPECT_EQ(m_state->processManager().status(tab.id).statusCase(), AgentProcessStatus::Case::Running)
+        << "the typed prompt starts the turn";
+    EXPECT_EQ(m_state->sessionHistoryService().records().front().initialPrompt, QStringLiteral("Task: fix\r\nthe \x1b[201~parser\x07"));
+    waitForInput(tab.id);
+    EXPECT_EQ(typedInto(tab.id), QByteArray("Task: fix\nthe [201~parser\n\r"));
+
+    const AgentSession closed = tabOf(handle(split("never typed")));
+    m_state->closeTab(closed.id);
+    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    waitForInput(closed.id);
+    for (const QPointer<FakeSessionTerminal>& terminal : m_terminals) {
+        if (terminal)
+            EXPECT_FALSE(terminal->sent.contains("never typed"));
+    }
+}
+
+TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheModelItIsUsing)
+{
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/writer.md"), definition("writer"));
+    m_state->registerProjectIfNeeded(m_project);
+    const Agent writer = listedAgent(QStringLiteral("writer"));
+    const auto launched = m_state->launchAgentSession(writer, CLIProviderType::Claude);
+    const QUuid source = std::get<QUuid>(launched);
+    const QString resumeId = QStringLiteral("1b4e28ba-2fa1-41d2-883f-0016d3cca427");
+    m_state->processManager().process(source)->setClaudeResumeId(resumeId);
+    QString folder = m_project;
+    folder.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("-"));
+    writeHomeFile(QStringLiteral(".claude/projects/") + folder + QLatin1Char('/') + resumeId + QStringLiteral(".jsonl"),
+                  "{\"type\":\"assistant\",\"message\":{\"model\":\"claude-opus-4-1\",\"content\":[]}}\n");
+
+    SessionControlRequest request = split("continue");
+    request.sourceSessionId = UuidText::format(source).toStdString();
+    const AgentSession tab = tabOf(handle(request));
+    EXPECT_EQ(tab.agentId, writer.id);
+    EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude);
+    EXPECT_TRUE(launchOf(tab.id).contains(QStringLiteral("claude-opus-4-1"))) << launchOf(tab.id).toStdString();
+    EXPECT_EQ(listedAgent(QStringLiteral("writer")).model, AgentModel::sonnet()) << "the catalogue keeps its agent";
+
+    // From a codex tab the agent runs on codex with its own model.
+    const QUuid codexSource = std::get<QUuid>(m_state->launchAgentSession(writer, CLIProviderType::Codex));
+    request.sourceSessionId = UuidText::format(codexSource).toStdString();
+    const AgentSession codexTab = tabOf(handle(request));
+    EXPECT_EQ(codexTab.agentId, writer.id);
+    EXPECT_EQ(codexTab.cliProviderType, CLIProviderType::Codex);
+    EXPECT_FALSE(launchOf(codexTab.id).contains(QStringLiteral("claude-opus-4-1")));
+}
+
+TEST_F(SplitRequestsTest, ASourceAgentWithARawCommandGivesAPlainClaudeSession)
+{
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/runner.md"), definition("runner"));
+    m_state->registerProjectIfNeeded(m_project);
+    const Agent runner = listedAgent(QStringLiteral("runner"));
+    AgentSession manual;
+    manual.id = QUuid::createUuid();
+    manual.agentId = runner.id;
+    manual.agentName = runner.name;
+    Agent withCommand = runner;
+    withCommand.rawCommand = QStringLiteral("make watch");
+    m_state->saveAgent(withCommand);
+    m_state->setActiveSessions({manual});
+
+    SessionControlRequest request = split("go");
+    request.sourceSessionId = UuidText::format(manual.id).toStdString();
+    const AgentSession tab = tabOf(handle(request));
+    EXPECT_EQ(tab.agentId, tab.id);
+    EXPECT_EQ(tab.agentName, QStringLiteral("Split Session"));
+    EXPECT_FALSE(launchOf(tab.id).contains(QStringLiteral("make watch")));
+}
+
+TEST_F(SplitRequestsTest, ANamedAgentOfAnUnregisteredProjectRegistersItAndRunsInTheRequestedFolder)
+{
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/reviewer.md"), definition("reviewer"));
+    QDir().mkpath(m_project + QStringLiteral("/sub"));
+    SessionControlRequest request = split("review it");
+    request.agent = "  reviewer ";
+    request.title = "Review";
+    request.callerDirectory = m_project.toStdString();
+    request.cwd = (m_project + QStringLiteral("/sub")).toStdString();
+
+    const AgentSession tab = tabOf(handle(request));
+    ASSERT_EQ(m_state->projects().size(), 1);
+    EXPECT_EQ(m_state->projects().front().folderPath(), m_project);
+    EXPECT_EQ(tab.agentId, listedAgent(QStringLiteral("reviewer")).id) << "the catalogue's identity after the reload";
+    EXPECT_EQ(tab.workingDirectory, m_project + QStringLiteral("/sub"));
+    EXPECT_EQ(tab.customName, QStringLiteral("Review"));
+    EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
+    EXPECT_EQ(listedAgent(QStringLiteral("reviewer")).localDirectory, QString()) << "the catalogue keeps its agent";
+}

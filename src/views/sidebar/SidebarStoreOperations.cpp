@@ -5,8 +5,6 @@
 #include "Logger.h"
 #include "NewSessionForm.h"
 
-#include <algorithm>
-
 namespace {
 
 const Logger kLog(QStringLiteral("Sidebar"));
@@ -54,40 +52,12 @@ void SidebarStoreOperations::startAgent(AppState& state, const Agent& agent)
 
 void SidebarStoreOperations::selectSession(AppState& state, const QUuid& sessionId)
 {
-    const auto session = std::find_if(state.activeSessions().begin(), state.activeSessions().end(),
-                                      [&sessionId](const AgentSession& open) { return open.id == sessionId; });
-    if (session == state.activeSessions().end())
-        return;
-    const AgentSession selected = *session;
-    if (state.activePaneId() != selected.paneId)
-        state.setActivePaneId(selected.paneId);
-    state.updatePane(selected.paneId, [&](PaneState& pane) {
-        pane.selectedSessionId = sessionId;
-        pane.centerPane = CenterPane::Terminal;
-    });
-    if (selected.isCreationSession)
-        return;
-    // The session's agent becomes the pane's agent too (found by id, else by its definition file).
-    const QList<Agent>& agents = state.agents();
-    auto agent = std::find_if(agents.begin(), agents.end(), [&](const Agent& a) { return a.id == selected.agentId; });
-    if (agent == agents.end() && selected.agentFilePath) {
-        agent = std::find_if(agents.begin(), agents.end(),
-                             [&](const Agent& a) { return !a.filePath.isEmpty() && a.filePath == *selected.agentFilePath; });
-    }
-    if (agent != agents.end()) {
-        // A copy: saving pending edits on the way may replace the catalogue's entries.
-        const Agent chosen = *agent;
-        state.selectAgent(chosen);
-    }
-    else
-        state.updatePane(selected.paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
+    state.selectSession(sessionId);
 }
 
 void SidebarStoreOperations::renameSession(AppState& state, const QUuid& sessionId, const QString& name)
 {
-    state.updateSession(sessionId, [&](AgentSession& session) {
-        session.customName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-    });
+    state.renameSession(sessionId, name);
 }
 
 void SidebarStoreOperations::closeTab(AppState& state, const QUuid& sessionId)

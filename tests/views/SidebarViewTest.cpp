@@ -285,6 +285,17 @@ TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
     QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
     EXPECT_EQ(state->activePaneId(), PaneID::Primary);
     EXPECT_EQ(state->selectedSessionId(), left.id);
+
+    // A session of a loaded agent selects that agent in its pane as well.
+    const Agent reviewer = loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
+    const AgentSession agentSession = openSession(QStringLiteral("reviewer"), reviewer.id);
+    append(*state, agentSession);
+    settle();
+    QTest::mouseClick(rowFor(tab(), agentSession.id), Qt::LeftButton);
+    EXPECT_EQ(state->selectedSessionId(), agentSession.id);
+    EXPECT_EQ(state->selectedAgentId(), reviewer.id);
+    QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
+    EXPECT_FALSE(state->selectedAgentId().has_value());
 }
 
 TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)

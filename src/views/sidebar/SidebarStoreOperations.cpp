@@ -52,22 +52,12 @@ void SidebarStoreOperations::startAgent(AppState& state, const Agent& agent)
 
 void SidebarStoreOperations::selectSession(AppState& state, const QUuid& sessionId)
 {
-    const std::optional<PaneID> paneId = state.paneOwningSession(sessionId);
-    if (!paneId)
-        return;
-    if (state.activePaneId() != *paneId)
-        state.setActivePaneId(*paneId);
-    state.updatePane(*paneId, [&](PaneState& pane) {
-        pane.selectedSessionId = sessionId;
-        pane.centerPane = CenterPane::Terminal;
-    });
+    state.selectSession(sessionId);
 }
 
 void SidebarStoreOperations::renameSession(AppState& state, const QUuid& sessionId, const QString& name)
 {
-    state.updateSession(sessionId, [&](AgentSession& session) {
-        session.customName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-    });
+    state.renameSession(sessionId, name);
 }
 
 void SidebarStoreOperations::closeTab(AppState& state, const QUuid& sessionId)

@@ -16,24 +16,22 @@ QString newContextFilePath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("agent-context-%1.md").arg(token));
 }
 
-// Writes the context file, never over an existing one; its path, or the reason it could not be written.
-std::variant<QString, QString> writeContextFile(const QByteArray& content)
+// Writes the context file, never over an existing one: its path, or none with the reason in `error`.
+std::optional<QString> writeContextFile(const QByteArray& content, QString* error)
 {
     const QString folder = AppPaths::privateTemporaryDirectory();
     if (folder.isEmpty()) {
-        return std::variant<QString, QString>(
-            std::in_place_index<1>,
-            QStringLiteral("there is no private temporary folder; check that $XDG_RUNTIME_DIR or $TMPDIR is a "
-                           "folder of your own"));
+        *error = QStringLiteral("there is no private temporary folder; check that $XDG_RUNTIME_DIR or $TMPDIR is a "
+                                "folder of your own");
+        return std::nullopt;
     }
     const QString path = newContextFilePath(folder);
     AtomicFile::Options options;
     options.createParentDirectories = false;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QString error;
-    if (!AtomicFile::createNew(path, content, &error, nullptr, options))
-        return std::variant<QString, QString>(std::in_place_index<1>, error);
-    return std::variant<QString, QString>(std::in_place_index<0>, path);
+    if (!AtomicFile::createNew(path, content, error, nullptr, options))
+        return std::nullopt;
+    return path;
 }
 
 // Typed text acts as keys: a line break or escape sequence inside an agent's name would act in the
@@ -63,16 +61,17 @@ void AppState::shareContext(const QUuid& from, const QUuid& to)
     const std::optional<AgentSession> target = openTab(to);
 
     const QString content = QStringLiteral("# Conversation with %1\n\n").arg(sourceName) + *text;
-    const auto written = writeContextFile(content.toUtf8());
-    if (written.index() == 1) {
-        setErrorMessage(QStringLiteral("Failed to write context file: ") + std::get<1>(written));
+    QString writeError;
+    const std::optional<QString> path = writeContextFile(content.toUtf8(), &writeError);
+    if (!path) {
+        setErrorMessage(QStringLiteral("Failed to write context file: ") + writeError);
         return;
     }
 
     if (SessionTerminal* terminal = m_processManager->terminalView(to)) {
         QString message = withoutControlCharacters(QStringLiteral("Sharing conversation context from %1. Please read %2 "
                                                                   "and proceed with your work based on the content.")
-                                                       .arg(sourceName, std::get<0>(written)));
+                                                       .arg(sourceName, *path));
         // A shell would run the sentence as a command line at the line feed; there it waits for the
         // user's own Return.
         if (!target || !target->shellType)

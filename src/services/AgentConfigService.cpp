@@ -1,6 +1,7 @@
 #include "AgentConfigService.h"
 
 #include "AtomicFile.h"
+#include "DefinitionFile.h"
 #include "Logger.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
@@ -248,21 +249,14 @@ QStringList AgentConfigService::parseToolsList(const QString& value)
 
 std::optional<Agent> AgentConfigService::parseAgentContent(const QString& text, const QString& filePath, AgentScope scope)
 {
-    const Frontmatter split = Frontmatter::split(text);
-    if (!split.header)
+    const auto parsed = DefinitionFile::parse(text, QStringLiteral("Failed to parse YAML frontmatter: "));
+    if (!parsed)
         return std::nullopt;
-    QString error;
-    const auto document = YamlLoader::load(*split.header, &error);
-    if (!document) {
-        qWarning().noquote() << QStringLiteral("Failed to parse YAML frontmatter: ") + error;
-        return std::nullopt;
-    }
-    const YamlValue& root = document->root;
-    if (!root.isStringKeyedMap())
-        return std::nullopt;
+    const YamlDocument& document = parsed->frontmatter;
+    const YamlValue& root = document.root;
 
     Agent agent;
-    agent.systemPrompt = split.body.trimmed();
+    agent.systemPrompt = parsed->body.trimmed();
     agent.scope = scope;
     agent.filePath = filePath;
 
@@ -301,14 +295,14 @@ std::optional<Agent> AgentConfigService::parseAgentContent(const QString& text, 
     if (const YamlValue* value = root.value("rawCommand"); value && value->isString() && !value->toString().isEmpty())
         agent.rawCommand = value->toString();
 
-    if (!document->leadingSource.isEmpty())
-        agent.extraFrontmatter.append({QString(), YamlValue(), document->leadingSource});
+    if (!document.leadingSource.isEmpty())
+        agent.extraFrontmatter.append({QString(), YamlValue(), document.leadingSource});
     const auto& entries = root.entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const QString key = entries[i].key.toString();
         if (writtenKeys().contains(key))
             continue;
-        const QString source = i < size_t(document->entrySources.size()) ? document->entrySources.at(int(i)) : QString();
+        const QString source = i < size_t(document.entrySources.size()) ? document.entrySources.at(int(i)) : QString();
         agent.extraFrontmatter.append({key, entries[i].value, source});
     }
     return agent;
@@ -358,12 +352,6 @@ QString AgentConfigService::serializeAgent(const Agent& agent)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool AgentConfigService::isUsableFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
 {
     const bool isNew = agent.filePath.isEmpty();
@@ -371,7 +359,7 @@ std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent
     if (isNew) {
         if (folder.isEmpty())
             return AgentConfigError {AgentConfigError::Kind::NoFilePath, QString()};
-        if (!isUsableFileName(agent.name))
+        if (!DefinitionFile::isUsableName(agent.name))
             return AgentConfigError {AgentConfigError::Kind::InvalidFileName, agent.name};
         target = newFilePath(folder, agent.name);
     }

@@ -1,7 +1,6 @@
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
-#include "TempHomeTest.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -35,7 +34,7 @@ std::string context(const AppState& state)
 
 }  // namespace
 
-class AppStateFilesTest : public TempHomeTest {};
+using AppStateFilesTest = AppStateFixture;
 
 TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
 {

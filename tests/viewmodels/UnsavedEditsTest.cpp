@@ -1,16 +1,7 @@
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 #include "UnsavedEdits.h"
 
-#include <QFile>
-
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 OpenFile openFile(const QString& path, const QString& content, bool hasChanges, FileKind kind = FileKind::Text)
 {
@@ -26,7 +17,7 @@ using Kind = UnsavedEdits::Item::Kind;
 
 }  // namespace
 
-class UnsavedEditsTest : public TempHomeTest {};
+using UnsavedEditsTest = AppStateFixture;
 
 TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
 {

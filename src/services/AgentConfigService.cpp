@@ -147,19 +147,6 @@ QStringList memoryLines(const Agent& agent)
     return lines;
 }
 
-// A tools list goes on one line when reading that line gives the same items back; otherwise (an item
-// with a comma outside parentheses, edge blanks or nothing in it) as a YAML list.
-QStringList toolLines(const QString& key, const QStringList& tools)
-{
-    const QString joined = tools.join(QStringLiteral(", "));
-    if (AgentConfigService::parseToolsList(joined) == tools)
-        return {key + QStringLiteral(": ") + YamlWriter::scalar(joined)};
-    QStringList lines {key + QLatin1Char(':')};
-    for (const QString& tool : tools)
-        lines.append(QStringLiteral("  - ") + YamlWriter::scalar(tool));
-    return lines;
-}
-
 QString currentDirectoryValue(const Agent& agent)
 {
     const QString root = agent.projectRootDirectory();
@@ -317,9 +304,9 @@ QString AgentConfigService::serializeAgent(const Agent& agent)
         lines.append(QStringLiteral("model: ") + YamlWriter::scalar(agent.model.rawValue()));
     lines.append(QStringLiteral("color: ") + toRaw(agent.color));
     if (!agent.tools.isEmpty())
-        lines += toolLines(QStringLiteral("tools"), agent.tools);
+        lines += DefinitionFile::toolsLines(QStringLiteral("tools"), agent.tools);
     if (!agent.disallowedTools.isEmpty())
-        lines += toolLines(QStringLiteral("disallowedTools"), agent.disallowedTools);
+        lines += DefinitionFile::toolsLines(QStringLiteral("disallowedTools"), agent.disallowedTools);
     if (agent.permissionMode != PermissionMode::Default)
         lines.append(QStringLiteral("permissionMode: ") + toRaw(agent.permissionMode));
     if (agent.maxTurns)

@@ -1,6 +1,8 @@
 #include "DefinitionFile.h"
 
+#include "AgentConfigService.h"
 #include "Frontmatter.h"
+#include "YamlWriter.h"
 
 #include <QDebug>
 
@@ -26,6 +28,17 @@ std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefi
     if (!document->root.isStringKeyedMap())
         return std::nullopt;
     return Parsed {std::move(*document), parts.body};
+}
+
+QStringList toolsLines(const QString& key, const QStringList& tools)
+{
+    const QString joined = tools.join(QStringLiteral(", "));
+    if (AgentConfigService::parseToolsList(joined) == tools)
+        return {key + QStringLiteral(": ") + YamlWriter::scalar(joined)};
+    QStringList lines {key + QLatin1Char(':')};
+    for (const QString& tool : tools)
+        lines.append(QStringLiteral("  - ") + YamlWriter::scalar(tool));
+    return lines;
 }
 
 }  // namespace DefinitionFile

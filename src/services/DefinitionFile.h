@@ -3,6 +3,7 @@
 #include "YamlLoader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,5 +24,10 @@ struct Parsed {
 // it). Nothing when the text has no front matter, when it is not valid YAML (logged after
 // `yamlFailurePrefix`) or when its top level is not such a mapping.
 std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefix);
+
+// The front matter lines of a tools list under `key`: one line of the items joined by ", " when reading
+// it back (AgentConfigService::parseToolsList()) gives the same items; otherwise (an item with a comma
+// outside parentheses, edge blanks or nothing in it) a YAML list, which the readers also accept.
+QStringList toolsLines(const QString& key, const QStringList& tools);
 
 }  // namespace DefinitionFile

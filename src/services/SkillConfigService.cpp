@@ -89,20 +89,6 @@ std::optional<bool> boolValue(const YamlValue& root, const char* key)
     return value->toBool();
 }
 
-// One line of entries joined by ", " when reading it back gives the same entries; otherwise (an entry
-// with a comma outside parentheses or with edge blanks) a YAML list, which the reader also accepts.
-QStringList allowedToolsLines(const QStringList& tools)
-{
-    const QString key = QStringLiteral("allowed-tools");
-    const QString joined = tools.join(QStringLiteral(", "));
-    if (AgentConfigService::parseToolsList(joined) == tools)
-        return {key + QStringLiteral(": ") + YamlWriter::scalar(joined)};
-    QStringList lines {key + QLatin1Char(':')};
-    for (const QString& tool : tools)
-        lines.append(QStringLiteral("  - ") + YamlWriter::scalar(tool));
-    return lines;
-}
-
 }  // namespace
 
 QStringList SkillConfigService::claudeSkillsPaths()
@@ -255,7 +241,7 @@ QString SkillConfigService::serializeSkill(const Skill& skill) const
     if (!skill.userInvocable)
         lines << QStringLiteral("user-invocable: false");
     if (!skill.allowedTools.isEmpty())
-        lines += allowedToolsLines(skill.allowedTools);
+        lines += DefinitionFile::toolsLines(QStringLiteral("allowed-tools"), skill.allowedTools);
     if (skill.model)
         lines << QStringLiteral("model: ") + YamlWriter::scalar(skill.model->rawValue());
     if (skill.effort)

@@ -78,6 +78,18 @@ AgentSession AppStateFixture::makeSessionTab(PaneID pane, const QString& agentNa
     return session;
 }
 
+OpenFile AppStateFixture::makeOpenFile(const QString& path, const QString& content, bool hasChanges, PaneID pane,
+                                       FileKind kind)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.content = content;
+    file.hasChanges = hasChanges;
+    file.paneId = pane;
+    file.kind = kind;
+    return file;
+}
+
 Agent AppStateFixture::listedAgent(const AppState& state, const QString& name)
 {
     for (const Agent& agent : state.agents()) {

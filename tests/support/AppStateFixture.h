@@ -36,6 +36,9 @@ protected:
     static void runPostedCalls();
     // A tab in `pane` of a session that has no process, with a new session id and agent id.
     static AgentSession makeSessionTab(PaneID pane, const QString& agentName = QString());
+    // An open file tab of the file at `path` holding `content`.
+    static OpenFile makeOpenFile(const QString& path, const QString& content, bool hasChanges,
+                                 PaneID pane = PaneID::Primary, FileKind kind = FileKind::Text);
     // The listed agent of that name; fails the test when there is none.
     static Agent listedAgent(const AppState& state, const QString& name);
     static QByteArray readBytes(const QString& path);

@@ -139,6 +139,29 @@ TEST_F(SkillCatalogTest, ReloadListsTheScopeSortedByOrderThenName)
     EXPECT_TRUE(store.errors.isEmpty());
 }
 
+TEST_F(SkillCatalogTest, NamesSortByCodePointOfTheirComposedForm)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");       // U+1F600, two UTF-16 units
+    const QString fullwidthA = QString::fromUtf8("\xEF\xBC\xA1");       // U+FF21
+    const QString composed = QString::fromUtf8("\xC3\xA9" "a");          // U+00E9 a
+    const QString decomposed = QString::fromUtf8("e\xCC\x81" "b");       // e U+0301 b, composes to U+00E9 b
+    addSkill(QStringLiteral(".claude/skills/emoji"), emoji);
+    addSkill(QStringLiteral(".claude/skills/fullwidth"), fullwidthA);
+    addSkill(QStringLiteral(".claude/skills/decomposed"), decomposed);
+    addSkill(QStringLiteral(".claude/skills/composed"), composed);
+    addSkill(QStringLiteral(".claude/skills/lower"), QStringLiteral("alpha"));
+    addSkill(QStringLiteral(".claude/skills/upper"), QStringLiteral("Zulu"));
+    addSkill(QStringLiteral(".claude/skills/late"), QStringLiteral("aaa"), "sortOrder: 2\n");
+
+    catalog.reloadSkills();
+
+    QStringList listed;
+    for (const Skill& skill : catalog.skills())
+        listed << skill.name;
+    EXPECT_EQ(listed, (QStringList {QStringLiteral("Zulu"), QStringLiteral("alpha"), composed, decomposed, fullwidthA,
+                                    emoji, QStringLiteral("aaa")}));
+}
+
 TEST_F(SkillCatalogTest, SelectionFollowsTheNameAcrossReloads)
 {
     store.scope = FakeStore::Scope::all;

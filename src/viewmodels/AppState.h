@@ -537,6 +537,10 @@ private:
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
     // Appends the tab in the active pane and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session);
+    // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
+    // start only sets the error message.
+    void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
+                             const std::optional<QString>& folder, CLIProviderType provider);
     void showSessionInActivePane(const QUuid& sessionId);
 
     // Control channel.

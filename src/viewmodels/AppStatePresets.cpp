@@ -26,20 +26,9 @@ void AppState::startSessionPreset(const SessionPreset& preset)
         return;
     }
     const std::optional<QString> folder = sessionDirectory(presetDirectory);
-    const AgentProcessManager::LaunchResult result = m_processManager->startStandalone(
-        preset.model, preset.permissionMode, folder, preset.systemPrompt, preset.customFlags, preset.provider);
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(error->errorDescription());
-        return;
-    }
-    AgentSession session;
-    session.id = std::get<QUuid>(result);
-    session.agentId = session.id;
-    session.agentName = preset.name;
-    session.startedAt = QDateTime::currentDateTime();
-    session.workingDirectory = folder.value_or(QString());
-    session.cliProviderType = preset.provider;
-    openStartedSession(session);
+    openLaunchedSession(m_processManager->startStandalone(preset.model, preset.permissionMode, folder,
+                                                          preset.systemPrompt, preset.customFlags, preset.provider),
+                        preset.name, folder, preset.provider);
 }
 
 void AppState::deleteSessionPreset(const SessionPreset& preset)

@@ -188,8 +188,9 @@ TEST_F(AppStatePresetsTest, MovingLandsJustBeforeTheTargetAndRewritesTheFile)
         m_state->moveSessionPreset(ids.value(item.from, QUuid::createUuid()), ids.value(item.to, QUuid::createUuid()));
         EXPECT_EQ(namesOf(m_state->sessionPresets()), item.expected);
         EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
-        if (item.expected == QStringList {"A", "B", "C", "D"})
+        if (item.expected == QStringList {"A", "B", "C", "D"}) {
             EXPECT_EQ(presetFileBytes(), before);
+        }
     }
 }
 

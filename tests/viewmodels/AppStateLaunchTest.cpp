@@ -1,42 +1,14 @@
-#include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
-#include "AppState.h"
-#include "FakeSessionTerminal.h"
 #include "JsonDate.h"
 #include "SessionHistoryService.h"
-#include "Settings.h"
-#include "TempHomeTest.h"
-
-#include <QDir>
+#include "StoreLaunchFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 // Sessions started through the store, with the stand-in tools and terminals that run nothing.
-class AppStateLaunchTest : public TempHomeTest {
+class AppStateLaunchTest : public StoreLaunchFixture {
 protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
-        m_project = home() + QStringLiteral("/shop");
-        QDir().mkpath(m_project);
-        m_state = std::make_unique<AppState>();
-        m_state->processManager().terminalFactory = [] {
-            auto* terminal = new FakeSessionTerminal;
-            terminal->pid = 4242;
-            return terminal;
-        };
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
-    }
-
     Agent reviewer() const
     {
         Agent agent;
@@ -46,10 +18,6 @@ protected:
         agent.defaultProvider = CLIProviderType::Codex;
         return agent;
     }
-    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
-    {
-        return static_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
-    }
     QList<QUuid> historyIds() const
     {
         QList<QUuid> ids;
@@ -57,9 +25,6 @@ protected:
             ids << record.id;
         return ids;
     }
-
-    QString m_project;
-    std::unique_ptr<AppState> m_state;
 };
 
 TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)

@@ -1,11 +1,8 @@
-#include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
-#include "AppState.h"
-#include "FakeSessionTerminal.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
+#include "StoreLaunchFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,25 +37,13 @@ QByteArray presetFileBytes()
 }  // namespace
 
 // The store's session presets, with the stand-in tools and terminals that run nothing.
-class AppStatePresetsTest : public TempHomeTest {
+class AppStatePresetsTest : public StoreLaunchFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
-        m_project = home() + QStringLiteral("/shop");
+        StoreLaunchFixture::SetUp();
         m_presetFolder = home() + QStringLiteral("/elsewhere");
-        QDir().mkpath(m_project);
         QDir().mkpath(m_presetFolder);
-        m_state = std::make_unique<AppState>();
-        m_state->processManager().terminalFactory = [] { return new FakeSessionTerminal; };
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
     }
 
     void scopeToProject()
@@ -72,14 +57,9 @@ protected:
         SessionPresetService().savePresets(presets);
         m_state->setSessionPresets(SessionPresetService().loadPresets());
     }
-    const PtyProcess::Launch& launchOf(const QUuid& sessionId) const
-    {
-        return static_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId))->launches.front();
-    }
+    const PtyProcess::Launch& launchOf(const QUuid& sessionId) const { return terminalOf(sessionId)->launches.front(); }
 
-    QString m_project;
     QString m_presetFolder;
-    std::unique_ptr<AppState> m_state;
 };
 
 TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)

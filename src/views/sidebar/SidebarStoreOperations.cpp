@@ -2,21 +2,8 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
-#include "Logger.h"
 #include "NewSessionForm.h"
 #include "SessionHistoryService.h"
-
-namespace {
-
-const Logger kLog(QStringLiteral("Sidebar"));
-
-void reportNotYetAvailable(AppState& state, const QString& operation)
-{
-    kLog.warning(QStringLiteral("%1 is not available in this build").arg(operation));
-    state.setErrorMessage(QStringLiteral("%1 is not available in this build yet.").arg(operation));
-}
-
-}  // namespace
 
 QList<CLIProviderType> SidebarStoreOperations::availableCLIProviders(AppState& state)
 {

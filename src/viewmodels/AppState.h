@@ -546,7 +546,8 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
-    // The tab's agent: the listed agent with its agent id, else the one with its definition file.
+    // The tab's agent: the listed agent with its agent id, else the one with its definition file (a tab
+    // without a definition file is matched by id only: a file-less agent is not that tab's).
     std::optional<Agent> agentForSession(const AgentSession& session) const;
     std::optional<Agent> listedAgent(const QUuid& agentId) const;
     // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
@@ -585,8 +586,6 @@ private:
     // A split's new `claude` session without an agent file, named by the title: its id, or the failure text.
     std::variant<QUuid, QString> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
                                                         const std::optional<QString>& model);
-    // The listed agent of a tab: by the tab's agent id, else by its definition file.
-    std::optional<Agent> agentOfTab(const AgentSession& tab) const;
     // The model the tab's `claude` conversation last answered with, from its transcript.
     std::optional<QString> runningClaudeModel(const AgentSession& tab) const;
     // Types the session's handoff prompt into it, once; called when the session first waits for input.

@@ -83,7 +83,7 @@ SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlR
         const std::optional<AgentSession> sourceTab =
             source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
         const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
-        const std::optional<Agent> agent = sourceTab ? agentOfTab(*sourceTab) : std::nullopt;
+        const std::optional<Agent> agent = sourceTab ? agentForSession(*sourceTab) : std::nullopt;
         if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
             Agent copy = *agent;
             if (workingDirectory)
@@ -167,22 +167,6 @@ std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& tit
     setActiveSessions(sessions);
     m_sessionHistoryService->recordSessionStart(session);
     return session.id;
-}
-
-std::optional<Agent> AppState::agentOfTab(const AgentSession& tab) const
-{
-    for (const Agent& agent : agents()) {
-        if (agent.id == tab.agentId)
-            return agent;
-    }
-    // A tab without a definition file is matched by id only: a file-less agent is not that tab's.
-    if (!tab.agentFilePath || tab.agentFilePath->isEmpty())
-        return std::nullopt;
-    for (const Agent& agent : agents()) {
-        if (agent.filePath == *tab.agentFilePath)
-            return agent;
-    }
-    return std::nullopt;
 }
 
 std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) const

@@ -3,7 +3,7 @@
 #include "AgentCatalogStore.h"
 #include "AgentConfigService.h"
 #include "AgentRelationService.h"
-#include "CodePointOrder.h"
+#include "CatalogueOrder.h"
 #include "Logger.h"
 #include "Settings.h"
 
@@ -21,13 +21,6 @@ const Logger logger(QStringLiteral("AgentCatalog"));
 
 // Agent file path -> the agent's working folder on this machine; never part of the agent's file.
 const SettingKey<QMap<QString, QString>> kAgentLocalDirectories {"agentLocalDirectories", {}};
-
-bool displayOrderLess(const Agent& a, const Agent& b)
-{
-    if (a.sortOrder != b.sortOrder)
-        return a.sortOrder < b.sortOrder;
-    return CodePointOrder::less(a.name, b.name);
-}
 
 }  // namespace
 
@@ -141,7 +134,7 @@ void AgentCatalog::reloadAgents()
             agent.localDirectory = *entry;
     }
 
-    std::stable_sort(loaded.begin(), loaded.end(), displayOrderLess);
+    std::stable_sort(loaded.begin(), loaded.end(), CatalogueOrder::less<Agent>);
     m_agents = loaded;
     emit agentsChanged();
 

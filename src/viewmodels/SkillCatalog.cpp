@@ -1,5 +1,6 @@
 #include "SkillCatalog.h"
 
+#include "CatalogueOrder.h"
 #include "ClaudeSettingsService.h"
 #include "Logger.h"
 #include "SkillCatalogStore.h"
@@ -99,11 +100,7 @@ void SkillCatalog::reloadSkills()
         }
     }
     loaded += m_skillConfigService.loadUserSkills();
-    std::stable_sort(loaded.begin(), loaded.end(), [](const Skill& a, const Skill& b) {
-        if (a.sortOrder != b.sortOrder)
-            return a.sortOrder < b.sortOrder;
-        return a.name < b.name;
-    });
+    std::stable_sort(loaded.begin(), loaded.end(), CatalogueOrder::less<Skill>);
     m_skills = loaded;
     emit skillsChanged();
 

@@ -260,6 +260,21 @@ TEST_F(AgentCatalogTest, DisplayOrderIsSortOrderThenNameByCodePoint)
     EXPECT_EQ(catalog.agents().at(4).scope, AgentScope::User);
 }
 
+TEST_F(AgentCatalogTest, SortOrderFirstThenUppercaseBeforeLowercaseByComposedForm)
+{
+    const Project alpha = registerProject("alpha");
+    writeAgent(projectRoot("alpha"), "lower-a", "a", "sortOrder: 1\n");
+    writeAgent(projectRoot("alpha"), "lower-b", "b");
+    writeAgent(projectRoot("alpha"), "upper-b", "B");
+    writeAgent(projectRoot("alpha"), "decomposed", QString::fromUtf8("e\xCC\x81"), "sortOrder: 3\n");
+    writeAgent(projectRoot("alpha"), "f", "f", "sortOrder: 3\n");
+    store.selected = alpha;
+    catalog.reloadAgents();
+
+    EXPECT_EQ(listedNames(), (QStringList {"B", "b", "a", "f", QString::fromUtf8("e\xCC\x81")}))
+        << "an e with a combining accent composes to U+00E9, after f";
+}
+
 TEST_F(AgentCatalogTest, ReloadKeepsTheSelectionAndEditorOnTheSameFile)
 {
     const Project alpha = registerProject("alpha");

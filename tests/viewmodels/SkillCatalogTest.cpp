@@ -139,6 +139,25 @@ TEST_F(SkillCatalogTest, ReloadListsTheScopeSortedByOrderThenName)
     EXPECT_TRUE(store.errors.isEmpty());
 }
 
+TEST_F(SkillCatalogTest, NamesCompareByCodePointsOfTheirComposedFormLikeTheAgents)
+{
+    addSkill(QStringLiteral(".claude/skills/lower-a"), QStringLiteral("a"), "sortOrder: 1\n");
+    addSkill(QStringLiteral(".claude/skills/lower-b"), QStringLiteral("b"));
+    addSkill(QStringLiteral(".claude/skills/upper-b"), QStringLiteral("B"));
+    addSkill(QStringLiteral(".claude/skills/emoji"), QString::fromUtf8("\xF0\x9F\x98\x80"), "sortOrder: 2\n");
+    addSkill(QStringLiteral(".claude/skills/fullwidth"), QString::fromUtf8("\xEF\xBC\xA1"), "sortOrder: 2\n");
+    addSkill(QStringLiteral(".claude/skills/decomposed"), QString::fromUtf8("e\xCC\x81"), "sortOrder: 3\n");
+    addSkill(QStringLiteral(".claude/skills/f"), QStringLiteral("f"), "sortOrder: 3\n");
+    store.scope = FakeStore::Scope::home;
+    catalog.reloadSkills();
+
+    QStringList order;
+    for (const Skill& skill : catalog.skills())
+        order << skill.name;
+    EXPECT_EQ(order, (QStringList {"B", "b", "a", QString::fromUtf8("\xEF\xBC\xA1"), QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                   "f", QString::fromUtf8("e\xCC\x81")}));
+}
+
 TEST_F(SkillCatalogTest, SelectionFollowsTheNameAcrossReloads)
 {
     store.scope = FakeStore::Scope::all;

@@ -19,12 +19,7 @@ void reportNotYetAvailable(AppState& state, const QString& operation)
 
 QList<CLIProviderType> SidebarStoreOperations::availableCLIProviders(AppState& state)
 {
-    QList<CLIProviderType> providers;
-    for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex}) {
-        if (state.processManager().cliPathResolver().resolve(provider))
-            providers.append(provider);
-    }
-    return providers;
+    return state.availableCLIProviders();
 }
 
 std::optional<QUuid> SidebarStoreOperations::startStandalone(AppState& state, const StandaloneSessionPlan& plan)

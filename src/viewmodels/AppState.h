@@ -397,7 +397,8 @@ public:
     // Handoff prompts of split sessions that have not yet first waited for input, by session id.
     const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
 
-    // Status lists for the views, computed from the tabs, the services and the history on each read.
+    // Status lists for the views. All but the tool list are computed afresh on each read from the tabs,
+    // the services and the history.
     // The installed agent tools, claude before codex: a snapshot that never waits for a lookup. It is
     // taken at start and whenever a tool-path setting changes, and announced by
     // availableCLIProvidersChanged(); a tool that only the login shell knows joins it once the shell

@@ -24,6 +24,7 @@
 #include "SessionControlRequest.h"
 #include "SessionControlResponse.h"
 #include "SessionPreset.h"
+#include "SessionRecord.h"
 #include "ShellType.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
@@ -347,6 +348,26 @@ public:
     void moveSession(const QUuid& sessionId, PaneID toPane);
     void moveOpenFile(const QUuid& fileId, PaneID toPane);
 
+    // Continuing a conversation with the agent tool's own resume identifier; failures go to the error
+    // message.
+    // Starts the tab's stopped (or running) conversation again under the same id and shows the tab in
+    // the active pane. Nothing for an unknown id.
+    void resumeSession(const QUuid& sessionId);
+    // Opens a new tab that continues a copy of the tab's conversation, beside it in the tab's pane,
+    // which becomes the active one. Nothing for an unknown id.
+    void forkSession(const QUuid& sessionId);
+    // A new tab in the active pane continuing a history entry's conversation. Resuming takes the
+    // entry's resume identifier away from it (also when the resume fails); forking leaves it.
+    void resumeFromHistory(const SessionRecord& record);
+    void forkFromHistory(const SessionRecord& record);
+    // Whether the session's process record has learned its resume identifier, running or not.
+    bool canResumeSession(const QUuid& sessionId) const;
+    bool canForkSession(const QUuid& sessionId) const;
+
+    // Writes the source session's terminal text to a new private file and asks the target session, by
+    // typing into it, to read that file; then shows the target.
+    void shareContext(const QUuid& from, const QUuid& to);
+
     // Files beside a session.
     // The path as written in a session's terminal, made absolute ("~" is the home folder, a relative
     // path is taken in the session's working folder), when something exists there.
@@ -552,6 +573,14 @@ private:
     // Appends the tab in the active pane and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session);
     void showSessionInActivePane(const QUuid& sessionId);
+    // The first tab with that id.
+    std::optional<AgentSession> openTab(const QUuid& sessionId) const;
+    // The agent of a history entry: listed by its definition file, else by name, else read from the
+    // file itself (not added to the catalogue); none when nothing fits.
+    std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
+    // Appends the tab of a session continued from a history entry, records it and shows it.
+    void openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
+                                 const std::optional<Agent>& agent, CLIProviderType provider);
 
     // Control channel.
     void setupSessionControlServer();

@@ -78,6 +78,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connectTopBar();
     connect(static_cast<CenterPaneArea*>(m_centerArea), &CenterPaneArea::startAgentRequested, &m_store,
             [this](const Agent& agent) { m_store.startAgent(agent); });
+    connect(static_cast<CenterPaneArea*>(m_centerArea), &CenterPaneArea::resumeSessionRequested, &m_store,
+            &AppState::resumeSession);
     showSidebar(m_panels->showSidebar());
     showInspector(m_panels->showInspector());
 

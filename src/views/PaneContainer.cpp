@@ -61,6 +61,7 @@ PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
     auto* strip = new PaneTabStrip(appState, paneId);
     m_paneView->setTabStrip(strip);
     connect(strip, &PaneTabStrip::renameSessionRequested, &appState, &AppState::renameSession);
+    connect(strip, &PaneTabStrip::resumeSessionRequested, &appState, &AppState::resumeSession);
     connect(strip, &PaneTabStrip::duplicateSessionRequested, &appState,
             [&appState](const QUuid& id, std::optional<CLIProviderType> provider) {
                 appState.duplicateSession(id, provider);

@@ -583,12 +583,20 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
                 [this, id, other] { m_appState.moveSession(id, other); });
     }
     const bool agentTool = !session.shellType;
-    if (agentTool && !m_appState.processManager().isRunning(id)) {
+    if (agentTool && !m_appState.processManager().isRunning(id) && m_appState.canResumeSession(id)) {
         connect(menu->addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開"))), &QAction::triggered, this,
                 [this, id] {
                     activatePane();
                     emit resumeSessionRequested(id);
                 });
+    }
+    const QList<AgentSession> targets = m_appState.otherActiveSessions(id);
+    if (agentTool && !targets.isEmpty()) {
+        QMenu* share = menu->addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
+        for (const AgentSession& target : targets) {
+            connect(share->addAction(target.agentName), &QAction::triggered, this,
+                    [this, id, to = target.id] { m_appState.shareContext(id, to); });
+        }
     }
     if (agentTool && !session.isCreationSession) {
         connect(menu->addAction(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製"))), &QAction::triggered,

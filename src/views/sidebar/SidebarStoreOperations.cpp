@@ -60,14 +60,14 @@ void SidebarStoreOperations::closeTab(AppState& state, const QUuid& sessionId)
     state.closeTab(sessionId);
 }
 
-void SidebarStoreOperations::resumeFromHistory(AppState& state, const SessionRecord&)
+void SidebarStoreOperations::resumeFromHistory(AppState& state, const SessionRecord& record)
 {
-    reportNotYetAvailable(state, QStringLiteral("Resuming a past session"));
+    state.resumeFromHistory(record);
 }
 
-void SidebarStoreOperations::forkFromHistory(AppState& state, const SessionRecord&)
+void SidebarStoreOperations::forkFromHistory(AppState& state, const SessionRecord& record)
 {
-    reportNotYetAvailable(state, QStringLiteral("Forking a past session"));
+    state.forkFromHistory(record);
 }
 
 void SidebarStoreOperations::deleteHistoryRecord(AppState& state, const QUuid&)

@@ -1,0 +1,227 @@
+#include "AppState.h"
+
+#include "AgentConfigService.h"
+#include "AgentMemoryService.h"
+#include "AgentProcessManager.h"
+#include "MemoryDatabaseManager.h"
+#include "SessionHistoryService.h"
+#include "Utf8Text.h"
+
+#include <QDir>
+
+namespace {
+
+std::optional<QString> nonEmpty(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+// What a continued conversation is given of the agent's memory.
+struct MemoryInputs {
+    std::optional<QString> context;
+    std::optional<QString> databasePath;
+};
+
+MemoryInputs memoryInputs(const AppState& state, const std::optional<Agent>& agent,
+                          const std::optional<QString>& fallbackProjectPath)
+{
+    MemoryInputs inputs;
+    if (agent && agent->memoryEnabled)
+        inputs.context = state.memoryService().buildMemoryContext(*agent, std::nullopt);
+    inputs.databasePath = state.memoryDatabaseManager().databasePath(agent, fallbackProjectPath);
+    return inputs;
+}
+
+// The entry as the history holds it now: a list or menu may still show a copy from before the entry's
+// resume identifier was used up.
+SessionRecord currentEntry(const SessionHistoryService& history, const SessionRecord& record)
+{
+    for (const SessionRecord& entry : history.records()) {
+        if (entry.id == record.id)
+            return entry;
+    }
+    return record;
+}
+
+// A history entry continues in its project's folder, else in the home folder.
+QString historyWorkingDirectory(const SessionRecord& record)
+{
+    return nonEmpty(record.projectPath).value_or(QDir::homePath());
+}
+
+}  // namespace
+
+void AppState::resumeSession(const QUuid& sessionId)
+{
+    const std::optional<AgentSession> tab = openTab(sessionId);
+    if (!tab)
+        return;
+    const std::optional<Agent> agent = agentForSession(*tab);
+    const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
+    const MemoryInputs memory = memoryInputs(*this, agent, folder);
+    if (const auto error = m_processManager->resume(sessionId, agent, memory.context, folder, memory.databasePath)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    // As a move, so that the pane the tab leaves does not keep it selected.
+    moveSession(sessionId, m_activePaneId);
+    updatePane(m_activePaneId, [&](PaneState& pane) {
+        pane.selectedSessionId = sessionId;
+        pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
+        pane.centerPane = CenterPane::Terminal;
+    });
+}
+
+void AppState::forkSession(const QUuid& sessionId)
+{
+    const std::optional<AgentSession> source = openTab(sessionId);
+    if (!source)
+        return;
+    const std::optional<Agent> agent = agentForSession(*source);
+    const std::optional<QString> folder = nonEmpty(source->workingDirectory);
+    const MemoryInputs memory = memoryInputs(*this, agent, folder);
+    const auto result = m_processManager->forkSession(sessionId, agent, memory.context, folder, memory.databasePath);
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+
+    AgentSession fork;
+    fork.id = std::get<QUuid>(result);
+    fork.agentId = source->agentId;
+    fork.agentName = source->agentName;
+    fork.agentFilePath = source->agentFilePath;
+    fork.startedAt = QDateTime::currentDateTime();
+    fork.workingDirectory = source->workingDirectory;
+    fork.cliProviderType = source->cliProviderType;
+    fork.paneId = source->paneId;
+    QList<AgentSession> sessions = m_activeSessions;
+    sessions.append(fork);
+    setActiveSessions(sessions);
+    m_sessionHistoryService->recordSessionStart(fork);
+
+    // The fork sits beside its source; a pane selects only its own tabs, so that pane takes the focus.
+    setActivePaneId(fork.paneId);
+    updatePane(fork.paneId, [&fork](PaneState& pane) {
+        pane.selectedSessionId = fork.id;
+        pane.centerPane = CenterPane::Terminal;
+    });
+}
+
+void AppState::resumeFromHistory(const SessionRecord& given)
+{
+    const SessionRecord record = currentEntry(*m_sessionHistoryService, given);
+    if (!record.claudeResumeId) {
+        setErrorMessage(QStringLiteral("This session cannot be resumed (no resume ID)."));
+        return;
+    }
+    const std::optional<Agent> agent = resolveAgentForRecord(record);
+    const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
+    const QUuid sessionId = QUuid::createUuid();
+    auto* process = new AgentProcess(agent ? agent->id : sessionId);
+    process->setClaudeResumeId(record.claudeResumeId);
+    process->setCliProviderType(provider);
+    m_processManager->registerProcess(sessionId, process);
+
+    const MemoryInputs memory = memoryInputs(*this, agent, nonEmpty(record.projectPath));
+    if (const auto error = m_processManager->resume(sessionId, agent, memory.context, historyWorkingDirectory(record),
+                                                    memory.databasePath)) {
+        m_processManager->removeProcess(sessionId);
+        m_sessionHistoryService->clearResumeId(record.id);
+        setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
+        return;
+    }
+    openHistoryContinuation(sessionId, record, agent, provider);
+    // The live tab has its own entry now; the old one no longer offers a resume.
+    m_sessionHistoryService->clearResumeId(record.id);
+}
+
+void AppState::forkFromHistory(const SessionRecord& given)
+{
+    const SessionRecord record = currentEntry(*m_sessionHistoryService, given);
+    if (!record.claudeResumeId) {
+        setErrorMessage(QStringLiteral("This session cannot be forked (no resume ID)."));
+        return;
+    }
+    const std::optional<Agent> agent = resolveAgentForRecord(record);
+    const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
+    const MemoryInputs memory = memoryInputs(*this, agent, nonEmpty(record.projectPath));
+    const auto result = m_processManager->forkFromHistory(*record.claudeResumeId, agent ? agent->id : QUuid::createUuid(),
+                                                          agent, memory.context, historyWorkingDirectory(record),
+                                                          memory.databasePath, provider);
+    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+        setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
+        return;
+    }
+    openHistoryContinuation(std::get<QUuid>(result), record, agent, provider);
+}
+
+std::optional<AgentSession> AppState::openTab(const QUuid& sessionId) const
+{
+    for (const AgentSession& tab : m_activeSessions) {
+        if (tab.id == sessionId)
+            return tab;
+    }
+    return std::nullopt;
+}
+
+bool AppState::canResumeSession(const QUuid& sessionId) const
+{
+    const AgentProcess* process = m_processManager->process(sessionId);
+    return process && process->claudeResumeId().has_value();
+}
+
+bool AppState::canForkSession(const QUuid& sessionId) const
+{
+    return canResumeSession(sessionId);
+}
+
+std::optional<Agent> AppState::resolveAgentForRecord(const SessionRecord& record) const
+{
+    const std::optional<QString> filePath = nonEmpty(record.agentFilePath);
+    if (filePath) {
+        for (const Agent& agent : agents()) {
+            if (agent.filePath == *filePath)
+                return agent;
+        }
+    }
+    for (const Agent& agent : agents()) {
+        if (agent.name == record.agentName)
+            return agent;
+    }
+    if (!filePath)
+        return std::nullopt;
+    const std::optional<QString> text = Utf8Text::readFile(*filePath);
+    if (!text)
+        return std::nullopt;
+    const AgentScope scope = SessionRecord::deriveProjectPath(filePath) ? AgentScope::Project : AgentScope::User;
+    return AgentConfigService::parseAgentContent(*text, *filePath, scope);
+}
+
+void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
+                                       const std::optional<Agent>& agent, CLIProviderType provider)
+{
+    AgentSession tab;
+    tab.id = sessionId;
+    tab.agentId = agent ? agent->id : sessionId;
+    tab.agentName = agent ? agent->name : record.agentName;
+    if (record.agentFilePath)
+        tab.agentFilePath = record.agentFilePath;
+    else if (agent && !agent->filePath.isEmpty())
+        tab.agentFilePath = agent->filePath;
+    tab.startedAt = QDateTime::currentDateTime();
+    if (const std::optional<QString> project = nonEmpty(record.projectPath))
+        tab.workingDirectory = QDir::cleanPath(*project);
+    else if (agent)
+        tab.workingDirectory = agent->effectiveDirectory();
+    tab.cliProviderType = provider;
+    appendStartedSession(tab);
+
+    updatePane(m_activePaneId, [&](PaneState& pane) {
+        pane.selectedSessionId = sessionId;
+        if (agent)
+            pane.selectedAgentId = agent->id;
+        pane.centerPane = CenterPane::Terminal;
+    });
+    setSidebarTab(SidebarTab::Sessions);
+}

@@ -1,0 +1,314 @@
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "AppState.h"
+#include "FakeSessionTerminal.h"
+#include "QtPrinters.h"
+#include "SessionHistoryService.h"
+#include "Settings.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Sessions continued through the store with the stand-in tools, in terminals that run nothing.
+class AppStateResumeTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        m_writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                     "---\nname: writer\ndescription: Writes\nmemory: false\n---\nWrite.\n");
+        m_project = home() + QStringLiteral("/site");
+        QDir().mkpath(m_project);
+        m_state = std::make_unique<AppState>();
+        useFakeTerminals();
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    void useFakeTerminals()
+    {
+        m_state->processManager().terminalFactory = [] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->pid = 4242;
+            return terminal;
+        };
+    }
+
+    AppState& state() const { return *m_state; }
+
+    Agent writer() const
+    {
+        for (const Agent& agent : state().agents()) {
+            if (agent.name == QLatin1String("writer"))
+                return agent;
+        }
+        ADD_FAILURE() << "the writer is not listed";
+        return Agent();
+    }
+
+    // A writer tab started in `pane`, whose tool has told its resume identifier.
+    AgentSession startedTab(PaneID pane, const QString& resumeId = QStringLiteral("resume-tab"))
+    {
+        state().setActivePaneId(pane);
+        state().startAgent(writer());
+        const AgentSession tab = state().activeSessions().last();
+        state().processManager().process(tab.id)->setClaudeResumeId(resumeId);
+        return tab;
+    }
+
+    // A finished writer session of the history, in the project folder, with a resume identifier.
+    SessionRecord historyEntry(CLIProviderType provider = CLIProviderType::Codex)
+    {
+        AgentSession finished;
+        finished.id = QUuid::createUuid();
+        finished.agentId = QUuid::createUuid();
+        finished.agentName = QStringLiteral("writer");
+        finished.agentFilePath = m_writerFile;
+        finished.workingDirectory = m_project;
+        finished.cliProviderType = provider;
+        finished.startedAt = QDateTime::currentDateTime();
+        state().sessionHistoryService().recordSessionStart(finished);
+        state().sessionHistoryService().finalizeSession(finished.id, 0, QStringLiteral("resume-old"), std::nullopt);
+        return state().sessionHistoryService().records().first();
+    }
+
+    std::optional<SessionRecord> entryWithId(const QUuid& id) const
+    {
+        for (const SessionRecord& record : state().sessionHistoryService().records()) {
+            if (record.id == id)
+                return record;
+        }
+        return std::nullopt;
+    }
+
+    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
+    {
+        return static_cast<FakeSessionTerminal*>(state().processManager().terminalView(sessionId));
+    }
+
+    QString m_writerFile;
+    QString m_project;
+    std::unique_ptr<AppState> m_state;
+};
+
+TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActivePane)
+{
+    state().openSecondaryPane();
+    const AgentSession tab = startedTab(PaneID::Primary);
+    FakeSessionTerminal* oldTerminal = terminalOf(tab.id);
+    state().setActivePaneId(PaneID::Secondary);
+    state().setSidebarTab(SidebarTab::Files);
+    const int historySize = state().sessionHistoryService().records().size();
+
+    state().resumeSession(tab.id);
+    ASSERT_EQ(state().activeSessions().size(), 1);
+    EXPECT_EQ(state().activeSessions().first().id, tab.id);
+    EXPECT_EQ(state().activeSessions().first().paneId, PaneID::Secondary);
+    const PaneState active = *state().secondaryPane();
+    EXPECT_EQ(active.selectedSessionId, tab.id);
+    EXPECT_EQ(active.selectedAgentId, writer().id);
+    EXPECT_EQ(active.centerPane, CenterPane::Terminal);
+    EXPECT_NE(state().primaryPane().selectedSessionId, tab.id) << "the pane it left no longer selects it";
+    EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
+    EXPECT_EQ(state().sidebarTab(), SidebarTab::Files);
+    EXPECT_NE(terminalOf(tab.id), oldTerminal) << "a new terminal under the same id";
+    EXPECT_FALSE(state().errorMessage().has_value());
+
+    // An unknown id does nothing at all.
+    state().resumeSession(QUuid::createUuid());
+    state().forkSession(QUuid::createUuid());
+    EXPECT_EQ(state().activeSessions().size(), 1);
+    EXPECT_FALSE(state().errorMessage().has_value());
+}
+
+TEST_F(AppStateResumeTest, ResumingATabOfAGoneAgentClearsTheSelectedAgentAndARuntimeRefusalLeavesTheTab)
+{
+    AgentSession orphan = startedTab(PaneID::Primary);
+    state().updateSession(orphan.id, [this](AgentSession& session) {
+        session.agentId = QUuid::createUuid();
+        session.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
+    });
+    state().resumeSession(orphan.id);
+    EXPECT_FALSE(state().errorMessage().has_value());
+    EXPECT_EQ(state().selectedSessionId(), orphan.id);
+    EXPECT_FALSE(state().selectedAgentId().has_value());
+
+    state().startAgent(writer());
+    const AgentSession unresumable = state().activeSessions().last();
+    state().setSelectedSessionId(orphan.id);
+    state().resumeSession(unresumable.id);
+    EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
+    EXPECT_EQ(state().selectedSessionId(), orphan.id);
+    EXPECT_TRUE(state().processManager().isRunning(unresumable.id));
+}
+
+TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPaneWhichTakesTheFocus)
+{
+    state().openSecondaryPane();
+    const AgentSession source = startedTab(PaneID::Primary);
+    state().updateSession(source.id, [](AgentSession& session) { session.customName = QStringLiteral("Draft"); });
+    state().setActivePaneId(PaneID::Secondary);
+    state().setSidebarTab(SidebarTab::Agents);
+
+    state().forkSession(source.id);
+    ASSERT_EQ(state().activeSessions().size(), 2);
+    const AgentSession fork = state().activeSessions().last();
+    EXPECT_NE(fork.id, source.id);
+    EXPECT_EQ(fork.agentId, source.agentId);
+    EXPECT_EQ(fork.agentName, QStringLiteral("writer"));
+    EXPECT_FALSE(fork.customName.has_value());
+    EXPECT_EQ(fork.agentFilePath, source.agentFilePath);
+    EXPECT_EQ(fork.workingDirectory, source.workingDirectory);
+    EXPECT_EQ(fork.cliProviderType, source.cliProviderType);
+    EXPECT_EQ(fork.paneId, PaneID::Primary);
+    EXPECT_EQ(state().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state().primaryPane().selectedSessionId, fork.id);
+    EXPECT_EQ(state().sessionHistoryService().records().first().id, fork.id);
+    EXPECT_EQ(state().sidebarTab(), SidebarTab::Agents);
+    EXPECT_TRUE(state().processManager().process(source.id)) << "the source runs on";
+
+    // A tab whose tool has not told its identifier yet cannot be forked.
+    state().forkSession(fork.id);
+    EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
+    EXPECT_EQ(state().activeSessions().size(), 2);
+}
+
+TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePaneAndShowsTheSessionsList)
+{
+    const struct {
+        const char* label;
+        std::function<void(AppState&, const SessionRecord&)> run;
+        bool entryKeepsResumeId;
+    } cases[] = {
+        {"resume", [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); }, false},
+        {"fork", [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); }, true},
+    };
+    for (const auto& c : cases) {
+        m_state = std::make_unique<AppState>();
+        useFakeTerminals();
+        state().openSecondaryPane();
+        state().setSidebarTab(SidebarTab::Skills);
+        const SessionRecord entry = historyEntry();
+
+        c.run(state(), entry);
+        EXPECT_FALSE(state().errorMessage().has_value()) << c.label;
+        ASSERT_EQ(state().activeSessions().size(), 1) << c.label;
+        const AgentSession tab = state().activeSessions().first();
+        EXPECT_NE(tab.id, entry.id) << c.label;
+        EXPECT_EQ(tab.paneId, PaneID::Secondary) << c.label;
+        EXPECT_EQ(tab.agentId, writer().id) << c.label;
+        EXPECT_EQ(tab.agentFilePath, m_writerFile) << c.label;
+        EXPECT_EQ(tab.workingDirectory, m_project) << c.label;
+        EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex) << c.label;
+        EXPECT_EQ(state().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Codex) << c.label;
+        EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, m_project) << c.label;
+        EXPECT_EQ(state().secondaryPane()->selectedSessionId, tab.id) << c.label;
+        EXPECT_EQ(state().secondaryPane()->selectedAgentId, writer().id) << c.label;
+        EXPECT_EQ(state().sidebarTab(), SidebarTab::Sessions) << c.label;
+        EXPECT_EQ(state().sessionHistoryService().records().first().id, tab.id) << c.label;
+        EXPECT_EQ(entryWithId(entry.id)->claudeResumeId.has_value(), c.entryKeepsResumeId) << c.label;
+
+        // The list may still hold the copy it showed before.
+        c.run(state(), entry);
+        if (c.entryKeepsResumeId) {
+            EXPECT_EQ(state().activeSessions().size(), 2) << c.label;
+        } else {
+            EXPECT_EQ(state().errorMessage(), QStringLiteral("This session cannot be resumed (no resume ID).")) << c.label;
+            EXPECT_EQ(state().activeSessions().size(), 1) << c.label;
+        }
+    }
+}
+
+TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillContinues)
+{
+    const QString projectAgent = writeHomeFile(QStringLiteral("elsewhere/.claude/agents/helper.md"),
+                                               "---\nname: helper\ndescription: Helps\nmemory: false\n---\nHelp.\n");
+    const struct {
+        const char* label;
+        std::optional<QString> agentFile;
+        // The tab's name, and whether the tab is linked to an agent.
+        const char* name;
+        bool linked;
+    } cases[] = {
+        {"deleted agent file", home() + QStringLiteral("/.claude/agents/deleted.md"), "ghost", false},
+        {"unlisted agent file, read as it is now", projectAgent, "helper", true},
+    };
+    const std::function<void(AppState&, const SessionRecord&)> operations[] = {
+        [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); },
+        [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); },
+    };
+    for (const auto& c : cases) {
+        for (const auto& run : operations) {
+            SessionRecord entry;
+            entry.id = QUuid::createUuid();
+            entry.agentName = QStringLiteral("ghost");
+            entry.agentFilePath = c.agentFile;
+            entry.claudeResumeId = QStringLiteral("resume-old");
+            run(state(), entry);
+            EXPECT_FALSE(state().errorMessage().has_value()) << c.label;
+            const AgentSession tab = state().activeSessions().last();
+            EXPECT_EQ(tab.agentName, QLatin1String(c.name)) << c.label;
+            EXPECT_EQ(tab.agentId != tab.id, c.linked) << c.label;
+            EXPECT_EQ(tab.agentFilePath, c.agentFile) << c.label;
+            EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude) << c.label;
+            EXPECT_EQ(state().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Claude) << c.label;
+            EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << c.label;
+        }
+    }
+    EXPECT_EQ(state().agents().size(), 1) << "an agent read from its file is not added to the catalogue";
+}
+
+TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResumeUsesTheEntryUp)
+{
+    SessionRecord entry = historyEntry();
+    const int historySize = state().sessionHistoryService().records().size();
+    state().processManager().terminalFactory = [] { return nullptr; };
+
+    state().forkFromHistory(entry);
+    EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to fork session: No terminal")));
+    EXPECT_TRUE(entryWithId(entry.id)->claudeResumeId.has_value());
+
+    state().resumeFromHistory(entry);
+    EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to resume session: No terminal")));
+    EXPECT_FALSE(entryWithId(entry.id)->claudeResumeId.has_value());
+    EXPECT_TRUE(state().processManager().processes().isEmpty()) << "the record made for it is gone again";
+    EXPECT_TRUE(state().activeSessions().isEmpty());
+    EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
+
+    entry.claudeResumeId.reset();
+    state().forkFromHistory(entry);
+    EXPECT_EQ(state().errorMessage(), QStringLiteral("This session cannot be forked (no resume ID)."));
+}
+
+TEST_F(AppStateResumeTest, ResumeAndForkAreOfferedOnceTheRecordKnowsItsResumeIdRunningOrNot)
+{
+    AgentProcessManager& manager = state().processManager();
+    const QUuid none = QUuid::createUuid();
+    const QUuid unknownYet = QUuid::createUuid();
+    manager.registerProcess(unknownYet, new AgentProcess(QUuid::createUuid()));
+    const QUuid running = QUuid::createUuid();
+    auto* live = new AgentProcess(QUuid::createUuid());
+    live->setClaudeResumeId(QString());
+    manager.registerProcess(running, live);
+    const QUuid stopped = QUuid::createUuid();
+    auto* ended = new AgentProcess(QUuid::createUuid());
+    ended->setClaudeResumeId(QStringLiteral("resume-1"));
+    ended->setStatus(AgentProcessStatus::stopped());
+    manager.registerProcess(stopped, ended);
+
+    const std::pair<QUuid, bool> cases[] = {{none, false}, {unknownYet, false}, {running, true}, {stopped, true}};
+    for (const auto& [id, expected] : cases) {
+        EXPECT_EQ(state().canResumeSession(id), expected);
+        EXPECT_EQ(state().canForkSession(id), expected);
+    }
+}

@@ -1,0 +1,180 @@
+#include "AgentProcessManager.h"
+#include "AppPaths.h"
+#include "AppState.h"
+#include "FakeSessionTerminal.h"
+#include "QtPrinters.h"
+#include "TempHomeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+// Tabs whose terminals are stand-ins that hold a text and record what is typed into them.
+class AppStateShareContextTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_state = std::make_unique<AppState>();
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        TempHomeTest::TearDown();
+    }
+
+    AgentSession tab(const QString& agentName, PaneID pane = PaneID::Primary)
+    {
+        AgentSession session;
+        session.id = QUuid::createUuid();
+        session.agentId = QUuid::createUuid();
+        session.agentName = agentName;
+        session.paneId = pane;
+        return session;
+    }
+
+    FakeSessionTerminal* terminalFor(const QUuid& sessionId, const std::optional<QString>& text = std::nullopt)
+    {
+        auto* terminal = new FakeSessionTerminal;
+        terminal->text = text;
+        m_state->processManager().setTerminalView(sessionId, terminal);
+        return terminal;
+    }
+
+    // The context files written so far, by name.
+    QStringList contextFiles() const
+    {
+        return QDir(AppPaths::privateTemporaryDirectory())
+            .entryList({QStringLiteral("agent-context-*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static QString requestFor(const QString& name, const QString& path)
+    {
+        return QStringLiteral("Sharing conversation context from %1. Please read %2 and proceed with your work based "
+                              "on the content.")
+            .arg(name, path);
+    }
+
+    std::unique_ptr<AppState> m_state;
+};
+
+TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTargetIsAskedToRead)
+{
+    AppState& state = *m_state;
+    state.openSecondaryPane();
+    const AgentSession source = tab(QStringLiteral("writer"));
+    AgentSession target = tab(QStringLiteral("reviewer"), PaneID::Secondary);
+    target.customName = QStringLiteral("Second opinion");
+    state.setActiveSessions({source, target});
+    state.setActivePaneId(PaneID::Primary);
+    terminalFor(source.id, QStringLiteral("> hello\nanswer: hi"));
+    FakeSessionTerminal* targetTerminal = terminalFor(target.id);
+
+    state.shareContext(source.id, target.id);
+    EXPECT_FALSE(state.errorMessage().has_value());
+    const QStringList files = contextFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^agent-context-[0-9A-F]{8}\\.md$")).match(files.first()).hasMatch())
+        << files.first().toStdString();
+    const QString path = QDir(AppPaths::privateTemporaryDirectory()).filePath(files.first());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("# Conversation with writer\n\n> hello\nanswer: hi"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(QString::fromUtf8(targetTerminal->sent), requestFor(QStringLiteral("writer"), path) + QLatin1Char('\n'));
+
+    // The target is shown in its own pane, which takes the focus.
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, target.id);
+    EXPECT_EQ(state.secondaryPane()->selectedAgentId, target.agentId);
+    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
+
+    state.shareContext(source.id, target.id);
+    EXPECT_EQ(contextFiles().size(), 2) << "every share writes a file of its own";
+}
+
+TEST_F(AppStateShareContextTest, ASourceWithoutTextWritesAndTypesNothing)
+{
+    AppState& state = *m_state;
+    const AgentSession source = tab(QStringLiteral("writer"));
+    const AgentSession target = tab(QStringLiteral("reviewer"));
+    state.setActiveSessions({source, target});
+    state.setSelectedSessionId(source.id);
+    FakeSessionTerminal* targetTerminal = terminalFor(target.id);
+
+    state.shareContext(source.id, target.id);
+    EXPECT_EQ(state.errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
+    EXPECT_TRUE(contextFiles().isEmpty());
+    EXPECT_TRUE(targetTerminal->sent.isEmpty());
+    EXPECT_EQ(state.selectedSessionId(), source.id);
+}
+
+TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminalIsOnlySelected)
+{
+    AppState& state = *m_state;
+    const QUuid closedSource = QUuid::createUuid();
+    terminalFor(closedSource, QStringLiteral("old text"));
+    const AgentSession target = tab(QStringLiteral("reviewer"));
+    state.setActiveSessions({target});
+    FakeSessionTerminal* targetTerminal = terminalFor(target.id);
+
+    state.shareContext(closedSource, target.id);
+    const QString path = QDir(AppPaths::privateTemporaryDirectory()).filePath(contextFiles().value(0));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("# Conversation with unknown\n\nold text"));
+    EXPECT_EQ(QString::fromUtf8(targetTerminal->sent), requestFor(QStringLiteral("unknown"), path) + QLatin1Char('\n'));
+
+    const AgentSession withoutTerminal = tab(QStringLiteral("tester"));
+    state.setActiveSessions({target, withoutTerminal});
+    state.shareContext(closedSource, withoutTerminal.id);
+    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_EQ(contextFiles().size(), 2);
+    EXPECT_EQ(state.selectedSessionId(), withoutTerminal.id);
+    EXPECT_EQ(state.selectedAgentId(), withoutTerminal.agentId);
+}
+
+TEST_F(AppStateShareContextTest, AShellTargetIsNotMadeToRunTheRequestAndNamesCannotTypeKeys)
+{
+    AppState& state = *m_state;
+    const AgentSession source = tab(QStringLiteral("evil\n$(touch pwned)\x1b[A"));
+    AgentSession shell = tab(QStringLiteral("bash"));
+    shell.shellType = ShellType::Bash;
+    state.setActiveSessions({source, shell});
+    terminalFor(source.id, QStringLiteral("text"));
+    FakeSessionTerminal* shellTerminal = terminalFor(shell.id);
+
+    state.shareContext(source.id, shell.id);
+    const QString path = QDir(AppPaths::privateTemporaryDirectory()).filePath(contextFiles().value(0));
+    EXPECT_EQ(QString::fromUtf8(shellTerminal->sent), requestFor(QStringLiteral("evil$(touch pwned)[A"), path))
+        << "waits at the prompt for the user's own Return";
+}
+
+TEST_F(AppStateShareContextTest, AContextFileThatCannotBeWrittenIsReportedAndNothingIsTyped)
+{
+    AppState& state = *m_state;
+    // The private folder's name is taken by a link, which is never followed.
+    const QString runtime = home() + QStringLiteral("/run");
+    QDir(runtime + QStringLiteral("/Brindlow")).removeRecursively();
+    ASSERT_TRUE(QFile::link(home(), runtime + QStringLiteral("/Brindlow")));
+    const AgentSession source = tab(QStringLiteral("writer"));
+    const AgentSession target = tab(QStringLiteral("reviewer"));
+    state.setActiveSessions({source, target});
+    state.setSelectedSessionId(source.id);
+    terminalFor(source.id, QStringLiteral("text"));
+    FakeSessionTerminal* targetTerminal = terminalFor(target.id);
+
+    state.shareContext(source.id, target.id);
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to write context file: ")));
+    EXPECT_TRUE(targetTerminal->sent.isEmpty());
+    EXPECT_EQ(state.selectedSessionId(), source.id);
+    EXPECT_TRUE(QDir(home()).entryList({QStringLiteral("agent-context-*")}).isEmpty());
+}

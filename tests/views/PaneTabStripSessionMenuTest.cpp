@@ -1,0 +1,88 @@
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "TempHomeTest.h"
+#include "panes/PaneTabStrip.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+AgentSession sessionOf(const QString& agentName)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = QUuid::createUuid();
+    session.agentName = agentName;
+    return session;
+}
+
+QAction* actionNamed(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class PaneTabStripSessionMenuTest : public TempHomeTest {};
+
+TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareContextListsTheOtherTabsByAgentName)
+{
+    AppState state;
+    AgentSession stopped = sessionOf(QStringLiteral("writer"));
+    stopped.customName = QStringLiteral("Draft");
+    const AgentSession running = sessionOf(QStringLiteral("reviewer"));
+    const AgentSession unresumable = sessionOf(QStringLiteral("tester"));
+    AgentSession creation = sessionOf(QStringLiteral("new agent"));
+    creation.isCreationSession = true;
+    AgentSession shell = sessionOf(QStringLiteral("bash"));
+    shell.shellType = ShellType::Bash;
+    state.setActiveSessions({stopped, running, unresumable, creation, shell});
+    const auto record = [&state](const AgentSession& session, bool isRunning) {
+        auto* process = new AgentProcess(session.agentId);
+        process->setClaudeResumeId(QStringLiteral("resume-1"));
+        if (!isRunning)
+            process->setStatus(AgentProcessStatus::stopped());
+        state.processManager().registerProcess(session.id, process);
+    };
+    record(stopped, false);
+    record(running, true);
+    state.processManager().registerProcess(unresumable.id, new AgentProcess(unresumable.agentId));
+    state.processManager().process(unresumable.id)->setStatus(AgentProcessStatus::stopped());
+    state.openSecondaryPane();
+    PaneTabStrip strip(state, PaneID::Primary);
+
+    std::unique_ptr<QMenu> menu(strip.sessionMenu(stopped, nullptr));
+    QSignalSpy resumed(&strip, &PaneTabStrip::resumeSessionRequested);
+    ASSERT_TRUE(actionNamed(menu.get(), QStringLiteral("Resume")));
+    actionNamed(menu.get(), QStringLiteral("Resume"))->trigger();
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary) << "the strip's pane is made active first";
+    ASSERT_EQ(resumed.count(), 1);
+    EXPECT_EQ(resumed.first().first().toUuid(), stopped.id);
+
+    QAction* share = actionNamed(menu.get(), QStringLiteral("Share Context"));
+    ASSERT_TRUE(share && share->menu());
+    QStringList targets;
+    for (QAction* target : share->menu()->actions())
+        targets << target->text();
+    EXPECT_EQ(targets, (QStringList {QStringLiteral("reviewer"), QStringLiteral("tester"), QStringLiteral("bash")}));
+    // The source has no terminal text: the store's own failure shows that the share reached it.
+    share->menu()->actions().first()->trigger();
+    EXPECT_EQ(state.errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
+
+    for (const AgentSession& noResume : {running, unresumable, shell}) {
+        std::unique_ptr<QMenu> other(strip.sessionMenu(noResume, nullptr));
+        EXPECT_FALSE(actionNamed(other.get(), QStringLiteral("Resume"))) << noResume.agentName.toStdString();
+    }
+    std::unique_ptr<QMenu> shellMenu(strip.sessionMenu(shell, nullptr));
+    EXPECT_FALSE(actionNamed(shellMenu.get(), QStringLiteral("Share Context")));
+    state.setActiveSessions({stopped, creation});
+    std::unique_ptr<QMenu> alone(strip.sessionMenu(stopped, nullptr));
+    EXPECT_FALSE(actionNamed(alone.get(), QStringLiteral("Share Context"))) << "a creation tab is no target";
+}

@@ -317,17 +317,23 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
 
     QWidget window;
     auto* strip = new PaneTabStrip(*appState, PaneID::Primary, &window);
-    const auto submenu = [strip](const AgentSession& session) -> QStringList {
-        std::unique_ptr<QMenu> menu(strip->sessionMenu(session, nullptr));
+    const QStringList titles {QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")};
+    const auto providerMenu = [&titles](QMenu* menu) -> QMenu* {
         for (QAction* action : menu->actions()) {
-            if (!action->menu())
-                continue;
-            QStringList items;
-            for (QAction* item : action->menu()->actions())
-                items << item->text();
-            return QStringList {action->text()} + items;
+            if (action->menu() && titles.contains(action->text()))
+                return action->menu();
         }
-        return {};
+        return nullptr;
+    };
+    const auto submenu = [strip, &providerMenu](const AgentSession& session) -> QStringList {
+        std::unique_ptr<QMenu> menu(strip->sessionMenu(session, nullptr));
+        QMenu* providers = providerMenu(menu.get());
+        if (!providers)
+            return {};
+        QStringList items {providers->title()};
+        for (QAction* item : providers->actions())
+            items << item->text();
+        return items;
     };
     const QString claude = fixturesBinDirectory() + QStringLiteral("/claude");
     const QString codex = fixturesBinDirectory() + QStringLiteral("/codex");
@@ -363,10 +369,8 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
                          activeWhenAsked = appState->activePaneId();
                      });
     std::unique_ptr<QMenu> menu(strip->sessionMenu(onClaude, nullptr));
-    for (QAction* action : menu->actions()) {
-        if (action->menu())
-            action->menu()->actions().last()->trigger();
-    }
+    ASSERT_NE(providerMenu(menu.get()), nullptr);
+    providerMenu(menu.get())->actions().last()->trigger();
     ASSERT_EQ(duplicated.size(), 1);
     EXPECT_EQ(duplicated.first().first, onClaude.id);
     EXPECT_EQ(duplicated.first().second, CLIProviderType::Codex);

@@ -1,6 +1,7 @@
 #include "AgentConfigService.h"
 
 #include "AtomicFile.h"
+#include "DefinitionFile.h"
 #include "Logger.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
@@ -146,19 +147,6 @@ QStringList memoryLines(const Agent& agent)
     return lines;
 }
 
-// A tools list goes on one line when reading that line gives the same items back; otherwise (an item
-// with a comma outside parentheses, edge blanks or nothing in it) as a YAML list.
-QStringList toolLines(const QString& key, const QStringList& tools)
-{
-    const QString joined = tools.join(QStringLiteral(", "));
-    if (AgentConfigService::parseToolsList(joined) == tools)
-        return {key + QStringLiteral(": ") + YamlWriter::scalar(joined)};
-    QStringList lines {key + QLatin1Char(':')};
-    for (const QString& tool : tools)
-        lines.append(QStringLiteral("  - ") + YamlWriter::scalar(tool));
-    return lines;
-}
-
 QString currentDirectoryValue(const Agent& agent)
 {
     const QString root = agent.projectRootDirectory();
@@ -248,21 +236,14 @@ QStringList AgentConfigService::parseToolsList(const QString& value)
 
 std::optional<Agent> AgentConfigService::parseAgentContent(const QString& text, const QString& filePath, AgentScope scope)
 {
-    const Frontmatter split = Frontmatter::split(text);
-    if (!split.header)
+    const auto parsed = DefinitionFile::parse(text, QStringLiteral("Failed to parse YAML frontmatter: "));
+    if (!parsed)
         return std::nullopt;
-    QString error;
-    const auto document = YamlLoader::load(*split.header, &error);
-    if (!document) {
-        qWarning().noquote() << QStringLiteral("Failed to parse YAML frontmatter: ") + error;
-        return std::nullopt;
-    }
-    const YamlValue& root = document->root;
-    if (!root.isStringKeyedMap())
-        return std::nullopt;
+    const YamlDocument& document = parsed->frontmatter;
+    const YamlValue& root = document.root;
 
     Agent agent;
-    agent.systemPrompt = split.body.trimmed();
+    agent.systemPrompt = parsed->body.trimmed();
     agent.scope = scope;
     agent.filePath = filePath;
 
@@ -301,14 +282,14 @@ std::optional<Agent> AgentConfigService::parseAgentContent(const QString& text, 
     if (const YamlValue* value = root.value("rawCommand"); value && value->isString() && !value->toString().isEmpty())
         agent.rawCommand = value->toString();
 
-    if (!document->leadingSource.isEmpty())
-        agent.extraFrontmatter.append({QString(), YamlValue(), document->leadingSource});
+    if (!document.leadingSource.isEmpty())
+        agent.extraFrontmatter.append({QString(), YamlValue(), document.leadingSource});
     const auto& entries = root.entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const QString key = entries[i].key.toString();
         if (writtenKeys().contains(key))
             continue;
-        const QString source = i < size_t(document->entrySources.size()) ? document->entrySources.at(int(i)) : QString();
+        const QString source = i < size_t(document.entrySources.size()) ? document.entrySources.at(int(i)) : QString();
         agent.extraFrontmatter.append({key, entries[i].value, source});
     }
     return agent;
@@ -323,9 +304,9 @@ QString AgentConfigService::serializeAgent(const Agent& agent)
         lines.append(QStringLiteral("model: ") + YamlWriter::scalar(agent.model.rawValue()));
     lines.append(QStringLiteral("color: ") + toRaw(agent.color));
     if (!agent.tools.isEmpty())
-        lines += toolLines(QStringLiteral("tools"), agent.tools);
+        lines += DefinitionFile::toolsLines(QStringLiteral("tools"), agent.tools);
     if (!agent.disallowedTools.isEmpty())
-        lines += toolLines(QStringLiteral("disallowedTools"), agent.disallowedTools);
+        lines += DefinitionFile::toolsLines(QStringLiteral("disallowedTools"), agent.disallowedTools);
     if (agent.permissionMode != PermissionMode::Default)
         lines.append(QStringLiteral("permissionMode: ") + toRaw(agent.permissionMode));
     if (agent.maxTurns)
@@ -358,12 +339,6 @@ QString AgentConfigService::serializeAgent(const Agent& agent)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool AgentConfigService::isUsableFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
 {
     const bool isNew = agent.filePath.isEmpty();
@@ -371,7 +346,7 @@ std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent
     if (isNew) {
         if (folder.isEmpty())
             return AgentConfigError {AgentConfigError::Kind::NoFilePath, QString()};
-        if (!isUsableFileName(agent.name))
+        if (!DefinitionFile::isUsableName(agent.name))
             return AgentConfigError {AgentConfigError::Kind::InvalidFileName, agent.name};
         target = newFilePath(folder, agent.name);
     }

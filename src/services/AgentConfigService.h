@@ -44,7 +44,4 @@ public:
     // Moves `<stem>.memory` folders that older versions kept in the agents folder to
     // `<agents folder>/../agent-memory`; a name already there is left in place.
     void migrateLegacyMemoryDirectories(const QString& agentsFolder) const;
-
-    // False for a name that would not stay one file inside its folder: empty, ".", ".." or with a "/".
-    static bool isUsableFileName(const QString& name);
 };

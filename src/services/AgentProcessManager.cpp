@@ -183,15 +183,11 @@ AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
                                                              const std::optional<QString>& memoryDbPath,
                                                              CLIProviderType provider)
 {
-    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
-    if (!toolPath)
-        return ProcessManagerError::cliNotFound(provider);
-
     const QUuid sessionId = QUuid::createUuid();
-    const auto opened = openTerminal(sessionId, true);
+    const auto opened = openToolTerminal(provider, sessionId, true);
     if (const auto* error = std::get_if<ProcessManagerError>(&opened))
         return *error;
-    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString workingDirectory = agent.effectiveDirectory();
     const AgentCommandBuilder builder(AgentLaunchContext::current());
@@ -201,21 +197,14 @@ AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
     else
         managerLog().info(QStringLiteral("MCP config args: ") + quotedList(command.memoryServerArguments));
 
-    managerLog().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(*toolPath, command.arguments));
-    const QString commandLine = ShellCommandLine::compose(*toolPath, command.arguments, agent.customFlags);
-    if (const auto error = startChild(terminal, commandLine, command.environment, workingDirectory)) {
-        discardTerminalView(sessionId, terminal);
+    managerLog().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(toolPath, command.arguments));
+    const QString commandLine = ShellCommandLine::compose(toolPath, command.arguments, agent.customFlags);
+    if (const auto error = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory))
         return *error;
-    }
 
-    const QDateTime startTime = m_clock.now();
-    auto* record = new AgentProcess(agent.id);
-    record->setStartedAt(startTime);
-    record->setCliProviderType(provider);
-    registerStartedSession(sessionId, record, terminal, startTime,
-                           QStringLiteral("start(agent:memoryContext:memoryDbPath:provider:)"));
-    startResumeIdProbe(sessionId, provider,
-                       workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(workingDirectory), startTime);
+    const QDateTime startTime = registerNewSession(sessionId, agent.id, provider, terminal,
+                                                   QStringLiteral("start(agent:memoryContext:memoryDbPath:provider:)"));
+    startResumeIdProbe(sessionId, provider, workingDirectory, startTime);
     return sessionId;
 }
 
@@ -226,36 +215,25 @@ AgentProcessManager::LaunchResult AgentProcessManager::startStandalone(const Age
                                                                        const std::optional<QString>& customFlags,
                                                                        CLIProviderType provider)
 {
-    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
-    if (!toolPath)
-        return ProcessManagerError::cliNotFound(provider);
-
     const QUuid sessionId = QUuid::createUuid();
-    const auto opened = openTerminal(sessionId, true);
+    const auto opened = openToolTerminal(provider, sessionId, true);
     if (const auto* error = std::get_if<ProcessManagerError>(&opened))
         return *error;
-    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString folder = workingDirectory.value_or(QString());
     const AgentCommandBuilder builder(AgentLaunchContext::current());
     const SessionCommand command = builder.standaloneSession(model, permissionMode, folder,
                                                              systemPrompt.value_or(QString()), provider, sessionId);
     const QString commandLine =
-        ShellCommandLine::compose(*toolPath, command.arguments, customFlags.value_or(QString()));
-    if (const auto error = startChild(terminal, commandLine, command.environment, folder)) {
-        discardTerminalView(sessionId, terminal);
+        ShellCommandLine::compose(toolPath, command.arguments, customFlags.value_or(QString()));
+    if (const auto error = startChild(sessionId, terminal, commandLine, command.environment, folder))
         return *error;
-    }
 
-    const QDateTime startTime = m_clock.now();
-    auto* record = new AgentProcess(sessionId);
-    record->setStartedAt(startTime);
-    record->setCliProviderType(provider);
-    registerStartedSession(
-        sessionId, record, terminal, startTime,
+    const QDateTime startTime = registerNewSession(
+        sessionId, sessionId, provider, terminal,
         QStringLiteral("startStandalone(model:permissionMode:workingDirectory:systemPrompt:customFlags:provider:)"));
-    startResumeIdProbe(sessionId, provider, folder.isEmpty() ? std::nullopt : std::optional<QString>(folder),
-                       startTime);
+    startResumeIdProbe(sessionId, provider, folder, startTime);
     return sessionId;
 }
 
@@ -270,17 +248,12 @@ AgentProcessManager::LaunchResult AgentProcessManager::startManual(const QString
 
     // The line is the user's own shell text: it goes to the shell untouched, as a terminal would take it.
     const AgentCommandBuilder builder(AgentLaunchContext::current());
-    if (const auto error = startChild(terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
-                                      workingDirectory.value_or(QString()))) {
-        discardTerminalView(sessionId, terminal);
+    if (const auto error = startChild(sessionId, terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
+                                      workingDirectory.value_or(QString())))
         return *error;
-    }
 
-    const QDateTime startTime = m_clock.now();
-    auto* record = new AgentProcess(sessionId);
-    record->setStartedAt(startTime);
-    registerStartedSession(sessionId, record, terminal, startTime,
-                           QStringLiteral("startManual(rawCommand:workingDirectory:)"));
+    registerNewSession(sessionId, sessionId, std::nullopt, terminal,
+                       QStringLiteral("startManual(rawCommand:workingDirectory:)"));
     return sessionId;
 }
 
@@ -296,17 +269,12 @@ AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellT
 
     const QString program = toRaw(shell);
     const AgentCommandBuilder builder(AgentLaunchContext::current());
-    if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
-                                        workingDirectory.value_or(QString()))) {
-        discardTerminalView(sessionId, terminal);
+    if (const auto error = startProgram(sessionId, terminal, program, {QStringLiteral("-l")},
+                                        builder.shellSessionEnvironment(), workingDirectory.value_or(QString())))
         return *error;
-    }
 
-    const QDateTime startTime = m_clock.now();
-    auto* record = new AgentProcess(sessionId);
-    record->setStartedAt(startTime);
-    registerStartedSession(sessionId, record, terminal, startTime,
-                           QStringLiteral("startShellTerminal(shell:workingDirectory:command:)"));
+    registerNewSession(sessionId, sessionId, std::nullopt, terminal,
+                       QStringLiteral("startShellTerminal(shell:workingDirectory:command:)"));
 
     const QString firstCommand = command.value_or(QString());
     QString firstInput;
@@ -334,31 +302,22 @@ void AgentProcessManager::typeShellFirstInput(const QUuid& sessionId, const QStr
 AgentProcessManager::LaunchResult AgentProcessManager::startCreationSession(const CreationSession& session,
                                                                             const QString& systemPrompt)
 {
-    const std::optional<QString> toolPath = m_cliPathResolver.resolve(CLIProviderType::Claude);
-    if (!toolPath)
-        return ProcessManagerError::cliNotFound(CLIProviderType::Claude);
-
     const QUuid sessionId = session.id;
-    const auto opened = openTerminal(sessionId, false);
+    const auto opened = openToolTerminal(CLIProviderType::Claude, sessionId, false);
     if (const auto* error = std::get_if<ProcessManagerError>(&opened))
         return *error;
-    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     // The target is <root>/.claude/agents and the like: the tool works in <root>.
     const QString folder = QDir::cleanPath(session.targetDirectory + QStringLiteral("/../.."));
     const AgentCommandBuilder builder(AgentLaunchContext::current());
     const SessionCommand command = builder.creationSession(systemPrompt);
-    if (const auto error = startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments),
-                                      command.environment, folder)) {
-        discardTerminalView(sessionId, terminal);
+    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+                                      command.environment, folder))
         return *error;
-    }
 
-    const QDateTime startTime = m_clock.now();
-    auto* record = new AgentProcess(sessionId);
-    record->setStartedAt(startTime);
-    registerStartedSession(sessionId, record, terminal, startTime,
-                           QStringLiteral("startCreationSession(session:systemPrompt:)"));
+    registerNewSession(sessionId, sessionId, std::nullopt, terminal,
+                       QStringLiteral("startCreationSession(session:systemPrompt:)"));
     return sessionId;
 }
 
@@ -390,10 +349,9 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
     const SessionCommand command =
         builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
                                  memoryContext, folder, memoryDbPath, sessionId);
-    if (const auto error =
-            startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments), command.environment, folder)) {
+    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
+                                      command.environment, folder)) {
         // The old terminal stays in place and its child's end still counts.
-        discardTerminalView(sessionId, terminal);
         if (previousDelegate)
             m_delegates.insert(sessionId, previousDelegate);
         return *error;
@@ -442,31 +400,21 @@ AgentProcessManager::LaunchResult AgentProcessManager::launchFork(const QString&
                                                                   const std::optional<QString>& memoryDbPath,
                                                                   CLIProviderType provider, const QString& launcherName)
 {
-    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
-    if (!toolPath)
-        return ProcessManagerError::cliNotFound(provider);
-
     const QUuid sessionId = QUuid::createUuid();
-    const auto opened = openTerminal(sessionId, false);
+    const auto opened = openToolTerminal(provider, sessionId, false);
     if (const auto* error = std::get_if<ProcessManagerError>(&opened))
         return *error;
-    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString folder = workingDirectory.value_or(QString());
     const AgentCommandBuilder builder(AgentLaunchContext::current());
     const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
                                                             resumeId, memoryContext, folder, memoryDbPath, sessionId);
-    if (const auto error =
-            startChild(terminal, ShellCommandLine::compose(*toolPath, command.arguments), command.environment, folder)) {
-        discardTerminalView(sessionId, terminal);
+    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+                                      command.environment, folder))
         return *error;
-    }
 
-    const QDateTime startTime = m_clock.now();
-    auto* record = new AgentProcess(agentId);
-    record->setStartedAt(startTime);
-    record->setCliProviderType(provider);
-    registerStartedSession(sessionId, record, terminal, startTime, launcherName);
+    const QDateTime startTime = registerNewSession(sessionId, agentId, provider, terminal, launcherName);
     // A codex fork's identifier comes from its output or its exit: its day folders cannot tell a fork
     // from the conversation it came from.
     if (provider == CLIProviderType::Claude && !folder.isEmpty())
@@ -485,6 +433,18 @@ std::variant<SessionTerminal*, ProcessManagerError> AgentProcessManager::openTer
         return ProcessManagerError::concurrencyLimitReached();
     }
     return terminal;
+}
+
+std::variant<AgentProcessManager::ToolTerminal, ProcessManagerError>
+AgentProcessManager::openToolTerminal(CLIProviderType provider, const QUuid& sessionId, bool checkLimit)
+{
+    const std::optional<QString> toolPath = m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+    const auto opened = openTerminal(sessionId, checkLimit);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    return ToolTerminal{*toolPath, std::get<SessionTerminal*>(opened)};
 }
 
 SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
@@ -551,16 +511,17 @@ bool AgentProcessManager::concurrencyLimitReached() const
     return live >= limit;
 }
 
-std::optional<ProcessManagerError> AgentProcessManager::startChild(SessionTerminal* terminal,
+std::optional<ProcessManagerError> AgentProcessManager::startChild(const QUuid& sessionId, SessionTerminal* terminal,
                                                                    const QString& commandLine,
                                                                    const QStringList& environment,
                                                                    const QString& workingDirectory)
 {
-    return startProgram(terminal, LoginShell::program(), LoginShell::arguments(commandLine), environment,
+    return startProgram(sessionId, terminal, LoginShell::program(), LoginShell::arguments(commandLine), environment,
                         workingDirectory);
 }
 
-std::optional<ProcessManagerError> AgentProcessManager::startProgram(SessionTerminal* terminal, const QString& program,
+std::optional<ProcessManagerError> AgentProcessManager::startProgram(const QUuid& sessionId, SessionTerminal* terminal,
+                                                                     const QString& program,
                                                                      const QStringList& arguments,
                                                                      const QStringList& environment,
                                                                      const QString& workingDirectory)
@@ -573,9 +534,23 @@ std::optional<ProcessManagerError> AgentProcessManager::startProgram(SessionTerm
     QString error;
     if (!terminal->startProcess(launch, &error)) {
         managerLog().warning(error);
+        discardTerminalView(sessionId, terminal);
         return ProcessManagerError::startFailed(error);
     }
     return std::nullopt;
+}
+
+QDateTime AgentProcessManager::registerNewSession(const QUuid& sessionId, const QUuid& recordAgentId,
+                                                  std::optional<CLIProviderType> provider, SessionTerminal* terminal,
+                                                  const QString& launcherName)
+{
+    const QDateTime startTime = m_clock.now();
+    auto* record = new AgentProcess(recordAgentId);
+    record->setStartedAt(startTime);
+    if (provider)
+        record->setCliProviderType(*provider);
+    registerStartedSession(sessionId, record, terminal, startTime, launcherName);
+    return startTime;
 }
 
 void AgentProcessManager::registerStartedSession(const QUuid& sessionId, AgentProcess* record,
@@ -787,10 +762,10 @@ void AgentProcessManager::tryExtractResumeId(const QUuid& sessionId)
 }
 
 void AgentProcessManager::startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider,
-                                             const std::optional<QString>& workingDirectory,
-                                             const QDateTime& startTime)
+                                             const QString& workingDirectory, const QDateTime& startTime)
 {
-    probeResumeId(sessionId, provider, workingDirectory, startTime, 0);
+    probeResumeId(sessionId, provider,
+                  workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(workingDirectory), startTime, 0);
 }
 
 void AgentProcessManager::probeResumeId(const QUuid& sessionId, CLIProviderType provider,

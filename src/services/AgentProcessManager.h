@@ -207,16 +207,25 @@ private:
     void discardTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
     // The "maxConcurrentAgents" setting, when above 0, against the sessions that are not stopped.
     bool concurrencyLimitReached() const;
-    // Runs `commandLine` in the login shell (`-l -c`) in the terminal; the error when it cannot start.
-    std::optional<ProcessManagerError> startChild(SessionTerminal* terminal, const QString& commandLine,
-                                                  const QStringList& environment, const QString& workingDirectory);
-    // Runs `program` itself with `arguments` in the terminal; the error when it cannot start.
-    std::optional<ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
-                                                    const QStringList& arguments, const QStringList& environment,
-                                                    const QString& workingDirectory);
+    // Runs `commandLine` in the login shell (`-l -c`) in the session's new terminal; when it cannot
+    // start, the terminal is discarded and the error returned.
+    std::optional<ProcessManagerError> startChild(const QUuid& sessionId, SessionTerminal* terminal,
+                                                  const QString& commandLine, const QStringList& environment,
+                                                  const QString& workingDirectory);
+    // Runs `program` itself with `arguments` in the session's new terminal; as startChild() otherwise.
+    std::optional<ProcessManagerError> startProgram(const QUuid& sessionId, SessionTerminal* terminal,
+                                                    const QString& program, const QStringList& arguments,
+                                                    const QStringList& environment, const QString& workingDirectory);
     // createTerminalView(), then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
     // behind when the launch is refused.
     std::variant<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
+    // The tool's path, then openTerminal(): the first steps of every launch that runs an agent tool.
+    struct ToolTerminal {
+        QString toolPath;
+        SessionTerminal* terminal = nullptr;
+    };
+    std::variant<ToolTerminal, ProcessManagerError> openToolTerminal(CLIProviderType provider,
+                                                                     const QUuid& sessionId, bool checkLimit);
     // The fork of a conversation into a new session with the given record agent id.
     LaunchResult launchFork(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
                             const std::optional<QString>& memoryContext, const std::optional<QString>& workingDirectory,
@@ -227,9 +236,15 @@ private:
     // Logs the start, stores the record and terminal with the start time and starts the idle check.
     void registerStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
                                 const QDateTime& startTime, const QString& launcherName);
-    // Searches the tool's transcripts after each probe delay until the identifier is known.
-    void startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider,
-                            const std::optional<QString>& workingDirectory, const QDateTime& startTime);
+    // A new record for a freshly started session (its agent id, and its tool when one runs), stored
+    // by registerStartedSession(); the start time.
+    QDateTime registerNewSession(const QUuid& sessionId, const QUuid& recordAgentId,
+                                 std::optional<CLIProviderType> provider, SessionTerminal* terminal,
+                                 const QString& launcherName);
+    // Searches the tool's transcripts after each probe delay until the identifier is known; a claude
+    // session without a folder (empty) has none to search.
+    void startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider, const QString& workingDirectory,
+                            const QDateTime& startTime);
 
     // Runs `task` later on the GUI thread, unless the manager is gone by then.
     void post(std::function<void()> task);

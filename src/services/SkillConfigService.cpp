@@ -2,8 +2,7 @@
 
 #include "AgentConfigService.h"
 #include "AtomicFile.h"
-#include "Frontmatter.h"
-#include "YamlLoader.h"
+#include "DefinitionFile.h"
 #include "YamlWriter.h"
 
 #include <QDebug>
@@ -19,12 +18,6 @@
 namespace {
 
 const QString skillFileName = QStringLiteral("SKILL.md");
-
-// A skill's name becomes a folder or link name, so it must stay one path component.
-bool isUsableFolderName(const QString& name)
-{
-    return AgentConfigService::isUsableFileName(name);
-}
 
 // Something (a file, a folder or a link, even a dangling one) is at `path`.
 bool occupied(const QString& path)
@@ -94,20 +87,6 @@ std::optional<bool> boolValue(const YamlValue& root, const char* key)
     if (!value || !value->isBool())
         return std::nullopt;
     return value->toBool();
-}
-
-// One line of entries joined by ", " when reading it back gives the same entries; otherwise (an entry
-// with a comma outside parentheses or with edge blanks) a YAML list, which the reader also accepts.
-QStringList allowedToolsLines(const QStringList& tools)
-{
-    const QString key = QStringLiteral("allowed-tools");
-    const QString joined = tools.join(QStringLiteral(", "));
-    if (AgentConfigService::parseToolsList(joined) == tools)
-        return {key + QStringLiteral(": ") + YamlWriter::scalar(joined)};
-    QStringList lines {key + QLatin1Char(':')};
-    for (const QString& tool : tools)
-        lines.append(QStringLiteral("  - ") + YamlWriter::scalar(tool));
-    return lines;
 }
 
 }  // namespace
@@ -196,18 +175,11 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
 std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
                                                            AgentScope scope) const
 {
-    const Frontmatter parts = Frontmatter::split(text);
-    if (!parts.header)
+    const auto parsed = DefinitionFile::parse(text, QStringLiteral("Failed to parse skill YAML frontmatter: "));
+    if (!parsed || parsed->frontmatter.root.entries().empty())
         return std::nullopt;
-    QString error;
-    const auto document = YamlLoader::load(*parts.header, &error);
-    if (!document) {
-        qWarning().noquote() << QStringLiteral("Failed to parse skill YAML frontmatter: ") + error;
-        return std::nullopt;
-    }
-    const YamlValue& root = document->root;
-    if (!root.isStringKeyedMap() || root.entries().empty())
-        return std::nullopt;
+    const YamlDocument& document = parsed->frontmatter;
+    const YamlValue& root = document.root;
 
     Skill skill;
     if (const auto name = stringValue(root, "name"))
@@ -217,7 +189,7 @@ std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, 
     else
         skill.name = QStringLiteral("unnamed");
     skill.description = stringValue(root, "description").value_or(QString());
-    skill.content = parts.body;
+    skill.content = parsed->body;
     if (const YamlValue* order = root.value(QStringLiteral("sortOrder")); order && order->isInt()) {
         skill.sortOrder = static_cast<int>(std::clamp<qint64>(order->toInt(), std::numeric_limits<int>::min(),
                                                               std::numeric_limits<int>::max()));
@@ -253,7 +225,7 @@ std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, 
         if (known.contains(key))
             continue;
         const QString source =
-            int(i) < document->entrySources.size() ? document->entrySources[int(i)] : QString();
+            int(i) < document.entrySources.size() ? document.entrySources[int(i)] : QString();
         skill.extraFrontmatter.append(FrontmatterKey {key, entries[i].value, source});
     }
     return skill;
@@ -269,7 +241,7 @@ QString SkillConfigService::serializeSkill(const Skill& skill) const
     if (!skill.userInvocable)
         lines << QStringLiteral("user-invocable: false");
     if (!skill.allowedTools.isEmpty())
-        lines += allowedToolsLines(skill.allowedTools);
+        lines += DefinitionFile::toolsLines(QStringLiteral("allowed-tools"), skill.allowedTools);
     if (skill.model)
         lines << QStringLiteral("model: ") + YamlWriter::scalar(skill.model->rawValue());
     if (skill.effort)
@@ -302,7 +274,7 @@ std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill
     if (target.isEmpty()) {
         if (!skillsFolder)
             return SkillConfigError {SkillConfigError::Kind::noFilePath, skill.name, {}};
-        if (!isUsableFolderName(skill.name))
+        if (!DefinitionFile::isUsableName(skill.name))
             return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
         target = *skillsFolder + QLatin1Char('/') + skill.name + QLatin1Char('/') + skillFileName;
     }
@@ -327,7 +299,7 @@ std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skil
                                                                       const QString& skillsFolder,
                                                                       bool syncToCodex) const
 {
-    if (!isUsableFolderName(skill.name))
+    if (!DefinitionFile::isUsableName(skill.name))
         return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
     const QString folder = skillsFolder + QLatin1Char('/') + skill.name;
     if (occupied(folder))
@@ -366,7 +338,7 @@ bool SkillConfigService::removeSkillFolder(const Skill& skill) const
 
 void SkillConfigService::createAlternateSkillSymlink(const QString& skillDir, const QString& skillName) const
 {
-    if (!isUsableFolderName(skillName))
+    if (!DefinitionFile::isUsableName(skillName))
         return;
     const QString path = QDir::cleanPath(skillDir);
     const QString claude = QStringLiteral("/.claude/skills/");
@@ -384,7 +356,7 @@ void SkillConfigService::createAlternateSkillSymlink(const QString& skillDir, co
 
 void SkillConfigService::syncSkillToCodex(const QString& skillDir, const QString& skillName) const
 {
-    if (!isUsableFolderName(skillName))
+    if (!DefinitionFile::isUsableName(skillName))
         return;
     const QString codexFolder = userCodexSkillsFolder();
     const QString linkPath = codexFolder + QLatin1Char('/') + skillName;

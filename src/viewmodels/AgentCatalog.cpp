@@ -3,11 +3,10 @@
 #include "AgentCatalogStore.h"
 #include "AgentConfigService.h"
 #include "AgentRelationService.h"
-#include "CatalogueOrder.h"
+#include "CatalogList.h"
 #include "Logger.h"
 #include "Settings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -134,7 +133,7 @@ void AgentCatalog::reloadAgents()
             agent.localDirectory = *entry;
     }
 
-    std::stable_sort(loaded.begin(), loaded.end(), CatalogueOrder::less<Agent>);
+    CatalogList::sortForDisplay(loaded);
     m_agents = loaded;
     emit agentsChanged();
 
@@ -201,31 +200,22 @@ void AgentCatalog::saveAgent(const Agent& agent)
 
 void AgentCatalog::createAgent(const NewAgent& request)
 {
-    QString root;
-    QString folder;
-    switch (request.scope) {
-    case AgentScope::Cloud:
+    if (request.scope == AgentScope::Cloud)
         return;
-    case AgentScope::User:
-        folder = agentsFolder(QDir::homePath());
-        break;
-    case AgentScope::Project:
-        if (request.projectDirectory) {
-            root = Project::standardizedPath(*request.projectDirectory);
-        } else if (const auto project = m_store.selectedProject()) {
-            root = project->folderPath();
-        } else {
-            m_store.showError(QStringLiteral("No project directory specified."));
-            return;
-        }
-        if (!QFileInfo(root).isDir()) {
-            m_store.showError(QStringLiteral("Project directory does not exist: ") + root);
-            return;
-        }
-        m_store.registerProjectIfNeeded(root);
-        folder = agentsFolder(root);
-        break;
+    const std::optional<QString> root =
+        CatalogList::newItemRoot(request.scope, request.projectDirectory, m_store.selectedProject());
+    if (!root) {
+        m_store.showError(QStringLiteral("No project directory specified."));
+        return;
     }
+    if (request.scope == AgentScope::Project) {
+        if (!QFileInfo(*root).isDir()) {
+            m_store.showError(QStringLiteral("Project directory does not exist: ") + *root);
+            return;
+        }
+        m_store.registerProjectIfNeeded(*root);
+    }
+    const QString folder = agentsFolder(*root);
 
     Agent agent;
     agent.name = request.name;
@@ -248,12 +238,12 @@ void AgentCatalog::createAgent(const NewAgent& request)
     saveLocalDirectory(agent);
 
     const auto selected = m_store.selectedProject();
-    if (request.scope == AgentScope::User || (selected && selected->isFolder(root)) || m_store.isShowingAllProjects()) {
+    if (request.scope == AgentScope::User || (selected && selected->isFolder(*root)) || m_store.isShowingAllProjects()) {
         reloadAgents();
     } else {
         const QList<Project> projects = m_store.projects();
         const auto registered = std::find_if(projects.cbegin(), projects.cend(),
-                                             [&](const Project& project) { return project.isFolder(root); });
+                                             [&](const Project& project) { return project.isFolder(*root); });
         if (registered != projects.cend())
             m_store.loadProject(*registered);
         else
@@ -266,13 +256,7 @@ void AgentCatalog::createAgent(const NewAgent& request)
 
 void AgentCatalog::duplicateAgent(const Agent& agent, const std::optional<QString>& targetFolder)
 {
-    QString folder;
-    if (targetFolder)
-        folder = QDir::cleanPath(*targetFolder);
-    else if (const auto project = m_store.selectedProject(); project && agent.scope == AgentScope::Project)
-        folder = agentsFolder(project->folderPath());
-    else
-        folder = agentsFolder(QDir::homePath());
+    const QString folder = CatalogList::copyFolder(targetFolder, agent.scope, m_store.selectedProject(), agentsFolder);
 
     // Free among the listed agents of the same scope and project, and in the target folder, which may
     // hold files the current scope does not list.
@@ -284,9 +268,7 @@ void AgentCatalog::duplicateAgent(const Agent& agent, const std::optional<QStrin
         const QFileInfo onDisk(AgentConfigService::newFilePath(folder, candidate));
         return listed || onDisk.exists() || onDisk.isSymLink();
     };
-    QString name = agent.name + QStringLiteral("-copy");
-    for (int counter = 2; isTaken(name); ++counter)
-        name = agent.name + QStringLiteral("-copy-") + QString::number(counter);
+    const QString name = CatalogList::freeCopyName(agent.name, isTaken);
 
     Agent copy = agent;
     copy.id = QUuid::createUuid();
@@ -316,39 +298,19 @@ void AgentCatalog::deleteAgent(const Agent& agent)
 
 void AgentCatalog::moveAgent(const QUuid& fromId, const QUuid& toId)
 {
-    const auto indexOf = [this](const QUuid& id) {
-        for (int i = 0; i < m_agents.size(); ++i) {
-            if (m_agents[i].id == id)
-                return i;
-        }
-        return -1;
-    };
-    const int from = indexOf(fromId);
-    const int to = indexOf(toId);
-    if (from < 0 || to < 0 || from == to)
+    if (!CatalogList::moveBefore(m_agents, fromId, toId))
         return;
-    const Agent dragged = m_agents.takeAt(from);
-    m_agents.insert(indexOf(toId), dragged);
     saveAgentSortOrders();
     emit agentsChanged();
 }
 
 void AgentCatalog::saveAgentSortOrders()
 {
-    // Each scope counts from 0 in list order. Only files whose number changes are written: a drag
-    // renumbers on every row it crosses, and the files may sit in the user's repositories.
-    for (const AgentScope scope : {AgentScope::Project, AgentScope::User}) {
-        int next = 0;
-        for (Agent& agent : m_agents) {
-            if (agent.scope != scope)
-                continue;
-            const int order = next++;
-            if (agent.sortOrder == order)
-                continue;
-            agent.sortOrder = order;
-            // A failed write keeps the listed order; the file keeps its old number until the next save.
-            if (const auto error = m_configService.saveAgent(agent))
-                logger.warning(QStringLiteral("Could not store the order of %1: %2").arg(agent.name, error->message()));
-        }
-    }
+    // Only files whose number changes are written: a drag renumbers on every row it crosses, and the
+    // files may sit in the user's repositories.
+    CatalogList::renumberEachScope(m_agents, [this](const Agent& agent) {
+        // A failed write keeps the listed order; the file keeps its old number until the next save.
+        if (const auto error = m_configService.saveAgent(agent))
+            logger.warning(QStringLiteral("Could not store the order of %1: %2").arg(agent.name, error->message()));
+    });
 }

@@ -1,12 +1,11 @@
 #include "SkillCatalog.h"
 
-#include "CatalogueOrder.h"
+#include "CatalogList.h"
 #include "ClaudeSettingsService.h"
 #include "Logger.h"
 #include "SkillCatalogStore.h"
 #include "SkillConfigService.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -46,11 +45,6 @@ std::filesystem::path fileSystemPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-QString folderOf(const Project& project)
-{
-    return QDir::cleanPath(project.directoryPath.toLocalFile());
-}
-
 }  // namespace
 
 SkillCatalog::SkillCatalog(SkillCatalogStore& store, const SkillConfigService& skillConfigService,
@@ -69,9 +63,19 @@ const Skill* SkillCatalog::firstSkillNamed(const QString& name) const
     return found == m_skills.cend() ? nullptr : &*found;
 }
 
-QString SkillCatalog::projectSkillsFolder(const QString& projectDirectory) const
+QString SkillCatalog::skillsFolder(const QString& rootFolder)
 {
-    return projectDirectory + QLatin1Char('/') + SkillConfigService::claudeSkillsPaths().first();
+    return rootFolder + QLatin1Char('/') + SkillConfigService::claudeSkillsPaths().first();
+}
+
+bool SkillCatalog::createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure)
+{
+    const bool syncToCodex = m_settingsService.hasCodexSyncHook();
+    if (const auto error = m_skillConfigService.createSkillFolder(skill, skillsFolder, syncToCodex)) {
+        m_store.showError(failure + error->message());
+        return false;
+    }
+    return true;
 }
 
 void SkillCatalog::reloadSkills()
@@ -91,7 +95,7 @@ void SkillCatalog::reloadSkills()
 
     QList<Skill> loaded;
     for (const Project& project : m_store.skillProjects()) {
-        const QString folder = folderOf(project);
+        const QString folder = project.folderPath();
         if (!QFileInfo(folder).isDir())
             continue;
         for (Skill skill : m_skillConfigService.loadProjectSkills(folder)) {
@@ -100,7 +104,7 @@ void SkillCatalog::reloadSkills()
         }
     }
     loaded += m_skillConfigService.loadUserSkills();
-    std::stable_sort(loaded.begin(), loaded.end(), CatalogueOrder::less<Skill>);
+    CatalogList::sortForDisplay(loaded);
     m_skills = loaded;
     emit skillsChanged();
 
@@ -143,62 +147,30 @@ void SkillCatalog::saveSkill(const Skill& skill)
 
 void SkillCatalog::moveSkill(QUuid fromId, QUuid toId)
 {
-    const auto indexOf = [this](const QUuid& id) {
-        for (int i = 0; i < m_skills.size(); ++i) {
-            if (m_skills[i].id == id)
-                return i;
-        }
-        return -1;
-    };
-    const int from = indexOf(fromId);
-    const int to = indexOf(toId);
-    if (from < 0 || to < 0 || from == to)
+    if (!CatalogList::moveBefore(m_skills, fromId, toId))
         return;
-    const Skill dragged = m_skills.takeAt(from);
-    const int target = indexOf(toId);
-    m_skills.insert(target < 0 ? m_skills.size() : target, dragged);
     saveSkillSortOrders();
     emit skillsChanged();
 }
 
 void SkillCatalog::saveSkillSortOrders()
 {
-    // Each scope counts from 0 in display order. Only files whose number changes are written: the
-    // sidebar calls this on every row a drag crosses, and the files may sit in the user's repositories.
-    for (const AgentScope scope : {AgentScope::Project, AgentScope::User}) {
-        int next = 0;
-        for (Skill& skill : m_skills) {
-            if (skill.scope != scope)
-                continue;
-            const int order = next++;
-            if (skill.sortOrder == order)
-                continue;
-            skill.sortOrder = order;
-            // A failed write leaves the order in memory; the next reload shows the files' order.
-            (void)m_skillConfigService.saveSkill(skill, std::nullopt, false);
-        }
-    }
+    // Only files whose number changes are written: the sidebar calls this on every row a drag crosses,
+    // and the files may sit in the user's repositories.
+    CatalogList::renumberEachScope(m_skills, [this](const Skill& skill) {
+        // A failed write leaves the order in memory; the next reload shows the files' order.
+        (void)m_skillConfigService.saveSkill(skill, std::nullopt, false);
+    });
 }
 
 void SkillCatalog::createSkill(const QString& name, const QString& description, AgentScope scope,
                                const std::optional<QString>& projectDirectory)
 {
-    QString skillsFolder;
-    switch (scope) {
-    case AgentScope::User:
-        skillsFolder = SkillConfigService::userClaudeSkillsFolder();
-        break;
-    case AgentScope::Project:
-        if (projectDirectory) {
-            skillsFolder = projectSkillsFolder(*projectDirectory);
-        } else if (const auto project = m_store.selectedProject()) {
-            skillsFolder = projectSkillsFolder(folderOf(*project));
-        } else {
-            m_store.showError(QStringLiteral("No project directory specified."));
-            return;
-        }
-        break;
-    case AgentScope::Cloud:
+    if (scope == AgentScope::Cloud)
+        return;
+    const std::optional<QString> root = CatalogList::newItemRoot(scope, projectDirectory, m_store.selectedProject());
+    if (!root) {
+        m_store.showError(QStringLiteral("No project directory specified."));
         return;
     }
 
@@ -206,11 +178,8 @@ void SkillCatalog::createSkill(const QString& name, const QString& description, 
     skill.name = name;
     skill.description = description;
     skill.scope = scope;
-    const bool syncToCodex = m_settingsService.hasCodexSyncHook();
-    if (const auto error = m_skillConfigService.createSkillFolder(skill, skillsFolder, syncToCodex)) {
-        m_store.showError(QStringLiteral("Failed to create skill: ") + error->message());
+    if (!createSkillFolder(skill, skillsFolder(*root), QStringLiteral("Failed to create skill: ")))
         return;
-    }
     reloadSkills();
     const Skill* created = firstSkillNamed(name);
     m_store.setSelectedSkillId(created ? std::optional<QUuid>(created->id) : std::nullopt);
@@ -233,33 +202,21 @@ void SkillCatalog::duplicateSkill(const Skill& source, const std::optional<QStri
 {
     // The reload below replaces the list that `source` may belong to.
     const Skill skill = source;
-    QString folder;
-    if (targetFolder) {
-        folder = *targetFolder;
-    } else if (const auto project = m_store.selectedProject(); project && skill.scope == AgentScope::Project) {
-        folder = projectSkillsFolder(folderOf(*project));
-    } else {
-        folder = SkillConfigService::userClaudeSkillsFolder();
-    }
+    const QString folder = CatalogList::copyFolder(targetFolder, skill.scope, m_store.selectedProject(), skillsFolder);
 
     // The name must be free in the catalogue and in the target folder, which may lie outside the scope.
     const auto isTaken = [&](const QString& candidate) {
         const QFileInfo onDisk(folder + QLatin1Char('/') + candidate);
         return firstSkillNamed(candidate) || onDisk.exists() || onDisk.isSymLink();
     };
-    QString name = skill.name + QStringLiteral("-copy");
-    for (int suffix = 2; isTaken(name); ++suffix)
-        name = skill.name + QStringLiteral("-copy-") + QString::number(suffix);
+    const QString name = CatalogList::freeCopyName(skill.name, isTaken);
 
     Skill copy = skill;
     copy.id = QUuid::createUuid();
     copy.name = name;
     copy.filePath.clear();
-    const bool syncToCodex = m_settingsService.hasCodexSyncHook();
-    if (const auto error = m_skillConfigService.createSkillFolder(copy, folder, syncToCodex)) {
-        m_store.showError(QStringLiteral("Failed to duplicate skill: ") + error->message());
+    if (!createSkillFolder(copy, folder, QStringLiteral("Failed to duplicate skill: ")))
         return;
-    }
     if (!skill.filePath.isEmpty()) {
         copyFolderContents(fileSystemPath(skill.folderPath()), fileSystemPath(folder + QLatin1Char('/') + name),
                            true);

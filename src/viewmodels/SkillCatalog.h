@@ -15,7 +15,8 @@ class SkillCatalogStore;
 class SkillConfigService;
 
 // The store's skill catalogue: the skills of the workspace scope in display order (by sort order, then
-// name), and the operations on them. A skill is recognised across reloads by its name, since ids are
+// name by code point, ties in reading order: project folders first, then the user's), and the operations
+// on them. A skill is recognised across reloads by its name, since ids are
 // new at every load. Every file access goes through SkillConfigService; failures the user must see go
 // to the store's error message.
 class SkillCatalog : public QObject {
@@ -47,8 +48,12 @@ signals:
     void skillsChanged();
 
 private:
+    // `<root>/.claude/skills` for a project folder or the home folder.
+    static QString skillsFolder(const QString& rootFolder);
+    // Writes the new skill's folder (linked for the Codex tool while that sync is on); on failure shows
+    // `failure` followed by the reason and returns false.
+    bool createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure);
     void saveSkillSortOrders();
-    QString projectSkillsFolder(const QString& projectDirectory) const;
     const Skill* firstSkillNamed(const QString& name) const;
 
     SkillCatalogStore& m_store;

@@ -249,30 +249,31 @@ TEST_F(AgentCatalogTest, DisplayOrderIsSortOrderThenNameByCodePoint)
     writeProjectAgent("alpha", "late", "sortOrder: 3\n");
     writeAgent(projectRoot("alpha"), "fullwidth", QString::fromUtf8("\xEF\xBC\xA1"));
     writeAgent(projectRoot("alpha"), "emoji", QString::fromUtf8("\xF0\x9F\x98\x80"));
+    // e + combining acute, then b: compared as its composed form, it follows the precomposed "\u00e9a".
+    writeAgent(projectRoot("alpha"), "decomposed", QString::fromUtf8("e\xCC\x81" "b"));
+    writeAgent(projectRoot("alpha"), "composed", QString::fromUtf8("\xC3\xA9" "a"));
     writeProjectAgent("alpha", "same");
     writeUserAgent("same");
     store.selected = alpha;
     catalog.reloadAgents();
 
-    EXPECT_EQ(listedNames(), (QStringList {"zed", "Beta", "alpha", "same", "same", QString::fromUtf8("\xEF\xBC\xA1"),
+    EXPECT_EQ(listedNames(), (QStringList {"zed", "Beta", "alpha", "same", "same", QString::fromUtf8("\xC3\xA9" "a"),
+                                           QString::fromUtf8("e\xCC\x81" "b"), QString::fromUtf8("\xEF\xBC\xA1"),
                                            QString::fromUtf8("\xF0\x9F\x98\x80"), "late"}));
     EXPECT_EQ(catalog.agents().at(3).scope, AgentScope::Project);
     EXPECT_EQ(catalog.agents().at(4).scope, AgentScope::User);
 }
 
-TEST_F(AgentCatalogTest, SortOrderFirstThenUppercaseBeforeLowercaseByComposedForm)
+TEST_F(AgentCatalogTest, SortOrderComesBeforeTheNameAndUppercaseBeforeLowercase)
 {
     const Project alpha = registerProject("alpha");
     writeAgent(projectRoot("alpha"), "lower-a", "a", "sortOrder: 1\n");
     writeAgent(projectRoot("alpha"), "lower-b", "b");
     writeAgent(projectRoot("alpha"), "upper-b", "B");
-    writeAgent(projectRoot("alpha"), "decomposed", QString::fromUtf8("e\xCC\x81"), "sortOrder: 3\n");
-    writeAgent(projectRoot("alpha"), "f", "f", "sortOrder: 3\n");
     store.selected = alpha;
     catalog.reloadAgents();
 
-    EXPECT_EQ(listedNames(), (QStringList {"B", "b", "a", "f", QString::fromUtf8("e\xCC\x81")}))
-        << "an e with a combining accent composes to U+00E9, after f";
+    EXPECT_EQ(listedNames(), (QStringList {"B", "b", "a"}));
 }
 
 TEST_F(AgentCatalogTest, ReloadKeepsTheSelectionAndEditorOnTheSameFile)

@@ -1,5 +1,4 @@
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 
 #include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
@@ -49,20 +48,14 @@ AgentSession sessionTab(PaneID pane, const QString& workingDirectory = QString()
 
 }  // namespace
 
-class AppStateControlRequestsTest : public TempHomeTest {
+class AppStateControlRequestsTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        m_state = std::make_unique<AppState>();
+        AppStateFixture::SetUp();
+        startStore();
         m_folder = home() + QStringLiteral("/work");
         QDir().mkpath(m_folder + QStringLiteral("/sub"));
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
     }
 
     QString file(const QString& name, const QByteArray& content = "text\n")
@@ -81,7 +74,6 @@ protected:
         return std::nullopt;
     }
 
-    std::unique_ptr<AppState> m_state;
     QString m_folder;
 };
 

@@ -1,22 +1,11 @@
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
-#include "TempHomeTest.h"
 
 #include <QDir>
 #include <QSignalSpy>
 
 namespace {
-
-OpenFile openFile(const QString& path, const QString& content, bool hasChanges, PaneID pane = PaneID::Primary)
-{
-    OpenFile file;
-    file.url = QUrl::fromLocalFile(path);
-    file.content = content;
-    file.hasChanges = hasChanges;
-    file.paneId = pane;
-    return file;
-}
 
 AgentSession session(const QString& folder, PaneID pane = PaneID::Primary)
 {
@@ -35,7 +24,7 @@ std::string context(const AppState& state)
 
 }  // namespace
 
-class AppStateFilesTest : public TempHomeTest {};
+using AppStateFilesTest = AppStateFixture;
 
 TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
 {
@@ -43,9 +32,9 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     const QString binary = writeHomeFile(QStringLiteral("notes/binary.md"), "caf\xe9\xff");
     const QString gone = home() + QStringLiteral("/notes/gone.md");
     AppState state;
-    const OpenFile a = openFile(good, QStringLiteral("edited"), true);
-    const OpenFile b = openFile(binary, QStringLiteral("edited b"), true);
-    const OpenFile c = openFile(gone, QStringLiteral("edited c"), true);
+    const OpenFile a = makeOpenFile(good, QStringLiteral("edited"), true);
+    const OpenFile b = makeOpenFile(binary, QStringLiteral("edited b"), true);
+    const OpenFile c = makeOpenFile(gone, QStringLiteral("edited c"), true);
     state.setOpenFiles({a, b, c});
     state.setFileConflictFileId(a.id);
 
@@ -123,7 +112,7 @@ TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTa
     state.setActivePaneId(PaneID::Secondary);
     EXPECT_EQ(context(state), "frontend") << "only the active pane's selection counts";
 
-    const OpenFile page = openFile(home() + QStringLiteral("/shop/web/index.html"), QString(), false, PaneID::Secondary);
+    const OpenFile page = makeOpenFile(home() + QStringLiteral("/shop/web/index.html"), QString(), false, PaneID::Secondary);
     state.setOpenFiles({page});
     state.setSelectedFileId(page.id);
     state.setSelectedSessionId(std::nullopt);

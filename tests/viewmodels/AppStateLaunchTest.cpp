@@ -1,11 +1,9 @@
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
-#include "AppState.h"
-#include "FakeSessionTerminal.h"
+#include "AppStateFixture.h"
 #include "JsonDate.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 
 #include <QDir>
 
@@ -14,27 +12,14 @@
 #include <csignal>
 
 // Sessions started through the store, with the stand-in tools and terminals that run nothing.
-class AppStateLaunchTest : public TempHomeTest {
+class AppStateLaunchTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        AppStateFixture::SetUp();
         m_project = home() + QStringLiteral("/shop");
         QDir().mkpath(m_project);
-        m_state = std::make_unique<AppState>();
-        m_state->processManager().terminalFactory = [] {
-            auto* terminal = new FakeSessionTerminal;
-            terminal->pid = 4242;
-            return terminal;
-        };
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
+        startStore();
     }
 
     Agent reviewer() const
@@ -46,20 +31,8 @@ protected:
         agent.defaultProvider = CLIProviderType::Codex;
         return agent;
     }
-    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
-    {
-        return static_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
-    }
-    QList<QUuid> historyIds() const
-    {
-        QList<QUuid> ids;
-        for (const SessionRecord& record : m_state->sessionHistoryService().records())
-            ids << record.id;
-        return ids;
-    }
 
     QString m_project;
-    std::unique_ptr<AppState> m_state;
 };
 
 TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)

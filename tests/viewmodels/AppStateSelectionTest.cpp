@@ -1,52 +1,24 @@
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "QtPrinters.h"
-#include "TempHomeTest.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void runPostedCalls()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-}  // namespace
-
 // Two user agents, "reviewer" and "writer" (listed in that order), and one user skill "pdf".
-class AppStateSelectionTest : public TempHomeTest {
+class AppStateSelectionTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
+        AppStateFixture::SetUp();
         writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
                                    "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
         reviewerFile = writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
                                      "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
         skillFile = writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"),
                                   "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
-    }
-
-    static Agent agent(const AppState& state, const QString& name)
-    {
-        for (const Agent& listed : state.agents()) {
-            if (listed.name == name)
-                return listed;
-        }
-        ADD_FAILURE() << "no agent " << name.toStdString();
-        return Agent();
     }
 
     // What the agent editor does on every keystroke.
@@ -88,7 +60,7 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
         {CenterPane::Settings, CenterPane::Terminal},
     };
     AppState state;
-    const Agent writer = agent(state, QStringLiteral("writer"));
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
     for (const auto& [before, after] : cases) {
         state.selectSkill(state.skills().first());
         state.setCenterPane(before);
@@ -115,12 +87,12 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
     Skill skill = *state.editingSkill();
     skill.description = QStringLiteral("Reads and fills PDFs");
     state.setEditingSkill(skill);
-    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     EXPECT_TRUE(readBytes(skillFile).contains("Reads and fills PDFs"));
 
     editDescription(state, QStringLiteral("Writes plainly"));
     typeIntoEditor(state, QStringLiteral("Write short sentences."));
-    const Agent reviewer = agent(state, QStringLiteral("reviewer"));
+    const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     state.showAgentEditor(reviewer);
 
     // Neither the inspector's edits nor the typed prompt of the agent left behind are lost.
@@ -146,7 +118,7 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
 TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPending)
 {
     AppState state;
-    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     editDescription(state, QStringLiteral("Writes plainly"));
     typeIntoEditor(state, QStringLiteral("Write short sentences."));
     QSignalSpy editing(&state, &AppState::editingAgentChanged);
@@ -172,8 +144,8 @@ TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPend
 TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
 {
     AppState state;
-    state.showAgentEditor(agent(state, QStringLiteral("writer")));
-    const Agent reviewer = agent(state, QStringLiteral("reviewer"));
+    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     // The editor stays in front, still holding the writer's prompt.
     state.selectAgent(reviewer);
     runPostedCalls();
@@ -195,7 +167,7 @@ TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
 TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMoveHasReturned)
 {
     AppState state;
-    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     typeIntoEditor(state, QStringLiteral("Write in verse."));
     state.setSelectedAgentId(std::nullopt);
     EXPECT_FALSE(readBytes(writerFile).contains("Write in verse."));
@@ -208,7 +180,7 @@ TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMo
 TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAutoSaveWritesIt)
 {
     AppState state;
-    state.showAgentEditor(agent(state, QStringLiteral("writer")));
+    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     // A folder where the file was cannot be replaced by the new text.
     ASSERT_TRUE(QFile::remove(writerFile));
     ASSERT_TRUE(QDir().mkdir(writerFile));
@@ -220,15 +192,15 @@ TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAuto
     EXPECT_TRUE(state.agentHasChanges());
 
     ASSERT_TRUE(QDir().rmdir(writerFile));
-    state.selectAgent(agent(state, QStringLiteral("reviewer")));
+    state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     EXPECT_TRUE(readBytes(writerFile).contains("Write in verse."));
 }
 
 TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
 {
     AppState state;
-    const Agent writer = agent(state, QStringLiteral("writer"));
-    const Agent reviewer = agent(state, QStringLiteral("reviewer"));
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     state.openSecondaryPane();
     const AgentSession writerTab = tab(PaneID::Primary, writer);
     const AgentSession shellTab = tab(PaneID::Secondary);
@@ -257,7 +229,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
 
     // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
     state.reloadAgents();
-    ASSERT_NE(agent(state, QStringLiteral("reviewer")).id, reviewer.id);
+    ASSERT_NE(listedAgent(state, QStringLiteral("reviewer")).id, reviewer.id);
     const AgentSession staleTab = tab(PaneID::Secondary, reviewer);
     state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << staleTab);
     state.selectSession(staleTab.id);
@@ -348,7 +320,7 @@ TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubject
     QSignalSpy editing(&state, &AppState::editingAgentChanged);
     QSignalSpy skillEditing(&state, &AppState::editingSkillChanged);
     QSignalSpy content(&state, &AppState::editingAgentContentChanged);
-    const Agent writer = agent(state, QStringLiteral("writer"));
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
     state.setEditingAgent(writer);
     editDescription(state, QStringLiteral("Writes plainly"));
     EXPECT_EQ(editing.count(), 1);
@@ -380,6 +352,6 @@ TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubject
     unlisted.description = QStringLiteral("From before a reload");
     state.setEditingAgent(unlisted);
     EXPECT_FALSE(state.agentHasChanges());
-    state.selectAgent(agent(state, QStringLiteral("reviewer")));
+    state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     EXPECT_FALSE(readBytes(writerFile).contains("From before a reload"));
 }

@@ -1,29 +1,12 @@
 #include "AgentProcessManager.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "QtPrinters.h"
-#include "TempHomeTest.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void runPostedCalls()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-AgentSession tab(PaneID pane)
-{
-    AgentSession session;
-    session.id = QUuid::createUuid();
-    session.agentId = QUuid::createUuid();
-    session.paneId = pane;
-    return session;
-}
 
 OpenFile fileTab(PaneID pane)
 {
@@ -43,7 +26,10 @@ QList<PaneID> panesOf(const QList<AgentSession>& sessions)
 
 }  // namespace
 
-using AppStateSplitTest = TempHomeTest;
+class AppStateSplitTest : public AppStateFixture {
+protected:
+    static AgentSession tab(PaneID pane) { return makeSessionTab(pane); }
+};
 
 TEST_F(AppStateSplitTest, TheNewPaneIsEmptyShowsThePrimaryCentreAndTakesTheFocus)
 {

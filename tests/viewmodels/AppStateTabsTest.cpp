@@ -1,13 +1,10 @@
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
-#include "AppState.h"
-#include "FakeSessionTerminal.h"
+#include "AppStateFixture.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -16,37 +13,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void runPostedCalls()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-AgentSession tab(PaneID pane)
-{
-    AgentSession session;
-    session.id = QUuid::createUuid();
-    session.agentId = QUuid::createUuid();
-    session.agentName = QStringLiteral("writer");
-    session.paneId = pane;
-    return session;
-}
-
-}  // namespace
-
-class AppStateTabsTest : public TempHomeTest {
+class AppStateTabsTest : public AppStateFixture {
 protected:
-    Agent listedAgent(const AppState& state, const QString& name)
-    {
-        for (const Agent& agent : state.agents()) {
-            if (agent.name == name)
-                return agent;
-        }
-        ADD_FAILURE() << "no agent " << name.toStdString();
-        return Agent();
-    }
+    static AgentSession tab(PaneID pane) { return makeSessionTab(pane, QStringLiteral("writer")); }
 
     static AgentSession agentTab(const Agent& agent)
     {
@@ -269,34 +238,12 @@ protected:
     void SetUp() override
     {
         AppStateTabsTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
         writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
                                    "---\nname: writer\ndescription: Writes\nmemory: false\n---\nWrite.\n");
-        m_state = std::make_unique<AppState>();
-        m_state->processManager().terminalFactory = [] {
-            auto* terminal = new FakeSessionTerminal;
-            terminal->pid = 4242;
-            return terminal;
-        };
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        AppStateTabsTest::TearDown();
-    }
-
-    QList<QUuid> historyIds() const
-    {
-        QList<QUuid> ids;
-        for (const SessionRecord& record : m_state->sessionHistoryService().records())
-            ids.append(record.id);
-        return ids;
+        startStore();
     }
 
     QString writerFile;
-    std::unique_ptr<AppState> m_state;
 };
 
 TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfTheSameNameAndFolder)

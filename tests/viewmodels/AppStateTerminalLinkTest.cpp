@@ -1,5 +1,4 @@
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -20,13 +19,13 @@ public slots:
 
 }  // namespace
 
-class AppStateTerminalLinkTest : public TempHomeTest {
+class AppStateTerminalLinkTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
+        AppStateFixture::SetUp();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
-        state = std::make_unique<AppState>();
+        startStore();
         workDir = home() + QStringLiteral("/work dir");
         writeHomeFile(QStringLiteral("work dir/src/app.cpp"), "int main() {}\n");
         writeHomeFile(QStringLiteral("work dir/notes:12"), "a file whose name ends like a line number\n");
@@ -39,26 +38,25 @@ protected:
         AgentSession withoutFolder;
         withoutFolder.id = folderlessSessionId;
         withoutFolder.agentId = folderlessSessionId;
-        state->setActiveSessions({session, withoutFolder});
+        m_state->setActiveSessions({session, withoutFolder});
     }
 
     void TearDown() override
     {
-        state.reset();
+        m_state.reset();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        TempHomeTest::TearDown();
+        AppStateFixture::TearDown();
     }
 
     QStringList openedPaths() const
     {
         QStringList paths;
-        for (const OpenFile& file : state->openFiles())
+        for (const OpenFile& file : m_state->openFiles())
             paths << file.url.toLocalFile();
         return paths;
     }
 
     FolderRecorder desktop;
-    std::unique_ptr<AppState> state;
     QString workDir;
     const QUuid sessionId = QUuid::createUuid();
     const QUuid folderlessSessionId = QUuid::createUuid();
@@ -88,9 +86,9 @@ TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAn
         {QStringLiteral("src/app.cpp"), QUuid::createUuid(), false, {}, {}},
     };
     for (const Case& testCase : cases) {
-        state->setOpenFiles({});
+        m_state->setOpenFiles({});
         desktop.opened.clear();
-        EXPECT_EQ(state->openTerminalLink(testCase.link, testCase.session), testCase.handled)
+        EXPECT_EQ(m_state->openTerminalLink(testCase.link, testCase.session), testCase.handled)
             << testCase.link.toStdString();
         EXPECT_EQ(openedPaths(), testCase.openedFile.isEmpty() ? QStringList() : QStringList{testCase.openedFile})
             << testCase.link.toStdString();
@@ -103,31 +101,31 @@ TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAn
 
 TEST_F(AppStateTerminalLinkTest, AFileOpensInTheOtherPaneWhileTheSessionsPaneStaysActive)
 {
-    ASSERT_TRUE(state->openTerminalLink(QStringLiteral("src/app.cpp:3"), sessionId));
-    ASSERT_TRUE(state->secondaryPane().has_value());
-    ASSERT_EQ(state->openFiles().size(), 1);
-    const OpenFile file = state->openFiles().first();
+    ASSERT_TRUE(m_state->openTerminalLink(QStringLiteral("src/app.cpp:3"), sessionId));
+    ASSERT_TRUE(m_state->secondaryPane().has_value());
+    ASSERT_EQ(m_state->openFiles().size(), 1);
+    const OpenFile file = m_state->openFiles().first();
     EXPECT_EQ(file.paneId, PaneID::Secondary);
     EXPECT_EQ(file.content, QStringLiteral("int main() {}\n"));
-    EXPECT_EQ(state->secondaryPane()->selectedFileId, file.id);
-    EXPECT_EQ(state->secondaryPane()->centerPane, CenterPane::FileEditor);
-    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, file.id);
+    EXPECT_EQ(m_state->secondaryPane()->centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
 
     // Clicked again from a session in the secondary pane, the same tab moves to the primary pane.
-    state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Secondary; });
-    ASSERT_TRUE(state->openTerminalLink(QStringLiteral("src/app.cpp"), sessionId));
-    ASSERT_EQ(state->openFiles().size(), 1);
-    EXPECT_EQ(state->openFiles().first().id, file.id);
-    EXPECT_EQ(state->openFiles().first().paneId, PaneID::Primary);
-    EXPECT_EQ(state->primaryPane().selectedFileId, file.id);
-    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+    m_state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Secondary; });
+    ASSERT_TRUE(m_state->openTerminalLink(QStringLiteral("src/app.cpp"), sessionId));
+    ASSERT_EQ(m_state->openFiles().size(), 1);
+    EXPECT_EQ(m_state->openFiles().first().id, file.id);
+    EXPECT_EQ(m_state->openFiles().first().paneId, PaneID::Primary);
+    EXPECT_EQ(m_state->primaryPane().selectedFileId, file.id);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
 }
 
 TEST_F(AppStateTerminalLinkTest, AFileThatIsNotUtf8TextOpensNothing)
 {
     writeHomeFile(QStringLiteral("work dir/data.bin"), QByteArray("\xff\xfe\x00\x01", 4));
-    EXPECT_TRUE(state->openTerminalLink(QStringLiteral("data.bin"), sessionId));
-    EXPECT_TRUE(state->openFiles().isEmpty());
+    EXPECT_TRUE(m_state->openTerminalLink(QStringLiteral("data.bin"), sessionId));
+    EXPECT_TRUE(m_state->openFiles().isEmpty());
 }
 
 #include "AppStateTerminalLinkTest.moc"

@@ -1,6 +1,6 @@
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "ClaudeSettingsService.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
@@ -10,9 +10,7 @@
 #include "Settings.h"
 #include "ShellPresetService.h"
 #include "SkillUsageService.h"
-#include "TempHomeTest.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -25,18 +23,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void runPostedCalls()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 Agent agentNamed(const QString& name)
 {
     Agent agent;
@@ -46,20 +32,7 @@ Agent agentNamed(const QString& name)
 
 }  // namespace
 
-class AppStateTest : public TempHomeTest {
-protected:
-    Project registerProject(const QString& relativeFolder)
-    {
-        const QString folder = home() + QLatin1Char('/') + relativeFolder;
-        QDir().mkpath(folder);
-        Project project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder),
-                         JsonDate::fromReferenceSeconds(700000000)};
-        QList<Project> projects = ProjectListFile().load().projects;
-        projects.append(project);
-        EXPECT_FALSE(ProjectListFile().save(projects).has_value());
-        return project;
-    }
-};
+using AppStateTest = AppStateFixture;
 
 TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelected)
 {

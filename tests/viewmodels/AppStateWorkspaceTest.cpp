@@ -1,11 +1,10 @@
 #include "AppPaths.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
 #include "QtPrinters.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -46,21 +39,14 @@ const SettingKey<QString> kInitialScope {"initialProjectSelection", QString()};
 
 }  // namespace
 
-class AppStateWorkspaceTest : public TempHomeTest {
+class AppStateWorkspaceTest : public AppStateFixture {
 protected:
     // A registered project folder under HOME, with agent files `<name>.md` in its `.claude/agents`.
     Project registerProject(const QString& relativeFolder, const QStringList& agentNames = {})
     {
-        const QString folder = home() + QLatin1Char('/') + relativeFolder;
-        QDir().mkpath(folder);
         for (const QString& name : agentNames)
-            writeAgent(folder, name);
-        Project project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder),
-                         JsonDate::fromReferenceSeconds(700000000)};
-        QList<Project> projects = ProjectListFile().load().projects;
-        projects.append(project);
-        EXPECT_FALSE(ProjectListFile().save(projects).has_value());
-        return project;
+            writeAgent(home() + QLatin1Char('/') + relativeFolder, name);
+        return AppStateFixture::registerProject(relativeFolder);
     }
 
     static void writeAgent(const QString& root, const QString& name)

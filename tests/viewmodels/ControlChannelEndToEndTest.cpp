@@ -1,18 +1,13 @@
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
-#include "FakeSessionTerminal.h"
 #include "PtySessionTerminal.h"
 #include "SessionControlServer.h"
 #include "SessionControlSocketPath.h"
-#include "Settings.h"
 #include "UuidText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -30,27 +25,15 @@ struct HelperRun {
 
 // The store with its control server on the socket of a temporary home, driven by the real helper tool
 // as an agent session would run it.
-class ControlChannelEndToEndTest : public TempHomeTest {
+class ControlChannelEndToEndTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        AppStateFixture::SetUp();
         m_project = home() + QStringLiteral("/work/app");
         QDir().mkpath(m_project);
-        m_state = std::make_unique<AppState>();
-        m_state->processManager().terminalFactory = [this] {
-            auto* terminal = new FakeSessionTerminal;
-            m_terminals.push_back(terminal);
-            return terminal;
-        };
+        startStore();
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_state->sessionControlServer().isListening(); }, 30000));
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
     }
 
     // Runs the helper in the project folder as the session `sessionId`; the store keeps answering meanwhile.
@@ -89,8 +72,6 @@ protected:
     }
 
     QString m_project;
-    std::unique_ptr<AppState> m_state;
-    std::vector<QPointer<FakeSessionTerminal>> m_terminals;
 };
 
 TEST_F(ControlChannelEndToEndTest, AddProjectRegistersTheFolderOnceAndOpenShowsAFile)

@@ -139,23 +139,40 @@ TEST_F(SkillCatalogTest, ReloadListsTheScopeSortedByOrderThenName)
     EXPECT_TRUE(store.errors.isEmpty());
 }
 
-TEST_F(SkillCatalogTest, NamesCompareByCodePointsOfTheirComposedFormLikeTheAgents)
+TEST_F(SkillCatalogTest, NamesSortByCodePointOfTheirComposedForm)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");       // U+1F600, two UTF-16 units
+    const QString fullwidthA = QString::fromUtf8("\xEF\xBC\xA1");       // U+FF21
+    const QString composed = QString::fromUtf8("\xC3\xA9" "a");          // U+00E9 a
+    const QString decomposed = QString::fromUtf8("e\xCC\x81" "b");       // e U+0301 b, composes to U+00E9 b
+    addSkill(QStringLiteral(".claude/skills/emoji"), emoji);
+    addSkill(QStringLiteral(".claude/skills/fullwidth"), fullwidthA);
+    addSkill(QStringLiteral(".claude/skills/decomposed"), decomposed);
+    addSkill(QStringLiteral(".claude/skills/composed"), composed);
+    addSkill(QStringLiteral(".claude/skills/lower"), QStringLiteral("alpha"));
+    addSkill(QStringLiteral(".claude/skills/upper"), QStringLiteral("Zulu"));
+    addSkill(QStringLiteral(".claude/skills/late"), QStringLiteral("aaa"), "sortOrder: 2\n");
+
+    catalog.reloadSkills();
+
+    QStringList listed;
+    for (const Skill& skill : catalog.skills())
+        listed << skill.name;
+    EXPECT_EQ(listed, (QStringList {QStringLiteral("Zulu"), QStringLiteral("alpha"), composed, decomposed, fullwidthA,
+                                    emoji, QStringLiteral("aaa")}));
+}
+
+TEST_F(SkillCatalogTest, SortOrderComesBeforeTheNameAndUppercaseBeforeLowercase)
 {
     addSkill(QStringLiteral(".claude/skills/lower-a"), QStringLiteral("a"), "sortOrder: 1\n");
     addSkill(QStringLiteral(".claude/skills/lower-b"), QStringLiteral("b"));
     addSkill(QStringLiteral(".claude/skills/upper-b"), QStringLiteral("B"));
-    addSkill(QStringLiteral(".claude/skills/emoji"), QString::fromUtf8("\xF0\x9F\x98\x80"), "sortOrder: 2\n");
-    addSkill(QStringLiteral(".claude/skills/fullwidth"), QString::fromUtf8("\xEF\xBC\xA1"), "sortOrder: 2\n");
-    addSkill(QStringLiteral(".claude/skills/decomposed"), QString::fromUtf8("e\xCC\x81"), "sortOrder: 3\n");
-    addSkill(QStringLiteral(".claude/skills/f"), QStringLiteral("f"), "sortOrder: 3\n");
-    store.scope = FakeStore::Scope::home;
     catalog.reloadSkills();
 
-    QStringList order;
+    QStringList listed;
     for (const Skill& skill : catalog.skills())
-        order << skill.name;
-    EXPECT_EQ(order, (QStringList {"B", "b", "a", QString::fromUtf8("\xEF\xBC\xA1"), QString::fromUtf8("\xF0\x9F\x98\x80"),
-                                   "f", QString::fromUtf8("e\xCC\x81")}));
+        listed << skill.name;
+    EXPECT_EQ(listed, (QStringList {"B", "b", "a"}));
 }
 
 TEST_F(SkillCatalogTest, SelectionFollowsTheNameAcrossReloads)

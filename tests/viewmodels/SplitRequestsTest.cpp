@@ -1,18 +1,13 @@
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
-#include "FakeSessionTerminal.h"
 #include "ProtocolPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "UuidText.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -33,27 +28,14 @@ SessionControlRequest split(const char* prompt)
 
 }  // namespace
 
-class SplitRequestsTest : public TempHomeTest {
+class SplitRequestsTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        AppStateFixture::SetUp();
         m_project = home() + QStringLiteral("/work/app");
         QDir().mkpath(m_project);
-        m_state = std::make_unique<AppState>();
-        m_state->processManager().terminalFactory = [this] {
-            auto* terminal = new FakeSessionTerminal;
-            m_terminals.push_back(terminal);
-            return terminal;
-        };
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
+        startStore();
     }
 
     SessionControlResponse handle(const SessionControlRequest& request)
@@ -77,7 +59,7 @@ protected:
     // The command line the session's terminal was started with.
     QString launchOf(const QUuid& sessionId) const
     {
-        auto* terminal = dynamic_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+        const FakeSessionTerminal* terminal = terminalOf(sessionId);
         if (!terminal || terminal->launches.empty())
             return QString();
         return terminal->launches.back().arguments.join(QLatin1Char(' '));
@@ -85,7 +67,7 @@ protected:
 
     QByteArray typedInto(const QUuid& sessionId) const
     {
-        auto* terminal = dynamic_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+        const FakeSessionTerminal* terminal = terminalOf(sessionId);
         return terminal ? terminal->sent : QByteArray("<no terminal>");
     }
 
@@ -94,19 +76,7 @@ protected:
         m_state->processManager().applyStatusHook(sessionId, QStringLiteral("Stop"), std::nullopt, std::nullopt);
     }
 
-    Agent listedAgent(const QString& name) const
-    {
-        for (const Agent& agent : m_state->agents()) {
-            if (agent.name == name)
-                return agent;
-        }
-        ADD_FAILURE() << "no agent " << name.toStdString();
-        return Agent();
-    }
-
     QString m_project;
-    std::unique_ptr<AppState> m_state;
-    std::vector<QPointer<FakeSessionTerminal>> m_terminals;
 };
 
 TEST_F(SplitRequestsTest, RequestsThatCannotStartLeaveNoTabPromptOrHistory)
@@ -215,7 +185,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
 {
     writeHomeFile(QStringLiteral("work/app/.claude/agents/writer.md"), definition("writer"));
     m_state->registerProjectIfNeeded(m_project);
-    const Agent writer = listedAgent(QStringLiteral("writer"));
+    const Agent writer = listedAgent(*m_state, QStringLiteral("writer"));
     const auto launched = m_state->launchAgentSession(writer, CLIProviderType::Claude);
     const QUuid source = std::get<QUuid>(launched);
     const QString resumeId = QStringLiteral("1b4e28ba-2fa1-41d2-883f-0016d3cca427");
@@ -231,7 +201,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
     EXPECT_EQ(tab.agentId, writer.id);
     EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude);
     EXPECT_TRUE(launchOf(tab.id).contains(QStringLiteral("claude-opus-4-1"))) << launchOf(tab.id).toStdString();
-    EXPECT_EQ(listedAgent(QStringLiteral("writer")).model, AgentModel::sonnet()) << "the catalogue keeps its agent";
+    EXPECT_EQ(listedAgent(*m_state, QStringLiteral("writer")).model, AgentModel::sonnet()) << "the catalogue keeps its agent";
 
     // From a codex tab the agent runs on codex with its own model.
     const QUuid codexSource = std::get<QUuid>(m_state->launchAgentSession(writer, CLIProviderType::Codex));
@@ -246,7 +216,7 @@ TEST_F(SplitRequestsTest, ASourceAgentWithARawCommandGivesAPlainClaudeSession)
 {
     writeHomeFile(QStringLiteral("work/app/.claude/agents/runner.md"), definition("runner"));
     m_state->registerProjectIfNeeded(m_project);
-    const Agent runner = listedAgent(QStringLiteral("runner"));
+    const Agent runner = listedAgent(*m_state, QStringLiteral("runner"));
     AgentSession manual;
     manual.id = QUuid::createUuid();
     manual.agentId = runner.id;
@@ -277,9 +247,9 @@ TEST_F(SplitRequestsTest, ANamedAgentOfAnUnregisteredProjectRegistersItAndRunsIn
     const AgentSession tab = tabOf(handle(request));
     ASSERT_EQ(m_state->projects().size(), 1);
     EXPECT_EQ(m_state->projects().front().folderPath(), m_project);
-    EXPECT_EQ(tab.agentId, listedAgent(QStringLiteral("reviewer")).id) << "the catalogue's identity after the reload";
+    EXPECT_EQ(tab.agentId, listedAgent(*m_state, QStringLiteral("reviewer")).id) << "the catalogue's identity after the reload";
     EXPECT_EQ(tab.workingDirectory, m_project + QStringLiteral("/sub"));
     EXPECT_EQ(tab.customName, QStringLiteral("Review"));
     EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
-    EXPECT_EQ(listedAgent(QStringLiteral("reviewer")).localDirectory, QString()) << "the catalogue keeps its agent";
+    EXPECT_EQ(listedAgent(*m_state, QStringLiteral("reviewer")).localDirectory, QString()) << "the catalogue keeps its agent";
 }

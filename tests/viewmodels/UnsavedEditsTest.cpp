@@ -1,32 +1,13 @@
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 #include "UnsavedEdits.h"
 
-#include <QFile>
-
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-OpenFile openFile(const QString& path, const QString& content, bool hasChanges, FileKind kind = FileKind::Text)
-{
-    OpenFile file;
-    file.url = QUrl::fromLocalFile(path);
-    file.content = content;
-    file.hasChanges = hasChanges;
-    file.kind = kind;
-    return file;
-}
 
 using Kind = UnsavedEdits::Item::Kind;
 
 }  // namespace
 
-class UnsavedEditsTest : public TempHomeTest {};
+using UnsavedEditsTest = AppStateFixture;
 
 TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
 {
@@ -35,9 +16,9 @@ TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
     AppState state;
     EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
 
-    state.setOpenFiles({openFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
-                        openFile(home() + QStringLiteral("/b.md"), QStringLiteral("b"), false),
-                        openFile(home() + QStringLiteral("/c.png"), QString(), true, FileKind::Image)});
+    state.setOpenFiles({makeOpenFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
+                        makeOpenFile(home() + QStringLiteral("/b.md"), QStringLiteral("b"), false),
+                        makeOpenFile(home() + QStringLiteral("/c.png"), QString(), true, PaneID::Primary, FileKind::Image)});
     Skill skill = state.skills().first();
     skill.description = QStringLiteral("Changed");
     state.setEditingSkill(skill);
@@ -59,7 +40,7 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
                                             "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState state;
-    state.setOpenFiles({openFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
+    state.setOpenFiles({makeOpenFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
     state.setEditingAgent(state.agents().first());
     state.setEditingAgentContent(QStringLiteral("Write better."));
     state.setAgentEditorHasChanges(true);
@@ -78,9 +59,9 @@ TEST_F(UnsavedEditsTest, AFileThatCannotBeWrittenStopsTheSaveWithAMessage)
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     const QString missingFolder = home() + QStringLiteral("/gone/draft.md");
     AppState state;
-    state.setOpenFiles({openFile(notes, QStringLiteral("saved first\n"), true),
-                        openFile(missingFolder, QStringLiteral("lost?\n"), true),
-                        openFile(home() + QStringLiteral("/later.md"), QStringLiteral("not reached\n"), true)});
+    state.setOpenFiles({makeOpenFile(notes, QStringLiteral("saved first\n"), true),
+                        makeOpenFile(missingFolder, QStringLiteral("lost?\n"), true),
+                        makeOpenFile(home() + QStringLiteral("/later.md"), QStringLiteral("not reached\n"), true)});
 
     EXPECT_FALSE(UnsavedEdits::saveAll(state));
     ASSERT_TRUE(state.errorMessage().has_value());

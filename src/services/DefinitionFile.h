@@ -1,0 +1,33 @@
+#pragma once
+
+#include "YamlLoader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What agent and skill definitions share on disk: a name that becomes a file or folder name, and a
+// text of YAML front matter followed by a body.
+namespace DefinitionFile {
+
+// False for a name that would not stay one path component inside its folder: empty, ".", "..", or
+// holding a "/" or a NUL character.
+bool isUsableName(const QString& name);
+
+struct Parsed {
+    YamlDocument frontmatter;
+    QString body;
+};
+
+// The front matter read as a YAML mapping with text keys, and the body (as Frontmatter::split() gives
+// it). Nothing when the text has no front matter, when it is not valid YAML (logged after
+// `yamlFailurePrefix`) or when its top level is not such a mapping.
+std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefix);
+
+// The front matter lines of a tools list under `key`: one line of the items joined by ", " when reading
+// it back (AgentConfigService::parseToolsList()) gives the same items; otherwise (an item with a comma
+// outside parentheses, edge blanks or nothing in it) a YAML list, which the readers also accept.
+QStringList toolsLines(const QString& key, const QStringList& tools);
+
+}  // namespace DefinitionFile

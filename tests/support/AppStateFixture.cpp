@@ -1,0 +1,107 @@
+#include "AppStateFixture.h"
+
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "JsonDate.h"
+#include "ProjectListFile.h"
+#include "SessionHistoryService.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+void AppStateFixture::SetUp()
+{
+    TempHomeTest::SetUp();
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+}
+
+void AppStateFixture::TearDown()
+{
+    m_state.reset();
+    TempHomeTest::TearDown();
+}
+
+AppState& AppStateFixture::startStore()
+{
+    m_state.reset();
+    m_state = std::make_unique<AppState>();
+    m_state->processManager().terminalFactory = [this] {
+        auto* terminal = new FakeSessionTerminal;
+        terminal->pid = 4242;
+        m_terminals.push_back(terminal);
+        return terminal;
+    };
+    return *m_state;
+}
+
+FakeSessionTerminal* AppStateFixture::terminalOf(const QUuid& sessionId) const
+{
+    return dynamic_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+}
+
+QList<QUuid> AppStateFixture::historyIds() const
+{
+    QList<QUuid> ids;
+    for (const SessionRecord& record : m_state->sessionHistoryService().records())
+        ids.append(record.id);
+    return ids;
+}
+
+Project AppStateFixture::registerProject(const QString& relativeFolder) const
+{
+    const QString folder = home() + QLatin1Char('/') + relativeFolder;
+    QDir().mkpath(folder);
+    Project project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder),
+                     JsonDate::fromReferenceSeconds(700000000)};
+    QList<Project> projects = ProjectListFile().load().projects;
+    projects.append(project);
+    EXPECT_FALSE(ProjectListFile().save(projects).has_value());
+    return project;
+}
+
+void AppStateFixture::runPostedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+AgentSession AppStateFixture::makeSessionTab(PaneID pane, const QString& agentName)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = QUuid::createUuid();
+    session.agentName = agentName;
+    session.paneId = pane;
+    return session;
+}
+
+OpenFile AppStateFixture::makeOpenFile(const QString& path, const QString& content, bool hasChanges, PaneID pane,
+                                       FileKind kind)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.content = content;
+    file.hasChanges = hasChanges;
+    file.paneId = pane;
+    file.kind = kind;
+    return file;
+}
+
+Agent AppStateFixture::listedAgent(const AppState& state, const QString& name)
+{
+    for (const Agent& agent : state.agents()) {
+        if (agent.name == name)
+            return agent;
+    }
+    ADD_FAILURE() << "no agent " << name.toStdString();
+    return Agent();
+}
+
+QByteArray AppStateFixture::readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AppState.h"
+#include "FakeSessionTerminal.h"
+#include "TempHomeTest.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+// Tests of the central store on a temporary home, with the stand-in tools as the agent tools. A test
+// either builds its own `AppState` or calls startStore() for one whose sessions run in terminals that
+// run nothing. Only the viewmodels and views tests link it (it needs the store).
+class AppStateFixture : public TempHomeTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new store in m_state (ending the one before) whose sessions get FakeSessionTerminals with process
+    // id 4242, collected in m_terminals. What the home holds by then is what the store loads at start.
+    AppState& startStore();
+
+    // The fake terminal of a session of m_state; none when it has none or another kind.
+    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const;
+    // The ids of m_state's history records, in their order.
+    QList<QUuid> historyIds() const;
+    // Creates the folder under HOME and adds it to the stored project list, as a project opened before.
+    Project registerProject(const QString& relativeFolder) const;
+
+    // Runs the calls the store posted to the event loop.
+    static void runPostedCalls();
+    // A tab in `pane` of a session that has no process, with a new session id and agent id.
+    static AgentSession makeSessionTab(PaneID pane, const QString& agentName = QString());
+    // An open file tab of the file at `path` holding `content`.
+    static OpenFile makeOpenFile(const QString& path, const QString& content, bool hasChanges,
+                                 PaneID pane = PaneID::Primary, FileKind kind = FileKind::Text);
+    // The listed agent of that name; fails the test when there is none.
+    static Agent listedAgent(const AppState& state, const QString& name);
+    static QByteArray readBytes(const QString& path);
+
+    std::unique_ptr<AppState> m_state;
+    std::vector<QPointer<FakeSessionTerminal>> m_terminals;
+};

@@ -1,9 +1,8 @@
 #include "SessionPreset.h"
 
+#include "JsonRecordList.h"
 #include "UuidText.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -78,30 +77,33 @@ std::optional<SessionPreset> SessionPreset::fromJson(const QJsonValue& value)
     return preset;
 }
 
+QJsonObject SessionPreset::toJson() const
+{
+    QJsonObject object {
+        {QStringLiteral("id"), UuidText::format(id)},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("model"), model.toJson()},
+        {QStringLiteral("permissionMode"), enumToJson(permissionMode)},
+        {QStringLiteral("directory"), directory},
+        {QStringLiteral("provider"), enumToJson(provider)},
+    };
+    if (systemPrompt)
+        object.insert(QStringLiteral("systemPrompt"), *systemPrompt);
+    if (customFlags)
+        object.insert(QStringLiteral("customFlags"), *customFlags);
+    if (rawCommand)
+        object.insert(QStringLiteral("rawCommand"), *rawCommand);
+    return object;
+}
+
+QByteArray SessionPreset::encodeList(const QList<SessionPreset>& presets)
+{
+    // A compact document has "/" only inside strings, so every one of them can take the escaped form
+    // "\/" that other writers of this shared file use.
+    return JsonRecordList<SessionPreset>::encode(presets).replace("/", "\\/");
+}
+
 std::optional<QList<SessionPreset>> SessionPreset::decodeList(const QByteArray& json, QString* error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = parseError.errorString();
-        return std::nullopt;
-    }
-    if (!document.isArray()) {
-        if (error)
-            *error = QStringLiteral("the file does not hold a list of presets");
-        return std::nullopt;
-    }
-    QList<SessionPreset> presets;
-    const QJsonArray array = document.array();
-    for (int index = 0; index < array.size(); ++index) {
-        const auto preset = fromJson(array.at(index));
-        if (!preset) {
-            if (error)
-                *error = QStringLiteral("preset %1 is not a valid session preset").arg(index + 1);
-            return std::nullopt;
-        }
-        presets.append(*preset);
-    }
-    return presets;
+    return JsonRecordList<SessionPreset>::decode(json, QStringLiteral("session preset"), error);
 }

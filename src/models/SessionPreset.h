@@ -5,6 +5,7 @@
 #include "PermissionMode.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -26,9 +27,13 @@ struct SessionPreset {
     // When present (even empty) the preset runs this command line instead of the agent tool.
     std::optional<QString> rawCommand;
 
+    // Every field under its own name; the three optional texts only when present.
+    QJsonObject toJson() const;
     // Nothing when `id` or `name` is missing, a member has another type, or an enumeration value is
     // unknown. Missing or null members take their defaults.
     static std::optional<SessionPreset> fromJson(const QJsonValue& value);
+    // A compact JSON array in list order, with "/" written as "\/".
+    static QByteArray encodeList(const QList<SessionPreset>& presets);
     // The whole list, or nothing (with the reason in `error`) when any part fails.
     static std::optional<QList<SessionPreset>> decodeList(const QByteArray& json, QString* error = nullptr);
 

@@ -1,9 +1,7 @@
 #include "ShellPreset.h"
 
+#include "JsonRecordList.h"
 #include "UuidText.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 QJsonObject ShellPreset::toJson() const
 {
@@ -47,36 +45,10 @@ std::optional<ShellPreset> ShellPreset::fromJson(const QJsonValue& value)
 
 QByteArray ShellPreset::encodeList(const QList<ShellPreset>& presets)
 {
-    QJsonArray array;
-    for (const ShellPreset& preset : presets)
-        array.append(preset.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return JsonRecordList<ShellPreset>::encode(presets);
 }
 
 std::optional<QList<ShellPreset>> ShellPreset::decodeList(const QByteArray& json, QString* error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = parseError.errorString();
-        return std::nullopt;
-    }
-    if (!document.isArray()) {
-        if (error)
-            *error = QStringLiteral("the file does not hold a list of presets");
-        return std::nullopt;
-    }
-    QList<ShellPreset> presets;
-    const QJsonArray array = document.array();
-    for (int index = 0; index < array.size(); ++index) {
-        const auto preset = fromJson(array.at(index));
-        if (!preset) {
-            if (error)
-                *error = QStringLiteral("preset %1 is not a valid shell preset").arg(index + 1);
-            return std::nullopt;
-        }
-        presets.append(*preset);
-    }
-    return presets;
+    return JsonRecordList<ShellPreset>::decode(json, QStringLiteral("shell preset"), error);
 }

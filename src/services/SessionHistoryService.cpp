@@ -3,6 +3,8 @@
 #include "Logger.h"
 #include "UuidText.h"
 
+#include <algorithm>
+
 namespace {
 
 const Logger kResumeLog(QStringLiteral("ResumeID"));
@@ -82,6 +84,16 @@ void SessionHistoryService::clearResumeId(const QUuid& sessionId)
     if (!record)
         return;
     record->claudeResumeId.reset();
+    emit recordsChanged();
+}
+
+void SessionHistoryService::deleteRecord(const QUuid& id)
+{
+    const auto kept = std::remove_if(m_records.begin(), m_records.end(),
+                                     [&id](const SessionRecord& record) { return record.id == id; });
+    if (kept == m_records.end())
+        return;
+    m_records.erase(kept, m_records.end());
     emit recordsChanged();
 }
 

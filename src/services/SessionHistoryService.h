@@ -31,6 +31,8 @@ public:
     // Keeps the first 120 characters of the trimmed prompt, when the record has no first prompt yet.
     void setInitialPrompt(const QUuid& sessionId, const QString& prompt);
     void clearResumeId(const QUuid& sessionId);
+    // Removes every record with the id.
+    void deleteRecord(const QUuid& id);
 
 signals:
     void recordsChanged();

@@ -1,14 +1,15 @@
 #include "SessionPresetService.h"
 
-#include "Logger.h"
+#include "PresetListFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
-const Logger kLog(QStringLiteral("SessionPresetService"));
+PresetListFile presetFile()
+{
+    return PresetListFile(SessionPresetService::filePath(), Logger(QStringLiteral("SessionPresetService")));
+}
 
 }  // namespace
 
@@ -19,19 +20,10 @@ QString SessionPresetService::filePath()
 
 QList<SessionPreset> SessionPresetService::loadPresets() const
 {
-    const QString path = filePath();
-    if (!QFileInfo::exists(path))
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        kLog.info(QStringLiteral("Failed to load presets: ") + file.errorString());
-        return {};
-    }
-    QString error;
-    const auto presets = SessionPreset::decodeList(file.readAll(), &error);
-    if (!presets) {
-        kLog.info(QStringLiteral("Failed to load presets: ") + error);
-        return {};
-    }
-    return *presets;
+    return presetFile().load<SessionPreset>();
+}
+
+void SessionPresetService::savePresets(const QList<SessionPreset>& presets) const
+{
+    presetFile().save(presets);
 }

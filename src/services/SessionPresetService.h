@@ -13,4 +13,7 @@ public:
     // The presets of the file; an empty list when it is missing (silently) or cannot be read or decoded
     // (with a console line). One bad preset fails the whole file.
     QList<SessionPreset> loadPresets() const;
+    // Replaces the file atomically, creating its folder; a failure is printed, not reported. A file
+    // that no longer decodes is first kept aside as "session-presets.json.bad".
+    void savePresets(const QList<SessionPreset>& presets) const;
 };

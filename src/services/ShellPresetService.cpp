@@ -1,15 +1,15 @@
 #include "ShellPresetService.h"
 
-#include "AtomicFile.h"
-#include "Logger.h"
+#include "PresetListFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
-const Logger kLog(QStringLiteral("ShellPresetService"));
+PresetListFile presetFile()
+{
+    return PresetListFile(ShellPresetService::filePath(), Logger(QStringLiteral("ShellPresetService")));
+}
 
 }  // namespace
 
@@ -20,26 +20,10 @@ QString ShellPresetService::filePath()
 
 QList<ShellPreset> ShellPresetService::loadPresets() const
 {
-    const QString path = filePath();
-    if (!QFileInfo::exists(path))
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        kLog.info(QStringLiteral("Failed to load presets: ") + file.errorString());
-        return {};
-    }
-    QString error;
-    const auto presets = ShellPreset::decodeList(file.readAll(), &error);
-    if (!presets) {
-        kLog.info(QStringLiteral("Failed to load presets: ") + error);
-        return {};
-    }
-    return *presets;
+    return presetFile().load<ShellPreset>();
 }
 
 void ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
 {
-    QString error;
-    if (!AtomicFile::write(filePath(), ShellPreset::encodeList(presets), &error))
-        kLog.info(QStringLiteral("Failed to save presets: ") + error);
+    presetFile().save(presets);
 }

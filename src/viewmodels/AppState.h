@@ -400,6 +400,17 @@ public:
     // The plain shell tabs, in tab order.
     QList<AgentSession> activeShellSessions() const;
 
+    // Session presets. Each change writes the whole list to the presets file.
+    // Runs the preset's command line as a manual session when it has one; otherwise starts its tool in
+    // its folder, else the single project's folder, as a new recorded and selected tab. A refused start
+    // only sets the error message.
+    void startSessionPreset(const SessionPreset& preset);
+    // Removes every preset with the preset's id.
+    void deleteSessionPreset(const SessionPreset& preset);
+    // Moves the first preset with `fromId` to just before the first one with `toId`; the same id twice
+    // or an unknown one changes and writes nothing.
+    void moveSessionPreset(const QUuid& fromId, const QUuid& toId);
+
     // Open files and the file tree.
     // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
     // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
@@ -412,6 +423,8 @@ public:
     // tab's selection while the sidebar shows that tab, else at the tree's root.
     void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
     void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
+    // Rebuilds the file tree of the workspace scope, debounced: calls within a short moment rebuild once.
+    void loadFileTree();
 
     // The control channel: one request from an agent's helper tool, answered without alerts.
     SessionControlResponse handleSessionControlRequest(const SessionControlRequest& request);
@@ -547,7 +560,6 @@ private:
     void repairSkillUsageHook();
     void syncMemoriesToDatabase();
     void processPendingMemoryExtractions();
-    void loadFileTree();
     void performLoadFileTree();
     void refreshGitStatus();
     void handleOpenFileChanged(const QUuid& fileId);
@@ -572,6 +584,10 @@ private:
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
     // Appends the tab in the active pane and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session);
+    // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
+    // start only sets the error message.
+    void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
+                             const std::optional<QString>& folder, CLIProviderType provider);
     void showSessionInActivePane(const QUuid& sessionId);
     // The first tab with that id.
     std::optional<AgentSession> openTab(const QUuid& sessionId) const;

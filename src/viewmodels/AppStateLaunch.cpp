@@ -70,18 +70,7 @@ void AppState::startManualSession(const QString& name, const QString& rawCommand
                                   const std::optional<QString>& workingDirectory)
 {
     const std::optional<QString> folder = sessionDirectory(workingDirectory);
-    const auto result = m_processManager->startManual(rawCommand, folder);
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(error->errorDescription());
-        return;
-    }
-    AgentSession session;
-    session.id = std::get<QUuid>(result);
-    session.agentId = session.id;
-    session.agentName = name;
-    session.startedAt = QDateTime::currentDateTime();
-    session.workingDirectory = folder.value_or(QString());
-    openStartedSession(session);
+    openLaunchedSession(m_processManager->startManual(rawCommand, folder), name, folder, CLIProviderType::Claude);
 }
 
 void AppState::startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
@@ -109,6 +98,23 @@ void AppState::openStartedSession(AgentSession session)
 {
     appendStartedSession(session);
     showSessionInActivePane(session.id);
+}
+
+void AppState::openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
+                                   const std::optional<QString>& folder, CLIProviderType provider)
+{
+    if (const auto* error = std::get_if<ProcessManagerError>(&launch)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    AgentSession session;
+    session.id = std::get<QUuid>(launch);
+    session.agentId = session.id;
+    session.agentName = name;
+    session.startedAt = QDateTime::currentDateTime();
+    session.workingDirectory = folder.value_or(QString());
+    session.cliProviderType = provider;
+    openStartedSession(session);
 }
 
 QList<AgentSession> AppState::activeShellSessions() const

@@ -33,20 +33,9 @@ void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIP
         folder = original.workingDirectory;
     else if (const std::optional<Project>& project = m_projectSelection.project())
         folder = QDir::cleanPath(project->directoryPath.toLocalFile());
-    const auto result = m_processManager->startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
-                                                          std::nullopt, std::nullopt, tool);
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(error->errorDescription());
-        return;
-    }
-    AgentSession duplicate;
-    duplicate.id = std::get<QUuid>(result);
-    duplicate.agentId = duplicate.id;
-    duplicate.agentName = original.agentName;
-    duplicate.startedAt = QDateTime::currentDateTime();
-    duplicate.workingDirectory = folder.value_or(QString());
-    duplicate.cliProviderType = tool;
-    openStartedSession(duplicate);
+    openLaunchedSession(m_processManager->startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
+                                                          std::nullopt, std::nullopt, tool),
+                        original.agentName, folder, tool);
 }
 
 void AppState::restartAgent(const Agent& agent)

@@ -1,6 +1,8 @@
 #include "SessionHistoryService.h"
 #include "TempHomeTest.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 class SessionHistoryServiceTest : public TempHomeTest {};
@@ -66,4 +68,25 @@ TEST_F(SessionHistoryServiceTest, TheProjectFolderOfAnAgentFile)
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(SessionRecord::deriveProjectPath(path), expected) << path.value_or(QStringLiteral("(none)")).toStdString();
+}
+
+TEST_F(SessionHistoryServiceTest, DeletingRemovesEveryRecordWithTheIdAndAnnouncesIt)
+{
+    SessionHistoryService history;
+    AgentSession kept;
+    kept.id = QUuid::createUuid();
+    AgentSession deleted;
+    deleted.id = QUuid::createUuid();
+    history.recordSessionStart(deleted);
+    history.recordSessionStart(kept);
+    history.recordSessionStart(deleted);
+    QSignalSpy announced(&history, &SessionHistoryService::recordsChanged);
+
+    history.deleteRecord(deleted.id);
+    ASSERT_EQ(history.records().size(), 1);
+    EXPECT_EQ(history.records().first().id, kept.id);
+    EXPECT_EQ(announced.count(), 1);
+
+    history.deleteRecord(QUuid::createUuid());
+    EXPECT_EQ(history.records().size(), 1);
 }

@@ -1,5 +1,12 @@
 #include "SessionPresetService.h"
 #include "TempHomeTest.h"
+#include "UuidText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +46,63 @@ TEST_F(SessionPresetServiceTest, AnyBadMemberRejectsTheWholeFile)
     };
     for (const char* content : cases)
         EXPECT_TRUE(loadFrom(content).isEmpty()) << content;
+}
+
+TEST_F(SessionPresetServiceTest, SavedPresetsReadBackFromOneLineOfJson)
+{
+    SessionPreset scripted;
+    scripted.name = QStringLiteral("watch");
+    scripted.model = AgentModel::opus();
+    scripted.permissionMode = PermissionMode::Plan;
+    scripted.directory = QStringLiteral("/srv/app");
+    scripted.systemPrompt = QStringLiteral("Be brief.\nReally.");
+    scripted.customFlags = QStringLiteral("--verbose");
+    scripted.provider = CLIProviderType::Codex;
+    scripted.rawCommand = QString();
+    SessionPreset plain;
+    plain.name = QStringLiteral("plain");
+
+    SessionPresetService().savePresets({scripted, plain});
+    EXPECT_EQ(SessionPresetService().loadPresets(), (QList<SessionPreset> {scripted, plain}));
+
+    QFile file(SessionPresetService::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains(R"("directory":"\/srv\/app")")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(R"("rawCommand":"")"));
+    EXPECT_TRUE(bytes.contains(UuidText::format(plain.id).toUtf8()));
+    const QJsonObject second = QJsonDocument::fromJson(bytes).array().at(1).toObject();
+    EXPECT_EQ(second.keys(), (QStringList {"directory", "id", "model", "name", "permissionMode", "provider"}));
+    EXPECT_EQ(second.value(QStringLiteral("directory")).toString(), QString());
+    EXPECT_EQ(second.value(QStringLiteral("model")).toString(), QStringLiteral("inherit"));
+}
+
+TEST_F(SessionPresetServiceTest, AFileThatNoLongerDecodesIsKeptAsideBeforeTheFirstSave)
+{
+    const QByteArray future =
+        R"([{"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E5F60","name":"a","provider":"gemini"}])";
+    EXPECT_TRUE(loadFrom(future).isEmpty());
+    SessionPreset added;
+    added.name = QStringLiteral("added");
+    SessionPresetService().savePresets({added});
+    SessionPresetService().savePresets({added, added});
+
+    const QString path = SessionPresetService::filePath();
+    const auto contentOf = [](const QString& filePath) {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    };
+    EXPECT_EQ(contentOf(path + QStringLiteral(".bad")), future);
+    EXPECT_EQ(SessionPresetService().loadPresets().size(), 2);
+
+    // A second broken file does not replace the first one kept; an empty file holds nothing to keep.
+    loadFrom("[{");
+    SessionPresetService().savePresets({added});
+    EXPECT_EQ(contentOf(path + QStringLiteral(".bad")), future);
+    EXPECT_EQ(contentOf(path + QStringLiteral(".bad.2")), QByteArray("[{"));
+    loadFrom("");
+    SessionPresetService().savePresets({});
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bad.3")));
+    EXPECT_EQ(contentOf(path), QByteArray("[]"));
 }

@@ -5,16 +5,19 @@
 #include "FakeSessionTerminal.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryService.h"
+#include "SessionPresetService.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
 #include "TempHomeTest.h"
 #include "sidebar/AddIconButton.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/NewSessionSheet.h"
+#include "sidebar/SessionPresetRowView.h"
 #include "sidebar/SessionRowView.h"
 #include "sidebar/SessionsTabView.h"
 #include "sidebar/SidebarBottomBar.h"
 #include "sidebar/SidebarState.h"
+#include "sidebar/SidebarStoreOperations.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "sidebar/SidebarView.h"
 
@@ -576,4 +579,26 @@ TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
     const QString commandLine = terminalOf(session.id)->launches.front().arguments.join(' ');
     EXPECT_TRUE(commandLine.contains("--search")) << commandLine.toStdString();
     EXPECT_TRUE(commandLine.contains("gpt-5.4")) << commandLine.toStdString();
+}
+
+TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
+{
+    installOnly({CLIProviderType::Claude});
+    SessionPreset nightly;
+    nightly.name = QStringLiteral("nightly");
+    SessionPreset other;
+    other.name = QStringLiteral("other");
+    state->setSessionPresets({nightly, other});
+    settle();
+    ASSERT_EQ(tab().presetRows().size(), 2);
+
+    QTest::mouseClick(tab().presetRows().first(), Qt::LeftButton);
+    ASSERT_EQ(state->activeSessions().size(), 1) << state->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(state->activeSessions().first().agentName, QStringLiteral("nightly"));
+
+    SidebarStoreOperations::deleteSessionPreset(*state, nightly);
+    settle();
+    ASSERT_EQ(tab().presetRows().size(), 1);
+    EXPECT_EQ(tab().presetRows().first()->preset(), other);
+    EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {other});
 }

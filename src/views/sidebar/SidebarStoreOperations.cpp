@@ -2,20 +2,8 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
-#include "Logger.h"
 #include "NewSessionForm.h"
-
-namespace {
-
-const Logger kLog(QStringLiteral("Sidebar"));
-
-void reportNotYetAvailable(AppState& state, const QString& operation)
-{
-    kLog.warning(QStringLiteral("%1 is not available in this build").arg(operation));
-    state.setErrorMessage(QStringLiteral("%1 is not available in this build yet.").arg(operation));
-}
-
-}  // namespace
+#include "SessionHistoryService.h"
 
 QList<CLIProviderType> SidebarStoreOperations::availableCLIProviders(AppState& state)
 {
@@ -70,28 +58,27 @@ void SidebarStoreOperations::forkFromHistory(AppState& state, const SessionRecor
     state.forkFromHistory(record);
 }
 
-void SidebarStoreOperations::deleteHistoryRecord(AppState& state, const QUuid&)
+void SidebarStoreOperations::deleteHistoryRecord(AppState& state, const QUuid& recordId)
 {
-    reportNotYetAvailable(state, QStringLiteral("Deleting a history entry"));
+    state.sessionHistoryService().deleteRecord(recordId);
 }
 
-void SidebarStoreOperations::startSessionPreset(AppState& state, const SessionPreset&)
+void SidebarStoreOperations::startSessionPreset(AppState& state, const SessionPreset& preset)
 {
-    reportNotYetAvailable(state, QStringLiteral("Starting a session preset"));
+    state.startSessionPreset(preset);
 }
 
-void SidebarStoreOperations::deleteSessionPreset(AppState& state, const SessionPreset&)
+void SidebarStoreOperations::deleteSessionPreset(AppState& state, const SessionPreset& preset)
 {
-    reportNotYetAvailable(state, QStringLiteral("Deleting a session preset"));
+    state.deleteSessionPreset(preset);
 }
 
-void SidebarStoreOperations::moveSessionPreset(AppState&, const QUuid&, const QUuid&)
+void SidebarStoreOperations::moveSessionPreset(AppState& state, const QUuid& fromId, const QUuid& toId)
 {
-    // Called for every row a drag passes over, so it is not worth an alert each time.
-    kLog.warning(QStringLiteral("Reordering session presets is not available in this build"));
+    state.moveSessionPreset(fromId, toId);
 }
 
-void SidebarStoreOperations::loadFileTree(AppState&)
+void SidebarStoreOperations::loadFileTree(AppState& state)
 {
-    kLog.warning(QStringLiteral("Reloading the file tree is not available in this build"));
+    state.loadFileTree();
 }

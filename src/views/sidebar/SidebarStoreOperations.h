@@ -16,8 +16,7 @@ struct Agent;
 struct StandaloneSessionPlan;
 
 // Every operation of the central store that the sidebar calls, in one place, so that each is wired to
-// the store once. A few belong to store work that is still to come; until it lands their bodies say so
-// on the console and in the error alert, and change nothing.
+// the store once.
 class SidebarStoreOperations {
 public:
     // The agent tools that are installed, claude then codex: the store's snapshot, which never waits.

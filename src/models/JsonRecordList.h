@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A list of records stored as one JSON array, each element the object of one record: `Record` reads
+// its own object with `static std::optional<Record> fromJson(const QJsonValue&)` and writes it with
+// `QJsonObject toJson() const`.
+template <typename Record>
+struct JsonRecordList {
+    // The compact array (no white space), in list order.
+    static QByteArray encode(const QList<Record>& records)
+    {
+        QJsonArray array;
+        for (const Record& record : records)
+            array.append(record.toJson());
+        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    }
+
+    // The whole list, or nothing when the text is no JSON array or any element fails to decode; `error`
+    // (when given) then names the reason, an element by its position and `recordKind`.
+    static std::optional<QList<Record>> decode(const QByteArray& json, const QString& recordKind,
+                                               QString* error = nullptr)
+    {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return failure(parseError.errorString(), error);
+        if (!document.isArray())
+            return failure(QStringLiteral("the file does not hold a list of %1s").arg(recordKind), error);
+        QList<Record> records;
+        const QJsonArray array = document.array();
+        for (int index = 0; index < array.size(); ++index) {
+            const std::optional<Record> record = Record::fromJson(array.at(index));
+            if (!record)
+                return failure(QStringLiteral("entry %1 is not a valid %2").arg(index + 1).arg(recordKind), error);
+            records.append(*record);
+        }
+        return records;
+    }
+
+private:
+    static std::optional<QList<Record>> failure(const QString& reason, QString* error)
+    {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    }
+};

@@ -1,0 +1,198 @@
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
+#include "AppStateFixture.h"
+#include "SessionHistoryService.h"
+#include "SessionPresetService.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+SessionPreset preset(const QString& name)
+{
+    SessionPreset result;
+    result.name = name;
+    return result;
+}
+
+QStringList namesOf(const QList<SessionPreset>& presets)
+{
+    QStringList names;
+    for (const SessionPreset& item : presets)
+        names << item.name;
+    return names;
+}
+
+QByteArray presetFileBytes()
+{
+    QFile file(SessionPresetService::filePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The store's session presets, with the stand-in tools and terminals that run nothing.
+class AppStatePresetsTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        m_project = home() + QStringLiteral("/shop");
+        QDir().mkpath(m_project);
+        startStore();
+        m_presetFolder = home() + QStringLiteral("/elsewhere");
+        QDir().mkpath(m_presetFolder);
+    }
+
+    void scopeToProject()
+    {
+        m_state->setProjectSelection(ProjectSelection::forProject(
+            Project {QUuid::createUuid(), QStringLiteral("shop"), Project::directoryUrl(m_project), QDateTime()}));
+    }
+    // Presets as the store has them after reading them from the file.
+    void loadPresets(const QList<SessionPreset>& presets)
+    {
+        SessionPresetService().savePresets(presets);
+        m_state->setSessionPresets(SessionPresetService().loadPresets());
+    }
+    const PtyProcess::Launch& launchOf(const QUuid& sessionId) const { return terminalOf(sessionId)->launches.front(); }
+
+    QString m_project;
+    QString m_presetFolder;
+};
+
+TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
+{
+    struct Case {
+        const char* label;
+        std::optional<QString> rawCommand;
+        bool inPresetFolder;
+        bool projectScope;
+        CLIProviderType provider;
+        // What the terminal's login shell is asked to run: the command line exactly, or a tool's path.
+        std::function<bool(const QString&)> runs;
+        QString expectedFolder;
+    };
+    const auto isExactly = [](const QString& command) { return [command](const QString& run) { return run == command; }; };
+    const auto startsTool = [](const char* tool) { return [tool](const QString& run) { return run.contains(tool); }; };
+    const Case cases[] = {
+        {"command line in its folder", QStringLiteral("make watch | tee log"), true, true, CLIProviderType::Codex,
+         isExactly(QStringLiteral("make watch | tee log")), m_presetFolder},
+        {"empty command line", QString(), false, true, CLIProviderType::Claude, isExactly(QString()), m_project},
+        {"tool in its folder", std::nullopt, true, true, CLIProviderType::Codex, startsTool("/codex"), m_presetFolder},
+        {"tool in the project's folder", std::nullopt, false, true, CLIProviderType::Claude, startsTool("/claude"),
+         m_project},
+        {"tool without a project", std::nullopt, false, false, CLIProviderType::Claude, startsTool("/claude"), QString()},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.label);
+        m_state->setProjectSelection(ProjectSelection::home());
+        if (item.projectScope)
+            scopeToProject();
+        SessionPreset started = preset(QStringLiteral("nightly"));
+        started.rawCommand = item.rawCommand;
+        started.provider = item.provider;
+        if (item.inPresetFolder)
+            started.directory = m_presetFolder;
+        const QList<SessionPreset> listed {preset(QStringLiteral("first")), started};
+        m_state->setSessionPresets(listed);
+        m_state->setCenterPane(CenterPane::Settings);
+
+        m_state->startSessionPreset(started);
+        ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
+        const AgentSession tab = m_state->activeSessions().last();
+        EXPECT_EQ(tab.agentName, QStringLiteral("nightly"));
+        EXPECT_EQ(tab.agentId, tab.id);
+        EXPECT_FALSE(tab.customName || tab.agentFilePath || tab.shellType);
+        EXPECT_EQ(tab.workingDirectory, item.expectedFolder);
+        EXPECT_EQ(launchOf(tab.id).workingDirectory, item.expectedFolder);
+        EXPECT_TRUE(item.runs(launchOf(tab.id).arguments.last())) << launchOf(tab.id).arguments.last().toStdString();
+        EXPECT_EQ(m_state->selectedSessionId(), tab.id);
+        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+        const SessionRecord& record = m_state->sessionHistoryService().records().first();
+        EXPECT_EQ(record.id, tab.id);
+        EXPECT_EQ(record.agentName, QStringLiteral("nightly"));
+        EXPECT_EQ(m_state->sessionPresets(), listed);
+    }
+    EXPECT_EQ(m_state->activeSessions().last().cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(m_state->activeSessions().at(2).cliProviderType, CLIProviderType::Codex);
+}
+
+TEST_F(AppStatePresetsTest, ARefusedStartOnlySetsTheErrorMessage)
+{
+    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    m_state->startSessionPreset(preset(QStringLiteral("one")));
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    const std::optional<QUuid> selected = m_state->selectedSessionId();
+
+    m_state->startSessionPreset(preset(QStringLiteral("two")));
+    EXPECT_EQ(m_state->errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
+                                                      "session or increase the limit in Settings."));
+    EXPECT_EQ(m_state->activeSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionHistoryService().records().size(), 1);
+    EXPECT_EQ(m_state->selectedSessionId(), selected);
+}
+
+TEST_F(AppStatePresetsTest, MovingLandsJustBeforeTheTargetAndRewritesTheFile)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"A", "C", {"B", "A", "C", "D"}},
+        {"D", "B", {"A", "D", "B", "C"}},
+        {"C", "D", {"A", "B", "C", "D"}},
+        {"D", "A", {"D", "A", "B", "C"}},
+        // These change nothing and leave the file as it was.
+        {"B", "B", {"A", "B", "C", "D"}},
+        {"A", "unknown", {"A", "B", "C", "D"}},
+        {"unknown", "B", {"A", "B", "C", "D"}},
+    };
+    SessionPreset detailed = preset(QStringLiteral("C"));
+    detailed.directory = QStringLiteral("/srv/app");
+    detailed.systemPrompt = QStringLiteral("Be brief.");
+    detailed.customFlags = QStringLiteral("--verbose");
+    detailed.rawCommand = QString();
+    detailed.provider = CLIProviderType::Codex;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.from) + " onto " + item.to);
+        loadPresets({preset(QStringLiteral("A")), preset(QStringLiteral("B")), detailed, preset(QStringLiteral("D"))});
+        QHash<QString, QUuid> ids;
+        for (const SessionPreset& loaded : m_state->sessionPresets())
+            ids.insert(loaded.name, loaded.id);
+        const QByteArray before = presetFileBytes();
+
+        m_state->moveSessionPreset(ids.value(item.from, QUuid::createUuid()), ids.value(item.to, QUuid::createUuid()));
+        EXPECT_EQ(namesOf(m_state->sessionPresets()), item.expected);
+        EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+        if (item.expected == QStringList {"A", "B", "C", "D"}) {
+            EXPECT_EQ(presetFileBytes(), before);
+        }
+    }
+}
+
+TEST_F(AppStatePresetsTest, DeletingRemovesEveryPresetWithTheIdFromTheListAndTheFile)
+{
+    SessionPreset doubled = preset(QStringLiteral("doubled"));
+    SessionPreset copy = doubled;
+    copy.name = QStringLiteral("copy");
+    SessionPreset kept = preset(QStringLiteral("kept"));
+    kept.directory = QStringLiteral("/srv/app");
+    kept.rawCommand = QStringLiteral("make watch");
+    loadPresets({doubled, kept, copy});
+
+    m_state->deleteSessionPreset(doubled);
+    EXPECT_EQ(m_state->sessionPresets(), QList<SessionPreset> {kept});
+    EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
+
+    m_state->deleteSessionPreset(preset(QStringLiteral("never listed")));
+    EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
+}

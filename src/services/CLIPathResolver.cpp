@@ -49,6 +49,23 @@ QString toolName(CLIProviderType provider)
     return provider == CLIProviderType::Codex ? QStringLiteral("codex") : QStringLiteral("claude");
 }
 
+// Both tool paths as the settings hold them now: a remembered miss holds only while these stay the same.
+QStringList toolPathSettings()
+{
+    return {Settings::shared().value(AgentToolSettings::claudeBinaryPath),
+            Settings::shared().value(AgentToolSettings::codexBinaryPath)};
+}
+
+std::optional<QString> findInCommonDirectories(const QString& name)
+{
+    for (const QString& folder : CLIPathResolver::commonBinDirectories()) {
+        const QString candidate = folder + QLatin1Char('/') + name;
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 // Compares names part by part, runs of digits by their numeric value.
 int compareNumerically(const QString& left, const QString& right)
 {
@@ -102,21 +119,66 @@ std::optional<QString> CLIPathResolver::resolve(CLIProviderType provider)
             return cached.value();
     }
     // Searched without the lock: the search may run the login shell, and another thread must not wait for it.
+    const QStringList settingsAtSearch = toolPathSettings();
     const std::optional<QString> found = findBinaryPath(toolName(provider));
-    if (found) {
-        QMutexLocker lock(&m_mutex);
-        m_cachedPaths.insert(provider, *found);
-    }
+    if (found)
+        rememberFound(provider, *found);
+    else
+        rememberMissing(provider, settingsAtSearch);
     return found;
+}
+
+CLIPathResolver::QuickLookup CLIPathResolver::lookUpWithoutLoginShell(CLIProviderType provider)
+{
+    const QString override = Settings::shared().value(overrideKey(provider));
+    if (isExecutableFile(override))
+        return {override, false};
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto cached = m_cachedPaths.constFind(provider);
+        if (cached != m_cachedPaths.constEnd())
+            return {cached.value(), false};
+    }
+    if (const std::optional<QString> found = findInCommonDirectories(toolName(provider))) {
+        rememberFound(provider, *found);
+        return {found, false};
+    }
+    const QStringList settingsNow = toolPathSettings();
+    QMutexLocker lock(&m_mutex);
+    const auto missing = m_missingTools.constFind(provider);
+    return {std::nullopt, missing == m_missingTools.constEnd() || missing.value() != settingsNow};
+}
+
+void CLIPathResolver::rememberLoginShellAnswer(CLIProviderType provider, const std::optional<QString>& path)
+{
+    if (path)
+        rememberFound(provider, *path);
+    else
+        rememberMissing(provider, toolPathSettings());
+}
+
+std::optional<QString> CLIPathResolver::loginShellWhich(CLIProviderType provider)
+{
+    return runWhich(toolName(provider));
+}
+
+void CLIPathResolver::rememberFound(CLIProviderType provider, const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cachedPaths.insert(provider, path);
+    m_missingTools.remove(provider);
+}
+
+void CLIPathResolver::rememberMissing(CLIProviderType provider, const QStringList& settingsThen)
+{
+    QMutexLocker lock(&m_mutex);
+    m_missingTools.insert(provider, settingsThen);
 }
 
 std::optional<QString> CLIPathResolver::findBinaryPath(const QString& name)
 {
-    for (const QString& folder : commonBinDirectories()) {
-        const QString candidate = folder + QLatin1Char('/') + name;
-        if (isExecutableFile(candidate))
-            return candidate;
-    }
+    if (std::optional<QString> found = findInCommonDirectories(name))
+        return found;
     return runWhich(name);
 }
 

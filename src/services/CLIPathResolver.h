@@ -11,11 +11,28 @@
 
 // Finds the agent tools and `node`, and builds the PATH of every child process. A tool path set in the
 // settings always wins; otherwise a fixed list of folders is searched, then the user's login shell is
-// asked. Found tools are remembered for the resolver's life. Safe to use from several threads.
+// asked. Found tools are remembered for the resolver's life; a tool that the login shell did not know
+// either is remembered as missing until a tool-path setting changes. Safe to use from several threads.
 class CLIPathResolver {
 public:
-    // The tool's executable, or nothing when it is found nowhere.
+    // The tool's executable, or nothing when it is found nowhere. A launch asks this: a tool missing
+    // before is searched for again, so one installed meanwhile is found (which may wait for the login
+    // shell, up to kLoginShellTimeoutMs).
     std::optional<QString> resolve(CLIProviderType provider);
+
+    // What can be known without running anything: the settings path, a remembered path or a tool in
+    // the common folders. When none of these has it, `askLoginShell` says whether only the login shell
+    // can still tell: false while the tool is remembered as missing.
+    struct QuickLookup {
+        std::optional<QString> path;
+        bool askLoginShell = false;
+    };
+    QuickLookup lookUpWithoutLoginShell(CLIProviderType provider);
+    // Takes the login shell's answer for the tool (from loginShellWhich() run on a worker): a path is
+    // remembered for the resolver's life, a miss until a tool-path setting changes.
+    void rememberLoginShellAnswer(CLIProviderType provider, const std::optional<QString>& path);
+    // The login shell's `which` for the provider's tool; blocking, for worker threads.
+    static std::optional<QString> loginShellWhich(CLIProviderType provider);
 
     // The first executable `name` in commonBinDirectories(), else the login shell's `which`.
     static std::optional<QString> findBinaryPath(const QString& name);
@@ -44,6 +61,11 @@ public:
     static void sortNewestFirst(QStringList& versionNames);
 
 private:
+    void rememberFound(CLIProviderType provider, const QString& path);
+    void rememberMissing(CLIProviderType provider, const QStringList& settingsThen);
+
     QMutex m_mutex;
     QMap<CLIProviderType, QString> m_cachedPaths;
+    // Tools the whole search missed, each with the tool-path settings as they read then.
+    QMap<CLIProviderType, QStringList> m_missingTools;
 };

@@ -1,9 +1,14 @@
 #include "ChatSessionManager.h"
 
+void ChatSessionManager::setIsProcessing(bool processing)
+{
+    if (m_isProcessing == processing)
+        return;
+    m_isProcessing = processing;
+    emit isProcessingChanged();
+}
+
 void ChatSessionManager::cancel()
 {
-    if (!m_isProcessing)
-        return;
-    m_isProcessing = false;
-    emit isProcessingChanged();
+    setIsProcessing(false);
 }

@@ -10,6 +10,8 @@ public:
     explicit ChatSessionManager(QObject* parent = nullptr) : QObject(parent) {}
 
     bool isProcessing() const { return m_isProcessing; }
+    // Set while a turn runs; announced only when it changes.
+    void setIsProcessing(bool processing);
     // Ends the running turn, if any.
     void cancel();
 

@@ -5,6 +5,7 @@
 #include "AgentProcessManager.h"
 #include "AgentRelationService.h"
 #include "AppStateCatalogBridge.h"
+#include "CLIProviderAvailability.h"
 #include "AgentMemoryService.h"
 #include "CloudTriggerService.h"
 #include "CodexSyncService.h"

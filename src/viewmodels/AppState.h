@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 #include "AgentParseError.h"
+#include "AgentProcessStatus.h"
 #include "AgentSession.h"
 #include "CLIProviderType.h"
 #include "ChatSessionManager.h"
@@ -49,6 +50,7 @@ class AgentMemoryService;
 class AgentProcessManager;
 class AgentRelationService;
 class AppStateCatalogBridge;
+class CLIProviderAvailability;
 class CodexSyncService;
 class CloudTriggerService;
 class FileWatcherService;
@@ -429,6 +431,28 @@ public:
     // Handoff prompts of split sessions that have not yet first waited for input, by session id.
     const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
 
+    // Status lists for the views. All but the tool list are computed afresh on each read from the tabs,
+    // the services and the history.
+    // The installed agent tools, claude before codex: a snapshot that never waits for a lookup. It is
+    // taken at start and whenever a tool-path setting changes, and announced by
+    // availableCLIProvidersChanged(); a tool that only the login shell knows joins it once the shell
+    // has answered on a worker thread.
+    const QList<CLIProviderType>& availableCLIProviders() const;
+    // The state a tab shows: a chat tab runs while its chat controller is processing and otherwise
+    // waits for input (also without a controller); any other tab has its process's status.
+    AgentProcessStatus sessionStatus(const AgentSession& session) const;
+    // The most significant state among the agent's tabs in both panes: running, then background, then
+    // waiting for input; otherwise (also without tabs) stopped without an exit status.
+    AgentProcessStatus bestStatus(const QUuid& agentId) const;
+    // The number of the agent's tabs in both panes.
+    int sessionCount(const QUuid& agentId) const;
+    // The agents, the most recently started (by the session history) first; agents never started keep
+    // their catalogue order after them.
+    QList<Agent> agentsByRecentUse() const;
+    // The tabs in store order, or, while tab sorting is on, agent-tool tabs, then shells, then
+    // creation tabs, each group in store order.
+    QList<AgentSession> sortedActiveSessions() const;
+
     // Services.
     AgentProcessManager& processManager() const { return *m_processManager; }
     SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
@@ -496,6 +520,7 @@ signals:
     void lastGitErrorChanged();
     void chatManagersChanged();
     void pendingHandoffPromptsChanged();
+    void availableCLIProvidersChanged();
     // Any change that can alter what the active pane holds: either pane, or which pane is active.
     void activePaneChanged();
 
@@ -518,6 +543,7 @@ private:
     }
 
     // Start-up.
+    void setupAvailableCLIProviders();
     void readStoredPreferences();
     void readRegisteredProjects();
     void saveRegisteredProjects();
@@ -667,6 +693,8 @@ private:
     std::unique_ptr<AppStateCatalogBridge> m_catalogBridge;
     std::unique_ptr<AgentCatalog> m_agentCatalog;
     std::unique_ptr<SkillCatalog> m_skillCatalog;
+    // Uses the process manager's resolver, so it is declared (and destroyed) after the manager.
+    std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
 
     // The pending debounced rebuild of the file tree.
     QTimer m_loadFileTreeTimer;

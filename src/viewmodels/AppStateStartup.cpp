@@ -6,6 +6,7 @@
 #include "AgentProcessManager.h"
 #include "AgentRelationService.h"
 #include "AppStateCatalogBridge.h"
+#include "CLIProviderAvailability.h"
 #include "ClaudeSettingsService.h"
 #include "CodexSyncService.h"
 #include "CloudTriggerService.h"
@@ -56,6 +57,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
 
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>();
+    setupAvailableCLIProviders();
     m_configService = std::make_unique<AgentConfigService>();
     m_skillConfigService = std::make_unique<SkillConfigService>();
     m_fileWatcher = std::make_unique<FileWatcherService>(kDefinitionWatchDebounceMilliseconds);

@@ -74,6 +74,51 @@ TEST_F(CLIPathResolverTest, RemembersFoundToolsButSearchesAgainAfterAMiss)
     EXPECT_FALSE(CLIPathResolver().resolve(CLIProviderType::Codex));
 }
 
+TEST_F(CLIPathResolverTest, AMissingToolIsRememberedUntilAToolPathSettingChanges)
+{
+    if (systemFoldersHold("codex") || CLIPathResolver::findBinaryPath(QStringLiteral("codex")))
+        GTEST_SKIP() << "a codex tool is installed where the login shell finds it";
+    CLIPathResolver resolver;
+    const auto askLoginShell = [&resolver] {
+        const CLIPathResolver::QuickLookup lookup = resolver.lookUpWithoutLoginShell(CLIProviderType::Codex);
+        EXPECT_FALSE(lookup.path);
+        return lookup.askLoginShell;
+    };
+    EXPECT_TRUE(askLoginShell()) << "nothing is known before the first search";
+
+    // A launch's search that misses is remembered as well, yet the next launch searches again.
+    EXPECT_FALSE(resolver.resolve(CLIProviderType::Codex));
+    EXPECT_FALSE(askLoginShell());
+
+    const struct {
+        const char* label;
+        const SettingKey<QString>& key;
+        QString value;
+    } changes[] = {
+        {"the other tool's path", AgentToolSettings::claudeBinaryPath, home() + "/tools/claude"},
+        {"this tool's path, even to no executable", AgentToolSettings::codexBinaryPath, home() + "/tools/codex"},
+        {"a path cleared again", AgentToolSettings::codexBinaryPath, QString()},
+    };
+    for (const auto& change : changes) {
+        Settings::shared().setValue(change.key, change.value);
+        EXPECT_TRUE(askLoginShell()) << change.label;
+        resolver.rememberLoginShellAnswer(CLIProviderType::Codex, std::nullopt);
+        EXPECT_FALSE(askLoginShell()) << change.label;
+    }
+
+    // The common folders are looked at even while a miss is remembered; what is found there stays.
+    const QString tool = makeExecutable(QStringLiteral(".local/bin/codex"));
+    EXPECT_EQ(resolver.lookUpWithoutLoginShell(CLIProviderType::Codex).path, tool);
+    QFile::remove(tool);
+    EXPECT_EQ(resolver.lookUpWithoutLoginShell(CLIProviderType::Codex).path, tool);
+
+    CLIPathResolver other;
+    const QString answered = makeExecutable(QStringLiteral("elsewhere/codex"));
+    other.rememberLoginShellAnswer(CLIProviderType::Codex, answered);
+    EXPECT_EQ(other.lookUpWithoutLoginShell(CLIProviderType::Codex).path, answered);
+    EXPECT_EQ(other.resolve(CLIProviderType::Codex), answered);
+}
+
 TEST_F(CLIPathResolverTest, OneResolverServesSeveralThreadsAtOnce)
 {
     const QString chosen = makeExecutable(QStringLiteral(".local/bin/claude"));

@@ -264,6 +264,18 @@ TEST_F(AgentCatalogTest, DisplayOrderIsSortOrderThenNameByCodePoint)
     EXPECT_EQ(catalog.agents().at(4).scope, AgentScope::User);
 }
 
+TEST_F(AgentCatalogTest, SortOrderComesBeforeTheNameAndUppercaseBeforeLowercase)
+{
+    const Project alpha = registerProject("alpha");
+    writeAgent(projectRoot("alpha"), "lower-a", "a", "sortOrder: 1\n");
+    writeAgent(projectRoot("alpha"), "lower-b", "b");
+    writeAgent(projectRoot("alpha"), "upper-b", "B");
+    store.selected = alpha;
+    catalog.reloadAgents();
+
+    EXPECT_EQ(listedNames(), (QStringList {"B", "b", "a"}));
+}
+
 TEST_F(AgentCatalogTest, ReloadKeepsTheSelectionAndEditorOnTheSameFile)
 {
     const Project alpha = registerProject("alpha");

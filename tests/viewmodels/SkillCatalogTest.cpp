@@ -162,6 +162,19 @@ TEST_F(SkillCatalogTest, NamesSortByCodePointOfTheirComposedForm)
                                     emoji, QStringLiteral("aaa")}));
 }
 
+TEST_F(SkillCatalogTest, SortOrderComesBeforeTheNameAndUppercaseBeforeLowercase)
+{
+    addSkill(QStringLiteral(".claude/skills/lower-a"), QStringLiteral("a"), "sortOrder: 1\n");
+    addSkill(QStringLiteral(".claude/skills/lower-b"), QStringLiteral("b"));
+    addSkill(QStringLiteral(".claude/skills/upper-b"), QStringLiteral("B"));
+    catalog.reloadSkills();
+
+    QStringList listed;
+    for (const Skill& skill : catalog.skills())
+        listed << skill.name;
+    EXPECT_EQ(listed, (QStringList {"B", "b", "a"}));
+}
+
 TEST_F(SkillCatalogTest, SelectionFollowsTheNameAcrossReloads)
 {
     store.scope = FakeStore::Scope::all;

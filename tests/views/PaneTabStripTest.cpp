@@ -1,4 +1,10 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
+#include "AgentToolSettings.h"
 #include "AppState.h"
+#include "L10nEnvironment.h"
+#include "SessionStatusIcon.h"
+#include "Settings.h"
 #include "TempHomeTest.h"
 #include "UnsavedFilePrompt.h"
 #include "panes/PaneTabOrder.h"
@@ -140,7 +146,10 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     auto* shellTab = static_cast<StripTab*>(strip.sessionTab(shell.id));
     auto* agentTab = static_cast<StripTab*>(strip.sessionTab(first.id));
     EXPECT_EQ(shellTab->symbol(), QStringLiteral(">_"));
-    EXPECT_EQ(agentTab->symbol(), QStringLiteral("\u25A0")) << "a session the manager does not know is stopped";
+    ASSERT_NE(agentTab->statusIcon(), nullptr);
+    EXPECT_EQ(agentTab->statusIcon()->status(), AgentProcessStatus::stopped())
+        << "a session the manager does not know is stopped";
+    EXPECT_EQ(shellTab->statusIcon(), nullptr);
     EXPECT_EQ(agentTab->name(), QStringLiteral("Reviewer"));
     EXPECT_EQ(agentTab->badge(), PaneTabStrip::badgeText(2));
     EXPECT_EQ(PaneTabStrip::badgeText(2), QStringLiteral("Alt+2"));
@@ -260,4 +269,110 @@ TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)
     EXPECT_EQ(appState->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(strip.shownTabIds().isEmpty());
+}
+
+TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
+{
+    AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
+    AgentSession other = sessionOf(QStringLiteral("Writer"));
+    appState->setActiveSessions({agent, other});
+    PaneTabStrip strip(*appState, PaneID::Primary);
+    auto* process = new AgentProcess(agent.agentId);
+    appState->processManager().registerProcess(agent.id, process);
+    auto* tab = static_cast<StripTab*>(strip.sessionTab(agent.id));
+    SessionStatusIcon* icon = tab->statusIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->sizeHint(), QSize(10, 10)) << "the tab draws the sidebar's state icon at its own size";
+
+    for (const AgentProcessStatus& status : {AgentProcessStatus::running(), AgentProcessStatus::waitingForInput(),
+                                             AgentProcessStatus::background(), AgentProcessStatus::stopped(1)}) {
+        process->setStatus(status);
+        EXPECT_EQ(strip.sessionTab(agent.id), tab);
+        EXPECT_EQ(tab->statusIcon(), icon);
+        EXPECT_EQ(icon->status(), status);
+        EXPECT_EQ(icon->isPulsing(), status == AgentProcessStatus::running());
+    }
+    EXPECT_EQ(static_cast<StripTab*>(strip.sessionTab(other.id))->statusIcon()->status(), AgentProcessStatus::stopped());
+
+    // A tab in the chat display keeps its own symbol whatever its process does.
+    appState->updateSession(agent.id, [](AgentSession& s) { s.displayMode = SessionDisplayMode::Chat; });
+    process->setStatus(AgentProcessStatus::running());
+    EXPECT_EQ(tab->statusIcon(), nullptr);
+    EXPECT_FALSE(tab->symbol().isEmpty());
+}
+
+TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrentOne)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
+    appState = std::make_unique<AppState>();
+    ASSERT_EQ(appState->agents().size(), 1);
+    const Agent writer = appState->agents().first();
+    AgentSession onClaude = sessionOf(writer.name, writer.id);
+    AgentSession onCodex = sessionOf(writer.name, writer.id, PaneID::Secondary);
+    onCodex.cliProviderType = CLIProviderType::Codex;
+    AgentSession unlinked = sessionOf(QStringLiteral("Terminal"));
+    unlinked.agentId = unlinked.id;
+    appState->setSecondaryPane(PaneState(PaneID::Secondary));
+    appState->setActiveSessions({onClaude, onCodex, unlinked});
+
+    QWidget window;
+    auto* strip = new PaneTabStrip(*appState, PaneID::Primary, &window);
+    const QStringList titles {QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")};
+    const auto providerMenu = [&titles](QMenu* menu) -> QMenu* {
+        for (QAction* action : menu->actions()) {
+            if (action->menu() && titles.contains(action->text()))
+                return action->menu();
+        }
+        return nullptr;
+    };
+    const auto submenu = [strip, &providerMenu](const AgentSession& session) -> QStringList {
+        std::unique_ptr<QMenu> menu(strip->sessionMenu(session, nullptr));
+        QMenu* providers = providerMenu(menu.get());
+        if (!providers)
+            return {};
+        QStringList items {providers->title()};
+        for (QAction* item : providers->actions())
+            items << item->text();
+        return items;
+    };
+    const QString claude = fixturesBinDirectory() + QStringLiteral("/claude");
+    const QString codex = fixturesBinDirectory() + QStringLiteral("/codex");
+    const struct {
+        const char* label;
+        QString claudePath, codexPath;
+        AppLanguage language;
+        AgentSession session;
+        QStringList expected;
+    } cases[] = {
+        {"both tools, on claude", claude, codex, AppLanguage::En, onClaude,
+         {"New Session With", "Claude Code (current)", "Codex CLI"}},
+        {"both tools, on codex, in Japanese", claude, codex, AppLanguage::Ja, onCodex,
+         {QStringLiteral("新しいセッションを起動"), "Claude Code", QStringLiteral("Codex CLI (現在)")}},
+        {"only codex installed", {}, codex, AppLanguage::En, onClaude, {"New Session With", "Codex CLI"}},
+        {"a tab without an agent offers none", claude, codex, AppLanguage::En, unlinked, {}},
+    };
+    setEnvironment("PATH", "/usr/bin:/bin");
+    for (const auto& c : cases) {
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, c.claudePath);
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, c.codexPath);
+        L10nEnvironment::set(&window, L10n {c.language});
+        EXPECT_EQ(submenu(c.session), c.expected) << c.label;
+    }
+
+    // Choosing a tool makes the strip's pane active, then duplicates the tab on that tool.
+    appState->setActivePaneId(PaneID::Secondary);
+    QList<std::pair<QUuid, std::optional<CLIProviderType>>> duplicated;
+    std::optional<PaneID> activeWhenAsked;
+    QObject::connect(strip, &PaneTabStrip::duplicateSessionRequested,
+                     [&](const QUuid& id, std::optional<CLIProviderType> provider) {
+                         duplicated.append({id, provider});
+                         activeWhenAsked = appState->activePaneId();
+                     });
+    std::unique_ptr<QMenu> menu(strip->sessionMenu(onClaude, nullptr));
+    ASSERT_NE(providerMenu(menu.get()), nullptr);
+    providerMenu(menu.get())->actions().last()->trigger();
+    ASSERT_EQ(duplicated.size(), 1);
+    EXPECT_EQ(duplicated.first().first, onClaude.id);
+    EXPECT_EQ(duplicated.first().second, CLIProviderType::Codex);
+    EXPECT_EQ(activeWhenAsked, PaneID::Primary);
 }

@@ -1,8 +1,9 @@
 #include "PaneTabStrip.h"
 
+#include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppState.h"
-#include "ChatSessionManager.h"
+#include "CLIProviderLabel.h"
 #include "L10nEnvironment.h"
 #include "PaneTabOrder.h"
 #include "PointingHandCursor.h"
@@ -156,34 +157,60 @@ QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const
 
 AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
 {
-    for (const AgentSession& session : m_appState.activeSessions()) {
-        if (session.id != sessionId || session.displayMode != SessionDisplayMode::Chat)
-            continue;
-        ChatSessionManager* chat = m_appState.chatManagers().value(sessionId);
-        return chat && chat->isProcessing() ? AgentProcessStatus::running() : AgentProcessStatus::waitingForInput();
-    }
+    if (const std::optional<AgentSession> session = activeSession(sessionId))
+        return m_appState.sessionStatus(*session);
     return m_appState.processManager().status(sessionId);
+}
+
+std::optional<AgentSession> PaneTabStrip::activeSession(const QUuid& sessionId) const
+{
+    for (const AgentSession& session : m_appState.activeSessions()) {
+        if (session.id == sessionId)
+            return session;
+    }
+    return std::nullopt;
 }
 
 QList<AgentSession> PaneTabStrip::paneSessions() const
 {
+    // Grouping keeps the order within each group, so filtering the store's order gives the pane's.
     QList<AgentSession> mine;
-    for (const AgentSession& session : m_appState.activeSessions()) {
+    for (const AgentSession& session : m_appState.sortedActiveSessions()) {
         if (session.paneId == m_paneId)
             mine << session;
     }
-    if (!m_appState.isTabSortEnabled())
-        return mine;
-    // Sorted: agent tool sessions, then shells, then creation sessions, each in tab order.
-    QList<AgentSession> sorted;
-    for (int group = 0; group < 3; ++group) {
-        for (const AgentSession& session : mine) {
-            const int of = session.shellType ? 1 : (session.isCreationSession ? 2 : 0);
-            if (of == group)
-                sorted << session;
-        }
-    }
-    return sorted;
+    return mine;
+}
+
+void PaneTabStrip::showStateIcon(StripTab* tab, const AgentSession& session)
+{
+    if (session.isCreationSession)
+        tab->setSymbol(SymbolGlyph::text(QStringLiteral("sparkles")), kPurple, 8);
+    else if (session.shellType)
+        tab->setSymbol(SymbolGlyph::text(QStringLiteral("apple.terminal")), kGreen, 10);
+    else if (session.displayMode == SessionDisplayMode::Chat)
+        tab->setSymbol(SymbolGlyph::text(QStringLiteral("bubble.left.and.bubble.right")),
+                       palette().color(QPalette::Highlight), 9);
+    else
+        tab->setStatus(m_appState.sessionStatus(session));
+}
+
+void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
+{
+    AgentProcess* process = m_appState.processManager().process(sessionId);
+    StatusWatch& watch = m_statusWatches[sessionId];
+    if (watch.process == process)
+        return;
+    disconnect(watch.connection);
+    watch.process = process;
+    if (!process)
+        return;
+    watch.connection = connect(process, &AgentProcess::statusChanged, this, [this, sessionId] {
+        StripTab* tab = m_sessionTabs.value(sessionId);
+        const std::optional<AgentSession> session = activeSession(sessionId);
+        if (tab && session)
+            showStateIcon(tab, *session);
+    });
 }
 
 void PaneTabStrip::activatePane()
@@ -237,35 +264,8 @@ void PaneTabStrip::refresh()
             };
             m_sessionTabs.insert(id, tab);
         }
-        if (session.isCreationSession) {
-            tab->setSymbol(SymbolGlyph::text(QStringLiteral("sparkles")), kPurple, 8);
-            tab->setPulsing(false);
-        } else if (session.shellType) {
-            tab->setSymbol(SymbolGlyph::text(QStringLiteral("apple.terminal")), kGreen, 10);
-            tab->setPulsing(false);
-        } else if (session.displayMode == SessionDisplayMode::Chat) {
-            tab->setSymbol(SymbolGlyph::text(QStringLiteral("bubble.left.and.bubble.right")),
-                           palette().color(QPalette::Highlight), 9);
-            tab->setPulsing(false);
-        } else {
-            const AgentProcessStatus status = sessionStatus(session.id);
-            switch (status.statusCase()) {
-            case AgentProcessStatus::Case::Stopped:
-                tab->setSymbol(SymbolGlyph::text(QStringLiteral("stop.circle")), AppColors::color(AppColors::StatusStopped, this), 10);
-                break;
-            case AgentProcessStatus::Case::Running:
-                tab->setSymbol(SymbolGlyph::text(QStringLiteral("bolt.fill")), AppColors::color(AppColors::StatusRunning, this), 10);
-                break;
-            case AgentProcessStatus::Case::WaitingForInput:
-                tab->setSymbol(SymbolGlyph::text(QStringLiteral("checkmark.circle.fill")), AppColors::color(AppColors::StatusReady, this), 10);
-                break;
-            case AgentProcessStatus::Case::Background:
-                tab->setSymbol(SymbolGlyph::text(QStringLiteral("arrow.triangle.2.circlepath.circle.fill")),
-                               AppColors::color(AppColors::StatusBackground, this), 10);
-                break;
-            }
-            tab->setPulsing(status.statusCase() == AgentProcessStatus::Case::Running);
-        }
+        showStateIcon(tab, session);
+        followProcessStatus(session.id);
         tab->setName(sessionDisplayName(session));
         tab->setBadge(index < 9 && m_renamingSessionId != session.id ? badgeText(index + 1) : QString());
         tab->setSelected(pane.centerPane == CenterPane::Terminal && pane.selectedSessionId == session.id);
@@ -279,6 +279,7 @@ void PaneTabStrip::refresh()
         }
         if (m_renamingSessionId == it.key())
             cancelRename();
+        disconnect(m_statusWatches.take(it.key()).connection);
         it.value()->hide();
         it.value()->deleteLater();
         it = m_sessionTabs.erase(it);
@@ -603,6 +604,19 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
                     activatePane();
                     emit duplicateSessionRequested(id, std::nullopt);
                 });
+    }
+    if (agentTool && m_appState.providerSwitchableAgent(id)) {
+        QMenu* providers =
+            menu->addMenu(l10n.text(QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")));
+        for (const CLIProviderType provider : m_appState.availableCLIProviders()) {
+            QString label = CLIProviderLabel::text(provider);
+            if (provider == session.cliProviderType)
+                label += QStringLiteral(" (") + l10n.text(QStringLiteral("current"), QStringLiteral("現在")) + QLatin1Char(')');
+            connect(providers->addAction(label), &QAction::triggered, this, [this, id, provider] {
+                activatePane();
+                emit duplicateSessionRequested(id, provider);
+            });
+        }
     }
     menu->addSeparator();
     connect(menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる"))), &QAction::triggered, this,

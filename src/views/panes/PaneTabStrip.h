@@ -7,10 +7,13 @@
 #include "PaneID.h"
 
 #include <QHash>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
+class AgentProcess;
 class AppState;
 class QHBoxLayout;
 class QLineEdit;
@@ -76,9 +79,19 @@ protected:
 private:
     friend class StripTab;
 
+    // The tab's state source: a process whose status changes redraws that tab's icon alone.
+    struct StatusWatch {
+        QPointer<AgentProcess> process;
+        QMetaObject::Connection connection;
+    };
+
     void refresh();
     void activatePane();
+    // The pane's sessions in the order the strip shows them (the store's sorted order while sorting).
     QList<AgentSession> paneSessions() const;
+    std::optional<AgentSession> activeSession(const QUuid& sessionId) const;
+    void showStateIcon(StripTab* tab, const AgentSession& session);
+    void followProcessStatus(const QUuid& sessionId);
     void selectSession(const AgentSession& session);
     void closeFile(const OpenFile& file);
     void addEditorTabs(QList<StripTab*>& order);
@@ -95,6 +108,7 @@ private:
     QHash<QUuid, StripTab*> m_sessionTabs;
     QHash<QUuid, StripTab*> m_fileTabs;
     QHash<QString, StripTab*> m_editorTabs;
+    QHash<QUuid, StatusWatch> m_statusWatches;
     std::optional<QUuid> m_renamingSessionId;
     std::optional<QUuid> m_draggingSessionId;
     std::optional<QUuid> m_draggingFileId;

@@ -1,5 +1,6 @@
 #include "StripTab.h"
 
+#include "SessionStatusIcon.h"
 #include "SymbolGlyph.h"
 #include "theme/AppColors.h"
 
@@ -13,9 +14,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QVariantAnimation>
 
 namespace {
+
+// The state icon of a session tab; the sidebar's rows draw the same icon larger.
+constexpr int kStatusIconSize = 10;
 
 QString colouredStyle(const QColor& color, double pointSize)
 {
@@ -31,6 +34,8 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_layout->setContentsMargins(8, 4, 8, 4);
     m_layout->setSpacing(6);
     m_symbol = new QLabel(this);
+    m_statusIcon = new SessionStatusIcon(kStatusIconSize, this);
+    m_statusIcon->hide();
     m_name = new QLabel(this);
     QFont nameFont = m_name->font();
     nameFont.setPixelSize(12);
@@ -49,8 +54,9 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_close->setText(SymbolGlyph::text(QStringLiteral("xmark")));
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8px; color: %1; }")
                                .arg(AppColors::color(AppColors::AppSecondary, this).name()));
-    for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge),
-                          static_cast<QWidget*>(m_dot), static_cast<QWidget*>(m_close)}) {
+    for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_statusIcon),
+                          static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge), static_cast<QWidget*>(m_dot),
+                          static_cast<QWidget*>(m_close)}) {
         m_layout->addWidget(part);
     }
     connect(m_close, &QToolButton::clicked, this, [this] {
@@ -66,7 +72,7 @@ QString StripTab::name() const
 
 QString StripTab::symbol() const
 {
-    return m_symbol->text();
+    return m_symbol->isVisibleTo(this) ? m_symbol->text() : QString();
 }
 
 QString StripTab::badge() const
@@ -74,16 +80,25 @@ QString StripTab::badge() const
     return m_badge->isVisibleTo(this) ? m_badge->text() : QString();
 }
 
-bool StripTab::isPulsing() const
+SessionStatusIcon* StripTab::statusIcon() const
 {
-    return m_pulse != nullptr;
+    return m_statusIcon->isVisibleTo(this) ? m_statusIcon : nullptr;
 }
 
 void StripTab::setSymbol(const QString& glyph, const QColor& color, double pointSize)
 {
     m_symbol->setText(glyph);
-    m_symbolColor = color;
     m_symbol->setStyleSheet(colouredStyle(color, pointSize));
+    m_symbol->show();
+    m_statusIcon->setStatus(AgentProcessStatus::stopped());
+    m_statusIcon->hide();
+}
+
+void StripTab::setStatus(const AgentProcessStatus& status)
+{
+    m_symbol->hide();
+    m_statusIcon->setStatus(status);
+    m_statusIcon->show();
 }
 
 void StripTab::setName(const QString& name)
@@ -123,31 +138,6 @@ void StripTab::setDimmed(bool dimmed)
     } else {
         setGraphicsEffect(nullptr);
     }
-}
-
-void StripTab::setPulsing(bool pulsing)
-{
-    if (pulsing == isPulsing())
-        return;
-    if (!pulsing) {
-        delete m_pulse;
-        m_pulse = nullptr;
-        m_symbol->setStyleSheet(colouredStyle(m_symbolColor, 10));
-        return;
-    }
-    const double size = 10;
-    m_pulse = new QVariantAnimation(this);
-    m_pulse->setStartValue(1.0);
-    m_pulse->setKeyValueAt(0.5, 0.35);
-    m_pulse->setEndValue(1.0);
-    m_pulse->setDuration(1200);
-    m_pulse->setLoopCount(-1);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this, size](const QVariant& value) {
-        QColor color = m_symbolColor;
-        color.setAlphaF(value.toDouble());
-        m_symbol->setStyleSheet(colouredStyle(color, size));
-    });
-    m_pulse->start();
 }
 
 void StripTab::setRenameField(QLineEdit* field)

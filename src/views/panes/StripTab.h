@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AgentProcessStatus.h"
+
 #include <QFrame>
 #include <QUuid>
 
@@ -9,9 +11,9 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class QVariantAnimation;
+class SessionStatusIcon;
 
-// One tab of a pane's strip: a symbol, a name, an optional key badge and changed dot, and a close
+// One tab of a pane's strip: a symbol (or a session's state icon), a name, an optional key badge and changed dot, and a close
 // button, on a rounded selection background. What a click, a drag or a drop does is given by its
 // strip; the tab only reports the gesture.
 class StripTab : public QFrame {
@@ -21,19 +23,22 @@ public:
 
     QUuid id() const { return m_id; }
     QString name() const;
+    // The symbol's text; empty while the state icon shows instead.
     QString symbol() const;
     QString badge() const;
     bool isSelected() const { return m_selected; }
-    bool isPulsing() const;
+    // The state icon while the tab shows one in place of its symbol, else null.
+    SessionStatusIcon* statusIcon() const;
     QToolButton* closeButton() const { return m_close; }
 
     void setSymbol(const QString& glyph, const QColor& color, double pointSize);
+    // Shows the session state icon (at the tab's icon size) in place of the symbol.
+    void setStatus(const AgentProcessStatus& status);
     void setName(const QString& name);
     void setBadge(const QString& text);
     void setHasChanges(bool hasChanges);
     void setSelected(bool selected);
     void setDimmed(bool dimmed);
-    void setPulsing(bool pulsing);
     // Shows `field` in place of the name, or the name again for null.
     void setRenameField(QLineEdit* field);
 
@@ -63,13 +68,12 @@ private:
     QUuid m_id;
     QHBoxLayout* m_layout;
     QLabel* m_symbol;
+    SessionStatusIcon* m_statusIcon;
     QLabel* m_name;
     QLabel* m_badge;
     QLabel* m_dot;
     QToolButton* m_close;
     QLineEdit* m_renameField = nullptr;
-    QVariantAnimation* m_pulse = nullptr;
-    QColor m_symbolColor;
     bool m_selected = false;
     bool m_dimmed = false;
     QPoint m_pressPos;

@@ -128,7 +128,7 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
     }
     if (!state.agents().isEmpty()) {
         addSectionHeader(QStringLiteral("From Agent"));
-        for (const Agent& agent : state.agents()) {
+        for (const Agent& agent : state.agentsByRecentUse()) {
             auto* row = new PopoverRow(
                 [this, agent] {
                     AppState& state = m_state;

@@ -1,10 +1,10 @@
 #include "NewSessionSheet.h"
 
 #include "AppState.h"
+#include "CLIProviderLabel.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "NewSessionStart.h"
-#include "SidebarStoreOperations.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
@@ -38,11 +38,6 @@ QString permissionLabel(PermissionMode mode)
     return QString();
 }
 
-QString providerLabel(CLIProviderType provider)
-{
-    return provider == CLIProviderType::Codex ? QStringLiteral("Codex CLI") : QStringLiteral("Claude Code");
-}
-
 QPlainTextEdit* textEditor(int minimumHeight, int maximumHeight, QWidget* parent)
 {
     auto* editor = new QPlainTextEdit(parent);
@@ -67,7 +62,7 @@ QGroupBox* section(const QString& title, QWidget* parent)
 }  // namespace
 
 NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_availableProviders(SidebarStoreOperations::availableCLIProviders(state)),
+    : QDialog(parent), m_state(state), m_availableProviders(state.availableCLIProviders()),
       m_form(NewSessionForm::forScope(state.projectSelection(), m_availableProviders))
 {
     const L10n l10n = L10nEnvironment::of(parent);
@@ -130,7 +125,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
     if (m_availableProviders.size() >= 2) {
         m_providerPicker = new QComboBox(pickers);
         for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex})
-            m_providerPicker->addItem(providerLabel(provider), QVariant::fromValue(static_cast<int>(provider)));
+            m_providerPicker->addItem(CLIProviderLabel::text(provider), QVariant::fromValue(static_cast<int>(provider)));
         m_providerPicker->setCurrentIndex(m_form.selectedProvider == CLIProviderType::Codex ? 1 : 0);
         pickersLayout->addRow(QStringLiteral("CLI"), m_providerPicker);
     }
@@ -194,6 +189,9 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
             [this](int index) { m_form.permissionMode = kPermissionModes.value(index); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_startButton, &QPushButton::clicked, this, &NewSessionSheet::start);
+    // A tool the login shell finds while the sheet is open is started with what the store knows then.
+    connect(&m_state, &AppState::availableCLIProvidersChanged, this,
+            [this] { m_availableProviders = m_state.availableCLIProviders(); });
 }
 
 void NewSessionSheet::fillModelPicker()

@@ -8,26 +8,13 @@
 
 #include <QFileInfo>
 
-namespace {
-
-AgentProcessStatus statusOf(const AgentSession& session, const AppState& state)
-{
-    if (session.displayMode == SessionDisplayMode::Chat) {
-        const ChatSessionManager* chat = state.chatManagers().value(session.id);
-        return chat && chat->isProcessing() ? AgentProcessStatus::running() : AgentProcessStatus::waitingForInput();
-    }
-    return state.processManager().status(session.id);
-}
-
-}  // namespace
-
 SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
 {
     const AgentProcessManager& manager = state.processManager();
     SessionRowModel model;
     model.session = session;
     model.displayName = PaneTabOrder::sessionDisplayName(state.activeSessions(), session);
-    model.status = statusOf(session, state);
+    model.status = state.sessionStatus(session);
     model.isSelected = state.pane(state.activePaneId()).selectedSessionId == session.id;
 
     const Agent* agent = nullptr;

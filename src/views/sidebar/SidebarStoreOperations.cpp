@@ -7,12 +7,7 @@
 
 QList<CLIProviderType> SidebarStoreOperations::availableCLIProviders(AppState& state)
 {
-    QList<CLIProviderType> providers;
-    for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex}) {
-        if (state.processManager().cliPathResolver().resolve(provider))
-            providers.append(provider);
-    }
-    return providers;
+    return state.availableCLIProviders();
 }
 
 std::optional<QUuid> SidebarStoreOperations::startStandalone(AppState& state, const StandaloneSessionPlan& plan)

@@ -19,7 +19,7 @@ struct StandaloneSessionPlan;
 // the store once.
 class SidebarStoreOperations {
 public:
-    // The agent tools that are installed: claude, then codex.
+    // The agent tools that are installed, claude then codex: the store's snapshot, which never waits.
     static QList<CLIProviderType> availableCLIProviders(AppState& state);
 
     // Starts an agent-tool session without an agent definition and returns its id; on failure the

@@ -1,0 +1,116 @@
+#include "AppState.h"
+
+#include "AgentProcessManager.h"
+#include "CLIProviderAvailability.h"
+#include "SessionHistoryService.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The higher, the more a tab's state says about its agent; a stopped tab says least.
+int significance(const AgentProcessStatus& status)
+{
+    switch (status.statusCase()) {
+    case AgentProcessStatus::Case::Running:
+        return 3;
+    case AgentProcessStatus::Case::Background:
+        return 2;
+    case AgentProcessStatus::Case::WaitingForInput:
+        return 1;
+    case AgentProcessStatus::Case::Stopped:
+        break;
+    }
+    return 0;
+}
+
+// 0: agent-tool tabs (scheduled ones too), 1: shells, 2: creation tabs.
+int sortGroup(const AgentSession& session)
+{
+    if (session.shellType)
+        return 1;
+    return session.isCreationSession ? 2 : 0;
+}
+
+}  // namespace
+
+void AppState::setupAvailableCLIProviders()
+{
+    m_cliProviderAvailability = std::make_unique<CLIProviderAvailability>(m_processManager->cliPathResolver());
+    connect(m_cliProviderAvailability.get(), &CLIProviderAvailability::providersChanged, this,
+            &AppState::availableCLIProvidersChanged);
+    m_cliProviderAvailability->refresh();
+}
+
+const QList<CLIProviderType>& AppState::availableCLIProviders() const
+{
+    return m_cliProviderAvailability->providers();
+}
+
+AgentProcessStatus AppState::sessionStatus(const AgentSession& session) const
+{
+    if (session.displayMode == SessionDisplayMode::Chat) {
+        const ChatSessionManager* chat = m_chatManagers.value(session.id);
+        return chat && chat->isProcessing() ? AgentProcessStatus::running() : AgentProcessStatus::waitingForInput();
+    }
+    return m_processManager->status(session.id);
+}
+
+AgentProcessStatus AppState::bestStatus(const QUuid& agentId) const
+{
+    int best = 0;
+    AgentProcessStatus result;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.agentId != agentId)
+            continue;
+        const AgentProcessStatus status = sessionStatus(session);
+        if (significance(status) > best) {
+            best = significance(status);
+            result = status;
+        }
+    }
+    // A stopped tab's exit status is its own; the agent's mark is plain "stopped".
+    return result.isStopped() ? AgentProcessStatus::stopped() : result;
+}
+
+int AppState::sessionCount(const QUuid& agentId) const
+{
+    return static_cast<int>(std::count_if(m_activeSessions.cbegin(), m_activeSessions.cend(),
+                                          [&agentId](const AgentSession& session) { return session.agentId == agentId; }));
+}
+
+QList<Agent> AppState::agentsByRecentUse() const
+{
+    // The records are newest first, so a path's first record holds its last use.
+    QHash<QString, QDateTime> lastUse;
+    for (const SessionRecord& record : m_sessionHistoryService->records()) {
+        if (record.agentFilePath && !lastUse.contains(*record.agentFilePath))
+            lastUse.insert(*record.agentFilePath, record.startedAt);
+    }
+    const auto lastUseOf = [&lastUse](const Agent& agent) -> std::optional<QDateTime> {
+        const auto found = agent.filePath.isEmpty() ? lastUse.constEnd() : lastUse.constFind(agent.filePath);
+        return found == lastUse.constEnd() ? std::nullopt : std::optional<QDateTime>(found.value());
+    };
+
+    QList<Agent> ordered = agents();
+    std::stable_sort(ordered.begin(), ordered.end(), [&lastUseOf](const Agent& a, const Agent& b) {
+        const std::optional<QDateTime> aUse = lastUseOf(a);
+        const std::optional<QDateTime> bUse = lastUseOf(b);
+        if (aUse && bUse)
+            return *aUse > *bUse;
+        return aUse.has_value() && !bUse.has_value();
+    });
+    return ordered;
+}
+
+QList<AgentSession> AppState::sortedActiveSessions() const
+{
+    if (!m_isTabSortEnabled)
+        return m_activeSessions;
+    QList<AgentSession> sorted = m_activeSessions;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const AgentSession& a, const AgentSession& b) { return sortGroup(a) < sortGroup(b); });
+    return sorted;
+}

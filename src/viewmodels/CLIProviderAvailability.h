@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CLIProviderType.h"
+
+#include <QList>
+#include <QObject>
+
+class CLIPathResolver;
+
+// Which agent tools are installed, as the views offer them: claude, then codex. The list is a
+// snapshot, so that reading it never waits: refresh() answers at once from what needs no child process
+// (the settings paths, remembered paths, the common folders) and asks the login shell about the rest
+// on a worker thread, announcing the fuller answer when it comes. It refreshes by itself whenever a
+// tool-path setting changes. Lives on the GUI thread.
+class CLIProviderAvailability : public QObject {
+    Q_OBJECT
+public:
+    // `resolver` must outlive this object; the worker never touches it.
+    explicit CLIProviderAvailability(CLIPathResolver& resolver, QObject* parent = nullptr);
+
+    const QList<CLIProviderType>& providers() const { return m_providers; }
+    // True while a login-shell lookup of the latest refresh is still running.
+    bool isLookingUp() const { return m_lookingUp; }
+
+    void refresh();
+
+signals:
+    void providersChanged();
+    // The login-shell lookup of the latest refresh has ended (whether or not the list changed).
+    void lookupFinished();
+
+private:
+    // The providers the resolver knows of now without asking the login shell; those it still has to
+    // ask about go to `unknown`.
+    QList<CLIProviderType> knownProviders(QList<CLIProviderType>* unknown);
+    void setProviders(const QList<CLIProviderType>& providers);
+
+    CLIPathResolver& m_resolver;
+    QList<CLIProviderType> m_providers;
+    // Which refresh a finishing lookup belongs to; only the latest one's answer is taken.
+    quint64 m_generation = 0;
+    bool m_lookingUp = false;
+};

@@ -176,8 +176,9 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
     EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
     waitForInput(closed.id);
     for (const QPointer<FakeSessionTerminal>& terminal : m_terminals) {
-        if (terminal)
+        if (terminal) {
             EXPECT_FALSE(terminal->sent.contains("never typed"));
+        }
     }
 }
 

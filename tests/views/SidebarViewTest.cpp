@@ -437,7 +437,6 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
     }
 
     installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
-    state->processManager().cliPathResolver();
     NewSessionSheet sheet(*state, sidebar.get());
     ASSERT_NE(sheet.providerPicker(), nullptr);
     sheet.modelPicker()->setCurrentIndex(2);

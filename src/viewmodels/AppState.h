@@ -405,6 +405,8 @@ public:
     // its folder, else the single project's folder, as a new recorded and selected tab. A refused start
     // only sets the error message.
     void startSessionPreset(const SessionPreset& preset);
+    // Replaces the first preset with the preset's id in place, or adds it at the end.
+    void saveSessionPreset(const SessionPreset& preset);
     // Removes every preset with the preset's id.
     void deleteSessionPreset(const SessionPreset& preset);
     // Moves the first preset with `fromId` to just before the first one with `toId`; the same id twice

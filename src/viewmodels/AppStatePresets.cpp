@@ -31,6 +31,18 @@ void AppState::startSessionPreset(const SessionPreset& preset)
                         preset.name, folder, preset.provider);
 }
 
+void AppState::saveSessionPreset(const SessionPreset& preset)
+{
+    QList<SessionPreset> presets = m_sessionPresets;
+    const int index = indexOfPreset(presets, preset.id);
+    if (index < 0)
+        presets.append(preset);
+    else
+        presets[index] = preset;
+    setSessionPresets(presets);
+    SessionPresetService().savePresets(m_sessionPresets);
+}
+
 void AppState::deleteSessionPreset(const SessionPreset& preset)
 {
     QList<SessionPreset> presets = m_sessionPresets;

@@ -196,3 +196,24 @@ TEST_F(AppStatePresetsTest, DeletingRemovesEveryPresetWithTheIdFromTheListAndThe
     m_state->deleteSessionPreset(preset(QStringLiteral("never listed")));
     EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
 }
+
+TEST_F(AppStatePresetsTest, SavingReplacesTheFirstPresetWithTheIdInPlaceOrAppends)
+{
+    SessionPreset doubled = preset(QStringLiteral("doubled"));
+    SessionPreset twin = doubled;
+    twin.name = QStringLiteral("twin");
+    const SessionPreset other = preset(QStringLiteral("other"));
+    loadPresets({doubled, other, twin});
+
+    SessionPreset edited = doubled;
+    edited.name = QStringLiteral("edited");
+    edited.directory = QStringLiteral("/srv/app");
+    m_state->saveSessionPreset(edited);
+    EXPECT_EQ(namesOf(m_state->sessionPresets()), (QStringList {"edited", "other", "twin"}));
+    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+
+    const SessionPreset added = preset(QStringLiteral("added"));
+    m_state->saveSessionPreset(added);
+    EXPECT_EQ(namesOf(m_state->sessionPresets()), (QStringList {"edited", "other", "twin", "added"}));
+    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+}

@@ -438,7 +438,8 @@ public:
     // The installed agent tools, claude before codex: a snapshot that never waits for a lookup. It is
     // taken at start and whenever a tool-path setting changes, and announced by
     // availableCLIProvidersChanged(); a tool that only the login shell knows joins it once the shell
-    // has answered on a worker thread.
+    // has answered on a worker thread. A read that finds a tool missing has the common folders looked
+    // at again on the next turn of the event loop.
     const QList<CLIProviderType>& availableCLIProviders() const;
     // The state a tab shows: a chat tab runs while its chat controller is processing and otherwise
     // waits for input (also without a controller); any other tab has its process's status.

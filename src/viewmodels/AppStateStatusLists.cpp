@@ -46,6 +46,7 @@ void AppState::setupAvailableCLIProviders()
 
 const QList<CLIProviderType>& AppState::availableCLIProviders() const
 {
+    m_cliProviderAvailability->recheckSoon();
     return m_cliProviderAvailability->providers();
 }
 

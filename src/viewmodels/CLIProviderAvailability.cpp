@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QtConcurrent>
 
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -52,6 +53,21 @@ void CLIProviderAvailability::refresh()
             answers.append({provider, CLIPathResolver::loginShellWhich(provider)});
         return answers;
     }));
+}
+
+void CLIProviderAvailability::recheckSoon()
+{
+    if (m_recheckPosted || m_lookingUp || m_providers.size() == int(std::size(kProviderOrder)))
+        return;
+    m_recheckPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_recheckPosted = false;
+            if (!m_lookingUp)
+                refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 QList<CLIProviderType> CLIProviderAvailability::knownProviders(QList<CLIProviderType>* unknown)

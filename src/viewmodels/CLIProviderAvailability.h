@@ -23,6 +23,10 @@ public:
     bool isLookingUp() const { return m_lookingUp; }
 
     void refresh();
+    // Looks again on the next turn of the event loop, when a tool is missing from the list, so that one
+    // installed into a common folder since shows up the next time a view reads the list. Cheap: a tool
+    // the login shell did not know is not asked about again until a tool-path setting changes.
+    void recheckSoon();
 
 signals:
     void providersChanged();
@@ -40,4 +44,5 @@ private:
     // Which refresh a finishing lookup belongs to; only the latest one's answer is taken.
     quint64 m_generation = 0;
     bool m_lookingUp = false;
+    bool m_recheckPosted = false;
 };

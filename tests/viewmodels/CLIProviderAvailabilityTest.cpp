@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "TempHomeTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -120,4 +121,25 @@ TEST_F(CLIProviderAvailabilityTest, AMissingToolIsAskedForAgainOnlyAfterAToolPat
     EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Claude}));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(loginShellRuns(), runsAfterStart + 2);
+}
+
+TEST_F(CLIProviderAvailabilityTest, AToolInstalledIntoACommonFolderIsNoticedAfterTheNextRead)
+{
+    if (systemFoldersHoldATool())
+        GTEST_SKIP() << "an agent tool is installed in a system folder";
+    CLIPathResolver resolver;
+    CLIProviderAvailability availability(resolver);
+    availability.refresh();
+    ASSERT_TRUE(waitForLookup(availability));
+    ASSERT_TRUE(availability.providers().isEmpty());
+    const int runsAfterStart = loginShellRuns();
+
+    const QString commonFolder = home() + "/.local/bin";
+    QDir().mkpath(commonFolder);
+    ASSERT_TRUE(QFile::link(fixturesBinDirectory() + "/codex", commonFolder + "/codex"));
+    availability.recheckSoon();
+    EXPECT_TRUE(availability.providers().isEmpty()) << "a read itself never changes the list";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Codex}));
+    EXPECT_EQ(loginShellRuns(), runsAfterStart) << "the missing claude is not asked of the login shell again";
 }

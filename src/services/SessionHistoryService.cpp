@@ -89,8 +89,10 @@ void SessionHistoryService::clearResumeId(const QUuid& sessionId)
 
 void SessionHistoryService::deleteRecord(const QUuid& id)
 {
+    // A copy: `id` may belong to one of the records that the removal moves around.
+    const QUuid deleted = id;
     const auto kept = std::remove_if(m_records.begin(), m_records.end(),
-                                     [&id](const SessionRecord& record) { return record.id == id; });
+                                     [&deleted](const SessionRecord& record) { return record.id == deleted; });
     if (kept == m_records.end())
         return;
     m_records.erase(kept, m_records.end());

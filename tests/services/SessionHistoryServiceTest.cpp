@@ -89,4 +89,13 @@ TEST_F(SessionHistoryServiceTest, DeletingRemovesEveryRecordWithTheIdAndAnnounce
 
     history.deleteRecord(QUuid::createUuid());
     EXPECT_EQ(history.records().size(), 1);
+
+    // The id may be read from the list that the deletion rearranges.
+    history.recordSessionStart(deleted);
+    history.recordSessionStart(kept);
+    history.recordSessionStart(deleted);
+    history.deleteRecord(history.records().first().id);
+    ASSERT_EQ(history.records().size(), 2);
+    EXPECT_EQ(history.records().at(0).id, kept.id);
+    EXPECT_EQ(history.records().at(1).id, kept.id);
 }

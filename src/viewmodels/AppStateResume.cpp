@@ -51,8 +51,10 @@ QString historyWorkingDirectory(const SessionRecord& record)
 
 }  // namespace
 
-void AppState::resumeSession(const QUuid& sessionId)
+void AppState::resumeSession(const QUuid& requestedId)
 {
+    // A copy: a view passes the id it shows, and the views follow the move below before it is done.
+    const QUuid sessionId = requestedId;
     const std::optional<AgentSession> tab = openTab(sessionId);
     if (!tab)
         return;

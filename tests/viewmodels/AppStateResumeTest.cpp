@@ -131,6 +131,25 @@ TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActi
     EXPECT_FALSE(state().errorMessage().has_value());
 }
 
+TEST_F(AppStateResumeTest, ResumingByTheIdAPaneViewShowsSelectsThatTabWhileTheViewMovesOn)
+{
+    state().openSecondaryPane();
+    const AgentSession stayer = startedTab(PaneID::Primary, QStringLiteral("resume-stayer"));
+    const AgentSession resumed = startedTab(PaneID::Primary);
+    state().setActivePaneId(PaneID::Secondary);
+    // The primary pane's view holds the id it shows, and the resume button passes that very id; the
+    // view follows its pane's selection as soon as the tab leaves it.
+    std::optional<QUuid> shownInPrimary = state().primaryPane().selectedSessionId;
+    ASSERT_EQ(shownInPrimary, resumed.id);
+    QObject view;
+    QObject::connect(&state(), &AppState::primaryPaneChanged, &view,
+                     [this, &shownInPrimary] { shownInPrimary = state().primaryPane().selectedSessionId; });
+
+    state().resumeSession(*shownInPrimary);
+    EXPECT_EQ(state().secondaryPane()->selectedSessionId, resumed.id);
+    EXPECT_EQ(shownInPrimary, stayer.id);
+}
+
 TEST_F(AppStateResumeTest, ResumingATabOfAGoneAgentClearsTheSelectedAgentAndARuntimeRefusalLeavesTheTab)
 {
     AgentSession orphan = startedTab(PaneID::Primary);

@@ -37,7 +37,11 @@ AgentStartPlaceholder::AgentStartPlaceholder(QWidget* parent) : QWidget(parent)
     m_startButton->setFont(buttonFont);
     m_startButton->setDefault(true);
     m_startButton->setMinimumHeight(32);
-    connect(m_startButton, &QPushButton::clicked, this, [this] { emit startRequested(m_agent); });
+    // A copy goes out: starting the agent removes this placeholder before the receivers are done.
+    connect(m_startButton, &QPushButton::clicked, this, [this] {
+        const Agent agent = m_agent;
+        emit startRequested(agent);
+    });
 
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     column->addWidget(m_name, 0, Qt::AlignHCenter);

@@ -146,9 +146,10 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     m_resumeButton = new QPushButton(resume);
     m_resumeButton->setIcon(SymbolIcon::get(QStringLiteral("play.fill")));
     m_resumeButton->setDefault(true);
+    // Copies go out: the receivers change what this layer shows, and so m_content, before they are done.
     connect(m_resumeButton, &QPushButton::clicked, this, [this] {
-        if (m_content.sessionId)
-            emit resumeSessionRequested(*m_content.sessionId);
+        if (const std::optional<QUuid> sessionId = m_content.sessionId)
+            emit resumeSessionRequested(*sessionId);
     });
     resume->row()->addWidget(arrow);
     resume->row()->addWidget(m_resumeText);
@@ -173,8 +174,8 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     m_startButton->setDefault(true);
     m_startButton->setMinimumHeight(32);
     connect(m_startButton, &QPushButton::clicked, this, [this] {
-        if (m_content.agentToStart)
-            emit startAgentRequested(*m_content.agentToStart);
+        if (const std::optional<Agent> agent = m_content.agentToStart)
+            emit startAgentRequested(*agent);
     });
     startColumn->addWidget(symbol, 0, Qt::AlignHCenter);
     startColumn->addWidget(m_startAgentName, 0, Qt::AlignHCenter);

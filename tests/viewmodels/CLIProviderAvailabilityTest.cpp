@@ -112,28 +112,7 @@ TEST_F(CLIProviderAvailabilityTest, AMissingToolIsAskedForAgainOnlyAfterAToolPat
     }
     EXPECT_EQ(loginShellRuns(), runsAfterStart);
 
-    // Installing the tool alone is not noticed; touching a tool path makes it look again and find it.
-    installInProfileFolder("claude");
-    QSignalSpy changed(&availability, &CLIProviderAvailability::providersChanged);
-    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, QStringLiteral("/nowhere/codex"));
-    EXPECT_TRUE(availability.isLookingUp()) << "the setting's change starts the lookup by itself";
-    ASSERT_TRUE(waitForLookup(availability));
-    EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Claude}));
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(loginShellRuns(), runsAfterStart + 2);
-}
-
-TEST_F(CLIProviderAvailabilityTest, AToolInstalledIntoACommonFolderIsNoticedAfterTheNextRead)
-{
-    if (systemFoldersHoldATool())
-        GTEST_SKIP() << "an agent tool is installed in a system folder";
-    CLIPathResolver resolver;
-    CLIProviderAvailability availability(resolver);
-    availability.refresh();
-    ASSERT_TRUE(waitForLookup(availability));
-    ASSERT_TRUE(availability.providers().isEmpty());
-    const int runsAfterStart = loginShellRuns();
-
+    // A tool installed into a common folder is noticed after the next read, without the login shell.
     const QString commonFolder = home() + "/.local/bin";
     QDir().mkpath(commonFolder);
     ASSERT_TRUE(QFile::link(fixturesBinDirectory() + "/codex", commonFolder + "/codex"));
@@ -141,5 +120,18 @@ TEST_F(CLIProviderAvailabilityTest, AToolInstalledIntoACommonFolderIsNoticedAfte
     EXPECT_TRUE(availability.providers().isEmpty()) << "a read itself never changes the list";
     QCoreApplication::processEvents();
     EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Codex}));
-    EXPECT_EQ(loginShellRuns(), runsAfterStart) << "the missing claude is not asked of the login shell again";
+    EXPECT_EQ(loginShellRuns(), runsAfterStart);
+
+    // One that only the login shell knows is not noticed; touching a tool path makes it look again.
+    installInProfileFolder("claude");
+    availability.recheckSoon();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Codex}));
+    QSignalSpy changed(&availability, &CLIProviderAvailability::providersChanged);
+    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, QStringLiteral("/nowhere/codex"));
+    EXPECT_TRUE(availability.isLookingUp()) << "the setting's change starts the lookup by itself";
+    ASSERT_TRUE(waitForLookup(availability));
+    EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Claude, CLIProviderType::Codex}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(loginShellRuns(), runsAfterStart + 1);
 }

@@ -399,8 +399,7 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
     const QString alphaPath = alpha.folderPath();
     EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath));
     EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath + QStringLiteral("/../alpha/.")));
-    const QString gamma = home() + QStringLiteral("/work/gamma");
-    QDir().mkpath(gamma);
+    const QString gamma = makeHomeFolder(QStringLiteral("work/gamma"));
     EXPECT_TRUE(state.registerProjectIfNeeded(gamma));
     EXPECT_EQ(state.projects().first().name, QStringLiteral("gamma"));
     EXPECT_EQ(ProjectListFile().load().projects.size(), 3);

@@ -82,8 +82,7 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
     bar.openProjectViaPanel();
     EXPECT_FALSE(appState.projectSelection().isProject());
 
-    const QString folder = home() + QStringLiteral("/work/app");
-    QDir().mkpath(folder);
+    const QString folder = makeHomeFolder(QStringLiteral("work/app"));
     QString asked;
     bar.setFolderChooser([&](QWidget*, const QString& message) -> std::optional<QString> {
         asked = message;

@@ -52,8 +52,7 @@ QList<QUuid> AppStateFixture::historyIds() const
 
 Project AppStateFixture::registerProject(const QString& relativeFolder) const
 {
-    const QString folder = home() + QLatin1Char('/') + relativeFolder;
-    QDir().mkpath(folder);
+    const QString folder = makeHomeFolder(relativeFolder);
     Project project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder),
                      JsonDate::fromReferenceSeconds(700000000)};
     QList<Project> projects = ProjectListFile().load().projects;

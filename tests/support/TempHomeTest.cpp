@@ -67,6 +67,13 @@ QString TempHomeTest::writeHomeFile(const QString& relativePath, const QByteArra
     return path;
 }
 
+QString TempHomeTest::makeHomeFolder(const QString& relativePath) const
+{
+    const QString path = m_home.path() + QLatin1Char('/') + relativePath;
+    EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+    return path;
+}
+
 QString TempHomeTest::fixturesBinDirectory()
 {
     return QStringLiteral(BRINDLOW_TEST_FIXTURES_BIN);

@@ -19,6 +19,8 @@ protected:
     QString home() const;
     // Writes `content` to `relativePath` under HOME, creating folders; returns the absolute path.
     QString writeHomeFile(const QString& relativePath, const QByteArray& content) const;
+    // Creates the folder `relativePath` under HOME with its parents; returns the absolute path.
+    QString makeHomeFolder(const QString& relativePath) const;
 
     static QString fixturesBinDirectory();
     static QString buildBinDirectory();

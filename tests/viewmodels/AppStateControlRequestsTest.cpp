@@ -6,7 +6,6 @@
 #include "UuidText.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -54,8 +53,8 @@ protected:
     {
         AppStateFixture::SetUp();
         startStore();
-        m_folder = home() + QStringLiteral("/work");
-        QDir().mkpath(m_folder + QStringLiteral("/sub"));
+        m_folder = makeHomeFolder(QStringLiteral("work"));
+        makeHomeFolder(QStringLiteral("work/sub"));
     }
 
     QString file(const QString& name, const QByteArray& content = "text\n")

@@ -5,8 +5,6 @@
 #include "SessionHistoryService.h"
 #include "Settings.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -17,8 +15,7 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
-        m_project = home() + QStringLiteral("/shop");
-        QDir().mkpath(m_project);
+        m_project = makeHomeFolder(QStringLiteral("shop"));
         startStore();
     }
 

@@ -5,7 +5,6 @@
 #include "SessionPresetService.h"
 #include "Settings.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -43,11 +42,9 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
-        m_project = home() + QStringLiteral("/shop");
-        QDir().mkpath(m_project);
+        m_project = makeHomeFolder(QStringLiteral("shop"));
         startStore();
-        m_presetFolder = home() + QStringLiteral("/elsewhere");
-        QDir().mkpath(m_presetFolder);
+        m_presetFolder = makeHomeFolder(QStringLiteral("elsewhere"));
     }
 
     void scopeToProject()

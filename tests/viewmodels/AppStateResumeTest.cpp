@@ -1,60 +1,28 @@
+#include "AppStateFixture.h"
+
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
-#include "AppState.h"
-#include "FakeSessionTerminal.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
-#include "Settings.h"
-#include "TempHomeTest.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 // Sessions continued through the store with the stand-in tools, in terminals that run nothing.
-class AppStateResumeTest : public TempHomeTest {
+class AppStateResumeTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        AppStateFixture::SetUp();
         m_writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
                                      "---\nname: writer\ndescription: Writes\nmemory: false\n---\nWrite.\n");
-        m_project = home() + QStringLiteral("/site");
-        QDir().mkpath(m_project);
-        m_state = std::make_unique<AppState>();
-        useFakeTerminals();
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
-    }
-
-    void useFakeTerminals()
-    {
-        m_state->processManager().terminalFactory = [] {
-            auto* terminal = new FakeSessionTerminal;
-            terminal->pid = 4242;
-            return terminal;
-        };
+        m_project = makeHomeFolder(QStringLiteral("site"));
+        startStore();
     }
 
     AppState& state() const { return *m_state; }
 
-    Agent writer() const
-    {
-        for (const Agent& agent : state().agents()) {
-            if (agent.name == QLatin1String("writer"))
-                return agent;
-        }
-        ADD_FAILURE() << "the writer is not listed";
-        return Agent();
-    }
+    Agent writer() const { return listedAgent(state(), QStringLiteral("writer")); }
 
     // A writer tab started in `pane`, whose tool has told its resume identifier.
     AgentSession startedTab(PaneID pane, const QString& resumeId = QStringLiteral("resume-tab"))
@@ -91,14 +59,8 @@ protected:
         return std::nullopt;
     }
 
-    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
-    {
-        return static_cast<FakeSessionTerminal*>(state().processManager().terminalView(sessionId));
-    }
-
     QString m_writerFile;
     QString m_project;
-    std::unique_ptr<AppState> m_state;
 };
 
 TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActivePane)
@@ -213,8 +175,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         {"fork", [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); }, true},
     };
     for (const auto& c : cases) {
-        m_state = std::make_unique<AppState>();
-        useFakeTerminals();
+        startStore();
         state().openSecondaryPane();
         state().setSidebarTab(SidebarTab::Skills);
         const SessionRecord entry = historyEntry();

@@ -1,9 +1,8 @@
+#include "AppStateFixture.h"
+
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
-#include "AppState.h"
-#include "FakeSessionTerminal.h"
 #include "QtPrinters.h"
-#include "TempHomeTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,28 +13,12 @@
 #include <sys/stat.h>
 
 // Tabs whose terminals are stand-ins that hold a text and record what is typed into them.
-class AppStateShareContextTest : public TempHomeTest {
+class AppStateShareContextTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        m_state = std::make_unique<AppState>();
-    }
-
-    void TearDown() override
-    {
-        m_state.reset();
-        TempHomeTest::TearDown();
-    }
-
-    AgentSession tab(const QString& agentName, PaneID pane = PaneID::Primary)
-    {
-        AgentSession session;
-        session.id = QUuid::createUuid();
-        session.agentId = QUuid::createUuid();
-        session.agentName = agentName;
-        session.paneId = pane;
-        return session;
+        AppStateFixture::SetUp();
+        startStore();
     }
 
     FakeSessionTerminal* terminalFor(const QUuid& sessionId, const std::optional<QString>& text = std::nullopt)
@@ -59,16 +42,14 @@ protected:
                               "on the content.")
             .arg(name, path);
     }
-
-    std::unique_ptr<AppState> m_state;
 };
 
 TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTargetIsAskedToRead)
 {
     AppState& state = *m_state;
     state.openSecondaryPane();
-    const AgentSession source = tab(QStringLiteral("writer"));
-    AgentSession target = tab(QStringLiteral("reviewer"), PaneID::Secondary);
+    const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
+    AgentSession target = makeSessionTab(PaneID::Secondary, QStringLiteral("reviewer"));
     target.customName = QStringLiteral("Second opinion");
     state.setActiveSessions({source, target});
     state.setActivePaneId(PaneID::Primary);
@@ -103,8 +84,8 @@ TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTarge
 TEST_F(AppStateShareContextTest, ASourceWithoutTextWritesAndTypesNothing)
 {
     AppState& state = *m_state;
-    const AgentSession source = tab(QStringLiteral("writer"));
-    const AgentSession target = tab(QStringLiteral("reviewer"));
+    const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
+    const AgentSession target = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
     state.setActiveSessions({source, target});
     state.setSelectedSessionId(source.id);
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
@@ -121,7 +102,7 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
     AppState& state = *m_state;
     const QUuid closedSource = QUuid::createUuid();
     terminalFor(closedSource, QStringLiteral("old text"));
-    const AgentSession target = tab(QStringLiteral("reviewer"));
+    const AgentSession target = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
     state.setActiveSessions({target});
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
@@ -132,7 +113,7 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
     EXPECT_EQ(file.readAll(), QByteArray("# Conversation with unknown\n\nold text"));
     EXPECT_EQ(QString::fromUtf8(targetTerminal->sent), requestFor(QStringLiteral("unknown"), path) + QLatin1Char('\n'));
 
-    const AgentSession withoutTerminal = tab(QStringLiteral("tester"));
+    const AgentSession withoutTerminal = makeSessionTab(PaneID::Primary, QStringLiteral("tester"));
     state.setActiveSessions({target, withoutTerminal});
     state.shareContext(closedSource, withoutTerminal.id);
     EXPECT_FALSE(state.errorMessage().has_value());
@@ -144,8 +125,8 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
 TEST_F(AppStateShareContextTest, AShellTargetIsNotMadeToRunTheRequestAndNamesCannotTypeKeys)
 {
     AppState& state = *m_state;
-    const AgentSession source = tab(QStringLiteral("evil\n$(touch pwned)\x1b[A"));
-    AgentSession shell = tab(QStringLiteral("bash"));
+    const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("evil\n$(touch pwned)\x1b[A"));
+    AgentSession shell = makeSessionTab(PaneID::Primary, QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
     state.setActiveSessions({source, shell});
     terminalFor(source.id, QStringLiteral("text"));
@@ -164,8 +145,8 @@ TEST_F(AppStateShareContextTest, AContextFileThatCannotBeWrittenIsReportedAndNot
     const QString runtime = home() + QStringLiteral("/run");
     QDir(runtime + QStringLiteral("/Brindlow")).removeRecursively();
     ASSERT_TRUE(QFile::link(home(), runtime + QStringLiteral("/Brindlow")));
-    const AgentSession source = tab(QStringLiteral("writer"));
-    const AgentSession target = tab(QStringLiteral("reviewer"));
+    const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
+    const AgentSession target = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
     state.setActiveSessions({source, target});
     state.setSelectedSessionId(source.id);
     terminalFor(source.id, QStringLiteral("text"));

@@ -5,7 +5,6 @@
 #include "SessionHistoryService.h"
 #include "Settings.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QTest>
 
@@ -272,8 +271,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Codex);
 
     // A tab whose agent file is gone, and a shell tab, give plain agent-tool sessions.
-    const QString folder = home() + QStringLiteral("/work/site");
-    QDir().mkpath(folder);
+    const QString folder = makeHomeFolder(QStringLiteral("work/site"));
     AgentSession orphan = stale;
     orphan.id = QUuid::createUuid();
     orphan.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");

@@ -399,8 +399,7 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
     const QString alphaPath = alpha.folderPath();
     EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath));
     EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath + QStringLiteral("/../alpha/.")));
-    const QString gamma = home() + QStringLiteral("/work/gamma");
-    QDir().mkpath(gamma);
+    const QString gamma = makeHomeFolder(QStringLiteral("work/gamma"));
     EXPECT_TRUE(state.registerProjectIfNeeded(gamma));
     EXPECT_EQ(state.projects().first().name, QStringLiteral("gamma"));
     EXPECT_EQ(ProjectListFile().load().projects.size(), 3);
@@ -410,17 +409,10 @@ TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
 {
     AppState state;
     state.setSecondaryPane(PaneState(PaneID::Secondary));
-    const auto tab = [](PaneID pane) {
-        AgentSession session;
-        session.id = QUuid::createUuid();
-        session.agentId = QUuid::createUuid();
-        session.paneId = pane;
-        return session;
-    };
-    const AgentSession a = tab(PaneID::Primary);
-    const AgentSession b = tab(PaneID::Primary);
-    const AgentSession c = tab(PaneID::Primary);
-    const AgentSession right = tab(PaneID::Secondary);
+    const AgentSession a = makeSessionTab(PaneID::Primary);
+    const AgentSession b = makeSessionTab(PaneID::Primary);
+    const AgentSession c = makeSessionTab(PaneID::Primary);
+    const AgentSession right = makeSessionTab(PaneID::Secondary);
     state.setActiveSessions({a, b, c, right});
     state.setSelectedSessionId(a.id);
     state.setActivePaneId(PaneID::Secondary);

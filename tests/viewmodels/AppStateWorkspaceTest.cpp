@@ -135,8 +135,7 @@ TEST_F(AppStateWorkspaceTest, AProjectListThatDidNotReadIsKeptAsideWhenTheListIs
         EXPECT_FALSE(state.errorMessage().has_value()) << c.label;
         EXPECT_EQ(readBytes(path), c.content) << c.label << ": untouched until the next write";
 
-        const QString added = home() + QStringLiteral("/work/added");
-        QDir().mkpath(added);
+        const QString added = makeHomeFolder(QStringLiteral("work/added"));
         ASSERT_TRUE(state.registerProjectIfNeeded(added)) << c.label;
         EXPECT_EQ(ProjectListFile().load().projects, state.projects()) << c.label;
         const QStringList aside =

@@ -30,8 +30,7 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
-        m_project = home() + QStringLiteral("/work/app");
-        QDir().mkpath(m_project);
+        m_project = makeHomeFolder(QStringLiteral("work/app"));
         startStore();
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_state->sessionControlServer().isListening(); }, 30000));
     }

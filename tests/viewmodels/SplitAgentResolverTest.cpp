@@ -3,8 +3,6 @@
 
 #include "AgentConfigService.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,8 +31,7 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        m_project = home() + QStringLiteral("/work/app");
-        QDir().mkpath(m_project);
+        m_project = makeHomeFolder(QStringLiteral("work/app"));
     }
 
     Agent loaded(const QString& path, AgentScope scope)

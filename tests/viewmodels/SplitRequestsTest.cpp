@@ -33,8 +33,7 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
-        m_project = home() + QStringLiteral("/work/app");
-        QDir().mkpath(m_project);
+        m_project = makeHomeFolder(QStringLiteral("work/app"));
         startStore();
     }
 

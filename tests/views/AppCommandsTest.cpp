@@ -1,15 +1,12 @@
 #include "AppCommands.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "AppearanceSettings.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 #include "UnsavedFilePrompt.h"
 #include "terminal/IMETerminalView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -19,57 +16,35 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-AgentSession sessionOf(const QString& agentName, PaneID pane = PaneID::Primary)
-{
-    AgentSession session;
-    session.id = QUuid::createUuid();
-    session.agentId = QUuid::createUuid();
-    session.agentName = agentName;
-    session.paneId = pane;
-    return session;
-}
-
 }  // namespace
 
-class AppCommandsTest : public TempHomeTest {
+class AppCommandsTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        writeFile(home() + QStringLiteral("/.claude/agents/reviewer.md"),
-                  "---\nname: reviewer\ndescription: Reviews\n---\nReview the code.\n");
-        writeFile(home() + QStringLiteral("/.claude/skills/tidy/SKILL.md"),
-                  "---\nname: tidy\ndescription: Tidies\n---\nTidy up.\n");
-        appState = std::make_unique<AppState>();
-        commands = std::make_unique<AppCommands>(*appState);
+        AppStateFixture::SetUp();
+        writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                      "---\nname: reviewer\ndescription: Reviews\n---\nReview the code.\n");
+        writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy up.\n");
+        commands = std::make_unique<AppCommands>(startStore());
     }
 
     void TearDown() override
     {
         commands.reset();
-        appState.reset();
         UnsavedFilePrompt::setAsker({});
-        TempHomeTest::TearDown();
+        AppStateFixture::TearDown();
     }
 
     void setCenter(CenterPane center, std::optional<QUuid> session = {}, std::optional<QUuid> file = {})
     {
-        appState->updatePane(appState->activePaneId(), [&](PaneState& pane) {
+        m_state->updatePane(m_state->activePaneId(), [&](PaneState& pane) {
             pane.centerPane = center;
             pane.selectedSessionId = session;
             pane.selectedFileId = file;
         });
     }
 
-    std::unique_ptr<AppState> appState;
     std::unique_ptr<AppCommands> commands;
 };
 
@@ -98,7 +73,7 @@ TEST_F(AppCommandsTest, CloseTabIsDisabledByTheActivePanesCentreAndSelection)
     };
     for (const Case& c : cases) {
         setCenter(c.center, c.session, c.file);
-        EXPECT_EQ(AppCommands::closeTabDisabled(*appState), c.disabled) << static_cast<int>(c.center);
+        EXPECT_EQ(AppCommands::closeTabDisabled(*m_state), c.disabled) << static_cast<int>(c.center);
         EXPECT_EQ(commands->closeTabAction()->isEnabled(), !c.disabled) << "the item follows the store";
     }
 }
@@ -116,13 +91,13 @@ TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
     EXPECT_EQ(scheduleEditor.count(), 1);
 
     // With the settings page in front, the pane's selected session tab closes.
-    AgentSession first = sessionOf(QStringLiteral("a"));
-    AgentSession second = sessionOf(QStringLiteral("b"));
-    appState->setActiveSessions({first, second});
+    AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
+    AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("b"));
+    m_state->setActiveSessions({first, second});
     setCenter(CenterPane::Settings, second.id);
     commands->closeTab();
-    ASSERT_EQ(appState->activeSessions().size(), 1);
-    EXPECT_EQ(appState->activeSessions().first().id, first.id);
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    EXPECT_EQ(m_state->activeSessions().first().id, first.id);
     EXPECT_EQ(fileTab.count(), 0);
 }
 
@@ -133,7 +108,7 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
     OpenFile edited;
     edited.url = QUrl::fromLocalFile(home() + QStringLiteral("/edited.txt"));
     edited.hasChanges = true;
-    appState->setOpenFiles({clean, edited});
+    m_state->setOpenFiles({clean, edited});
     QSignalSpy fileTab(commands.get(), &AppCommands::closeFileTabRequested);
     QStringList asked;
     bool discard = false;
@@ -159,31 +134,31 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
 
 TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
 {
-    ASSERT_EQ(appState->agents().size(), 1);
-    ASSERT_EQ(appState->skills().size(), 1);
-    const Agent agent = appState->agents().first();
-    const Skill skill = appState->skills().first();
+    ASSERT_EQ(m_state->agents().size(), 1);
+    ASSERT_EQ(m_state->skills().size(), 1);
+    const Agent agent = m_state->agents().first();
+    const Skill skill = m_state->skills().first();
     QSignalSpy sessions(commands.get(), &AppCommands::duplicateSessionRequested);
     QList<QUuid> agents;
     QList<QUuid> skills;
     QObject::connect(commands.get(), &AppCommands::duplicateAgentRequested, [&](const Agent& a) { agents << a.id; });
     QObject::connect(commands.get(), &AppCommands::duplicateSkillRequested, [&](const Skill& s) { skills << s.id; });
 
-    EXPECT_TRUE(AppCommands::duplicateDisabled(*appState)) << "nothing selected anywhere";
+    EXPECT_TRUE(AppCommands::duplicateDisabled(*m_state)) << "nothing selected anywhere";
     EXPECT_FALSE(commands->duplicateAction()->isEnabled());
 
-    appState->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSkillId = skill.id; });
-    EXPECT_FALSE(AppCommands::duplicateDisabled(*appState));
+    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSkillId = skill.id; });
+    EXPECT_FALSE(AppCommands::duplicateDisabled(*m_state));
     commands->duplicate();
     EXPECT_EQ(skills, QList<QUuid>{skill.id});
 
-    appState->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
+    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
     commands->duplicate();
     EXPECT_EQ(agents, QList<QUuid>{agent.id}) << "an agent goes before a skill";
     EXPECT_EQ(skills.count(), 1);
 
     const QUuid session = QUuid::createUuid();
-    appState->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session; });
+    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session; });
     commands->duplicate();
     ASSERT_EQ(sessions.count(), 1) << "a session goes before everything";
     EXPECT_EQ(sessions.first().first().toUuid(), session);
@@ -196,7 +171,7 @@ TEST_F(AppCommandsTest, SplitTitleFollowsThePanesAndAppearanceItemsFollowTheSett
     QSignalSpy open(commands.get(), &AppCommands::openSecondaryPaneRequested);
     commands->splitAction()->trigger();
     EXPECT_EQ(open.count(), 1);
-    appState->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     EXPECT_EQ(commands->splitAction()->text(), QStringLiteral("Close Split"));
 
     const QList<QAction*> appearance = commands->appearanceActions();
@@ -245,8 +220,8 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
     auto text = [&] { return terminal->terminalText().value_or(QString()); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("ready")); }, kWaitMs));
 
-    AgentSession session = sessionOf(QStringLiteral("a"));
-    appState->setActiveSessions({session});
+    AgentSession session = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
+    m_state->setActiveSessions({session});
     setCenter(CenterPane::Terminal, session.id);
     ASSERT_TRUE(commands->closeTabAction()->isEnabled());
     int fired = 0;
@@ -261,12 +236,12 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("03 04 17")); }, kWaitMs)) << text().toStdString();
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(appState->activeSessions().size(), 1) << "Ctrl+W closed no tab";
+    EXPECT_EQ(m_state->activeSessions().size(), 1) << "Ctrl+W closed no tab";
 
     // The same route does reach the commands when their own keys are typed.
     QTest::keyClick(display, Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(tabs.count(), 1);
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(appState->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
     terminal->signalProcess(SIGKILL);
 }

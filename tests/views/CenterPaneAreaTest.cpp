@@ -1,12 +1,10 @@
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "CenterPaneArea.h"
 #include "PaneContainer.h"
 #include "PaneDivider.h"
 #include "PaneTabDrag.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/TerminalHostView.h"
@@ -26,13 +24,12 @@ constexpr int kWaitMs = 20000;
 
 }  // namespace
 
-class CenterPaneAreaTest : public TempHomeTest {
+class CenterPaneAreaTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        state = std::make_unique<AppState>();
-        area = std::make_unique<CenterPaneArea>(*state);
+        AppStateFixture::SetUp();
+        area = std::make_unique<CenterPaneArea>(startStore());
         area->resize(1006, 600);
         area->show();
     }
@@ -40,8 +37,7 @@ protected:
     void TearDown() override
     {
         area.reset();
-        state.reset();
-        TempHomeTest::TearDown();
+        AppStateFixture::TearDown();
     }
 
     // A session tab in the primary pane whose terminal runs a real shell command.
@@ -53,21 +49,20 @@ protected:
         launch.arguments = QStringList{QStringLiteral("-c"), script};
         launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
         EXPECT_TRUE(terminal->startProcess(launch));
-        state->processManager().setTerminalView(sessionId, terminal);
+        m_state->processManager().setTerminalView(sessionId, terminal);
         AgentSession session;
         session.id = sessionId;
         session.agentId = sessionId;
         session.agentName = QStringLiteral("Shell");
-        QList<AgentSession> sessions = state->activeSessions();
+        QList<AgentSession> sessions = m_state->activeSessions();
         sessions.append(session);
-        state->setActiveSessions(sessions);
-        state->updatePane(state->activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
+        m_state->setActiveSessions(sessions);
+        m_state->updatePane(m_state->activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
         return terminal;
     }
 
     TerminalHostView* host(PaneID pane) const { return area->paneView(pane)->terminalLayer()->host(); }
 
-    std::unique_ptr<AppState> state;
     std::unique_ptr<CenterPaneArea> area;
 };
 
@@ -84,13 +79,13 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     // The terminal takes the keyboard once it is in place.
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->focusProxy()->hasFocus() || !area->isActiveWindow(); }, kWaitMs));
 
-    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     ASSERT_NE(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 500);
     EXPECT_EQ(area->paneContainer(PaneID::Secondary)->width(), 500);
-    state->moveSession(sessionId, PaneID::Secondary);
+    m_state->moveSession(sessionId, PaneID::Secondary);
 
-    EXPECT_EQ(state->processManager().terminalView(sessionId), terminal);
+    EXPECT_EQ(m_state->processManager().terminalView(sessionId), terminal);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
     EXPECT_EQ(terminal->processId(), pid);
@@ -99,15 +94,15 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
 
     // A click into the terminal of the inactive pane makes that pane active and still reaches it.
-    state->setActivePaneId(PaneID::Primary);
+    m_state->setActivePaneId(PaneID::Primary);
     QTest::mouseClick(terminal->focusProxy(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
     QTest::mouseClick(area->paneView(PaneID::Primary), Qt::LeftButton, Qt::NoModifier, QPoint(30, 100));
-    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
 
     // Closing the split hands the terminal back, alive, to the pane that now shows it.
-    state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Primary; });
-    state->setSecondaryPane(std::nullopt);
+    m_state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Primary; });
+    m_state->setSecondaryPane(std::nullopt);
     EXPECT_EQ(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
     EXPECT_EQ(terminal->processId(), pid);
@@ -115,14 +110,13 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
 
 TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePane)
 {
-    state->setSecondaryPane(PaneState(PaneID::Secondary));
-    state->setActivePaneId(PaneID::Secondary);
-    state->processManager().terminalFactory = [] { return new IMETerminalView; };
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->processManager().terminalFactory = [] { return new IMETerminalView; };
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
-        state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+        m_state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
     ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
     const QUuid sessionId = std::get<QUuid>(launched);
     AgentSession session;
@@ -130,10 +124,10 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     session.agentId = agent.id;
     session.agentName = agent.name;
     session.paneId = PaneID::Secondary;
-    state->setActiveSessions({session});
-    state->setSelectedSessionId(sessionId);
+    m_state->setActiveSessions({session});
+    m_state->setSelectedSessionId(sessionId);
 
-    auto* terminal = qobject_cast<IMETerminalView*>(state->processManager().terminalView(sessionId)->lifetimeObject());
+    auto* terminal = qobject_cast<IMETerminalView*>(m_state->processManager().terminalView(sessionId)->lifetimeObject());
     ASSERT_NE(terminal, nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
@@ -149,7 +143,7 @@ TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)
     EXPECT_TRUE(secondTerminal->isVisible());
     EXPECT_TRUE(firstTerminal->isHidden());
     EXPECT_EQ(firstTerminal->parentWidget(), host(PaneID::Primary));
-    state->setSelectedSessionId(first);
+    m_state->setSelectedSessionId(first);
     EXPECT_TRUE(firstTerminal->isVisible());
     EXPECT_TRUE(secondTerminal->isHidden());
 
@@ -158,10 +152,10 @@ TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)
     AgentSession session;
     session.id = third;
     session.agentId = third;
-    QList<AgentSession> sessions = state->activeSessions();
+    QList<AgentSession> sessions = m_state->activeSessions();
     sessions.append(session);
-    state->setActiveSessions(sessions);
-    state->setSelectedSessionId(third);
+    m_state->setActiveSessions(sessions);
+    m_state->setSelectedSessionId(third);
     EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
     EXPECT_TRUE(firstTerminal->isHidden() && secondTerminal->isHidden());
 }
@@ -174,7 +168,7 @@ TEST_F(CenterPaneAreaTest, OnlyTheNewestHostOfAPaneMovesTerminals)
     ASSERT_TRUE(current->isLive());
 
     auto newer = std::make_unique<TerminalHostView>(PaneID::Primary);
-    newer->configure(&state->processManager());
+    newer->configure(&m_state->processManager());
     EXPECT_FALSE(current->isLive());
     current->showTerminal(std::nullopt);
     EXPECT_EQ(current->currentTerminalView(), terminal);
@@ -185,13 +179,13 @@ TEST_F(CenterPaneAreaTest, OnlyTheNewestHostOfAPaneMovesTerminals)
     EXPECT_TRUE(newer->isLive());
     newer.reset();
     // The terminal outlives the host that showed it.
-    EXPECT_EQ(state->processManager().terminalView(sessionId), terminal);
+    EXPECT_EQ(m_state->processManager().terminalView(sessionId), terminal);
     EXPECT_EQ(terminal->parentWidget(), nullptr);
 }
 
 TEST_F(CenterPaneAreaTest, ADividerDragStoresTheFractionOnceWhenReleased)
 {
-    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     PaneDivider* divider = area->divider();
     const QPoint middle(3, 300);
     QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, middle);
@@ -226,19 +220,19 @@ TEST_F(CenterPaneAreaTest, ATabDroppedOnTheOtherPaneMovesThere)
     std::unique_ptr<QMimeData> mime(PaneTabDrag::mimeData(sessionId));
 
     // Not split: nothing is accepted.
-    state->setDraggingTabSourcePane(PaneID::Primary);
+    m_state->setDraggingTabSourcePane(PaneID::Primary);
     EXPECT_FALSE(drop(area->paneContainer(PaneID::Primary), mime.get()));
-    state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     secondary = area->paneContainer(PaneID::Secondary);
     // Onto its own pane, or with no drag from a strip under way: refused.
     EXPECT_FALSE(drop(area->paneContainer(PaneID::Primary), mime.get()));
-    state->setDraggingTabSourcePane(std::nullopt);
+    m_state->setDraggingTabSourcePane(std::nullopt);
     EXPECT_FALSE(drop(secondary, mime.get()));
 
-    state->setDraggingTabSourcePane(PaneID::Primary);
+    m_state->setDraggingTabSourcePane(PaneID::Primary);
     EXPECT_TRUE(drop(secondary, mime.get()));
-    EXPECT_EQ(state->paneOwningSession(sessionId), PaneID::Secondary);
-    EXPECT_EQ(state->secondaryPane()->selectedSessionId, sessionId);
-    EXPECT_FALSE(state->draggingTabSourcePane().has_value());
+    EXPECT_EQ(m_state->paneOwningSession(sessionId), PaneID::Secondary);
+    EXPECT_EQ(m_state->secondaryPane()->selectedSessionId, sessionId);
+    EXPECT_FALSE(m_state->draggingTabSourcePane().has_value());
     EXPECT_FALSE(secondary->isDropTarget());
 }

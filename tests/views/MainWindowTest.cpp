@@ -1,17 +1,16 @@
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "AppearanceSettings.h"
 #include "ContentView.h"
 #include "L10nEnvironment.h"
 #include "MainWindow.h"
 #include "QuitCoordinator.h"
-#include "TempHomeTest.h"
 #include "settings/SettingsWindow.h"
 
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
-class MainWindowTest : public TempHomeTest {};
+class MainWindowTest : public AppStateFixture {};
 
 TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
 {
@@ -34,10 +33,7 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
 TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 {
     AppState store;
-    AgentSession session;
-    session.id = QUuid::createUuid();
-    session.agentId = QUuid::createUuid();
-    store.setActiveSessions({session});
+    store.setActiveSessions({makeSessionTab(PaneID::Primary)});
     QuitCoordinator quit;
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
     MainWindow window(store, quit);

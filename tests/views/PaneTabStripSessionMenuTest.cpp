@@ -1,6 +1,5 @@
 #include "AgentProcessManager.h"
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 #include "panes/PaneTabStrip.h"
 
 #include <QMenu>
@@ -9,15 +8,6 @@
 #include <memory>
 
 namespace {
-
-AgentSession sessionOf(const QString& agentName)
-{
-    AgentSession session;
-    session.id = QUuid::createUuid();
-    session.agentId = QUuid::createUuid();
-    session.agentName = agentName;
-    return session;
-}
 
 QAction* actionNamed(QMenu* menu, const QString& text)
 {
@@ -30,18 +20,18 @@ QAction* actionNamed(QMenu* menu, const QString& text)
 
 }  // namespace
 
-class PaneTabStripSessionMenuTest : public TempHomeTest {};
+class PaneTabStripSessionMenuTest : public AppStateFixture {};
 
 TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareContextListsTheOtherTabsByAgentName)
 {
     AppState state;
-    AgentSession stopped = sessionOf(QStringLiteral("writer"));
+    AgentSession stopped = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
     stopped.customName = QStringLiteral("Draft");
-    const AgentSession running = sessionOf(QStringLiteral("reviewer"));
-    const AgentSession unresumable = sessionOf(QStringLiteral("tester"));
-    AgentSession creation = sessionOf(QStringLiteral("new agent"));
+    const AgentSession running = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
+    const AgentSession unresumable = makeSessionTab(PaneID::Primary, QStringLiteral("tester"));
+    AgentSession creation = makeSessionTab(PaneID::Primary, QStringLiteral("new agent"));
     creation.isCreationSession = true;
-    AgentSession shell = sessionOf(QStringLiteral("bash"));
+    AgentSession shell = makeSessionTab(PaneID::Primary, QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
     state.setActiveSessions({stopped, running, unresumable, creation, shell});
     const auto record = [&state](const AgentSession& session, bool isRunning) {

@@ -1,11 +1,10 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "L10nEnvironment.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 #include "UnsavedFilePrompt.h"
 #include "panes/PaneTabOrder.h"
 #include "panes/PaneTabStrip.h"
@@ -112,20 +111,18 @@ TEST(PaneTabOrderTest, FileTabColourByKindThenLowerCasedExtension)
         << "images take their colour from the kind alone";
 }
 
-class PaneTabStripTest : public TempHomeTest {
+class PaneTabStripTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        appState = std::make_unique<AppState>();
+        AppStateFixture::SetUp();
+        startStore();
     }
     void TearDown() override
     {
         UnsavedFilePrompt::setAsker({});
-        appState.reset();
-        TempHomeTest::TearDown();
+        AppStateFixture::TearDown();
     }
-    std::unique_ptr<AppState> appState;
 };
 
 TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileTabs)
@@ -134,13 +131,13 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     AgentSession shell = sessionOf(QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
     AgentSession elsewhere = sessionOf(QStringLiteral("Other"), QUuid::createUuid(), PaneID::Secondary);
-    appState->setSecondaryPane(PaneState(PaneID::Secondary));
-    appState->setActiveSessions({shell, elsewhere, first});
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setActiveSessions({shell, elsewhere, first});
     OpenFile file = fileAt(home() + QStringLiteral("/main.py"));
-    appState->setOpenFiles({file});
-    appState->updatePane(PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
+    m_state->setOpenFiles({file});
+    m_state->updatePane(PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
 
-    PaneTabStrip strip(*appState, PaneID::Primary);
+    PaneTabStrip strip(*m_state, PaneID::Primary);
     const QUuid settings = QUuid::createUuidV5(QUuid(), QStringLiteral("settings"));
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{shell.id, first.id, settings, file.id}));
     auto* shellTab = static_cast<StripTab*>(strip.sessionTab(shell.id));
@@ -155,18 +152,18 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     EXPECT_EQ(PaneTabStrip::badgeText(2), QStringLiteral("Alt+2"));
 
     // Sorting puts agent tools before shells and files before editor tabs.
-    appState->setIsTabSortEnabled(true);
+    m_state->setIsTabSortEnabled(true);
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{first.id, shell.id, file.id, settings}));
 }
 
 TEST_F(PaneTabStripTest, ReorderMovesTheExistingTabWidgets)
 {
     AgentSession a = sessionOf(QStringLiteral("a")), b = sessionOf(QStringLiteral("b")), c = sessionOf(QStringLiteral("c"));
-    appState->setActiveSessions({a, b, c});
-    PaneTabStrip strip(*appState, PaneID::Primary);
+    m_state->setActiveSessions({a, b, c});
+    PaneTabStrip strip(*m_state, PaneID::Primary);
     QWidget* dragged = strip.sessionTab(a.id);
     strip.reorderSessions(a.id, c.id);
-    EXPECT_EQ(idsOf(appState->activeSessions()), (QList<QUuid>{b.id, c.id, a.id}));
+    EXPECT_EQ(idsOf(m_state->activeSessions()), (QList<QUuid>{b.id, c.id, a.id}));
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{b.id, c.id, a.id}));
     EXPECT_EQ(strip.sessionTab(a.id), dragged) << "the tab a drag runs from is never rebuilt";
 }
@@ -176,8 +173,8 @@ TEST_F(PaneTabStripTest, RenameStoresOnReturnAndFocusLossAndDiscardsOnEscape)
     AgentSession session = sessionOf(QStringLiteral("Reviewer"));
     AgentSession creation = sessionOf(QStringLiteral("Maker"));
     creation.isCreationSession = true;
-    appState->setActiveSessions({session, creation});
-    PaneTabStrip strip(*appState, PaneID::Primary);
+    m_state->setActiveSessions({session, creation});
+    PaneTabStrip strip(*m_state, PaneID::Primary);
     strip.show();
     QSignalSpy renamed(&strip, &PaneTabStrip::renameSessionRequested);
 
@@ -212,8 +209,8 @@ TEST_F(PaneTabStripTest, ContextMenuFollowsTheSessionKindAndTheSplit)
     AgentSession shell = sessionOf(QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
-    appState->setActiveSessions({shell, agent});
-    PaneTabStrip strip(*appState, PaneID::Primary);
+    m_state->setActiveSessions({shell, agent});
+    PaneTabStrip strip(*m_state, PaneID::Primary);
     auto titles = [&](const AgentSession& session) {
         std::unique_ptr<QMenu> menu(strip.sessionMenu(session, nullptr));
         QStringList texts;
@@ -222,7 +219,7 @@ TEST_F(PaneTabStripTest, ContextMenuFollowsTheSessionKindAndTheSplit)
         return texts;
     };
     EXPECT_EQ(titles(shell), (QStringList{QStringLiteral("Rename"), QStringLiteral("-"), QStringLiteral("Close")}));
-    appState->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     EXPECT_EQ(titles(shell), (QStringList{QStringLiteral("Rename"), QStringLiteral("Move to Other Pane"),
                                           QStringLiteral("-"), QStringLiteral("Close")}));
     EXPECT_TRUE(titles(agent).contains(QStringLiteral("Duplicate")));
@@ -232,8 +229,8 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
 {
     OpenFile edited = fileAt(home() + QStringLiteral("/draft.txt"));
     edited.hasChanges = true;
-    appState->setOpenFiles({edited});
-    PaneTabStrip strip(*appState, PaneID::Primary);
+    m_state->setOpenFiles({edited});
+    PaneTabStrip strip(*m_state, PaneID::Primary);
     QSignalSpy closed(&strip, &PaneTabStrip::closeFileTabRequested);
     int asked = 0;
     bool discard = false;
@@ -252,21 +249,21 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
 
 TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)
 {
-    appState->setSecondaryPane(PaneState(PaneID::Secondary));
-    appState->updatePane(PaneID::Secondary, [](PaneState& p) {
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->updatePane(PaneID::Secondary, [](PaneState& p) {
         p.orgChartTabOpen = true;
         p.centerPane = CenterPane::OrgChart;
     });
-    appState->setActivePaneId(PaneID::Primary);
-    PaneTabStrip strip(*appState, PaneID::Secondary);
+    m_state->setActivePaneId(PaneID::Primary);
+    PaneTabStrip strip(*m_state, PaneID::Secondary);
     const QUuid orgChart = QUuid::createUuidV5(QUuid(), QStringLiteral("orgChart"));
     ASSERT_EQ(strip.shownTabIds(), QList<QUuid>{orgChart});
     auto* tab = strip.findChildren<StripTab*>().first();
     EXPECT_TRUE(tab->isSelected());
     tab->onClose();
-    EXPECT_EQ(appState->activePaneId(), PaneID::Secondary) << "the clicked pane becomes active first";
-    EXPECT_FALSE(appState->pane(PaneID::Secondary).orgChartTabOpen);
-    EXPECT_EQ(appState->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary) << "the clicked pane becomes active first";
+    EXPECT_FALSE(m_state->pane(PaneID::Secondary).orgChartTabOpen);
+    EXPECT_EQ(m_state->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(strip.shownTabIds().isEmpty());
 }
@@ -275,10 +272,10 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
 {
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     AgentSession other = sessionOf(QStringLiteral("Writer"));
-    appState->setActiveSessions({agent, other});
-    PaneTabStrip strip(*appState, PaneID::Primary);
+    m_state->setActiveSessions({agent, other});
+    PaneTabStrip strip(*m_state, PaneID::Primary);
     auto* process = new AgentProcess(agent.agentId);
-    appState->processManager().registerProcess(agent.id, process);
+    m_state->processManager().registerProcess(agent.id, process);
     auto* tab = static_cast<StripTab*>(strip.sessionTab(agent.id));
     SessionStatusIcon* icon = tab->statusIcon();
     ASSERT_NE(icon, nullptr);
@@ -295,7 +292,7 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
     EXPECT_EQ(static_cast<StripTab*>(strip.sessionTab(other.id))->statusIcon()->status(), AgentProcessStatus::stopped());
 
     // A tab in the chat display keeps its own symbol whatever its process does.
-    appState->updateSession(agent.id, [](AgentSession& s) { s.displayMode = SessionDisplayMode::Chat; });
+    m_state->updateSession(agent.id, [](AgentSession& s) { s.displayMode = SessionDisplayMode::Chat; });
     process->setStatus(AgentProcessStatus::running());
     EXPECT_EQ(tab->statusIcon(), nullptr);
     EXPECT_FALSE(tab->symbol().isEmpty());
@@ -304,19 +301,19 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
 TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrentOne)
 {
     writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
-    appState = std::make_unique<AppState>();
-    ASSERT_EQ(appState->agents().size(), 1);
-    const Agent writer = appState->agents().first();
+    startStore();
+    ASSERT_EQ(m_state->agents().size(), 1);
+    const Agent writer = m_state->agents().first();
     AgentSession onClaude = sessionOf(writer.name, writer.id);
     AgentSession onCodex = sessionOf(writer.name, writer.id, PaneID::Secondary);
     onCodex.cliProviderType = CLIProviderType::Codex;
     AgentSession unlinked = sessionOf(QStringLiteral("Terminal"));
     unlinked.agentId = unlinked.id;
-    appState->setSecondaryPane(PaneState(PaneID::Secondary));
-    appState->setActiveSessions({onClaude, onCodex, unlinked});
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->setActiveSessions({onClaude, onCodex, unlinked});
 
     QWidget window;
-    auto* strip = new PaneTabStrip(*appState, PaneID::Primary, &window);
+    auto* strip = new PaneTabStrip(*m_state, PaneID::Primary, &window);
     const QStringList titles {QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")};
     const auto providerMenu = [&titles](QMenu* menu) -> QMenu* {
         for (QAction* action : menu->actions()) {
@@ -360,13 +357,13 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
     }
 
     // Choosing a tool makes the strip's pane active, then duplicates the tab on that tool.
-    appState->setActivePaneId(PaneID::Secondary);
+    m_state->setActivePaneId(PaneID::Secondary);
     QList<std::pair<QUuid, std::optional<CLIProviderType>>> duplicated;
     std::optional<PaneID> activeWhenAsked;
     QObject::connect(strip, &PaneTabStrip::duplicateSessionRequested,
                      [&](const QUuid& id, std::optional<CLIProviderType> provider) {
                          duplicated.append({id, provider});
-                         activeWhenAsked = appState->activePaneId();
+                         activeWhenAsked = m_state->activePaneId();
                      });
     std::unique_ptr<QMenu> menu(strip->sessionMenu(onClaude, nullptr));
     ASSERT_NE(providerMenu(menu.get()), nullptr);

@@ -1,42 +1,12 @@
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "QuitCoordinator.h"
-#include "TempHomeTest.h"
 
-#include <QFile>
 #include <QSignalSpy>
 
 namespace {
 
 using Reply = QuitCoordinator::Reply;
 using Choice = QuitCoordinator::UnsavedChoice;
-
-QList<AgentSession> threeTabs()
-{
-    QList<AgentSession> tabs;
-    for (int i = 0; i < 3; ++i) {
-        AgentSession tab;
-        tab.id = QUuid::createUuid();
-        tab.agentId = QUuid::createUuid();
-        tab.agentName = QStringLiteral("agent %1").arg(i);
-        tabs.append(tab);
-    }
-    return tabs;
-}
-
-OpenFile editedFile(const QString& path, const QString& content)
-{
-    OpenFile file;
-    file.url = QUrl::fromLocalFile(path);
-    file.content = content;
-    file.hasChanges = true;
-    return file;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A prompt that answers `choice` and remembers what it was shown.
 struct ScriptedPrompt {
@@ -58,7 +28,16 @@ struct ScriptedPrompt {
 
 }  // namespace
 
-class QuitCoordinatorTest : public TempHomeTest {};
+class QuitCoordinatorTest : public AppStateFixture {
+protected:
+    static QList<AgentSession> threeTabs()
+    {
+        QList<AgentSession> tabs;
+        for (int i = 0; i < 3; ++i)
+            tabs.append(makeSessionTab(PaneID::Primary, QStringLiteral("agent %1").arg(i)));
+        return tabs;
+    }
+};
 
 TEST_F(QuitCoordinatorTest, BeforeTheWindowHasTheStoreAndWithoutTabsTheAppEndsAtOnce)
 {
@@ -107,7 +86,7 @@ TEST_F(QuitCoordinatorTest, UnsavedEditsAreOfferedAndCancelKeepsEverything)
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState store;
     store.setActiveSessions(threeTabs());
-    store.setOpenFiles({editedFile(notes, QStringLiteral("new\n"))});
+    store.setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
     QuitCoordinator quit;
     quit.setStore(&store);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
@@ -135,7 +114,7 @@ TEST_F(QuitCoordinatorTest, SaveWritesTheEditsAndDiscardLeavesTheFilesBeforeTheT
         const QString path = choice == Choice::Save ? saved : dropped;
         AppState store;
         store.setActiveSessions(threeTabs());
-        store.setOpenFiles({editedFile(path, QStringLiteral("new\n"))});
+        store.setOpenFiles({makeOpenFile(path, QStringLiteral("new\n"), true)});
         QuitCoordinator quit;
         quit.setStore(&store);
         ScriptedPrompt prompt(choice);
@@ -152,7 +131,7 @@ TEST_F(QuitCoordinatorTest, AFailedSaveCancelsTheQuitAndShowsWhy)
 {
     AppState store;
     store.setActiveSessions(threeTabs());
-    store.setOpenFiles({editedFile(home() + QStringLiteral("/removed/draft.md"), QStringLiteral("text\n"))});
+    store.setOpenFiles({makeOpenFile(home() + QStringLiteral("/removed/draft.md"), QStringLiteral("text\n"), true)});
     QuitCoordinator quit;
     quit.setStore(&store);
     ScriptedPrompt prompt(Choice::Save);
@@ -168,7 +147,7 @@ TEST_F(QuitCoordinatorTest, ARequestWhileTheUserIsAskedIsCancelled)
 {
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState store;
-    store.setOpenFiles({editedFile(notes, QStringLiteral("new\n"))});
+    store.setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
     QuitCoordinator quit;
     quit.setStore(&store);
     std::optional<Reply> nested;

@@ -1,14 +1,12 @@
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "ElidedLabel.h"
-#include "FakeSessionTerminal.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
-#include "TempHomeTest.h"
 #include "sidebar/AddIconButton.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/NewSessionSheet.h"
@@ -95,14 +93,12 @@ QStringList shownNames(const SessionsTabView& tab)
 
 }  // namespace
 
-class SidebarViewTest : public TempHomeTest {
+class SidebarViewTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        state = std::make_unique<AppState>();
-        state->processManager().terminalFactory = [] { return new FakeSessionTerminal; };
-        sidebar = std::make_unique<SidebarView>(*state);
+        AppStateFixture::SetUp();
+        sidebar = std::make_unique<SidebarView>(startStore());
         sidebar->resize(260, 700);
         sidebar->show();
         settle();
@@ -110,8 +106,7 @@ protected:
     void TearDown() override
     {
         sidebar.reset();
-        state.reset();
-        TempHomeTest::TearDown();
+        AppStateFixture::TearDown();
     }
 
     SessionsTabView& tab() { return *sidebar->sessionsTab(); }
@@ -120,40 +115,30 @@ protected:
     {
         writeHomeFile(QStringLiteral(".claude/agents/%1.md").arg(name),
                       QStringLiteral("---\nname: %1\ndescription: test\ncolor: %2\n---\nPrompt.\n").arg(name, color).toUtf8());
-        state->reloadAgents();
-        for (const Agent& agent : state->agents()) {
-            if (agent.name == name)
-                return agent;
-        }
-        ADD_FAILURE() << "agent not loaded: " << name.toStdString();
-        return Agent();
+        m_state->reloadAgents();
+        return listedAgent(*m_state, name);
     }
 
-    // Only the given tools can be found: nothing on the PATH, each one named in the settings.
+    // Only the given tools can be found: nothing on the PATH, each one named in the settings and the
+    // others' paths (which the fixture sets) cleared.
     void installOnly(const QList<CLIProviderType>& providers)
     {
         setEnvironment("PATH", "/usr/bin:/bin");
-        for (const CLIProviderType provider : providers) {
-            const bool codex = provider == CLIProviderType::Codex;
-            Settings::shared().setValue(codex ? AgentToolSettings::codexBinaryPath : AgentToolSettings::claudeBinaryPath,
-                                        fixturesBinDirectory() + (codex ? "/codex" : "/claude"));
-        }
+        const auto pathOf = [&](CLIProviderType provider, const char* tool) {
+            return providers.contains(provider) ? fixturesBinDirectory() + tool : QString();
+        };
+        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, pathOf(CLIProviderType::Claude, "/claude"));
+        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, pathOf(CLIProviderType::Codex, "/codex"));
     }
 
-    FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
-    {
-        return static_cast<FakeSessionTerminal*>(state->processManager().terminalView(sessionId));
-    }
     QString openProject(const QString& name)
     {
-        const QString folder = home() + QStringLiteral("/work/") + name;
-        QDir().mkpath(folder);
-        state->setProjectSelection(ProjectSelection::forProject(
+        const QString folder = makeHomeFolder(QStringLiteral("work/") + name);
+        m_state->setProjectSelection(ProjectSelection::forProject(
             Project {QUuid::createUuid(), name, Project::directoryUrl(folder), QDateTime::currentDateTime()}));
         return folder;
     }
 
-    std::unique_ptr<AppState> state;
     std::unique_ptr<SidebarView> sidebar;
 };
 
@@ -161,17 +146,17 @@ TEST_F(SidebarViewTest, TheSessionsTabIsEmptyUntilThereIsASessionPresetOrResumab
 {
     EXPECT_TRUE(tab().isShowingEmptyState());
 
-    append(*state, shellSession());
+    append(*m_state, shellSession());
     settle();
     EXPECT_TRUE(tab().isShowingEmptyState()) << "shells belong to their own tab";
 
     // A record without a resume identifier cannot be listed either.
     AgentSession ended = openSession(QStringLiteral("writer"));
-    state->sessionHistoryService().recordSessionStart(ended);
+    m_state->sessionHistoryService().recordSessionStart(ended);
     settle();
     EXPECT_TRUE(tab().isShowingEmptyState());
 
-    state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
     settle();
     EXPECT_FALSE(tab().isShowingEmptyState());
     ASSERT_EQ(tab().historyGroups().size(), 1);
@@ -183,15 +168,15 @@ TEST_F(SidebarViewTest, TheSessionsTabIsEmptyUntilThereIsASessionPresetOrResumab
     EXPECT_NE(tab().visibleAddButton(), nullptr);
 
     const AgentSession running = openSession(QStringLiteral("reviewer"));
-    append(*state, running);
+    append(*m_state, running);
     settle();
     EXPECT_EQ(shownNames(tab()), QStringList {"reviewer"});
     EXPECT_EQ(tab().visibleNewSessionButton(), nullptr);
     EXPECT_NE(tab().visibleAddButton(), nullptr);
 
     // A record of a session that is still open stays out of the history.
-    state->sessionHistoryService().recordSessionStart(running);
-    state->sessionHistoryService().finalizeSession(running.id, std::nullopt, QStringLiteral("resume-2"), std::nullopt);
+    m_state->sessionHistoryService().recordSessionStart(running);
+    m_state->sessionHistoryService().finalizeSession(running.id, std::nullopt, QStringLiteral("resume-2"), std::nullopt);
     settle();
     EXPECT_EQ(tab().historyGroups().first().second, QList<QUuid> {ended.id});
 }
@@ -208,18 +193,18 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     chat.displayMode = SessionDisplayMode::Chat;
     const AgentSession unknown = openSession(QStringLiteral("gone"));
     for (const AgentSession& session : {first, second, creation, chat, unknown})
-        append(*state, session);
+        append(*m_state, session);
     for (int index = 0; index < 5; ++index)
-        append(*state, shellSession());
+        append(*m_state, shellSession());
     const AgentSession tenth = openSession(QStringLiteral("tenth"));
-    append(*state, tenth);
+    append(*m_state, tenth);
 
-    AgentProcess* running = registerProcess(*state, first, AgentProcessStatus::running());
+    AgentProcess* running = registerProcess(*m_state, first, AgentProcessStatus::running());
     running->setHasUnreadOutput(true);
-    AgentProcess* background = registerProcess(*state, second, AgentProcessStatus::background());
+    AgentProcess* background = registerProcess(*m_state, second, AgentProcessStatus::background());
     background->setBackgroundTasks({QStringLiteral("npm test"), QStringLiteral("build")});
     background->setHasUnreadOutput(true);
-    state->setSelectedSessionId(second.id);
+    m_state->setSelectedSessionId(second.id);
     settle();
 
     SessionRowView* firstRow = rowFor(tab(), first.id);
@@ -259,8 +244,8 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     EXPECT_EQ(rowFor(tab(), tenth.id)->model().shortcutNumber, std::nullopt);
 
     // A selection in the other pane does not highlight the row.
-    state->setSecondaryPane(PaneState(PaneID::Secondary));
-    state->updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
     settle();
     // Coming on screen there read the output; a turn that ends later marks it again.
     running->setHasUnreadOutput(true);
@@ -274,31 +259,31 @@ TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
     const AgentSession left = openSession(QStringLiteral("left"));
     AgentSession right = openSession(QStringLiteral("right"));
     right.paneId = PaneID::Secondary;
-    state->setSecondaryPane(PaneState(PaneID::Secondary));
-    state->updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
-    append(*state, left);
-    append(*state, right);
+    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    append(*m_state, left);
+    append(*m_state, right);
     settle();
 
     QTest::mouseClick(rowFor(tab(), right.id), Qt::LeftButton);
-    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state->pane(PaneID::Secondary).selectedSessionId, right.id);
-    EXPECT_EQ(state->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->pane(PaneID::Secondary).selectedSessionId, right.id);
+    EXPECT_EQ(m_state->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
 
     QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
-    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state->selectedSessionId(), left.id);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->selectedSessionId(), left.id);
 
     // A session of a loaded agent selects that agent in its pane as well.
     const Agent reviewer = loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
     const AgentSession agentSession = openSession(QStringLiteral("reviewer"), reviewer.id);
-    append(*state, agentSession);
+    append(*m_state, agentSession);
     settle();
     QTest::mouseClick(rowFor(tab(), agentSession.id), Qt::LeftButton);
-    EXPECT_EQ(state->selectedSessionId(), agentSession.id);
-    EXPECT_EQ(state->selectedAgentId(), reviewer.id);
+    EXPECT_EQ(m_state->selectedSessionId(), agentSession.id);
+    EXPECT_EQ(m_state->selectedAgentId(), reviewer.id);
     QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
-    EXPECT_FALSE(state->selectedAgentId().has_value());
+    EXPECT_FALSE(m_state->selectedAgentId().has_value());
 }
 
 TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
@@ -309,11 +294,11 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     AgentSession creation = openSession(QStringLiteral("maker"));
     creation.isCreationSession = true;
     for (const AgentSession& session : {first, second, creation})
-        append(*state, session);
+        append(*m_state, session);
     settle();
     SidebarState& sidebarState = sidebar->sidebarState();
     const auto activeName = [&](const QUuid& id) -> std::optional<QString> {
-        for (const AgentSession& session : state->activeSessions()) {
+        for (const AgentSession& session : m_state->activeSessions()) {
             if (session.id == id)
                 return session.customName;
         }
@@ -378,10 +363,10 @@ TEST_F(SidebarViewTest, WithoutAgentsTheNewSessionButtonStartsAtOnceAndAFailureL
     ASSERT_TRUE(tab().isShowingEmptyState());
     QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(state->errorMessage().has_value());
-    EXPECT_TRUE(state->activeSessions().isEmpty());
-    EXPECT_TRUE(state->sessionHistoryService().records().isEmpty());
-    EXPECT_FALSE(state->selectedSessionId().has_value());
+    EXPECT_TRUE(m_state->errorMessage().has_value());
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
+    EXPECT_FALSE(m_state->selectedSessionId().has_value());
     EXPECT_FALSE(sidebar->sidebarState().showingNewSessionInlinePopover());
 }
 
@@ -415,8 +400,8 @@ TEST_F(SidebarViewTest, WithAgentsTheNewSessionButtonOffersThePopoverWhichRaises
     QTest::keyClick(sheet, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(sidebar->sidebarState().showingNewSession());
-    EXPECT_TRUE(state->activeSessions().isEmpty());
-    EXPECT_FALSE(state->errorMessage().has_value());
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_FALSE(m_state->errorMessage().has_value());
 }
 
 TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
@@ -425,7 +410,7 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
 
     installOnly({CLIProviderType::Codex});
     {
-        NewSessionSheet sheet(*state, sidebar.get());
+        NewSessionSheet sheet(*m_state, sidebar.get());
         EXPECT_EQ(sheet.directoryLabel()->text(), folder);
         EXPECT_EQ(sheet.providerPicker(), nullptr);
         EXPECT_EQ(sheet.form().selectedProvider, CLIProviderType::Codex);
@@ -437,7 +422,7 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
     }
 
     installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
-    NewSessionSheet sheet(*state, sidebar.get());
+    NewSessionSheet sheet(*m_state, sidebar.get());
     ASSERT_NE(sheet.providerPicker(), nullptr);
     sheet.modelPicker()->setCurrentIndex(2);
     EXPECT_EQ(sheet.form().selectedModel, AgentModel::sonnet());
@@ -459,15 +444,15 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
 TEST_F(SidebarViewTest, AFailedStartStillClosesTheSheet)
 {
     installOnly({});
-    NewSessionSheet sheet(*state, sidebar.get());
+    NewSessionSheet sheet(*m_state, sidebar.get());
     sheet.show();
     QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
-    EXPECT_TRUE(state->errorMessage().has_value());
-    EXPECT_TRUE(state->activeSessions().isEmpty());
-    EXPECT_TRUE(state->sessionHistoryService().records().isEmpty());
+    EXPECT_TRUE(m_state->errorMessage().has_value());
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
 }
 
 TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
@@ -480,7 +465,7 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
     ASSERT_EQ(overflow->actions().size(), 2);
     EXPECT_EQ(overflow->actions().at(0)->text(), "Files");
     overflow->actions().at(1)->trigger();
-    EXPECT_EQ(state->sidebarTab(), SidebarTab::Shells);
+    EXPECT_EQ(m_state->sidebarTab(), SidebarTab::Shells);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sidebar->tabContent(SidebarTab::Shells));
 
     Settings::shared().setValue(SidebarTabPicker::tabOrderKey, QStringLiteral("Shells,Files"));
@@ -489,29 +474,29 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
 
     // Each tab's content stays alive while another one is shown.
     QWidget* sessions = sidebar->tabContent(SidebarTab::Sessions);
-    state->setSidebarTab(SidebarTab::Sessions);
+    m_state->setSidebarTab(SidebarTab::Sessions);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sessions);
 }
 
 TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
 {
     QPushButton* team = sidebar->bottomBar()->teamButton();
-    state->setSidebarTab(SidebarTab::Agents);
+    m_state->setSidebarTab(SidebarTab::Agents);
     EXPECT_FALSE(team->isVisibleTo(sidebar.get())) << "no agent loaded";
     loadAgent(QStringLiteral("reviewer"), QStringLiteral("red"));
     EXPECT_TRUE(team->isVisibleTo(sidebar.get()));
 
     // Open behind another tab: brought to the front, still open.
-    state->setOrgChartTabOpen(true);
-    state->setCenterPane(CenterPane::FileEditor);
+    m_state->setOrgChartTabOpen(true);
+    m_state->setCenterPane(CenterPane::FileEditor);
     team->click();
-    EXPECT_EQ(state->centerPane(), CenterPane::OrgChart);
-    EXPECT_TRUE(state->orgChartTabOpen());
+    EXPECT_EQ(m_state->centerPane(), CenterPane::OrgChart);
+    EXPECT_TRUE(m_state->orgChartTabOpen());
     team->click();
-    EXPECT_EQ(state->centerPane(), CenterPane::Terminal);
-    EXPECT_FALSE(state->orgChartTabOpen());
+    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(m_state->orgChartTabOpen());
 
-    state->setSidebarTab(SidebarTab::Sessions);
+    m_state->setSidebarTab(SidebarTab::Sessions);
     EXPECT_FALSE(team->isVisibleTo(sidebar.get()));
 }
 
@@ -520,13 +505,13 @@ TEST_F(SidebarViewTest, ANewPromptMovesItsSessionToTheTopAndShowsOnItsRow)
     AgentSession older = openSession(QStringLiteral("older"));
     older.startedAt = QDateTime::currentDateTime().addSecs(-600);
     const AgentSession newer = openSession(QStringLiteral("newer"));
-    append(*state, older);
-    append(*state, newer);
-    registerProcess(*state, older, AgentProcessStatus::waitingForInput());
+    append(*m_state, older);
+    append(*m_state, newer);
+    registerProcess(*m_state, older, AgentProcessStatus::waitingForInput());
     settle();
     EXPECT_EQ(shownNames(tab()), (QStringList {"newer", "older"}));
 
-    state->processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
+    m_state->processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
     settle();
     EXPECT_EQ(shownNames(tab()), (QStringList {"older", "newer"}));
     EXPECT_EQ(rowFor(tab(), older.id)->model().lastPrompt, QStringLiteral("Explain the failing test"));
@@ -539,17 +524,17 @@ TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
     const QString folder = openProject(QStringLiteral("shop"));
     QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
     settle();
-    ASSERT_FALSE(state->errorMessage().has_value()) << state->errorMessage()->toStdString();
-    ASSERT_EQ(state->activeSessions().size(), 1);
-    const AgentSession session = state->activeSessions().first();
+    ASSERT_FALSE(m_state->errorMessage().has_value()) << m_state->errorMessage()->toStdString();
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    const AgentSession session = m_state->activeSessions().first();
     EXPECT_EQ(session.agentName, "Terminal");
     EXPECT_EQ(session.agentId, session.id);
     EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(session.workingDirectory, folder);
-    EXPECT_EQ(state->selectedSessionId(), session.id);
-    EXPECT_EQ(state->centerPane(), CenterPane::Terminal);
-    ASSERT_EQ(state->sessionHistoryService().records().size(), 1);
-    EXPECT_EQ(state->sessionHistoryService().records().first().id, session.id);
+    EXPECT_EQ(m_state->selectedSessionId(), session.id);
+    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    ASSERT_EQ(m_state->sessionHistoryService().records().size(), 1);
+    EXPECT_EQ(m_state->sessionHistoryService().records().first().id, session.id);
     ASSERT_NE(terminalOf(session.id), nullptr);
     EXPECT_TRUE(terminalOf(session.id)->launches.front().arguments.join(' ').contains("codex"));
     EXPECT_EQ(shownNames(tab()), QStringList {"Terminal"});
@@ -558,7 +543,7 @@ TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
 TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
 {
     installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
-    NewSessionSheet sheet(*state, sidebar.get());
+    NewSessionSheet sheet(*m_state, sidebar.get());
     sheet.show();
     sheet.nameField()->setText(QStringLiteral("  Review  "));
     sheet.setWorkingDirectory(home());
@@ -568,13 +553,13 @@ TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
     QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(sheet.isVisible());
-    ASSERT_FALSE(state->errorMessage().has_value()) << state->errorMessage()->toStdString();
-    ASSERT_EQ(state->activeSessions().size(), 1);
-    const AgentSession session = state->activeSessions().first();
+    ASSERT_FALSE(m_state->errorMessage().has_value()) << m_state->errorMessage()->toStdString();
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    const AgentSession session = m_state->activeSessions().first();
     EXPECT_EQ(session.agentName, "Review");
     EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(session.workingDirectory, home());
-    EXPECT_EQ(state->selectedSessionId(), session.id);
+    EXPECT_EQ(m_state->selectedSessionId(), session.id);
     const QString commandLine = terminalOf(session.id)->launches.front().arguments.join(' ');
     EXPECT_TRUE(commandLine.contains("--search")) << commandLine.toStdString();
     EXPECT_TRUE(commandLine.contains("gpt-5.4")) << commandLine.toStdString();
@@ -587,15 +572,15 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     nightly.name = QStringLiteral("nightly");
     SessionPreset other;
     other.name = QStringLiteral("other");
-    state->setSessionPresets({nightly, other});
+    m_state->setSessionPresets({nightly, other});
     settle();
     ASSERT_EQ(tab().presetRows().size(), 2);
 
     QTest::mouseClick(tab().presetRows().first(), Qt::LeftButton);
-    ASSERT_EQ(state->activeSessions().size(), 1) << state->errorMessage().value_or(QString()).toStdString();
-    EXPECT_EQ(state->activeSessions().first().agentName, QStringLiteral("nightly"));
+    ASSERT_EQ(m_state->activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(m_state->activeSessions().first().agentName, QStringLiteral("nightly"));
 
-    SidebarStoreOperations::deleteSessionPreset(*state, nightly);
+    SidebarStoreOperations::deleteSessionPreset(*m_state, nightly);
     settle();
     ASSERT_EQ(tab().presetRows().size(), 1);
     EXPECT_EQ(tab().presetRows().first()->preset(), other);

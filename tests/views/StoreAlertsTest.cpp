@@ -1,7 +1,6 @@
-#include "AppState.h"
+#include "AppStateFixture.h"
 #include "ErrorAlert.h"
 #include "FileConflictAlert.h"
-#include "TempHomeTest.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -9,15 +8,6 @@
 #include <QMessageBox>
 
 namespace {
-OpenFile editedFile(const QString& path, const QString& content)
-{
-    OpenFile file;
-    file.url = QUrl::fromLocalFile(path);
-    file.content = content;
-    file.hasChanges = true;
-    return file;
-}
-
 void pressEscape(QWidget* widget)
 {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -25,7 +15,7 @@ void pressEscape(QWidget* widget)
 }
 }  // namespace
 
-class StoreAlertsTest : public TempHomeTest {};
+class StoreAlertsTest : public AppStateFixture {};
 
 TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
 {
@@ -66,7 +56,7 @@ TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
     AppState store;
     QWidget window;
     FileConflictAlert alert(store, &window);
-    const OpenFile file = editedFile(path, QStringLiteral("my edits\n"));
+    const OpenFile file = makeOpenFile(path, QStringLiteral("my edits\n"), true);
     store.setOpenFiles({file});
 
     store.setFileConflictFileId(file.id);
@@ -96,7 +86,7 @@ TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
     AppState store;
     QWidget window;
     FileConflictAlert alert(store, &window);
-    const OpenFile file = editedFile(path, QStringLiteral("text"));
+    const OpenFile file = makeOpenFile(path, QStringLiteral("text"), true);
     store.setOpenFiles({file});
 
     store.setFileConflictFileId(file.id);

@@ -1,11 +1,9 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
-#include "AppState.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"
 #include "terminal/TerminalTabView.h"
-#include "FakeSessionTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -45,26 +43,23 @@ TEST(PaneVisibility, ShowsOneContentByPriority)
                     == testCase.expected);
 }
 
-class TerminalTabViewTest : public TempHomeTest {
+class TerminalTabViewTest : public AppStateFixture {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        state = std::make_unique<AppState>();
-        state->setSecondaryPane(PaneState(PaneID::Secondary));
-        primary = std::make_unique<TerminalTabView>(*state, PaneID::Primary);
-        secondary = std::make_unique<TerminalTabView>(*state, PaneID::Secondary);
+        AppStateFixture::SetUp();
+        startStore().setSecondaryPane(PaneState(PaneID::Secondary));
+        primary = std::make_unique<TerminalTabView>(*m_state, PaneID::Primary);
+        secondary = std::make_unique<TerminalTabView>(*m_state, PaneID::Secondary);
     }
 
     void TearDown() override
     {
         secondary.reset();
         primary.reset();
-        state.reset();
-        TempHomeTest::TearDown();
+        AppStateFixture::TearDown();
     }
 
-    std::unique_ptr<AppState> state;
     std::unique_ptr<TerminalTabView> primary;
     std::unique_ptr<TerminalTabView> secondary;
 };
@@ -74,7 +69,7 @@ TEST_F(TerminalTabViewTest, DisplaysTheSelectedSessionOfItsOwnPaneElseItsLastSes
     const AgentSession a = sessionIn(PaneID::Primary, QStringLiteral("a"));
     const AgentSession b = sessionIn(PaneID::Primary, QStringLiteral("b"));
     const AgentSession c = sessionIn(PaneID::Secondary, QStringLiteral("c"));
-    state->setActiveSessions({a, c, b});
+    m_state->setActiveSessions({a, c, b});
 
     struct Case {
         std::optional<QUuid> selected;
@@ -87,13 +82,13 @@ TEST_F(TerminalTabViewTest, DisplaysTheSelectedSessionOfItsOwnPaneElseItsLastSes
         {QUuid::createUuid(), b.id},   // selected session was closed
     };
     for (const Case& testCase : cases) {
-        state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = testCase.selected; });
+        m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = testCase.selected; });
         EXPECT_EQ(primary->displayedSessionId(), testCase.displayed);
     }
     EXPECT_EQ(secondary->displayedSessionId(), c.id);
     EXPECT_EQ(primary->paneSessions().size(), 2);
 
-    state->setActiveSessions({c});
+    m_state->setActiveSessions({c});
     EXPECT_EQ(primary->displayedSessionId(), std::nullopt);
     EXPECT_TRUE(primary->visibility().empty);
 }
@@ -102,10 +97,10 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
 {
     writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
                   "---\nname: Reviewer\ndescription: Reviews code\n---\nReview.\n");
-    state->reloadAgents();
-    ASSERT_EQ(state->agents().size(), 1);
-    const Agent agent = state->agents().first();
-    state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
+    m_state->reloadAgents();
+    ASSERT_EQ(m_state->agents().size(), 1);
+    const Agent agent = m_state->agents().first();
+    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
     primary->show();
 
     // No session at all: the start placeholder.
@@ -115,7 +110,7 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
 
     // Another agent's session: its terminal under the start panel.
     const AgentSession other = sessionIn(PaneID::Primary, QStringLiteral("other"));
-    state->setActiveSessions({other});
+    m_state->setActiveSessions({other});
     EXPECT_TRUE(primary->selectedAgentNeedsStart());
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
     EXPECT_EQ(primary->terminalLayer()->content().sessionId, other.id);
@@ -123,29 +118,29 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
     EXPECT_EQ(primary->terminalLayer()->content().agentToStart->id, agent.id);
 
     // Once the agent has a session in the pane, or a session is selected, the normal form returns.
-    state->setActiveSessions({other, sessionIn(PaneID::Primary, QStringLiteral("Reviewer"), agent.id)});
+    m_state->setActiveSessions({other, sessionIn(PaneID::Primary, QStringLiteral("Reviewer"), agent.id)});
     EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
-    state->setActiveSessions({other});
-    state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = other.id; });
+    m_state->setActiveSessions({other});
+    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = other.id; });
     EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
 }
 
 TEST_F(TerminalTabViewTest, TheMemoryBannerWinsOverTheResumeBannerWhichNeedsAStoppedResumableSession)
 {
     const AgentSession session = sessionIn(PaneID::Primary, QStringLiteral("a"));
-    state->setActiveSessions({session});
+    m_state->setActiveSessions({session});
     PaneTerminalLayer* layer = primary->terminalLayer();
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
 
     auto* process = new AgentProcess(session.agentId);
-    state->processManager().registerProcess(session.id, process);
+    m_state->processManager().registerProcess(session.id, process);
     process->setStatus(AgentProcessStatus::stopped(0));
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
     process->setClaudeResumeId(QStringLiteral("resume-1"));
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::Resume);
-    state->setMemoryExtractingSessions({session.id});
+    m_state->setMemoryExtractingSessions({session.id});
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::SavingMemories);
-    state->setMemoryExtractingSessions({});
+    m_state->setMemoryExtractingSessions({});
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::Resume);
     process->setStatus(AgentProcessStatus::running());
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
@@ -155,22 +150,22 @@ TEST_F(TerminalTabViewTest, CreationSessionsShowTheBannerForTheirKind)
 {
     AgentSession creation = sessionIn(PaneID::Primary, QStringLiteral("create"));
     creation.isCreationSession = true;
-    state->setActiveSessions({creation});
+    m_state->setActiveSessions({creation});
     EXPECT_TRUE(primary->terminalLayer()->content().showCreationBanner);
     EXPECT_EQ(primary->terminalLayer()->content().creationKind, CreationType::Agent);
     CreationSession kind;
     kind.creationType = CreationType::Skill;
-    state->setCreationSession(kind);
+    m_state->setCreationSession(kind);
     EXPECT_EQ(primary->terminalLayer()->content().creationKind, CreationType::Skill);
 }
 
 TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
 {
     const AgentSession session = sessionIn(PaneID::Primary, QStringLiteral("a"));
-    state->setActiveSessions({session});
+    m_state->setActiveSessions({session});
     primary->show();
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
-    state->updatePane(PaneID::Primary, [](PaneState& pane) {
+    m_state->updatePane(PaneID::Primary, [](PaneState& pane) {
         pane.settingsTabOpen = true;
         pane.centerPane = CenterPane::Settings;
     });
@@ -178,25 +173,25 @@ TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
     EXPECT_NE(settings, primary->terminalLayer());
     EXPECT_TRUE(primary->visibility().terminal);
     // Org chart centre without its tab: nothing in front.
-    state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    m_state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
     EXPECT_EQ(primary->frontContent(), nullptr);
-    state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    m_state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
 }
 
 TEST_F(TerminalTabViewTest, ActivatingAPaneWritesOnlyARealChange)
 {
     int changes = 0;
-    QObject::connect(state.get(), &AppState::activePaneIdChanged, [&] { ++changes; });
+    QObject::connect(m_state.get(), &AppState::activePaneIdChanged, [&] { ++changes; });
     primary->activatePane();
     EXPECT_EQ(changes, 0);
     secondary->activatePane();
-    EXPECT_EQ(state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
     EXPECT_EQ(changes, 1);
-    state->setActivePaneId(PaneID::Primary);
-    state->setSecondaryPane(std::nullopt);
+    m_state->setActivePaneId(PaneID::Primary);
+    m_state->setSecondaryPane(std::nullopt);
     secondary->activatePane();
-    EXPECT_EQ(state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
 }
 
 TEST(PaneTerminalLayer, AttachedPathsAreTypedAsTheyAreWithoutControlCharacters)

@@ -1,11 +1,7 @@
-#include "AppState.h"
-#include "JsonDate.h"
-#include "ProjectListFile.h"
-#include "TempHomeTest.h"
+#include "AppStateFixture.h"
 #include "TopBarView.h"
 #include "panes/PaneTabStrip.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
@@ -28,19 +24,7 @@ QStringList menuTexts(QMenu* menu)
 
 }  // namespace
 
-class TopBarViewTest : public TempHomeTest {
-protected:
-    Project registerProject(const QString& name)
-    {
-        const QString folder = home() + QLatin1Char('/') + name;
-        QDir().mkpath(folder);
-        Project project {QUuid::createUuid(), name, Project::directoryUrl(folder), JsonDate::fromReferenceSeconds(700000000)};
-        QList<Project> projects = ProjectListFile().load().projects;
-        projects.append(project);
-        EXPECT_FALSE(ProjectListFile().save(projects).has_value());
-        return project;
-    }
-};
+using TopBarViewTest = AppStateFixture;
 
 TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurrentOneOff)
 {
@@ -82,8 +66,7 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
     bar.openProjectViaPanel();
     EXPECT_FALSE(appState.projectSelection().isProject());
 
-    const QString folder = home() + QStringLiteral("/work/app");
-    QDir().mkpath(folder);
+    const QString folder = makeHomeFolder(QStringLiteral("work/app"));
     QString asked;
     bar.setFolderChooser([&](QWidget*, const QString& message) -> std::optional<QString> {
         asked = message;
@@ -130,10 +113,7 @@ TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
     const QByteArray shotPath = qgetenv("BRINDLOW_SCREENSHOT");
     registerProject(QStringLiteral("brindlow-demo"));
     AppState appState;
-    AgentSession first;
-    first.id = QUuid::createUuid();
-    first.agentId = QUuid::createUuid();
-    first.agentName = QStringLiteral("Reviewer");
+    const AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("Reviewer"));
     AgentSession second = first;
     second.id = QUuid::createUuid();
     appState.setActiveSessions({first, second});

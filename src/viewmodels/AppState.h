@@ -284,14 +284,16 @@ public:
     SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
 
     // Selection. Each first saves pending edits: the agent editor's text, the agent copy, the skill copy.
+    // The argument is taken by value, since that save may replace the catalogue a caller's reference
+    // points into.
     // Selects the agent in the active pane, keeping an agent editor or org chart in its centre.
-    void selectAgent(const Agent& agent);
+    void selectAgent(Agent agent);
     // Selects the agent in the active pane and opens the agent editor on its prompt.
-    void showAgentEditor(const Agent& agent);
+    void showAgentEditor(Agent agent);
     // Selects the skill in the active pane and opens the skill editor on it.
-    void selectSkill(const Skill& skill);
+    void selectSkill(Skill skill);
     // Opens the schedule editor on a local schedule and selects the first agent of the schedule's name.
-    void showScheduleEditor(const AgentSchedule& schedule);
+    void showScheduleEditor(AgentSchedule schedule);
     // Shows the tab in its own pane, which takes the focus, and selects the tab's agent (found by file
     // path when its id is gone); a creation tab leaves the agent selection alone. Nothing for an
     // unknown id.

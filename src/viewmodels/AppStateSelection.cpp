@@ -54,7 +54,7 @@ void AppState::savePendingEdits()
 // are written: the caller's value may predate that write, and as the new editing copy it would count
 // as a change and later be written back over the user's edits.
 
-void AppState::selectAgent(const Agent& agent)
+void AppState::selectAgent(Agent agent)
 {
     savePendingEdits();
     const Agent current = listedAgent(agent.id).value_or(agent);
@@ -65,7 +65,7 @@ void AppState::selectAgent(const Agent& agent)
         setCenterPane(CenterPane::Terminal);
 }
 
-void AppState::showAgentEditor(const Agent& agent)
+void AppState::showAgentEditor(Agent agent)
 {
     savePendingEdits();
     const Agent current = listedAgent(agent.id).value_or(agent);
@@ -81,7 +81,7 @@ void AppState::showAgentEditor(const Agent& agent)
     setCenterPane(CenterPane::AgentEditor);
 }
 
-void AppState::selectSkill(const Skill& skill)
+void AppState::selectSkill(Skill skill)
 {
     savePendingEdits();
     Skill current = skill;
@@ -100,7 +100,7 @@ void AppState::selectSkill(const Skill& skill)
     setCenterPane(CenterPane::SkillEditor);
 }
 
-void AppState::showScheduleEditor(const AgentSchedule& schedule)
+void AppState::showScheduleEditor(AgentSchedule schedule)
 {
     savePendingEdits();
     setSelectedSkillId(std::nullopt);

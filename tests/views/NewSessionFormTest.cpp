@@ -136,7 +136,7 @@ TEST_F(NewSessionFormTest, ManualModeRunsOnlyTheTrimmedCommand)
     // An empty command is passed on as it is; the store decides.
     form.rawCommand = QStringLiteral(" \n ");
     form.workingDirectory.clear();
-    const auto& empty = std::get<ManualSessionPlan>(form.plan(ProjectSelection::all(), kBoth));
+    const ManualSessionPlan empty = std::get<ManualSessionPlan>(form.plan(ProjectSelection::all(), kBoth));
     EXPECT_EQ(empty.rawCommand, "");
     EXPECT_EQ(empty.workingDirectory, "");
 

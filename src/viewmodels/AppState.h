@@ -12,7 +12,7 @@
 #include "GitBranch.h"
 #include "GitChangedFile.h"
 #include "GitStatus.h"
-#include "InspectorTarget.h"
+#include "SidePanelTarget.h"
 #include "OpenFile.h"
 #include "PaneState.h"
 #include "ProcessManagerError.h"
@@ -81,7 +81,7 @@ public:
     using ProjectSelection = ::ProjectSelection;
     using SidebarTab = ::SidebarTab;
     using EditorOption = ::EditorOption;
-    using InspectorTarget = ::InspectorTarget;
+    using SidePanelTarget = ::SidePanelTarget;
 
     // Builds the services, reads the stored editor preferences and runs the start-up steps. A control
     // request or watcher event that arrives meanwhile is handled once construction has returned.
@@ -233,7 +233,7 @@ public:
 
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
-    InspectorTarget inspectorTarget() const;
+    SidePanelTarget inspectorTarget() const;
     // The catalogue's agent (skill) with the active pane's selected id; none when nothing or an id that
     // is no longer listed is selected.
     std::optional<Agent> selectedAgent() const;

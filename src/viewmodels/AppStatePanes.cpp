@@ -21,14 +21,14 @@ QSet<QUuid> AppState::visibleSessionIds() const
     return visible;
 }
 
-InspectorTarget AppState::inspectorTarget() const
+SidePanelTarget AppState::inspectorTarget() const
 {
     const PaneState active = pane(m_activePaneId);
     if (active.selectedSkillId)
-        return InspectorTarget::Skill;
+        return SidePanelTarget::Skill;
     if (active.selectedAgentId)
-        return InspectorTarget::Agent;
-    return InspectorTarget::None;
+        return SidePanelTarget::Agent;
+    return SidePanelTarget::None;
 }
 
 std::optional<PaneID> AppState::paneOwningSession(const QUuid& sessionId) const

@@ -193,13 +193,13 @@ void AppCommands::refresh()
 void AppCommands::revert()
 {
     switch (m_appState.inspectorTarget()) {
-    case InspectorTarget::Agent:
+    case SidePanelTarget::Agent:
         m_appState.setEditingAgent(SelectedDefinitions::agent(m_appState));
         break;
-    case InspectorTarget::Skill:
+    case SidePanelTarget::Skill:
         m_appState.setEditingSkill(SelectedDefinitions::skill(m_appState));
         break;
-    case InspectorTarget::None:
+    case SidePanelTarget::None:
         break;
     }
     if (m_appState.centerPane() == CenterPane::AgentEditor)

@@ -6,7 +6,7 @@
 #include "ErrorAlert.h"
 #include "FileConflictAlert.h"
 #include "FileCreationShortcuts.h"
-#include "InspectorRouter.h"
+#include "SidePanelRouter.h"
 #include "SidePanels.h"
 #include "ToastView.h"
 #include "sidebar/SidebarView.h"
@@ -32,7 +32,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
       m_centerArea(new CenterPaneArea(store, this)),
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
-      m_inspector(new InspectorRouter(store, this)),
+      m_inspector(new SidePanelRouter(store, this)),
       m_toast(nullptr),
       m_shortcuts(new FileCreationShortcuts(
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))

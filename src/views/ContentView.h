@@ -5,7 +5,7 @@
 
 class AppState;
 class FileCreationShortcuts;
-class InspectorRouter;
+class SidePanelRouter;
 class SidePanels;
 class ToastView;
 
@@ -15,8 +15,9 @@ class ToastView;
 //
 // The top bar, the sidebar and the centre area are slots: the centre holds the CenterPaneArea, the
 // top bar and the sidebar an empty placeholder until their views are put in with the setters; the
-// inspector is an InspectorRouter whose two inspectors are put in the same way. Views placed here take the store and sidePanels() to read and flip the
-// panel flags; hiding a panel gives its width (and its divider) to the centre area.
+// inspector is a SidePanelRouter whose two inspectors are put in the same way. Views placed here take
+// the store and sidePanels() to read and flip the panel flags; hiding a panel gives its width (and its
+// divider) to the centre area.
 class ContentView : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ public:
     QWidget* topBar() const { return m_topBar; }
     QWidget* sidebar() const { return m_sidebar; }
     QWidget* centerArea() const { return m_centerArea; }
-    InspectorRouter* inspector() const { return m_inspector; }
+    SidePanelRouter* inspector() const { return m_inspector; }
 
     SidePanels& sidePanels() const { return *m_panels; }
     FileCreationShortcuts& fileCreationShortcuts() const { return *m_shortcuts; }
@@ -57,7 +58,7 @@ private:
     QWidget* m_sidebarDivider;
     QWidget* m_centerArea;
     QWidget* m_inspectorDivider;
-    InspectorRouter* m_inspector;
+    SidePanelRouter* m_inspector;
     ToastView* m_toast;
     FileCreationShortcuts* m_shortcuts;
     QString m_title;

@@ -64,20 +64,20 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
     for (const auto& [before, after] : cases) {
         state.selectSkill(state.skills().first());
         state.setCenterPane(before);
-        EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+        EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
         state.selectAgent(writer);
         EXPECT_EQ(state.centerPane(), after) << toRaw(before).toStdString();
         EXPECT_EQ(state.selectedAgent()->id, writer.id);
         EXPECT_FALSE(state.selectedSkill().has_value());
-        EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Agent);
+        EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Agent);
         EXPECT_EQ(state.editingAgent()->id, writer.id);
     }
     // A pane with both selected shows the skill's inspector; with neither, none.
     state.setSelectedSkillId(state.skills().first().id);
-    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+    EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
     state.setSelectedSkillId(std::nullopt);
     state.setSelectedAgentId(std::nullopt);
-    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::None);
+    EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::None);
 }
 
 TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingEdit)

@@ -372,7 +372,7 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
     state.selectSkill(state.skills().first());
     EXPECT_EQ(state.centerPane(), CenterPane::SkillEditor);
     EXPECT_EQ(state.skillEditorTabName(), QStringLiteral("pdf"));
-    EXPECT_EQ(state.inspectorTarget(), InspectorTarget::Skill);
+    EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
     EXPECT_FALSE(state.skillHasChanges());
     Skill edited = *state.editingSkill();
     edited.description = QStringLiteral("Reads and writes PDFs");

@@ -1,6 +1,6 @@
 #include "AppState.h"
 #include "ContentView.h"
-#include "InspectorRouter.h"
+#include "SidePanelRouter.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
 #include "SidePanels.h"
@@ -91,7 +91,7 @@ TEST_F(ContentViewTest, ViewsPutIntoTheSlotsReplaceThePlaceholders)
 TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)
 {
     AppState store;
-    InspectorRouter router(store);
+    SidePanelRouter router(store);
     QWidget* agent = router.agentInspector();
     QWidget* skill = router.skillInspector();
     EXPECT_EQ(router.currentInspector(), agent);

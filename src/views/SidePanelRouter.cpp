@@ -1,10 +1,10 @@
-#include "InspectorRouter.h"
+#include "SidePanelRouter.h"
 
 #include "AppState.h"
 
 #include <QStackedLayout>
 
-InspectorRouter::InspectorRouter(AppState& store, QWidget* parent)
+SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_stack(new QStackedLayout(this)),
@@ -15,26 +15,26 @@ InspectorRouter::InspectorRouter(AppState& store, QWidget* parent)
     m_skillInspector->setObjectName(QStringLiteral("skillInspectorSlot"));
     m_stack->addWidget(m_agentInspector);
     m_stack->addWidget(m_skillInspector);
-    connect(&m_store, &AppState::activePaneChanged, this, &InspectorRouter::route);
+    connect(&m_store, &AppState::activePaneChanged, this, &SidePanelRouter::route);
     route();
 }
 
-void InspectorRouter::setAgentInspector(QWidget* inspector)
+void SidePanelRouter::setAgentInspector(QWidget* inspector)
 {
     replace(m_agentInspector, inspector);
 }
 
-void InspectorRouter::setSkillInspector(QWidget* inspector)
+void SidePanelRouter::setSkillInspector(QWidget* inspector)
 {
     replace(m_skillInspector, inspector);
 }
 
-QWidget* InspectorRouter::currentInspector() const
+QWidget* SidePanelRouter::currentInspector() const
 {
     return m_stack->currentWidget();
 }
 
-void InspectorRouter::replace(QWidget*& slot, QWidget* inspector)
+void SidePanelRouter::replace(QWidget*& slot, QWidget* inspector)
 {
     const int index = m_stack->indexOf(slot);
     m_stack->insertWidget(index, inspector);
@@ -44,8 +44,8 @@ void InspectorRouter::replace(QWidget*& slot, QWidget* inspector)
     route();
 }
 
-void InspectorRouter::route()
+void SidePanelRouter::route()
 {
-    const bool skill = m_store.inspectorTarget() == InspectorTarget::Skill;
+    const bool skill = m_store.inspectorTarget() == SidePanelTarget::Skill;
     m_stack->setCurrentWidget(skill ? m_skillInspector : m_agentInspector);
 }

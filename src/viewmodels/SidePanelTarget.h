@@ -1,4 +1,4 @@
 #pragma once
 
 // Which inspector the right-hand panel shows for the active pane.
-enum class InspectorTarget { Agent, Skill, None };
+enum class SidePanelTarget { Agent, Skill, None };

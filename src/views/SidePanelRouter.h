@@ -7,10 +7,10 @@ class QStackedLayout;
 
 // The right-hand panel: the skill inspector while the active pane has a skill selected, else the
 // agent inspector (also when nothing is selected). Both inspectors are kept; only one is shown.
-class InspectorRouter : public QWidget {
+class SidePanelRouter : public QWidget {
     Q_OBJECT
 public:
-    explicit InspectorRouter(AppState& store, QWidget* parent = nullptr);
+    explicit SidePanelRouter(AppState& store, QWidget* parent = nullptr);
 
     // Puts an inspector in place of the current one of its kind, which is deleted; the router owns it.
     void setAgentInspector(QWidget* inspector);

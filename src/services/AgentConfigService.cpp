@@ -3,15 +3,14 @@
 #include "AtomicFile.h"
 #include "DefinitionFile.h"
 #include "Logger.h"
+#include "Utf8Text.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTextCodec>
 
 #include <limits>
 
@@ -29,18 +28,12 @@ const QSet<QString>& writtenKeys()
     return keys;
 }
 
+// An agent file saved with a byte-order mark still starts with its front matter.
 std::optional<QString> readUtf8File(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return std::nullopt;
+    std::optional<QString> text = Utf8Text::readFile(path);
+    if (text && text->startsWith(QChar(0xFEFF)))
+        text->remove(0, 1);
     return text;
 }
 

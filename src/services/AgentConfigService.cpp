@@ -3,7 +3,6 @@
 #include "AtomicFile.h"
 #include "DefinitionFile.h"
 #include "Logger.h"
-#include "Utf8Text.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
 
@@ -26,15 +25,6 @@ const QSet<QString>& writtenKeys()
         "mcpServers", "currentDirectory", "memory", "memoryLimit", "sortOrder", "customFlags", "defaultProvider",
         "rawCommand"};
     return keys;
-}
-
-// An agent file saved with a byte-order mark still starts with its front matter.
-std::optional<QString> readUtf8File(const QString& path)
-{
-    std::optional<QString> text = Utf8Text::readFile(path);
-    if (text && text->startsWith(QChar(0xFEFF)))
-        text->remove(0, 1);
-    return text;
 }
 
 std::optional<int> intValue(const YamlValue* value)
@@ -428,7 +418,7 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
         if (!name.endsWith(QLatin1String(".md")) || name.size() <= 3)
             continue;
         const QString path = folder + QLatin1Char('/') + name;
-        const auto text = readUtf8File(path);
+        const auto text = DefinitionFile::readText(path);
         const auto agent = text ? parseAgentContent(*text, path, scope) : std::nullopt;
         if (agent) {
             result.agents.append(*agent);

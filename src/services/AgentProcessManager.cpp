@@ -279,9 +279,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellT
     const QString firstCommand = command.value_or(QString());
     QString firstInput;
     if (workingDirectory) {
-        QString folder = *workingDirectory;
-        folder.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-        firstInput = QStringLiteral("cd '") + folder + QStringLiteral("' && ")
+        firstInput = QStringLiteral("cd ") + LoginShell::quote(*workingDirectory) + QStringLiteral(" && ")
             + (firstCommand.isEmpty() ? QStringLiteral("clear") : firstCommand) + QLatin1Char('\n');
     } else if (!firstCommand.isEmpty()) {
         firstInput = firstCommand + QLatin1Char('\n');

@@ -3,10 +3,10 @@
 #include "AgentToolSettings.h"
 #include "LoginShell.h"
 #include "Settings.h"
+#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -20,15 +20,6 @@ bool isExecutableFile(const QString& path)
     return info.isAbsolute() && info.isFile() && info.isExecutable();
 }
 
-std::optional<QString> decodeUtf8(const QByteArray& bytes)
-{
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return std::nullopt;
-    return text;
-}
-
 std::optional<QString> runLoginShell(const QString& command, int timeoutMs)
 {
     LoginShell::Options options;
@@ -36,7 +27,7 @@ std::optional<QString> runLoginShell(const QString& command, int timeoutMs)
     const LoginShell::Result result = LoginShell::run(command, options);
     if (!result.started || result.timedOut)
         return std::nullopt;
-    return decodeUtf8(result.standardOutput);
+    return Utf8Text::decode(result.standardOutput);
 }
 
 const SettingKey<QString>& overrideKey(CLIProviderType provider)

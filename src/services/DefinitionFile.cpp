@@ -2,6 +2,7 @@
 
 #include "AgentConfigService.h"
 #include "Frontmatter.h"
+#include "Utf8Text.h"
 #include "YamlWriter.h"
 
 #include <QDebug>
@@ -12,6 +13,14 @@ bool isUsableName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+std::optional<QString> readText(const QString& path)
+{
+    std::optional<QString> text = Utf8Text::readFile(path);
+    if (text && text->startsWith(QChar(0xFEFF)))
+        text->remove(0, 1);
+    return text;
 }
 
 std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefix)

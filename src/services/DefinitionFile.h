@@ -15,6 +15,10 @@ namespace DefinitionFile {
 // holding a "/" or a NUL character.
 bool isUsableName(const QString& name);
 
+// The file's text, strict UTF-8, a leading byte-order mark dropped so that the front matter comes first;
+// nothing when it cannot be read or is not valid UTF-8.
+std::optional<QString> readText(const QString& path);
+
 struct Parsed {
     YamlDocument frontmatter;
     QString body;

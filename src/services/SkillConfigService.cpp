@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <limits>
@@ -45,19 +44,6 @@ void makeLink(const QString& target, const QString& linkPath)
 {
     QDir().mkpath(QFileInfo(linkPath).absolutePath());
     QFile::link(QDir::cleanPath(QFileInfo(target).absoluteFilePath()), linkPath);
-}
-
-std::optional<QString> readUtf8(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return std::nullopt;
-    return text;
 }
 
 QList<Skill> withoutRepeatedNames(const QList<Skill>& skills)
@@ -163,7 +149,7 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
         const QString file = entry.absoluteFilePath() + QLatin1Char('/') + skillFileName;
         if (!QFileInfo::exists(file))
             continue;
-        const auto text = readUtf8(file);
+        const auto text = DefinitionFile::readText(file);
         if (!text)
             continue;
         if (auto skill = parseSkillContent(*text, file, scope))

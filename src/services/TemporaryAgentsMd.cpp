@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
 #include "Logger.h"
+#include "Utf8Text.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextCodec>
 #include <QUuid>
 
 #include <cstdio>
@@ -60,16 +60,6 @@ void storeRecord(const QString& agentsMdPath, const QByteArray& written, const s
     QString error;
     if (!AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact), &error))
         Logger(QStringLiteral("AgentProcessManager")).warning(error);
-}
-
-std::optional<QString> decodeUtf8(const QByteArray& bytes)
-{
-    // A byte-order mark stays part of the text, so that the project's file is kept byte for byte.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
-        return std::nullopt;
-    return text;
 }
 
 // The project's own text inside a file that begins with the marker. When the file is exactly what was
@@ -124,7 +114,7 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
         QFile file(path);
         const bool readable = file.open(QIODevice::ReadOnly);
         const QByteArray bytes = readable ? file.readAll() : QByteArray();
-        const std::optional<QString> text = readable ? decodeUtf8(bytes) : std::nullopt;
+        const std::optional<QString> text = readable ? Utf8Text::decode(bytes) : std::nullopt;
         if (!text && !(existing.isSymLink() && !existing.exists())) {
             log.warning(QStringLiteral("AGENTS.md in %1 is not readable UTF-8 text; left unchanged and the session "
                                        "starts without its agent prompt")

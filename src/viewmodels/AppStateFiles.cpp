@@ -1,19 +1,8 @@
 #include "AppState.h"
 
-#include <QFile>
-#include <QTextCodec>
+#include "Utf8Text.h"
 
 namespace {
-
-// The text of `bytes` when they are valid UTF-8 throughout.
-std::optional<QString> strictUtf8(const QByteArray& bytes)
-{
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
-        return std::nullopt;
-    return text;
-}
 
 std::shared_ptr<FileNode> nodeWithId(const QList<std::shared_ptr<FileNode>>& nodes, const QUuid& id)
 {
@@ -41,10 +30,7 @@ void AppState::reloadFileFromDisk(const QUuid& fileId)
     for (int index = 0; index < m_openFiles.size(); ++index) {
         if (m_openFiles[index].id != fileId)
             continue;
-        QFile onDisk(m_openFiles[index].url.toLocalFile());
-        if (!onDisk.open(QIODevice::ReadOnly))
-            return;
-        const auto text = strictUtf8(onDisk.readAll());
+        const std::optional<QString> text = Utf8Text::readFile(m_openFiles[index].url.toLocalFile());
         if (!text)
             return;
         QList<OpenFile> files = m_openFiles;

@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "AgentProcessManager.h"
+#include "CatalogList.h"
 #include "SessionPresetService.h"
 
 #include <algorithm>
@@ -56,13 +57,8 @@ void AppState::deleteSessionPreset(const SessionPreset& preset)
 void AppState::moveSessionPreset(const QUuid& fromId, const QUuid& toId)
 {
     QList<SessionPreset> presets = m_sessionPresets;
-    const int from = indexOfPreset(presets, fromId);
-    const int to = indexOfPreset(presets, toId);
-    if (from < 0 || to < 0 || from == to)
+    if (!CatalogList::moveBefore(presets, fromId, toId))
         return;
-    // The dragged preset always lands just before the target, whichever way it moves.
-    const SessionPreset moved = presets.takeAt(from);
-    presets.insert(indexOfPreset(presets, toId), moved);
     setSessionPresets(presets);
     SessionPresetService().savePresets(m_sessionPresets);
 }

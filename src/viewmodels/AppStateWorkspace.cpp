@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
+#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,10 +270,12 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
         }
         if (file.kind != FileKind::Text)
             return;
-        QFile onDisk(file.url.toLocalFile());
-        if (!onDisk.open(QIODevice::ReadOnly))
+        // Text that is no longer valid UTF-8 is not taken: patched with replacement characters, the
+        // next save would write them over the file's real bytes.
+        const std::optional<QString> text = Utf8Text::readFile(file.url.toLocalFile());
+        if (!text)
             return;
-        file.content = QString::fromUtf8(onDisk.readAll());
+        file.content = *text;
         emit openFilesChanged();
         return;
     }

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "CLIProviderLabel.h"
 #include "L10nEnvironment.h"
+#include "PaneTabDrag.h"
 #include "PaneTabOrder.h"
 #include "PointingHandCursor.h"
 #include "StripTab.h"
@@ -235,21 +236,16 @@ void PaneTabStrip::refresh()
             tab = new StripTab(session.id, this);
             const QUuid id = session.id;
             tab->onClick = [this, id] {
-                for (const AgentSession& s : m_appState.activeSessions()) {
-                    if (s.id == id)
-                        return selectSession(s);
-                }
+                if (const std::optional<AgentSession> session = activeSession(id))
+                    selectSession(*session);
             };
             tab->onDoubleClick = [this, id] { startRename(id); };
             tab->onClose = [this, id] { m_appState.closeTab(id); };
             tab->onContextMenu = [this, id](const QPoint& at) {
-                for (const AgentSession& s : m_appState.activeSessions()) {
-                    if (s.id == id) {
-                        QMenu* menu = sessionMenu(s, this);
-                        menu->setAttribute(Qt::WA_DeleteOnClose);
-                        menu->popup(at);
-                        return;
-                    }
+                if (const std::optional<AgentSession> session = activeSession(id)) {
+                    QMenu* menu = sessionMenu(*session, this);
+                    menu->setAttribute(Qt::WA_DeleteOnClose);
+                    menu->popup(at);
                 }
             };
             tab->onDragStart = [this, tab] { beginDrag(tab); };
@@ -277,8 +273,10 @@ void PaneTabStrip::refresh()
             ++it;
             continue;
         }
+        // Only the state: cancelRename() would refresh and free this very entry mid-loop. The field goes
+        // with its tab.
         if (m_renamingSessionId == it.key())
-            cancelRename();
+            m_renamingSessionId.reset();
         disconnect(m_statusWatches.take(it.key()).connection);
         it.value()->hide();
         it.value()->deleteLater();
@@ -476,7 +474,7 @@ void PaneTabStrip::addEditorTabs(QList<StripTab*>& order)
     }
 }
 
-void PaneTabStrip::selectSession(const AgentSession& session)
+void PaneTabStrip::selectSession(AgentSession session)
 {
     activatePane();
     const QUuid id = session.id;
@@ -498,7 +496,7 @@ void PaneTabStrip::selectSession(const AgentSession& session)
         m_appState.updatePane(m_paneId, [](PaneState& p) { p.selectedAgentId.reset(); });
 }
 
-void PaneTabStrip::closeFile(const OpenFile& file)
+void PaneTabStrip::closeFile(OpenFile file)
 {
     if (UnsavedFilePrompt::mayClose(window(), file))
         emit closeFileTabRequested(file.id);
@@ -509,11 +507,7 @@ void PaneTabStrip::startRename(const QUuid& sessionId)
     StripTab* tab = m_sessionTabs.value(sessionId);
     if (!tab)
         return;
-    std::optional<AgentSession> session;
-    for (const AgentSession& s : m_appState.activeSessions()) {
-        if (s.id == sessionId)
-            session = s;
-    }
+    const std::optional<AgentSession> session = activeSession(sessionId);
     if (!session || session->isCreationSession)
         return;
     if (m_renamingSessionId)
@@ -668,19 +662,22 @@ void PaneTabStrip::reorderFiles(const QUuid& draggedId, const QUuid& targetId)
 void PaneTabStrip::beginDrag(StripTab* tab)
 {
     const bool isSession = m_sessionTabs.value(tab->id()) == tab;
-    auto* data = new QMimeData;
+    QMimeData* data = nullptr;
     if (isSession && m_appState.isTabSortEnabled()) {
         // Sorted tabs can be neither reordered nor moved: the drag carries nothing.
+        data = new QMimeData;
     } else {
         if (isSession)
             m_draggingSessionId = tab->id();
         else
             m_draggingFileId = tab->id();
         m_appState.setDraggingTabSourcePane(m_paneId);
-        data->setText(tab->id().toString(QUuid::WithoutBraces).toUpper());
+        data = PaneTabDrag::mimeData(tab->id());
         tab->setDimmed(true);
     }
-    auto* drag = new QDrag(tab);
+    // Owned by the strip: a drop on the other pane moves the tab away and deletes its button
+    // before exec() returns.
+    auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
     // A drag that ended elsewhere (cancelled, or taken by the other pane) leaves no tab half drawn.

@@ -92,8 +92,9 @@ private:
     std::optional<AgentSession> activeSession(const QUuid& sessionId) const;
     void showStateIcon(StripTab* tab, const AgentSession& session);
     void followProcessStatus(const QUuid& sessionId);
-    void selectSession(const AgentSession& session);
-    void closeFile(const OpenFile& file);
+    // Both take copies: selecting and the unsaved-file question can replace the store's lists.
+    void selectSession(AgentSession session);
+    void closeFile(OpenFile file);
     void addEditorTabs(QList<StripTab*>& order);
     StripTab* editorTab(const QString& key);
     void beginDrag(StripTab* tab);

@@ -188,6 +188,8 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
 
 void PaneTerminalLayer::setContent(const Content& content)
 {
+    // Refreshed on many store and process signals; the texts depend only on the kind of creation.
+    const bool creationKindChanged = content.creationKind != m_content.creationKind;
     m_content = content;
     const bool startForm = content.agentToStart.has_value();
     m_dimming->setEnabled(startForm);
@@ -199,7 +201,8 @@ void PaneTerminalLayer::setContent(const Content& content)
     m_attachButton->setVisible(!startForm);
     m_memoryBanner->setVisible(!startForm && content.bottomBanner == BottomBanner::SavingMemories);
     m_resumeBanner->setVisible(!startForm && content.bottomBanner == BottomBanner::Resume);
-    retranslate();
+    if (creationKindChanged)
+        retranslate();
     m_host->showTerminal(content.sessionId);
 }
 

@@ -1,5 +1,7 @@
 #include "HookInput.h"
 
+#include "WireJson.h"
+
 #include <nlohmann/json.hpp>
 
 namespace HookInput {
@@ -7,14 +9,6 @@ namespace HookInput {
 namespace {
 
 constexpr const char* kNotHookInput = "expected the agent tool's hook input (a JSON object) on standard input";
-
-std::optional<nlohmann::json> parse(std::string_view hookJson)
-{
-    nlohmann::json input = nlohmann::json::parse(hookJson, nullptr, false);
-    if (input.is_discarded() || !input.is_object())
-        return std::nullopt;
-    return input;
-}
 
 std::optional<std::string> stringAt(const nlohmann::json& object, const char* key)
 {
@@ -56,7 +50,7 @@ std::vector<std::string> backgroundTaskNames(const nlohmann::json& input)
 
 std::variant<SessionControlRequest, std::string> statusRequest(std::string_view hookJson, const std::string& sessionId)
 {
-    const auto input = parse(hookJson);
+    const auto input = WireJson::parseObject(hookJson);
     if (!input)
         return std::string(kNotHookInput);
     auto event = stringAt(*input, "hook_event_name");
@@ -75,7 +69,7 @@ std::variant<SessionControlRequest, std::string> statusRequest(std::string_view 
 std::variant<std::optional<SessionControlRequest>, std::string> previewRequest(
     std::string_view hookJson, const std::optional<std::string>& sessionId, const std::string& currentDirectory)
 {
-    const auto input = parse(hookJson);
+    const auto input = WireJson::parseObject(hookJson);
     if (!input)
         return std::string(kNotHookInput);
     const auto toolInput = input->find("tool_input");

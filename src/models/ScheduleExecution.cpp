@@ -1,5 +1,7 @@
 #include "ScheduleExecution.h"
 
+#include "JsonRecordList.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,16 +68,5 @@ std::optional<ScheduleExecution> ScheduleExecution::fromJson(const QJsonValue& v
 
 std::optional<QList<ScheduleExecution>> ScheduleExecution::decodeList(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<ScheduleExecution> executions;
-    for (const QJsonValue& element : document.array()) {
-        const auto execution = fromJson(element);
-        if (!execution)
-            return std::nullopt;
-        executions.append(*execution);
-    }
-    return executions;
+    return JsonRecordList<ScheduleExecution>::decode(json, QStringLiteral("schedule execution"));
 }

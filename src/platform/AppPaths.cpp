@@ -9,9 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace AppPaths {
 
-// Makes `path` a folder that only this user can enter, refusing anything that is not plainly ours.
 bool ensurePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -24,10 +23,6 @@ bool ensurePrivateFolder(const QString& path)
         return false;
     return true;
 }
-
-}  // namespace
-
-namespace AppPaths {
 
 QString appSupportDirectory()
 {

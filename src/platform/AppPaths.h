@@ -16,6 +16,9 @@ QString settingsFile();
 // folder, created on first use; with `subfolder`, that folder inside it, just as private. Empty when no
 // such folder can be had safely (for example when the name is taken by a link or another user's folder).
 QString privateTemporaryDirectory(const QString& subfolder = QString());
+// Makes `path` a folder that only this user can enter (0700, owned by the user, not a link); false for
+// anything that is not plainly ours.
+bool ensurePrivateFolder(const QString& path);
 
 // The application id chosen at build time; a Debug build ends in ".dev".
 QString applicationId();

@@ -1,19 +1,16 @@
 #include "AgentCommandBuilder.h"
 
+#include "AppPaths.h"
 #include "AtomicFile.h"
 #include "Logger.h"
 #include "SessionControlPrompt.h"
 #include "TemporaryAgentsMd.h"
 #include "UuidText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -67,9 +64,7 @@ QString privateSubfolder(const QString& privateDirectory, const QString& name)
     if (privateDirectory.isEmpty())
         return QString();
     const QString path = privateDirectory + QLatin1Char('/') + name;
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    return QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? path : QString();
+    return AppPaths::ensurePrivateFolder(path) ? path : QString();
 }
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

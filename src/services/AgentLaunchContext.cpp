@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 const QLatin1String kMemoryServerScript("/app-mcp/dist/index.js");
@@ -31,9 +32,13 @@ AgentLaunchContext AgentLaunchContext::current()
     context.defaultModel = Settings::shared().value(AgentToolSettings::defaultModel);
     context.memoryServerScript = findMemoryServerScript(QCoreApplication::applicationDirPath() + QStringLiteral("/.."),
                                                         context.hostEnvironment);
-    // `node` is looked up at every launch that can use it, so a newly installed runtime is found.
-    if (context.memoryServerScript)
-        context.memoryServerRuntime = CLIPathResolver::findBinaryPath(QStringLiteral("node")).value_or(QStringLiteral("node"));
+    // `node` is looked up at every launch that can use it, so a newly installed runtime is found. The
+    // child's PATH already holds the login shell's folders and the usual install folders, so the search
+    // needs no login shell of its own on the GUI thread.
+    if (context.memoryServerScript) {
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"), context.path.split(QLatin1Char(':')));
+        context.memoryServerRuntime = node.isEmpty() ? QStringLiteral("node") : node;
+    }
     context.privateDirectory = AppPaths::privateTemporaryDirectory();
     return context;
 }

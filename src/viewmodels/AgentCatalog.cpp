@@ -118,13 +118,16 @@ void AgentCatalog::reloadAgents()
         if (!agent.filePath.isEmpty() && !idByPath.contains(agent.filePath))
             idByPath.insert(agent.filePath, agent.id);
     }
+    // Ids are new at every load, so every agent tab moves to its new id: one change for all of them.
+    QHash<QUuid, QUuid> agentIdBySession;
     for (const AgentSession& session : m_store.activeSessions()) {
         if (session.isCreationSession || session.shellType || !session.agentFilePath)
             continue;
         const auto mapped = idByPath.constFind(*session.agentFilePath);
         if (mapped != idByPath.cend() && *mapped != session.agentId)
-            m_store.setSessionAgentId(session.id, *mapped);
+            agentIdBySession.insert(session.id, *mapped);
     }
+    m_store.setSessionAgentIds(agentIdBySession);
 
     const QMap<QString, QString> overrides = localDirectories();
     for (Agent& agent : loaded) {

@@ -4,6 +4,7 @@
 #include "AgentSession.h"
 #include "Project.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -30,7 +31,8 @@ public:
     virtual void loadProject(const Project& project) = 0;
 
     virtual QList<AgentSession> activeSessions() const = 0;
-    virtual void setSessionAgentId(const QUuid& sessionId, const QUuid& agentId) = 0;
+    // Gives each listed tab (by session id) its new agent id, in one change of the tab list.
+    virtual void setSessionAgentIds(const QHash<QUuid, QUuid>& agentIdBySession) = 0;
     virtual void closeAllSessions(const QUuid& agentId) = 0;
 
     // An AI-assisted creation of an agent is running.

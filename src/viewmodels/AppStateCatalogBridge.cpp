@@ -33,9 +33,17 @@ QList<AgentSession> AppStateCatalogBridge::activeSessions() const
     return m_state.activeSessions();
 }
 
-void AppStateCatalogBridge::setSessionAgentId(const QUuid& sessionId, const QUuid& agentId)
+void AppStateCatalogBridge::setSessionAgentIds(const QHash<QUuid, QUuid>& agentIdBySession)
 {
-    m_state.updateSession(sessionId, [&agentId](AgentSession& session) { session.agentId = agentId; });
+    if (agentIdBySession.isEmpty())
+        return;
+    QList<AgentSession> sessions = m_state.activeSessions();
+    for (AgentSession& session : sessions) {
+        const auto mapped = agentIdBySession.constFind(session.id);
+        if (mapped != agentIdBySession.cend())
+            session.agentId = *mapped;
+    }
+    m_state.setActiveSessions(sessions);
 }
 
 void AppStateCatalogBridge::closeAllSessions(const QUuid& agentId)

@@ -17,7 +17,7 @@ public:
     void loadProject(const Project& project) override;
 
     QList<AgentSession> activeSessions() const override;
-    void setSessionAgentId(const QUuid& sessionId, const QUuid& agentId) override;
+    void setSessionAgentIds(const QHash<QUuid, QUuid>& agentIdBySession) override;
     void closeAllSessions(const QUuid& agentId) override;
 
     bool isCreatingAgent() const override;

@@ -59,12 +59,10 @@ public:
     }
 
     QList<AgentSession> activeSessions() const override { return sessions; }
-    void setSessionAgentId(const QUuid& sessionId, const QUuid& agentId) override
+    void setSessionAgentIds(const QHash<QUuid, QUuid>& agentIdBySession) override
     {
-        for (AgentSession& session : sessions) {
-            if (session.id == sessionId)
-                session.agentId = agentId;
-        }
+        for (AgentSession& session : sessions)
+            session.agentId = agentIdBySession.value(session.id, session.agentId);
     }
     void closeAllSessions(const QUuid& agentId) override { closedSessionsOf.append(agentId); }
 

@@ -50,6 +50,7 @@ TEST(TerminalLinkFinder, MapsViewportCellsOntoWrappedScrolledAndWideLines)
         QStringLiteral("aaaaaaaaa src/x.py"),  // wraps over two rows of ten columns
         QString::fromUtf8("\u65E5\u672C doc/z.md"),  // two wide characters take four cells
         QStringLiteral("last"),
+        QString::fromUtf8("e\u0301 a/b"),  // a combining accent takes no cell of its own
     };
     // Viewport starting at the first row of the wrapped line.
     EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 1, 2), QStringLiteral("src/x.py"));
@@ -57,6 +58,7 @@ TEST(TerminalLinkFinder, MapsViewportCellsOntoWrappedScrolledAndWideLines)
     EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 2, 5), QStringLiteral("doc/z.md"));
     EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 2, 1), std::nullopt);
     EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 3, 1), QStringLiteral("doc/z.md"));
+    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 5, 2), QStringLiteral("a/b"));
     // Past the end of a line, and below the last line.
     EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 3, 5), std::nullopt);
     EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 9, 0), std::nullopt);

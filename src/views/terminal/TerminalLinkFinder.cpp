@@ -43,7 +43,7 @@ int characterAtCell(const QString& line, int cell)
     const QVector<uint> codePoints = line.toUcs4();
     int index = 0;
     for (const uint codePoint : codePoints) {
-        covered += qMax(1, utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint)));
+        covered += TerminalPromptReader::codePointWidth(codePoint);
         if (covered > cell)
             return index;
         index += QChar::requiresSurrogates(codePoint) ? 2 : 1;

@@ -81,8 +81,13 @@ int cellWidth(const QString& text)
 {
     int width = 0;
     for (const uint codePoint : text.toUcs4())
-        width += qMax(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint)));
+        width += codePointWidth(codePoint);
     return width;
+}
+
+int codePointWidth(uint codePoint)
+{
+    return qMax(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint)));
 }
 
 }  // namespace TerminalPromptReader

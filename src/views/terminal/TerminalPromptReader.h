@@ -20,5 +20,8 @@ QStringList visibleLines(const QStringList& lines, int displayOffset, int rowCou
 
 // How many character cells the text takes in a terminal (wide East Asian characters take two).
 int cellWidth(const QString& text);
+// The cells of one code point, as the emulator counts them: two for a wide character, none for a
+// combining mark or a variation selector.
+int codePointWidth(uint codePoint);
 
 }  // namespace TerminalPromptReader

@@ -3,6 +3,7 @@
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
 #include "AtomicFile.h"
+#include "TypedText.h"
 
 #include <QDir>
 
@@ -34,19 +35,6 @@ std::optional<QString> writeContextFile(const QByteArray& content, QString* erro
     return path;
 }
 
-// Typed text acts as keys: a line break or escape sequence inside an agent's name would act in the
-// target before the user sees the request.
-QString withoutControlCharacters(const QString& text)
-{
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar character : text) {
-        if (character.category() != QChar::Other_Control)
-            kept.append(character);
-    }
-    return kept;
-}
-
 }  // namespace
 
 void AppState::shareContext(const QUuid& from, const QUuid& to)
@@ -69,7 +57,7 @@ void AppState::shareContext(const QUuid& from, const QUuid& to)
     }
 
     if (SessionTerminal* terminal = m_processManager->terminalView(to)) {
-        QString message = withoutControlCharacters(QStringLiteral("Sharing conversation context from %1. Please read %2 "
+        QString message = TypedText::withoutControlCharacters(QStringLiteral("Sharing conversation context from %1. Please read %2 "
                                                                   "and proceed with your work based on the content.")
                                                        .arg(sourceName, *path));
         // A shell would run the sentence as a command line at the line feed; there it waits for the

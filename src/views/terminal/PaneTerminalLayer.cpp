@@ -7,6 +7,7 @@
 #include "SymbolIcon.h"
 #include "TerminalHostView.h"
 #include "TerminalThemeColor.h"
+#include "TypedText.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>
@@ -68,17 +69,6 @@ QLabel* label(int pointSize, QFont::Weight weight, QWidget* parent)
     font.setWeight(weight);
     text->setFont(font);
     return text;
-}
-
-QString withoutControlCharacters(const QString& path)
-{
-    QString cleaned;
-    cleaned.reserve(path.size());
-    for (const QChar character : path) {
-        if (character.category() != QChar::Other_Control)
-            cleaned += character;
-    }
-    return cleaned;
 }
 
 }  // namespace
@@ -226,7 +216,7 @@ void PaneTerminalLayer::typeAttachedPaths(SessionTerminal& terminal, const QStri
     for (const QString& path : paths) {
         if (!first)
             terminal.sendText(QStringLiteral(" "));
-        terminal.sendAsInput(withoutControlCharacters(path));
+        terminal.sendAsInput(TypedText::withoutControlCharacters(path));
         first = false;
     }
 }

@@ -132,7 +132,7 @@ std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& 
     if (workingDirectory)
         return workingDirectory;
     if (const std::optional<Project>& project = m_projectSelection.project())
-        return nonEmpty(QDir::cleanPath(project->directoryPath.toLocalFile()));
+        return nonEmpty(project->folderPath());
     return std::nullopt;
 }
 

@@ -6,7 +6,6 @@
 #include "UuidText.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -19,11 +18,6 @@ QString text(const std::optional<std::string>& field)
 SessionControlResponse failure(const QString& message)
 {
     return SessionControlResponse::failure(message.toStdString());
-}
-
-QString standardized(const QString& path)
-{
-    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 std::variant<QUuid, QString> withErrorText(const std::variant<QUuid, ProcessManagerError>& launched)
@@ -126,13 +120,7 @@ std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
     const QString root = agent.projectRootDirectory();
     if (agent.scope == AgentScope::Project && !root.isEmpty() && registerProjectIfNeeded(root)) {
         // Registering may have reloaded the catalogue, which now holds the agent under its own identity.
-        const QString file = standardized(agent.filePath);
-        for (const Agent& listed : agents()) {
-            if (standardized(listed.filePath) == file) {
-                agent = listed;
-                break;
-            }
-        }
+        agent = SplitAgentResolver(agents()).preferLoaded(agent);
     }
     if (workingDirectory)
         agent.localDirectory = *workingDirectory;
@@ -161,11 +149,7 @@ std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& tit
     session.startedAt = QDateTime::currentDateTime();
     session.workingDirectory = directory.value_or(QString());
     session.cliProviderType = CLIProviderType::Claude;
-    session.paneId = m_activePaneId;
-    QList<AgentSession> sessions = m_activeSessions;
-    sessions.append(session);
-    setActiveSessions(sessions);
-    m_sessionHistoryService->recordSessionStart(session);
+    appendStartedSession(session);
     return session.id;
 }
 

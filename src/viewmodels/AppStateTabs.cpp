@@ -2,7 +2,6 @@
 
 #include "AgentProcessManager.h"
 
-#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -28,11 +27,8 @@ void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIP
     }
 
     // Not linked to an agent, or its agent is gone: the tool alone, in the same folder.
-    std::optional<QString> folder;
-    if (!original.workingDirectory.isEmpty())
-        folder = original.workingDirectory;
-    else if (const std::optional<Project>& project = m_projectSelection.project())
-        folder = QDir::cleanPath(project->directoryPath.toLocalFile());
+    const std::optional<QString> folder = sessionDirectory(
+        original.workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(original.workingDirectory));
     openLaunchedSession(m_processManager->startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
                                                           std::nullopt, std::nullopt, tool),
                         original.agentName, folder, tool);

@@ -1,6 +1,7 @@
 #include "SplitAgentResolver.h"
 
 #include "AgentConfigService.h"
+#include "Project.h"
 #include "Utf8Text.h"
 
 #include <QDir>
@@ -8,15 +9,9 @@
 
 namespace {
 
-// The one form in which folders and files are compared here.
-QString standardized(const QString& path)
-{
-    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 AgentScope scopeOfFolder(const QString& folder)
 {
-    return standardized(folder) == standardized(SplitAgentResolver::userAgentsFolder()) ? AgentScope::User
+    return Project::standardizedPath(folder) == Project::standardizedPath(SplitAgentResolver::userAgentsFolder()) ? AgentScope::User
                                                                                          : AgentScope::Project;
 }
 
@@ -54,9 +49,9 @@ std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QStri
     QStringList folders;
     QStringList seen;
     for (const QString& folder : candidates) {
-        if (seen.contains(standardized(folder)))
+        if (seen.contains(Project::standardizedPath(folder)))
             continue;
-        seen.append(standardized(folder));
+        seen.append(Project::standardizedPath(folder));
         folders.append(folder);
     }
     for (const QString& folder : folders) {
@@ -119,9 +114,9 @@ std::optional<Agent> SplitAgentResolver::parse(const QString& filePath) const
 Agent SplitAgentResolver::preferLoaded(const Agent& agent) const
 {
     Agent result = agent;
-    const QString file = standardized(agent.filePath);
+    const QString file = Project::standardizedPath(agent.filePath);
     for (const Agent& loaded : m_catalogue) {
-        if (standardized(loaded.filePath) == file) {
+        if (Project::standardizedPath(loaded.filePath) == file) {
             result = loaded;
             break;
         }

@@ -187,18 +187,19 @@ void AgentCatalog::saveLocalDirectory(const Agent& agent)
     Settings::shared().setValue(kAgentLocalDirectories, overrides);
 }
 
-void AgentCatalog::saveAgent(const Agent& agent)
+bool AgentCatalog::saveAgent(const Agent& agent)
 {
     saveLocalDirectory(agent);
     if (const auto error = m_configService.saveAgent(agent)) {
         m_store.showError(QStringLiteral("Failed to save agent: ") + error->message());
-        return;
+        return false;
     }
     const auto stored = std::find(m_agents.begin(), m_agents.end(), agent);
     if (stored != m_agents.end()) {
         *stored = agent;
         emit agentsChanged();
     }
+    return true;
 }
 
 void AgentCatalog::createAgent(const NewAgent& request)

@@ -63,7 +63,8 @@ public:
     // the same files; re-links open session tabs; ends an AI-assisted agent creation once its file appears.
     void reloadAgents();
     // Stores the working-folder override, writes the file and puts the agent in the list.
-    void saveAgent(const Agent& agent);
+    // False when the file could not be written (the error is shown).
+    bool saveAgent(const Agent& agent);
     // Writes `<agents folder>/<name>.md` (never over an existing file), reloads and opens it in the editor.
     void createAgent(const NewAgent& request);
     // A copy named "<name>-copy", "<name>-copy-2", ... that is free in the list and on disk, in the given

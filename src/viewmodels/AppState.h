@@ -277,9 +277,9 @@ public:
     // The agent copy (skill copy) holds edits that its agent (skill) in the catalogue does not have.
     bool agentHasChanges() const;
     bool skillHasChanges() const;
-    // Write the definition and put it into the catalogue; a failure goes to the error message.
-    void saveAgent(const Agent& agent);
-    void saveSkill(const Skill& skill);
+    // Write the definition and put it into the catalogue; false when it failed (the error message says why).
+    bool saveAgent(const Agent& agent);
+    bool saveSkill(const Skill& skill);
     AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
     SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
 

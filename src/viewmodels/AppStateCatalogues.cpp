@@ -55,14 +55,14 @@ bool AppState::skillHasChanges() const
     return false;
 }
 
-void AppState::saveAgent(const Agent& agent)
+bool AppState::saveAgent(const Agent& agent)
 {
-    m_agentCatalog->saveAgent(agent);
+    return m_agentCatalog->saveAgent(agent);
 }
 
-void AppState::saveSkill(const Skill& skill)
+bool AppState::saveSkill(const Skill& skill)
 {
-    m_skillCatalog->saveSkill(skill);
+    return m_skillCatalog->saveSkill(skill);
 }
 
 void AppState::endCreationSession()

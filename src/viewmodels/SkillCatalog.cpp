@@ -131,18 +131,19 @@ void SkillCatalog::reloadSkills()
     }
 }
 
-void SkillCatalog::saveSkill(const Skill& skill)
+bool SkillCatalog::saveSkill(const Skill& skill)
 {
     const bool syncToCodex = m_settingsService.hasCodexSyncHook();
     if (const auto error = m_skillConfigService.saveSkill(skill, std::nullopt, syncToCodex)) {
         m_store.showError(QStringLiteral("Failed to save skill: ") + error->message());
-        return;
+        return false;
     }
     const auto stored = std::find(m_skills.begin(), m_skills.end(), skill);
     if (stored != m_skills.end()) {
         *stored = skill;
         emit skillsChanged();
     }
+    return true;
 }
 
 void SkillCatalog::moveSkill(QUuid fromId, QUuid toId)

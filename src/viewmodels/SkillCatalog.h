@@ -32,7 +32,8 @@ public:
     // ends a running AI-assisted skill creation once its skill appears.
     void reloadSkills();
     // Writes the skill (linking it for the Codex tool while that sync is on) and puts it in the list.
-    void saveSkill(const Skill& skill);
+    // False when the file could not be written (the error is shown).
+    bool saveSkill(const Skill& skill);
     // Puts the dragged skill directly before the target and renumbers each scope.
     void moveSkill(QUuid fromId, QUuid toId);
     // A new skill in `~/.claude/skills` or in a project's `.claude/skills` (the given folder, else the

@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 
-#include <functional>
 
 namespace {
 
@@ -39,23 +38,13 @@ bool saveFiles(AppState& store)
     return true;
 }
 
-// Runs a catalogue save, which reports a failure only through the store's error message.
-bool reportsNoError(AppState& store, const std::function<void()>& save)
-{
-    bool reported = false;
-    const auto connection = QObject::connect(&store, &AppState::errorMessageChanged, [&reported] { reported = true; });
-    save();
-    QObject::disconnect(connection);
-    return !reported;
-}
-
 bool saveAgent(AppState& store)
 {
     if (agentEditorHasText(store)) {
         Agent agent = *store.editingAgent();
         agent.systemPrompt = *store.editingAgentContent();
         store.setEditingAgent(agent);
-        if (!reportsNoError(store, [&] { store.saveAgent(agent); }) || store.agentHasChanges())
+        if (!store.saveAgent(agent) || store.agentHasChanges())
             return false;
         store.setAgentEditorHasChanges(false);
         return true;
@@ -63,7 +52,7 @@ bool saveAgent(AppState& store)
     if (!store.agentHasChanges())
         return true;
     const Agent agent = *store.editingAgent();
-    return reportsNoError(store, [&] { store.saveAgent(agent); }) && !store.agentHasChanges();
+    return store.saveAgent(agent) && !store.agentHasChanges();
 }
 
 bool saveSkill(AppState& store)
@@ -71,7 +60,7 @@ bool saveSkill(AppState& store)
     if (!store.skillHasChanges())
         return true;
     const Skill skill = *store.editingSkill();
-    return reportsNoError(store, [&] { store.saveSkill(skill); }) && !store.skillHasChanges();
+    return store.saveSkill(skill) && !store.skillHasChanges();
 }
 
 }  // namespace

@@ -317,6 +317,14 @@ public:
     // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
     // editing copy, still unsaved.
     void saveAgentEditor();
+    // The Save command. It can act while there are agent or skill edits, the agent editor's text is
+    // unsaved, or a file tab is in front, changed or not.
+    bool canSaveFromMenu() const;
+    // Saves what the active pane shows: the file tab in front when it has changes (a clean one takes
+    // the command and writes nothing); otherwise the working copy the inspector shows, then the agent
+    // editor's text when it is in front, or the skill copy when the skill editor is in front and the
+    // inspector shows no skill.
+    void saveFromMenu();
     // Ends the AI-assisted creation in progress, closing its tab.
     void endCreationSession();
 
@@ -423,10 +431,23 @@ public:
     // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
     // mark; anything else leaves the tab as it was. Nothing for an unknown id.
     void reloadFileFromDisk(const QUuid& fileId);
+    // The file tab the active pane shows while its centre is the file editor; none otherwise.
+    std::optional<OpenFile> activeEditorFile() const;
+    // Writes the tab's text to its file, atomically, and clears its changed mark. False when the write
+    // failed: the tab keeps its text and mark, and the error message says why. True for an unknown id.
+    bool saveFile(const QUuid& fileId);
+    // Closes the tab without saving (the views ask about unsaved edits first) and stops watching its
+    // file. Its pane, when it had the tab selected, selects its last remaining file tab; a pane left
+    // without file tabs whose centre showed the file editor shows the terminal again.
+    void closeFileTab(const QUuid& fileId);
     // Asks for the name of a new file (folder) in `folder`; without one, in the folder of the Files
     // tab's selection while the sidebar shows that tab, else at the tree's root.
     void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
     void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
+    // The name prompt's confirm: creates the named file (never over an existing item) or folder in the
+    // prompt's folder, else at the tree's root, lists the tree again and opens a new file in a tab. A
+    // name that is empty once trimmed creates nothing; a folder that cannot be made is left unmade.
+    void confirmFileCreation();
     // Rebuilds the file tree of the workspace scope, debounced: calls within a short moment rebuild once.
     void loadFileTree();
 
@@ -573,6 +594,8 @@ private:
     // Files.
     void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
     std::shared_ptr<FileNode> keyboardCreationParentNode() const;
+    // The folder the file tree lists: the project's for a single project, else the home folder.
+    QString fileTreeRootFolder() const;
 
     // Selection and tabs.
     void savePendingEdits();

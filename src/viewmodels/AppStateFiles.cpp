@@ -1,6 +1,9 @@
 #include "AppState.h"
 
+#include "AtomicFile.h"
 #include "Utf8Text.h"
+
+#include <QDir>
 
 namespace {
 
@@ -57,6 +60,26 @@ void AppState::promptCreateItem(const std::shared_ptr<FileNode>& folder, bool is
     setFileCreationIsDirectory(isDirectory);
     setFileCreationName(QString());
     setShowingFileCreationAlert(true);
+}
+
+void AppState::confirmFileCreation()
+{
+    const QString name = m_fileCreationName.trimmed();
+    if (name.isEmpty())
+        return;
+    const QString parent = m_fileCreationParentNode ? m_fileCreationParentNode->url.toLocalFile() : fileTreeRootFolder();
+    // The name is one path component below the folder, even when it begins with "/".
+    const QString target = QDir::cleanPath(parent + QLatin1Char('/') + name);
+    if (m_fileCreationIsDirectory) {
+        if (!QDir().mkdir(target))
+            return;
+    } else {
+        // An item already there is left as it is; the open below then shows it.
+        AtomicFile::createNew(target, QByteArray(), nullptr, nullptr, {false, {}});
+    }
+    loadFileTree();
+    if (!m_fileCreationIsDirectory)
+        openFile(QUrl::fromLocalFile(target));
 }
 
 std::shared_ptr<FileNode> AppState::keyboardCreationParentNode() const

@@ -251,11 +251,14 @@ void AppState::loadFileTree()
     m_loadFileTreeTimer.start();
 }
 
+QString AppState::fileTreeRootFolder() const
+{
+    return m_projectSelection.isProject() ? m_projectSelection.project()->folderPath() : QDir::homePath();
+}
+
 void AppState::performLoadFileTree()
 {
-    const QString root = m_projectSelection.isProject() ? m_projectSelection.project()->folderPath()
-                                                        : QDir::homePath();
-    setFileTreeRoots(FileTreeService().loadChildren(root));
+    setFileTreeRoots(FileTreeService().loadChildren(fileTreeRootFolder()));
 }
 
 void AppState::handleOpenFileChanged(const QUuid& fileId)

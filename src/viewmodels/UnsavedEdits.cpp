@@ -1,10 +1,8 @@
 #include "UnsavedEdits.h"
 
 #include "AppState.h"
-#include "AtomicFile.h"
 
 #include <QFileInfo>
-
 
 namespace {
 
@@ -17,23 +15,8 @@ bool saveFiles(AppState& store)
 {
     const QList<OpenFile> files = store.openFiles();
     for (const OpenFile& file : files) {
-        if (!file.hasChanges || file.kind != FileKind::Text)
-            continue;
-        const QString path = file.url.toLocalFile();
-        QString error;
-        if (!AtomicFile::write(path, file.content.toUtf8(), &error, {false, {}})) {
-            store.setErrorMessage(QStringLiteral("Could not save %1: %2. Save it under another name or discard "
-                                                 "the changes.")
-                                      .arg(QFileInfo(path).fileName(), error));
+        if (file.hasChanges && file.kind == FileKind::Text && !store.saveFile(file.id))
             return false;
-        }
-        // Re-read the list: the write may have been noticed meanwhile.
-        QList<OpenFile> current = store.openFiles();
-        for (OpenFile& entry : current) {
-            if (entry.id == file.id && entry.content == file.content)
-                entry.hasChanges = false;
-        }
-        store.setOpenFiles(current);
     }
     return true;
 }

@@ -1,0 +1,38 @@
+#include "AppState.h"
+
+bool AppState::canSaveFromMenu() const
+{
+    return agentHasChanges() || skillHasChanges() || m_agentEditorHasChanges || activeEditorFile().has_value();
+}
+
+void AppState::saveFromMenu()
+{
+    // A file tab in front takes the command, also when it is clean and nothing is written.
+    if (const std::optional<OpenFile> file = activeEditorFile()) {
+        if (file->hasChanges)
+            saveFile(file->id);
+        return;
+    }
+    const SidePanelTarget inspected = inspectorTarget();
+    // Copies: a save replaces the catalogue and may replace the working copies.
+    if (inspected == SidePanelTarget::Agent && m_editingAgent)
+        saveAgent(Agent(*m_editingAgent));
+    else if (inspected == SidePanelTarget::Skill && m_editingSkill)
+        saveSkill(Skill(*m_editingSkill));
+
+    switch (centerPane()) {
+    case CenterPane::AgentEditor:
+        saveAgentEditor();
+        break;
+    case CenterPane::SkillEditor:
+        if (inspected != SidePanelTarget::Skill && m_editingSkill)
+            saveSkill(Skill(*m_editingSkill));
+        break;
+    case CenterPane::Terminal:
+    case CenterPane::OrgChart:
+    case CenterPane::ScheduleEditor:
+    case CenterPane::FileEditor:
+    case CenterPane::Settings:
+        break;
+    }
+}

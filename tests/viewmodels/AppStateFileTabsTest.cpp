@@ -1,0 +1,206 @@
+#include "AppStateFixture.h"
+#include "OpenFileWatcherService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+QList<QUuid> ids(const QList<OpenFile>& files)
+{
+    QList<QUuid> result;
+    for (const OpenFile& file : files)
+        result.append(file.id);
+    return result;
+}
+
+}  // namespace
+
+class AppStateFileTabsTest : public AppStateFixture {
+protected:
+    void showFile(AppState& state, PaneID pane, const std::optional<QUuid>& fileId,
+                  CenterPane center = CenterPane::FileEditor)
+    {
+        state.updatePane(pane, [&](PaneState& p) {
+            p.selectedFileId = fileId;
+            p.centerPane = center;
+        });
+    }
+};
+
+TEST_F(AppStateFileTabsTest, ClosingASelectedTabSelectsThePanesLastRemainingTab)
+{
+    AppState state;
+    state.openSecondaryPane();
+    state.setActivePaneId(PaneID::Primary);
+    const OpenFile a = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
+    const OpenFile b = makeOpenFile(home() + QStringLiteral("/b.txt"), QString(), false);
+    const OpenFile other = makeOpenFile(home() + QStringLiteral("/other.txt"), QString(), false, PaneID::Secondary);
+    const OpenFile c = makeOpenFile(home() + QStringLiteral("/c.txt"), QString(), false);
+    state.setOpenFiles({a, b, other, c});
+    showFile(state, PaneID::Primary, b.id);
+    showFile(state, PaneID::Secondary, other.id);
+
+    state.closeFileTab(b.id);
+    EXPECT_EQ(ids(state.openFiles()), (QList<QUuid> {a.id, other.id, c.id}));
+    EXPECT_EQ(state.pane(PaneID::Primary).selectedFileId, c.id) << "the pane's last tab, not the other pane's";
+    EXPECT_EQ(state.pane(PaneID::Primary).centerPane, CenterPane::FileEditor);
+
+    state.closeFileTab(a.id);
+    EXPECT_EQ(state.pane(PaneID::Primary).selectedFileId, c.id) << "another tab's close leaves the selection";
+
+    state.closeFileTab(c.id);
+    EXPECT_EQ(state.pane(PaneID::Primary).selectedFileId, std::nullopt);
+    EXPECT_EQ(state.pane(PaneID::Primary).centerPane, CenterPane::Terminal) << "no file tab is left to show";
+    EXPECT_EQ(state.pane(PaneID::Secondary).selectedFileId, other.id);
+    EXPECT_EQ(state.pane(PaneID::Secondary).centerPane, CenterPane::FileEditor);
+
+    // A tab of the other pane closes there; the active pane stays as it was.
+    state.closeFileTab(other.id);
+    EXPECT_TRUE(state.openFiles().isEmpty());
+    EXPECT_EQ(state.pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+}
+
+TEST_F(AppStateFileTabsTest, TheCentreReturnsToTheTerminalOnlyFromTheFileEditorOfAPaneWithoutFileTabs)
+{
+    struct Case {
+        const char* what;
+        CenterPane center;
+        bool anotherTabLeft;
+        CenterPane expected;
+    };
+    const QList<Case> cases {
+        {"file editor, last tab", CenterPane::FileEditor, false, CenterPane::Terminal},
+        {"file editor, a tab left", CenterPane::FileEditor, true, CenterPane::FileEditor},
+        {"agent editor, last tab", CenterPane::AgentEditor, false, CenterPane::AgentEditor},
+        {"settings, last tab", CenterPane::Settings, false, CenterPane::Settings},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        const OpenFile closing = makeOpenFile(home() + QStringLiteral("/closing.txt"), QString(), false);
+        const OpenFile left = makeOpenFile(home() + QStringLiteral("/left.txt"), QString(), false);
+        state.setOpenFiles(c.anotherTabLeft ? QList<OpenFile> {left, closing} : QList<OpenFile> {closing});
+        showFile(state, PaneID::Primary, closing.id, c.center);
+        state.closeFileTab(closing.id);
+        EXPECT_EQ(state.centerPane(), c.expected) << c.what;
+    }
+}
+
+TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStaleSelection)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.md"), "on disk\n");
+    AppState state;
+    state.openFile(QUrl::fromLocalFile(path));
+    ASSERT_EQ(state.openFiles().size(), 1);
+    const QUuid id = state.openFiles().first().id;
+    EXPECT_TRUE(state.openFileWatcher().isArmed(id));
+    OpenFile edited = state.openFiles().first();
+    edited.content = QStringLiteral("edited\n");
+    edited.hasChanges = true;
+    state.setOpenFiles({edited});
+
+    state.closeFileTab(id);
+    EXPECT_TRUE(state.openFiles().isEmpty());
+    EXPECT_FALSE(state.openFileWatcher().isArmed(id));
+    EXPECT_EQ(readBytes(path), QByteArray("on disk\n")) << "closing never writes";
+
+    // A selection naming a tab that is gone: closing that id clears it in the active pane.
+    const QUuid stale = QUuid::createUuid();
+    showFile(state, PaneID::Primary, stale);
+    state.closeFileTab(stale);
+    EXPECT_EQ(state.selectedFileId(), std::nullopt);
+    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+}
+
+TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSaysWhy)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.md"), "old\n");
+    AppState state;
+    const OpenFile saved = makeOpenFile(path, QString::fromUtf8("new \xe2\x9c\x93\n"), true);
+    const OpenFile lost = makeOpenFile(home() + QStringLiteral("/gone/draft.md"), QStringLiteral("text\n"), true);
+    state.setOpenFiles({saved, lost});
+
+    EXPECT_TRUE(state.saveFile(saved.id));
+    EXPECT_EQ(readBytes(path), QByteArray("new \xe2\x9c\x93\n"));
+    EXPECT_FALSE(state.openFiles().at(0).hasChanges);
+    EXPECT_FALSE(state.errorMessage().has_value());
+
+    EXPECT_FALSE(state.saveFile(lost.id));
+    EXPECT_TRUE(state.openFiles().at(1).hasChanges);
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/gone"))) << "no folder is made for it";
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("draft.md")));
+
+    QSignalSpy changed(&state, &AppState::openFilesChanged);
+    EXPECT_TRUE(state.saveFile(QUuid::createUuid()));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(AppStateFileTabsTest, TheActiveEditorFileIsTheSelectedTabWhileTheFileEditorIsInFront)
+{
+    AppState state;
+    const OpenFile file = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
+    state.setOpenFiles({file});
+    EXPECT_EQ(state.activeEditorFile(), std::nullopt);
+    showFile(state, PaneID::Primary, file.id, CenterPane::Terminal);
+    EXPECT_EQ(state.activeEditorFile(), std::nullopt);
+    showFile(state, PaneID::Primary, file.id);
+    EXPECT_EQ(state.activeEditorFile(), file);
+    showFile(state, PaneID::Primary, QUuid::createUuid());
+    EXPECT_EQ(state.activeEditorFile(), std::nullopt);
+}
+
+TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile)
+{
+    const QString keep = writeHomeFile(QStringLiteral("keep.md"), "kept\n");
+    makeHomeFolder(QStringLiteral("src"));
+    struct Case {
+        const char* what;
+        QString name;
+        bool directory;
+        bool inSrc;
+        QString expectedPath;  // relative to the home; empty: nothing is made
+        bool opens;
+    };
+    const QList<Case> cases {
+        {"a file at the root, name trimmed", QStringLiteral("  notes.md \n"), false, false, QStringLiteral("notes.md"), true},
+        {"a file in the prompt's folder", QStringLiteral("main.cpp"), false, true, QStringLiteral("src/main.cpp"), true},
+        {"a leading slash stays below the folder", QStringLiteral("/lib.h"), false, true, QStringLiteral("src/lib.h"), true},
+        {"a folder", QStringLiteral("docs"), true, false, QStringLiteral("docs"), false},
+        {"a folder's missing parents are not made", QStringLiteral("deep/er"), true, false, QString(), false},
+        {"only spaces", QStringLiteral("   "), false, false, QString(), false},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        const auto src = std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true);
+        state.promptCreateFile();
+        state.setFileCreationParentNode(c.inSrc ? src : nullptr);
+        state.setFileCreationIsDirectory(c.directory);
+        state.setFileCreationName(c.name);
+
+        state.confirmFileCreation();
+        if (c.expectedPath.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/deep"))) << c.what;
+        } else {
+            const QFileInfo made(home() + QLatin1Char('/') + c.expectedPath);
+            EXPECT_TRUE(made.exists()) << c.what;
+            EXPECT_EQ(made.isDir(), c.directory) << c.what;
+        }
+        ASSERT_EQ(state.openFiles().size(), c.opens ? 1 : 0) << c.what;
+        if (c.opens) {
+            EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(home() + QLatin1Char('/') + c.expectedPath)) << c.what;
+            EXPECT_EQ(state.centerPane(), CenterPane::FileEditor) << c.what;
+        }
+    }
+
+    // An existing file is opened as it is, never emptied.
+    AppState state;
+    state.promptCreateFile();
+    state.setFileCreationName(QStringLiteral("keep.md"));
+    state.confirmFileCreation();
+    EXPECT_EQ(readBytes(keep), QByteArray("kept\n"));
+    ASSERT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("kept\n"));
+}

@@ -1,0 +1,104 @@
+#include "AppStateFixture.h"
+
+class AppStateSaveCommandTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        agentFile = writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                                  "---\nname: reviewer\ndescription: Reviews\n---\nReview the code.\n");
+        skillFile = writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"),
+                                  "---\nname: tidy\ndescription: Tidies\n---\nTidy up.\n");
+    }
+
+    static Skill listedSkill(const AppState& state)
+    {
+        EXPECT_EQ(state.skills().size(), 1);
+        return state.skills().value(0);
+    }
+
+    QString agentFile;
+    QString skillFile;
+};
+
+TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
+{
+    const QString path = writeHomeFile(QStringLiteral("clean.txt"), "text\n");
+    AppState state;
+    EXPECT_FALSE(state.canSaveFromMenu()) << "nothing to save";
+
+    const OpenFile clean = makeOpenFile(path, QStringLiteral("text\n"), false);
+    state.setOpenFiles({clean});
+    EXPECT_FALSE(state.canSaveFromMenu()) << "a tab that is not in front";
+    state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+        pane.selectedFileId = clean.id;
+        pane.centerPane = CenterPane::FileEditor;
+    });
+    EXPECT_TRUE(state.canSaveFromMenu()) << "a file tab in front takes the command, changed or not";
+
+    state.setCenterPane(CenterPane::Terminal);
+    state.setAgentEditorHasChanges(true);
+    EXPECT_TRUE(state.canSaveFromMenu());
+}
+
+TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWhenChanged)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.md"), "old\n");
+    AppState state;
+    state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
+    runPostedCalls();
+    state.updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Reviews closely"); });
+    ASSERT_TRUE(state.agentHasChanges());
+
+    OpenFile file = makeOpenFile(path, QStringLiteral("old\n"), false);
+    state.setOpenFiles({file});
+    state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+        pane.selectedFileId = file.id;
+        pane.centerPane = CenterPane::FileEditor;
+    });
+    state.saveFromMenu();
+    EXPECT_TRUE(state.agentHasChanges()) << "a clean file tab in front still takes the command";
+
+    file.content = QStringLiteral("new\n");
+    file.hasChanges = true;
+    state.setOpenFiles({file});
+    state.saveFromMenu();
+    EXPECT_EQ(readBytes(path), QByteArray("new\n"));
+    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_TRUE(state.agentHasChanges());
+}
+
+TEST_F(AppStateSaveCommandTest, WithoutAFileTabTheInspectorsCopyIsSaved)
+{
+    AppState state;
+    state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
+    runPostedCalls();
+    state.updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Reviews closely"); });
+    ASSERT_TRUE(state.canSaveFromMenu());
+    state.saveFromMenu();
+    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_TRUE(readBytes(agentFile).contains("Reviews closely"));
+
+    state.selectSkill(listedSkill(state));
+    runPostedCalls();
+    state.updateEditingSkill([](Skill& skill) { skill.description = QStringLiteral("Tidies everything"); });
+    ASSERT_TRUE(state.skillHasChanges());
+    state.saveFromMenu();
+    EXPECT_FALSE(state.skillHasChanges());
+    EXPECT_TRUE(readBytes(skillFile).contains("Tidies everything"));
+}
+
+TEST_F(AppStateSaveCommandTest, TheAgentEditorInFrontHasItsTextSaved)
+{
+    AppState state;
+    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    runPostedCalls();
+    ASSERT_EQ(state.centerPane(), CenterPane::AgentEditor);
+    state.setEditingAgentContent(QStringLiteral("Review every line.\n"));
+    state.setAgentEditorHasChanges(true);
+    ASSERT_TRUE(state.canSaveFromMenu());
+
+    state.saveFromMenu();
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_TRUE(readBytes(agentFile).contains("Review every line."));
+}

@@ -5,6 +5,7 @@
 #include "DividerLine.h"
 #include "ErrorAlert.h"
 #include "FileConflictAlert.h"
+#include "FileCreationAlert.h"
 #include "FileCreationShortcuts.h"
 #include "SidePanelRouter.h"
 #include "SidePanels.h"
@@ -40,6 +41,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     ThemedBackground::install(this);
     new ErrorAlert(store, this);
     new FileConflictAlert(store, this);
+    new FileCreationAlert(store, this);
     m_topBar->setFixedHeight(kTopBarHeight);
 
     auto* column = new QVBoxLayout(this);

@@ -11,7 +11,8 @@ class ToastView;
 
 // The root of the main window: the top bar over a divider line, and below it the sidebar (240 px),
 // the centre area taking the rest, and the inspector (400 px); the toast at the bottom centre; the
-// "Error" and "File Changed on Disk" alerts; the window title; the new-file and new-folder keys.
+// "Error" and "File Changed on Disk" alerts and the new-item name prompt; the window title; the
+// new-file and new-folder keys.
 //
 // The top bar, the sidebar and the centre area are slots: the centre holds the CenterPaneArea, the
 // top bar and the sidebar an empty placeholder until their views are put in with the setters; the

@@ -1,0 +1,79 @@
+#include "AppStateFixture.h"
+#include "AppearanceSettings.h"
+#include "FileCreationAlert.h"
+#include "L10nEnvironment.h"
+#include "Settings.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class FileCreationAlertTest : public AppStateFixture {
+protected:
+    QString titleOf(const FileCreationAlert& alert) const { return alert.box() ? alert.box()->windowTitle() : QString(); }
+};
+
+TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
+{
+    AppState store;
+    QWidget window;
+    FileCreationAlert alert(store, &window);
+    EXPECT_EQ(alert.box(), nullptr);
+
+    store.promptCreateFile();
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_EQ(titleOf(alert), QStringLiteral("New File"));
+    EXPECT_EQ(alert.nameField()->placeholderText(), QStringLiteral("File name"));
+    store.setFileCreationIsDirectory(true);
+    EXPECT_EQ(titleOf(alert), QStringLiteral("New Folder")) << "the kind is read as it is drawn";
+    EXPECT_EQ(alert.nameField()->placeholderText(), QStringLiteral("Folder name"));
+    store.setFileCreationIsDirectory(false);
+
+    QTest::keyClicks(alert.nameField(), QStringLiteral("todo.md"));
+    EXPECT_EQ(store.fileCreationName(), QStringLiteral("todo.md")) << "every keystroke reaches the store";
+    alert.createButton()->click();
+    EXPECT_EQ(alert.box(), nullptr);
+    EXPECT_FALSE(store.showingFileCreationAlert());
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/todo.md")));
+    ASSERT_EQ(store.openFiles().size(), 1);
+    EXPECT_EQ(store.openFiles().first().url, QUrl::fromLocalFile(home() + QStringLiteral("/todo.md")));
+}
+
+TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTypedName)
+{
+    AppState store;
+    QWidget window;
+    FileCreationAlert alert(store, &window);
+
+    store.promptCreateDirectory();
+    QTest::keyClicks(alert.nameField(), QStringLiteral("drafts"));
+    alert.cancelButton()->click();
+    EXPECT_EQ(alert.box(), nullptr);
+    EXPECT_FALSE(store.showingFileCreationAlert());
+    EXPECT_EQ(store.fileCreationName(), QStringLiteral("drafts"));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/drafts")));
+
+    store.promptCreateFile();
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_TRUE(alert.nameField()->text().isEmpty()) << "a new prompt starts empty";
+    store.setShowingFileCreationAlert(false);
+    EXPECT_EQ(alert.box(), nullptr);
+    EXPECT_TRUE(store.openFiles().isEmpty());
+}
+
+TEST_F(FileCreationAlertTest, JapaneseTexts)
+{
+    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    AppState store;
+    QWidget window;
+    L10nEnvironment::followSetting(&window);
+    FileCreationAlert alert(store, &window);
+    store.promptCreateDirectory();
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_EQ(titleOf(alert), QString::fromUtf8("新規フォルダ"));
+    EXPECT_EQ(alert.nameField()->placeholderText(), QString::fromUtf8("フォルダ名"));
+    EXPECT_EQ(alert.createButton()->text(), QString::fromUtf8("作成"));
+    EXPECT_EQ(alert.cancelButton()->text(), QString::fromUtf8("キャンセル"));
+}

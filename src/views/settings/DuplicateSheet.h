@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AgentScope.h"
+#include "DuplicateTarget.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class AppState;
+class ElidedLabel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Copies one agent or skill into the user's catalogue or into a project folder's. It asks only where
+// to; the copy itself (its free name, the file, the reload, the selection, a failure's message) is
+// the store catalogue's duplicate operation. Duplicating closes the sheet whatever the outcome.
+class DuplicateSheet : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int sheetWidth = 400;
+
+    DuplicateSheet(AppState& store, DuplicateTarget target, QWidget* parent = nullptr);
+
+    const DuplicateTarget& target() const { return m_target; }
+    AgentScope scope() const { return m_scope; }
+    // Switching to the user's catalogue forgets a picked folder.
+    void setScope(AgentScope scope);
+    // Takes a folder as "Browse" does.
+    void setPickedFolder(const QString& folder);
+    // Copies the target to the chosen catalogue and closes the sheet.
+    void duplicate();
+
+    // The widgets, for tests.
+    QComboBox* scopePicker() const { return m_scopePicker; }
+    QWidget* projectRow() const { return m_projectRow; }
+    ElidedLabel* projectLabel() const { return m_projectLabel; }
+    QLabel* locationLabel() const { return m_locationLabel; }
+    QPushButton* duplicateButton() const { return m_duplicateButton; }
+
+private:
+    std::optional<QString> projectFolder() const;
+    void browse();
+    void showDestination();
+
+    AppState& m_store;
+    const DuplicateTarget m_target;
+    AgentScope m_scope = AgentScope::User;
+    std::optional<QString> m_pickedFolder;
+
+    QComboBox* m_scopePicker;
+    QWidget* m_projectRow;
+    ElidedLabel* m_projectLabel;
+    QLabel* m_locationLabel;
+    QPushButton* m_duplicateButton;
+};

@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <type_traits>
+
 namespace {
 
 // The state icon of a session tab; the sidebar's rows draw the same icon larger.
@@ -23,6 +25,17 @@ constexpr int kStatusIconSize = 10;
 QString colouredStyle(const QColor& color, double pointSize)
 {
     return QStringLiteral("color: %1; font-size: %2px;").arg(color.name(QColor::HexArgb)).arg(pointSize);
+}
+
+// Runs a copy: what the callback changes in the store redraws the strip, which gives the tab new
+// callbacks, destroying the one still running.
+template <typename... Arguments>
+void runCallback(const std::function<void(Arguments...)>& callback, std::type_identity_t<Arguments>... arguments)
+{
+    if (!callback)
+        return;
+    const std::function<void(Arguments...)> running = callback;
+    running(arguments...);
 }
 
 }  // namespace
@@ -59,10 +72,7 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
                           static_cast<QWidget*>(m_close)}) {
         m_layout->addWidget(part);
     }
-    connect(m_close, &QToolButton::clicked, this, [this] {
-        if (onClose)
-            onClose();
-    });
+    connect(m_close, &QToolButton::clicked, this, [this] { runCallback(onClose); });
 }
 
 QString StripTab::name() const
@@ -170,8 +180,7 @@ void StripTab::mouseMoveEvent(QMouseEvent* event)
     if (m_pressed && (event->buttons() & Qt::LeftButton)
         && (event->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         m_pressed = false;
-        if (onDragStart)
-            onDragStart();
+        runCallback(onDragStart);
         return;
     }
     QFrame::mouseMoveEvent(event);
@@ -179,8 +188,8 @@ void StripTab::mouseMoveEvent(QMouseEvent* event)
 
 void StripTab::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_pressed && event->button() == Qt::LeftButton && rect().contains(event->pos()) && onClick)
-        onClick();
+    if (m_pressed && event->button() == Qt::LeftButton && rect().contains(event->pos()))
+        runCallback(onClick);
     m_pressed = false;
     QFrame::mouseReleaseEvent(event);
 }
@@ -188,14 +197,13 @@ void StripTab::mouseReleaseEvent(QMouseEvent* event)
 void StripTab::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_pressed = false;
-    if (event->button() == Qt::LeftButton && onDoubleClick)
-        onDoubleClick();
+    if (event->button() == Qt::LeftButton)
+        runCallback(onDoubleClick);
 }
 
 void StripTab::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (onContextMenu)
-        onContextMenu(event->globalPos());
+    runCallback(onContextMenu, event->globalPos());
 }
 
 void StripTab::dragEnterEvent(QDragEnterEvent* event)
@@ -206,8 +214,7 @@ void StripTab::dragEnterEvent(QDragEnterEvent* event)
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    if (onDragEnter)
-        onDragEnter();
+    runCallback(onDragEnter);
 }
 
 void StripTab::dragMoveEvent(QDragMoveEvent* event)
@@ -224,8 +231,7 @@ void StripTab::dropEvent(QDropEvent* event)
 {
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    if (onDrop)
-        onDrop();
+    runCallback(onDrop);
 }
 
 void StripTab::paintEvent(QPaintEvent* event)

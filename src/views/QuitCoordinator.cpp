@@ -1,10 +1,12 @@
 #include "QuitCoordinator.h"
 
+#include "AgentProcessManager.h"
 #include "AppState.h"
+#include "RuntimeClock.h"
 
-#include <QTimer>
+QuitCoordinator::QuitCoordinator(QObject* parent) : QuitCoordinator(RuntimeClock::system(), parent) {}
 
-QuitCoordinator::QuitCoordinator(QObject* parent) : QObject(parent) {}
+QuitCoordinator::QuitCoordinator(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 void QuitCoordinator::setStore(AppState* store)
 {
@@ -31,14 +33,18 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
 
     // The ids are copied first: each close changes the list.
     QList<QUuid> sessionIds;
-    for (const AgentSession& session : m_store->activeSessions())
+    bool anyLive = false;
+    for (const AgentSession& session : m_store->activeSessions()) {
         sessionIds.append(session.id);
-    if (sessionIds.isEmpty())
-        return terminateNow();
+        anyLive = anyLive || m_store->processManager().isRunning(session.id);
+    }
+    // Closing still finalises each tab's history record; only a live child needs time to stop.
     for (const QUuid& sessionId : sessionIds)
         m_store->closeTab(sessionId);
+    if (!anyLive)
+        return terminateNow();
     m_quitting = true;
-    QTimer::singleShot(sessionStopMilliseconds, this, &QuitCoordinator::terminate);
+    m_clock.runAfter(sessionStopMilliseconds, this, [this] { emit terminate(); });
     return Reply::TerminateLater;
 }
 

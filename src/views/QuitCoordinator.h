@@ -8,11 +8,12 @@
 #include <functional>
 
 class AppState;
+class RuntimeClock;
 
 // Decides what happens when the application is asked to end, whether by closing the main window, by
 // the Quit command or by SIGTERM. Unsaved edits are offered for saving first (the user may cancel);
 // then every session tab is closed, which sends each child its stop without waiting for it, and the
-// application ends 2 s later so the children can wind down. Without sessions it ends at once.
+// application ends 2 s later so the children can wind down. Without a live session it ends at once.
 class QuitCoordinator : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +23,9 @@ public:
     enum class UnsavedChoice { Save, Discard, Cancel };
     using UnsavedEditsPrompt = std::function<UnsavedChoice(const QList<UnsavedEdits::Item>& items)>;
 
+    // With the wall clock.
     explicit QuitCoordinator(QObject* parent = nullptr);
+    QuitCoordinator(RuntimeClock& clock, QObject* parent = nullptr);
 
     // The store whose sessions and edits a quit takes care of; the main window hands it over once it
     // is on screen. Until then a quit ends the application at once.
@@ -46,6 +49,7 @@ private:
     bool settleUnsavedEdits();
     Reply terminateNow();
 
+    RuntimeClock& m_clock;
     QPointer<AppState> m_store;
     UnsavedEditsPrompt m_prompt;
     bool m_quitting = false;

@@ -1,8 +1,11 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "AppearanceSettings.h"
 #include "ContentView.h"
 #include "L10nEnvironment.h"
 #include "MainWindow.h"
+#include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
 #include "settings/SettingsWindow.h"
 
@@ -33,8 +36,11 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
 TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 {
     AppState store;
-    store.setActiveSessions({makeSessionTab(PaneID::Primary)});
-    QuitCoordinator quit;
+    const AgentSession session = makeSessionTab(PaneID::Primary);
+    store.setActiveSessions({session});
+    store.processManager().registerProcess(session.id, new AgentProcess(session.agentId));
+    ManualRuntimeClock clock;
+    QuitCoordinator quit(clock);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
     MainWindow window(store, quit);
     window.show();
@@ -45,7 +51,24 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
     EXPECT_TRUE(store.activeSessions().isEmpty());
     EXPECT_TRUE(quit.isQuitting());
     EXPECT_EQ(end.count(), 0);
-    ASSERT_TRUE(end.wait(QuitCoordinator::sessionStopMilliseconds + 5000));
+    clock.advance(QuitCoordinator::sessionStopMilliseconds);
+    EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
+{
+    AppState store;
+    store.setActiveSessions({makeSessionTab(PaneID::Primary)});
+    ManualRuntimeClock clock;
+    QuitCoordinator quit(clock);
+    QSignalSpy end(&quit, &QuitCoordinator::terminate);
+    MainWindow window(store, quit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(store.activeSessions().isEmpty());
+    EXPECT_EQ(end.count(), 1);
 }
 
 TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowEnglish)

@@ -1,4 +1,7 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
 
 #include <QSignalSpy>
@@ -59,11 +62,15 @@ TEST_F(QuitCoordinatorTest, BeforeTheWindowHasTheStoreAndWithoutTabsTheAppEndsAt
     EXPECT_EQ(end.count(), 1);
 }
 
-TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndTheAppEndsAfterTheDelay)
+TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAfterTheDelay)
 {
     AppState store;
-    store.setActiveSessions(threeTabs());
-    QuitCoordinator quit;
+    const QList<AgentSession> tabs = threeTabs();
+    store.setActiveSessions(tabs);
+    // Only the middle tab's child still runs.
+    store.processManager().registerProcess(tabs.at(1).id, new AgentProcess(tabs.at(1).agentId));
+    ManualRuntimeClock clock;
+    QuitCoordinator quit(clock);
     quit.setStore(&store);
     ScriptedPrompt prompt(Choice::Cancel);
     quit.setUnsavedEditsPrompt(prompt.function());
@@ -71,14 +78,35 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndTheAppEndsAfterTheDelay)
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
     EXPECT_TRUE(store.activeSessions().isEmpty());
+    EXPECT_FALSE(store.processManager().isRunning(tabs.at(1).id)) << "the live child was told to stop";
     EXPECT_TRUE(quit.isQuitting());
-    EXPECT_EQ(end.count(), 0);
     EXPECT_EQ(prompt.calls, 0);
 
     // Asking again (the window closed again, a second SIGTERM) starts nothing new.
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
-    ASSERT_TRUE(end.wait(QuitCoordinator::sessionStopMilliseconds + 5000));
+    clock.advance(QuitCoordinator::sessionStopMilliseconds - 1);
+    EXPECT_EQ(end.count(), 0);
+    clock.advance(1);
     EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
+{
+    AppState store;
+    const QList<AgentSession> tabs = threeTabs();
+    store.setActiveSessions(tabs);
+    auto* stopped = new AgentProcess(tabs.at(0).agentId);
+    stopped->setStatus(AgentProcessStatus::stopped(0));
+    store.processManager().registerProcess(tabs.at(0).id, stopped);
+    ManualRuntimeClock clock;
+    QuitCoordinator quit(clock);
+    quit.setStore(&store);
+    QSignalSpy end(&quit, &QuitCoordinator::terminate);
+
+    EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow);
+    EXPECT_TRUE(store.activeSessions().isEmpty()) << "their history records are still finalised";
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_EQ(clock.pendingCount(), 0) << "nothing waits for a grace period";
 }
 
 TEST_F(QuitCoordinatorTest, UnsavedEditsAreOfferedAndCancelKeepsEverything)
@@ -120,7 +148,7 @@ TEST_F(QuitCoordinatorTest, SaveWritesTheEditsAndDiscardLeavesTheFilesBeforeTheT
         ScriptedPrompt prompt(choice);
         quit.setUnsavedEditsPrompt(prompt.function());
 
-        EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
+        EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow) << "no tab has a live child";
         EXPECT_TRUE(store.activeSessions().isEmpty());
     }
     EXPECT_EQ(readBytes(saved), QByteArray("new\n"));

@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "TabShortcutKeys.h"
 #include "UnsavedFilePrompt.h"
+#include "settings/DuplicateSheet.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,15 +27,6 @@ QMenu* menuTitled(QMenuBar* menuBar, const QString& title)
     return menuBar->addMenu(QLatin1Char('&') + title);
 }
 
-std::optional<OpenFile> openFile(const AppState& appState, const QUuid& fileId)
-{
-    for (const OpenFile& file : appState.openFiles()) {
-        if (file.id == fileId)
-            return file;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent), m_appState(appState)
@@ -52,14 +44,14 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     m_closeTab = makeAction(QStringLiteral("Close Tab"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)});
     for (int number = 1; number <= 9; ++number) {
         QAction* tab = makeAction(QStringLiteral("Tab %1").arg(number), {TabShortcutKeys::sequence(number)});
-        connect(tab, &QAction::triggered, this, [this, number] { emit selectSessionByIndexRequested(number - 1); });
+        connect(tab, &QAction::triggered, this, [this, number] { m_appState.selectSessionByIndex(number - 1); });
         m_tabs << tab;
     }
 
-    connect(m_save, &QAction::triggered, this, &AppCommands::saveFromMenuRequested);
+    connect(m_save, &QAction::triggered, this, &AppCommands::save);
     connect(m_revert, &QAction::triggered, this, &AppCommands::revert);
-    connect(m_newFile, &QAction::triggered, this, &AppCommands::promptCreateFileRequested);
-    connect(m_newFolder, &QAction::triggered, this, &AppCommands::promptCreateDirectoryRequested);
+    connect(m_newFile, &QAction::triggered, this, [this] { m_appState.promptCreateFile(); });
+    connect(m_newFolder, &QAction::triggered, this, [this] { m_appState.promptCreateDirectory(); });
     connect(m_split, &QAction::triggered, this, &AppCommands::toggleSplit);
     connect(m_duplicate, &QAction::triggered, this, &AppCommands::duplicate);
     connect(m_startAgent, &QAction::triggered, this, &AppCommands::startAgent);
@@ -150,12 +142,6 @@ QList<QAction*> AppCommands::allActions() const
     return actions + m_tabs;
 }
 
-void AppCommands::setCanSave(std::function<bool()> canSave)
-{
-    m_canSave = std::move(canSave);
-    refresh();
-}
-
 bool AppCommands::closeTabDisabled(const AppState& appState)
 {
     switch (appState.centerPane()) {
@@ -181,13 +167,18 @@ bool AppCommands::duplicateDisabled(const AppState& appState)
 
 void AppCommands::refresh()
 {
-    const bool canSave = m_canSave ? m_canSave() : (m_appState.agentHasChanges() || m_appState.skillHasChanges());
-    m_save->setEnabled(canSave);
+    m_save->setEnabled(m_appState.canSaveFromMenu());
     m_revert->setEnabled(m_appState.agentHasChanges() || m_appState.skillHasChanges()
                          || m_appState.agentEditorHasChanges());
     m_split->setText(QLatin1String(m_appState.secondaryPane() ? kCloseSplitTitle : kSplitTitle));
     m_duplicate->setEnabled(!duplicateDisabled(m_appState));
     m_closeTab->setEnabled(!closeTabDisabled(m_appState));
+}
+
+void AppCommands::save()
+{
+    if (m_appState.canSaveFromMenu())
+        m_appState.saveFromMenu();
 }
 
 void AppCommands::revert()
@@ -203,44 +194,51 @@ void AppCommands::revert()
         break;
     }
     if (m_appState.centerPane() == CenterPane::AgentEditor)
-        emit revertAgentEditorRequested();
+        m_appState.revertAgentEditor();
 }
 
 void AppCommands::duplicate()
 {
     if (const std::optional<QUuid> sessionId = m_appState.selectedSessionId()) {
-        emit duplicateSessionRequested(*sessionId);
+        m_appState.duplicateSession(*sessionId);
     } else if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState)) {
-        emit duplicateAgentRequested(*agent);
+        presentDuplicateSheet({*agent});
     } else if (const std::optional<Skill> skill = SelectedDefinitions::skill(m_appState)) {
-        emit duplicateSkillRequested(*skill);
+        presentDuplicateSheet({*skill});
     }
+}
+
+void AppCommands::presentDuplicateSheet(DuplicateTarget target)
+{
+    // One sheet at a time: a newer request replaces the sheet still open.
+    if (m_duplicateSheet)
+        m_duplicateSheet->deleteLater();
+    m_duplicateSheet = new DuplicateSheet(m_appState, std::move(target), m_window);
+    m_duplicateSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_duplicateSheet->open();
 }
 
 void AppCommands::startAgent()
 {
     if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState))
-        emit startAgentRequested(*agent);
+        m_appState.startAgent(*agent);
 }
 
 void AppCommands::closeTab()
 {
     switch (m_appState.centerPane()) {
     case CenterPane::AgentEditor:
-        emit closeAgentEditorRequested();
+        m_appState.closeAgentEditor();
         return;
     case CenterPane::SkillEditor:
-        emit closeSkillEditorRequested();
+        m_appState.closeSkillEditor();
         return;
     case CenterPane::ScheduleEditor:
-        emit closeScheduleEditorRequested();
+        m_appState.closeScheduleEditor();
         return;
     case CenterPane::FileEditor:
-        if (const std::optional<QUuid> fileId = m_appState.selectedFileId()) {
-            const std::optional<OpenFile> file = openFile(m_appState, *fileId);
-            if (!file || UnsavedFilePrompt::mayClose(m_window, *file))
-                emit closeFileTabRequested(*fileId);
-        }
+        if (const std::optional<QUuid> fileId = m_appState.selectedFileId())
+            UnsavedFilePrompt::closeTab(m_window, m_appState, *fileId);
         return;
     case CenterPane::Terminal:
     case CenterPane::OrgChart:
@@ -254,7 +252,7 @@ void AppCommands::closeTab()
 void AppCommands::toggleSplit()
 {
     if (m_appState.secondaryPane())
-        emit closeSecondaryPaneRequested();
+        m_appState.closeSecondaryPane();
     else
-        emit openSecondaryPaneRequested();
+        m_appState.openSecondaryPane();
 }

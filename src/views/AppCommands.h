@@ -1,13 +1,9 @@
 #pragma once
 
-#include "Agent.h"
-#include "Skill.h"
+#include "settings/DuplicateSheet.h"
 
 #include <QObject>
-#include <QUuid>
-
-#include <functional>
-#include <optional>
+#include <QPointer>
 
 class AppState;
 class QAction;
@@ -24,8 +20,8 @@ class QWidget;
 // key becomes Ctrl+Shift, command+shift becomes Ctrl+Alt+Shift and the tab numbers Alt+digit. Every
 // key text shown comes from the bound action.
 //
-// Store operations the store does not offer yet are announced by the signals below; the window
-// connects each to the store operation of the same name.
+// Every command calls the store's operation itself; only Duplicate of an agent or skill opens a
+// sheet, which asks where the copy goes.
 class AppCommands : public QObject {
     Q_OBJECT
 public:
@@ -46,10 +42,6 @@ public:
     QList<QAction*> appearanceActions() const;
     QList<QAction*> allActions() const;
 
-    // Whether the store can save from the menu (the store's `canSaveFromMenu`); Save is disabled while
-    // this answers false. Until set, Save follows the agent and skill edit flags.
-    void setCanSave(std::function<bool()> canSave);
-
     // Close Tab is disabled when the active pane's centre shows the terminal, the org chart or the
     // settings page without a selected session, or a file without a selected file.
     static bool closeTabDisabled(const AppState& appState);
@@ -58,6 +50,7 @@ public:
     static bool duplicateDisabled(const AppState& appState);
 
     // The command actions, run by the menu items and callable directly.
+    void save();
     void revert();
     void duplicate();
     void startAgent();
@@ -67,33 +60,19 @@ public:
     // Re-reads titles and enabled states from the store.
     void refresh();
 
-signals:
-    void saveFromMenuRequested();
-    void revertAgentEditorRequested();
-    void promptCreateFileRequested();
-    void promptCreateDirectoryRequested();
-    void openSecondaryPaneRequested();
-    void closeSecondaryPaneRequested();
-    void duplicateSessionRequested(const QUuid& sessionId);
-    void duplicateAgentRequested(const Agent& agent);
-    void duplicateSkillRequested(const Skill& skill);
-    void startAgentRequested(const Agent& agent);
-    void closeAgentEditorRequested();
-    void closeSkillEditorRequested();
-    void closeScheduleEditorRequested();
-    // The file tab is to close; unsaved edits were confirmed already.
-    void closeFileTabRequested(const QUuid& fileId);
-    void selectSessionByIndexRequested(int index);
+    // The duplicate sheet while it is open, else none.
+    DuplicateSheet* duplicateSheet() const { return m_duplicateSheet; }
 
 private:
     QAction* makeAction(const QString& title, const QList<QKeySequence>& keys);
     void buildAppearanceGroup();
     void showAppearance();
+    void presentDuplicateSheet(DuplicateTarget target);
 
     AppState& m_appState;
     // The window the commands were installed in: the parent of their prompts.
     QWidget* m_window = nullptr;
-    std::function<bool()> m_canSave;
+    QPointer<DuplicateSheet> m_duplicateSheet;
     QAction* m_save = nullptr;
     QAction* m_revert = nullptr;
     QAction* m_newFile = nullptr;

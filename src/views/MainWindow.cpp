@@ -66,20 +66,9 @@ void MainWindow::installMenus()
     // word moves), not to the menu bar.
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     menuBar()->addMenu(QStringLiteral("View"));
-    auto* commands = new AppCommands(m_store, this);
-    commands->install(menuBar());
-    connect(commands, &AppCommands::startAgentRequested, &m_store,
-            [this](const Agent& agent) { m_store.startAgent(agent); });
-    connect(commands, &AppCommands::revertAgentEditorRequested, &m_store, &AppState::revertAgentEditor);
-    connect(commands, &AppCommands::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
-    connect(commands, &AppCommands::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
-    connect(commands, &AppCommands::duplicateSessionRequested, &m_store,
-            [this](const QUuid& id) { m_store.duplicateSession(id); });
-    connect(commands, &AppCommands::closeAgentEditorRequested, &m_store, &AppState::closeAgentEditor);
-    connect(commands, &AppCommands::closeSkillEditorRequested, &m_store, &AppState::closeSkillEditor);
-    connect(commands, &AppCommands::closeScheduleEditorRequested, &m_store, &AppState::closeScheduleEditor);
-    connect(commands, &AppCommands::selectSessionByIndexRequested, &m_store, &AppState::selectSessionByIndex);
-    placeFileCreationActions(*commands, m_content->fileCreationShortcuts());
+    m_commands = new AppCommands(m_store, this);
+    m_commands->install(menuBar());
+    placeFileCreationActions(*m_commands, m_content->fileCreationShortcuts());
     file->addSeparator();
     file->addActions({m_settingsAction, m_quitAction});
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class AppCommands;
 class AppState;
 class ContentView;
 class QuitCoordinator;
@@ -16,6 +17,7 @@ public:
     MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent = nullptr);
 
     ContentView* contentView() const { return m_content; }
+    AppCommands* commands() const { return m_commands; }
     // The application's own commands, for the menus to place: the settings window (Ctrl+,) and
     // Quit (Ctrl+Shift+Q; plain Ctrl+Q belongs to the terminal programs).
     QAction* settingsAction() const { return m_settingsAction; }
@@ -34,6 +36,7 @@ private:
     AppState& m_store;
     QuitCoordinator& m_quit;
     ContentView* m_content;
+    AppCommands* m_commands = nullptr;
     QAction* m_settingsAction;
     QAction* m_quitAction;
 };

@@ -1,10 +1,13 @@
 #include "UnsavedFilePrompt.h"
 
+#include "AppState.h"
 #include "L10nEnvironment.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,16 @@ bool UnsavedFilePrompt::mayClose(QWidget* parent, const OpenFile& file)
     if (customAsker())
         return customAsker()(parent, file);
     return askWithDialog(parent, file);
+}
+
+void UnsavedFilePrompt::closeTab(QWidget* parent, AppState& store, const QUuid& fileId)
+{
+    // A copy: the question runs its own event loop, in which the store's list may change.
+    const QList<OpenFile> files = store.openFiles();
+    const auto file = std::find_if(files.cbegin(), files.cend(), [&fileId](const OpenFile& f) { return f.id == fileId; });
+    if (file != files.cend() && !mayClose(parent, *file))
+        return;
+    store.closeFileTab(fileId);
 }
 
 void UnsavedFilePrompt::setAsker(Asker asker)

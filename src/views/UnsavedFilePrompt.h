@@ -2,8 +2,11 @@
 
 #include "OpenFile.h"
 
+#include <QUuid>
+
 #include <functional>
 
+class AppState;
 class QWidget;
 
 // Asks before a file tab with unsaved edits closes, so a stray click or shortcut cannot drop them.
@@ -14,6 +17,8 @@ public:
 
     // True when the tab may close: it holds no unsaved edits, or the user chose to discard them.
     static bool mayClose(QWidget* parent, const OpenFile& file);
+    // Closes the store's file tab once mayClose() agrees.
+    static void closeTab(QWidget* parent, AppState& store, const QUuid& fileId);
 
     // Replaces the dialog (tests answer without a window); an empty asker restores the dialog.
     static void setAsker(Asker asker);

@@ -3,13 +3,13 @@
 #include "AppearanceSettings.h"
 #include "Settings.h"
 #include "UnsavedFilePrompt.h"
+#include "settings/DuplicateSheet.h"
 #include "terminal/IMETerminalView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -80,25 +80,36 @@ TEST_F(AppCommandsTest, CloseTabIsDisabledByTheActivePanesCentreAndSelection)
 
 TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
 {
-    QSignalSpy agentEditor(commands.get(), &AppCommands::closeAgentEditorRequested);
-    QSignalSpy scheduleEditor(commands.get(), &AppCommands::closeScheduleEditorRequested);
-    QSignalSpy fileTab(commands.get(), &AppCommands::closeFileTabRequested);
+    m_state->updatePane(PaneID::Primary, [](PaneState& pane) {
+        pane.agentEditorTabOpen = true;
+        pane.agentEditorTabName = QStringLiteral("reviewer");
+    });
     setCenter(CenterPane::AgentEditor);
     commands->closeTab();
-    EXPECT_EQ(agentEditor.count(), 1);
+    EXPECT_FALSE(m_state->agentEditorTabOpen());
+    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+
+    m_state->updatePane(PaneID::Primary, [](PaneState& pane) {
+        pane.scheduleEditorTabOpen = true;
+        pane.scheduleEditorTabName = QStringLiteral("nightly");
+    });
     setCenter(CenterPane::ScheduleEditor);
     commands->closeTab();
-    EXPECT_EQ(scheduleEditor.count(), 1);
+    EXPECT_FALSE(m_state->scheduleEditorTabOpen());
+    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
 
-    // With the settings page in front, the pane's selected session tab closes.
+    // With the settings page in front, the pane's selected session tab closes, and no file tab.
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(home() + QStringLiteral("/kept.txt"));
+    m_state->setOpenFiles({file});
     AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
     AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("b"));
     m_state->setActiveSessions({first, second});
-    setCenter(CenterPane::Settings, second.id);
+    setCenter(CenterPane::Settings, second.id, file.id);
     commands->closeTab();
     ASSERT_EQ(m_state->activeSessions().size(), 1);
     EXPECT_EQ(m_state->activeSessions().first().id, first.id);
-    EXPECT_EQ(fileTab.count(), 0);
+    EXPECT_EQ(m_state->openFiles().size(), 1);
 }
 
 TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
@@ -109,7 +120,12 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
     edited.url = QUrl::fromLocalFile(home() + QStringLiteral("/edited.txt"));
     edited.hasChanges = true;
     m_state->setOpenFiles({clean, edited});
-    QSignalSpy fileTab(commands.get(), &AppCommands::closeFileTabRequested);
+    const auto openIds = [this] {
+        QList<QUuid> ids;
+        for (const OpenFile& file : m_state->openFiles())
+            ids << file.id;
+        return ids;
+    };
     QStringList asked;
     bool discard = false;
     UnsavedFilePrompt::setAsker([&](QWidget*, const OpenFile& file) {
@@ -120,16 +136,17 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
     setCenter(CenterPane::FileEditor, {}, clean.id);
     commands->closeTab();
     EXPECT_TRUE(asked.isEmpty()) << "a file without edits closes at once";
-    ASSERT_EQ(fileTab.count(), 1);
+    ASSERT_EQ(openIds(), QList<QUuid>{edited.id});
+    EXPECT_EQ(m_state->selectedFileId(), edited.id) << "the pane shows its remaining tab";
 
-    setCenter(CenterPane::FileEditor, {}, edited.id);
     commands->closeTab();
     EXPECT_EQ(asked, QStringList{QStringLiteral("edited.txt")});
-    EXPECT_EQ(fileTab.count(), 1) << "declining keeps the tab and its edits";
+    EXPECT_EQ(openIds(), QList<QUuid>{edited.id}) << "declining keeps the tab and its edits";
+    EXPECT_TRUE(m_state->openFiles().first().hasChanges);
     discard = true;
     commands->closeTab();
-    ASSERT_EQ(fileTab.count(), 2);
-    EXPECT_EQ(fileTab.last().first().toUuid(), edited.id);
+    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
 }
 
 TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
@@ -138,11 +155,10 @@ TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
     ASSERT_EQ(m_state->skills().size(), 1);
     const Agent agent = m_state->agents().first();
     const Skill skill = m_state->skills().first();
-    QSignalSpy sessions(commands.get(), &AppCommands::duplicateSessionRequested);
-    QList<QUuid> agents;
-    QList<QUuid> skills;
-    QObject::connect(commands.get(), &AppCommands::duplicateAgentRequested, [&](const Agent& a) { agents << a.id; });
-    QObject::connect(commands.get(), &AppCommands::duplicateSkillRequested, [&](const Skill& s) { skills << s.id; });
+    const auto sheetTarget = [this]() -> QString {
+        DuplicateSheet* sheet = commands->duplicateSheet();
+        return sheet ? sheet->target().kindWord() + QLatin1Char(' ') + sheet->target().name() : QString();
+    };
 
     EXPECT_TRUE(AppCommands::duplicateDisabled(*m_state)) << "nothing selected anywhere";
     EXPECT_FALSE(commands->duplicateAction()->isEnabled());
@@ -150,29 +166,31 @@ TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
     m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSkillId = skill.id; });
     EXPECT_FALSE(AppCommands::duplicateDisabled(*m_state));
     commands->duplicate();
-    EXPECT_EQ(skills, QList<QUuid>{skill.id});
+    EXPECT_EQ(sheetTarget(), QStringLiteral("Skill tidy"));
 
     m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
     commands->duplicate();
-    EXPECT_EQ(agents, QList<QUuid>{agent.id}) << "an agent goes before a skill";
-    EXPECT_EQ(skills.count(), 1);
+    EXPECT_EQ(sheetTarget(), QStringLiteral("Agent reviewer")) << "an agent goes before a skill";
+    commands->duplicateSheet()->reject();
 
-    const QUuid session = QUuid::createUuid();
-    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session; });
+    AgentSession session = makeSessionTab(PaneID::Primary, agent.name);
+    session.agentId = agent.id;
+    m_state->setActiveSessions({session});
+    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session.id; });
     commands->duplicate();
-    ASSERT_EQ(sessions.count(), 1) << "a session goes before everything";
-    EXPECT_EQ(sessions.first().first().toUuid(), session);
-    EXPECT_EQ(agents.count(), 1);
+    ASSERT_EQ(m_state->activeSessions().size(), 2) << "a session goes before everything";
+    EXPECT_EQ(m_state->activeSessions().last().agentId, agent.id);
+    EXPECT_TRUE(!commands->duplicateSheet() || !commands->duplicateSheet()->isVisible()) << "and no sheet opens";
 }
 
 TEST_F(AppCommandsTest, SplitTitleFollowsThePanesAndAppearanceItemsFollowTheSetting)
 {
     EXPECT_EQ(commands->splitAction()->text(), QStringLiteral("Split Editor"));
-    QSignalSpy open(commands.get(), &AppCommands::openSecondaryPaneRequested);
     commands->splitAction()->trigger();
-    EXPECT_EQ(open.count(), 1);
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    EXPECT_TRUE(m_state->secondaryPane().has_value());
     EXPECT_EQ(commands->splitAction()->text(), QStringLiteral("Close Split"));
+    commands->splitAction()->trigger();
+    EXPECT_FALSE(m_state->secondaryPane().has_value());
 
     const QList<QAction*> appearance = commands->appearanceActions();
     ASSERT_EQ(appearance.size(), 4);
@@ -220,14 +238,14 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
     auto text = [&] { return terminal->terminalText().value_or(QString()); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("ready")); }, kWaitMs));
 
-    AgentSession session = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
-    m_state->setActiveSessions({session});
-    setCenter(CenterPane::Terminal, session.id);
+    AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
+    AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("b"));
+    m_state->setActiveSessions({first, second});
+    setCenter(CenterPane::Terminal, second.id);
     ASSERT_TRUE(commands->closeTabAction()->isEnabled());
     int fired = 0;
     for (QAction* action : commands->allActions())
         QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });
-    QSignalSpy tabs(commands.get(), &AppCommands::selectSessionByIndexRequested);
 
     QWidget* display = terminal->focusProxy();
     display->setFocus();
@@ -236,12 +254,13 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("03 04 17")); }, kWaitMs)) << text().toStdString();
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(m_state->activeSessions().size(), 1) << "Ctrl+W closed no tab";
+    EXPECT_EQ(m_state->activeSessions().size(), 2) << "Ctrl+W closed no tab";
 
     // The same route does reach the commands when their own keys are typed.
     QTest::keyClick(display, Qt::Key_1, Qt::AltModifier);
-    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_EQ(m_state->selectedSessionId(), first.id);
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    EXPECT_EQ(m_state->activeSessions().first().id, second.id);
     terminal->signalProcess(SIGKILL);
 }

@@ -231,7 +231,6 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
     edited.hasChanges = true;
     m_state->setOpenFiles({edited});
     PaneTabStrip strip(*m_state, PaneID::Primary);
-    QSignalSpy closed(&strip, &PaneTabStrip::closeFileTabRequested);
     int asked = 0;
     bool discard = false;
     UnsavedFilePrompt::setAsker([&](QWidget*, const OpenFile&) {
@@ -241,10 +240,11 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
     auto* tab = static_cast<StripTab*>(strip.fileTab(edited.id));
     tab->onClose();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(m_state->openFiles().size(), 1);
     discard = true;
     tab->onClose();
-    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_EQ(strip.fileTab(edited.id), nullptr);
 }
 
 TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)

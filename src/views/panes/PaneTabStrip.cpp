@@ -302,10 +302,7 @@ void PaneTabStrip::refresh()
             };
             tab->onClose = [this, id] {
                 activatePane();
-                for (const OpenFile& f : m_appState.openFiles()) {
-                    if (f.id == id)
-                        return closeFile(f);
-                }
+                UnsavedFilePrompt::closeTab(window(), m_appState, id);
             };
             tab->onDragStart = [this, tab] { beginDrag(tab); };
             tab->acceptsDrag = [this] { return m_draggingFileId.has_value(); };
@@ -494,12 +491,6 @@ void PaneTabStrip::selectSession(AgentSession session)
         m_appState.selectAgent(*found);
     else
         m_appState.updatePane(m_paneId, [](PaneState& p) { p.selectedAgentId.reset(); });
-}
-
-void PaneTabStrip::closeFile(OpenFile file)
-{
-    if (UnsavedFilePrompt::mayClose(window(), file))
-        emit closeFileTabRequested(file.id);
 }
 
 void PaneTabStrip::startRename(const QUuid& sessionId)

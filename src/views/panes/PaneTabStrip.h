@@ -70,8 +70,6 @@ signals:
     void closeAgentEditorRequested();
     void closeSkillEditorRequested();
     void closeScheduleEditorRequested();
-    // The file tab is to close; unsaved edits were confirmed already.
-    void closeFileTabRequested(const QUuid& fileId);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -92,9 +90,8 @@ private:
     std::optional<AgentSession> activeSession(const QUuid& sessionId) const;
     void showStateIcon(StripTab* tab, const AgentSession& session);
     void followProcessStatus(const QUuid& sessionId);
-    // Both take copies: selecting and the unsaved-file question can replace the store's lists.
+    // Takes a copy: selecting can replace the store's lists.
     void selectSession(AgentSession session);
-    void closeFile(OpenFile file);
     void addEditorTabs(QList<StripTab*>& order);
     StripTab* editorTab(const QString& key);
     void beginDrag(StripTab* tab);

@@ -1,0 +1,475 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
+#include "AppCommands.h"
+#include "AppStateFixture.h"
+#include "AppearanceSettings.h"
+#include "MainWindow.h"
+#include "ManualRuntimeClock.h"
+#include "QuitCoordinator.h"
+#include "Settings.h"
+#include "UnsavedFilePrompt.h"
+#include "panes/PaneTabStrip.h"
+#include "panes/StripTab.h"
+#include "settings/DuplicateSheet.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+
+namespace {
+
+// Every command reachable from the menu, submenus opened, separators left out.
+void collectActions(const QList<QAction*>& actions, QList<QAction*>& into)
+{
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu())
+            collectActions(action->menu()->actions(), into);
+        else
+            into << action;
+    }
+}
+
+// The leaf commands of a tab menu, each with the title of its top-level item.
+QList<std::pair<QString, QAction*>> menuCommands(QMenu* menu)
+{
+    QList<std::pair<QString, QAction*>> commands;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        QList<QAction*> leaves;
+        collectActions({action}, leaves);
+        for (QAction* leaf : leaves)
+            commands.append({action->text(), leaf});
+    }
+    return commands;
+}
+
+}  // namespace
+
+// Every command of the window's menus and every action of a pane's tabs is triggered here and checked
+// by what it changed in the store (or, for the few that change nothing of it, by what they did
+// instead), so a command left unconnected fails a check, and one added without a check fails too.
+class MainWindowCommandsTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                      "---\nname: reviewer\ndescription: Reviews\n---\nReview the code.\n");
+        writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy up.\n");
+        startStore();
+        window = std::make_unique<MainWindow>(*m_state, quit);
+        // On screen, the window hands the store to the quit coordinator.
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Closing a changed file tab discards its edits without a dialog.
+        UnsavedFilePrompt::setAsker([](QWidget*, const OpenFile&) { return true; });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        UnsavedFilePrompt::setAsker({});
+        AppStateFixture::TearDown();
+    }
+
+    // No tabs, no files, one empty pane, nothing selected or edited.
+    void resetStore()
+    {
+        m_state->setSecondaryPane(std::nullopt);
+        m_state->setActivePaneId(PaneID::Primary);
+        m_state->setPrimaryPane(PaneState(PaneID::Primary));
+        m_state->setActiveSessions({});
+        m_state->setOpenFiles({});
+        m_state->setEditingAgent(std::nullopt);
+        m_state->setEditingSkill(std::nullopt);
+        runPostedCalls();
+    }
+
+    Agent reviewer() const { return listedAgent(*m_state, QStringLiteral("reviewer")); }
+
+    void selectReviewer()
+    {
+        m_state->selectAgent(reviewer());
+        runPostedCalls();
+    }
+
+    // Open tabs of sessions with no process, in the primary pane.
+    QList<AgentSession> openSessionTabs(int count)
+    {
+        QList<AgentSession> tabs;
+        for (int index = 0; index < count; ++index)
+            tabs << makeSessionTab(PaneID::Primary, QStringLiteral("tab %1").arg(index + 1));
+        m_state->setActiveSessions(tabs);
+        return tabs;
+    }
+
+    // A file tab in front of the primary pane.
+    OpenFile showFile(const QString& name, const QString& content, bool hasChanges)
+    {
+        const QString path = writeHomeFile(name, "on disk\n");
+        OpenFile file = makeOpenFile(path, content, hasChanges);
+        m_state->setOpenFiles(m_state->openFiles() + QList<OpenFile> {file});
+        m_state->updatePane(PaneID::Primary, [&](PaneState& pane) {
+            pane.selectedFileId = file.id;
+            pane.centerPane = CenterPane::FileEditor;
+        });
+        return file;
+    }
+
+    bool dialogShown(const QString& title) const
+    {
+        for (QDialog* dialog : window->findChildren<QDialog*>()) {
+            if (dialog->isVisible() && dialog->windowTitle() == title)
+                return true;
+        }
+        return false;
+    }
+
+    PaneTabStrip* strip(PaneID paneId) const
+    {
+        for (PaneTabStrip* candidate : window->findChildren<PaneTabStrip*>()) {
+            if (candidate->paneId() == paneId)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    StripTab* editorTab(PaneTabStrip* paneStrip, const QString& key) const
+    {
+        const QUuid id = QUuid::createUuidV5(QUuid(), key);
+        for (StripTab* tab : paneStrip->findChildren<StripTab*>()) {
+            if (tab->id() == id && !tab->isHidden())
+                return tab;
+        }
+        return nullptr;
+    }
+
+    // A click on the tab, and one on its close button, as the user makes them.
+    static void click(QWidget* tab) { QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }
+    static void clickClose(QWidget* tab) { static_cast<StripTab*>(tab)->closeButton()->click(); }
+
+    std::optional<AgentSession> tab(const QUuid& sessionId) const
+    {
+        for (const AgentSession& session : m_state->activeSessions()) {
+            if (session.id == sessionId)
+                return session;
+        }
+        return std::nullopt;
+    }
+
+    ManualRuntimeClock clock;
+    QuitCoordinator quit {clock};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
+{
+    using Check = std::function<void(QAction*)>;
+    std::map<QString, Check> checks;
+    checks[QStringLiteral("New File")] = [this](QAction* action) {
+        action->trigger();
+        EXPECT_TRUE(m_state->showingFileCreationAlert());
+        EXPECT_FALSE(m_state->fileCreationIsDirectory());
+        EXPECT_TRUE(dialogShown(QStringLiteral("New File"))) << "the window shows the name prompt";
+        m_state->setShowingFileCreationAlert(false);
+    };
+    checks[QStringLiteral("New Folder")] = [this](QAction* action) {
+        action->trigger();
+        EXPECT_TRUE(m_state->showingFileCreationAlert());
+        EXPECT_TRUE(m_state->fileCreationIsDirectory());
+        EXPECT_TRUE(dialogShown(QStringLiteral("New Folder")));
+        m_state->setShowingFileCreationAlert(false);
+    };
+    checks[QStringLiteral("Save")] = [this](QAction* action) {
+        const OpenFile file = showFile(QStringLiteral("saved.txt"), QStringLiteral("edited\n"), true);
+        action->trigger();
+        EXPECT_EQ(readBytes(file.url.toLocalFile()), QByteArray("edited\n"));
+        EXPECT_FALSE(m_state->openFiles().first().hasChanges);
+    };
+    checks[QStringLiteral("Revert")] = [this](QAction* action) {
+        selectReviewer();
+        m_state->updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Changed"); });
+        ASSERT_TRUE(m_state->agentHasChanges());
+        action->trigger();
+        EXPECT_FALSE(m_state->agentHasChanges());
+    };
+    // Opens the settings window, which the application connects; the store keeps no part of it.
+    checks[QStringLiteral("Settings...")] = [this](QAction* action) {
+        QSignalSpy requested(window.get(), &MainWindow::settingsRequested);
+        action->trigger();
+        EXPECT_EQ(requested.count(), 1);
+    };
+    checks[QStringLiteral("Quit Brindlow")] = [this](QAction* action) {
+        openSessionTabs(2);
+        QSignalSpy end(&quit, &QuitCoordinator::terminate);
+        action->trigger();
+        EXPECT_TRUE(m_state->activeSessions().isEmpty());
+        EXPECT_TRUE(quit.isQuitting());
+        EXPECT_EQ(end.count(), 1) << "no live session to wait for";
+    };
+    for (const QString& mode : {QStringLiteral("Dark"), QStringLiteral("Light"), QStringLiteral("Claude"), QStringLiteral("System")}) {
+        checks[mode] = [mode](QAction* action) {
+            Settings::shared().setValue(AppearanceSettings::appearanceMode, mode == QStringLiteral("Dark") ? QStringLiteral("light")
+                                                                                                          : QStringLiteral("dark"));
+            action->trigger();
+            EXPECT_EQ(Settings::shared().value(AppearanceSettings::appearanceMode), mode.toLower());
+        };
+    }
+    checks[QStringLiteral("Split Editor")] = [this](QAction* action) {
+        action->trigger();
+        EXPECT_TRUE(m_state->secondaryPane().has_value());
+        EXPECT_EQ(action->text(), QStringLiteral("Close Split"));
+        action->trigger();
+        EXPECT_FALSE(m_state->secondaryPane().has_value());
+    };
+    checks[QStringLiteral("Duplicate")] = [this](QAction* action) {
+        selectReviewer();
+        action->trigger();
+        DuplicateSheet* sheet = window->commands()->duplicateSheet();
+        ASSERT_NE(sheet, nullptr) << "an agent is copied through the sheet";
+        EXPECT_TRUE(sheet->isVisible());
+        sheet->duplicate();
+        EXPECT_EQ(listedAgent(*m_state, QStringLiteral("reviewer-copy")).name, QStringLiteral("reviewer-copy"));
+
+        resetStore();
+        AgentSession session = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
+        session.agentId = reviewer().id;
+        m_state->setActiveSessions({session});
+        m_state->setSelectedSessionId(session.id);
+        action->trigger();
+        ASSERT_EQ(m_state->activeSessions().size(), 2) << "a selected session is duplicated at once";
+        EXPECT_EQ(m_state->activeSessions().last().agentId, session.agentId);
+    };
+    checks[QStringLiteral("Start Agent")] = [this](QAction* action) {
+        selectReviewer();
+        action->trigger();
+        ASSERT_EQ(m_state->activeSessions().size(), 1);
+        EXPECT_EQ(m_state->activeSessions().first().agentId, reviewer().id);
+    };
+    checks[QStringLiteral("Close Tab")] = [this](QAction* action) {
+        const QList<AgentSession> tabs = openSessionTabs(2);
+        m_state->setSelectedSessionId(tabs.at(1).id);
+        action->trigger();
+        ASSERT_EQ(m_state->activeSessions().size(), 1);
+        EXPECT_EQ(m_state->activeSessions().first().id, tabs.at(0).id);
+
+        showFile(QStringLiteral("closing.txt"), QStringLiteral("edited\n"), true);
+        action->trigger();
+        EXPECT_TRUE(m_state->openFiles().isEmpty()) << "a file tab in front closes";
+        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    };
+    for (int number = 1; number <= 9; ++number) {
+        checks[QStringLiteral("Tab %1").arg(number)] = [this, number](QAction* action) {
+            const QList<AgentSession> tabs = openSessionTabs(9);
+            m_state->setSelectedSessionId(tabs.at(number == 1 ? 1 : 0).id);
+            action->trigger();
+            EXPECT_EQ(m_state->selectedSessionId(), tabs.at(number - 1).id);
+        };
+    }
+
+    QList<QAction*> actions;
+    collectActions(window->menuBar()->actions(), actions);
+    std::set<QString> checked;
+    for (QAction* action : actions) {
+        const QString title = action->text();
+        SCOPED_TRACE(title.toStdString());
+        const auto check = checks.find(title);
+        if (check == checks.end()) {
+            ADD_FAILURE() << "no check for the menu command; add one that looks at what it changes";
+            continue;
+        }
+        resetStore();
+        check->second(action);
+        checked.insert(title);
+    }
+    for (const auto& [title, check] : checks)
+        EXPECT_TRUE(checked.count(title)) << "the menus have no command " << title.toStdString();
+}
+
+TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
+{
+    m_state->openSecondaryPane();
+    m_state->setActivePaneId(PaneID::Primary);
+    const Agent agent = reviewer();
+    m_state->startAgent(agent);
+    m_state->startAgent(agent);
+    m_state->startAgent(agent);
+    ASSERT_EQ(m_state->activeSessions().size(), 3);
+    const QUuid live = m_state->activeSessions().at(0).id;
+    const QUuid stopped = m_state->activeSessions().at(2).id;
+    m_state->processManager().stop(stopped, QStringLiteral("test"));
+    m_state->processManager().process(stopped)->setClaudeResumeId(QStringLiteral("resume-1"));
+    PaneTabStrip* primary = strip(PaneID::Primary);
+    ASSERT_NE(primary, nullptr);
+
+    using Check = std::function<void(const QUuid& sessionId, QAction*)>;
+    std::map<QString, Check> checks;
+    checks[QStringLiteral("Rename")] = [&](const QUuid& sessionId, QAction* action) {
+        action->trigger();
+        ASSERT_TRUE(primary->isRenaming());
+        primary->renameField()->setText(QStringLiteral("renamed"));
+        primary->commitRename();
+        EXPECT_EQ(tab(sessionId)->shownName(), QStringLiteral("renamed"));
+    };
+    checks[QStringLiteral("Resume")] = [&](const QUuid& sessionId, QAction* action) {
+        action->trigger();
+        EXPECT_TRUE(m_state->processManager().isRunning(sessionId));
+    };
+    // The first target of the submenu, which lists the other tabs in tab order.
+    checks[QStringLiteral("Share Context")] = [&](const QUuid& sessionId, QAction* action) {
+        terminalOf(sessionId)->text = QStringLiteral("what was said");
+        const QUuid target = m_state->otherActiveSessions(sessionId).first().id;
+        const qsizetype before = terminalOf(target)->sent.size();
+        action->trigger();
+        EXPECT_FALSE(m_state->errorMessage().has_value());
+        EXPECT_TRUE(terminalOf(target)->sent.mid(before).contains("Sharing conversation context"));
+    };
+    checks[QStringLiteral("Duplicate")] = [&](const QUuid& sessionId, QAction* action) {
+        const int count = m_state->activeSessions().size();
+        action->trigger();
+        EXPECT_EQ(m_state->activeSessions().size(), count + 1);
+    };
+    checks[QStringLiteral("New Session With")] = [&](const QUuid& sessionId, QAction* action) {
+        const int count = m_state->activeSessions().size();
+        action->trigger();
+        ASSERT_EQ(m_state->activeSessions().size(), count + 1);
+        const CLIProviderType expected = action->text().startsWith(QStringLiteral("Codex")) ? CLIProviderType::Codex
+                                                                                            : CLIProviderType::Claude;
+        EXPECT_EQ(m_state->activeSessions().last().cliProviderType, expected);
+    };
+    checks[QStringLiteral("Move to Other Pane")] = [&](const QUuid& sessionId, QAction* action) {
+        action->trigger();
+        EXPECT_EQ(tab(sessionId)->paneId, PaneID::Secondary);
+        m_state->moveSession(sessionId, PaneID::Primary);
+    };
+    checks[QStringLiteral("Close")] = [&](const QUuid& sessionId, QAction* action) {
+        action->trigger();
+        EXPECT_FALSE(tab(sessionId).has_value());
+    };
+
+    std::set<QString> checked;
+    for (const QUuid& sessionId : {stopped, live}) {
+        // One share target is enough to show the command is wired.
+        std::unique_ptr<QMenu> menu(primary->sessionMenu(*tab(sessionId), nullptr));
+        bool shared = false;
+        for (const auto& [title, action] : menuCommands(menu.get())) {
+            SCOPED_TRACE((title + QStringLiteral(" > ") + action->text()).toStdString());
+            if (title == QStringLiteral("Share Context")) {
+                if (shared)
+                    continue;
+                shared = true;
+            }
+            const auto check = checks.find(title);
+            if (check == checks.end()) {
+                ADD_FAILURE() << "no check for the tab menu command; add one that looks at what it changes";
+                continue;
+            }
+            check->second(sessionId, action);
+            checked.insert(title);
+        }
+    }
+    for (const auto& [title, check] : checks)
+        EXPECT_TRUE(checked.count(title)) << "no tab menu offered " << title.toStdString();
+}
+
+TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheStore)
+{
+    PaneTabStrip* primary = strip(PaneID::Primary);
+    ASSERT_NE(primary, nullptr);
+
+    // Session tabs.
+    const QList<AgentSession> sessions = openSessionTabs(2);
+    click(primary->sessionTab(sessions.at(1).id));
+    EXPECT_EQ(m_state->selectedSessionId(), sessions.at(1).id);
+    clickClose(primary->sessionTab(sessions.at(1).id));
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    EXPECT_EQ(m_state->activeSessions().first().id, sessions.at(0).id);
+
+    // File tabs: opened by the store's own open, so every way a file arrives can be closed again.
+    const QString first = writeHomeFile(QStringLiteral("first.txt"), "one\n");
+    const QString second = writeHomeFile(QStringLiteral("second.txt"), "two\n");
+    m_state->openFile(QUrl::fromLocalFile(first));
+    m_state->openFile(QUrl::fromLocalFile(second));
+    ASSERT_EQ(m_state->openFiles().size(), 2);
+    const QUuid firstId = m_state->openFiles().at(0).id;
+    const QUuid secondId = m_state->openFiles().at(1).id;
+    click(primary->fileTab(firstId));
+    EXPECT_EQ(m_state->selectedFileId(), firstId);
+    clickClose(primary->fileTab(firstId));
+    EXPECT_EQ(m_state->openFiles().size(), 1);
+    EXPECT_EQ(m_state->selectedFileId(), secondId);
+    clickClose(primary->fileTab(secondId));
+    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+
+    // Editor tabs: each opens its centre with a click and closes with its button.
+    struct Case {
+        QString key;
+        std::function<void(PaneState&)> open;
+        CenterPane center;
+        std::function<bool()> closed;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("orgChart"), [](PaneState& p) { p.orgChartTabOpen = true; }, CenterPane::OrgChart,
+         [this] { return !m_state->orgChartTabOpen(); }},
+        {QStringLiteral("agentEditor"),
+         [](PaneState& p) {
+             p.agentEditorTabOpen = true;
+             p.agentEditorTabName = QStringLiteral("reviewer");
+         },
+         CenterPane::AgentEditor, [this] { return !m_state->agentEditorTabOpen(); }},
+        {QStringLiteral("skillEditor"),
+         [](PaneState& p) {
+             p.skillEditorTabOpen = true;
+             p.skillEditorTabName = QStringLiteral("tidy");
+         },
+         CenterPane::SkillEditor, [this] { return !m_state->skillEditorTabOpen(); }},
+        {QStringLiteral("settings"), [](PaneState& p) { p.settingsTabOpen = true; }, CenterPane::Settings,
+         [this] { return !m_state->settingsTabOpen(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        m_state->updatePane(PaneID::Primary, c.open);
+        StripTab* editor = editorTab(primary, c.key);
+        ASSERT_NE(editor, nullptr);
+        click(editor);
+        EXPECT_EQ(m_state->centerPane(), c.center);
+        clickClose(editorTab(primary, c.key));
+        EXPECT_TRUE(c.closed());
+        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    }
+
+    // The schedule editor's tab and a skill file's tab show only while in front.
+    m_state->updatePane(PaneID::Primary, [](PaneState& p) {
+        p.scheduleEditorTabOpen = true;
+        p.scheduleEditorTabName = QStringLiteral("nightly");
+        p.centerPane = CenterPane::ScheduleEditor;
+    });
+    ASSERT_NE(editorTab(primary, QStringLiteral("scheduleEditor")), nullptr);
+    clickClose(editorTab(primary, QStringLiteral("scheduleEditor")));
+    EXPECT_FALSE(m_state->scheduleEditorTabOpen());
+
+    m_state->updatePane(PaneID::Primary, [](PaneState& p) {
+        p.skillEditorTabOpen = true;
+        p.skillEditorTabName = QStringLiteral("tidy");
+        p.centerPane = CenterPane::SkillEditor;
+        p.viewingBundledFileURL = QUrl::fromLocalFile(QStringLiteral("/skills/tidy/notes.md"));
+    });
+    ASSERT_NE(editorTab(primary, QStringLiteral("skillFile")), nullptr);
+    clickClose(editorTab(primary, QStringLiteral("skillFile")));
+    EXPECT_FALSE(m_state->viewingBundledFileURL().has_value());
+    EXPECT_TRUE(m_state->skillEditorTabOpen());
+}

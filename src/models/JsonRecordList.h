@@ -14,13 +14,13 @@
 // `QJsonObject toJson() const`.
 template <typename Record>
 struct JsonRecordList {
-    // The compact array (no white space), in list order.
-    static QByteArray encode(const QList<Record>& records)
+    // The array in list order: compact (no white space), or indented with one member per line.
+    static QByteArray encode(const QList<Record>& records, QJsonDocument::JsonFormat format = QJsonDocument::Compact)
     {
         QJsonArray array;
         for (const Record& record : records)
             array.append(record.toJson());
-        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+        return QJsonDocument(array).toJson(format);
     }
 
     // The whole list, or nothing when the text is no JSON array or any element fails to decode; `error`

@@ -2,7 +2,11 @@
 
 #include "CLIProviderType.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -33,6 +37,18 @@ struct SessionRecord {
     // without its last three components. None for no path and for a file under the home folder's
     // `.claude/agents`.
     static std::optional<QString> deriveProjectPath(const std::optional<QString>& agentFilePath);
+
+    // Every field under its own name, the optional ones only when present; dates as internet date-time
+    // text in UTC.
+    QJsonObject toJson() const;
+    // Nothing when `id`, `agentName`, `startedAt` or `isScheduledSession` is missing, a member has
+    // another type, a date is not in the written form or the tool is unknown. Missing or null optional
+    // members are absent; other members are ignored.
+    static std::optional<SessionRecord> fromJson(const QJsonValue& value);
+    // An indented JSON array in list order, with "/" written as "\/".
+    static QByteArray encodeList(const QList<SessionRecord>& records);
+    // The whole list, or nothing (with the reason in `error`) when any part fails.
+    static std::optional<QList<SessionRecord>> decodeList(const QByteArray& json, QString* error = nullptr);
 
     bool operator==(const SessionRecord& other) const;
     bool operator!=(const SessionRecord& other) const { return !(*this == other); }

@@ -51,7 +51,7 @@ bool writeWhole(int fd, const QByteArray& data)
 
 // Moves `from` to `to` unless something is at `to`. File systems without the no-replace rename get a
 // hard link instead, which refuses an existing name just the same.
-int moveWithoutReplacing(const QByteArray& from, const QByteArray& to)
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -124,13 +124,23 @@ bool createNew(const QString& path, const QByteArray& data, QString* error, bool
         ::unlink(temporary.constData());
         return failWithErrno(written ? errno : writeErrno);
     }
-    if (const int code = moveWithoutReplacing(temporary, QFile::encodeName(path)); code != 0) {
+    if (const int code = renameWithoutReplacing(temporary, QFile::encodeName(path)); code != 0) {
         ::unlink(temporary.constData());
         if (code == EEXIST && existed)
             *existed = true;
         return code == EEXIST ? fail(QStringLiteral("a file of that name already exists")) : failWithErrno(code);
     }
     return true;
+}
+
+bool moveWithoutReplacing(const QString& from, const QString& to, QString* error, bool* existed)
+{
+    const int code = renameWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to));
+    if (existed)
+        *existed = code == EEXIST;
+    if (code != 0 && error)
+        *error = QStringLiteral("Could not move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(code)));
+    return code == 0;
 }
 
 }  // namespace AtomicFile

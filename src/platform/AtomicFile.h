@@ -23,4 +23,8 @@ bool write(const QString& path, const QByteArray& data, QString* error = nullptr
 bool createNew(const QString& path, const QByteArray& data, QString* error = nullptr, bool* existed = nullptr,
                const Options& options = {});
 
+// Renames `from` to `to` unless something is at `to`, which is never replaced. `existed` (when given)
+// tells that refusal apart from other failures.
+bool moveWithoutReplacing(const QString& from, const QString& to, QString* error = nullptr, bool* existed = nullptr);
+
 }  // namespace AtomicFile

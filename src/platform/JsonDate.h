@@ -1,13 +1,23 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
-// Stored dates are seconds since 1 January 2001 00:00:00 UTC, as a JSON number.
+#include <optional>
+
+// The two forms dates take in stored JSON: seconds since 1 January 2001 00:00:00 UTC as a JSON number,
+// or internet date-time text in UTC with whole seconds ("2026-12-16T09:30:15Z").
 namespace JsonDate {
 
 constexpr qint64 kReferenceEpochOffsetSeconds = 978307200;
 
 double toReferenceSeconds(const QDateTime& date);
 QDateTime fromReferenceSeconds(double seconds);
+
+// The date in UTC, its fraction of a second dropped.
+QString toInternetDateTime(const QDateTime& date);
+// Only the exact form toInternetDateTime() writes: nothing for fractions of a second, another zone
+// than "Z", a missing part or a day that does not exist.
+std::optional<QDateTime> fromInternetDateTime(const QString& text);
 
 }  // namespace JsonDate

@@ -1,14 +1,18 @@
 #include "SessionHistoryService.h"
 
 #include "Logger.h"
+#include "PromptLine.h"
+#include "SessionHistoryFile.h"
+#include "TranscriptLocator.h"
 #include "UuidText.h"
+
+#include <QDir>
 
 #include <algorithm>
 
 namespace {
 
 const Logger kResumeLog(QStringLiteral("ResumeID"));
-constexpr int kInitialPromptLength = 120;
 
 }  // namespace
 
@@ -16,7 +20,39 @@ SessionHistoryService::SessionHistoryService(QObject* parent) : QObject(parent) 
 
 void SessionHistoryService::load()
 {
-    emit recordsChanged();
+    std::optional<QList<SessionRecord>> loaded = SessionHistoryFile().load();
+    if (!loaded)
+        return;
+    m_records = std::move(*loaded);
+    if (repairUnfinishedRecords())
+        commit();
+    else
+        emit recordsChanged();
+}
+
+bool SessionHistoryService::repairUnfinishedRecords()
+{
+    QSet<QString> claimedResumeIds;
+    for (const SessionRecord& record : m_records) {
+        if (record.claudeResumeId)
+            claimedResumeIds.insert(*record.claudeResumeId);
+    }
+    bool repaired = false;
+    for (SessionRecord& record : m_records) {
+        if (record.endedAt)
+            continue;
+        record.endedAt = record.startedAt;
+        repaired = true;
+        if (record.claudeResumeId)
+            continue;
+        // Looked up among the `claude` transcripts whatever the record's tool, as older records name none.
+        record.claudeResumeId = TranscriptLocator::findClaudeSessionId(
+            record.projectPath.value_or(QDir::homePath()), record.startedAt, kTranscriptMaxDelaySeconds,
+            claimedResumeIds);
+        if (record.claudeResumeId)
+            claimedResumeIds.insert(*record.claudeResumeId);
+    }
+    return repaired;
 }
 
 void SessionHistoryService::recordSessionStart(const AgentSession& session)
@@ -32,7 +68,7 @@ void SessionHistoryService::recordSessionStart(const AgentSession& session)
     record.cliProviderType = session.cliProviderType;
     record.isScheduledSession = session.isScheduledSession;
     m_records.prepend(record);
-    emit recordsChanged();
+    commit();
 }
 
 void SessionHistoryService::finalizeSession(const QUuid& sessionId, std::optional<int> exitCode,
@@ -61,9 +97,21 @@ void SessionHistoryService::finalizeSession(const QUuid& sessionId, std::optiona
         record->claudeResumeId = resumeId;
         changed = true;
     }
-    Q_UNUSED(terminalText)
+    if (!record->initialPrompt && terminalText) {
+        record->initialPrompt = PromptLine::firstPromptIn(*terminalText);
+        changed = changed || record->initialPrompt;
+    }
     if (changed)
-        emit recordsChanged();
+        commit();
+}
+
+void SessionHistoryService::recordResumeId(const QUuid& sessionId, const QString& resumeId)
+{
+    SessionRecord* record = recordWithId(sessionId);
+    if (!record || record->claudeResumeId)
+        return;
+    record->claudeResumeId = resumeId;
+    commit();
 }
 
 void SessionHistoryService::setInitialPrompt(const QUuid& sessionId, const QString& prompt)
@@ -74,8 +122,8 @@ void SessionHistoryService::setInitialPrompt(const QUuid& sessionId, const QStri
     const QString trimmed = prompt.trimmed();
     if (trimmed.isEmpty())
         return;
-    record->initialPrompt = trimmed.left(kInitialPromptLength);
-    emit recordsChanged();
+    record->initialPrompt = PromptLine::firstCharacters(trimmed, PromptLine::kLongestPrompt);
+    commit();
 }
 
 void SessionHistoryService::clearResumeId(const QUuid& sessionId)
@@ -84,18 +132,58 @@ void SessionHistoryService::clearResumeId(const QUuid& sessionId)
     if (!record)
         return;
     record->claudeResumeId.reset();
-    emit recordsChanged();
+    commit();
+}
+
+void SessionHistoryService::markMemoryExtracted(const QUuid& sessionId)
+{
+    SessionRecord* record = recordWithId(sessionId);
+    if (!record)
+        return;
+    record->memoryExtracted = true;
+    commit();
+}
+
+QList<SessionRecord> SessionHistoryService::allRecords(const std::optional<QString>& projectPath,
+                                                       const std::optional<QString>& agentName, bool resumableOnly,
+                                                       const QSet<QUuid>& excludingIds) const
+{
+    QList<SessionRecord> kept;
+    for (const SessionRecord& record : m_records) {
+        if (excludingIds.contains(record.id))
+            continue;
+        if (projectPath && record.projectPath != projectPath)
+            continue;
+        if (agentName && !agentName->isEmpty() && !record.agentName.contains(*agentName, Qt::CaseInsensitive))
+            continue;
+        if (resumableOnly && !record.claudeResumeId)
+            continue;
+        kept.append(record);
+    }
+    return kept;
 }
 
 void SessionHistoryService::deleteRecord(const QUuid& id)
 {
     // A copy: `id` may belong to one of the records that the removal moves around.
     const QUuid deleted = id;
-    const auto kept = std::remove_if(m_records.begin(), m_records.end(),
-                                     [&deleted](const SessionRecord& record) { return record.id == deleted; });
-    if (kept == m_records.end())
-        return;
-    m_records.erase(kept, m_records.end());
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [&deleted](const SessionRecord& record) { return record.id == deleted; }),
+                    m_records.end());
+    commit();
+}
+
+void SessionHistoryService::deleteAllRecords()
+{
+    m_records.clear();
+    commit();
+}
+
+void SessionHistoryService::commit()
+{
+    if (m_records.size() > kMaximumRecords)
+        m_records.erase(m_records.begin() + kMaximumRecords, m_records.end());
+    SessionHistoryFile().save(m_records);
     emit recordsChanged();
 }
 

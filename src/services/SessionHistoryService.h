@@ -5,40 +5,66 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
 
-// The history of the agent-tool sessions started in this run, newest first. The records are kept in
-// memory only: load() starts from an empty history.
+// The history of the agent-tool sessions Brindlow has started, newest first, kept in the history file
+// (see SessionHistoryFile): every change is written at once. Operations that take an id act on the
+// first record with it, unless they say otherwise.
 class SessionHistoryService : public QObject {
     Q_OBJECT
 
 public:
+    // A save keeps only this many records, the newest.
+    static constexpr int kMaximumRecords = 500;
+    // How long after its start a never-finalised session may have created its transcript.
+    static constexpr double kTranscriptMaxDelaySeconds = 120;
+
     explicit SessionHistoryService(QObject* parent = nullptr);
 
     const QList<SessionRecord>& records() const { return m_records; }
 
+    // Reads the history file (else its backup), once at start. Records of sessions that were never
+    // finalised (Brindlow ended first) get their start as end time and, when they have none, the
+    // resume identifier of the transcript their tool created closest to their start; the file is then
+    // written once. When neither file can be read the history stays as it is and nothing is written.
     void load();
     // Inserts a record for a session that has just started, at the front.
     void recordSessionStart(const AgentSession& session);
-    // Fills the end time (now), exit status and resume identifier where they are still empty; a value
-    // already there is never replaced. The terminal text is not searched for a first prompt here.
-    // Nothing happens for an unknown session.
+    // Fills the end time (now), exit status, resume identifier and, from the terminal's text, the first
+    // prompt where they are still empty; a value already there is never replaced. Nothing happens for an
+    // unknown session.
     void finalizeSession(const QUuid& sessionId, std::optional<int> exitCode, const std::optional<QString>& resumeId,
                          const std::optional<QString>& terminalText);
+    // Stores the resume identifier learnt while the session runs, when the record has none yet. The
+    // session has not ended: its end time is left for its finalisation.
+    void recordResumeId(const QUuid& sessionId, const QString& resumeId);
     // Keeps the first 120 characters of the trimmed prompt, when the record has no first prompt yet.
     void setInitialPrompt(const QUuid& sessionId, const QString& prompt);
     void clearResumeId(const QUuid& sessionId);
+    void markMemoryExtracted(const QUuid& sessionId);
+    // The records, in order, that are not excluded, lie in `projectPath` (exactly that text) when one is
+    // given, have a name containing `agentName` in any letter case when it is given and not empty, and,
+    // with `resumableOnly`, have a resume identifier.
+    QList<SessionRecord> allRecords(const std::optional<QString>& projectPath, const std::optional<QString>& agentName,
+                                    bool resumableOnly, const QSet<QUuid>& excludingIds) const;
     // Removes every record with the id.
     void deleteRecord(const QUuid& id);
+    void deleteAllRecords();
 
 signals:
     void recordsChanged();
 
 private:
     SessionRecord* recordWithId(const QUuid& sessionId);
+    // Gives never-finalised records their end and, where it can be found, their resume identifier;
+    // true when there was any.
+    bool repairUnfinishedRecords();
+    // Cuts the list to the newest kMaximumRecords, writes it and announces the change.
+    void commit();
 
     QList<SessionRecord> m_records;
 };

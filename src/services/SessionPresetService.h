@@ -14,6 +14,6 @@ public:
     // (with a console line). One bad preset fails the whole file.
     QList<SessionPreset> loadPresets() const;
     // Replaces the file atomically, creating its folder; a failure is printed, not reported. A file
-    // that no longer decodes is first kept aside as "session-presets.json.bad".
+    // that cannot be read or no longer decodes is first kept aside as "session-presets.json.bad".
     void savePresets(const QList<SessionPreset>& presets) const;
 };

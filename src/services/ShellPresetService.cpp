@@ -23,6 +23,12 @@ QList<ShellPreset> ShellPresetService::loadPresets() const
     return presetFile().load<ShellPreset>();
 }
 
+std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const
+{
+    QString error;
+    return presetFile().read<ShellPreset>(&error);
+}
+
 void ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
 {
     presetFile().save(presets);

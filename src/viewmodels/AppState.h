@@ -423,6 +423,19 @@ public:
     // or an unknown one changes and writes nothing.
     void moveSessionPreset(const QUuid& fromId, const QUuid& toId);
 
+    // Shell presets, in order of last use unless the user reorders them. Each change writes the whole
+    // list to the shell-presets file.
+    // Moves the preset to the front (writing the list only when it moves), then opens its shell in its
+    // folder with its command, the tab named after the preset.
+    void startPresetSession(const ShellPreset& preset);
+    // Replaces the first preset with the preset's id in place, or adds it at the end.
+    void saveShellPreset(const ShellPreset& preset);
+    // Removes every preset with the preset's id.
+    void deleteShellPreset(const ShellPreset& preset);
+    // Moves the first preset with `fromId` to just before the first one with `toId`; the same id twice
+    // or an unknown one changes and writes nothing.
+    void moveShellPreset(const QUuid& fromId, const QUuid& toId);
+
     // Open files and the file tree.
     // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
     // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
@@ -618,6 +631,9 @@ private:
     void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
                              const std::optional<QString>& folder, CLIProviderType provider);
     void showSessionInActivePane(const QUuid& sessionId);
+    // Moves the first shell preset with the preset's id to the front and writes the list; nothing when
+    // it is not listed or first already.
+    void markShellPresetUsed(const ShellPreset& preset);
     // The first tab with that id.
     std::optional<AgentSession> openTab(const QUuid& sessionId) const;
     // The agent of a history entry: listed by its definition file, else by name, else read from the

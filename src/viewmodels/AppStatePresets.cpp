@@ -3,16 +3,39 @@
 #include "AgentProcessManager.h"
 #include "CatalogList.h"
 #include "SessionPresetService.h"
+#include "ShellPresetService.h"
 
 #include <algorithm>
 
 namespace {
 
-int indexOfPreset(const QList<SessionPreset>& presets, const QUuid& id)
+template <typename Preset>
+int indexOfPreset(const QList<Preset>& presets, const QUuid& id)
 {
-    const auto found = std::find_if(presets.begin(), presets.end(),
-                                    [&id](const SessionPreset& preset) { return preset.id == id; });
+    const auto found =
+        std::find_if(presets.begin(), presets.end(), [&id](const Preset& preset) { return preset.id == id; });
     return found == presets.end() ? -1 : int(found - presets.begin());
+}
+
+// The list with the preset in place of the first one with its id, or added at the end.
+template <typename Preset>
+QList<Preset> withPresetSaved(QList<Preset> presets, const Preset& preset)
+{
+    const int index = indexOfPreset(presets, preset.id);
+    if (index < 0)
+        presets.append(preset);
+    else
+        presets[index] = preset;
+    return presets;
+}
+
+template <typename Preset>
+QList<Preset> withoutPreset(QList<Preset> presets, const QUuid& id)
+{
+    presets.erase(std::remove_if(presets.begin(), presets.end(),
+                                 [&id](const Preset& candidate) { return candidate.id == id; }),
+                  presets.end());
+    return presets;
 }
 
 }  // namespace
@@ -34,23 +57,13 @@ void AppState::startSessionPreset(const SessionPreset& preset)
 
 void AppState::saveSessionPreset(const SessionPreset& preset)
 {
-    QList<SessionPreset> presets = m_sessionPresets;
-    const int index = indexOfPreset(presets, preset.id);
-    if (index < 0)
-        presets.append(preset);
-    else
-        presets[index] = preset;
-    setSessionPresets(presets);
+    setSessionPresets(withPresetSaved(m_sessionPresets, preset));
     SessionPresetService().savePresets(m_sessionPresets);
 }
 
 void AppState::deleteSessionPreset(const SessionPreset& preset)
 {
-    QList<SessionPreset> presets = m_sessionPresets;
-    presets.erase(std::remove_if(presets.begin(), presets.end(),
-                                 [&preset](const SessionPreset& candidate) { return candidate.id == preset.id; }),
-                  presets.end());
-    setSessionPresets(presets);
+    setSessionPresets(withoutPreset(m_sessionPresets, preset.id));
     SessionPresetService().savePresets(m_sessionPresets);
 }
 
@@ -61,4 +74,46 @@ void AppState::moveSessionPreset(const QUuid& fromId, const QUuid& toId)
         return;
     setSessionPresets(presets);
     SessionPresetService().savePresets(m_sessionPresets);
+}
+
+void AppState::startPresetSession(const ShellPreset& preset)
+{
+    // A copy: the preset may be an element of the list that the move below rearranges.
+    const ShellPreset started = preset;
+    markShellPresetUsed(started);
+    const std::optional<QString> folder =
+        started.directory.isEmpty() ? std::nullopt : std::optional<QString>(started.directory);
+    startShellSession(started.shell, folder, started.command, started.name);
+}
+
+void AppState::markShellPresetUsed(const ShellPreset& preset)
+{
+    const int index = indexOfPreset(m_shellPresets, preset.id);
+    if (index <= 0)
+        return;
+    QList<ShellPreset> presets = m_shellPresets;
+    presets.move(index, 0);
+    setShellPresets(presets);
+    ShellPresetService().savePresets(m_shellPresets);
+}
+
+void AppState::saveShellPreset(const ShellPreset& preset)
+{
+    setShellPresets(withPresetSaved(m_shellPresets, preset));
+    ShellPresetService().savePresets(m_shellPresets);
+}
+
+void AppState::deleteShellPreset(const ShellPreset& preset)
+{
+    setShellPresets(withoutPreset(m_shellPresets, preset.id));
+    ShellPresetService().savePresets(m_shellPresets);
+}
+
+void AppState::moveShellPreset(const QUuid& fromId, const QUuid& toId)
+{
+    QList<ShellPreset> presets = m_shellPresets;
+    if (!CatalogList::moveBefore(presets, fromId, toId))
+        return;
+    setShellPresets(presets);
+    ShellPresetService().savePresets(m_shellPresets);
 }

@@ -151,7 +151,7 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
 void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId)
 {
     kResumeLog.info(QStringLiteral("onResumeIdDetected callback: %1 for %2").arg(resumeId, UuidText::format(sessionId)));
-    m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, resumeId, std::nullopt);
+    m_sessionHistoryService->recordResumeId(sessionId, resumeId);
 }
 
 void AppState::setupScheduleManager()

@@ -11,7 +11,6 @@
 #include "Utf8Text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -239,10 +238,7 @@ void AppState::setupShellPresetWatcher()
 
 void AppState::reloadShellPresetsFromFile()
 {
-    QFile file(ShellPresetService::filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    if (const auto presets = ShellPreset::decodeList(file.readAll()))
+    if (const auto presets = ShellPresetService().readPresets())
         setShellPresets(*presets);
 }
 

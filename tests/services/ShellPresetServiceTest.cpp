@@ -60,3 +60,24 @@ TEST_F(ShellPresetServiceTest, OneBadPresetFailsTheWholeFile)
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_FALSE(loaded.first().command.has_value());
 }
+
+TEST_F(ShellPresetServiceTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSaveReplacesIt)
+{
+    const ShellPresetService service;
+    EXPECT_EQ(service.readPresets(), std::nullopt);
+    const QByteArray newerShell =
+        R"([{"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E5F60","name":"fish","directory":"","shell":"/bin/fish"}])";
+    writePresetFile(newerShell);
+    EXPECT_EQ(service.readPresets(), std::nullopt);
+    EXPECT_TRUE(service.loadPresets().isEmpty());
+
+    ShellPreset added;
+    added.name = QStringLiteral("added");
+    service.savePresets({added});
+    service.savePresets({added, added});
+    QFile kept(ShellPresetService::filePath() + QStringLiteral(".bad"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), newerShell);
+    EXPECT_EQ(service.readPresets(), (QList<ShellPreset> {added, added}));
+    EXPECT_FALSE(QFile::exists(ShellPresetService::filePath() + QStringLiteral(".bad.2")));
+}

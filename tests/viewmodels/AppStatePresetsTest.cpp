@@ -4,6 +4,7 @@
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "Settings.h"
+#include "ShellPresetService.h"
 
 #include <QFile>
 
@@ -32,6 +33,21 @@ QByteArray presetFileBytes()
 {
     QFile file(SessionPresetService::filePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ShellPreset shellPreset(const QString& name)
+{
+    ShellPreset result;
+    result.name = name;
+    return result;
+}
+
+QStringList namesOf(const QList<ShellPreset>& presets)
+{
+    QStringList names;
+    for (const ShellPreset& item : presets)
+        names << item.name;
+    return names;
 }
 
 }  // namespace
@@ -213,4 +229,107 @@ TEST_F(AppStatePresetsTest, SavingReplacesTheFirstPresetWithTheIdInPlaceOrAppend
     m_state->saveSessionPreset(added);
     EXPECT_EQ(namesOf(m_state->sessionPresets()), (QStringList {"edited", "other", "twin", "added"}));
     EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+}
+
+// The shell presets, A, B, C and D as the store read them from their file.
+class AppStateShellPresetsTest : public AppStatePresetsTest {
+protected:
+    void SetUp() override
+    {
+        AppStatePresetsTest::SetUp();
+        ShellPresetService().savePresets({shellPreset(QStringLiteral("A")), shellPreset(QStringLiteral("B")),
+                                          shellPreset(QStringLiteral("C")), shellPreset(QStringLiteral("D"))});
+        m_state->setShellPresets(ShellPresetService().loadPresets());
+    }
+
+    QUuid idOf(const QString& name) const
+    {
+        for (const ShellPreset& listed : m_state->shellPresets()) {
+            if (listed.name == name)
+                return listed.id;
+        }
+        return QUuid::createUuid();
+    }
+};
+
+TEST_F(AppStateShellPresetsTest, MovingLandsJustBeforeTheTargetAndWritesOnlyWhenSomethingMoves)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"A", "C", {"B", "A", "C", "D"}},
+        {"D", "B", {"A", "D", "B", "C"}},
+        {"B", "B", {"A", "B", "C", "D"}},
+        {"A", "unknown", {"A", "B", "C", "D"}},
+    };
+    const QList<ShellPreset> original = m_state->shellPresets();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.from) + " onto " + item.to);
+        ShellPresetService().savePresets(original);
+        m_state->setShellPresets(original);
+        QFile::remove(ShellPresetService::filePath());
+
+        m_state->moveShellPreset(idOf(QLatin1String(item.from)), idOf(QLatin1String(item.to)));
+        EXPECT_EQ(namesOf(m_state->shellPresets()), item.expected);
+        if (m_state->shellPresets() == original) {
+            EXPECT_FALSE(QFile::exists(ShellPresetService::filePath())) << "nothing written";
+        } else {
+            EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+        }
+    }
+}
+
+TEST_F(AppStateShellPresetsTest, SavingReplacesInPlaceOrAppendsAndDeletingRemovesEveryCopy)
+{
+    ShellPreset edited = m_state->shellPresets().at(1);
+    edited.name = QStringLiteral("B2");
+    edited.command = QStringLiteral("make watch");
+    m_state->saveShellPreset(edited);
+    m_state->saveShellPreset(shellPreset(QStringLiteral("E")));
+    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"A", "B2", "C", "D", "E"}));
+    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+
+    ShellPreset twin = m_state->shellPresets().first();
+    twin.name = QStringLiteral("A twin");
+    QList<ShellPreset> withTwin = m_state->shellPresets();
+    withTwin.append(twin);
+    m_state->setShellPresets(withTwin);
+    m_state->deleteShellPreset(twin);
+    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"B2", "C", "D", "E"}));
+    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+}
+
+TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellOpens)
+{
+    ShellPreset third = m_state->shellPresets().at(2);
+    third.directory = m_presetFolder;
+    third.command = QStringLiteral("tail -f log");
+    third.shell = ShellType::Bash;
+    m_state->saveShellPreset(third);
+    std::optional<QStringList> namesInFileAtOpen;
+    const auto openTerminal = m_state->processManager().terminalFactory;
+    m_state->processManager().terminalFactory = [&namesInFileAtOpen, openTerminal] {
+        namesInFileAtOpen = namesOf(ShellPresetService().loadPresets());
+        return openTerminal();
+    };
+
+    m_state->startPresetSession(m_state->shellPresets().at(2));
+    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"C", "A", "B", "D"}));
+    EXPECT_EQ(namesInFileAtOpen, (QStringList {"C", "A", "B", "D"}));
+    const AgentSession tab = m_state->activeSessions().last();
+    EXPECT_EQ(tab.customName, QStringLiteral("C"));
+    EXPECT_EQ(tab.shellType, ShellType::Bash);
+    EXPECT_EQ(tab.workingDirectory, m_presetFolder);
+    EXPECT_EQ(m_state->selectedSessionId(), tab.id);
+    EXPECT_TRUE(historyIds().isEmpty()) << "shells are never recorded";
+
+    // The first preset stays where it is, and the file is not written again.
+    QFile::remove(ShellPresetService::filePath());
+    m_state->startPresetSession(m_state->shellPresets().first());
+    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"C", "A", "B", "D"}));
+    EXPECT_FALSE(QFile::exists(ShellPresetService::filePath()));
+    EXPECT_EQ(m_state->activeSessions().size(), 2);
 }

@@ -292,3 +292,29 @@ TEST_F(AppStateResumeTest, ResumeAndForkAreOfferedOnceTheRecordKnowsItsResumeIdR
         EXPECT_EQ(state().canForkSession(id), expected);
     }
 }
+
+TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
+{
+    state().startAgent(writer());
+    const AgentSession tab = state().activeSessions().last();
+    // The tool tells its identifier while it runs; the session has not ended then.
+    state().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-written"));
+    ASSERT_TRUE(entryWithId(tab.id));
+    EXPECT_EQ(entryWithId(tab.id)->claudeResumeId, QStringLiteral("resume-written"));
+    EXPECT_FALSE(entryWithId(tab.id)->endedAt.has_value());
+    state().closeTab(tab.id);
+    EXPECT_TRUE(entryWithId(tab.id)->endedAt.has_value());
+
+    startStore();
+    const std::optional<SessionRecord> entry = entryWithId(tab.id);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->agentName, QStringLiteral("writer"));
+    EXPECT_EQ(entry->agentFilePath, m_writerFile);
+    state().resumeFromHistory(*entry);
+    EXPECT_FALSE(state().errorMessage().has_value());
+    ASSERT_EQ(state().activeSessions().size(), 1);
+    const AgentSession resumed = state().activeSessions().first();
+    EXPECT_EQ(state().processManager().process(resumed.id)->claudeResumeId(), QStringLiteral("resume-written"));
+    EXPECT_EQ(state().selectedSessionId(), resumed.id);
+    EXPECT_FALSE(entryWithId(tab.id)->claudeResumeId.has_value());
+}

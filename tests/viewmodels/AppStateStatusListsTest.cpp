@@ -144,6 +144,8 @@ TEST_F(AppStateStatusListsTest, RecentUseOrdersByTheNewestStartOfEachAgentFile)
     for (const auto& c : cases) {
         AppState state;
         ASSERT_EQ(namesOf(state.agents()), (QStringList {"Y", "Z", "X"}));
+        // The store has read the history of the case before from disk.
+        state.sessionHistoryService().deleteAllRecords();
         // The history puts each new record first, so the oldest goes in first.
         for (auto it = c.newestFirst.crbegin(); it != c.newestFirst.crend(); ++it) {
             AgentSession session = tabOf(QUuid::createUuid());

@@ -1,63 +1,19 @@
 #include "TerminalPromptReader.h"
 
-#include <QTextBoundaryFinder>
+#include "PromptLine.h"
 
 #include <utf8proc.h>
 
 namespace TerminalPromptReader {
 
-namespace {
-
-const QString kPromptPrefixes[] = {
-    QStringLiteral("\u276F\u00A0"),
-    QStringLiteral("\u276F "),
-    QStringLiteral("> "),
-};
-
-// Rules drawn with these characters sit next to prompt markers without being prompts.
-bool isSeparatorOnly(const QString& text)
-{
-    for (const QChar character : text) {
-        if (character != QChar(0x2500) && character != QLatin1Char('-'))
-            return false;
-    }
-    return true;
-}
-
-QString trimmedTrailingBlanks(const QString& text)
-{
-    int end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-// The first `count` user-perceived characters, so that no emoji or accent is cut in half.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    while (taken < count && finder.toNextBoundary() != -1)
-        ++taken;
-    return taken < count ? text : text.left(finder.position());
-}
-
-}  // namespace
-
 std::optional<QString> promptFrom(const QStringList& rows)
 {
     std::optional<QString> candidate;
     for (const QString& row : rows) {
-        QString text = trimmedTrailingBlanks(row);
+        QString text = row;
         text.remove(QChar(0));
-        text = text.trimmed();
-        for (const QString& prefix : kPromptPrefixes) {
-            if (!text.startsWith(prefix))
-                continue;
-            const QString rest = text.mid(prefix.size()).trimmed();
-            if (!rest.isEmpty() && !isSeparatorOnly(rest))
-                candidate = firstCharacters(rest, kLongestPrompt);
-        }
+        if (std::optional<QString> prompt = PromptLine::promptText(text))
+            candidate = prompt;
     }
     return candidate;
 }

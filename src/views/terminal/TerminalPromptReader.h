@@ -9,8 +9,6 @@
 // marker ("❯" or ">") on the lowest row that has one.
 namespace TerminalPromptReader {
 
-constexpr int kLongestPrompt = 120;
-
 // `rows` from the top of the viewport down. None when no row holds a prompt.
 std::optional<QString> promptFrom(const QStringList& rows);
 

@@ -1,0 +1,62 @@
+#include "GuardedFile.h"
+
+#include "AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log)
+    : m_path(std::move(path)), m_decodes(std::move(decodes)), m_log(log)
+{
+}
+
+std::optional<QByteArray> GuardedFile::read(QString* error) const
+{
+    error->clear();
+    if (!QFileInfo::exists(m_path))
+        return std::nullopt;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+bool GuardedFile::replace(const QByteArray& bytes, QString* error) const
+{
+    return keepAsideUnlessDecodable(error) && AtomicFile::write(m_path, bytes, error);
+}
+
+bool GuardedFile::remove(QString* error) const
+{
+    if (!keepAsideUnlessDecodable(error))
+        return false;
+    QFile file(m_path);
+    if (file.exists() && !file.remove()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool GuardedFile::keepAsideUnlessDecodable(QString* error) const
+{
+    QString readError;
+    const std::optional<QByteArray> current = read(&readError);
+    if (!current && readError.isEmpty())
+        return true;
+    if (current && (current->trimmed().isEmpty() || m_decodes(*current)))
+        return true;
+    for (int attempt = 1;; ++attempt) {
+        const QString keptPath =
+            m_path + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
+        bool existed = false;
+        if (AtomicFile::moveWithoutReplacing(m_path, keptPath, error, &existed)) {
+            m_log.info(QStringLiteral("Kept the file that could not be read as %1").arg(keptPath));
+            return true;
+        }
+        if (!existed)
+            return false;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Logger.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A file the program rewrites whole from what it holds in memory. A file there that cannot be read or
+// does not decode may hold what this build cannot understand (written by a newer version, or damaged
+// and repairable by hand), so before it is replaced or removed it is moved aside next to it, as
+// "<name>.bad" (or "<name>.bad.<n>" when that name is taken), where nothing overwrites it.
+class GuardedFile {
+public:
+    using Decodes = std::function<bool(const QByteArray&)>;
+
+    // `log` prints the line that tells where a file was kept.
+    GuardedFile(QString path, Decodes decodes, const Logger& log);
+
+    const QString& path() const { return m_path; }
+
+    // The file's bytes; nothing with an empty `error` when there is no file, nothing with the reason
+    // when it cannot be read.
+    std::optional<QByteArray> read(QString* error) const;
+    // Writes the bytes atomically in place of the file, creating its folder. False with the reason
+    // when a file that does not decode could not be moved aside (it is then left as it was) or the
+    // write failed.
+    bool replace(const QByteArray& bytes, QString* error) const;
+    // Removes the file; true when none is left at the path.
+    bool remove(QString* error) const;
+
+private:
+    // True when nothing at the path needs keeping: no file, an empty one, one that decodes, or one just
+    // moved aside.
+    bool keepAsideUnlessDecodable(QString* error) const;
+
+    QString m_path;
+    Decodes m_decodes;
+    Logger m_log;
+};

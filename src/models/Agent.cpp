@@ -38,12 +38,20 @@ QString trimDashes(const QString& text)
 
 QString Agent::projectRootDirectory() const
 {
-    if (filePath.isEmpty())
+    return projectRootOf(filePath);
+}
+
+QString Agent::projectRootOf(const QString& definitionPath)
+{
+    // Only the folders above a `.claude/agents` folder hold agents; above any other file they name no
+    // project, and taking one from them would send memory and prompts to a folder nobody chose.
+    if (!definitionPath.startsWith(QLatin1Char('/')))
         return QString();
-    QString root = filePath;
-    for (int i = 0; i < 3; ++i)
-        root = removeLastComponent(root);
-    return root;
+    const QString agentsFolder = removeLastComponent(definitionPath);
+    const QString claudeFolder = removeLastComponent(agentsFolder);
+    if (!agentsFolder.endsWith(QLatin1String("/agents")) || !claudeFolder.endsWith(QLatin1String("/.claude")))
+        return QString();
+    return removeLastComponent(claudeFolder);
 }
 
 QString Agent::effectiveDirectory() const
@@ -57,10 +65,10 @@ QString Agent::effectiveDirectory() const
 
 QString Agent::memoryDirectory(MemoryStorage storage) const
 {
-    if (filePath.isEmpty())
+    const QString root = projectRootDirectory();
+    if (root.isEmpty())
         return QString();
     const QString folderName = QFileInfo(filePath).completeBaseName() + QStringLiteral(".memory");
-    const QString root = projectRootDirectory();
     if (storage == MemoryStorage::Shared || scope != AgentScope::Project)
         return root + QStringLiteral("/.claude/agent-memory/") + folderName;
     const QString encodedRoot = trimDashes(QString(root).replace(QLatin1Char('/'), QLatin1Char('-')));

@@ -67,7 +67,10 @@ struct Agent {
     // The folder the agent's sessions start in: the local folder, else the file's, else the project root.
     QString effectiveDirectory() const;
     // The project (or home) folder holding the definition: the file path without its last three parts.
+    // Empty unless the file lies directly in a `.claude/agents` folder.
     QString projectRootDirectory() const;
+    static QString projectRootOf(const QString& definitionPath);
+    // Empty when the agent has no project root.
     QString memoryDirectory(MemoryStorage storage) const;
     // Every distinct memory folder of the agent, shared first.
     QList<AgentMemoryDirectory> allMemoryDirectories() const;

@@ -56,9 +56,10 @@ QString withoutTrailingSlash(QString path)
 QString resolveCurrentDirectory(const QString& value, const Agent& agent)
 {
     if (value.startsWith(QLatin1String("./")) || value.startsWith(QLatin1String("../"))) {
-        if (agent.filePath.isEmpty())
+        const QString root = agent.projectRootDirectory();
+        if (root.isEmpty())
             return QString();
-        return QDir::cleanPath(agent.projectRootDirectory() + QLatin1Char('/') + value);
+        return QDir::cleanPath(root + QLatin1Char('/') + value);
     }
     QString path = value;
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))

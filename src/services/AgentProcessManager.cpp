@@ -855,8 +855,13 @@ void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
     // The whole group: the login shell, the tool and whatever the tool started (its node children).
     // The terminal signals only a child it has not reaped, so the id cannot belong to another process.
     SessionTerminal* terminal = terminalView(sessionId);
-    if (record->pid() > 0 && terminal && terminal->processId() == record->pid())
+    if (record->pid() > 0 && terminal && terminal->processId() == record->pid()) {
         terminal->signalProcess(SIGTERM, PtyProcess::SignalTarget::ProcessGroup);
+        // An interactive shell ignores SIGTERM, and the jobs it started run in process groups of their own.
+        // A hang-up ends both, as when a terminal closes: the shell passes it on to its jobs. It comes a
+        // moment later, so that a tool winding down on SIGTERM is not cut short.
+        m_clock.runAfter(stopHangUpDelayMs, terminal->lifetimeObject(), [terminal] { terminal->hangUp(); });
+    }
     record->setStatus(AgentProcessStatus::stopped());
     record->setStoppedAt(m_clock.now());
     removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);

@@ -49,6 +49,8 @@ public:
     static constexpr int closedSessionRemovalDelayMs = 3000;
     // A shell terminal's first input waits this long, so that the caller has shown its tab.
     static constexpr int shellFirstInputDelayMs = 300;
+    // A stopped child still running this long after the stop signal has its terminal hung up.
+    static constexpr int stopHangUpDelayMs = 1000;
 
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
 
@@ -170,6 +172,8 @@ public:
     bool isRunning(const QUuid& sessionId) const;
     // Sends SIGTERM to the session's child and every process of its group (the tool and whatever it
     // started) and marks the record stopped at once; `reason` goes to the diagnostics log only.
+    // stopHangUpDelayMs later a child that has not ended has its terminal hung up, as closing the
+    // terminal would, so that a shell ends the jobs it started in process groups of their own.
     void stop(const QUuid& sessionId, const QString& reason);
     // Forgets the session: its record, terminal and bookkeeping. Sends no signal.
     void removeProcess(const QUuid& sessionId);

@@ -273,6 +273,15 @@ bool PtyProcess::sendSignal(int signal, SignalTarget target)
     return ::kill(target == SignalTarget::ProcessGroup ? -m_pid : m_pid, signal) == 0;
 }
 
+bool PtyProcess::hangUp()
+{
+    if (!sendSignal(SIGHUP))
+        return false;
+    // A stopped child could not act on the hang-up.
+    sendSignal(SIGCONT);
+    return true;
+}
+
 void PtyProcess::setReadingPaused(bool paused)
 {
     m_readingPaused = paused;

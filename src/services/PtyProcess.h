@@ -49,6 +49,10 @@ public:
     void setWindowSize(int rows, int columns);
     // Sends a signal while the child has not been reaped (so its id cannot belong to another process).
     bool sendSignal(int signal, SignalTarget target = SignalTarget::Process);
+    // Signals the child as a hang-up of its terminal would (SIGHUP, then SIGCONT), while the terminal
+    // stays open for what the child still writes. A shell passes the hang-up on to its jobs, which run
+    // in process groups of their own. False once the child has been reaped.
+    bool hangUp();
     // While paused no output is read, so a slow reader holds the child back instead of growing a queue.
     void setReadingPaused(bool paused);
 

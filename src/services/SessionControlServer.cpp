@@ -3,6 +3,7 @@
 #include "Logger.h"
 #include "SessionControlProtocol.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,8 +31,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::size_t kReadChunkBytes = 4096;
 constexpr int kListenBacklog = 4;
 
@@ -43,6 +43,16 @@ const Logger& log()
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool isOutOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+QDateTime later(const QDateTime& time, std::chrono::milliseconds delay)
+{
+    return time.addMSecs(delay.count());
 }
 
 // Owns one file descriptor.
@@ -106,7 +116,10 @@ bool makeFolderPrivate(const QString& folder)
 
 class SessionControlServer::Worker {
 public:
-    Worker(SessionControlServer* owner, QString socketPath) : m_owner(owner), m_socketPath(std::move(socketPath)) {}
+    Worker(SessionControlServer* owner, QString socketPath, RuntimeClock& clock)
+        : m_owner(owner), m_socketPath(std::move(socketPath)), m_clock(clock)
+    {
+    }
 
     ~Worker()
     {
@@ -161,13 +174,15 @@ private:
         Stage stage = Stage::Reading;
         std::string bytes;
         std::size_t sent = 0;
-        Clock::time_point idleDeadline;
-        Clock::time_point readDeadline;
+        QDateTime idleDeadline;
+        QDateTime readDeadline;
 
-        Clock::time_point deadline() const
+        QDateTime deadline() const
         {
             return stage == Stage::Reading ? std::min(idleDeadline, readDeadline) : idleDeadline;
         }
+        // Waiting on the client rather than on the app's handler.
+        bool idle() const { return stage != Stage::AwaitingAnswer; }
     };
 
     void wake()
@@ -208,23 +223,28 @@ private:
 
     void waitAndServe()
     {
+        const QDateTime now = m_clock.now();
+        if (m_acceptPausedUntil && *m_acceptPausedUntil <= now)
+            m_acceptPausedUntil.reset();
+        // A pending connection keeps the listening socket readable: while none can be taken, it is not
+        // watched, or the wait would end at once, again and again.
+        const bool accepting = m_listenFd.valid() && !m_acceptPausedUntil
+            && (m_connections.size() < kMaxConnections || slowestIdleConnection());
         std::vector<pollfd> entries{{m_wakeFd.get(), POLLIN, 0}};
-        if (m_listenFd.valid())
+        if (accepting)
             entries.push_back({m_listenFd.get(), POLLIN, 0});
         std::vector<std::uint64_t> polledConnections;
-        std::optional<Clock::time_point> nearest;
+        std::optional<QDateTime> nearest = m_acceptPausedUntil;
         for (const auto& [connectionId, connection] : m_connections) {
-            if (connection.stage == Stage::AwaitingAnswer)
+            if (!connection.idle())
                 continue;
             entries.push_back({connection.fd.get(), short(connection.stage == Stage::Reading ? POLLIN : POLLOUT), 0});
             polledConnections.push_back(connectionId);
             nearest = nearest ? std::min(*nearest, connection.deadline()) : connection.deadline();
         }
         int timeoutMs = -1;
-        if (nearest) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*nearest - Clock::now());
-            timeoutMs = int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-        }
+        if (nearest)
+            timeoutMs = int(std::clamp<qint64>(now.msecsTo(*nearest), 0, std::numeric_limits<int>::max()));
         if (::poll(entries.data(), entries.size(), timeoutMs) < 0 && errno != EINTR)
             return;
 
@@ -233,7 +253,7 @@ private:
             [[maybe_unused]] const auto read = ::read(m_wakeFd.get(), &count, sizeof(count));
         }
         std::size_t index = 1;
-        if (m_listenFd.valid()) {
+        if (accepting) {
             if (entries[index].revents)
                 acceptPending();
             ++index;
@@ -294,26 +314,71 @@ private:
 
     void acceptPending()
     {
+        bool droppedForDescriptor = false;
         for (;;) {
+            if (m_connections.size() >= kMaxConnections && !slowestIdleConnection())
+                return;
             Descriptor client(::accept4(m_listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
             if (!client.valid()) {
-                if (errno == EINTR || errno == ECONNABORTED)
+                const int error = errno;
+                if (error == EINTR || error == ECONNABORTED)
                     continue;
+                // Accepting asks for a descriptor before it looks for a connection: only one that waits
+                // is worth making room for.
+                if (!isOutOfDescriptors(error) || !connectionWaiting())
+                    return;
+                if (!droppedForDescriptor && dropSlowestIdleConnection()) {
+                    droppedForDescriptor = true;
+                    continue;
+                }
+                m_acceptPausedUntil = later(m_clock.now(), kAcceptBackoff);
+                log().warning(QStringLiteral("cannot accept a connection: %1; trying again in %2 ms")
+                                  .arg(systemError(error))
+                                  .arg(kAcceptBackoff.count()));
                 return;
             }
+            droppedForDescriptor = false;
             ucred peer{};
             socklen_t size = sizeof(peer);
             if (::getsockopt(client.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
                 log().info(QStringLiteral("refused a connection from user id %1").arg(peer.uid));
                 continue;
             }
-            const auto now = Clock::now();
+            if (m_connections.size() >= kMaxConnections)
+                dropSlowestIdleConnection();
+            const QDateTime now = m_clock.now();
             Connection connection;
             connection.fd = std::move(client);
-            connection.idleDeadline = now + kIdleTimeout;
-            connection.readDeadline = now + kReadDeadline;
+            connection.idleDeadline = later(now, kIdleTimeout);
+            connection.readDeadline = later(now, kReadDeadline);
             m_connections.emplace(++m_lastConnectionId, std::move(connection));
         }
+    }
+
+    bool connectionWaiting() const
+    {
+        pollfd entry{m_listenFd.get(), POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN);
+    }
+
+    // The connection whose client has kept it waiting longest; the older one of two alike.
+    std::optional<std::uint64_t> slowestIdleConnection() const
+    {
+        std::optional<std::uint64_t> slowest;
+        for (const auto& [connectionId, connection] : m_connections) {
+            if (connection.idle() && (!slowest || connection.idleDeadline < m_connections.at(*slowest).idleDeadline))
+                slowest = connectionId;
+        }
+        return slowest;
+    }
+
+    // Closes it unanswered; false when every connection waits on the handler.
+    bool dropSlowestIdleConnection()
+    {
+        const std::optional<std::uint64_t> slowest = slowestIdleConnection();
+        if (slowest)
+            m_connections.erase(*slowest);
+        return slowest.has_value();
     }
 
     void serve(std::uint64_t connectionId)
@@ -337,7 +402,7 @@ private:
             const ssize_t count = ::recv(connection.fd.get(), chunk, wanted, 0);
             if (count > 0) {
                 connection.bytes.append(chunk, std::size_t(count));
-                connection.idleDeadline = Clock::now() + kIdleTimeout;
+                connection.idleDeadline = later(m_clock.now(), kIdleTimeout);
                 if (std::memchr(chunk, '\n', std::size_t(count))
                     || connection.bytes.size() >= SessionControlProtocol::kMaxRequestBytes)
                     break;
@@ -385,7 +450,7 @@ private:
         connection.stage = Stage::Writing;
         connection.bytes = std::move(line);
         connection.sent = 0;
-        connection.idleDeadline = Clock::now() + kIdleTimeout;
+        connection.idleDeadline = later(m_clock.now(), kIdleTimeout);
         writeTo(connectionId, connection);
     }
 
@@ -398,7 +463,7 @@ private:
                                          connection.bytes.size() - connection.sent, MSG_NOSIGNAL);
             if (count > 0) {
                 connection.sent += std::size_t(count);
-                connection.idleDeadline = Clock::now() + kIdleTimeout;
+                connection.idleDeadline = later(m_clock.now(), kIdleTimeout);
                 continue;
             }
             if (count < 0 && errno == EINTR)
@@ -412,10 +477,10 @@ private:
 
     void expireDeadlines()
     {
-        const auto now = Clock::now();
+        const QDateTime now = m_clock.now();
         std::vector<std::uint64_t> expired;
         for (const auto& [connectionId, connection] : m_connections) {
-            if (connection.stage != Stage::AwaitingAnswer && connection.deadline() <= now)
+            if (connection.idle() && connection.deadline() <= now)
                 expired.push_back(connectionId);
         }
         for (const std::uint64_t connectionId : expired) {
@@ -429,6 +494,7 @@ private:
 
     SessionControlServer* const m_owner;
     const QString m_socketPath;
+    RuntimeClock& m_clock;
     std::thread m_thread;
     Descriptor m_wakeFd;
     std::atomic<bool> m_listening{false};
@@ -443,10 +509,12 @@ private:
     std::optional<std::pair<dev_t, ino_t>> m_boundFile;
     std::map<std::uint64_t, Connection> m_connections;
     std::uint64_t m_lastConnectionId = 0;
+    // Set while no connection is accepted after the descriptors ran out.
+    std::optional<QDateTime> m_acceptPausedUntil;
 };
 
-SessionControlServer::SessionControlServer(const QString& socketPath, QObject* parent)
-    : QObject(parent), m_socketPath(socketPath), m_worker(std::make_unique<Worker>(this, socketPath))
+SessionControlServer::SessionControlServer(const QString& socketPath, QObject* parent, RuntimeClock& clock)
+    : QObject(parent), m_socketPath(socketPath), m_worker(std::make_unique<Worker>(this, socketPath, clock))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeClock.h"
 #include "SessionControlRequest.h"
 #include "SessionControlResponse.h"
 #include "SessionControlSocketPath.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +21,10 @@
 // All socket work happens on one worker thread that serves every connection at once, so a slow or
 // silent client delays nobody but itself. Only this user's processes get in: the socket file is 0600 in
 // a folder only the user can enter, and a connection from another user id is closed unanswered.
+//
+// Clients cannot use up the app's file descriptors: a new connection beyond the cap, or one that finds
+// no descriptor left, closes the client idle longest; with nobody idle to close, the server stops
+// accepting for a moment rather than trying again at once.
 class SessionControlServer : public QObject {
     Q_OBJECT
 
@@ -28,10 +34,15 @@ public:
     static constexpr std::chrono::milliseconds kIdleTimeout{5000};
     // However it trickles in, a request is taken as it stands after this long.
     static constexpr std::chrono::milliseconds kReadDeadline{30000};
+    // Connections served at once, whatever stage they are in.
+    static constexpr std::size_t kMaxConnections = 64;
+    // How long no connection is accepted once the process has run out of file descriptors.
+    static constexpr std::chrono::milliseconds kAcceptBackoff{500};
 
-    // Opens nothing yet; `socketPath` is kept as given.
+    // Opens nothing yet; `socketPath` is kept as given. `clock` times the connections on the worker
+    // thread, so its now() must be safe to call from any thread.
     explicit SessionControlServer(const QString& socketPath = SessionControlProtocol::defaultSocketPath(),
-                                  QObject* parent = nullptr);
+                                  QObject* parent = nullptr, RuntimeClock& clock = RuntimeClock::system());
     // Closes every connection without answering and removes the socket file, unless another instance
     // has put its own socket there since.
     ~SessionControlServer() override;

@@ -27,6 +27,8 @@ public:
     virtual pid_t processId() const = 0;
     // Sends a signal while the child has not been reaped; false otherwise.
     virtual bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) = 0;
+    // Signals the child as a hang-up of the terminal would, while it has not been reaped; false otherwise.
+    virtual bool hangUp() = 0;
 
     // Raw bytes to the child, as keys would send them.
     virtual void sendBytes(const QByteArray& bytes) = 0;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -20,21 +21,21 @@ namespace {
 
 const QLatin1String kSeparator("\n---\n\n");
 
-// What Brindlow last wrote to one AGENTS.md: a digest of the whole file and the project's own text in it.
+// What Brindlow has written to one AGENTS.md: the project's own text carried in it, and the whole texts
+// of the file as this app last left it and as it is about to leave it (newest first). The record goes to
+// disk before the file changes, so that whichever of the two texts a launch cut short leaves behind, it
+// is recognised as ours.
 struct WrittenRecord {
-    QByteArray digest;
     std::optional<QString> projectText;
+    QStringList texts;
 };
-
-QByteArray digestOf(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
 
 QString recordPath(const QString& agentsMdPath)
 {
-    return AppPaths::appSupportDirectory() + QStringLiteral("/temporary-agents-md/")
-        + QString::fromLatin1(digestOf(QFile::encodeName(agentsMdPath))) + QStringLiteral(".json");
+    const QByteArray pathDigest =
+        QCryptographicHash::hash(QFile::encodeName(agentsMdPath), QCryptographicHash::Sha256).toHex();
+    return AppPaths::appSupportDirectory() + QStringLiteral("/temporary-agents-md/") + QString::fromLatin1(pathDigest)
+        + QStringLiteral(".json");
 }
 
 std::optional<WrittenRecord> readRecord(const QString& agentsMdPath)
@@ -43,37 +44,59 @@ std::optional<WrittenRecord> readRecord(const QString& agentsMdPath)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    if (!object.value(QStringLiteral("digest")).isString())
+    const QJsonValue texts = object.value(QStringLiteral("texts"));
+    if (!texts.isArray())
         return std::nullopt;
-    WrittenRecord record {object.value(QStringLiteral("digest")).toString().toLatin1(), std::nullopt};
+    WrittenRecord record;
+    for (const QJsonValue& text : texts.toArray()) {
+        if (text.isString())
+            record.texts.append(text.toString());
+    }
     if (object.value(QStringLiteral("projectText")).isString())
         record.projectText = object.value(QStringLiteral("projectText")).toString();
     return record;
 }
 
-void storeRecord(const QString& agentsMdPath, const QByteArray& written, const std::optional<QString>& projectText)
+bool storeRecord(const QString& agentsMdPath, const WrittenRecord& record, QString* error)
 {
     QJsonObject object {{QStringLiteral("path"), agentsMdPath},
-                        {QStringLiteral("digest"), QString::fromLatin1(digestOf(written))}};
-    if (projectText)
-        object.insert(QStringLiteral("projectText"), *projectText);
-    QString error;
-    if (!AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact), &error))
-        Logger(QStringLiteral("AgentProcessManager")).warning(error);
+                        {QStringLiteral("texts"), QJsonArray::fromStringList(record.texts)}};
+    if (record.projectText)
+        object.insert(QStringLiteral("projectText"), *record.projectText);
+    return AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact), error);
 }
 
-// The project's own text inside a file that begins with the marker. When the file is exactly what was
-// last written here, the record says; otherwise (edited since, or written elsewhere) everything below
-// the marker line is kept, so that nothing of the project's is ever lost.
-std::optional<QString> projectTextOfMarkedFile(const QString& path, const QString& text, const QByteArray& bytes)
+QString belowMarkerLine(const QString& text)
 {
-    const std::optional<WrittenRecord> record = readRecord(path);
-    if (record && record->digest == digestOf(bytes))
-        return record->projectText;
     QString rest = text.mid(TemporaryAgentsMd::marker().size());
     if (rest.startsWith(QLatin1Char('\n')))
         rest.remove(0, 1);
     return rest;
+}
+
+// The project's own text inside a file that begins with the marker.
+// - A text this app wrote: the record says.
+// - One of those texts with more added below it by hand: everything below the marker line is kept.
+// - Otherwise our block was changed (a record older than the file, as after a restore from a backup):
+//   the project's text recorded is still recognised at the end of the file, and a file that carried
+//   none carries none now.
+// - A file written elsewhere (no record here), or whose project text was edited: everything below the
+//   marker line is kept, so that nothing of the project's is ever lost.
+std::optional<QString> projectTextOfMarkedFile(const QString& text, const std::optional<WrittenRecord>& record)
+{
+    if (!record)
+        return belowMarkerLine(text);
+    if (record->texts.contains(text))
+        return record->projectText;
+    for (const QString& written : record->texts) {
+        if (text.startsWith(written))
+            return belowMarkerLine(text);
+    }
+    if (!record->projectText)
+        return std::nullopt;
+    if (text.endsWith(kSeparator + *record->projectText))
+        return record->projectText;
+    return belowMarkerLine(text);
 }
 
 // Replaces the file atomically; a link is replaced itself rather than the file it points to.
@@ -109,31 +132,40 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
     const QString newText = marker() + QLatin1Char('\n') + prompt + QLatin1Char('\n');
 
     std::optional<QString> projectText;
+    std::optional<QString> markedText;
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
         QFile file(path);
         const bool readable = file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = readable ? file.readAll() : QByteArray();
-        const std::optional<QString> text = readable ? Utf8Text::decode(bytes) : std::nullopt;
+        const std::optional<QString> text = readable ? Utf8Text::decode(file.readAll()) : std::nullopt;
         if (!text && !(existing.isSymLink() && !existing.exists())) {
             log.warning(QStringLiteral("AGENTS.md in %1 is not readable UTF-8 text; left unchanged and the session "
                                        "starts without its agent prompt")
                             .arg(workingDirectory));
             return Outcome::LeftUnreadableFile;
         }
-        if (text && text->startsWith(marker()))
-            projectText = projectTextOfMarkedFile(path, *text, bytes);
-        else if (text)
+        if (text && text->startsWith(marker())) {
+            markedText = *text;
+            projectText = projectTextOfMarkedFile(*text, readRecord(path));
+        } else if (text) {
             projectText = *text;
+        }
     }
 
     const QString finalText = projectText ? newText + kSeparator + *projectText : newText;
-    const QByteArray bytes = finalText.toUtf8();
+    WrittenRecord record {projectText, {finalText}};
+    if (markedText)
+        record.texts.append(*markedText);
     QString error;
-    if (!replaceFile(path, bytes, &error)) {
+    if (!storeRecord(path, record, &error)) {
+        log.warning(QStringLiteral("%1; AGENTS.md in %2 is left unchanged and the session starts without its agent "
+                                   "prompt. Check that the folder %3 can be written.")
+                        .arg(error, workingDirectory, QFileInfo(recordPath(path)).path()));
+        return Outcome::WriteFailed;
+    }
+    if (!replaceFile(path, finalText.toUtf8(), &error)) {
         log.warning(error);
         return Outcome::WriteFailed;
     }
-    storeRecord(path, bytes, projectText);
     return Outcome::Written;
 }

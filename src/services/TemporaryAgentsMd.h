@@ -5,8 +5,9 @@
 // The AGENTS.md through which a `codex` session receives its agent prompt. The file starts with a marker
 // line; a project's own AGENTS.md found there is kept, byte for byte, below the prompt and a "---" line.
 // When a later session replaces the prompt, the project's text is told apart from the earlier prompt by
-// a record of what was last written (kept in the app support folder), since either may contain "---".
-// The file is never removed.
+// a record of what was written (kept in the app support folder), since either may contain "---". The
+// record is written before the file, so a launch cut short at any moment leaves a pair that the next one
+// reads right. The file is never removed.
 class TemporaryAgentsMd {
 public:
     static QString marker();
@@ -20,6 +21,7 @@ public:
     };
 
     // Puts `prompt` into `workingDirectory`/AGENTS.md, atomically. A link named AGENTS.md is replaced
-    // by a file (what it pointed to stays unchanged).
+    // by a file (what it pointed to stays unchanged). When the record cannot be written the file is left
+    // as it is (WriteFailed).
     static Outcome write(const QString& prompt, const QString& workingDirectory);
 };

@@ -35,8 +35,13 @@ std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QStri
     if (name.startsWith(QLatin1Char('/'))) {
         if (!QFileInfo::exists(name))
             return failure(QStringLiteral("agent file not found: ") + name);
-        // The project folder is read off the file's path, so ".." parts must not survive into it.
-        const std::optional<Agent> parsed = parse(QDir::cleanPath(name));
+        const std::optional<QString> agentFile = agentFileAt(name);
+        if (!agentFile) {
+            return failure(QStringLiteral("not an agent file: %1; agent files are .md files in a .claude/agents "
+                                          "folder, so move it into <project>/.claude/agents or pass an agent's name")
+                               .arg(name));
+        }
+        const std::optional<Agent> parsed = parse(*agentFile);
         if (!parsed)
             return failure(QStringLiteral("cannot parse agent file (missing YAML frontmatter?): ") + name);
         return preferLoaded(*parsed);
@@ -77,6 +82,24 @@ std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QStri
     }
     return failure(QStringLiteral("agent name '%1' is ambiguous; pass the file path instead: %2")
                        .arg(name, paths.join(QLatin1String(", "))));
+}
+
+std::optional<QString> SplitAgentResolver::agentFileAt(const QString& path) const
+{
+    // The project folder is read off the file's path, so ".." parts must not survive into it.
+    const QString cleaned = QDir::cleanPath(path);
+    for (const Agent& loaded : m_catalogue) {
+        if (!loaded.filePath.isEmpty() && Project::standardizedPath(loaded.filePath) == cleaned)
+            return cleaned;
+    }
+    // Judged by the folder the file really lies in, so that a link cannot lend it a project.
+    const QFileInfo file(cleaned);
+    if (file.suffix() != QLatin1String("md") || file.completeBaseName().isEmpty())
+        return std::nullopt;
+    const QString actual = QFileInfo(file.path()).canonicalFilePath() + QLatin1Char('/') + file.fileName();
+    if (Agent::projectRootOf(actual).isEmpty())
+        return std::nullopt;
+    return Agent::projectRootOf(cleaned).isEmpty() ? actual : cleaned;
 }
 
 std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const QString& folder) const

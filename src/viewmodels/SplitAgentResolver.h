@@ -19,9 +19,10 @@ public:
     // `catalogue` is read, never changed, and must outlive the resolver.
     explicit SplitAgentResolver(const QList<Agent>& catalogue);
 
-    // The agent, or the answer's failure text: "agent file not found: ...", "cannot parse agent file
-    // (missing YAML frontmatter?): ...", "agent '...' not found in ... or the Agents list" or
-    // "agent name '...' is ambiguous; pass the file path instead: ...".
+    // The agent, or the answer's failure text: "agent file not found: ...", "not an agent file: ...",
+    // "cannot parse agent file (missing YAML frontmatter?): ...", "agent '...' not found in ... or the
+    // Agents list" or "agent name '...' is ambiguous; pass the file path instead: ...". A path is taken
+    // only when it names an agent of the catalogue or a `.md` file in a `.claude/agents` folder.
     std::variant<Agent, SessionControlError> resolve(const QString& name, const QStringList& searchDirectories) const;
 
     // The catalogue's agent with the same definition file, else `agent`; a project agent without a
@@ -32,6 +33,8 @@ public:
     static QString userAgentsFolder();
 
 private:
+    // The definition file to read for a requested path; nothing when the path names no agent file.
+    std::optional<QString> agentFileAt(const QString& path) const;
     std::optional<Agent> parse(const QString& filePath) const;
     std::optional<Agent> findInFolder(const QString& name, const QString& folder) const;
 

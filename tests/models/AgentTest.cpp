@@ -76,6 +76,38 @@ TEST_F(AgentTest, WorkingFolderPrefersLocalThenFileThenRoot)
     EXPECT_EQ(agent.effectiveDirectory(), "/elsewhere");
 }
 
+TEST_F(AgentTest, OnlyAFileInAnAgentsFolderHasAProjectRoot)
+{
+    const struct {
+        const char* filePath;
+        const char* root;
+    } cases[] = {
+        {"/w/p/.claude/agents/a.md", "/w/p"},
+        {"/.claude/agents/a.md", "/"},
+        {"/w/p/.claude/agents/.hidden.md", "/w/p"},
+        {"", ""},
+        {"/tmp/a/b/c/evil.md", ""},
+        {"/w/p/agents/a.md", ""},
+        {"/w/p/.claude/a.md", ""},
+        {"/w/p/.claude/skills/a.md", ""},
+        {"/w/p/.claude/agents/nested/a.md", ""},
+        {"/w/p/.Claude/agents/a.md", ""},
+        {"/w/p/x.claude/agents/a.md", ""},
+        {"/w/p/.claude/my-agents/a.md", ""},
+        {".claude/agents/a.md", ""},
+        {"/a.md", ""},
+    };
+    for (const auto& testCase : cases) {
+        Agent agent;
+        agent.filePath = QString::fromUtf8(testCase.filePath);
+        EXPECT_EQ(agent.projectRootDirectory(), QString::fromUtf8(testCase.root)) << testCase.filePath;
+        if (QString::fromUtf8(testCase.root).isEmpty()) {
+            EXPECT_TRUE(agent.effectiveDirectory().isEmpty()) << testCase.filePath;
+            EXPECT_TRUE(agent.allMemoryDirectories().isEmpty()) << testCase.filePath << ": no memory outside a project";
+        }
+    }
+}
+
 TEST_F(AgentTest, MemoryFolders)
 {
     Agent project;

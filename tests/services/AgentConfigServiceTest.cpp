@@ -326,6 +326,8 @@ TEST_F(AgentConfigServiceTest, CurrentDirectoryRelativeToTheProjectRoot)
     EXPECT_TRUE(AgentConfigService::serializeAgent(project).contains("\ncurrentDirectory: " + home() + "/work/lib\n"));
 
     EXPECT_TRUE(parsed("---\nname: x\ncurrentDirectory: ./a\n---\n").currentDirectory.isEmpty());
+    EXPECT_TRUE(parsed("---\nname: x\ncurrentDirectory: ./a\n---\n", "/tmp/a/b/c/x.md").currentDirectory.isEmpty())
+        << "a file outside an agents folder has no project to be relative to";
     EXPECT_EQ(parsed("---\nname: x\ncurrentDirectory: ~/src/\n---\n").currentDirectory, home() + "/src");
 
     Agent atRoot = project;

@@ -4,6 +4,9 @@
 #include "UuidText.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <csignal>
 
 namespace {
 
@@ -204,4 +207,22 @@ TEST_F(AgentSessionLaunchTest, AManualCommandLineRunsAsTyped)
     EXPECT_TRUE(text(sessionId).contains(QStringLiteral("A  B|C$D"))) << text(sessionId).toStdString();
     EXPECT_TRUE(text(sessionId).contains(QStringLiteral("id=") + UuidText::format(sessionId)));
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped(0));
+}
+
+TEST_F(AgentSessionLaunchTest, StoppingAShellEndsTheJobsItStartedInGroupsOfTheirOwn)
+{
+    const QUuid sessionId = std::get<QUuid>(m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt));
+    m_manager->terminalView(sessionId)->sendText(QStringLiteral("sleep 1000 & echo \"job=$!.\"\n"));
+    const QRegularExpression jobLine(QStringLiteral("job=(\\d+)\\."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobLine.match(text(sessionId)).hasMatch(); }, kWaitMs))
+        << text(sessionId).toStdString();
+    const pid_t job = jobLine.match(text(sessionId)).captured(1).toInt();
+    ASSERT_EQ(liveGroupMembers(job), 1) << "the job leads a process group of its own";
+
+    m_manager->stop(sessionId, QStringLiteral("closeTab(shell)"));
+    EXPECT_EQ(liveGroupMembers(job), 1) << "out of reach of the stop signal";
+    m_clock.advance(AgentProcessManager::stopHangUpDelayMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveGroupMembers(job) == 0; }, kWaitMs)) << "the job outlived its shell";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
+    ::kill(job, SIGKILL);
 }

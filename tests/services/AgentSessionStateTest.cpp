@@ -355,6 +355,29 @@ TEST_F(AgentSessionStateTest, StopSignalsTheWholeGroupOnceAndTheLaterExitCarries
                             + SessionDiagnosticsLog::describeExitCode(SIGTERM));
 }
 
+TEST_F(AgentSessionStateTest, AStoppedChildIsHungUpAMomentLaterWhileItsTerminalLasts)
+{
+    const QUuid kept = start();
+    const QUuid closed = start();
+    FakeSessionTerminal* keptTerminal = terminalOf(kept);
+    const QPointer<FakeSessionTerminal> closedTerminal = terminalOf(closed);
+
+    m_manager->stop(kept, QStringLiteral("closeTab"));
+    m_manager->stop(closed, QStringLiteral("closeTab(shell)"));
+    m_manager->removeProcess(closed);
+    settle();
+    ASSERT_FALSE(closedTerminal) << "its terminal is gone with the tab";
+    EXPECT_EQ(keptTerminal->hangUps, 0) << "the stop signal comes alone";
+
+    m_clock.advance(AgentProcessManager::stopHangUpDelayMs - 1);
+    EXPECT_EQ(keptTerminal->hangUps, 0);
+    m_clock.advance(1);
+    EXPECT_EQ(keptTerminal->hangUps, 1);
+    EXPECT_EQ(keptTerminal->sentSignals, std::vector<int>{SIGTERM});
+    m_clock.advance(AgentProcessManager::stopHangUpDelayMs);
+    EXPECT_EQ(keptTerminal->hangUps, 1);
+}
+
 TEST_F(AgentSessionStateTest, ASpontaneousExitIsRecordedAndARecordWithoutProcessIsNeverSignalled)
 {
     int terminations = 0;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -238,4 +239,41 @@ TEST_F(PtyProcessTest, DestroyingTheProcessHangsUpTheChild)
     }
     // Hung up and collected in the background: the id no longer names a process, not even a zombie.
     EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, kWaitMs));
+}
+
+namespace {
+
+// Gone, or ended and waiting only to be collected by whoever inherited it.
+bool hasEnded(pid_t pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return ::kill(pid, 0) != 0 || fields.isEmpty() || fields.front() == "Z";
+}
+
+}  // namespace
+
+TEST_F(PtyProcessTest, AHangUpAfterTheStopSignalEndsAShellAndTheJobsItStarted)
+{
+    PtyProcess process;
+    Recorder recorder(process);
+    PtyProcess::Launch launch;
+    launch.program = QStringLiteral("/bin/bash");
+    launch.arguments = QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-i")};
+    launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("HOME=") + home(),
+                                     QStringLiteral("TERM=dumb")};
+    ASSERT_TRUE(process.start(launch));
+    process.write("sleep 1000 & echo \"job=$!.\"\n");
+    const QRegularExpression jobLine(QStringLiteral("job=(\\d+)\\."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobLine.match(QString::fromUtf8(recorder.output)).hasMatch(); }, kWaitMs));
+    const pid_t job = jobLine.match(QString::fromUtf8(recorder.output)).captured(1).toInt();
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(statFields(job).value(2).toInt(), job) << "an interactive shell gives its job a process group of its own";
+
+    // The shell ignores the stop signal, and its job is out of the group's reach.
+    EXPECT_TRUE(process.sendSignal(SIGTERM, PtyProcess::SignalTarget::ProcessGroup));
+    EXPECT_TRUE(process.hangUp());
+    ASSERT_TRUE(recorder.waitForFinish());
+    EXPECT_TRUE(QTest::qWaitFor([job] { return hasEnded(job); }, kWaitMs)) << "the job outlived its shell";
+    EXPECT_FALSE(process.hangUp()) << "a reaped child is never signalled";
+    ::kill(job, SIGKILL);
 }

@@ -1,6 +1,7 @@
 #include "SessionControlServer.h"
 #include "TempHomeTest.h"
 
+#include "ManualRuntimeClock.h"
 #include "ProtocolPrinters.h"
 
 #include <QDir>
@@ -16,12 +17,14 @@
 #include <csignal>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,16 +49,25 @@ sockaddr_un addressOf(const QString& socketPath)
 // test instead of hanging it.
 class RawClient {
 public:
-    explicit RawClient(const QString& socketPath) : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    // Later: the socket is made now and connected by connect(), which needs no new descriptor.
+    enum class Connect { Now, Later };
+
+    explicit RawClient(const QString& socketPath, Connect when = Connect::Now)
+        : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), m_address(addressOf(socketPath))
     {
         const timeval limit{30, 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-        const sockaddr_un address = addressOf(socketPath);
-        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        if (when == Connect::Now)
+            connect();
     }
     ~RawClient() { close(); }
 
+    bool connect()
+    {
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&m_address), sizeof(m_address)) == 0;
+        return m_connected;
+    }
     bool connected() const { return m_connected; }
 
     // Sends as much as the server takes; it may stop reading and hang up halfway.
@@ -89,6 +101,7 @@ public:
 
 private:
     int m_fd;
+    sockaddr_un m_address;
     bool m_connected = false;
 };
 
@@ -109,9 +122,11 @@ protected:
     }
 
     // A started server that records each request and answers success.
-    SessionControlServer& startServer(const QString& socketPath = QString())
+    SessionControlServer& startServer(const QString& socketPath = QString(),
+                                      RuntimeClock& clock = RuntimeClock::system())
     {
-        m_server = std::make_unique<SessionControlServer>(socketPath.isEmpty() ? m_socketPath : socketPath);
+        m_server =
+            std::make_unique<SessionControlServer>(socketPath.isEmpty() ? m_socketPath : socketPath, nullptr, clock);
         m_server->onRequest = [this](const SessionControlRequest& request) {
             m_requests.push_back(request);
             return SessionControlResponse::success();
@@ -153,6 +168,8 @@ protected:
     }
 
     QString m_socketPath;
+    // For servers whose time the test moves; it outlives them.
+    ManualRuntimeClock m_clock;
     std::unique_ptr<SessionControlServer> m_server;
     std::vector<SessionControlRequest> m_requests;
 };
@@ -422,4 +439,173 @@ TEST_F(SessionControlServerTest, AnotherUserCanNeitherReachTheSocketNorBeServedT
     EXPECT_EQ(connectAsNobody(), 20) << "closed without an answer";
     EXPECT_TRUE(m_requests.empty());
     EXPECT_EQ(exchange("{\"command\":\"status\"}\n"), kSuccess);
+}
+
+namespace {
+
+// Lines logged from any thread while it lives.
+class CapturedLog {
+public:
+    CapturedLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            std::lock_guard lock(s_current->m_mutex);
+            s_current->m_lines.append(text);
+        });
+    }
+    ~CapturedLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    int count(const QString& start) const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(std::count_if(m_lines.begin(), m_lines.end(),
+                                 [&start](const QString& line) { return line.startsWith(start); }));
+    }
+
+private:
+    static inline CapturedLog* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+// Uses up every file descriptor this process may open (under a lowered limit), until release().
+class DescriptorExhaustion {
+public:
+    DescriptorExhaustion()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, 512);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorExhaustion()
+    {
+        release();
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+
+    // True when not one descriptor is left.
+    bool exhaust()
+    {
+        for (;;) {
+            const int fd = ::dup(STDERR_FILENO);
+            if (fd < 0)
+                return errno == EMFILE;
+            m_held.push_back(fd);
+        }
+    }
+    void release()
+    {
+        for (const int fd : m_held)
+            ::close(fd);
+        m_held.clear();
+    }
+
+private:
+    rlimit m_saved {};
+    std::vector<int> m_held;
+};
+
+const QString kAcceptWarning = QStringLiteral("[SessionControlServer] cannot accept a connection:");
+
+}  // namespace
+
+TEST_F(SessionControlServerTest, AConnectionBeyondTheCapClosesTheClientIdleLongest)
+{
+    // The clock stands still, so no client's idle time-out ends anything here.
+    startServer(QString(), m_clock);
+    const QString path = m_server->socketPath();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (std::size_t index = 0; index < SessionControlServer::kMaxConnections; ++index) {
+        clients.push_back(std::make_unique<RawClient>(path));
+        ASSERT_TRUE(clients.back()->connected());
+    }
+    // Connections are accepted in the order they came, so the first client has been idle longest.
+    RawClient newcomer(path);
+    ASSERT_TRUE(newcomer.connected());
+    EXPECT_EQ(clients.front()->receiveAll(), "") << "closed unanswered";
+
+    const auto answerOf = [this](RawClient& client) {
+        return whileServing([&client] {
+            client.send("{\"command\":\"status\"}\n");
+            return client.receiveAll();
+        });
+    };
+    EXPECT_EQ(answerOf(newcomer), kSuccess);
+    EXPECT_EQ(answerOf(*clients[1]), kSuccess) << "the next one stayed";
+    EXPECT_EQ(answerOf(*clients.back()), kSuccess);
+}
+
+TEST_F(SessionControlServerTest, AtTheCapAClientWaitingOnTheHandlerIsNeverTheOneClosed)
+{
+    startServer(QString(), m_clock);
+    const QString path = m_server->socketPath();
+    RawClient waiting(path);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    std::string droppedAnswer = "<not reached>";
+    m_server->onRequest = [&](const SessionControlRequest&) {
+        // While this handler runs, the first client's connection waits on it.
+        if (idle.empty()) {
+            for (std::size_t index = 1; index < SessionControlServer::kMaxConnections; ++index)
+                idle.push_back(std::make_unique<RawClient>(path));
+            RawClient newcomer(path);
+            droppedAnswer = idle.front()->receiveAll();
+        }
+        return SessionControlResponse::success();
+    };
+    const std::string answer = whileServing([&waiting] {
+        waiting.send("{\"command\":\"status\"}\n");
+        return waiting.receiveAll();
+    });
+    EXPECT_EQ(answer, kSuccess);
+    EXPECT_EQ(droppedAnswer, "") << "the oldest idle client was closed unanswered";
+}
+
+TEST_F(SessionControlServerTest, OutOfDescriptorsTheClientIdleLongestMakesRoomOrTheServerWaitsAMoment)
+{
+    startServer(QString(), m_clock);
+    const QString path = m_server->socketPath();
+    CapturedLog log;
+    DescriptorExhaustion exhaustion;
+
+    // An idle client; a full exchange after it shows that it has been accepted.
+    RawClient idle(path);
+    ASSERT_TRUE(idle.connected());
+    ASSERT_EQ(exchange("{\"command\":\"status\"}\n"), kSuccess);
+    RawClient second(path, RawClient::Connect::Later);
+    ASSERT_TRUE(exhaustion.exhaust());
+    ASSERT_TRUE(second.connect());
+    EXPECT_EQ(idle.receiveAll(), "") << "closed unanswered to free a descriptor";
+    const std::string secondAnswer = whileServing([&second] {
+        second.send("{\"command\":\"status\"}\n");
+        return second.receiveAll();
+    });
+    EXPECT_EQ(secondAnswer, kSuccess);
+    EXPECT_EQ(log.count(kAcceptWarning), 0);
+
+    // With no idle client to close, the server stops accepting for a moment instead of trying again
+    // and again: the wake-ups of two starts bring no second attempt.
+    RawClient third(path, RawClient::Connect::Later);
+    ASSERT_TRUE(exhaustion.exhaust()) << "the descriptor the answered client gave back is taken too";
+    ASSERT_TRUE(third.connect());
+    third.send("{\"command\":\"status\"}\n");
+    ASSERT_TRUE(QTest::qWaitFor([&log] { return log.count(kAcceptWarning) > 0; }, 30000));
+    EXPECT_TRUE(startAndWait(*m_server));
+    EXPECT_TRUE(startAndWait(*m_server));
+    EXPECT_EQ(log.count(kAcceptWarning), 1);
+
+    // Descriptors free again are used only once the pause is over.
+    exhaustion.release();
+    EXPECT_TRUE(startAndWait(*m_server));
+    EXPECT_EQ(m_requests.size(), 2u) << "not accepted during the pause";
+    m_clock.advance(SessionControlServer::kAcceptBackoff.count());
+    EXPECT_TRUE(startAndWait(*m_server));
+    EXPECT_EQ(whileServing([&third] { return third.receiveAll(); }), kSuccess);
+    EXPECT_EQ(log.count(kAcceptWarning), 1);
 }

@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "QtPrinters.h"
 #include "TempHomeTest.h"
 #include "TemporaryAgentsMd.h"
@@ -5,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
+#include <optional>
 
 class TemporaryAgentsMdTest : public TempHomeTest {
 protected:
@@ -107,4 +111,108 @@ TEST_F(TemporaryAgentsMdTest, ALinkIsReplacedAndWhatItPointsToStaysUntouched)
     EXPECT_EQ(contents(), block("Prompt.") + "\n---\n\nShared rules.\n");
     EXPECT_EQ(contents(target), QByteArray("Shared rules.\n"));
     EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no side file left behind";
+}
+
+namespace {
+
+// The records of what was written, by file name, as they stand in the app support folder.
+class RecordFolder {
+public:
+    RecordFolder() : m_folder(AppPaths::appSupportDirectory() + QStringLiteral("/temporary-agents-md")) {}
+
+    QString path() const { return m_folder.path(); }
+
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QFileInfo& entry : m_folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(entry.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                files[entry.fileName()] = file.readAll();
+        }
+        return files;
+    }
+
+    void restore(const std::map<QString, QByteArray>& files) const
+    {
+        for (const QString& name : m_folder.entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_folder.filePath(name));
+        for (const auto& [name, bytes] : files) {
+            QFile file(m_folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+    }
+
+private:
+    QDir m_folder;
+};
+
+}  // namespace
+
+TEST_F(TemporaryAgentsMdTest, ALaunchCutShortAnywhereLeavesAPairTheNextLaunchReadsRight)
+{
+    enum class CutShort {
+        BeforeTheRecord,
+        // The record describes the coming file, which never came.
+        AfterTheRecordBeforeTheFile,
+        // What a record written after the file leaves when the kill falls between the two, and what
+        // restoring a record from a backup leaves.
+        RecordOlderThanTheFile,
+        Not,
+    };
+    const QByteArray own = "# Rules\r\n\r\n---\n\nUse tabs.\n";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> projectText;
+        CutShort cutShort;
+    } cases[] = {
+        {"no project text, before the record", std::nullopt, CutShort::BeforeTheRecord},
+        {"no project text, between record and file", std::nullopt, CutShort::AfterTheRecordBeforeTheFile},
+        {"no project text, record older than the file", std::nullopt, CutShort::RecordOlderThanTheFile},
+        {"no project text, completed", std::nullopt, CutShort::Not},
+        {"project text, before the record", own, CutShort::BeforeTheRecord},
+        {"project text, between record and file", own, CutShort::AfterTheRecordBeforeTheFile},
+        {"project text, record older than the file", own, CutShort::RecordOlderThanTheFile},
+        {"project text, completed", own, CutShort::Not},
+    };
+    const RecordFolder records;
+    for (const auto& testCase : cases) {
+        QFile::remove(path());
+        records.restore({});
+        if (testCase.projectText)
+            put(*testCase.projectText);
+        // The memory block brings a "---" line of its own into the prompt.
+        ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("First.\n\n---\n\nmemory"), m_folder),
+                  TemporaryAgentsMd::Outcome::Written);
+        const QByteArray fileBefore = contents();
+        const auto recordsBefore = records.snapshot();
+        if (testCase.cutShort != CutShort::BeforeTheRecord)
+            TemporaryAgentsMd::write(QStringLiteral("Second.\n\n---\n\nmemory"), m_folder);
+        if (testCase.cutShort == CutShort::AfterTheRecordBeforeTheFile)
+            put(fileBefore);
+        if (testCase.cutShort == CutShort::RecordOlderThanTheFile)
+            records.restore(recordsBefore);
+
+        TemporaryAgentsMd::write(QStringLiteral("Third."), m_folder);
+        const QByteArray expected =
+            testCase.projectText ? block("Third.") + "\n---\n\n" + *testCase.projectText : block("Third.");
+        EXPECT_EQ(contents(), expected) << testCase.name;
+        TemporaryAgentsMd::write(QStringLiteral("Fourth."), m_folder);
+        EXPECT_EQ(contents(), QByteArray(expected).replace("Third.", "Fourth.")) << testCase.name << ", one launch on";
+    }
+}
+
+TEST_F(TemporaryAgentsMdTest, WithoutARecordTheFileIsLeftAsItIs)
+{
+    const QByteArray own = "Project rules.\n";
+    put(own);
+    const QString recordFolder = RecordFolder().path();
+    QDir().mkpath(QFileInfo(recordFolder).path());
+    QFile blocker(recordFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the records' folder belongs";
+    blocker.close();
+
+    EXPECT_EQ(TemporaryAgentsMd::write(QStringLiteral("Prompt."), m_folder), TemporaryAgentsMd::Outcome::WriteFailed);
+    EXPECT_EQ(contents(), own);
 }

@@ -21,6 +21,11 @@ public:
         signalTargets.push_back(target);
         return pid > 0;
     }
+    bool hangUp() override
+    {
+        ++hangUps;
+        return pid > 0;
+    }
     void sendBytes(const QByteArray& bytes) override { sent += bytes; }
     void sendText(const QString& text) override { sent += text.toUtf8(); }
     void sendAsInput(const QString& text) override { sent += text.toUtf8(); }
@@ -42,6 +47,7 @@ public:
     std::vector<PtyProcess::Launch> launches;
     std::vector<int> sentSignals;
     std::vector<PtyProcess::SignalTarget> signalTargets;
+    int hangUps = 0;
     QByteArray sent;
     std::vector<double> fontSizes;
     std::optional<int> scrollbackLines;

@@ -5,25 +5,30 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 // A clock that stands still until the test moves it on; delayed work runs, in due order, as the time
-// passes over it.
+// passes over it. now() may be read from any thread while the test's own thread moves the time.
 class ManualRuntimeClock : public RuntimeClock {
 public:
     explicit ManualRuntimeClock(QDateTime start = QDateTime::currentDateTime()) : m_now(std::move(start)) {}
 
-    QDateTime now() const override { return m_now; }
+    QDateTime now() const override
+    {
+        std::lock_guard lock(m_nowMutex);
+        return m_now;
+    }
 
     void runAfter(int delayMs, QObject* context, std::function<void()> action) override
     {
-        m_pending.push_back({m_now.addMSecs(delayMs), m_nextOrder++, context, std::move(action)});
+        m_pending.push_back({now().addMSecs(delayMs), m_nextOrder++, context, std::move(action)});
     }
 
     // Moves the time on by `ms`, running each piece of work whose time comes (also work scheduled on the way).
     void advance(qint64 ms)
     {
-        const QDateTime target = m_now.addMSecs(ms);
+        const QDateTime target = now().addMSecs(ms);
         while (true) {
             auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending& a, const Pending& b) {
                 return a.due != b.due ? a.due < b.due : a.order < b.order;
@@ -32,11 +37,11 @@ public:
                 break;
             Pending due = std::move(*next);
             m_pending.erase(next);
-            m_now = due.due;
+            setNow(due.due);
             if (due.context)
                 due.action();
         }
-        m_now = target;
+        setNow(target);
     }
 
     int pendingCount() const { return int(m_pending.size()); }
@@ -49,6 +54,13 @@ private:
         std::function<void()> action;
     };
 
+    void setNow(const QDateTime& time)
+    {
+        std::lock_guard lock(m_nowMutex);
+        m_now = time;
+    }
+
+    mutable std::mutex m_nowMutex;
     QDateTime m_now;
     quint64 m_nextOrder = 0;
     std::vector<Pending> m_pending;

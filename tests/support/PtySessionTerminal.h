@@ -33,6 +33,7 @@ public:
     {
         return m_process.sendSignal(signal, target);
     }
+    bool hangUp() override { return m_process.hangUp(); }
     void sendBytes(const QByteArray& bytes) override { m_process.write(bytes); }
     void sendText(const QString& text) override { m_process.write(text.toUtf8()); }
     void sendAsInput(const QString& text) override { m_process.write(text.toUtf8()); }

@@ -82,7 +82,7 @@ TEST_F(SplitAgentResolverTest, AnAgentOnDiskThatTheCatalogueHoldsKeepsTheCatalog
 
 TEST_F(SplitAgentResolverTest, FailureTexts)
 {
-    const QString plain = writeHomeFile(QStringLiteral("work/app/notes.md"), "no front matter here\n");
+    const QString plain = writeHomeFile(QStringLiteral("work/app/.claude/agents/notes.md"), "no front matter here\n");
     Agent first;
     first.name = QStringLiteral("twin");
     first.filePath = QStringLiteral("/p1/.claude/agents/twin.md");
@@ -127,4 +127,57 @@ TEST_F(SplitAgentResolverTest, ANameOnlyTheCatalogueKnowsGivesThatAgentUnchanged
     const auto result = SplitAgentResolver(catalogue).resolve(QStringLiteral("remote"), {m_project});
     EXPECT_EQ(std::get<Agent>(result).id, only.id);
     EXPECT_FALSE(std::get<Agent>(result).sourceProjectName);
+}
+
+TEST_F(SplitAgentResolverTest, APathIsTakenOnlyForAnAgentFileInAnAgentsFolderOrOneTheCatalogueKnows)
+{
+    const QString inProject =
+        writeHomeFile(QStringLiteral("work/app/.claude/agents/reviewer.md"), definition("reviewer"));
+    const QString elsewhere = writeHomeFile(QStringLiteral("elsewhere/evil.md"), definition("evil"));
+    writeHomeFile(QStringLiteral("a/b/c/evil.md"), definition("evil"));
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/nested/deep.md"), definition("deep"));
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/reviewer.txt"), definition("reviewer"));
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/.md"), definition("hidden"));
+    writeHomeFile(QStringLiteral("work/app/.claude/evil.md"), definition("evil"));
+    // A folder named like an agents folder that is a link to another folder.
+    makeHomeFolder(QStringLiteral("work/lent/.claude"));
+    ASSERT_TRUE(
+        QFile::link(home() + QStringLiteral("/elsewhere"), home() + QStringLiteral("/work/lent/.claude/agents")));
+    // A link to a real agents folder, and the user's agents folder kept elsewhere behind a link.
+    ASSERT_TRUE(QFile::link(m_project + QStringLiteral("/.claude/agents"), home() + QStringLiteral("/shortcut")));
+    const QString dotfile = writeHomeFile(QStringLiteral("dotfiles/agents/helper.md"), definition("helper"));
+    makeHomeFolder(QStringLiteral(".claude"));
+    ASSERT_TRUE(QFile::link(QFileInfo(dotfile).path(), SplitAgentResolver::userAgentsFolder()));
+    const QString userFile = SplitAgentResolver::userAgentsFolder() + QStringLiteral("/helper.md");
+    const QList<Agent> catalogue {loaded(userFile, AgentScope::User)};
+    const SplitAgentResolver resolver(catalogue);
+    const QString realProject = QFileInfo(m_project).canonicalFilePath();
+
+    const struct {
+        QString path;
+        QString expectedFile;
+        QString expectedRoot;
+    } cases[] = {
+        {inProject, inProject, m_project},
+        {home() + QStringLiteral("/shortcut/reviewer.md"), realProject + QStringLiteral("/.claude/agents/reviewer.md"),
+         realProject},
+        {userFile, userFile, home()},
+        {elsewhere, QString(), QString()},
+        {home() + QStringLiteral("/a/b/c/evil.md"), QString(), QString()},
+        {m_project + QStringLiteral("/.claude/agents/nested/deep.md"), QString(), QString()},
+        {m_project + QStringLiteral("/.claude/agents/reviewer.txt"), QString(), QString()},
+        {m_project + QStringLiteral("/.claude/agents/.md"), QString(), QString()},
+        {m_project + QStringLiteral("/.claude/evil.md"), QString(), QString()},
+        {home() + QStringLiteral("/work/lent/.claude/agents/evil.md"), QString(), QString()},
+    };
+    for (const auto& testCase : cases) {
+        const auto result = resolver.resolve(testCase.path, {});
+        if (testCase.expectedFile.isEmpty()) {
+            EXPECT_TRUE(failureOf(result).startsWith(QStringLiteral("not an agent file: ") + testCase.path))
+                << failureOf(result).toStdString();
+            continue;
+        }
+        EXPECT_EQ(filePathOf(result), testCase.expectedFile) << testCase.path.toStdString();
+        EXPECT_EQ(std::get<Agent>(result).projectRootDirectory(), testCase.expectedRoot) << testCase.path.toStdString();
+    }
 }

@@ -253,3 +253,25 @@ TEST_F(SplitRequestsTest, ANamedAgentOfAnUnregisteredProjectRegistersItAndRunsIn
     EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(listedAgent(*m_state, QStringLiteral("reviewer")).localDirectory, QString()) << "the catalogue keeps its agent";
 }
+
+TEST_F(SplitRequestsTest, AnAgentPathOutsideAnAgentsFolderIsRefusedAndNothingIsRegisteredOrWritten)
+{
+    const QString evil = writeHomeFile(QStringLiteral("scratch/a/b/c/evil.md"),
+                                       definition("evil", "defaultProvider: codex\nmemory:\n  storage: shared\n"));
+    SessionControlRequest request = split("go");
+    request.agent = evil.toStdString();
+
+    const SessionControlResponse response = handle(request);
+    EXPECT_FALSE(response.ok);
+    const QString error = QString::fromStdString(response.error.value_or(""));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("not an agent file: ") + evil)) << error.toStdString();
+    EXPECT_TRUE(m_state->projects().isEmpty());
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    const auto entriesOf = [this](const char* folder) {
+        return QDir(home() + QLatin1Char('/') + QLatin1String(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(entriesOf("scratch"), QStringList {QStringLiteral("a")});
+    EXPECT_EQ(entriesOf("scratch/a"), QStringList {QStringLiteral("b")})
+        << "no .claude folder and no AGENTS.md next to the invented project";
+}

@@ -198,6 +198,11 @@ bool IMETerminalView::signalProcess(int signal, PtyProcess::SignalTarget target)
     return m_process->sendSignal(signal, target);
 }
 
+bool IMETerminalView::hangUp()
+{
+    return m_process->hangUp();
+}
+
 void IMETerminalView::sendBytes(const QByteArray& bytes)
 {
     m_process->write(bytes);

@@ -31,6 +31,7 @@ public:
     bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override;
     pid_t processId() const override;
     bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override;
+    bool hangUp() override;
 
     void sendBytes(const QByteArray& bytes) override;
     void sendText(const QString& text) override;

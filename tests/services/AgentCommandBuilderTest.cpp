@@ -1,4 +1,5 @@
 #include "AgentCommandBuilder.h"
+#include "MessageCapture.h"
 #include "QtPrinters.h"
 #include "SessionControlPrompt.h"
 #include "TempHomeTest.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -23,14 +25,6 @@ const QString kSocket = QStringLiteral("/home/u/.local/share/Brindlow/brindlow.s
 const QString kNode = QStringLiteral("/usr/bin/node");
 const QString kScript = QStringLiteral("/opt/brindlow/app-mcp/dist/index.js");
 const QString kMemory = QStringLiteral("<agent-memory>\n- likes tests\n</agent-memory>");
-
-// Messages printed while a test runs, so that console lines can be checked.
-QStringList* capturedMessages = nullptr;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (capturedMessages)
-        *capturedMessages << message;
-}
 
 int modeOf(const QString& path)
 {
@@ -294,10 +288,7 @@ TEST_F(AgentCommandBuilderTest, ClaudeAgentUsableByNameGetsEveryPieceInOrder)
 
 TEST_F(AgentCommandBuilderTest, ClaudeAgentNotUsableByNameGetsToolsAndPromptInline)
 {
-    QStringList messages;
-    capturedMessages = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-
+    auto capture = std::make_unique<MessageCapture>();
     Agent noDescription = agentWithFile(QStringLiteral("helper"));
     noDescription.description.clear();
     noDescription.disallowedTools = QStringList {"Bash", "Write"};
@@ -313,8 +304,8 @@ TEST_F(AgentCommandBuilderTest, ClaudeAgentNotUsableByNameGetsToolsAndPromptInli
     const QStringList argsWithoutFile = AgentCommandBuilder(context(false, false))
                                             .buildClaudeAgentArgs(noFile, AgentModel::inherit(), std::nullopt, envWithoutFile);
 
-    qInstallMessageHandler(previous);
-    capturedMessages = nullptr;
+    const QStringList messages = capture->messages();
+    capture.reset();
 
     EXPECT_EQ(args, (QStringList {"--allowedTools", "Read,Grep", "--disallowedTools", "Bash,Write", "--settings",
                                   "$_BRINDLOW_SETTINGS", "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT"}));
@@ -564,6 +555,110 @@ TEST_F(AgentCommandBuilderTest, NoPrivateFolderMeansNoMemoryServerRatherThanASha
                   .buildMcpConfigArgs(QStringLiteral("/db"), QStringLiteral("a"), kSessionId, CLIProviderType::Codex)
                   .size(),
               10);
+}
+
+TEST_F(AgentCommandBuilderTest, TheToolFindsAProjectAgentOnlyFromItsProjectAndAUserAgentAnywhere)
+{
+    Agent project;
+    project.scope = AgentScope::Project;
+    project.filePath = QStringLiteral("/work/app/.claude/agents/reviewer.md");
+    Agent user = project;
+    user.scope = AgentScope::User;
+    user.filePath = QStringLiteral("/home/u/.claude/agents/reviewer.md");
+    const struct {
+        const Agent& agent;
+        const char* workingDirectory;
+        bool found;
+    } cases[] = {
+        {project, "/work/app", true},
+        {project, "/work/app/", true},
+        {project, "/work/app/src/deep", true},
+        {project, "/work/app/src/../tests", true},
+        {project, "/work/app/.claude", true},
+        {project, "/work/application", false},
+        {project, "/work", false},
+        {project, "/work/app/..", false},
+        {project, "/", false},
+        {project, "/tmp/elsewhere", false},
+        {project, "", false},
+        {user, "/home/u", true},
+        {user, "/tmp/elsewhere", true},
+        {user, "/work/app", true},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(AgentCommandBuilder::toolFindsAgentFile(testCase.agent, QLatin1String(testCase.workingDirectory)),
+                  testCase.found)
+            << toRaw(testCase.agent.scope).toStdString() << " in " << testCase.workingDirectory;
+    }
+}
+
+TEST_F(AgentCommandBuilderTest, AProjectAgentStartedOutsideItsProjectBringsItsOwnDefinition)
+{
+    auto capture = std::make_unique<MessageCapture>();
+    Agent agent = agentWithFile();
+    agent.localDirectory = home() + QStringLiteral("/elsewhere");
+    agent.model = AgentModel::sonnet();
+    agent.permissionMode = PermissionMode::Plan;
+    agent.disallowedTools = QStringList {"Bash", "Write"};
+    const SessionCommand command = AgentCommandBuilder(context()).agentSession(
+        agent, CLIProviderType::Claude, kMemory, QStringLiteral("/db/memory.db"), kSessionId);
+
+    const QStringList messages = capture->messages();
+    capture.reset();
+
+    EXPECT_EQ(command.arguments,
+              (QStringList {"--agents", "$_BRINDLOW_AGENTS", "--disallowedTools", "Bash,Write", "--agent", "reviewer",
+                            "--model", "sonnet", "--permission-mode", "plan", "--settings", "$_BRINDLOW_SETTINGS",
+                            "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT", "--mcp-config", mcpConfigPath()}));
+    EXPECT_EQ(namesOf(command.environment.mid(baseEnvironment().size())),
+              (QStringList {"_BRINDLOW_AGENTS", "_BRINDLOW_SETTINGS", "_QUILLMERE_APPEND_PROMPT",
+                            "BRINDLOW_MEMORY_DB_PATH", "BRINDLOW_AGENT_NAME", "BRINDLOW_SESSION_ID"}));
+    const QJsonObject definition {{"description", "Reviews code"},
+                                  {"prompt", "You review code."},
+                                  {"tools", QJsonArray {"Read", "Grep"}},
+                                  {"model", "sonnet"}};
+    EXPECT_EQ(QJsonDocument::fromJson(valueOf(command.environment, QStringLiteral("_BRINDLOW_AGENTS")).toUtf8()).object(),
+              (QJsonObject {{"reviewer", definition}}));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("_QUILLMERE_APPEND_PROMPT")),
+              SessionControlPrompt::text() + QStringLiteral("\n\n---\n\n") + kMemory)
+        << "the definition carries the prompt, so it is not appended a second time";
+    EXPECT_EQ(messages, QStringList {"[AgentProcessManager] Agent 'reviewer' is not visible from " + agent.localDirectory
+                                     + "; its definition is passed with --agents"});
+
+    // Without tools of its own or a model, the definition names neither.
+    Agent plain = agentWithFile(QStringLiteral("plain"));
+    plain.localDirectory = QStringLiteral("/tmp");
+    plain.tools.clear();
+    QStringList env;
+    EXPECT_EQ(AgentCommandBuilder(context(false, false)).buildClaudeAgentArgs(plain, AgentModel::inherit(), std::nullopt, env),
+              (QStringList {"--agents", "$_BRINDLOW_AGENTS", "--agent", "plain"}));
+    EXPECT_EQ(env, QStringList {R"(_BRINDLOW_AGENTS={"plain":{"description":"Reviews code","prompt":"You review code."}})"});
+
+    // A user agent and a project agent in a folder of its project are found by name.
+    Agent user = agentWithFile(QStringLiteral("mine"));
+    user.scope = AgentScope::User;
+    user.localDirectory = QStringLiteral("/tmp");
+    Agent inside = agentWithFile(QStringLiteral("inside"));
+    inside.localDirectory = m_project + QStringLiteral("/src");
+    for (const Agent& found : {user, inside}) {
+        QStringList foundEnv;
+        EXPECT_EQ(AgentCommandBuilder(context(false, false)).buildClaudeAgentArgs(found, AgentModel::inherit(), std::nullopt, foundEnv),
+                  (QStringList {"--agent", found.name}));
+        EXPECT_TRUE(foundEnv.isEmpty());
+    }
+}
+
+TEST_F(AgentCommandBuilderTest, ADefinitionTooLongForTheEnvironmentFallsBackToTheInlinePrompt)
+{
+    Agent agent = agentWithFile();
+    agent.localDirectory = QStringLiteral("/tmp");
+    agent.systemPrompt = QString(140000, QLatin1Char('p'));
+    const SessionCommand command =
+        AgentCommandBuilder(context(false, false)).agentSession(agent, CLIProviderType::Claude, std::nullopt, std::nullopt, kSessionId);
+    ASSERT_EQ(command.arguments.size(), 4);
+    EXPECT_EQ(command.arguments.mid(0, 3), (QStringList {"--allowedTools", "Read,Grep", "--append-system-prompt-file"}));
+    EXPECT_EQ(readText(command.arguments.last()), agent.systemPrompt);
+    EXPECT_TRUE(valueOf(command.environment, QStringLiteral("_BRINDLOW_AGENTS")).isNull());
 }
 
 TEST_F(AgentCommandBuilderTest, EveryArgumentListIsOneTodaysToolsAccept)

@@ -61,7 +61,7 @@ TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessio
     EXPECT_EQ(launch.arguments.mid(0, 2), (QStringList{QStringLiteral("-l"), QStringLiteral("-c")}));
     const QString tool = ShellCommandLine::quoteWord(fixturesBinDirectory() + QStringLiteral("/claude"));
     EXPECT_TRUE(launch.arguments[2].startsWith(tool + QLatin1Char(' '))) << launch.arguments[2].toStdString();
-    EXPECT_TRUE(launch.arguments[2].endsWith(QStringLiteral(" --verbose --debug"))) << launch.arguments[2].toStdString();
+    EXPECT_TRUE(launch.arguments[2].endsWith(QStringLiteral(" \"--verbose\" \"--debug\""))) << launch.arguments[2].toStdString();
     EXPECT_EQ(launch.workingDirectory, m_project);
     EXPECT_TRUE(launch.environment.contains(QStringLiteral("BRINDLOW_SESSION_ID=") + UuidText::format(sessionId)));
     EXPECT_TRUE(launch.environment.contains(QStringLiteral("BRINDLOW_AGENT_NAME=reviewer")));

@@ -77,7 +77,7 @@ TEST_F(SessionLaunchersTest, StandaloneSessionsPassModelPermissionsFolderAndProm
     const QUuid codex = standalone(CLIProviderType::Codex, AgentModel::inherit(), PermissionMode::Default,
                                    QStringLiteral("Be brief."), QStringLiteral("--search --x 'a b'"));
     EXPECT_EQ(commandOf(codex), tool(QStringLiteral("codex")) + QStringLiteral(R"( "-m" "gpt-5.4-mini" "--sandbox" "workspace-write" "-a" "on-request" "-C" ")")
-                                    + m_project + QStringLiteral(R"(" --search --x 'a b')"));
+                                    + m_project + QStringLiteral(R"(" "--search" "--x" "a b")"));
     EXPECT_EQ(launchOf(codex).workingDirectory, m_project);
     EXPECT_EQ(variable(launchOf(codex).environment, QStringLiteral("BRINDLOW_SESSION_ID")), UuidText::format(codex));
     QFile agentsMd(m_project + QStringLiteral("/AGENTS.md"));

@@ -13,6 +13,16 @@
 
 class CLIPathResolverTest : public TempHomeTest {
 protected:
+    // Brindlow's own PATH holds the stand-in tools in every other test; here it starts with a folder of
+    // the test's own, so that each test decides what the PATH offers.
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        setEnvironment("PATH", (launchPathFolder() + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+    }
+
+    QString launchPathFolder() const { return home() + QStringLiteral("/launch path bin"); }
+
     QString makeExecutable(const QString& relativePath, bool executable = true)
     {
         const QString path = writeHomeFile(relativePath, "#!/bin/sh\necho tool\n");
@@ -23,7 +33,8 @@ protected:
     // The search looks in system folders first; a real tool installed there would hide the ones made here.
     static bool systemFoldersHold(const char* tool)
     {
-        for (const char* folder : {"/usr/local/bin/", "/opt/homebrew/bin/", "/home/linuxbrew/.linuxbrew/bin/"}) {
+        for (const char* folder :
+             {"/usr/bin/", "/bin/", "/usr/local/bin/", "/opt/homebrew/bin/", "/home/linuxbrew/.linuxbrew/bin/"}) {
             if (QFileInfo::exists(QLatin1String(folder) + QLatin1String(tool)))
                 return true;
         }
@@ -117,6 +128,33 @@ TEST_F(CLIPathResolverTest, AMissingToolIsRememberedUntilAToolPathSettingChanges
     other.rememberLoginShellAnswer(CLIProviderType::Codex, answered);
     EXPECT_EQ(other.lookUpWithoutLoginShell(CLIProviderType::Codex).path, answered);
     EXPECT_EQ(other.resolve(CLIProviderType::Codex), answered);
+}
+
+TEST_F(CLIPathResolverTest, ThePathBrindlowStartedWithComesAfterTheSettingAndBeforeTheCommonFolders)
+{
+    if (systemFoldersHold("claude"))
+        GTEST_SKIP() << "a claude tool is installed in a system folder";
+    const QString common = makeExecutable(QStringLiteral(".local/bin/claude"));
+    const QString onPath = makeExecutable(QStringLiteral("launch path bin/claude"));
+    makeExecutable(QStringLiteral("later on path/claude"));
+    makeExecutable(QStringLiteral("plain/claude"), false);
+    setEnvironment("PATH", (home() + QStringLiteral("/plain::relative/bin:") + launchPathFolder() + QLatin1Char(':')
+                            + home() + QStringLiteral("/later on path:/usr/bin"))
+                               .toUtf8());
+
+    CLIPathResolver resolver;
+    EXPECT_EQ(resolver.lookUpWithoutLoginShell(CLIProviderType::Claude).path, onPath)
+        << "found without asking the login shell, whose profile may reset PATH";
+    EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), onPath);
+    EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("claude")), onPath);
+
+    const QString chosen = makeExecutable(QStringLiteral("tools/claude"));
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), chosen);
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, QString());
+
+    setEnvironment("PATH", QByteArray("/usr/bin:/bin"));
+    EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), common);
 }
 
 TEST_F(CLIPathResolverTest, OneResolverServesSeveralThreadsAtOnce)

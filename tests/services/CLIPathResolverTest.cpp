@@ -159,20 +159,46 @@ TEST_F(CLIPathResolverTest, ThePathBrindlowStartedWithComesAfterTheSettingAndBef
 
 TEST_F(CLIPathResolverTest, OneResolverServesSeveralThreadsAtOnce)
 {
-    const QString chosen = makeExecutable(QStringLiteral(".local/bin/claude"));
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    if (systemFoldersHold("claude") || systemFoldersHold("codex"))
+        GTEST_SKIP() << "an agent tool is installed in a system folder";
+    // Found by the search, not the setting: every call goes through the cache and its lock, while other
+    // threads keep storing login-shell answers into the same maps.
+    const QString tool = makeExecutable(QStringLiteral(".local/bin/claude"));
+    // As in the running application, the settings facade exists before any worker reads it.
+    Settings::shared();
     CLIPathResolver resolver;
-    std::vector<std::optional<QString>> results(8);
+    constexpr int kRounds = 2000;
+    std::vector<QStringList> unexpected(6);
     std::vector<std::thread> threads;
-    for (auto& result : results)
-        threads.emplace_back([&resolver, &result] {
-            for (int round = 0; round < 50; ++round)
-                result = resolver.resolve(CLIProviderType::Claude);
+    for (std::size_t index = 0; index < unexpected.size(); ++index) {
+        threads.emplace_back([&resolver, &tool, &unexpected, index] {
+            QStringList& wrong = unexpected[index];
+            for (int round = 0; round < kRounds; ++round) {
+                switch (index % 3) {
+                case 0:
+                    if (const auto found = resolver.resolve(CLIProviderType::Claude); found != tool)
+                        wrong << found.value_or(QStringLiteral("(none)"));
+                    break;
+                case 1:
+                    if (const auto lookup = resolver.lookUpWithoutLoginShell(CLIProviderType::Claude);
+                        lookup.path != tool || lookup.askLoginShell)
+                        wrong << lookup.path.value_or(QStringLiteral("(none)"));
+                    resolver.lookUpWithoutLoginShell(CLIProviderType::Codex);
+                    break;
+                default:
+                    resolver.rememberLoginShellAnswer(CLIProviderType::Claude, tool);
+                    resolver.rememberLoginShellAnswer(CLIProviderType::Claude, std::nullopt);
+                    resolver.rememberLoginShellAnswer(CLIProviderType::Codex, std::nullopt);
+                    break;
+                }
+            }
         });
+    }
     for (auto& thread : threads)
         thread.join();
-    for (const auto& result : results)
-        EXPECT_EQ(result, chosen);
+    for (const QStringList& wrong : unexpected)
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Claude), tool);
 }
 
 TEST_F(CLIPathResolverTest, CommonFoldersComeInSearchOrderWithNvmNewestFirst)

@@ -9,9 +9,9 @@ QStringList cliArgs(PermissionMode mode, CLIProviderType provider)
         case PermissionMode::AcceptEdits:
             return workspaceWrite;
         case PermissionMode::DontAsk:
-            return {"--full-auto"};
+            return {"--sandbox", "workspace-write", "--ask-for-approval", "never"};
         case PermissionMode::BypassPermissions:
-            return {"--yolo"};
+            return {"--dangerously-bypass-approvals-and-sandbox"};
         case PermissionMode::Plan:
             return {"--sandbox", "read-only"};
         }

@@ -5,16 +5,39 @@
 
 namespace LoginShell {
 
-QString program()
+namespace {
+
+QString fallbackProgram()
 {
-    const QString shell = qEnvironmentVariable("SHELL");
-    if (!shell.isEmpty())
-        return shell;
     for (const char* candidate : {"/bin/zsh", "/bin/bash"}) {
         if (QFileInfo(QString::fromLatin1(candidate)).isExecutable())
             return QString::fromLatin1(candidate);
     }
     return QStringLiteral("/bin/sh");
+}
+
+}  // namespace
+
+QString program()
+{
+    const QString shell = qEnvironmentVariable("SHELL");
+    if (!shell.isEmpty() && runsCommandLines(shell))
+        return shell;
+    return fallbackProgram();
+}
+
+bool runsCommandLines(const QString& shell)
+{
+    // csh, tcsh and bsd-csh, wherever they live.
+    return !QFileInfo(shell).fileName().endsWith(QLatin1String("csh"));
+}
+
+std::optional<QString> passedOverShell()
+{
+    const QString shell = qEnvironmentVariable("SHELL");
+    if (shell.isEmpty() || runsCommandLines(shell))
+        return std::nullopt;
+    return shell;
 }
 
 QStringList arguments(const QString& command)

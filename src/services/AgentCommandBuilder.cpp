@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "AtomicFile.h"
+#include "FolderPath.h"
 #include "Logger.h"
 #include "SessionControlPrompt.h"
 #include "TemporaryAgentsMd.h"
@@ -19,6 +20,7 @@ constexpr int kMaxEnvironmentEntryBytes = 131072 - 1;
 
 const QLatin1String kPartSeparator("\n\n---\n\n");
 const QLatin1String kMemoryServerName("brindlow-memory");
+const QString kAgentsVariable = QStringLiteral("_BRINDLOW_AGENTS");
 
 Logger log()
 {
@@ -137,33 +139,83 @@ void AgentCommandBuilder::appendClaudeSystemPrompt(const std::optional<QString>&
                     QStringLiteral("--append-system-prompt-file"), args, env);
 }
 
-QStringList AgentCommandBuilder::buildClaudeAgentArgs(const Agent& agent, const AgentModel& effectiveModel,
-                                                      const std::optional<QString>& memoryContext,
-                                                      QStringList& env) const
+bool AgentCommandBuilder::toolFindsAgentFile(const Agent& agent, const QString& workingDirectory)
+{
+    if (agent.scope == AgentScope::User)
+        return true;
+    return FolderPath::contains(agent.projectRootDirectory(), workingDirectory);
+}
+
+QString AgentCommandBuilder::agentDefinitionJson(const Agent& agent, const AgentModel& effectiveModel)
+{
+    QJsonObject definition {{QStringLiteral("description"), agent.description},
+                            {QStringLiteral("prompt"), agent.systemPrompt}};
+    if (!agent.tools.isEmpty())
+        definition.insert(QStringLiteral("tools"), QJsonArray::fromStringList(agent.tools));
+    if (effectiveModel != AgentModel::inherit())
+        definition.insert(QStringLiteral("model"), effectiveModel.cliModelId(CLIProviderType::Claude));
+    const QJsonObject agents {{agent.name, definition}};
+    return QString::fromUtf8(QJsonDocument(agents).toJson(QJsonDocument::Compact));
+}
+
+AgentCommandBuilder::AgentReach AgentCommandBuilder::claudeAgentReach(const Agent& agent,
+                                                                       const AgentModel& effectiveModel) const
 {
     const bool fileExists = !agent.filePath.isEmpty() && QFileInfo::exists(agent.filePath);
     const bool descriptionEmpty = agent.description.isEmpty();
-    const bool usableByName = fileExists && !descriptionEmpty;
-
-    QStringList args;
-    if (usableByName) {
-        args << QStringLiteral("--agent") << agent.name;
-    } else {
+    if (!fileExists || descriptionEmpty) {
         const auto yesNo = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
         log().info(QStringLiteral("Agent '%1' not discoverable via --agent (description empty: %2, file exists: %3); "
                                   "falling back to inline system prompt injection")
                        .arg(agent.name, yesNo(descriptionEmpty), yesNo(fileExists)));
+        return {AgentReach::Way::Inline, QString()};
+    }
+    const QString workingDirectory = agent.effectiveDirectory();
+    if (toolFindsAgentFile(agent, workingDirectory))
+        return {AgentReach::Way::ByName, QString()};
+    const QString definition = agentDefinitionJson(agent, effectiveModel);
+    if (!fitsOneEnvironmentEntry(kAgentsVariable, definition)) {
+        log().info(QStringLiteral("Agent '%1' is not visible from %2 and its definition is too long for --agents; "
+                                  "falling back to inline system prompt injection")
+                       .arg(agent.name, workingDirectory));
+        return {AgentReach::Way::Inline, QString()};
+    }
+    log().info(QStringLiteral("Agent '%1' is not visible from %2; its definition is passed with --agents")
+                   .arg(agent.name, workingDirectory));
+    return {AgentReach::Way::ByDefinition, definition};
+}
+
+QStringList AgentCommandBuilder::buildClaudeAgentArgs(const Agent& agent, const AgentModel& effectiveModel,
+                                                      const std::optional<QString>& memoryContext,
+                                                      QStringList& env) const
+{
+    const AgentReach reach = claudeAgentReach(agent, effectiveModel);
+    QStringList args;
+    switch (reach.way) {
+    case AgentReach::Way::ByDefinition:
+        env << kAgentsVariable + QLatin1Char('=') + reach.definition;
+        args << QStringLiteral("--agents") << QLatin1Char('$') + kAgentsVariable;
+        // The definition has no field for them, so they bind the whole session instead.
+        if (!agent.disallowedTools.isEmpty())
+            args << QStringLiteral("--disallowedTools") << agent.disallowedTools.join(QLatin1Char(','));
+        args << QStringLiteral("--agent") << agent.name;
+        break;
+    case AgentReach::Way::ByName:
+        args << QStringLiteral("--agent") << agent.name;
+        break;
+    case AgentReach::Way::Inline:
         if (!agent.tools.isEmpty())
             args << QStringLiteral("--allowedTools") << agent.tools.join(QLatin1Char(','));
         if (!agent.disallowedTools.isEmpty())
             args << QStringLiteral("--disallowedTools") << agent.disallowedTools.join(QLatin1Char(','));
+        break;
     }
     if (effectiveModel != AgentModel::inherit())
         args << QStringLiteral("--model") << effectiveModel.cliModelId(CLIProviderType::Claude);
     args << cliArgs(agent.permissionMode, CLIProviderType::Claude);
 
     const std::optional<QString> promptText =
-        joinParts({usableByName ? QString() : agent.systemPrompt, memoryContext.value_or(QString())});
+        joinParts({reach.way == AgentReach::Way::Inline ? agent.systemPrompt : QString(), memoryContext.value_or(QString())});
     appendClaudeSystemPrompt(promptText, args, env);
     return args;
 }
@@ -237,11 +289,16 @@ QStringList AgentCommandBuilder::buildMcpConfigArgs(const std::optional<QString>
     return {QStringLiteral("--mcp-config"), file};
 }
 
+bool AgentCommandBuilder::fitsOneEnvironmentEntry(const QString& name, const QString& value)
+{
+    return (name + QLatin1Char('=') + value).toUtf8().size() <= kMaxEnvironmentEntryBytes;
+}
+
 void AgentCommandBuilder::appendLongValue(const QString& name, const QString& value, const QString& option,
                                           const QString& fileOption, QStringList& args, QStringList& env) const
 {
     const QString entry = name + QLatin1Char('=') + value;
-    if (entry.toUtf8().size() <= kMaxEnvironmentEntryBytes) {
+    if (fitsOneEnvironmentEntry(name, value)) {
         env << entry;
         args << option << QLatin1Char('$') + name;
         return;

@@ -51,7 +51,8 @@ public:
     // The hooks, then the integration text joined with `promptText` ("--append-system-prompt").
     void appendClaudeSystemPrompt(const std::optional<QString>& promptText, QStringList& args, QStringList& env) const;
     // An agent session's `claude` arguments up to its appended prompt: "--agent" when the tool can find
-    // the agent by name, else its tools and prompt inline; model; permission flags; hooks; prompt.
+    // the agent's file from the session's folder; "--agents" with the definition and "--agent" when it
+    // cannot; else its tools and prompt inline. Then model, permission flags, hooks and prompt.
     QStringList buildClaudeAgentArgs(const Agent& agent, const AgentModel& effectiveModel,
                                      const std::optional<QString>& memoryContext, QStringList& env) const;
     // The integration text as `codex`'s developer instructions (a TOML string).
@@ -76,7 +77,23 @@ public:
     QStringList manualSessionEnvironment(const QUuid& sessionId) const;
     QStringList shellSessionEnvironment() const { return buildEnvironment(); }
 
+    // Whether `claude` started in `workingDirectory` finds the agent's file by itself: a user agent
+    // always, a project agent only from its project's root folder or a folder below it.
+    static bool toolFindsAgentFile(const Agent& agent, const QString& workingDirectory);
+    // The "--agents" JSON that defines the agent for one session: its description, prompt, tools and
+    // model, under its name.
+    static QString agentDefinitionJson(const Agent& agent, const AgentModel& effectiveModel);
+
 private:
+    // How a `claude` session gets its agent: by name, by a definition handed over ("--agents", with
+    // its JSON), or as tool flags and an appended prompt.
+    struct AgentReach {
+        enum class Way { ByName, ByDefinition, Inline };
+        Way way;
+        QString definition;
+    };
+    AgentReach claudeAgentReach(const Agent& agent, const AgentModel& effectiveModel) const;
+    static bool fitsOneEnvironmentEntry(const QString& name, const QString& value);
     // Appends NAME=value and the "$NAME" reference after `option`; a value that one environment entry
     // cannot hold goes to a private file passed with `fileOption` instead.
     void appendLongValue(const QString& name, const QString& value, const QString& option, const QString& fileOption,

@@ -3,6 +3,7 @@
 #include "AgentCommandBuilder.h"
 #include "AgentLaunchContext.h"
 #include "AgentToolSettings.h"
+#include "AppPaths.h"
 #include "AppearanceSettings.h"
 #include "Logger.h"
 #include "LoginShell.h"
@@ -88,6 +89,8 @@ AgentProcessManager::~AgentProcessManager()
 {
     for (const TerminalEntry& entry : qAsConst(m_terminalViews))
         delete entry.lifetime.data();
+    for (const QUuid& sessionId : m_shellLaunches.keys())
+        forgetShellLaunch(sessionId);
 }
 
 AgentProcessStatus AgentProcessManager::status(const QUuid& sessionId) const
@@ -514,8 +517,23 @@ std::optional<ProcessManagerError> AgentProcessManager::startChild(const QUuid& 
                                                                    const QStringList& environment,
                                                                    const QString& workingDirectory)
 {
-    return startProgram(sessionId, terminal, LoginShell::program(), LoginShell::arguments(commandLine), environment,
-                        workingDirectory);
+    const QString shell = LoginShell::program();
+    if (const std::optional<QString> passedOver = LoginShell::passedOverShell()) {
+        managerLog().warning(QStringLiteral("SHELL %1 cannot run a command line with -l -c; session %2 runs in %3 instead")
+                                 .arg(*passedOver, sessionText(sessionId), shell));
+    }
+    const std::optional<LaunchReceipt> receipt =
+        LaunchReceipt::inFolder(AppPaths::privateTemporaryDirectory(QStringLiteral("launch-receipts")));
+    QStringList childEnvironment = environment;
+    if (receipt)
+        childEnvironment << receipt->environmentEntry();
+    const QString shellCommand = receipt ? LaunchReceipt::commandLine(commandLine) : commandLine;
+    if (auto error = startProgram(sessionId, terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
+                                  workingDirectory))
+        return error;
+    forgetShellLaunch(sessionId);
+    m_shellLaunches.insert(sessionId, {shell, receipt});
+    return std::nullopt;
 }
 
 std::optional<ProcessManagerError> AgentProcessManager::startProgram(const QUuid& sessionId, SessionTerminal* terminal,
@@ -883,11 +901,43 @@ void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObjec
                        .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
     record->setStatus(AgentProcessStatus::stopped(exitCode));
     record->setStoppedAt(m_clock.now());
+    // A child stopped on purpose may end before its shell got anywhere; that is no failure to report.
+    if (wasLive)
+        reportShellFailure(sessionId, *record, exitCode);
+    forgetShellLaunch(sessionId);
     const std::optional<QString> text = getTerminalText(sessionId);
     learnResumeIdAtExit(sessionId, record, text);
     if (onSessionTerminated)
         onSessionTerminated(sessionId, text, record->agentId());
     removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
+}
+
+void AgentProcessManager::reportShellFailure(const QUuid& sessionId, const AgentProcess& record,
+                                             std::optional<int> exitCode)
+{
+    const ShellLaunch launch = m_shellLaunches.value(sessionId);
+    if (!launch.receipt || launch.receipt->wasReached())
+        return;
+    logDiagnostics(QStringLiteral("login shell %1 ended before the command line session=%2 pid=%3 %4")
+                       .arg(launch.shell, sessionText(sessionId))
+                       .arg(record.pid())
+                       .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
+    managerLog().warning(QStringLiteral("session %1: the login shell %2 ended before it ran the session's command")
+                             .arg(sessionText(sessionId), launch.shell));
+    if (SessionTerminal* terminal = terminalView(sessionId)) {
+        terminal->showNotice(QStringLiteral("[Brindlow] The login shell %1 ended before it ran this session's command; "
+                                            "its own message, if any, is above. Set SHELL to a POSIX shell such as "
+                                            "bash, zsh or sh and make sure its login profile finishes, then start the "
+                                            "session again.")
+                                 .arg(launch.shell));
+    }
+}
+
+void AgentProcessManager::forgetShellLaunch(const QUuid& sessionId)
+{
+    const ShellLaunch launch = m_shellLaunches.take(sessionId);
+    if (launch.receipt)
+        launch.receipt->remove();
 }
 
 void AgentProcessManager::removeProcess(const QUuid& sessionId)
@@ -912,6 +962,7 @@ void AgentProcessManager::removeProcess(const QUuid& sessionId)
         emit terminalViewsChanged();
     }
     m_delegates.remove(sessionId);
+    forgetShellLaunch(sessionId);
     removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
     removeEntry(m_lastInteraction, sessionId, &AgentProcessManager::lastInteractionChanged);
     removeEntry(m_expectingResponse, sessionId, &AgentProcessManager::expectingResponseChanged);

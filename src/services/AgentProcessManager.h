@@ -6,6 +6,7 @@
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
 #include "CreationSession.h"
+#include "LaunchReceipt.h"
 #include "PermissionMode.h"
 #include "ProcessManagerError.h"
 #include "SessionTerminal.h"
@@ -72,7 +73,7 @@ public:
     // a record whose agent id is that session id. Standalone and manual sessions count against the
     // "maxConcurrentAgents" limit; shell terminals and creation sessions are never refused by it.
     // `claude` or `codex` without an agent definition, with the model, permissions, folder, system
-    // prompt and raw custom flags chosen on the spot.
+    // prompt and custom flags (extra arguments, see ShellCommandLine::splitFlags()) chosen on the spot.
     LaunchResult startStandalone(const AgentModel& model, PermissionMode permissionMode,
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& systemPrompt, const std::optional<QString>& customFlags,
@@ -268,6 +269,11 @@ private:
     QSet<QString> claimedResumeIds(const QUuid& excludingSessionId) const;
 
     void handleProcessTerminated(const QUuid& sessionId, QObject* terminal, std::optional<int> exitCode);
+    // Tells in the session's tab and the logs that its login shell ended before it reached the
+    // session's command line, when that is what happened.
+    void reportShellFailure(const QUuid& sessionId, const AgentProcess& record, std::optional<int> exitCode);
+    // Forgets the session's shell launch and deletes its receipt file.
+    void forgetShellLaunch(const QUuid& sessionId);
 
     template <typename Map>
     void removeEntry(Map& map, const QUuid& sessionId, void (AgentProcessManager::*changed)());
@@ -288,6 +294,12 @@ private:
     // The terminal whose child's end counts for each session: an exit reported by a terminal that
     // has been replaced or forgotten is dropped.
     QHash<QUuid, QObject*> m_delegates;
+    // The login shell that runs each session's command line, and the receipt its first step writes.
+    struct ShellLaunch {
+        QString shell;
+        std::optional<LaunchReceipt> receipt;
+    };
+    QHash<QUuid, ShellLaunch> m_shellLaunches;
     bool m_idleTimerActive = false;
     quint64 m_idleTimerGeneration = 0;
     CLIPathResolver m_cliPathResolver;

@@ -47,9 +47,12 @@ QStringList toolPathSettings()
             Settings::shared().value(AgentToolSettings::codexBinaryPath)};
 }
 
-std::optional<QString> findInCommonDirectories(const QString& name)
+// The PATH Brindlow was started with first: from a terminal or a desktop entry it is the user's own, which
+// a login shell may have reset from the system profile.
+std::optional<QString> findInSearchFolders(const QString& name)
 {
-    for (const QString& folder : CLIPathResolver::commonBinDirectories()) {
+    const QStringList folders = qEnvironmentVariable("PATH").split(QLatin1Char(':')) + CLIPathResolver::commonBinDirectories();
+    for (const QString& folder : folders) {
         const QString candidate = folder + QLatin1Char('/') + name;
         if (isExecutableFile(candidate))
             return candidate;
@@ -130,7 +133,7 @@ CLIPathResolver::QuickLookup CLIPathResolver::lookUpWithoutLoginShell(CLIProvide
         if (cached != m_cachedPaths.constEnd())
             return {cached.value(), false};
     }
-    if (const std::optional<QString> found = findInCommonDirectories(toolName(provider))) {
+    if (const std::optional<QString> found = findInSearchFolders(toolName(provider))) {
         rememberFound(provider, *found);
         return {found, false};
     }
@@ -168,7 +171,7 @@ void CLIPathResolver::rememberMissing(CLIProviderType provider, const QStringLis
 
 std::optional<QString> CLIPathResolver::findBinaryPath(const QString& name)
 {
-    if (std::optional<QString> found = findInCommonDirectories(name))
+    if (std::optional<QString> found = findInSearchFolders(name))
         return found;
     return runWhich(name);
 }

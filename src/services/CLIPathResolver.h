@@ -10,8 +10,8 @@
 #include <optional>
 
 // Finds the agent tools and `node`, and builds the PATH of every child process. A tool path set in the
-// settings always wins; otherwise a fixed list of folders is searched, then the user's login shell is
-// asked. Found tools are remembered for the resolver's life; a tool that the login shell did not know
+// settings always wins; otherwise the folders of the PATH Brindlow was started with and a fixed list of
+// folders are searched, then the user's login shell is asked. Found tools are remembered for the resolver's life; a tool that the login shell did not know
 // either is remembered as missing until a tool-path setting changes. Safe to use from several threads.
 class CLIPathResolver {
 public:
@@ -21,7 +21,7 @@ public:
     std::optional<QString> resolve(CLIProviderType provider);
 
     // What can be known without running anything: the settings path, a remembered path or a tool in
-    // the common folders. When none of these has it, `askLoginShell` says whether only the login shell
+    // the folders of Brindlow's PATH or the common folders. When none of these has it, `askLoginShell` says whether only the login shell
     // can still tell: false while the tool is remembered as missing.
     struct QuickLookup {
         std::optional<QString> path;
@@ -34,7 +34,8 @@ public:
     // The login shell's `which` for the provider's tool; blocking, for worker threads.
     static std::optional<QString> loginShellWhich(CLIProviderType provider);
 
-    // The first executable `name` in commonBinDirectories(), else the login shell's `which`.
+    // The first executable `name` in the folders of Brindlow's own PATH, then in commonBinDirectories(),
+    // else the login shell's `which`.
     static std::optional<QString> findBinaryPath(const QString& name);
 
     // The usual install folders of the tools that exist on disk, in search order; looked at afresh.

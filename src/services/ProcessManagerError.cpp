@@ -8,7 +8,7 @@ QString ProcessManagerError::errorDescription() const
         return QStringLiteral("Could not find the '") + (codex ? QStringLiteral("codex") : QStringLiteral("claude"))
             + QStringLiteral("' CLI binary. Please install ")
             + (codex ? QStringLiteral("Codex CLI") : QStringLiteral("Claude Code"))
-            + QStringLiteral(" or set the path in Preferences.");
+            + QStringLiteral(" or set the path in Settings.");
     }
     case Kind::ConcurrencyLimitReached:
         return QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "

@@ -45,9 +45,13 @@ QString SessionDiagnosticsLog::logFilePath()
 
 QString SessionDiagnosticsLog::defaultInstanceTag()
 {
-    const bool development = AppPaths::applicationId().endsWith(QLatin1String(".dev"));
-    return (development ? QStringLiteral("dev") : QStringLiteral("app")) + QLatin1Char(':')
-        + QString::number(qint64(getpid()));
+    return instanceTag(AppPaths::applicationId(), qint64(getpid()));
+}
+
+QString SessionDiagnosticsLog::instanceTag(const QString& applicationId, qint64 processId)
+{
+    const bool development = applicationId.endsWith(QLatin1String(".dev"));
+    return (development ? QStringLiteral("dev") : QStringLiteral("app")) + QLatin1Char(':') + QString::number(processId);
 }
 
 void SessionDiagnosticsLog::log(const QString& message)

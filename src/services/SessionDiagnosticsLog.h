@@ -32,8 +32,11 @@ public:
 
     // `logs/session-diagnostics.log` in the app support folder.
     static QString logFilePath();
-    // "app", or "dev" for a development build, then ":" and this process's id.
+    // instanceTag() of this build's application id and this process.
     static QString defaultInstanceTag();
+    // "app", or "dev" for the application id of a development build (ending in ".dev"), then ":" and
+    // the process id.
+    static QString instanceTag(const QString& applicationId, qint64 processId);
     // A child's raw wait status for a log line, e.g. "raw 256 = exit 1"; "nil" without one.
     static QString describeExitCode(std::optional<int> status);
 

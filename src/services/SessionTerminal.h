@@ -37,6 +37,10 @@ public:
     // Text to the child as if pasted: wrapped in bracketed-paste marks while the program asks for them.
     virtual void sendAsInput(const QString& text) = 0;
 
+    // Shows Brindlow's own text on the screen below the child's output, as its own lines; the child
+    // never receives it.
+    virtual void showNotice(const QString& text) = 0;
+
     // The terminal's whole text, scroll-back included; none when it cannot be read.
     virtual std::optional<QString> terminalText() = 0;
 

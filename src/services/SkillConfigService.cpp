@@ -3,6 +3,7 @@
 #include "AgentConfigService.h"
 #include "AtomicFile.h"
 #include "DefinitionFile.h"
+#include "FolderPath.h"
 #include "YamlWriter.h"
 
 #include <QDebug>
@@ -23,14 +24,6 @@ bool occupied(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-// `path` is `folder` or lies below it, compared by whole path components.
-bool isInside(const QString& path, const QString& folder)
-{
-    const QString cleanPath = QDir::cleanPath(path);
-    const QString cleanFolder = QDir::cleanPath(folder);
-    return cleanPath == cleanFolder || cleanPath.startsWith(cleanFolder + QLatin1Char('/'));
 }
 
 // A real folder (not a link to one) that holds a `SKILL.md` file.
@@ -346,7 +339,7 @@ void SkillConfigService::syncSkillToCodex(const QString& skillDir, const QString
         return;
     const QString codexFolder = userCodexSkillsFolder();
     const QString linkPath = codexFolder + QLatin1Char('/') + skillName;
-    if (occupied(linkPath) || isInside(skillDir, codexFolder))
+    if (occupied(linkPath) || FolderPath::contains(codexFolder, skillDir))
         return;
     makeLink(skillDir, linkPath);
 }

@@ -153,8 +153,12 @@ TEST_F(SharedEnumerationsTest, PermissionFlagsPerTool)
     const Case cases[] = {
         {PermissionMode::Default, {}, workspaceWrite},
         {PermissionMode::AcceptEdits, {"--permission-mode", "acceptEdits"}, workspaceWrite},
-        {PermissionMode::DontAsk, {"--permission-mode", "dontAsk"}, {"--full-auto"}},
-        {PermissionMode::BypassPermissions, {"--dangerously-skip-permissions"}, {"--yolo"}},
+        {PermissionMode::DontAsk,
+         {"--permission-mode", "dontAsk"},
+         {"--sandbox", "workspace-write", "--ask-for-approval", "never"}},
+        {PermissionMode::BypassPermissions,
+         {"--dangerously-skip-permissions"},
+         {"--dangerously-bypass-approvals-and-sandbox"}},
         {PermissionMode::Plan, {"--permission-mode", "plan"}, {"--sandbox", "read-only"}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,8 @@
 #include "LoginShell.h"
 #include "TempHomeTest.h"
 
+#include <QFile>
+
 class LoginShellTest : public TempHomeTest {};
 
 TEST_F(LoginShellTest, QuotedArgumentsReachTheCommandUnchanged)
@@ -61,4 +63,34 @@ TEST_F(LoginShellTest, ProgramFollowsShellVariableThenFallbacks)
         << fallback.toStdString();
     EXPECT_EQ(LoginShell::arguments(QStringLiteral("x")),
               (QStringList{QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("x")}));
+}
+
+TEST_F(LoginShellTest, TheCshFamilyIsPassedOverForAShellThatRunsCommandLines)
+{
+    const struct {
+        const char* shell;
+        bool runsCommandLines;
+    } cases[] = {
+        {"/bin/bash", true}, {"/usr/bin/zsh", true}, {"/bin/sh", true},      {"/bin/dash", true},
+        {"/bin/ksh", true},  {"/usr/bin/fish", true}, {"/bin/csh", false},    {"/bin/tcsh", false},
+        {"tcsh", false},     {"/usr/bin/bsd-csh", false}, {"/opt/csh dir/bash", true},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(LoginShell::runsCommandLines(QLatin1String(testCase.shell)), testCase.runsCommandLines) << testCase.shell;
+
+    // Like the real one, the stand-in takes -l only as its single option.
+    const QString tcsh = writeHomeFile(QStringLiteral("bin/tcsh"), "#!/bin/sh\necho \"Unknown option: \\`-l'\" >&2\nexit 1\n");
+    QFile::setPermissions(tcsh, QFileDevice::Permissions(0x7755));
+    setEnvironment("SHELL", tcsh.toUtf8());
+    EXPECT_NE(LoginShell::program(), tcsh);
+    EXPECT_EQ(LoginShell::passedOverShell(), tcsh);
+    const auto result = LoginShell::run(QStringLiteral("printf ran"));
+    ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
+    EXPECT_EQ(result.standardOutput, "ran");
+
+    setEnvironment("SHELL", "/bin/bash");
+    EXPECT_EQ(LoginShell::program(), QStringLiteral("/bin/bash"));
+    EXPECT_FALSE(LoginShell::passedOverShell());
+    setEnvironment("SHELL", QByteArray());
+    EXPECT_FALSE(LoginShell::passedOverShell());
 }

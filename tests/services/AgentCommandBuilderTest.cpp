@@ -1,4 +1,5 @@
 #include "AgentCommandBuilder.h"
+#include "MessageCapture.h"
 #include "QtPrinters.h"
 #include "SessionControlPrompt.h"
 #include "TempHomeTest.h"
@@ -12,6 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 const QUuid kSessionId = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
@@ -21,14 +25,6 @@ const QString kSocket = QStringLiteral("/home/u/.local/share/Brindlow/brindlow.s
 const QString kNode = QStringLiteral("/usr/bin/node");
 const QString kScript = QStringLiteral("/opt/brindlow/app-mcp/dist/index.js");
 const QString kMemory = QStringLiteral("<agent-memory>\n- likes tests\n</agent-memory>");
-
-// Messages printed while a test runs, so that console lines can be checked.
-QStringList* capturedMessages = nullptr;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (capturedMessages)
-        *capturedMessages << message;
-}
 
 int modeOf(const QString& path)
 {
@@ -50,6 +46,90 @@ QString valueOf(const QStringList& env, const QString& name)
             return entry.mid(name.size() + 1);
     }
     return QString();
+}
+
+// What the installed tools' `--help` lists: each option with whether it takes a value and, for some,
+// the values it accepts. An argument list passes when every option is one of these with a value it
+// accepts, and no stray word is left to be taken for a prompt.
+struct ToolOption {
+    QStringList names;
+    bool takesValue = false;
+    QStringList choices;
+};
+
+const QList<ToolOption>& claudeOptions()
+{
+    static const QList<ToolOption> options = [] {
+        QList<ToolOption> list;
+        for (const char* flag :
+             {"--allow-account-switch", "--allow-dangerously-skip-permissions", "--ax-screen-reader", "--bare",
+              "--brief", "--chrome", "--continue", "--dangerously-skip-permissions", "--disable-slash-commands",
+              "--exclude-dynamic-system-prompt-sections", "--fork-session", "--forward-subagent-text", "--ide",
+              "--include-hook-events", "--include-partial-messages", "--no-chrome", "--no-session-persistence",
+              "--print", "--replay-user-messages", "--restricted", "--safe-mode", "--strict-mcp-config", "--verbose"})
+            list.append({{QLatin1String(flag)}, false, {}});
+        // --system-prompt-file and --append-system-prompt-file are named in the help's text on --bare.
+        for (const char* option :
+             {"--add-dir", "--agent", "--agents", "--allowedTools", "--append-system-prompt",
+              "--append-system-prompt-file", "--autocompact", "--betas", "--debug-file", "--disallowedTools",
+              "--effort", "--environment", "--fallback-model", "--file", "--json-schema", "--max-budget-usd",
+              "--mcp-config", "--model", "--name", "--plugin-dir", "--plugin-url", "--resume", "--session-id",
+              "--setting-sources", "--settings", "--system-prompt", "--system-prompt-file", "--tools"})
+            list.append({{QLatin1String(option)}, true, {}});
+        list.append({{"--permission-mode"}, true, {"acceptEdits", "auto", "bypassPermissions", "manual", "dontAsk", "plan"}});
+        return list;
+    }();
+    return options;
+}
+
+const QList<ToolOption>& codexOptions()
+{
+    static const QList<ToolOption> options = [] {
+        QList<ToolOption> list;
+        for (const char* flag :
+             {"--strict-config", "--cloud", "--oss", "--approve-for-me", "--dangerously-bypass-approvals-and-sandbox",
+              "--dangerously-bypass-hook-trust", "--worktree", "--search", "--no-alt-screen", "--no-daemon"})
+            list.append({{QLatin1String(flag)}, false, {}});
+        for (const char* option : {"--enable", "--disable", "--remote", "--remote-auth-token-env", "--env",
+                                   "--local-provider", "--add-dir"})
+            list.append({{QLatin1String(option)}, true, {}});
+        list.append({{"-c", "--config"}, true, {}});
+        list.append({{"-i", "--image"}, true, {}});
+        list.append({{"-m", "--model"}, true, {}});
+        list.append({{"-p", "--profile"}, true, {}});
+        list.append({{"-C", "--cd"}, true, {}});
+        list.append({{"-s", "--sandbox"}, true, {"read-only", "workspace-write", "danger-full-access"}});
+        list.append({{"-a", "--ask-for-approval"}, true, {"on-request", "never"}});
+        return list;
+    }();
+    return options;
+}
+
+// Why the tool would refuse `arguments`, or nothing when it accepts them. `codex resume|fork <id>` may
+// lead; anything else that is not an option would become the session's first prompt.
+std::optional<QString> refusal(CLIProviderType provider, QStringList arguments)
+{
+    const bool codex = provider == CLIProviderType::Codex;
+    if (codex && !arguments.isEmpty() && (arguments.first() == "resume" || arguments.first() == "fork")) {
+        if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1Char('-')))
+            return QStringLiteral("no session id after ") + arguments.first();
+        arguments = arguments.mid(2);
+    }
+    const QList<ToolOption>& options = codex ? codexOptions() : claudeOptions();
+    for (int index = 0; index < arguments.size(); ++index) {
+        const QString& word = arguments.at(index);
+        const auto option = std::find_if(options.begin(), options.end(),
+                                         [&word](const ToolOption& candidate) { return candidate.names.contains(word); });
+        if (option == options.end())
+            return QStringLiteral("unknown argument ") + word;
+        if (!option->takesValue)
+            continue;
+        if (++index >= arguments.size())
+            return QStringLiteral("no value after ") + word;
+        if (!option->choices.isEmpty() && !option->choices.contains(arguments.at(index)))
+            return QStringLiteral("value %1 of %2").arg(arguments.at(index), word);
+    }
+    return std::nullopt;
 }
 
 QStringList namesOf(const QStringList& env)
@@ -208,10 +288,7 @@ TEST_F(AgentCommandBuilderTest, ClaudeAgentUsableByNameGetsEveryPieceInOrder)
 
 TEST_F(AgentCommandBuilderTest, ClaudeAgentNotUsableByNameGetsToolsAndPromptInline)
 {
-    QStringList messages;
-    capturedMessages = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-
+    auto capture = std::make_unique<MessageCapture>();
     Agent noDescription = agentWithFile(QStringLiteral("helper"));
     noDescription.description.clear();
     noDescription.disallowedTools = QStringList {"Bash", "Write"};
@@ -227,8 +304,8 @@ TEST_F(AgentCommandBuilderTest, ClaudeAgentNotUsableByNameGetsToolsAndPromptInli
     const QStringList argsWithoutFile = AgentCommandBuilder(context(false, false))
                                             .buildClaudeAgentArgs(noFile, AgentModel::inherit(), std::nullopt, envWithoutFile);
 
-    qInstallMessageHandler(previous);
-    capturedMessages = nullptr;
+    const QStringList messages = capture->messages();
+    capture.reset();
 
     EXPECT_EQ(args, (QStringList {"--allowedTools", "Read,Grep", "--disallowedTools", "Bash,Write", "--settings",
                                   "$_BRINDLOW_SETTINGS", "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT"}));
@@ -256,9 +333,9 @@ TEST_F(AgentCommandBuilderTest, EveryPermissionModeAndModelForBothTools)
         {PermissionMode::AcceptEdits, AgentModel::haiku(), {"--model", "haiku", "--permission-mode", "acceptEdits"},
          {"-m", "gpt-5.4-mini", "--sandbox", "workspace-write", "-a", "on-request"}},
         {PermissionMode::DontAsk, AgentModel::sonnet(), {"--model", "sonnet", "--permission-mode", "dontAsk"},
-         {"-m", "gpt-5.4", "--full-auto"}},
+         {"-m", "gpt-5.4", "--sandbox", "workspace-write", "--ask-for-approval", "never"}},
         {PermissionMode::BypassPermissions, AgentModel::opus(), {"--model", "opus", "--dangerously-skip-permissions"},
-         {"-m", "gpt-5.4", "--yolo"}},
+         {"-m", "gpt-5.4", "--dangerously-bypass-approvals-and-sandbox"}},
         {PermissionMode::Plan, AgentModel::custom(QStringLiteral("claude-x \"beta\"")),
          {"--model", "claude-x \"beta\"", "--permission-mode", "plan"},
          {"-m", "claude-x \"beta\"", "--sandbox", "read-only"}},
@@ -380,7 +457,8 @@ TEST_F(AgentCommandBuilderTest, ResumeAndForkForBothToolsWithAndWithoutAgent)
         {C::Fork, std::nullopt, CLIProviderType::Claude, QStringList {"--resume", "abc-1", "--fork-session"} + claudeTail},
         {C::Fork, bypassing, CLIProviderType::Claude,
          QStringList {"--resume", "abc-1", "--fork-session", "--dangerously-skip-permissions"} + claudeTail},
-        {C::Resume, bypassing, CLIProviderType::Codex, QStringList {"resume", "abc-1", "-C", m_project, "--yolo"} + codexTail},
+        {C::Resume, bypassing, CLIProviderType::Codex,
+         QStringList {"resume", "abc-1", "-C", m_project, "--dangerously-bypass-approvals-and-sandbox"} + codexTail},
         {C::Resume, careful, CLIProviderType::Codex, QStringList {"resume", "abc-1", "-C", m_project} + codexTail},
         {C::Fork, std::nullopt, CLIProviderType::Codex, QStringList {"fork", "abc-1", "-C", m_project} + codexTail},
     };
@@ -477,4 +555,168 @@ TEST_F(AgentCommandBuilderTest, NoPrivateFolderMeansNoMemoryServerRatherThanASha
                   .buildMcpConfigArgs(QStringLiteral("/db"), QStringLiteral("a"), kSessionId, CLIProviderType::Codex)
                   .size(),
               10);
+}
+
+TEST_F(AgentCommandBuilderTest, TheToolFindsAProjectAgentOnlyFromItsProjectAndAUserAgentAnywhere)
+{
+    Agent project;
+    project.scope = AgentScope::Project;
+    project.filePath = QStringLiteral("/work/app/.claude/agents/reviewer.md");
+    Agent user = project;
+    user.scope = AgentScope::User;
+    user.filePath = QStringLiteral("/home/u/.claude/agents/reviewer.md");
+    const struct {
+        const Agent& agent;
+        const char* workingDirectory;
+        bool found;
+    } cases[] = {
+        {project, "/work/app", true},
+        {project, "/work/app/", true},
+        {project, "/work/app/src/deep", true},
+        {project, "/work/app/src/../tests", true},
+        {project, "/work/app/.claude", true},
+        {project, "/work/application", false},
+        {project, "/work", false},
+        {project, "/work/app/..", false},
+        {project, "/", false},
+        {project, "/tmp/elsewhere", false},
+        {project, "", false},
+        {user, "/home/u", true},
+        {user, "/tmp/elsewhere", true},
+        {user, "/work/app", true},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(AgentCommandBuilder::toolFindsAgentFile(testCase.agent, QLatin1String(testCase.workingDirectory)),
+                  testCase.found)
+            << toRaw(testCase.agent.scope).toStdString() << " in " << testCase.workingDirectory;
+    }
+}
+
+TEST_F(AgentCommandBuilderTest, AProjectAgentStartedOutsideItsProjectBringsItsOwnDefinition)
+{
+    auto capture = std::make_unique<MessageCapture>();
+    Agent agent = agentWithFile();
+    agent.localDirectory = home() + QStringLiteral("/elsewhere");
+    agent.model = AgentModel::sonnet();
+    agent.permissionMode = PermissionMode::Plan;
+    agent.disallowedTools = QStringList {"Bash", "Write"};
+    const SessionCommand command = AgentCommandBuilder(context()).agentSession(
+        agent, CLIProviderType::Claude, kMemory, QStringLiteral("/db/memory.db"), kSessionId);
+
+    const QStringList messages = capture->messages();
+    capture.reset();
+
+    EXPECT_EQ(command.arguments,
+              (QStringList {"--agents", "$_BRINDLOW_AGENTS", "--disallowedTools", "Bash,Write", "--agent", "reviewer",
+                            "--model", "sonnet", "--permission-mode", "plan", "--settings", "$_BRINDLOW_SETTINGS",
+                            "--append-system-prompt", "$_QUILLMERE_APPEND_PROMPT", "--mcp-config", mcpConfigPath()}));
+    EXPECT_EQ(namesOf(command.environment.mid(baseEnvironment().size())),
+              (QStringList {"_BRINDLOW_AGENTS", "_BRINDLOW_SETTINGS", "_QUILLMERE_APPEND_PROMPT",
+                            "BRINDLOW_MEMORY_DB_PATH", "BRINDLOW_AGENT_NAME", "BRINDLOW_SESSION_ID"}));
+    const QJsonObject definition {{"description", "Reviews code"},
+                                  {"prompt", "You review code."},
+                                  {"tools", QJsonArray {"Read", "Grep"}},
+                                  {"model", "sonnet"}};
+    EXPECT_EQ(QJsonDocument::fromJson(valueOf(command.environment, QStringLiteral("_BRINDLOW_AGENTS")).toUtf8()).object(),
+              (QJsonObject {{"reviewer", definition}}));
+    EXPECT_EQ(valueOf(command.environment, QStringLiteral("_QUILLMERE_APPEND_PROMPT")),
+              SessionControlPrompt::text() + QStringLiteral("\n\n---\n\n") + kMemory)
+        << "the definition carries the prompt, so it is not appended a second time";
+    EXPECT_EQ(messages, QStringList {"[AgentProcessManager] Agent 'reviewer' is not visible from " + agent.localDirectory
+                                     + "; its definition is passed with --agents"});
+
+    // Without tools of its own or a model, the definition names neither.
+    Agent plain = agentWithFile(QStringLiteral("plain"));
+    plain.localDirectory = QStringLiteral("/tmp");
+    plain.tools.clear();
+    QStringList env;
+    EXPECT_EQ(AgentCommandBuilder(context(false, false)).buildClaudeAgentArgs(plain, AgentModel::inherit(), std::nullopt, env),
+              (QStringList {"--agents", "$_BRINDLOW_AGENTS", "--agent", "plain"}));
+    EXPECT_EQ(env, QStringList {R"(_BRINDLOW_AGENTS={"plain":{"description":"Reviews code","prompt":"You review code."}})"});
+
+    // A user agent and a project agent in a folder of its project are found by name.
+    Agent user = agentWithFile(QStringLiteral("mine"));
+    user.scope = AgentScope::User;
+    user.localDirectory = QStringLiteral("/tmp");
+    Agent inside = agentWithFile(QStringLiteral("inside"));
+    inside.localDirectory = m_project + QStringLiteral("/src");
+    for (const Agent& found : {user, inside}) {
+        QStringList foundEnv;
+        EXPECT_EQ(AgentCommandBuilder(context(false, false)).buildClaudeAgentArgs(found, AgentModel::inherit(), std::nullopt, foundEnv),
+                  (QStringList {"--agent", found.name}));
+        EXPECT_TRUE(foundEnv.isEmpty());
+    }
+}
+
+TEST_F(AgentCommandBuilderTest, ADefinitionTooLongForTheEnvironmentFallsBackToTheInlinePrompt)
+{
+    Agent agent = agentWithFile();
+    agent.localDirectory = QStringLiteral("/tmp");
+    agent.systemPrompt = QString(140000, QLatin1Char('p'));
+    const SessionCommand command =
+        AgentCommandBuilder(context(false, false)).agentSession(agent, CLIProviderType::Claude, std::nullopt, std::nullopt, kSessionId);
+    ASSERT_EQ(command.arguments.size(), 4);
+    EXPECT_EQ(command.arguments.mid(0, 3), (QStringList {"--allowedTools", "Read,Grep", "--append-system-prompt-file"}));
+    EXPECT_EQ(readText(command.arguments.last()), agent.systemPrompt);
+    EXPECT_TRUE(valueOf(command.environment, QStringLiteral("_BRINDLOW_AGENTS")).isNull());
+}
+
+TEST_F(AgentCommandBuilderTest, EveryArgumentListIsOneTodaysToolsAccept)
+{
+    const AgentCommandBuilder builder(context());
+    using C = AgentCommandBuilder::Continuation;
+    const QString longPrompt(140000, QLatin1Char('x'));
+    struct Built {
+        QString label;
+        CLIProviderType provider;
+        QStringList arguments;
+    };
+    QList<Built> built;
+    for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex}) {
+        const QString tool = provider == CLIProviderType::Codex ? QStringLiteral("codex ") : QStringLiteral("claude ");
+        for (const PermissionMode mode : allCases<PermissionMode>()) {
+            const QString label = tool + toRaw(mode);
+            for (const AgentModel& model : {AgentModel::inherit(), AgentModel::opus(), AgentModel::custom("my-model")}) {
+                Agent byName = agentWithFile();
+                byName.permissionMode = mode;
+                byName.model = model;
+                byName.disallowedTools = QStringList {"Bash"};
+                Agent outside = byName;
+                outside.localDirectory = makeHomeFolder(QStringLiteral("elsewhere"));
+                Agent inlined = byName;
+                inlined.description.clear();
+                for (const Agent& agent : {byName, outside, inlined})
+                    built.append({label + " agent", provider,
+                                  builder.agentSession(agent, provider, kMemory, QStringLiteral("/db"), kSessionId).arguments});
+                built.append({label + " standalone", provider,
+                              builder.standaloneSession(model, mode, m_project, QStringLiteral("Be brief."), provider, kSessionId).arguments});
+                built.append({label + " standalone, long prompt", provider,
+                              builder.standaloneSession(model, mode, m_project, longPrompt, provider, kSessionId).arguments});
+                for (const C continuation : {C::Resume, C::Fork}) {
+                    built.append({label + " continued", provider,
+                                  builder.continuedSession(continuation, byName, provider, QStringLiteral("abc-1"), kMemory,
+                                                           m_project, QStringLiteral("/db"), kSessionId).arguments});
+                    built.append({label + " continued without agent", provider,
+                                  builder.continuedSession(continuation, std::nullopt, provider, QStringLiteral("abc-1"),
+                                                           longPrompt, QString(), std::nullopt, kSessionId).arguments});
+                }
+            }
+        }
+    }
+    built.append({"creation", CLIProviderType::Claude, builder.creationSession(QStringLiteral("Create.")).arguments});
+    built.append({"creation, long prompt", CLIProviderType::Claude, builder.creationSession(longPrompt).arguments});
+
+    for (const Built& command : built) {
+        const std::optional<QString> why = refusal(command.provider, command.arguments);
+        EXPECT_FALSE(why) << command.label.toStdString() << ": " << why.value_or(QString()).toStdString() << " in "
+                          << command.arguments.join(QLatin1Char(' ')).left(300).toStdString();
+    }
+    // The checker itself refuses what today's tools refuse.
+    EXPECT_TRUE(refusal(CLIProviderType::Codex, {"--full-auto"}));
+    EXPECT_TRUE(refusal(CLIProviderType::Codex, {"--yolo"}));
+    EXPECT_TRUE(refusal(CLIProviderType::Codex, {"-a", "on-failure"}));
+    EXPECT_TRUE(refusal(CLIProviderType::Codex, {"resume", "-C", "/x"}));
+    EXPECT_TRUE(refusal(CLIProviderType::Claude, {"--permission-mode", "default"}));
+    EXPECT_TRUE(refusal(CLIProviderType::Claude, {"--model"}));
+    EXPECT_TRUE(refusal(CLIProviderType::Claude, {"stray"}));
 }

@@ -81,10 +81,10 @@ TEST_F(AgentProcessManagerTest, ErrorDescriptionsNameTheToolAndTheWayOut)
 {
     EXPECT_EQ(ProcessManagerError::cliNotFound(CLIProviderType::Claude).errorDescription(),
               QStringLiteral("Could not find the 'claude' CLI binary. Please install Claude Code or set the path in "
-                             "Preferences."));
+                             "Settings."));
     EXPECT_EQ(ProcessManagerError::cliNotFound(CLIProviderType::Codex).errorDescription(),
               QStringLiteral("Could not find the 'codex' CLI binary. Please install Codex CLI or set the path in "
-                             "Preferences."));
+                             "Settings."));
     EXPECT_EQ(ProcessManagerError::concurrencyLimitReached().errorDescription(),
               QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase the "
                              "limit in Settings."));

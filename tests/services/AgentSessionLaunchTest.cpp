@@ -226,3 +226,59 @@ TEST_F(AgentSessionLaunchTest, StoppingAShellEndsTheJobsItStartedInGroupsOfTheir
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
     ::kill(job, SIGKILL);
 }
+
+TEST_F(AgentSessionLaunchTest, ALoginShellThatEndsBeforeTheCommandSaysWhyInTheTabAndTheLog)
+{
+    // A shell that rejects -l (as the csh family does, under another name), and a profile that exits.
+    const QString rejecting = writeHomeFile(QStringLiteral("bin/strictsh"),
+                                            "#!/bin/sh\necho \"strictsh: Unknown option: \\`-l'\" >&2\nexit 1\n");
+    QFile::setPermissions(rejecting, QFileDevice::Permissions(0x7755));
+    const struct {
+        QString shell;
+        QByteArray profile;
+        const char* shellMessage;
+        int waitStatus;
+    } cases[] = {
+        {rejecting, QByteArray(), "strictsh: Unknown option: `-l'", 1 << 8},
+        {QStringLiteral("/bin/bash"), "echo 'profile gives up'\nexit 5\n", "profile gives up", 5 << 8},
+    };
+    for (const auto& testCase : cases) {
+        setEnvironment("SHELL", testCase.shell.toUtf8());
+        writeHomeFile(QStringLiteral(".bash_profile"), testCase.profile);
+        m_terminations.clear();
+
+        // The launch itself succeeds: the shell started, and a split request reports the session as started.
+        const QUuid sessionId = start();
+        ASSERT_FALSE(sessionId.isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs)) << text(sessionId).toStdString();
+        EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped(testCase.waitStatus));
+        const QString shown = text(sessionId);
+        EXPECT_TRUE(shown.contains(QLatin1String(testCase.shellMessage))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("[Brindlow] The login shell %1 ended before it ran this session's "
+                                                  "command").arg(testCase.shell)))
+            << shown.toStdString();
+        ASSERT_TRUE(m_terminations.back().text);
+        EXPECT_TRUE(m_terminations.back().text->contains(QStringLiteral("[Brindlow] The login shell")))
+            << "the history keeps the explanation with the rest of the terminal's text";
+        EXPECT_TRUE(diagnosticsLines().contains(
+            QStringLiteral("login shell %1 ended before the command line session=%2 pid=%3 %4")
+                .arg(testCase.shell, UuidText::format(sessionId))
+                .arg(m_manager->process(sessionId)->pid())
+                .arg(SessionDiagnosticsLog::describeExitCode(testCase.waitStatus))))
+            << diagnosticsLines().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(AgentSessionLaunchTest, ACommandThatRanAndFailedIsNoShellFailure)
+{
+    const QUuid manual = std::get<QUuid>(m_manager->startManual(QStringLiteral("echo ran; exit 4"), m_project));
+    const QUuid tool = start();
+    ASSERT_TRUE(waitUntilReady(tool)) << text(tool).toStdString();
+    m_manager->terminalView(tool)->sendText(QStringLiteral("/exit 1\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_terminations.size() == 2; }, kWaitMs));
+    EXPECT_EQ(m_manager->status(manual), AgentProcessStatus::stopped(4 << 8));
+    EXPECT_EQ(m_manager->status(tool), AgentProcessStatus::stopped(1 << 8));
+    for (const QUuid& sessionId : {manual, tool})
+        EXPECT_FALSE(text(sessionId).contains(QStringLiteral("[Brindlow]"))) << text(sessionId).toStdString();
+    EXPECT_FALSE(diagnosticsLines().join(QLatin1Char('\n')).contains(QStringLiteral("login shell")));
+}

@@ -1,4 +1,5 @@
 #include "AgentToolSettings.h"
+#include "LaunchReceipt.h"
 #include "ProcessManagerFixture.h"
 #include "ShellCommandLine.h"
 #include "TerminalSettings.h"
@@ -60,8 +61,11 @@ TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessio
     ASSERT_EQ(launch.arguments.size(), 3);
     EXPECT_EQ(launch.arguments.mid(0, 2), (QStringList{QStringLiteral("-l"), QStringLiteral("-c")}));
     const QString tool = ShellCommandLine::quoteWord(fixturesBinDirectory() + QStringLiteral("/claude"));
-    EXPECT_TRUE(launch.arguments[2].startsWith(tool + QLatin1Char(' '))) << launch.arguments[2].toStdString();
-    EXPECT_TRUE(launch.arguments[2].endsWith(QStringLiteral(" --verbose --debug"))) << launch.arguments[2].toStdString();
+    // First the step that writes the launch receipt, then the tool with its arguments and the agent's flags.
+    EXPECT_TRUE(launch.arguments[2].startsWith(LaunchReceipt::commandLine(tool + QLatin1Char(' '))))
+        << launch.arguments[2].toStdString();
+    EXPECT_TRUE(launch.arguments[2].endsWith(QStringLiteral(" \"--verbose\" \"--debug\""))) << launch.arguments[2].toStdString();
+    EXPECT_TRUE(launch.environment.last().startsWith(LaunchReceipt::variableName + QLatin1Char('=')));
     EXPECT_EQ(launch.workingDirectory, m_project);
     EXPECT_TRUE(launch.environment.contains(QStringLiteral("BRINDLOW_SESSION_ID=") + UuidText::format(sessionId)));
     EXPECT_TRUE(launch.environment.contains(QStringLiteral("BRINDLOW_AGENT_NAME=reviewer")));

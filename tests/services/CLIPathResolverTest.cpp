@@ -13,6 +13,16 @@
 
 class CLIPathResolverTest : public TempHomeTest {
 protected:
+    // Brindlow's own PATH holds the stand-in tools in every other test; here it starts with a folder of
+    // the test's own, so that each test decides what the PATH offers.
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        setEnvironment("PATH", (launchPathFolder() + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+    }
+
+    QString launchPathFolder() const { return home() + QStringLiteral("/launch path bin"); }
+
     QString makeExecutable(const QString& relativePath, bool executable = true)
     {
         const QString path = writeHomeFile(relativePath, "#!/bin/sh\necho tool\n");
@@ -23,7 +33,8 @@ protected:
     // The search looks in system folders first; a real tool installed there would hide the ones made here.
     static bool systemFoldersHold(const char* tool)
     {
-        for (const char* folder : {"/usr/local/bin/", "/opt/homebrew/bin/", "/home/linuxbrew/.linuxbrew/bin/"}) {
+        for (const char* folder :
+             {"/usr/bin/", "/bin/", "/usr/local/bin/", "/opt/homebrew/bin/", "/home/linuxbrew/.linuxbrew/bin/"}) {
             if (QFileInfo::exists(QLatin1String(folder) + QLatin1String(tool)))
                 return true;
         }
@@ -119,22 +130,75 @@ TEST_F(CLIPathResolverTest, AMissingToolIsRememberedUntilAToolPathSettingChanges
     EXPECT_EQ(other.resolve(CLIProviderType::Codex), answered);
 }
 
+TEST_F(CLIPathResolverTest, ThePathBrindlowStartedWithComesAfterTheSettingAndBeforeTheCommonFolders)
+{
+    if (systemFoldersHold("claude"))
+        GTEST_SKIP() << "a claude tool is installed in a system folder";
+    const QString common = makeExecutable(QStringLiteral(".local/bin/claude"));
+    const QString onPath = makeExecutable(QStringLiteral("launch path bin/claude"));
+    makeExecutable(QStringLiteral("later on path/claude"));
+    makeExecutable(QStringLiteral("plain/claude"), false);
+    setEnvironment("PATH", (home() + QStringLiteral("/plain::relative/bin:") + launchPathFolder() + QLatin1Char(':')
+                            + home() + QStringLiteral("/later on path:/usr/bin"))
+                               .toUtf8());
+
+    CLIPathResolver resolver;
+    EXPECT_EQ(resolver.lookUpWithoutLoginShell(CLIProviderType::Claude).path, onPath)
+        << "found without asking the login shell, whose profile may reset PATH";
+    EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), onPath);
+    EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("claude")), onPath);
+
+    const QString chosen = makeExecutable(QStringLiteral("tools/claude"));
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), chosen);
+    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, QString());
+
+    setEnvironment("PATH", QByteArray("/usr/bin:/bin"));
+    EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), common);
+}
+
 TEST_F(CLIPathResolverTest, OneResolverServesSeveralThreadsAtOnce)
 {
-    const QString chosen = makeExecutable(QStringLiteral(".local/bin/claude"));
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    if (systemFoldersHold("claude") || systemFoldersHold("codex"))
+        GTEST_SKIP() << "an agent tool is installed in a system folder";
+    // Found by the search, not the setting: every call goes through the cache and its lock, while other
+    // threads keep storing login-shell answers into the same maps.
+    const QString tool = makeExecutable(QStringLiteral(".local/bin/claude"));
+    // As in the running application, the settings facade exists before any worker reads it.
+    Settings::shared();
     CLIPathResolver resolver;
-    std::vector<std::optional<QString>> results(8);
+    constexpr int kRounds = 2000;
+    std::vector<QStringList> unexpected(6);
     std::vector<std::thread> threads;
-    for (auto& result : results)
-        threads.emplace_back([&resolver, &result] {
-            for (int round = 0; round < 50; ++round)
-                result = resolver.resolve(CLIProviderType::Claude);
+    for (std::size_t index = 0; index < unexpected.size(); ++index) {
+        threads.emplace_back([&resolver, &tool, &unexpected, index] {
+            QStringList& wrong = unexpected[index];
+            for (int round = 0; round < kRounds; ++round) {
+                switch (index % 3) {
+                case 0:
+                    if (const auto found = resolver.resolve(CLIProviderType::Claude); found != tool)
+                        wrong << found.value_or(QStringLiteral("(none)"));
+                    break;
+                case 1:
+                    if (const auto lookup = resolver.lookUpWithoutLoginShell(CLIProviderType::Claude);
+                        lookup.path != tool || lookup.askLoginShell)
+                        wrong << lookup.path.value_or(QStringLiteral("(none)"));
+                    resolver.lookUpWithoutLoginShell(CLIProviderType::Codex);
+                    break;
+                default:
+                    resolver.rememberLoginShellAnswer(CLIProviderType::Claude, tool);
+                    resolver.rememberLoginShellAnswer(CLIProviderType::Claude, std::nullopt);
+                    resolver.rememberLoginShellAnswer(CLIProviderType::Codex, std::nullopt);
+                    break;
+                }
+            }
         });
+    }
     for (auto& thread : threads)
         thread.join();
-    for (const auto& result : results)
-        EXPECT_EQ(result, chosen);
+    for (const QStringList& wrong : unexpected)
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Claude), tool);
 }
 
 TEST_F(CLIPathResolverTest, CommonFoldersComeInSearchOrderWithNvmNewestFirst)

@@ -68,7 +68,24 @@ TEST_F(SessionDiagnosticsLogTest, FirstLineCreatesTheFolderAndLinesKeepTheirOrde
 
 TEST_F(SessionDiagnosticsLogTest, InstanceTagNamesTheBuildAndProcess)
 {
-    const QString kind = AppPaths::applicationId().endsWith(".dev") ? "dev" : "app";
+    const struct {
+        const char* applicationId;
+        qint64 processId;
+        const char* tag;
+    } cases[] = {
+        {"app.brindlow.Brindlow", 4242, "app:4242"},
+        {"app.brindlow.Brindlow.dev", 7, "dev:7"},
+        {"org.example.Custom.dev", 2147483648, "dev:2147483648"},
+        {"app.dev.Brindlow", 1, "app:1"},
+        {"app.brindlow.Brindlow.develop", 1, "app:1"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(SessionDiagnosticsLog::instanceTag(QLatin1String(testCase.applicationId), testCase.processId),
+                  QLatin1String(testCase.tag))
+            << testCase.applicationId;
+    }
+    // The build type comes from the build system, not from the code under test.
+    const QString kind = BRINDLOW_TEST_DEBUG_BUILD ? QStringLiteral("dev") : QStringLiteral("app");
     EXPECT_EQ(SessionDiagnosticsLog::defaultInstanceTag(), kind + ":" + QString::number(getpid()));
 }
 

@@ -1,4 +1,7 @@
 #include "AgentLaunchContext.h"
+#include "LaunchReceipt.h"
+#include "LoginShell.h"
+#include "MessageCapture.h"
 #include "ProcessManagerFixture.h"
 #include "ShellCommandLine.h"
 #include "UuidText.h"
@@ -44,10 +47,14 @@ protected:
         FakeSessionTerminal* terminal = terminalOf(sessionId);
         return terminal && terminal->launches.size() == 1 ? terminal->launches.front() : none;
     }
+    // The session's command line, after the step that writes its launch receipt.
     QString commandOf(const QUuid& sessionId) const
     {
         const QStringList arguments = launchOf(sessionId).arguments;
-        return arguments.size() == 3 ? arguments[2] : QString();
+        const QString receiptStep = LaunchReceipt::commandLine(QString());
+        if (arguments.size() != 3 || !arguments[2].startsWith(receiptStep))
+            return QString();
+        return arguments[2].mid(receiptStep.size());
     }
     QString tool(const QString& name) const { return ShellCommandLine::quoteWord(fixturesBinDirectory() + QLatin1Char('/') + name); }
 
@@ -77,7 +84,7 @@ TEST_F(SessionLaunchersTest, StandaloneSessionsPassModelPermissionsFolderAndProm
     const QUuid codex = standalone(CLIProviderType::Codex, AgentModel::inherit(), PermissionMode::Default,
                                    QStringLiteral("Be brief."), QStringLiteral("--search --x 'a b'"));
     EXPECT_EQ(commandOf(codex), tool(QStringLiteral("codex")) + QStringLiteral(R"( "-m" "gpt-5.4-mini" "--sandbox" "workspace-write" "-a" "on-request" "-C" ")")
-                                    + m_project + QStringLiteral(R"(" --search --x 'a b')"));
+                                    + m_project + QStringLiteral(R"(" "--search" "--x" "a b")"));
     EXPECT_EQ(launchOf(codex).workingDirectory, m_project);
     EXPECT_EQ(variable(launchOf(codex).environment, QStringLiteral("BRINDLOW_SESSION_ID")), UuidText::format(codex));
     QFile agentsMd(m_project + QStringLiteral("/AGENTS.md"));
@@ -137,7 +144,7 @@ TEST_F(SessionLaunchersTest, AManualCommandReachesTheLoginShellExactlyAsTyped)
     const QUuid sessionId = launched(m_manager->startManual(typed, m_project));
     const PtyProcess::Launch& launch = launchOf(sessionId);
     EXPECT_EQ(launch.program, QStringLiteral("/bin/bash"));
-    EXPECT_EQ(launch.arguments, (QStringList{QStringLiteral("-l"), QStringLiteral("-c"), typed}));
+    EXPECT_EQ(launch.arguments, (QStringList{QStringLiteral("-l"), QStringLiteral("-c"), LaunchReceipt::commandLine(typed)}));
     EXPECT_EQ(launch.workingDirectory, m_project);
     EXPECT_EQ(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_ID")), UuidText::format(sessionId));
     EXPECT_EQ(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_PROMPT")).has_value(), helperToolPresent());
@@ -354,4 +361,93 @@ TEST_F(SessionLaunchersTest, ForksContinueAConversationInANewSessionOfEachTool)
     EXPECT_TRUE(commandOf(codexSource).startsWith(tool(QStringLiteral("codex")) + QStringLiteral(R"( "resume" ")")
                                                   + kResumeId + QStringLiteral(R"(" "-C")")))
         << commandOf(codexSource).toStdString();
+}
+
+TEST_F(SessionLaunchersTest, ACshFamilyLoginShellGivesWayToAPosixShellWithALogLine)
+{
+    // Like the real one, the stand-in takes -l only as its single option.
+    const QString tcsh = writeHomeFile(QStringLiteral("bin/tcsh"), "#!/bin/sh\necho \"Unknown option: \\`-l'\" >&2\nexit 1\n");
+    QFile::setPermissions(tcsh, QFileDevice::Permissions(0x7755));
+    setEnvironment("SHELL", tcsh.toUtf8());
+    const QString posix = LoginShell::program();
+    ASSERT_NE(posix, tcsh);
+
+    MessageCapture capture;
+    const QUuid agentSession = start();
+    const QUuid manual = launched(m_manager->startManual(QStringLiteral("ls"), m_project));
+    const QUuid standalone = this->standalone(CLIProviderType::Codex);
+    for (const QUuid& sessionId : {agentSession, manual, standalone}) {
+        EXPECT_EQ(launchOf(sessionId).program, posix);
+        EXPECT_TRUE(capture.messages().contains(
+            QStringLiteral("[AgentProcessManager] SHELL %1 cannot run a command line with -l -c; session %2 runs in %3 "
+                           "instead")
+                .arg(tcsh, UuidText::format(sessionId), posix)))
+            << capture.messages().join(QLatin1Char('\n')).toStdString();
+    }
+
+    setEnvironment("SHELL", "/bin/bash");
+    const QUuid plain = start();
+    EXPECT_EQ(launchOf(plain).program, QStringLiteral("/bin/bash"));
+    EXPECT_FALSE(capture.messages().join(QLatin1Char('\n')).contains(UuidText::format(plain)));
+}
+
+TEST_F(SessionLaunchersTest, EachLaunchNamesAFreshReceiptThatIsDeletedWithItsSession)
+{
+    const QUuid first = start();
+    const QUuid second = start();
+    const auto receiptOf = [this](const QUuid& sessionId) {
+        return variable(launchOf(sessionId).environment, LaunchReceipt::variableName).value_or(QString());
+    };
+    ASSERT_FALSE(receiptOf(first).isEmpty());
+    EXPECT_NE(receiptOf(first), receiptOf(second));
+    EXPECT_TRUE(receiptOf(first).startsWith(home() + QStringLiteral("/run/Brindlow/launch-receipts/")))
+        << receiptOf(first).toStdString();
+
+    // The stand-in terminal's shell wrote both; each goes with its session's end or removal.
+    ASSERT_TRUE(QFile::exists(receiptOf(first)) && QFile::exists(receiptOf(second)));
+    m_manager->removeProcess(first);
+    EXPECT_FALSE(QFile::exists(receiptOf(first)));
+    terminalOf(second)->onProcessTerminated(0);
+    settle();
+    EXPECT_FALSE(QFile::exists(receiptOf(second)));
+    EXPECT_TRUE(terminalOf(second)->notices.isEmpty());
+
+    // Those of sessions still running go with the manager.
+    const QString running = receiptOf(start());
+    ASSERT_TRUE(QFile::exists(running));
+    m_manager.reset();
+    EXPECT_FALSE(QFile::exists(running));
+}
+
+TEST_F(SessionLaunchersTest, OnlyAShellThatEndedOnItsOwnBeforeTheCommandIsReported)
+{
+    m_manager->terminalFactory = [this] {
+        auto* terminal = new FakeSessionTerminal;
+        terminal->pid = 4242;
+        terminal->shellReachesCommand = false;
+        m_fakes.push_back(terminal);
+        return terminal;
+    };
+    MessageCapture capture;
+    const QUuid failed = start();
+    const QUuid stopped = start();
+    m_manager->stop(stopped, QStringLiteral("closeTab"));
+    for (const QUuid& sessionId : {failed, stopped})
+        terminalOf(sessionId)->onProcessTerminated(256);
+    settle();
+
+    EXPECT_EQ(terminalOf(failed)->notices,
+              QStringList {"[Brindlow] The login shell /bin/bash ended before it ran this session's command; its own "
+                           "message, if any, is above. Set SHELL to a POSIX shell such as bash, zsh or sh and make sure "
+                           "its login profile finishes, then start the session again."});
+    EXPECT_TRUE(capture.messages().contains(
+        QStringLiteral("[AgentProcessManager] session %1: the login shell /bin/bash ended before it ran the session's "
+                       "command")
+            .arg(UuidText::format(failed))));
+    EXPECT_TRUE(diagnosticsLines().contains(
+        QStringLiteral("login shell /bin/bash ended before the command line session=%1 pid=4242 raw 256 = exit 1")
+            .arg(UuidText::format(failed))));
+    // Stopped on purpose, a session may end before its shell got anywhere: nothing to explain.
+    EXPECT_TRUE(terminalOf(stopped)->notices.isEmpty());
+    EXPECT_FALSE(diagnosticsLines().join(QLatin1Char('\n')).contains(QStringLiteral("login shell /bin/bash ended before the command line session=") + UuidText::format(stopped)));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "LaunchReceipt.h"
 #include "SessionTerminal.h"
 
+#include <QFile>
 #include <QObject>
 
 #include <optional>
@@ -9,9 +11,15 @@
 // A stand-in for a session's terminal that runs nothing and records what the runtime asks of it.
 class FakeSessionTerminal : public QObject, public SessionTerminal {
 public:
+    // Like a login shell that gets as far as the command line, it writes the launch's receipt.
     bool startProcess(const PtyProcess::Launch& launch, QString* = nullptr) override
     {
         launches.push_back(launch);
+        const QString receiptEntry = LaunchReceipt::variableName + QLatin1Char('=');
+        for (const QString& entry : launch.environment) {
+            if (shellReachesCommand && entry.startsWith(receiptEntry))
+                QFile(entry.mid(receiptEntry.size())).open(QIODevice::WriteOnly);
+        }
         return true;
     }
     pid_t processId() const override { return pid; }
@@ -29,6 +37,7 @@ public:
     void sendBytes(const QByteArray& bytes) override { sent += bytes; }
     void sendText(const QString& text) override { sent += text.toUtf8(); }
     void sendAsInput(const QString& text) override { sent += text.toUtf8(); }
+    void showNotice(const QString& notice) override { notices << notice; }
     std::optional<QString> terminalText() override { return text; }
     void setFontSize(double points) override { fontSizes.push_back(points); }
     void setScrollbackLines(int lines) override { scrollbackLines = lines; }
@@ -43,12 +52,15 @@ public:
     QObject* lifetimeObject() override { return this; }
 
     pid_t pid = 0;
+    // False: the launch's shell ends before it reaches the command line.
+    bool shellReachesCommand = true;
     std::optional<QString> text;
     std::vector<PtyProcess::Launch> launches;
     std::vector<int> sentSignals;
     std::vector<PtyProcess::SignalTarget> signalTargets;
     int hangUps = 0;
     QByteArray sent;
+    QStringList notices;
     std::vector<double> fontSizes;
     std::optional<int> scrollbackLines;
     std::optional<TerminalCursorStyleSetting> cursorStyle;

@@ -37,6 +37,7 @@ public:
     void sendBytes(const QByteArray& bytes) override { m_process.write(bytes); }
     void sendText(const QString& text) override { m_process.write(text.toUtf8()); }
     void sendAsInput(const QString& text) override { m_process.write(text.toUtf8()); }
+    void showNotice(const QString& notice) override { m_text += QStringLiteral("\r\n") + notice + QStringLiteral("\r\n"); }
     std::optional<QString> terminalText() override { return m_text; }
     void setFontSize(double) override {}
     void setScrollbackLines(int) override {}

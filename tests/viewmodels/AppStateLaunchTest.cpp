@@ -2,6 +2,7 @@
 #include "AgentToolSettings.h"
 #include "AppStateFixture.h"
 #include "JsonDate.h"
+#include "LaunchReceipt.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
 
@@ -112,7 +113,8 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     EXPECT_EQ(manual.agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(manual.workingDirectory, m_project);
     EXPECT_EQ(manual.cliProviderType, CLIProviderType::Claude);
-    EXPECT_EQ(terminalOf(manual.id)->launches.front().arguments.last(), QStringLiteral("make watch | tee log"));
+    EXPECT_EQ(terminalOf(manual.id)->launches.front().arguments.last(),
+              LaunchReceipt::commandLine(QStringLiteral("make watch | tee log")));
     EXPECT_EQ(state.selectedSessionId(), manual.id);
     EXPECT_EQ(state.selectedAgentId(), scripted.id);
     EXPECT_EQ(historyIds(), QList<QUuid>{manual.id});

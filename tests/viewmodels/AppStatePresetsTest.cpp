@@ -1,6 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
 #include "AppStateFixture.h"
+#include "LaunchReceipt.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "Settings.h"
@@ -92,7 +93,10 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
         std::function<bool(const QString&)> runs;
         QString expectedFolder;
     };
-    const auto isExactly = [](const QString& command) { return [command](const QString& run) { return run == command; }; };
+    // After the step that writes the launch's receipt.
+    const auto isExactly = [](const QString& command) {
+        return [command](const QString& run) { return run == LaunchReceipt::commandLine(command); };
+    };
     const auto startsTool = [](const char* tool) { return [tool](const QString& run) { return run.contains(tool); }; };
     const Case cases[] = {
         {"command line in its folder", QStringLiteral("make watch | tee log"), true, true, CLIProviderType::Codex,

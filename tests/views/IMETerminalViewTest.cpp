@@ -151,6 +151,19 @@ TEST_F(IMETerminalViewTest, ReportsTheExitStatusAfterTheLastOutputIsShown)
     EXPECT_FALSE(view->signalProcess(SIGTERM));
 }
 
+TEST_F(IMETerminalViewTest, ANoticeShowsBelowTheChildsLastOutputOnItsOwnLines)
+{
+    start(QStringLiteral("printf 'last words without a line end'; exit 1"));
+    ASSERT_TRUE(waitForExit());
+    view->showNotice(QStringLiteral("[Brindlow] first line\nsecond line"));
+    ASSERT_TRUE(waitForText(QStringLiteral("second line")));
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    const int first = lines.indexOf(QStringLiteral("[Brindlow] first line"));
+    ASSERT_GT(first, 0) << text().toStdString();
+    EXPECT_EQ(lines.at(first - 1).trimmed(), QStringLiteral("last words without a line end"));
+    EXPECT_EQ(lines.value(first + 1), QStringLiteral("second line"));
+}
+
 TEST_F(IMETerminalViewTest, ResizingTheViewChangesTheChildsWindowSize)
 {
     start(QStringLiteral("stty size; read line; stty size; read line"));

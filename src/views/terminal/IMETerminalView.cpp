@@ -228,6 +228,15 @@ bool IMETerminalView::bracketedPasteMode()
     return !probe.isEmpty();
 }
 
+void IMETerminalView::showNotice(const QString& text)
+{
+    // Through the emulator's own input, after whatever the child printed; a new line on either side
+    // keeps it apart from the child's last line.
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    m_feed->write("\r\n" + lines.toUtf8() + "\r\n", false);
+}
+
 std::optional<QString> IMETerminalView::terminalText()
 {
     QBuffer buffer;

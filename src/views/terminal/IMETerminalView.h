@@ -37,6 +37,7 @@ public:
     void sendText(const QString& text) override;
     void sendAsInput(const QString& text) override;
 
+    void showNotice(const QString& text) override;
     std::optional<QString> terminalText() override;
     void setFontSize(double points) override;
     void setScrollbackLines(int lines) override;

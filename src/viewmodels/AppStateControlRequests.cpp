@@ -34,10 +34,10 @@ QUrl fileUrl(const QString& path)
 void AppState::setupSessionControlServer()
 {
     QPointer<AppState> store(this);
-    m_sessionControlServer->onRequest = [store](const SessionControlRequest& request) {
-        if (!store)
-            return SessionControlResponse::failure("Brindlow is shutting down");
-        return store->handleSessionControlRequest(request);
+    m_sessionControlServer->onRequest = [store](const SessionControlRequest& request,
+                                                const SessionControlServer::Reply& reply) {
+        reply(store ? store->handleSessionControlRequest(request)
+                    : SessionControlResponse::failure("Brindlow is shutting down"));
     };
     m_sessionControlServer->start();
 }

@@ -1,22 +1,19 @@
 #include "PresetListFile.h"
 
 #include "AtomicFile.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "RegularFile.h"
 
 PresetListFile::PresetListFile(QString path, const Logger& log) : m_path(std::move(path)), m_log(log) {}
 
 std::optional<QByteArray> PresetListFile::readExisting(QString* error) const
 {
-    if (!QFileInfo::exists(m_path))
-        return std::nullopt;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    auto bytes = RegularFile::read(m_path, kMaxBytes);
+    if (const auto* refused = std::get_if<FileReadError>(&bytes)) {
+        if (refused->reason != FileReadError::Reason::Missing)
+            *error = refused->message();
         return std::nullopt;
     }
-    return file.readAll();
+    return std::get<QByteArray>(std::move(bytes));
 }
 
 void PresetListFile::reportLoadFailure(const QString& error) const

@@ -14,9 +14,12 @@
 // `static std::optional<QList<Preset>> decodeList(const QByteArray&, QString* error)`.
 //
 // A file that no longer decodes is copied aside (as "<name>.bad", or "<name>.bad.<n>" when that is
-// taken) before the first save replaces it, so that presets this build cannot read are not lost.
+// taken) before the first save replaces it, so that presets this build cannot read are not lost. One
+// that cannot be read at all (no regular file, larger than kMaxBytes, unreadable) is never replaced.
 class PresetListFile {
 public:
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
     // `log` prints the console lines, under the name of the owning service.
     PresetListFile(QString path, const Logger& log);
 
@@ -47,7 +50,7 @@ public:
 
 private:
     // The file's bytes; nothing with an empty `error` when there is no file, nothing with the reason
-    // when it cannot be read.
+    // (naming the file) when it cannot be read.
     std::optional<QByteArray> readExisting(QString* error) const;
     void reportLoadFailure(const QString& error) const;
     void write(const QByteArray& bytes, const std::function<bool(const QByteArray&)>& decodes) const;

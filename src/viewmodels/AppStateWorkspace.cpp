@@ -3,15 +3,16 @@
 #include "FileTreeService.h"
 #include "FileWatcherService.h"
 #include "GitService.h"
+#include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "PresetListFile.h"
 #include "ProjectListFile.h"
+#include "RegularFile.h"
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
-#include "Utf8Text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -239,10 +240,12 @@ void AppState::setupShellPresetWatcher()
 
 void AppState::reloadShellPresetsFromFile()
 {
-    QFile file(ShellPresetService::filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that cannot be read or decoded leaves the presets as they are.
+    const auto bytes = RegularFile::read(ShellPresetService::filePath(), PresetListFile::kMaxBytes);
+    const auto* content = std::get_if<QByteArray>(&bytes);
+    if (!content)
         return;
-    if (const auto presets = ShellPreset::decodeList(file.readAll()))
+    if (const auto presets = ShellPreset::decodeList(*content))
         setShellPresets(*presets);
 }
 
@@ -271,8 +274,10 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
         if (file.kind != FileKind::Text)
             return;
         // Text that is no longer valid UTF-8 is not taken: patched with replacement characters, the
-        // next save would write them over the file's real bytes.
-        const std::optional<QString> text = Utf8Text::readFile(file.url.toLocalFile());
+        // next save would write them over the file's real bytes. Nor is a file grown past the reader's
+        // limit or replaced by something that is no regular file.
+        const auto content = OpenFileReader::read(file.url.toLocalFile(), FileKind::Text);
+        const auto* text = std::get_if<QString>(&content);
         if (!text)
             return;
         file.content = *text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent.h"
+#include "FileReadError.h"
 #include "SessionControlError.h"
 
 #include <QList>
@@ -19,8 +20,8 @@ public:
     // `catalogue` is read, never changed, and must outlive the resolver.
     explicit SplitAgentResolver(const QList<Agent>& catalogue);
 
-    // The agent, or the answer's failure text: "agent file not found: ...", "cannot parse agent file
-    // (missing YAML frontmatter?): ...", "agent '...' not found in ... or the Agents list" or
+    // The agent, or the answer's failure text: "agent file not found: ...", the reader's refusal of a
+    // file that is no regular file or too large, "cannot parse agent file (missing YAML frontmatter?): ...", "agent '...' not found in ... or the Agents list" or
     // "agent name '...' is ambiguous; pass the file path instead: ...".
     std::variant<Agent, SessionControlError> resolve(const QString& name, const QStringList& searchDirectories) const;
 
@@ -32,7 +33,9 @@ public:
     static QString userAgentsFolder();
 
 private:
-    std::optional<Agent> parse(const QString& filePath) const;
+    // The agent of the definition file; nothing when it cannot be read or parsed, with `refusal` (when
+    // given) set to why a file was refused unread.
+    std::optional<Agent> parse(const QString& filePath, std::optional<FileReadError>* refusal = nullptr) const;
     std::optional<Agent> findInFolder(const QString& name, const QString& folder) const;
 
     const QList<Agent>& m_catalogue;

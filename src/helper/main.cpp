@@ -1,16 +1,15 @@
 #include "CommandLine.h"
 #include "ControlConnection.h"
 #include "HookInput.h"
+#include "PromptFile.h"
 #include "SessionControlProtocol.h"
 #include "SessionControlRequest.h"
 #include "SessionControlResponse.h"
 #include "StandardInput.h"
 #include "WorkingDirectory.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -76,7 +75,15 @@ std::optional<SessionControlResponse> send(const SessionControlRequest& request,
         fail("the request holds text that is not valid UTF-8");
         return std::nullopt;
     }
-    auto answer = ControlConnection::exchange(*socketPath, SessionControlProtocol::frame(*json), deadline);
+    const std::string line = SessionControlProtocol::frame(*json);
+    // The app would answer "invalid request", or close the socket halfway through a larger one.
+    if (line.size() > SessionControlProtocol::kMaxRequestBytes) {
+        fail("the request is " + std::to_string(line.size()) + " bytes, more than the "
+             + std::to_string(SessionControlProtocol::kMaxRequestBytes)
+             + " bytes that one request to Brindlow can carry; shorten the prompt");
+        return std::nullopt;
+    }
+    auto answer = ControlConnection::exchange(*socketPath, line, deadline);
     if (auto* failure = std::get_if<ControlConnection::Failure>(&answer)) {
         fail(failure->message);
         return std::nullopt;
@@ -112,27 +119,6 @@ int openFile(const std::vector<std::string>& words)
     return kExitSuccess;
 }
 
-// The file's bytes, or nothing with errno telling why.
-std::optional<std::string> readWholeFile(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::nullopt;
-    std::string content;
-    char chunk[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        content.append(chunk, count);
-    const bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = readError;
-        return std::nullopt;
-    }
-    return content;
-}
-
 int split(const std::vector<std::string>& words)
 {
     const auto parsed = CommandLine::parse(words, {"title", "prompt-file", "cwd", "agent"}, {});
@@ -145,11 +131,14 @@ int split(const std::vector<std::string>& words)
     if (!promptFile)
         return usageError("split needs --prompt-file with the handoff prompt");
 
+    const Deadline deadline(kCommandBudget);
     const std::string here = WorkingDirectory::current();
     SessionControlRequest request{"split"};
-    request.prompt = readWholeFile(WorkingDirectory::absolute(*promptFile, here));
-    if (!request.prompt)
-        return fail("cannot read the prompt file " + *promptFile + ": " + std::strerror(errno));
+    auto prompt = PromptFile::read(WorkingDirectory::absolute(*promptFile, here),
+                                   SessionControlProtocol::kMaxRequestBytes, deadline);
+    if (auto* failure = std::get_if<PromptFile::Failure>(&prompt))
+        return fail(failure->message);
+    request.prompt = std::get<std::string>(std::move(prompt));
     request.title = line.option("title");
     if (auto cwd = line.option("cwd"))
         request.cwd = cwd->empty() ? *cwd : WorkingDirectory::absolute(*cwd, here);
@@ -159,7 +148,7 @@ int split(const std::vector<std::string>& words)
     request.callerDirectory = here;
     request.sourceSessionId = environment("BRINDLOW_SESSION_ID");
 
-    const auto response = send(request, kCommandBudget);
+    const auto response = send(request, std::chrono::milliseconds(deadline.remainingMs()));
     if (!response)
         return kExitFailure;
     std::printf("Started a new session tab (session %s). The handoff prompt is typed in as soon as it is ready.\n",

@@ -18,20 +18,29 @@ struct Frame {
     YamlValue value;
     QString anchor;
     size_t startIndex = 0;
+    // The document's value count when this collection began, so that its own count is known at its end.
+    qint64 valuesBefore = 0;
     bool blockMapping = false;
     bool haveKey = false;
     YamlValue pendingKey;
 };
 
-Frame openFrame(YamlValue value, const QString& anchor, size_t startIndex, bool blockMapping)
+Frame openFrame(YamlValue value, const QString& anchor, size_t startIndex, bool blockMapping, qint64 valuesBefore)
 {
     Frame frame;
     frame.value = std::move(value);
     frame.anchor = anchor;
     frame.startIndex = startIndex;
     frame.blockMapping = blockMapping;
+    frame.valuesBefore = valuesBefore;
     return frame;
 }
+
+struct Anchored {
+    YamlValue value;
+    // How many values it holds, itself included.
+    qint64 values = 1;
+};
 
 class EventParser {
 public:
@@ -97,6 +106,13 @@ YamlValue resolveScalar(const yaml_event_t& event)
     if (event.data.scalar.style != YAML_PLAIN_SCALAR_STYLE && (tag.isEmpty() || tag == QLatin1String("!")))
         return YamlValue::fromString(text);
     return YamlLoader::resolvePlainScalar(text);
+}
+
+QString tooManyValues(const yaml_mark_t& mark)
+{
+    return QStringLiteral("more than %1 values (aliases counted with all they repeat) at line %2")
+        .arg(YamlLoader::kMaxValues)
+        .arg(mark.line + 1);
 }
 
 QString trimTrailingBlankLines(QString text)
@@ -180,20 +196,30 @@ YamlValue YamlLoader::resolvePlainScalar(const QString& text)
 std::optional<YamlDocument> YamlLoader::load(const QString& text, QString* error)
 {
     const QByteArray utf8 = text.toUtf8();
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (utf8.size() > kMaxTextBytes)
+        return fail(QStringLiteral("the YAML text is %1 bytes, more than the %2 bytes allowed")
+                        .arg(utf8.size())
+                        .arg(kMaxTextBytes));
     EventParser parser;
     yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
                                  size_t(utf8.size()));
 
     YamlDocument document;
     std::vector<Frame> stack;
-    QHash<QString, YamlValue> anchors;
+    QHash<QString, Anchored> anchors;
+    qint64 values = 0;
     std::vector<size_t> topLevelKeyStarts;
     bool rootIsBlockMapping = false;
     bool documentDone = false;
 
-    auto deliver = [&](YamlValue value, const QString& anchor, size_t startIndex) {
+    auto deliver = [&](YamlValue value, const QString& anchor, size_t startIndex, qint64 valueCount) {
         if (!anchor.isEmpty())
-            anchors.insert(anchor, value);
+            anchors.insert(anchor, Anchored {value, valueCount});
         if (stack.empty()) {
             document.root = std::move(value);
             documentDone = true;
@@ -216,11 +242,8 @@ std::optional<YamlDocument> YamlLoader::load(const QString& text, QString* error
 
     Event event;
     while (!documentDone) {
-        if (!event.parse(parser.get())) {
-            if (error)
-                *error = describeParserError(parser.get());
-            return std::nullopt;
-        }
+        if (!event.parse(parser.get()))
+            return fail(describeParserError(parser.get()));
         const yaml_event_t& current = event.get();
         const QString anchor = [&] {
             switch (current.type) {
@@ -240,32 +263,44 @@ std::optional<YamlDocument> YamlLoader::load(const QString& text, QString* error
             documentDone = true;
             break;
         case YAML_SCALAR_EVENT:
-            deliver(resolveScalar(current), anchor, current.start_mark.index);
+            if (++values > kMaxValues)
+                return fail(tooManyValues(current.start_mark));
+            deliver(resolveScalar(current), anchor, current.start_mark.index, 1);
             break;
         case YAML_ALIAS_EVENT: {
             const QString name = fromUtf8(current.data.alias.anchor);
-            if (!anchors.contains(name)) {
-                if (error)
-                    *error = QStringLiteral("unknown alias *%1 at line %2").arg(name).arg(current.start_mark.line + 1);
-                return std::nullopt;
-            }
-            deliver(anchors.value(name), QString(), current.start_mark.index);
+            const auto anchored = anchors.constFind(name);
+            if (anchored == anchors.cend())
+                return fail(QStringLiteral("unknown alias *%1 at line %2").arg(name).arg(current.start_mark.line + 1));
+            // Counted before the copy is made, so that a bomb of aliases never gets built.
+            values += anchored->values;
+            if (values > kMaxValues)
+                return fail(tooManyValues(current.start_mark));
+            deliver(anchored->value, QString(), current.start_mark.index, anchored->values);
             break;
         }
         case YAML_SEQUENCE_START_EVENT:
-            stack.push_back(openFrame(YamlValue::list(), anchor, current.start_mark.index, false));
-            break;
-        case YAML_MAPPING_START_EVENT:
-            stack.push_back(openFrame(YamlValue::map(), anchor, current.start_mark.index,
-                                      current.data.mapping_start.style == YAML_BLOCK_MAPPING_STYLE));
+        case YAML_MAPPING_START_EVENT: {
+            if (stack.size() >= size_t(kMaxDepth)) {
+                return fail(QStringLiteral("lists and mappings nest deeper than %1 levels at line %2")
+                                .arg(kMaxDepth)
+                                .arg(current.start_mark.line + 1));
+            }
+            if (++values > kMaxValues)
+                return fail(tooManyValues(current.start_mark));
+            const bool isList = current.type == YAML_SEQUENCE_START_EVENT;
+            const bool blockMapping = !isList && current.data.mapping_start.style == YAML_BLOCK_MAPPING_STYLE;
+            stack.push_back(openFrame(isList ? YamlValue::list() : YamlValue::map(), anchor, current.start_mark.index,
+                                      blockMapping, values - 1));
             if (stack.size() == 1)
-                rootIsBlockMapping = stack.back().blockMapping;
+                rootIsBlockMapping = blockMapping;
             break;
+        }
         case YAML_SEQUENCE_END_EVENT:
         case YAML_MAPPING_END_EVENT: {
             Frame finished = std::move(stack.back());
             stack.pop_back();
-            deliver(std::move(finished.value), finished.anchor, finished.startIndex);
+            deliver(std::move(finished.value), finished.anchor, finished.startIndex, values - finished.valuesBefore);
             break;
         }
         default:

@@ -22,9 +22,20 @@ struct YamlDocument {
 // null (~, null, empty), booleans (true/false, yes/no, on/off in their three spellings), integers
 // (decimal, 0x, 0o), floats (including .inf and .nan); everything else, and every quoted or block
 // scalar, is a string.
+//
+// Front matter comes from files anyone may put into a project, so a text is refused before it can cost
+// much: a kilobyte of nested aliases can stand for billions of values, and deep nesting exhausts the
+// stack of whatever walks the result.
 class YamlLoader {
 public:
-    // Nothing when the text is not valid YAML; `error` then tells where and why.
+    // The most UTF-8 bytes a text may have.
+    static constexpr qint64 kMaxTextBytes = 1024 * 1024;
+    // The deepest nesting of lists and mappings.
+    static constexpr int kMaxDepth = 64;
+    // The most values a document may hold, each use of an alias counting every value it repeats.
+    static constexpr qint64 kMaxValues = 100000;
+
+    // Nothing when the text is not valid YAML or passes a limit above; `error` then tells where and why.
     static std::optional<YamlDocument> load(const QString& text, QString* error = nullptr);
 
     // The value that a plain (unquoted) scalar with this text is read as.

@@ -1,6 +1,7 @@
 #include "Utf8Text.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QTextCodec>
 
 namespace Utf8Text {
@@ -14,15 +15,17 @@ std::optional<QString> decode(const QByteArray& bytes)
     return text;
 }
 
-std::optional<QString> readFile(const QString& path)
+std::variant<QString, FileReadError> readFile(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decode(bytes);
+    auto bytes = RegularFile::read(path, limit);
+    if (auto* error = std::get_if<FileReadError>(&bytes))
+        return *error;
+    if (std::optional<QString> text = decode(std::get<QByteArray>(bytes)))
+        return *text;
+    FileReadError error;
+    error.reason = FileReadError::Reason::NotUtf8;
+    error.path = path;
+    return error;
 }
 
 }  // namespace Utf8Text

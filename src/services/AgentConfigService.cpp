@@ -220,7 +220,7 @@ QStringList AgentConfigService::parseToolsList(const QString& value)
 
 std::optional<Agent> AgentConfigService::parseAgentContent(const QString& text, const QString& filePath, AgentScope scope)
 {
-    const auto parsed = DefinitionFile::parse(text, QStringLiteral("Failed to parse YAML frontmatter: "));
+    const auto parsed = DefinitionFile::parse(text, filePath, QStringLiteral("Failed to parse YAML frontmatter: "));
     if (!parsed)
         return std::nullopt;
     const YamlDocument& document = parsed->frontmatter;
@@ -420,15 +420,19 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         const auto text = DefinitionFile::readText(path);
-        const auto agent = text ? parseAgentContent(*text, path, scope) : std::nullopt;
+        const auto* read = std::get_if<QString>(&text);
+        const auto agent = read ? parseAgentContent(*read, path, scope) : std::nullopt;
         if (agent) {
             result.agents.append(*agent);
-        } else {
-            AgentParseError error;
-            error.fileName = name;
-            error.filePath = path;
-            result.errors.append(error);
+            continue;
         }
+        AgentParseError error;
+        error.fileName = name;
+        error.filePath = path;
+        // A file the reader would not take at all is listed with that reason rather than as a parse failure.
+        if (const auto* refused = std::get_if<FileReadError>(&text); refused && refused->isRefusal())
+            error.error = refused->message();
+        result.errors.append(error);
     }
     return result;
 }

@@ -7,6 +7,10 @@ QString ClaudeSettingsError::message() const
         return QStringLiteral("Brindlow could not read %1 (%2), so it did not change it. "
                               "Check the file's permissions, then try again.")
             .arg(path, detail);
+    case Kind::refused:
+        return QStringLiteral("Brindlow did not read %1 (%2), so it did not change it. "
+                              "Replace it with an ordinary JSON file, then try again.")
+            .arg(path, detail);
     case Kind::notAnObject:
         return QStringLiteral("%1 is not a valid JSON object (%2), so Brindlow did not change it. "
                               "Fix the file or move it aside, then try again.")

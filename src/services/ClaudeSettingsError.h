@@ -6,6 +6,7 @@
 struct ClaudeSettingsError {
     enum class Kind {
         unreadable,       // the file exists but could not be read
+        refused,          // it is no regular file, or too large to be a settings file, so it was not read
         notAnObject,      // the file is not a JSON object (or not JSON at all)
         hooksNotAnObject, // its "hooks" value is something other than an object
         writeFailed,      // the new content could not be written

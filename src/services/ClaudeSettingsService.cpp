@@ -2,9 +2,9 @@
 
 #include "AtomicFile.h"
 #include "LoginShell.h"
+#include "RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 using Json = nlohmann::ordered_json;
 
@@ -30,14 +30,16 @@ SettingsDocument readSettingsDocument()
 {
     const QString path = ClaudeSettingsService::settingsFilePath();
     SettingsDocument document;
-    QFile file(path);
-    if (!file.exists())
-        return document;
-    if (!file.open(QIODevice::ReadOnly)) {
-        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::unreadable, path, file.errorString()};
+    const auto read = RegularFile::read(path, ClaudeSettingsService::kMaxFileBytes);
+    if (const auto* error = std::get_if<FileReadError>(&read)) {
+        if (error->reason == FileReadError::Reason::Missing)
+            return document;
+        document.error = ClaudeSettingsError{error->isRefusal() ? ClaudeSettingsError::Kind::refused
+                                                                : ClaudeSettingsError::Kind::unreadable,
+                                             path, error->reasonText()};
         return document;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = std::get<QByteArray>(read);
     if (bytes.trimmed().isEmpty())
         return document;
     try {

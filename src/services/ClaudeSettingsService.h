@@ -14,9 +14,12 @@
 // families (skill usage, Codex skill sync, notifications) and keeps every other key, value and key order
 // as it was. A group belongs to a family when one of its commands contains the family's marker text.
 // Every call reads the file anew; a write re-reads it, changes only "hooks" and replaces it atomically.
-// A file that exists but is not a JSON object reads as empty and is never written.
+// A file that exists but is not a JSON object reads as empty and is never written; so does one that is
+// no regular file or is larger than kMaxFileBytes.
 class ClaudeSettingsService {
 public:
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
     // Any instance behaves the same; this is the one the application passes around.
     static ClaudeSettingsService& shared();
 

@@ -2,6 +2,7 @@
 
 #include "AgentConfigService.h"
 #include "Frontmatter.h"
+#include "Logger.h"
 #include "Utf8Text.h"
 #include "YamlWriter.h"
 
@@ -15,15 +16,21 @@ bool isUsableName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-std::optional<QString> readText(const QString& path)
+std::variant<QString, FileReadError> readText(const QString& path)
 {
-    std::optional<QString> text = Utf8Text::readFile(path);
-    if (text && text->startsWith(QChar(0xFEFF)))
-        text->remove(0, 1);
+    auto text = Utf8Text::readFile(path, kMaxFileBytes);
+    if (auto* error = std::get_if<FileReadError>(&text)) {
+        if (error->reason != FileReadError::Reason::Missing)
+            Logger(QStringLiteral("DefinitionFile")).warning(QStringLiteral("Skipped %1: %2").arg(path, error->reasonText()));
+        return text;
+    }
+    QString& read = std::get<QString>(text);
+    if (read.startsWith(QChar(0xFEFF)))
+        read.remove(0, 1);
     return text;
 }
 
-std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefix)
+std::optional<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix)
 {
     const Frontmatter parts = Frontmatter::split(text);
     if (!parts.header)
@@ -31,7 +38,7 @@ std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefi
     QString error;
     auto document = YamlLoader::load(*parts.header, &error);
     if (!document) {
-        qWarning().noquote() << yamlFailurePrefix + error;
+        qWarning().noquote() << yamlFailurePrefix + (filePath.isEmpty() ? error : filePath + QStringLiteral(": ") + error);
         return std::nullopt;
     }
     if (!document->root.isStringKeyedMap())

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "FileReadError.h"
 #include "YamlLoader.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 
 // What agent and skill definitions share on disk: a name that becomes a file or folder name, and a
 // text of YAML front matter followed by a body.
@@ -15,9 +17,13 @@ namespace DefinitionFile {
 // holding a "/" or a NUL character.
 bool isUsableName(const QString& name);
 
-// The file's text, strict UTF-8, a leading byte-order mark dropped so that the front matter comes first;
-// nothing when it cannot be read or is not valid UTF-8.
-std::optional<QString> readText(const QString& path);
+// The most bytes a definition file is read with.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
+// The file's text, strict UTF-8, a leading byte-order mark dropped so that the front matter comes first.
+// Else why not: it is missing, no regular file, larger than kMaxFileBytes, unreadable or not UTF-8;
+// every reason but a missing file is logged once, with the path.
+std::variant<QString, FileReadError> readText(const QString& path);
 
 struct Parsed {
     YamlDocument frontmatter;
@@ -26,8 +32,8 @@ struct Parsed {
 
 // The front matter read as a YAML mapping with text keys, and the body (as Frontmatter::split() gives
 // it). Nothing when the text has no front matter, when it is not valid YAML (logged after
-// `yamlFailurePrefix`) or when its top level is not such a mapping.
-std::optional<Parsed> parse(const QString& text, const QString& yamlFailurePrefix);
+// `yamlFailurePrefix`, with `filePath` when the text has one) or when its top level is not such a mapping.
+std::optional<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix);
 
 // The front matter lines of a tools list under `key`: one line of the items joined by ", " when reading
 // it back (AgentConfigService::parseToolsList()) gives the same items; otherwise (an item with a comma

@@ -1,9 +1,9 @@
 #include "GuardedFile.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log)
     : m_path(std::move(path)), m_decodes(std::move(decodes)), m_log(log)
@@ -13,14 +13,13 @@ GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log)
 std::optional<QByteArray> GuardedFile::read(QString* error) const
 {
     error->clear();
-    if (!QFileInfo::exists(m_path))
-        return std::nullopt;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    auto bytes = RegularFile::read(m_path, kMaxBytes);
+    if (const auto* refused = std::get_if<FileReadError>(&bytes)) {
+        if (refused->reason != FileReadError::Reason::Missing)
+            *error = refused->message();
         return std::nullopt;
     }
-    return file.readAll();
+    return std::get<QByteArray>(std::move(bytes));
 }
 
 bool GuardedFile::replace(const QByteArray& bytes, QString* error) const

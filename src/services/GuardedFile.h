@@ -15,6 +15,8 @@
 class GuardedFile {
 public:
     using Decodes = std::function<bool(const QByteArray&)>;
+    // A larger file, or one that is no regular file, is not read (and kept aside before a replace).
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
     // `log` prints the line that tells where a file was kept.
     GuardedFile(QString path, Decodes decodes, const Logger& log);

@@ -18,6 +18,8 @@
 // not lost.
 class PresetListFile {
 public:
+    static constexpr qint64 kMaxBytes = GuardedFile::kMaxBytes;
+
     // `log` prints the console lines, under the name of the owning service.
     PresetListFile(QString path, const Logger& log);
 

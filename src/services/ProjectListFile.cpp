@@ -3,10 +3,10 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
 #include "Logger.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -23,20 +23,35 @@ QString ProjectListFile::defaultPath()
 
 ProjectListFile::LoadResult ProjectListFile::load() const
 {
-    LoadResult result;
-    if (!QFileInfo::exists(m_path))
-        return result;
-    QFile file(m_path);
-    std::optional<QList<Project>> projects;
-    if (file.open(QIODevice::ReadOnly))
-        projects = Project::decodeList(file.readAll(), &result.skipped);
-    if (!projects) {
+    const LoadResult result = read();
+    if (result.refusal)
+        kLog.warning(QStringLiteral("%1; no projects were loaded from it, and it is left as it is").arg(result.refusal->message()));
+    else if (result.state == State::Unreadable)
         kLog.warning(QStringLiteral("Could not read %1; no projects were loaded from it").arg(m_path));
+    if (result.skipped > 0)
+        kLog.warning(QStringLiteral("Skipped %1 unreadable entries of %2").arg(result.skipped).arg(m_path));
+    return result;
+}
+
+ProjectListFile::LoadResult ProjectListFile::read() const
+{
+    LoadResult result;
+    auto bytes = RegularFile::read(m_path, kMaxBytes);
+    if (const auto* error = std::get_if<FileReadError>(&bytes)) {
+        if (error->reason == FileReadError::Reason::Missing)
+            return result;
+        if (error->isRefusal()) {
+            result.state = State::Refused;
+            result.refusal = *error;
+            return result;
+        }
+    }
+    const auto* content = std::get_if<QByteArray>(&bytes);
+    const std::optional<QList<Project>> projects = content ? Project::decodeList(*content, &result.skipped) : std::nullopt;
+    if (!projects) {
         result.state = State::Unreadable;
         return result;
     }
-    if (result.skipped > 0)
-        kLog.warning(QStringLiteral("Skipped %1 unreadable entries of %2").arg(result.skipped).arg(m_path));
     result.projects = *projects;
     result.state = State::Read;
     return result;
@@ -44,7 +59,9 @@ ProjectListFile::LoadResult ProjectListFile::load() const
 
 std::optional<QString> ProjectListFile::save(const QList<Project>& projects) const
 {
-    const LoadResult current = load();
+    const LoadResult current = read();
+    if (current.refusal)
+        return QStringLiteral("%1, so the project list was not saved. Move it away, then try again.").arg(current.refusal->message());
     if (current.state == State::Unreadable || current.skipped > 0) {
         const QString aside = m_path + QStringLiteral(".unreadable-")
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));

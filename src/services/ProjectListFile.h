@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileReadError.h"
 #include "Project.h"
 
 #include <QList>
@@ -9,14 +10,19 @@
 
 // The file of registered projects. Reading skips entries that do not decode; writing never destroys
 // what could not be read: such a file is first kept beside the list under a ".unreadable-<time>" name.
+// What is not a regular file, or is larger than kMaxBytes, is not read and never replaced.
 class ProjectListFile {
 public:
-    enum class State { Missing, Read, Unreadable };
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
+    enum class State { Missing, Read, Unreadable, Refused };
     struct LoadResult {
         QList<Project> projects;
         State state = State::Missing;
         // Entries of the file that were left out because they did not decode.
         int skipped = 0;
+        // Why a Refused file was not read.
+        std::optional<FileReadError> refusal;
     };
 
     explicit ProjectListFile(QString path = defaultPath());
@@ -25,10 +31,13 @@ public:
     static QString defaultPath();
 
     QString path() const { return m_path; }
+    // Logs a file it could not read, with its path.
     LoadResult load() const;
     // Nothing on success, else the reason the list was not written.
     [[nodiscard]] std::optional<QString> save(const QList<Project>& projects) const;
 
 private:
+    LoadResult read() const;
+
     QString m_path;
 };

@@ -30,8 +30,9 @@ public:
 
     explicit ScheduleManager(QObject* parent = nullptr);
 
-    // `schedule_history.json` in the app support folder.
+    // `schedule_history.json` in the app support folder, read only up to this size.
     static QString historyPath();
+    static constexpr qint64 kMaxHistoryBytes = 16 * 1024 * 1024;
 
     // Reads the user's schedules and then each project's, replacing the schedules.
     void loadSchedules(const QStringList& projectPaths);

@@ -1,5 +1,6 @@
 #include "SessionControlPrompt.h"
 
+#include "DefinitionFile.h"
 #include "Logger.h"
 #include "Utf8Text.h"
 
@@ -125,8 +126,10 @@ void removeLegacySkills()
         const QString skillName = QString::fromLatin1(name);
         const QString folder = QDir::homePath() + QStringLiteral("/.claude/skills/") + skillName;
         const QString file = folder + QStringLiteral("/SKILL.md");
-        const auto text = Utf8Text::readFile(file);
-        // Only the file an older version wrote goes; a user's own skill of that name stays.
+        const auto read = Utf8Text::readFile(file, DefinitionFile::kMaxFileBytes);
+        const auto* text = std::get_if<QString>(&read);
+        // Only the file an older version wrote goes; a user's own skill of that name stays. The skill
+        // loaders report a file that cannot be read.
         if (!text || !text->startsWith(QStringLiteral("---\nname: ") + skillName + QLatin1Char('\n'))
             || !text->contains(QLatin1String("$BRINDLOW_CLI")))
             continue;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <atomic>
@@ -532,7 +533,14 @@ bool SessionControlServer::isListening() const
 
 void SessionControlServer::answer(std::uint64_t connectionId, const SessionControlRequest& request)
 {
-    const SessionControlResponse response =
-        onRequest ? onRequest(request) : SessionControlResponse::failure("Brindlow is not ready");
-    m_worker->deliver(connectionId, framedLine(response));
+    if (!onRequest) {
+        m_worker->deliver(connectionId, framedLine(SessionControlResponse::failure("Brindlow is not ready")));
+        return;
+    }
+    QPointer<SessionControlServer> server(this);
+    onRequest(request, [server, connectionId](const SessionControlResponse& response) {
+        // The worker drops an answer for a connection that has had one already.
+        if (server)
+            server->m_worker->deliver(connectionId, framedLine(response));
+    });
 }

@@ -47,9 +47,14 @@ public:
     // has put its own socket there since.
     ~SessionControlServer() override;
 
-    // Called on the GUI thread with each request. Until it is set, requests are answered
-    // "Brindlow is not ready".
-    std::function<SessionControlResponse(const SessionControlRequest&)> onRequest;
+    // Sends the answer to one request; the first call counts, later ones do nothing. Safe to keep after
+    // the server has gone.
+    using Reply = std::function<void(const SessionControlResponse&)>;
+
+    // Called on the GUI thread with each request and its reply, to be called on the GUI thread at once
+    // or when work started for the request has finished; the connection waits for it meanwhile. Until
+    // it is set, requests are answered "Brindlow is not ready".
+    std::function<void(const SessionControlRequest&, Reply)> onRequest;
 
     const QString& socketPath() const { return m_socketPath; }
 

@@ -143,9 +143,10 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
         if (!QFileInfo::exists(file))
             continue;
         const auto text = DefinitionFile::readText(file);
-        if (!text)
+        const auto* read = std::get_if<QString>(&text);
+        if (!read)
             continue;
-        if (auto skill = parseSkillContent(*text, file, scope))
+        if (auto skill = parseSkillContent(*read, file, scope))
             skills.append(*skill);
     }
     return skills;
@@ -154,7 +155,7 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
 std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
                                                            AgentScope scope) const
 {
-    const auto parsed = DefinitionFile::parse(text, QStringLiteral("Failed to parse skill YAML frontmatter: "));
+    const auto parsed = DefinitionFile::parse(text, filePath, QStringLiteral("Failed to parse skill YAML frontmatter: "));
     if (!parsed || parsed->frontmatter.root.entries().empty())
         return std::nullopt;
     const YamlDocument& document = parsed->frontmatter;

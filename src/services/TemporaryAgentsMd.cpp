@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
 #include "Logger.h"
+#include "RegularFile.h"
 #include "Utf8Text.h"
 
 #include <QCryptographicHash>
@@ -38,12 +39,19 @@ QString recordPath(const QString& agentsMdPath)
         + QStringLiteral(".json");
 }
 
+// AGENTS.md files larger than this are left alone.
+constexpr qint64 kMaxAgentsMdBytes = 4 * 1024 * 1024;
+// A record holds the project's text and two whole texts of such a file as JSON, where escapes may make
+// each character six.
+constexpr qint64 kMaxRecordBytes = 3 * 6 * kMaxAgentsMdBytes + 4096;
+
 std::optional<WrittenRecord> readRecord(const QString& agentsMdPath)
 {
-    QFile file(recordPath(agentsMdPath));
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(recordPath(agentsMdPath), kMaxRecordBytes);
+    const auto* content = std::get_if<QByteArray>(&bytes);
+    if (!content)
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject object = QJsonDocument::fromJson(*content).object();
     const QJsonValue texts = object.value(QStringLiteral("texts"));
     if (!texts.isArray())
         return std::nullopt;
@@ -133,23 +141,23 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
 
     std::optional<QString> projectText;
     std::optional<QString> markedText;
-    const QFileInfo existing(path);
-    if (existing.exists() || existing.isSymLink()) {
-        QFile file(path);
-        const bool readable = file.open(QIODevice::ReadOnly);
-        const std::optional<QString> text = readable ? Utf8Text::decode(file.readAll()) : std::nullopt;
-        if (!text && !(existing.isSymLink() && !existing.exists())) {
-            log.warning(QStringLiteral("AGENTS.md in %1 is not readable UTF-8 text; left unchanged and the session "
-                                       "starts without its agent prompt")
-                            .arg(workingDirectory));
-            return Outcome::LeftUnreadableFile;
-        }
-        if (text && text->startsWith(marker())) {
-            markedText = *text;
-            projectText = projectTextOfMarkedFile(*text, readRecord(path));
-        } else if (text) {
-            projectText = *text;
-        }
+    // A link that leads nowhere reads as missing and is replaced like no file at all.
+    const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
+    const auto* existingBytes = std::get_if<QByteArray>(&existing);
+    const std::optional<QString> text = existingBytes ? Utf8Text::decode(*existingBytes) : std::nullopt;
+    const auto* refusal = std::get_if<FileReadError>(&existing);
+    if (!text && !(refusal && refusal->reason == FileReadError::Reason::Missing)) {
+        const QString reason = refusal ? refusal->reasonText() : QStringLiteral("it is not UTF-8 text");
+        log.warning(QStringLiteral("%1 was not read (%2); left unchanged and the session starts without its "
+                                   "agent prompt")
+                        .arg(path, reason));
+        return Outcome::LeftUnreadableFile;
+    }
+    if (text && text->startsWith(marker())) {
+        markedText = *text;
+        projectText = projectTextOfMarkedFile(*text, readRecord(path));
+    } else if (text) {
+        projectText = *text;
     }
 
     const QString finalText = projectText ? newText + kSeparator + *projectText : newText;

@@ -1,10 +1,10 @@
 #include "TranscriptLocator.h"
 
 #include "Logger.h"
+#include "RegularFile.h"
 #include "ResumeIdentifier.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -152,13 +152,13 @@ std::optional<QString> TranscriptLocator::latestClaudeModel(const QString& resum
     if (!ResumeIdentifier::isValid(resumeId))
         return std::nullopt;
     for (const QString& folder : claudeProjectFolders(workingDirectory)) {
-        QFile file(folder + QLatin1Char('/') + resumeId + QStringLiteral(".jsonl"));
-        if (!file.open(QIODevice::ReadOnly))
+        const auto read = RegularFile::readTail(folder + QLatin1Char('/') + resumeId + QStringLiteral(".jsonl"), kModelReadBytes);
+        if (const auto* error = std::get_if<FileReadError>(&read)) {
+            if (error->reason != FileReadError::Reason::Missing)
+                Logger(QStringLiteral("TranscriptLocator")).warning(error->message());
             continue;
-        const qint64 size = file.size();
-        file.seek(qMax<qint64>(0, size - kModelReadBytes));
-        const QByteArray tail = file.readAll();
-        const QList<QByteArray> lines = tail.split('\n');
+        }
+        const QList<QByteArray> lines = std::get<QByteArray>(read).split('\n');
         for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
             if (!line->contains("\"assistant\""))
                 continue;

@@ -13,6 +13,7 @@
 #include "GitService.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractor.h"
+#include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "ScheduleManager.h"
 #include "SessionControlServer.h"

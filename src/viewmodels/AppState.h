@@ -9,6 +9,7 @@
 #include "CreationSession.h"
 #include "EditorOption.h"
 #include "FileNode.h"
+#include "FileReadError.h"
 #include "GitBranch.h"
 #include "GitChangedFile.h"
 #include "GitStatus.h"
@@ -57,6 +58,7 @@ class FileWatcherService;
 class GitService;
 class MemoryDatabaseManager;
 class MemoryExtractor;
+class OpenFileReader;
 class OpenFileWatcherService;
 class ScheduleManager;
 class SessionControlServer;
@@ -378,13 +380,18 @@ public:
     // typing into it, to read that file; then shows the target.
     void shareContext(const QUuid& from, const QUuid& to);
 
+    // What became of a request to show a file, once it is settled: nothing when its tab is shown, else
+    // why nothing opened.
+    using FileOpenDone = std::function<void(const std::optional<FileReadError>&)>;
+
     // Files beside a session.
     // The path as written in a session's terminal, made absolute ("~" is the home folder, a relative
     // path is taken in the session's working folder), when something exists there.
     std::optional<QString> resolveLocalPath(const QString& path, const QUuid& sessionId) const;
     // Shows the file in the pane beside the session's pane (splitting the editor when needed), while
-    // the session's pane stays active. A text file that cannot be read as UTF-8 opens nothing.
-    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId);
+    // the session's pane stays active. A new tab's file is read off the GUI thread (OpenFileReader) and
+    // the tab opens when it has been read; see openFile() for what opens nothing.
+    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId, FileOpenDone done = {});
     // A link clicked in the session's terminal: a file URL or a local path (with an optional line and
     // column) opens beside the session, a folder in the desktop's file manager. False for anything
     // else, which the terminal then leaves to the desktop.
@@ -437,10 +444,11 @@ public:
     void moveShellPreset(const QUuid& fromId, const QUuid& toId);
 
     // Open files and the file tree.
-    // Focuses the tab of the URL in its own pane (which becomes active), or opens a new tab in the active
-    // pane. A text file that cannot be read as UTF-8 opens nothing; the caller sees the outcome in
-    // openFiles().
-    void openFile(const QUrl& url);
+    // Focuses the tab of the URL in its own pane (which becomes active), or reads the file off the GUI
+    // thread (OpenFileReader) and then opens a new tab in the active pane. A text file that cannot be read
+    // as UTF-8 opens nothing; nor does what is no regular file or is too large, for which, when there is
+    // no `done` to hear it, the error message says why.
+    void openFile(const QUrl& url, FileOpenDone done = {});
     // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
     // mark; anything else leaves the tab as it was. Nothing for an unknown id.
     void reloadFileFromDisk(const QUuid& fileId);
@@ -464,8 +472,10 @@ public:
     // Rebuilds the file tree of the workspace scope, debounced: calls within a short moment rebuild once.
     void loadFileTree();
 
-    // The control channel: one request from an agent's helper tool, answered without alerts.
-    SessionControlResponse handleSessionControlRequest(const SessionControlRequest& request);
+    // The control channel: one request from an agent's helper tool, answered without alerts through
+    // `reply`, at once or (for a file to read) once the work is done.
+    void handleSessionControlRequest(const SessionControlRequest& request,
+                                     const std::function<void(const SessionControlResponse&)>& reply);
     // Handoff prompts of split sessions that have not yet first waited for input, by session id.
     const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
 
@@ -501,6 +511,7 @@ public:
     AgentConfigService& configService() const { return *m_configService; }
     FileWatcherService& fileWatcher() const { return *m_fileWatcher; }
     OpenFileWatcherService& openFileWatcher() const { return *m_openFileWatcher; }
+    OpenFileReader& openFileReader() const { return *m_openFileReader; }
     AgentMemoryService& memoryService() const { return *m_memoryService; }
     MemoryDatabaseManager& memoryDatabaseManager() const { return *m_memoryDatabaseManager; }
     MemoryExtractor& memoryExtractor() const { return *m_memoryExtractor; }
@@ -605,6 +616,16 @@ private:
     void reloadShellPresetsFromFile();
 
     // Files.
+    // Selects the URL's tab in its own pane, which becomes active; false when no tab shows the URL.
+    bool focusOpenFile(const QUrl& url);
+    // Appends a tab of a file just read to `pane` and watches a text tab's file; the tab's id.
+    QUuid appendOpenFile(const QUrl& url, FileKind kind, const QString& content, PaneID pane, FileViewMode mode);
+    // The secondary pane, showing the file editor, when there is none yet.
+    void ensureSecondaryPaneForFiles();
+    // Selects the tab in `targetPane` with the file editor shown, and makes `sourcePane` active.
+    void showFileBeside(const QUuid& fileId, PaneID targetPane, PaneID sourcePane);
+    // Tells `done` why a file did not open or, without one, shows a refusal in the error message.
+    void settleFailedFileOpen(const FileReadError& error, const FileOpenDone& done);
     void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
     std::shared_ptr<FileNode> keyboardCreationParentNode() const;
     // The folder the file tree lists: the project's for a single project, else the home folder.
@@ -645,8 +666,10 @@ private:
 
     // Control channel.
     void setupSessionControlServer();
-    SessionControlResponse handleOpenFileRequest(const SessionControlRequest& request);
-    SessionControlResponse handlePreviewRequest(const SessionControlRequest& request);
+    void handleOpenFileRequest(const SessionControlRequest& request,
+                               const std::function<void(const SessionControlResponse&)>& reply);
+    void handlePreviewRequest(const SessionControlRequest& request,
+                              const std::function<void(const SessionControlResponse&)>& reply);
     SessionControlResponse handleStatusHookRequest(const SessionControlRequest& request);
     SessionControlResponse handleAddProjectRequest(const SessionControlRequest& request);
     SessionControlResponse handleSessionSplitRequest(const SessionControlRequest& request);
@@ -720,6 +743,7 @@ private:
     std::unique_ptr<SkillConfigService> m_skillConfigService;
     std::unique_ptr<FileWatcherService> m_fileWatcher;
     std::unique_ptr<OpenFileWatcherService> m_openFileWatcher;
+    std::unique_ptr<OpenFileReader> m_openFileReader;
     // Shared with the background memory sync, which may outlive the store.
     std::shared_ptr<AgentMemoryService> m_memoryService;
     std::shared_ptr<MemoryDatabaseManager> m_memoryDatabaseManager;

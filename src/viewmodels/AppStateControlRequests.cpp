@@ -34,60 +34,79 @@ QUrl fileUrl(const QString& path)
 void AppState::setupSessionControlServer()
 {
     QPointer<AppState> store(this);
-    m_sessionControlServer->onRequest = [store](const SessionControlRequest& request) {
-        if (!store)
-            return SessionControlResponse::failure("Brindlow is shutting down");
-        return store->handleSessionControlRequest(request);
+    m_sessionControlServer->onRequest = [store](const SessionControlRequest& request,
+                                                const SessionControlServer::Reply& reply) {
+        if (!store) {
+            reply(SessionControlResponse::failure("Brindlow is shutting down"));
+            return;
+        }
+        store->handleSessionControlRequest(request, reply);
     };
     m_sessionControlServer->start();
 }
 
-SessionControlResponse AppState::handleSessionControlRequest(const SessionControlRequest& request)
+void AppState::handleSessionControlRequest(const SessionControlRequest& request,
+                                           const std::function<void(const SessionControlResponse&)>& reply)
 {
     if (request.command == "split")
-        return handleSessionSplitRequest(request);
-    if (request.command == "open")
-        return handleOpenFileRequest(request);
-    if (request.command == "preview")
-        return handlePreviewRequest(request);
-    if (request.command == "status")
-        return handleStatusHookRequest(request);
-    if (request.command == "add-project")
-        return handleAddProjectRequest(request);
-    return SessionControlResponse::failure("unknown command '" + request.command + "'");
+        reply(handleSessionSplitRequest(request));
+    else if (request.command == "open")
+        handleOpenFileRequest(request, reply);
+    else if (request.command == "preview")
+        handlePreviewRequest(request, reply);
+    else if (request.command == "status")
+        reply(handleStatusHookRequest(request));
+    else if (request.command == "add-project")
+        reply(handleAddProjectRequest(request));
+    else
+        reply(SessionControlResponse::failure("unknown command '" + request.command + "'"));
 }
 
-SessionControlResponse AppState::handleOpenFileRequest(const SessionControlRequest& request)
+void AppState::handleOpenFileRequest(const SessionControlRequest& request,
+                                     const std::function<void(const SessionControlResponse&)>& reply)
 {
     const QString path = text(request.path);
     if (path.isEmpty())
-        return failure(QStringLiteral("a file path is required"));
+        return reply(failure(QStringLiteral("a file path is required")));
     const QFileInfo info(path);
     if (!info.exists())
-        return failure(QStringLiteral("file not found: ") + path);
+        return reply(failure(QStringLiteral("file not found: ") + path));
     if (info.isDir())
-        return failure(QStringLiteral("path is a directory, not a file: ") + path);
-    const QUrl url = fileUrl(path);
+        return reply(failure(QStringLiteral("path is a directory, not a file: ") + path));
+    const FileOpenDone done = [reply, path](const std::optional<FileReadError>& error) {
+        if (!error)
+            reply(SessionControlResponse::success());
+        else if (error->reason == FileReadError::Reason::NotUtf8)
+            reply(failure(QStringLiteral("cannot display this file (not UTF-8 text or previewable media): ") + path));
+        else if (error->reason == FileReadError::Reason::Missing)
+            reply(failure(QStringLiteral("file not found: ") + path));
+        else
+            reply(failure(error->message()));
+    };
     if (request.beside.value_or(false))
-        openFileBesideSession(url, sessionIdOf(request));
+        openFileBesideSession(fileUrl(path), sessionIdOf(request), done);
     else
-        openFile(url);
-    for (const OpenFile& file : m_openFiles) {
-        if (file.url == url)
-            return SessionControlResponse::success();
-    }
-    return failure(QStringLiteral("cannot display this file (not UTF-8 text or previewable media): ") + path);
+        openFile(fileUrl(path), done);
 }
 
-SessionControlResponse AppState::handlePreviewRequest(const SessionControlRequest& request)
+void AppState::handlePreviewRequest(const SessionControlRequest& request,
+                                    const std::function<void(const SessionControlResponse&)>& reply)
 {
     // The agent tool's hook sends this after each write; whether anything could be shown is not its
-    // concern, so only a missing file is a failure.
+    // concern, so only a missing file, or one that was refused rather than read, is a failure. A folder
+    // shows nothing, as a binary file does.
     const QString path = text(request.path);
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return failure(QStringLiteral("file not found"));
-    openFileBesideSession(fileUrl(path), sessionIdOf(request));
-    return SessionControlResponse::success();
+        return reply(failure(QStringLiteral("file not found")));
+    const bool folder = QFileInfo(path).isDir();
+    openFileBesideSession(fileUrl(path), sessionIdOf(request), [reply, folder](const std::optional<FileReadError>& error) {
+        if (error && error->reason == FileReadError::Reason::Missing)
+            reply(failure(QStringLiteral("file not found")));
+        else if (error && error->isRefusal() && !folder)
+            reply(failure(error->message()));
+        else
+            reply(SessionControlResponse::success());
+    });
 }
 
 SessionControlResponse AppState::handleStatusHookRequest(const SessionControlRequest& request)

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Utf8Text.h"
+#include "OpenFileReader.h"
 
 #include <QDir>
 
@@ -33,7 +34,8 @@ void AppState::reloadFileFromDisk(const QUuid& fileId)
     for (int index = 0; index < m_openFiles.size(); ++index) {
         if (m_openFiles[index].id != fileId)
             continue;
-        const std::optional<QString> text = Utf8Text::readFile(m_openFiles[index].url.toLocalFile());
+        const auto content = OpenFileReader::read(m_openFiles[index].url.toLocalFile(), FileKind::Text);
+        const auto* text = std::get_if<QString>(&content);
         if (!text)
             return;
         QList<OpenFile> files = m_openFiles;

@@ -1,51 +1,76 @@
 #include "AppState.h"
 
+#include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
-#include "Utf8Text.h"
 
 #include <QFileInfo>
 
-namespace {
-
-// The tab's text, or nothing when a text file cannot be read as UTF-8; media tabs hold no text.
-std::optional<QString> tabContent(const QUrl& url, FileKind kind)
+void AppState::openFile(const QUrl& url, FileOpenDone done)
 {
-    if (kind != FileKind::Text)
-        return QString();
-    return Utf8Text::readFile(url.toLocalFile());
+    if (focusOpenFile(url)) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    const FileKind kind = fileKindFromExtension(QFileInfo(url.path()).suffix());
+    m_openFileReader->readLater(url.toLocalFile(), kind, [this, url, kind, done](const OpenFileReader::Content& content) {
+        if (const auto* error = std::get_if<FileReadError>(&content)) {
+            settleFailedFileOpen(*error, done);
+            return;
+        }
+        // Another request may have opened the file while it was read: its tab is the one to show.
+        if (!focusOpenFile(url)) {
+            const QUuid fileId = appendOpenFile(url, kind, std::get<QString>(content), m_activePaneId, FileViewMode::Source);
+            updatePane(m_activePaneId, [&fileId](PaneState& pane) {
+                pane.selectedFileId = fileId;
+                pane.centerPane = CenterPane::FileEditor;
+            });
+        }
+        if (done)
+            done(std::nullopt);
+    });
 }
 
-}  // namespace
-
-void AppState::openFile(const QUrl& url)
+bool AppState::focusOpenFile(const QUrl& url)
 {
     for (const OpenFile& file : m_openFiles) {
         if (file.url != url)
             continue;
         const PaneID owner = file.paneId;
-        updatePane(owner, [&file](PaneState& pane) {
-            pane.selectedFileId = file.id;
+        const QUuid fileId = file.id;
+        updatePane(owner, [&fileId](PaneState& pane) {
+            pane.selectedFileId = fileId;
             pane.centerPane = CenterPane::FileEditor;
         });
         setActivePaneId(owner);
-        return;
+        return true;
     }
-    const FileKind kind = fileKindFromExtension(QFileInfo(url.path()).suffix());
-    const std::optional<QString> content = tabContent(url, kind);
-    if (!content)
-        return;
+    return false;
+}
+
+QUuid AppState::appendOpenFile(const QUrl& url, FileKind kind, const QString& content, PaneID pane, FileViewMode mode)
+{
     OpenFile file;
     file.url = url;
     file.kind = kind;
-    file.content = *content;
-    file.paneId = m_activePaneId;
+    file.content = content;
+    file.paneId = pane;
+    file.viewMode = mode;
     QList<OpenFile> files = m_openFiles;
     files.append(file);
     setOpenFiles(files);
-    updatePane(m_activePaneId, [&file](PaneState& pane) {
-        pane.selectedFileId = file.id;
-        pane.centerPane = CenterPane::FileEditor;
-    });
     if (kind == FileKind::Text)
         m_openFileWatcher->watch(file.id, url.toLocalFile());
+    return file.id;
+}
+
+void AppState::settleFailedFileOpen(const FileReadError& error, const FileOpenDone& done)
+{
+    if (done) {
+        done(error);
+        return;
+    }
+    // Text that is not UTF-8 or a file gone meanwhile opens nothing without a word, as it always has.
+    if (error.isRefusal())
+        setErrorMessage(error.message() + QLatin1Char('.'));
 }

@@ -4,8 +4,8 @@
 #include "AgentMemoryService.h"
 #include "AgentProcessManager.h"
 #include "MemoryDatabaseManager.h"
+#include "DefinitionFile.h"
 #include "SessionHistoryService.h"
-#include "Utf8Text.h"
 
 #include <QDir>
 
@@ -193,7 +193,8 @@ std::optional<Agent> AppState::resolveAgentForRecord(const SessionRecord& record
     }
     if (!filePath)
         return std::nullopt;
-    const std::optional<QString> text = Utf8Text::readFile(*filePath);
+    const auto read = DefinitionFile::readText(*filePath);
+    const auto* text = std::get_if<QString>(&read);
     if (!text)
         return std::nullopt;
     const AgentScope scope = SessionRecord::deriveProjectPath(filePath) ? AgentScope::Project : AgentScope::User;

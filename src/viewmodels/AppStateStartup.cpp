@@ -15,7 +15,9 @@
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractor.h"
+#include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "RegularFile.h"
 #include "ScheduleManager.h"
 #include "SessionControlPrompt.h"
 #include "SessionControlServer.h"
@@ -28,7 +30,6 @@
 #include "UuidText.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QtConcurrent>
 
 namespace {
@@ -43,6 +44,7 @@ constexpr qint64 kPendingExtractionWindowSeconds = 86400;
 
 const Logger kMemoryLog(QStringLiteral("Memory"));
 const Logger kResumeLog(QStringLiteral("ResumeID"));
+const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
 }  // namespace
 
@@ -62,6 +64,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     m_skillConfigService = std::make_unique<SkillConfigService>();
     m_fileWatcher = std::make_unique<FileWatcherService>(kDefinitionWatchDebounceMilliseconds);
     m_openFileWatcher = std::make_unique<OpenFileWatcherService>(kDefinitionWatchDebounceMilliseconds);
+    m_openFileReader = std::make_unique<OpenFileReader>();
     m_memoryService = std::make_shared<AgentMemoryService>();
     m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
     m_scheduleManager = std::make_unique<ScheduleManager>();
@@ -177,10 +180,12 @@ void AppState::setupScheduleManager()
     };
     m_scheduleManager->loadSchedules(projectPaths);
 
-    QFile history(ScheduleManager::historyPath());
-    if (history.open(QIODevice::ReadOnly)) {
-        if (const auto executions = ScheduleExecution::decodeList(history.readAll()))
+    const auto history = RegularFile::read(ScheduleManager::historyPath(), ScheduleManager::kMaxHistoryBytes);
+    if (const auto* bytes = std::get_if<QByteArray>(&history)) {
+        if (const auto executions = ScheduleExecution::decodeList(*bytes))
             m_scheduleManager->setExecutionHistory(*executions);
+    } else if (const FileReadError& error = std::get<FileReadError>(history); error.reason != FileReadError::Reason::Missing) {
+        kScheduleLog.warning(error.message());
     }
     m_scheduleManager->startCheckTimer();
     QTimer::singleShot(kScheduleCatchUpDelayMilliseconds, this,

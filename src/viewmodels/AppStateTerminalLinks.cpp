@@ -1,7 +1,7 @@
 #include "AppState.h"
 
+#include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
-#include "Utf8Text.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -36,26 +36,14 @@ std::optional<QString> AppState::resolveLocalPath(const QString& path, const QUu
     return std::nullopt;
 }
 
-void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId)
+void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId, FileOpenDone done)
 {
     const std::optional<PaneID> sessionPane = sessionId ? paneOwningSession(*sessionId) : std::nullopt;
     const PaneID sourcePane = sessionPane.value_or(m_activePaneId);
     const PaneID targetPane = sourcePane == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
     const QString path = url.toLocalFile();
     const FileKind kind = fileKindFromExtension(QFileInfo(path).suffix());
-    if (!m_secondaryPane) {
-        PaneState secondary(PaneID::Secondary);
-        secondary.centerPane = CenterPane::FileEditor;
-        setSecondaryPane(secondary);
-    }
-    const auto showInTarget = [this, targetPane, sourcePane](const QUuid& fileId) {
-        updatePane(targetPane, [&fileId](PaneState& pane) {
-            pane.selectedFileId = fileId;
-            pane.centerPane = CenterPane::FileEditor;
-        });
-        if (m_activePaneId != sourcePane)
-            setActivePaneId(sourcePane);
-    };
+    ensureSecondaryPaneForFiles();
 
     for (const OpenFile& file : m_openFiles) {
         if (file.url != url)
@@ -73,7 +61,9 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
                 }
                 setOpenFiles(files);
             }
-            showInTarget(fileId);
+            showFileBeside(fileId, targetPane, sourcePane);
+            if (done)
+                done(std::nullopt);
             return;
         }
         // A media tab is opened afresh beside the session.
@@ -88,23 +78,48 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
         break;
     }
 
-    OpenFile opened;
-    opened.url = url;
-    opened.kind = kind;
-    opened.paneId = targetPane;
-    opened.viewMode = isHtml(path) ? FileViewMode::Preview : FileViewMode::Source;
-    if (kind == FileKind::Text) {
-        const std::optional<QString> text = Utf8Text::readFile(path);
-        if (!text)
+    m_openFileReader->readLater(path, kind, [=, this](const OpenFileReader::Content& content) {
+        if (const auto* error = std::get_if<FileReadError>(&content)) {
+            settleFailedFileOpen(*error, done);
             return;
-        opened.content = *text;
-    }
-    QList<OpenFile> files = m_openFiles;
-    files.append(opened);
-    setOpenFiles(files);
-    if (kind == FileKind::Text)
-        m_openFileWatcher->watch(opened.id, path);
-    showInTarget(opened.id);
+        }
+        // The split may have been closed while the file was read.
+        ensureSecondaryPaneForFiles();
+        QUuid fileId;
+        for (const OpenFile& open : m_openFiles) {
+            // Another request may have opened the file meanwhile: its tab is the one to show.
+            if (open.url == url)
+                fileId = open.id;
+        }
+        if (fileId.isNull()) {
+            const FileViewMode mode = isHtml(path) ? FileViewMode::Preview : FileViewMode::Source;
+            fileId = appendOpenFile(url, kind, std::get<QString>(content), targetPane, mode);
+        } else {
+            moveOpenFile(fileId, targetPane);
+        }
+        showFileBeside(fileId, targetPane, sourcePane);
+        if (done)
+            done(std::nullopt);
+    });
+}
+
+void AppState::ensureSecondaryPaneForFiles()
+{
+    if (m_secondaryPane)
+        return;
+    PaneState secondary(PaneID::Secondary);
+    secondary.centerPane = CenterPane::FileEditor;
+    setSecondaryPane(secondary);
+}
+
+void AppState::showFileBeside(const QUuid& fileId, PaneID targetPane, PaneID sourcePane)
+{
+    updatePane(targetPane, [&fileId](PaneState& pane) {
+        pane.selectedFileId = fileId;
+        pane.centerPane = CenterPane::FileEditor;
+    });
+    if (m_activePaneId != sourcePane)
+        setActivePaneId(sourcePane);
 }
 
 bool AppState::openTerminalLink(const QString& link, const QUuid& sessionId)

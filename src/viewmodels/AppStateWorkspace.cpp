@@ -3,12 +3,12 @@
 #include "FileTreeService.h"
 #include "FileWatcherService.h"
 #include "GitService.h"
+#include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
-#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -270,8 +270,10 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
         if (file.kind != FileKind::Text)
             return;
         // Text that is no longer valid UTF-8 is not taken: patched with replacement characters, the
-        // next save would write them over the file's real bytes.
-        const std::optional<QString> text = Utf8Text::readFile(file.url.toLocalFile());
+        // next save would write them over the file's real bytes. Nor is a file grown past the reader's
+        // limit or replaced by something that is no regular file.
+        const auto content = OpenFileReader::read(file.url.toLocalFile(), FileKind::Text);
+        const auto* text = std::get_if<QString>(&content);
         if (!text)
             return;
         file.content = *text;

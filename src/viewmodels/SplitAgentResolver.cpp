@@ -1,8 +1,8 @@
 #include "SplitAgentResolver.h"
 
 #include "AgentConfigService.h"
+#include "DefinitionFile.h"
 #include "Project.h"
-#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +41,10 @@ std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QStri
                                           "folder, so move it into <project>/.claude/agents or pass an agent's name")
                                .arg(name));
         }
-        const std::optional<Agent> parsed = parse(*agentFile);
+        std::optional<FileReadError> refusal;
+        const std::optional<Agent> parsed = parse(*agentFile, &refusal);
+        if (refusal)
+            return failure(refusal->message());
         if (!parsed)
             return failure(QStringLiteral("cannot parse agent file (missing YAML frontmatter?): ") + name);
         return preferLoaded(*parsed);
@@ -116,7 +119,8 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
     for (const QFileInfo& entry : entries) {
         if (entry.suffix() != QLatin1String("md") || entry.completeBaseName().isEmpty())
             continue;
-        const std::optional<QString> text = Utf8Text::readFile(entry.filePath());
+        const auto read = DefinitionFile::readText(entry.filePath());
+        const auto* text = std::get_if<QString>(&read);
         if (!text)
             continue;
         std::optional<Agent> parsed = AgentConfigService::parseAgentContent(*text, entry.filePath(), scope);
@@ -126,9 +130,12 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
     return std::nullopt;
 }
 
-std::optional<Agent> SplitAgentResolver::parse(const QString& filePath) const
+std::optional<Agent> SplitAgentResolver::parse(const QString& filePath, std::optional<FileReadError>* refusal) const
 {
-    const std::optional<QString> text = Utf8Text::readFile(filePath);
+    const auto read = DefinitionFile::readText(filePath);
+    if (const auto* error = std::get_if<FileReadError>(&read); error && error->isRefusal() && refusal)
+        *refusal = *error;
+    const auto* text = std::get_if<QString>(&read);
     if (!text)
         return std::nullopt;
     return AgentConfigService::parseAgentContent(*text, filePath, scopeOfFolder(QFileInfo(filePath).path()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent.h"
+#include "FileReadError.h"
 #include "SessionControlError.h"
 
 #include <QList>
@@ -19,10 +20,11 @@ public:
     // `catalogue` is read, never changed, and must outlive the resolver.
     explicit SplitAgentResolver(const QList<Agent>& catalogue);
 
-    // The agent, or the answer's failure text: "agent file not found: ...", "not an agent file: ...",
-    // "cannot parse agent file (missing YAML frontmatter?): ...", "agent '...' not found in ... or the
-    // Agents list" or "agent name '...' is ambiguous; pass the file path instead: ...". A path is taken
-    // only when it names an agent of the catalogue or a `.md` file in a `.claude/agents` folder.
+    // The agent, or the answer's failure text: "agent file not found: ...", "not an agent file: ...", the
+    // reader's refusal of a file that is no regular file or too large, "cannot parse agent file (missing
+    // YAML frontmatter?): ...", "agent '...' not found in ... or the Agents list" or "agent name '...' is
+    // ambiguous; pass the file path instead: ...". A path is taken only when it names an agent of the
+    // catalogue or a `.md` file in a `.claude/agents` folder.
     std::variant<Agent, SessionControlError> resolve(const QString& name, const QStringList& searchDirectories) const;
 
     // The catalogue's agent with the same definition file, else `agent`; a project agent without a
@@ -35,7 +37,9 @@ public:
 private:
     // The definition file to read for a requested path; nothing when the path names no agent file.
     std::optional<QString> agentFileAt(const QString& path) const;
-    std::optional<Agent> parse(const QString& filePath) const;
+    // The agent of the definition file; nothing when it cannot be read or parsed, with `refusal` (when
+    // given) set to why a file was refused unread.
+    std::optional<Agent> parse(const QString& filePath, std::optional<FileReadError>* refusal = nullptr) const;
     std::optional<Agent> findInFolder(const QString& name, const QString& folder) const;
 
     const QList<Agent>& m_catalogue;

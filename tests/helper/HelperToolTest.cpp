@@ -1,4 +1,6 @@
 #include "FakeControlServer.h"
+#include "NonRegularFile.h"
+#include "SessionControlProtocol.h"
 #include "TempHomeTest.h"
 
 #include <QDir>
@@ -149,6 +151,52 @@ TEST_F(HelperToolTest, SplitLeavesTheWorkingFolderToTheAppAndMakesAgentPathsAbso
     EXPECT_FALSE(request.title);
     EXPECT_EQ(request.agent, inProject(".claude/agents/x.md"));
     EXPECT_EQ(request.callerDirectory, m_workingDirectory.toStdString());
+}
+
+TEST_F(HelperToolTest, SplitReadsOnlyARegularPromptFileThatFitsInOneRequest)
+{
+    const std::size_t limit = SessionControlProtocol::kMaxRequestBytes;
+    const auto promptFile = [this](const QString& name, const QByteArray& content) {
+        QFile file(m_workingDirectory + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    std::vector<std::pair<QString, QString>> cases {
+        {QStringLiteral("/dev/zero"),
+         QStringLiteral("the prompt file /dev/zero is a character device, not a regular file; write the prompt to a "
+                        "regular file")},
+    };
+    for (const NonRegularFile kind : kNonRegularFiles) {
+        const QString path = m_workingDirectory + QStringLiteral("/prompt-%1").arg(int(kind));
+        ASSERT_TRUE(placeNonRegularFile(kind, path));
+        cases.push_back({path, QStringLiteral("the prompt file %1 is %2, not a regular file; write the prompt to a "
+                                              "regular file")
+                                   .arg(path, kindText(kind))});
+    }
+    const QString tooLarge = promptFile(QStringLiteral("large.md"), QByteArray(int(limit) + 1, 'p'));
+    cases.push_back({tooLarge, QStringLiteral("the prompt file %1 is %2 bytes, more than the %3 bytes that one request "
+                                              "to Brindlow can carry; shorten the prompt")
+                                   .arg(tooLarge)
+                                   .arg(limit + 1)
+                                   .arg(limit)});
+    // Each quotation mark takes two bytes in the request.
+    const QString quoted = promptFile(QStringLiteral("quoted.md"), QByteArray(int(limit) / 2 + 1, '"'));
+    cases.push_back({quoted, QStringLiteral("bytes, more than the %1 bytes that one request to Brindlow can carry; "
+                                            "shorten the prompt")
+                                 .arg(limit)});
+
+    for (const auto& [path, message] : cases) {
+        const HelperRun result = run({QStringLiteral("split"), QStringLiteral("--prompt-file"), path});
+        EXPECT_EQ(result.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(result.standardError.contains(message)) << result.standardError.toStdString();
+    }
+    EXPECT_TRUE(m_server->requests().empty());
+
+    const QString fits = promptFile(QStringLiteral("fits.md"), QByteArray(int(limit) / 2, 'p'));
+    const HelperRun result = run({QStringLiteral("split"), QStringLiteral("--prompt-file"), fits});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(onlyRequest().prompt->size(), limit / 2);
 }
 
 TEST_F(HelperToolTest, AddProjectReportsWhetherTheFolderWasKnown)

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "TempHomeTest.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
@@ -68,6 +69,83 @@ TEST_F(YamlLoaderTest, RejectsBrokenTextWithALocation)
     EXPECT_FALSE(YamlLoader::load(QStringLiteral("a: [unclosed\nb: c"), &error).has_value());
     EXPECT_TRUE(error.contains("line")) << error.toStdString();
     EXPECT_FALSE(YamlLoader::load(QStringLiteral("a: *nowhere"), &error).has_value());
+}
+
+namespace {
+
+// `levels` anchored lists of `width` items, each level's items all aliases of the level before.
+QString aliasBomb(int levels, int width)
+{
+    QStringList leaves;
+    for (int item = 0; item < width; ++item)
+        leaves.append(QStringLiteral("x"));
+    QString text = QStringLiteral("a0: &a0 [%1]\n").arg(leaves.join(QLatin1Char(',')));
+    for (int level = 1; level < levels; ++level) {
+        QStringList aliases;
+        for (int item = 0; item < width; ++item)
+            aliases.append(QStringLiteral("*a%1").arg(level - 1));
+        text += QStringLiteral("a%1: &a%1 [%2]\n").arg(level).arg(aliases.join(QLatin1Char(',')));
+    }
+    return text;
+}
+
+QString flowNesting(int depth)
+{
+    return QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']'));
+}
+
+QString blockNesting(int depth)
+{
+    QString text;
+    for (int level = 0; level < depth; ++level)
+        text += QString(level * 2, QLatin1Char(' ')) + QStringLiteral("k:\n");
+    return text + QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("leaf\n");
+}
+
+// A flat list holding `count` values in all, the list itself included.
+QString flatList(int count)
+{
+    QString items = QStringLiteral("1,").repeated(count - 1);
+    items.chop(1);
+    return QLatin1Char('[') + items + QLatin1Char(']');
+}
+
+}  // namespace
+
+TEST_F(YamlLoaderTest, RefusesTextsThatWouldCostTooMuchAndSaysWhichLimit)
+{
+    const int maxDepth = YamlLoader::kMaxDepth;
+    const int maxValues = int(YamlLoader::kMaxValues);
+    const qint64 maxBytes = YamlLoader::kMaxTextBytes;
+    const struct {
+        const char* name;
+        QString text;
+        QString error;
+    } cases[] = {
+        {"alias bomb of nine levels of nine", aliasBomb(9, 9),
+         QStringLiteral("more than 100000 values (aliases counted with all they repeat) at line 6")},
+        {"small alias tree", aliasBomb(3, 3), QString()},
+        {"200000 levels of flow nesting", flowNesting(200000),
+         QStringLiteral("lists and mappings nest deeper than 64 levels at line 1")},
+        {"flow nesting at the limit", flowNesting(maxDepth), QString()},
+        {"flow nesting one past it", flowNesting(maxDepth + 1),
+         QStringLiteral("lists and mappings nest deeper than 64 levels at line 1")},
+        {"block nesting at the limit", blockNesting(maxDepth), QString()},
+        {"block nesting one past it", blockNesting(maxDepth + 1),
+         QStringLiteral("lists and mappings nest deeper than 64 levels at line 65")},
+        {"values at the limit", flatList(maxValues), QString()},
+        {"one value past it", flatList(maxValues + 1),
+         QStringLiteral("more than 100000 values (aliases counted with all they repeat) at line 1")},
+        {"text at the size limit", QStringLiteral("#") + QString(int(maxBytes) - 1, QLatin1Char('x')), QString()},
+        {"text one byte past it", QStringLiteral("#") + QString(int(maxBytes), QLatin1Char('x')),
+         QStringLiteral("the YAML text is 1048577 bytes, more than the 1048576 bytes allowed")},
+    };
+    for (const auto& testCase : cases) {
+        QString error;
+        const auto document = YamlLoader::load(testCase.text, &error);
+        EXPECT_EQ(document.has_value(), testCase.error.isEmpty()) << testCase.name << ": " << error.toStdString();
+        EXPECT_EQ(error, testCase.error) << testCase.name;
+    }
 }
 
 TEST_F(YamlLoaderTest, EmptyAndCommentOnlyDocumentsAreNull)

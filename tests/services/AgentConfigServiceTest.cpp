@@ -356,7 +356,11 @@ TEST_F(AgentConfigServiceTest, LoadsOneFolderWithParseErrors)
     QStringList failed;
     for (const AgentParseError& error : result.errors) {
         failed.append(error.fileName);
-        EXPECT_EQ(error.error, "Failed to parse YAML frontmatter");
+        // A folder is refused unread, and says so; every file read but not usable has the one text.
+        const QString expected = error.fileName == "folder.md"
+            ? "Cannot read " + error.filePath + ": it is a folder, not a regular file; only regular files are read"
+            : "Failed to parse YAML frontmatter";
+        EXPECT_EQ(error.error, expected);
         EXPECT_EQ(error.filePath, agentsFolder() + "/" + error.fileName);
     }
     failed.sort();

@@ -180,7 +180,9 @@ TEST_F(ClaudeSettingsServiceTest, UnreadableFileIsNeverWritten)
     QDir().mkpath(settingsPath());
     const auto error = service.setSkillUsageHook(true, QStringLiteral("/h/log-skill-usage.sh"));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, ClaudeSettingsError::Kind::unreadable);
+    EXPECT_EQ(error->kind, ClaudeSettingsError::Kind::refused) << "a folder is not read at all";
+    EXPECT_TRUE(error->message().contains(QStringLiteral("it is a folder, not a regular file")))
+        << error->message().toStdString();
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }
 

@@ -127,9 +127,9 @@ protected:
     {
         m_server =
             std::make_unique<SessionControlServer>(socketPath.isEmpty() ? m_socketPath : socketPath, nullptr, clock);
-        m_server->onRequest = [this](const SessionControlRequest& request) {
+        m_server->onRequest = [this](const SessionControlRequest& request, const SessionControlServer::Reply& reply) {
             m_requests.push_back(request);
-            return SessionControlResponse::success();
+            reply(SessionControlResponse::success());
         };
         EXPECT_TRUE(startAndWait(*m_server));
         return *m_server;
@@ -201,12 +201,12 @@ TEST_F(SessionControlServerTest, TheHelperToolGetsTheHandlersAnswerAndNotReadyBe
     EXPECT_TRUE(notReadyError.contains(QStringLiteral("Brindlow is not ready"))) << notReadyError.toStdString();
 
     std::vector<SessionControlRequest> seen;
-    server.onRequest = [&seen](const SessionControlRequest& request) {
+    server.onRequest = [&seen](const SessionControlRequest& request, const SessionControlServer::Reply& reply) {
         seen.push_back(request);
         SessionControlResponse response = SessionControlResponse::success();
         if (request.command == "add-project")
             response.alreadyRegistered = true;
-        return request.command == "open" ? SessionControlResponse::failure("file not found: /nowhere") : response;
+        reply(request.command == "open" ? SessionControlResponse::failure("file not found: /nowhere") : response);
     };
     EXPECT_EQ(runHelper({QStringLiteral("add-project"), QStringLiteral(".")}).first, 0);
     EXPECT_EQ(runHelper({QStringLiteral("status-hook")}, R"({"hook_event_name":"Stop"})").first, 0);
@@ -275,18 +275,47 @@ TEST_F(SessionControlServerTest, MalformedRequestsAreAnsweredInvalidAndTheServer
     EXPECT_EQ(m_requests.front().prompt->size(), largestPrompt);
 }
 
+TEST_F(SessionControlServerTest, AReplyGivenLaterReachesItsClientWhileOthersAreAnsweredMeanwhile)
+{
+    startServer();
+    SessionControlServer::Reply held;
+    m_server->onRequest = [&held](const SessionControlRequest& request, const SessionControlServer::Reply& reply) {
+        if (request.command == "open")
+            held = reply;
+        else
+            reply(SessionControlResponse::success());
+    };
+    const QString path = m_server->socketPath();
+    auto waiting = std::async(std::launch::async, [path] {
+        RawClient client(path);
+        client.send("{\"command\":\"open\",\"path\":\"/big\"}\n");
+        return client.receiveAll();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&held] { return bool(held); }, 30000));
+    EXPECT_EQ(exchange("{\"command\":\"status\"}\n"), kSuccess) << "answered while the open waits";
+
+    held(SessionControlResponse::failure("too large"));
+    held(SessionControlResponse::success());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waiting.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                60000));
+    EXPECT_EQ(waiting.get(), "{\"ok\":false,\"error\":\"too large\"}\n") << "only the first reply counts";
+
+    m_server.reset();
+    held(SessionControlResponse::success());
+}
+
 TEST_F(SessionControlServerTest, AClientThatHangsUpBeforeTheAnswerNeitherKillsTheAppNorStopsTheServer)
 {
     // The default action of SIGPIPE ends the process: exactly what must not happen.
     const auto previous = std::signal(SIGPIPE, SIG_DFL);
     startServer();
     std::atomic<bool> clientGone{false};
-    m_server->onRequest = [&clientGone](const SessionControlRequest& request) {
+    m_server->onRequest = [&clientGone](const SessionControlRequest& request, const SessionControlServer::Reply& reply) {
         // Answer only once the client has closed, so that the answer meets a closed socket.
         while (!clientGone.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return request.command == "split" ? SessionControlResponse::failure(std::string(200000, 'e'))
-                                          : SessionControlResponse::success();
+        reply(request.command == "split" ? SessionControlResponse::failure(std::string(200000, 'e'))
+                                         : SessionControlResponse::success());
     };
     const QString path = m_server->socketPath();
     for (int round = 0; round < 3; ++round) {
@@ -549,7 +578,7 @@ TEST_F(SessionControlServerTest, AtTheCapAClientWaitingOnTheHandlerIsNeverTheOne
     RawClient waiting(path);
     std::vector<std::unique_ptr<RawClient>> idle;
     std::string droppedAnswer = "<not reached>";
-    m_server->onRequest = [&](const SessionControlRequest&) {
+    m_server->onRequest = [&](const SessionControlRequest&, const SessionControlServer::Reply& reply) {
         // While this handler runs, the first client's connection waits on it.
         if (idle.empty()) {
             for (std::size_t index = 1; index < SessionControlServer::kMaxConnections; ++index)
@@ -557,7 +586,7 @@ TEST_F(SessionControlServerTest, AtTheCapAClientWaitingOnTheHandlerIsNeverTheOne
             RawClient newcomer(path);
             droppedAnswer = idle.front()->receiveAll();
         }
-        return SessionControlResponse::success();
+        reply(SessionControlResponse::success());
     };
     const std::string answer = whileServing([&waiting] {
         waiting.send("{\"command\":\"status\"}\n");

@@ -3,6 +3,7 @@
 #include "AgentProcessManager.h"
 #include "AgentToolSettings.h"
 #include "JsonDate.h"
+#include "OpenFileReader.h"
 #include "ProjectListFile.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
@@ -59,6 +60,24 @@ Project AppStateFixture::registerProject(const QString& relativeFolder) const
     projects.append(project);
     EXPECT_FALSE(ProjectListFile().save(projects).has_value());
     return project;
+}
+
+void AppStateFixture::finishFileReads() const
+{
+    m_state->openFileReader().waitForReads();
+    runPostedCalls();
+}
+
+SessionControlResponse AppStateFixture::answerRequest(const SessionControlRequest& request) const
+{
+    std::optional<SessionControlResponse> answer;
+    m_state->handleSessionControlRequest(request, [&answer](const SessionControlResponse& response) {
+        EXPECT_FALSE(answer.has_value()) << "answered twice";
+        answer = response;
+    });
+    finishFileReads();
+    EXPECT_TRUE(answer.has_value()) << "no answer once the files were read";
+    return answer.value_or(SessionControlResponse::failure("<no answer>"));
 }
 
 void AppStateFixture::runPostedCalls()

@@ -34,6 +34,10 @@ protected:
 
     // Runs the calls the store posted to the event loop.
     static void runPostedCalls();
+    // Lets every file read that m_state has started finish, and hands the results to it.
+    void finishFileReads() const;
+    // m_state's answer to a control request, once the files it reads (if any) have been read.
+    SessionControlResponse answerRequest(const SessionControlRequest& request) const;
     // A tab in `pane` of a session that has no process, with a new session id and agent id.
     static AgentSession makeSessionTab(PaneID pane, const QString& agentName = QString());
     // An open file tab of the file at `path` holding `content`.

@@ -62,7 +62,7 @@ protected:
         return writeHomeFile(QStringLiteral("work/") + name, content);
     }
 
-    SessionControlResponse handle(const SessionControlRequest& request) { return m_state->handleSessionControlRequest(request); }
+    SessionControlResponse handle(const SessionControlRequest& request) { return answerRequest(request); }
 
     std::optional<OpenFile> tabOf(const QString& path) const
     {
@@ -190,6 +190,7 @@ TEST_F(AppStateControlRequestsTest, ATextTabOpenBesideMovesOverAndHtmlShowsItsPa
     m_state->setActiveSessions({session});
     m_state->openFile(QUrl::fromLocalFile(page));
     m_state->openFile(QUrl::fromLocalFile(edited));
+    finishFileReads();
     QList<OpenFile> files = m_state->openFiles();
     files[1].hasChanges = true;
     files[1].content = QStringLiteral("<p>unsaved</p>");
@@ -246,8 +247,10 @@ TEST_F(AppStateControlRequestsTest, MovingFileTabsSelectsThemAndLeavesTheSourceP
     const QString c = file(QStringLiteral("c.txt"));
     for (const QString& path : {a, b})
         m_state->openFile(QUrl::fromLocalFile(path));
+    finishFileReads();
     m_state->setActivePaneId(PaneID::Secondary);
     m_state->openFile(QUrl::fromLocalFile(c));
+    finishFileReads();
     const QUuid idA = tabOf(a)->id;
     const QUuid idB = tabOf(b)->id;
     const QUuid idC = tabOf(c)->id;

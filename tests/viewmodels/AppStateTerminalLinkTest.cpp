@@ -48,6 +48,14 @@ protected:
         AppStateFixture::TearDown();
     }
 
+    // Clicks the link and lets the file it opens be read.
+    bool openLink(const QString& link, const QUuid& session) const
+    {
+        const bool handled = m_state->openTerminalLink(link, session);
+        finishFileReads();
+        return handled;
+    }
+
     QStringList openedPaths() const
     {
         QStringList paths;
@@ -88,7 +96,7 @@ TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAn
     for (const Case& testCase : cases) {
         m_state->setOpenFiles({});
         desktop.opened.clear();
-        EXPECT_EQ(m_state->openTerminalLink(testCase.link, testCase.session), testCase.handled)
+        EXPECT_EQ(openLink(testCase.link, testCase.session), testCase.handled)
             << testCase.link.toStdString();
         EXPECT_EQ(openedPaths(), testCase.openedFile.isEmpty() ? QStringList() : QStringList{testCase.openedFile})
             << testCase.link.toStdString();
@@ -101,7 +109,7 @@ TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAn
 
 TEST_F(AppStateTerminalLinkTest, AFileOpensInTheOtherPaneWhileTheSessionsPaneStaysActive)
 {
-    ASSERT_TRUE(m_state->openTerminalLink(QStringLiteral("src/app.cpp:3"), sessionId));
+    ASSERT_TRUE(openLink(QStringLiteral("src/app.cpp:3"), sessionId));
     ASSERT_TRUE(m_state->secondaryPane().has_value());
     ASSERT_EQ(m_state->openFiles().size(), 1);
     const OpenFile file = m_state->openFiles().first();
@@ -113,7 +121,7 @@ TEST_F(AppStateTerminalLinkTest, AFileOpensInTheOtherPaneWhileTheSessionsPaneSta
 
     // Clicked again from a session in the secondary pane, the same tab moves to the primary pane.
     m_state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Secondary; });
-    ASSERT_TRUE(m_state->openTerminalLink(QStringLiteral("src/app.cpp"), sessionId));
+    ASSERT_TRUE(openLink(QStringLiteral("src/app.cpp"), sessionId));
     ASSERT_EQ(m_state->openFiles().size(), 1);
     EXPECT_EQ(m_state->openFiles().first().id, file.id);
     EXPECT_EQ(m_state->openFiles().first().paneId, PaneID::Primary);
@@ -124,7 +132,7 @@ TEST_F(AppStateTerminalLinkTest, AFileOpensInTheOtherPaneWhileTheSessionsPaneSta
 TEST_F(AppStateTerminalLinkTest, AFileThatIsNotUtf8TextOpensNothing)
 {
     writeHomeFile(QStringLiteral("work dir/data.bin"), QByteArray("\xff\xfe\x00\x01", 4));
-    EXPECT_TRUE(m_state->openTerminalLink(QStringLiteral("data.bin"), sessionId));
+    EXPECT_TRUE(openLink(QStringLiteral("data.bin"), sessionId));
     EXPECT_TRUE(m_state->openFiles().isEmpty());
 }
 

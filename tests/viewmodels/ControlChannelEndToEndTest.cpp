@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct HelperRun {
@@ -100,6 +102,46 @@ TEST_F(ControlChannelEndToEndTest, AddProjectRegistersTheFolderOnceAndOpenShowsA
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.standardError.contains(QStringLiteral("file not found: ") + m_project + QStringLiteral("/gone.md")))
         << missing.standardError.toStdString();
+}
+
+TEST_F(ControlChannelEndToEndTest, PathsThatCouldHangOrExhaustTheAppAreRefusedAndItKeepsAnswering)
+{
+    const QString fifo = m_project + QStringLiteral("/pipe.md");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("open"), QStringLiteral("/dev/zero")},
+         QStringLiteral("Cannot read /dev/zero: it is a character device, not a regular file")},
+        {{QStringLiteral("open"), QStringLiteral("pipe.md")},
+         QStringLiteral("Cannot read %1: it is a FIFO (named pipe), not a regular file").arg(fifo)},
+        {{QStringLiteral("split"), QStringLiteral("--prompt-file"), QStringLiteral("pipe.md")},
+         QStringLiteral("the prompt file %1 is a FIFO (named pipe), not a regular file").arg(fifo)},
+    };
+    for (const auto& testCase : cases) {
+        const HelperRun refused = runHelper(testCase.arguments);
+        EXPECT_EQ(refused.exitCode, 1) << testCase.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(refused.standardError.contains(testCase.message)) << refused.standardError.toStdString();
+        EXPECT_EQ(runHelper({QStringLiteral("add-project"), m_project}).exitCode, 0) << "the app still answers";
+    }
+
+    QFile prompt(m_project + QStringLiteral("/handoff.md"));
+    ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+    prompt.write("Continue.");
+    prompt.close();
+    const QString agents = m_project + QStringLiteral("/.claude/agents");
+    ASSERT_TRUE(QDir().mkpath(agents));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), agents + QStringLiteral("/zero.md")));
+    const HelperRun zeroAgent = runHelper({QStringLiteral("split"), QStringLiteral("--prompt-file"),
+                                           QStringLiteral("handoff.md"), QStringLiteral("--agent"),
+                                           QStringLiteral(".claude/agents/zero.md")});
+    EXPECT_EQ(zeroAgent.exitCode, 1);
+    EXPECT_TRUE(zeroAgent.standardError.contains(
+        QStringLiteral("Cannot read %1/zero.md: it is a character device, not a regular file").arg(agents)))
+        << zeroAgent.standardError.toStdString();
+    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
 }
 
 TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)

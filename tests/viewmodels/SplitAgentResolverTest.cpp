@@ -2,6 +2,9 @@
 #include "TempHomeTest.h"
 
 #include "AgentConfigService.h"
+#include "DefinitionFile.h"
+#include "NonRegularFile.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,29 @@ TEST_F(SplitAgentResolverTest, FailureTexts)
         EXPECT_EQ(failureOf(resolver.resolve(testCase.name, testCase.searchDirectories)), testCase.expected)
             << testCase.name.toStdString();
     }
+}
+
+TEST_F(SplitAgentResolverTest, AnAgentFileThatIsNoRegularFileOrTooLargeIsRefusedWithTheReason)
+{
+    const QString folder = makeHomeFolder(QStringLiteral("work/app/.claude/agents"));
+    std::vector<std::pair<QString, QString>> cases;
+    for (const NonRegularFile kind : kNonRegularFiles) {
+        const QString path = folder + QStringLiteral("/hostile-%1.md").arg(int(kind));
+        ASSERT_TRUE(placeNonRegularFile(kind, path));
+        cases.push_back({path, QStringLiteral("Cannot read %1: it is %2, not a regular file; only regular files are read")
+                                   .arg(path, kindText(kind))});
+    }
+    const QByteArray large = definition("large") + QByteArray(int(DefinitionFile::kMaxFileBytes), ' ');
+    const QString big = writeHomeFile(QStringLiteral("work/app/.claude/agents/large.md"), large);
+    cases.push_back({big, QStringLiteral("Cannot read %1: it is 1.0 MiB, more than the 1 MiB read for this kind of file").arg(big)});
+    const QList<Agent> catalogue;
+    const SplitAgentResolver resolver(catalogue);
+    for (const auto& [path, message] : cases)
+        EXPECT_EQ(failureOf(resolver.resolve(path, {})), message);
+
+    // Looked for by name, such a file is passed over like one that does not parse.
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/found.md"), definition("hostile-0"));
+    EXPECT_EQ(filePathOf(resolver.resolve(QStringLiteral("hostile-0"), {m_project})), folder + QStringLiteral("/found.md"));
 }
 
 TEST_F(SplitAgentResolverTest, ANameOnlyTheCatalogueKnowsGivesThatAgentUnchanged)

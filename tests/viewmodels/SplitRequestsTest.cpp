@@ -39,7 +39,7 @@ protected:
 
     SessionControlResponse handle(const SessionControlRequest& request)
     {
-        return m_state->handleSessionControlRequest(request);
+        return answerRequest(request);
     }
 
     // The tab the answer names; fails the test when there is none.

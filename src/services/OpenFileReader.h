@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FileKind.h"
+#include "FileReadError.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <variant>
+
+// Reads the files that tabs open on a worker thread of its own, so that no file can stall the window.
+// Each result comes back on the reader's thread (the GUI thread) through the callback given with its
+// request, in the order of the requests. A read still running when the reader goes is waited for, and
+// its callback dropped.
+class OpenFileReader : public QObject {
+    Q_OBJECT
+
+public:
+    // A text file larger than this is not opened: the editor would stall on it.
+    static constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
+
+    using Content = std::variant<QString, FileReadError>;
+    using Done = std::function<void(const Content&)>;
+
+    explicit OpenFileReader(QObject* parent = nullptr);
+    ~OpenFileReader() override;
+
+    // What a tab of the file holds: for a text file its whole text (strict UTF-8, at most kMaxTextBytes).
+    // A media tab holds no text, as its viewer reads the file itself; only that it is a regular file is
+    // checked.
+    static Content read(const QString& path, FileKind kind);
+
+    // read() on the worker thread; `done` is called with the content later, on the reader's thread.
+    void readLater(const QString& path, FileKind kind, Done done);
+
+    // Waits until every read asked for so far has run; their callbacks are then queued on the event loop.
+    void waitForReads();
+
+private:
+    QThreadPool m_pool;
+};

@@ -3,16 +3,29 @@
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-CenterContentPlaceholder::CenterContentPlaceholder(const QString& text, QWidget* parent) : QWidget(parent)
+CenterContentPlaceholder::CenterContentPlaceholder(const QString& text, QWidget* parent)
+    : QWidget(parent), m_label(new QLabel(text, this))
 {
     ThemedBackground::install(this);
     auto* column = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
+    m_label->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_label);
+    applyColours();
+}
+
+void CenterContentPlaceholder::applyColours()
+{
+    m_label->setStyleSheet(
         QStringLiteral("color: %1").arg(AppColors::color(AppColors::AppMuted, this).name(QColor::HexArgb)));
-    column->addWidget(label);
+}
+
+void CenterContentPlaceholder::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }

@@ -15,16 +15,17 @@ struct PaletteCase {
     const char* light;
 };
 
-// Light values and the fixed dark values straight from the colour table, as 8-bit sRGB.
+// Light values and the fixed dark values as 8-bit sRGB: the colour table's, except where a text or icon
+// colour fell short of readable contrast on its surfaces.
 const PaletteCase kPalette[] = {
     {AppColors::AppMuted, "#ff8e8e93", "#ff6b6b70"},
-    {AppColors::AppSubtle, "#ff636366", "#ff848489"},
-    {AppColors::StatusReady, "#ffffd60a", "#ff9a6700"},
-    {AppColors::StatusRunning, "#ff30d158", "#ff1a7f37"},
-    {AppColors::StatusStopped, "#ff636366", "#ff8e8e93"},
-    {AppColors::StatusBackground, "#ff0a84ff", "#ff0969da"},
+    {AppColors::AppSubtle, "#ff8b8b8f", "#ff6c6c70"},
+    {AppColors::StatusReady, "#ffffd60a", "#ff8e5f00"},
+    {AppColors::StatusRunning, "#ff30d158", "#ff177533"},
+    {AppColors::StatusStopped, "#ff8e8e93", "#ff6b6b70"},
+    {AppColors::StatusBackground, "#ff409cff", "#ff0969da"},
     {AppColors::AppBorder, "#26ffffff", "#ffc8c8cd"},
-    {AppColors::AppIconMuted, "#4dffffff", "#ff929297"},
+    {AppColors::AppIconMuted, "#66ffffff", "#ff86868b"},
     {AppColors::AppShadow, "#40000000", "#12000000"},
     {AppColors::AppShadowStrong, "#66000000", "#1f000000"},
 };
@@ -47,7 +48,7 @@ TEST_F(AppColorsTest, EachNameResolvesToItsDarkOrLightValue)
         EXPECT_EQ(hex(AppColors::color(entry.name, QPalette())), entry.light);
     }
     EXPECT_EQ(hex(AppColors::color(AppColors::AppSecondary, light)), "#ff636366");
-    EXPECT_EQ(hex(AppColors::color(AppColors::AppTertiary, light)), "#ff757578");
+    EXPECT_EQ(hex(AppColors::color(AppColors::AppTertiary, light)), "#ff6b6b6e");
     EXPECT_EQ(hex(AppColors::color(AppColors::AppUnifiedSurface, light)), "#fff5f7fa");
 }
 

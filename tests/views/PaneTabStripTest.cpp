@@ -5,10 +5,12 @@
 #include "L10nEnvironment.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
+#include "ShownTextContrast.h"
 #include "UnsavedFilePrompt.h"
 #include "panes/PaneTabOrder.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
+#include "theme/AppColors.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -372,4 +374,25 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
     EXPECT_EQ(duplicated.first().first, onClaude.id);
     EXPECT_EQ(duplicated.first().second, CLIProviderType::Codex);
     EXPECT_EQ(activeWhenAsked, PaneID::Primary);
+}
+
+TEST_F(PaneTabStripTest, EveryTextStaysReadableAsTheAppearanceChanges)
+{
+    const ApplicationPaletteRestorer restorer;
+    QApplication::setPalette(ThemePalettes::palette(ThemePalettes::Dark));
+    AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
+    AgentSession other = sessionOf(QStringLiteral("Writer"));
+    m_state->setActiveSessions({agent, other});
+    m_state->updatePane(PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
+    PaneTabStrip strip(*m_state, PaneID::Primary);
+    strip.resize(900, strip.height());
+    strip.show();
+
+    // Badges, close buttons, names and the sort switch made under the dark palette follow each new one.
+    for (const Appearance& appearance : kAppearanceChanges) {
+        appearance.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(unreadableTexts(strip, AppColors::themedSurface(strip.palette())), QStringList())
+            << appearance.mode;
+    }
 }

@@ -7,6 +7,7 @@
 #include "SessionPresetService.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
+#include "ShownTextContrast.h"
 #include "sidebar/AddIconButton.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/NewSessionSheet.h"
@@ -18,6 +19,7 @@
 #include "sidebar/SidebarStoreOperations.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "sidebar/SidebarView.h"
+#include "theme/AppColors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -585,4 +587,26 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     ASSERT_EQ(tab().presetRows().size(), 1);
     EXPECT_EQ(tab().presetRows().first()->preset(), other);
     EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {other});
+}
+
+TEST_F(SidebarViewTest, EveryTextStaysReadableAsTheAppearanceChanges)
+{
+    const ApplicationPaletteRestorer restorer;
+    const AgentSession ended = openSession(QStringLiteral("writer"));
+    m_state->sessionHistoryService().recordSessionStart(ended);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    AgentSession creation = openSession(QStringLiteral("maker"));
+    creation.isCreationSession = true;
+    creation.workingDirectory = QStringLiteral("/srv/app");
+    append(*m_state, openSession(QStringLiteral("reviewer")));
+    append(*m_state, creation);
+    settle();
+
+    // Texts coloured for the palette they were made under are coloured again for each new one.
+    for (const Appearance& appearance : kAppearanceChanges) {
+        appearance.apply();
+        settle();
+        EXPECT_EQ(unreadableTexts(tab(), AppColors::themedSurface(tab().palette())), QStringList())
+            << appearance.mode;
+    }
 }

@@ -680,7 +680,8 @@ void PaneTabStrip::beginDrag(StripTab* tab)
 void PaneTabStrip::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    // The tabs' symbol colours and the sort switch were resolved for the old palette.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         refresh();
 }
 

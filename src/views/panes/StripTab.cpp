@@ -3,9 +3,11 @@
 #include "SessionStatusIcon.h"
 #include "SymbolGlyph.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,14 +67,30 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_close = new QToolButton(this);
     m_close->setAutoRaise(true);
     m_close->setText(SymbolGlyph::text(QStringLiteral("xmark")));
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8px; color: %1; }")
-                               .arg(AppColors::color(AppColors::AppSecondary, this).name()));
     for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_statusIcon),
                           static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge), static_cast<QWidget*>(m_dot),
                           static_cast<QWidget*>(m_close)}) {
         m_layout->addWidget(part);
     }
     connect(m_close, &QToolButton::clicked, this, [this] { runCallback(onClose); });
+    applyColours();
+}
+
+void StripTab::applyColours()
+{
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8px; color: %1; }")
+                               .arg(AppColors::color(AppColors::AppSecondary, this).name()));
+    m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::color(AppColors::AppTertiary, this).name()));
+    applySymbolColour();
+}
+
+void StripTab::applySymbolColour()
+{
+    // An accent is deepened where it would not stand out from the strip's surface.
+    if (m_symbolColor.isValid())
+        m_symbol->setStyleSheet(colouredStyle(
+            ColorContrast::readable(m_symbolColor, AppColors::themedSurface(palette()), ColorContrast::kIcon),
+            m_symbolPointSize));
 }
 
 QString StripTab::name() const
@@ -98,7 +116,9 @@ SessionStatusIcon* StripTab::statusIcon() const
 void StripTab::setSymbol(const QString& glyph, const QColor& color, double pointSize)
 {
     m_symbol->setText(glyph);
-    m_symbol->setStyleSheet(colouredStyle(color, pointSize));
+    m_symbolColor = color;
+    m_symbolPointSize = pointSize;
+    applySymbolColour();
     m_symbol->show();
     m_statusIcon->setStatus(AgentProcessStatus::stopped());
     m_statusIcon->hide();
@@ -119,7 +139,6 @@ void StripTab::setName(const QString& name)
 void StripTab::setBadge(const QString& text)
 {
     m_badge->setText(text);
-    m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::color(AppColors::AppTertiary, this).name()));
     m_badge->setVisible(!text.isEmpty() && !m_renameField);
 }
 
@@ -232,6 +251,13 @@ void StripTab::dropEvent(QDropEvent* event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     runCallback(onDrop);
+}
+
+void StripTab::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 void StripTab::paintEvent(QPaintEvent* event)

@@ -2,6 +2,7 @@
 
 #include "AgentProcessStatus.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QUuid>
 
@@ -63,11 +64,19 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Colours the badge, the close button and the symbol for the palette in use.
+    void applyColours();
+    void applySymbolColour();
+
     QUuid m_id;
     QHBoxLayout* m_layout;
     QLabel* m_symbol;
+    // The symbol's colour as asked for (invalid before any) and its size.
+    QColor m_symbolColor;
+    double m_symbolPointSize = 0;
     SessionStatusIcon* m_statusIcon;
     QLabel* m_name;
     QLabel* m_badge;

@@ -9,6 +9,7 @@
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
 #include "SymbolIcon.h"
+#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
@@ -171,9 +172,7 @@ void NewSessionPopover::addSectionHeader(const QString& title)
     auto* header = new QLabel(title, m_rows->parentWidget());
     header->setFont(UiFont::system(10, QFont::Medium));
     header->setContentsMargins(8, 6, 8, 2);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, header));
-    header->setPalette(palette);
+    TextColor::apply(header, AppColors::color(AppColors::AppSecondary, header));
     m_rows->addWidget(header);
 }
 

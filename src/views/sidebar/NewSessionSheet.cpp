@@ -5,6 +5,7 @@
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "NewSessionStart.h"
+#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
@@ -110,9 +111,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
                                       QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
                             m_commandSection);
     hint->setFont(UiFont::system(10));
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppTertiary, this));
-    hint->setPalette(hintPalette);
+    TextColor::apply(hint, AppColors::color(AppColors::AppTertiary, this));
     commandLayout->addWidget(hint);
     form->addWidget(m_commandSection);
 

@@ -4,10 +4,13 @@
 #include "LocaleTime.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
+#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -52,20 +55,10 @@ private:
     int m_angle = 0;
 };
 
-QLabel* symbolLabel(const QString& symbol, const QColor& color, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(SymbolIcon::tinted(symbol, color, size, parent->devicePixelRatioF()));
-    return label;
-}
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 
@@ -85,69 +78,100 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
                                              bool isExtractingMemory, QWidget* parent)
     : QWidget(parent), m_record(record), m_onResume(std::move(onResume)), m_isExtractingMemory(isExtractingMemory)
 {
-    const QColor orange = SystemColors::color(SystemColors::Orange);
-    const bool crashed = !record.endedAt.has_value();
-    const QColor iconColor = crashed || isResumable() ? orange : AppColors::color(AppColors::AppIconMuted, this);
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(8);
-    if (isExtractingMemory)
+    if (isExtractingMemory) {
         row->addWidget(new Spinner(this), 0, Qt::AlignVCenter);
-    else if (crashed)
-        row->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), iconColor, 12, this), 0, Qt::AlignVCenter);
-    else if (isResumable())
-        row->addWidget(symbolLabel(QStringLiteral("arrow.clockwise.circle"), iconColor, 12, this), 0, Qt::AlignVCenter);
-    else
-        row->addWidget(symbolLabel(QStringLiteral("stop.circle"), iconColor, 12, this), 0, Qt::AlignVCenter);
+    } else {
+        m_stateIcon = new QLabel(this);
+        row->addWidget(m_stateIcon, 0, Qt::AlignVCenter);
+    }
 
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(3);
-    if (record.isScheduledSession)
-        firstLine->addWidget(symbolLabel(QStringLiteral("clock.fill"), orange, 8, this));
+    if (record.isScheduledSession) {
+        m_scheduledIcon = new QLabel(this);
+        firstLine->addWidget(m_scheduledIcon);
+    }
     auto* name = new ElidedLabel(this);
     name->setFont(UiFont::system(12, QFont::Medium));
     name->setText(record.agentName);
     firstLine->addWidget(name, 1);
     if (const std::optional<QString> folder = folderName(record.projectPath)) {
-        auto* folderLabel = new ElidedLabel(this);
-        folderLabel->setFont(UiFont::system(10));
-        folderLabel->setTextColor(AppColors::color(AppColors::AppTertiary, this));
-        folderLabel->setText(*folder);
-        firstLine->addWidget(folderLabel, 0);
+        m_folderLabel = new ElidedLabel(this);
+        m_folderLabel->setFont(UiFont::system(10));
+        m_folderLabel->setText(*folder);
+        firstLine->addWidget(m_folderLabel, 0);
     }
     column->addLayout(firstLine);
     if (record.initialPrompt) {
-        auto* prompt = new ElidedLabel(this);
-        prompt->setFont(UiFont::system(10));
-        prompt->setTextColor(AppColors::color(AppColors::AppSecondary, this));
-        prompt->setMaximumLines(3);
-        prompt->setText(*record.initialPrompt);
-        column->addWidget(prompt);
+        m_promptLabel = new ElidedLabel(this);
+        m_promptLabel->setFont(UiFont::system(10));
+        m_promptLabel->setMaximumLines(3);
+        m_promptLabel->setText(*record.initialPrompt);
+        column->addWidget(m_promptLabel);
     }
     auto* lastLine = new QHBoxLayout;
     lastLine->setSpacing(4);
-    const QColor stateColor = isExtractingMemory ? SystemColors::color(SystemColors::Purple)
-        : crashed || isResumable()               ? orange
-                                                 : AppColors::color(AppColors::AppSecondary, this);
-    lastLine->addWidget(textLabel(stateText(), UiFont::system(9), stateColor, this));
+    m_stateLabel = textLabel(stateText(), UiFont::system(9), this);
+    lastLine->addWidget(m_stateLabel);
     const QDateTime shown = record.endedAt.value_or(record.startedAt).toLocalTime();
-    lastLine->addWidget(textLabel(LocaleTime::monthDayHourMinute(shown), UiFont::system(9),
-                                  AppColors::color(AppColors::AppTertiary, this), this));
+    m_timeLabel = textLabel(LocaleTime::monthDayHourMinute(shown), UiFont::system(9), this);
+    lastLine->addWidget(m_timeLabel);
     lastLine->addStretch(1);
     column->addLayout(lastLine);
     row->addLayout(column, 1);
 
     if (isResumable()) {
-        row->addWidget(symbolLabel(QStringLiteral("arrow.clockwise"), orange, 10, this), 0, Qt::AlignVCenter);
+        m_resumeIcon = new QLabel(this);
+        row->addWidget(m_resumeIcon, 0, Qt::AlignVCenter);
         PointingHandCursor::apply(this);
     } else {
         auto* dimmed = new QGraphicsOpacityEffect(this);
         dimmed->setOpacity(kEndedOpacity);
         setGraphicsEffect(dimmed);
     }
+    applyColours();
+}
+
+void SessionHistoryRowView::applyColours()
+{
+    // The accents are deepened where they would not stand out from the sidebar's surface.
+    const QColor surface = AppColors::themedSurface(palette());
+    const QColor orange = SystemColors::color(SystemColors::Orange);
+    const QColor orangeIcon = ColorContrast::readable(orange, surface, ColorContrast::kIcon);
+    const bool crashed = !m_record.endedAt.has_value();
+    const bool standsOut = crashed || isResumable();
+    const auto tint = [this](QLabel* label, const QString& symbol, const QColor& color, int size) {
+        if (label)
+            label->setPixmap(SymbolIcon::tinted(symbol, color, size, devicePixelRatioF()));
+    };
+    tint(m_stateIcon,
+         crashed         ? QStringLiteral("exclamationmark.triangle.fill")
+         : isResumable() ? QStringLiteral("arrow.clockwise.circle")
+                         : QStringLiteral("stop.circle"),
+         standsOut ? orangeIcon : AppColors::color(AppColors::AppIconMuted, this), 12);
+    tint(m_scheduledIcon, QStringLiteral("clock.fill"), orangeIcon, 8);
+    tint(m_resumeIcon, QStringLiteral("arrow.clockwise"), orangeIcon, 10);
+    if (m_folderLabel)
+        m_folderLabel->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+    if (m_promptLabel)
+        m_promptLabel->setTextColor(AppColors::color(AppColors::AppSecondary, this));
+    const QColor stateColor = m_isExtractingMemory ? SystemColors::color(SystemColors::Purple)
+        : standsOut                                ? orange
+                                                   : AppColors::color(AppColors::AppSecondary, this);
+    TextColor::apply(m_stateLabel, ColorContrast::readable(stateColor, surface, ColorContrast::kText));
+    TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
+}
+
+void SessionHistoryRowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 QString SessionHistoryRowView::stateText() const

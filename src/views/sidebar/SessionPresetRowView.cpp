@@ -8,6 +8,7 @@
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 
 #include <QApplication>
@@ -89,9 +90,11 @@ QStringList SessionPresetRowView::detailTexts(const SessionPreset& preset)
 void SessionPresetRowView::render()
 {
     const bool runsCommand = m_preset.rawCommand.has_value();
+    const QColor accent = SystemColors::color(runsCommand ? SystemColors::Green : SystemColors::Blue);
     m_icon->setPixmap(SymbolIcon::tinted(
         runsCommand ? QStringLiteral("terminal") : QStringLiteral("pin.fill"),
-        SystemColors::color(runsCommand ? SystemColors::Green : SystemColors::Blue), 9, devicePixelRatioF()));
+        ColorContrast::readable(accent, AppColors::themedSurface(palette()), ColorContrast::kIcon), 9,
+        devicePixelRatioF()));
     m_name->setText(m_preset.name);
 
     while (QLayoutItem* item = m_detailLayout->takeAt(0)) {

@@ -11,8 +11,10 @@
 #include "SidebarStoreOperations.h"
 #include "SymbolIcon.h"
 #include "TabShortcutKeys.h"
+#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 
 #include <QContextMenuEvent>
@@ -98,13 +100,6 @@ protected:
     }
 };
 
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 }  // namespace
 
 SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
@@ -134,8 +129,6 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
     nameGroupLayout->setContentsMargins(0, 0, 0, 0);
     nameGroupLayout->setSpacing(3);
     m_scheduledIcon = new QLabel(m_nameGroup);
-    m_scheduledIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("clock.fill"),
-                                                  SystemColors::color(SystemColors::Orange), 8, devicePixelRatioF()));
     nameGroupLayout->addWidget(m_scheduledIcon);
     m_nameLabel = new ElidedLabel(m_nameGroup);
     m_nameLabel->setFont(UiFont::system(12, QFont::Medium));
@@ -192,6 +185,12 @@ void SessionRowView::render()
     const L10n l10n = L10nEnvironment::of(this);
     m_statusIcon->setStatus(m_model.status);
     static_cast<ColorBar*>(m_colorBar)->setColor(SystemColors::agent(m_model.agentColor));
+    // The accents are deepened where they would not stand out from the sidebar's surface.
+    const QColor surface = AppColors::themedSurface(palette());
+    m_scheduledIcon->setPixmap(SymbolIcon::tinted(
+        QStringLiteral("clock.fill"),
+        ColorContrast::readable(SystemColors::color(SystemColors::Orange), surface, ColorContrast::kIcon), 8,
+        devicePixelRatioF()));
     m_scheduledIcon->setVisible(m_model.session.isScheduledSession);
     m_nameLabel->setText(m_model.displayName);
     m_unreadDot->setVisible(m_model.showsUnreadDot);
@@ -199,21 +198,23 @@ void SessionRowView::render()
     const QString folder = m_model.folderLabel();
     m_folderLabel->setText(folder);
     m_folderLabel->setVisible(!folder.isEmpty());
-    setTextColor(m_folderLabel, AppColors::color(AppColors::AppSecondary, this));
+    TextColor::apply(m_folderLabel, AppColors::color(AppColors::AppSecondary, this));
 
     m_promptLabel->setText(m_model.lastPrompt.value_or(QString()));
     m_promptLabel->setTextColor(AppColors::color(AppColors::AppSecondary, this));
     m_promptLabel->setVisible(m_model.lastPrompt.has_value());
 
     m_statusLabel->setText(m_model.statusLineText(l10n));
-    setTextColor(m_statusLabel, m_model.session.isCreationSession
-                                    ? SystemColors::color(SystemColors::Purple)
-                                    : AppColors::color(SessionStatusIcon::colorName(m_model.status), this));
+    TextColor::apply(m_statusLabel,
+                     m_model.session.isCreationSession
+                         ? ColorContrast::readable(SystemColors::color(SystemColors::Purple), surface,
+                                                   ColorContrast::kText)
+                         : AppColors::color(SessionStatusIcon::colorName(m_model.status), this));
     m_timeLabel->setText(LocaleTime::hourMinute(m_model.activityTime.time()));
-    setTextColor(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
+    TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
     m_shortcutLabel->setText(m_model.shortcutNumber ? TabShortcutKeys::text(*m_model.shortcutNumber) : QString());
     m_shortcutLabel->setVisible(m_model.shortcutNumber.has_value());
-    setTextColor(m_shortcutLabel, AppColors::color(AppColors::AppTertiary, this));
+    TextColor::apply(m_shortcutLabel, AppColors::color(AppColors::AppTertiary, this));
 
     updateRenameField();
     update();

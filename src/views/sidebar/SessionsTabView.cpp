@@ -16,6 +16,7 @@
 #include "SidebarStoreOperations.h"
 #include "SidebarView.h"
 #include "SymbolIcon.h"
+#include "TextColor.h"
 #include "UiFont.h"
 #include "ItemReorderDropDelegate.h"
 #include "theme/AppColors.h"
@@ -30,32 +31,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+#include <initializer_list>
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
+namespace {
 
 QLabel* sectionHeader(QWidget* parent)
 {
     auto* header = new QLabel(parent);
     header->setFont(UiFont::system(10, QFont::Medium));
     header->setContentsMargins(2, 0, 2, 0);
-    setTextColor(header, AppColors::color(AppColors::AppSecondary, parent));
     return header;
-}
-
-QLabel* symbolLabel(const QString& symbol, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(SymbolIcon::tinted(symbol, AppColors::color(AppColors::AppTertiary, parent), size,
-                                        parent->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 // Moves the widgets of `layout` into `order` (all of them already in it), keeping any stretch last.
@@ -143,7 +128,6 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     m_viewAllButton->setFlat(true);
     m_viewAllButton->setFont(UiFont::system(11));
     m_viewAllButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 8px; text-align: left; }"));
-    setTextColor(m_viewAllButton, AppColors::color(AppColors::AppSecondary, this));
     PointingHandCursor::apply(m_viewAllButton);
     m_historyLayout->addWidget(m_viewAllButton, 0, Qt::AlignLeft);
     column->addWidget(m_historySection);
@@ -178,6 +162,7 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
             &SessionsTabView::scheduleRefresh);
 
     retranslate();
+    applyColours();
     refresh();
 }
 
@@ -187,25 +172,25 @@ QWidget* SessionsTabView::makeEmptyStateColumn(QWidget* parent, int symbolSize, 
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(8);
     layout->addStretch(1);
-    layout->addWidget(symbolLabel(QStringLiteral("terminal"), symbolSize, page));
+    auto* symbol = new QLabel(page);
+    symbol->setAlignment(Qt::AlignCenter);
+    m_emptySymbols.append({symbol, symbolSize});
+    layout->addWidget(symbol);
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("emptyTitle"));
     title->setFont(UiFont::system(12, QFont::Medium));
     title->setAlignment(Qt::AlignCenter);
-    setTextColor(title, AppColors::color(AppColors::AppSecondary, page));
     layout->addWidget(title);
     auto* subtitle = new QLabel(page);
     subtitle->setObjectName(QStringLiteral("emptySubtitle"));
     subtitle->setFont(UiFont::system(11));
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
-    setTextColor(subtitle, AppColors::color(AppColors::AppTertiary, page));
     layout->addWidget(subtitle);
     layout->addSpacing(4);
     *button = new QPushButton(page);
     (*button)->setObjectName(QStringLiteral("newSessionButton"));
     (*button)->setFont(UiFont::system(12, QFont::Medium));
-    (*button)->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("plus"), page->palette().color(QPalette::ButtonText), 12, 2.0)));
     PointingHandCursor::apply(*button);
     layout->addWidget(*button, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -229,6 +214,26 @@ void SessionsTabView::retranslate()
     m_viewAllButton->setText(QStringLiteral("View All..."));
 }
 
+void SessionsTabView::applyColours()
+{
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
+    for (QWidget* text : std::initializer_list<QWidget*>{m_activeHeader, m_presetsHeader, m_historyHeader,
+                                                         m_viewAllButton})
+        TextColor::apply(text, secondary);
+    for (QLabel* title : findChildren<QLabel*>(QStringLiteral("emptyTitle")))
+        TextColor::apply(title, secondary);
+    for (const QString& name : {QStringLiteral("emptySubtitle"), QStringLiteral("historyGroupLabel")}) {
+        for (QLabel* label : findChildren<QLabel*>(name))
+            TextColor::apply(label, tertiary);
+    }
+    for (const auto& [symbol, size] : m_emptySymbols)
+        symbol->setPixmap(SymbolIcon::tinted(QStringLiteral("terminal"), tertiary, size, devicePixelRatioF()));
+    const QIcon plus(SymbolIcon::tinted(QStringLiteral("plus"), palette().color(QPalette::ButtonText), 12, 2.0));
+    for (QPushButton* button : {m_emptyButton, m_placeholderButton})
+        button->setIcon(plus);
+}
+
 void SessionsTabView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
@@ -236,6 +241,8 @@ void SessionsTabView::changeEvent(QEvent* event)
         retranslate();
         scheduleRefresh();
     }
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 void SessionsTabView::scheduleRefresh()
@@ -383,9 +390,10 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
         auto* groupLayout = new QVBoxLayout;
         groupLayout->setSpacing(4);
         auto* label = new QLabel(group.label, m_historyGroups);
+        label->setObjectName(QStringLiteral("historyGroupLabel"));
         label->setFont(UiFont::system(9, QFont::Medium));
         label->setContentsMargins(8, 0, 8, 0);
-        setTextColor(label, AppColors::color(AppColors::AppTertiary, this));
+        TextColor::apply(label, AppColors::color(AppColors::AppTertiary, this));
         groupLayout->addWidget(label);
         auto* rows = new QVBoxLayout;
         rows->setSpacing(2);

@@ -51,6 +51,8 @@ private:
     void refreshPresets();
     void refreshHistory(const QList<SessionRecord>& records);
     void retranslate();
+    // Colours the tab's own texts and symbols for the palette in use; rows colour themselves.
+    void applyColours();
     void newSessionButtonClicked();
     void presentPopover(bool inlinePopover);
     QWidget* makeEmptyStateColumn(QWidget* parent, int symbolSize, QPushButton** button);
@@ -63,6 +65,8 @@ private:
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;
     QPushButton* m_emptyButton;
+    // The empty states' "terminal" symbols and their sizes.
+    QList<QPair<QLabel*, int>> m_emptySymbols;
     QScrollArea* m_listPage;
 
     QWidget* m_activeSection;

@@ -61,6 +61,6 @@ void SidebarBottomBar::toggleOrgChart()
 void SidebarBottomBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         render();
 }

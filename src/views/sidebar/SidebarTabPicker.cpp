@@ -4,6 +4,7 @@
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
+#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
@@ -98,9 +99,7 @@ private:
         // The name keeps its space while hidden, so the strip never changes height.
         if (!m_selected && !m_hovered)
             labelColor.setAlpha(0);
-        QPalette labelPalette = m_label->palette();
-        labelPalette.setColor(QPalette::WindowText, labelColor);
-        m_label->setPalette(labelPalette);
+        TextColor::apply(m_label, labelColor);
     }
 
     SidebarTab m_tab;

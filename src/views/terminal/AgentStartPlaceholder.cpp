@@ -5,6 +5,7 @@
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,8 +29,6 @@ AgentStartPlaceholder::AgentStartPlaceholder(QWidget* parent) : QWidget(parent)
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignHCenter);
     m_description->setMaximumWidth(300);
-    m_description->setStyleSheet(
-        QStringLiteral("color: %1").arg(AppColors::color(AppColors::AppMuted, this).name(QColor::HexArgb)));
     // No Japanese form exists for this label.
     m_startButton = new QPushButton(SymbolIcon::get(QStringLiteral("terminal")), QStringLiteral("Start Agent"), this);
     QFont buttonFont = m_startButton->font();
@@ -48,6 +47,20 @@ AgentStartPlaceholder::AgentStartPlaceholder(QWidget* parent) : QWidget(parent)
     column->addWidget(m_description, 0, Qt::AlignHCenter);
     column->addWidget(m_startButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    applyColours();
+}
+
+void AgentStartPlaceholder::applyColours()
+{
+    m_description->setStyleSheet(
+        QStringLiteral("color: %1").arg(AppColors::color(AppColors::AppMuted, this).name(QColor::HexArgb)));
+}
+
+void AgentStartPlaceholder::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 void AgentStartPlaceholder::setAgent(const Agent& agent)

@@ -20,7 +20,13 @@ public:
 signals:
     void startRequested(const Agent& agent);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The muted colour of the description, resolved for the palette in use.
+    void applyColours();
+
     Agent m_agent;
     QLabel* m_name = nullptr;
     QLabel* m_description = nullptr;

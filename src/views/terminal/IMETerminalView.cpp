@@ -5,6 +5,7 @@
 #include "files/FileDragSession.h"
 #include "Logger.h"
 #include "TerminalColorSchemeFiles.h"
+#include "TerminalFont.h"
 #include "TerminalLinkFinder.h"
 #include "TerminalOutputFeed.h"
 #include "TerminalPathQuoting.h"
@@ -16,8 +17,6 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -98,24 +97,12 @@ QImage clipboardImage(const QMimeData* mime)
     return QImage();
 }
 
-// The desktop's fixed-width font; where the platform names a proportional one, the first fixed-width
-// family installed.
-QFont monospacedFont(double points)
+// The emulator chooses its first font while its own part of this view is built, before the body of
+// the constructor runs; `startNow` passes through.
+int withFixedPitchGenericFamily(int startNow)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        const QFontDatabase database;
-        for (const QString& family : {QStringLiteral("Monospace"), QStringLiteral("DejaVu Sans Mono"),
-                                      QStringLiteral("Liberation Mono")}) {
-            if (database.families().contains(family) && database.isFixedPitch(family)) {
-                font = QFont(family);
-                break;
-            }
-        }
-    }
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(points);
-    return font;
+    TerminalFont::makeGenericFamilyFixedPitch();
+    return startNow;
 }
 
 bool offersImage(const QMimeData* mime)
@@ -126,7 +113,7 @@ bool offersImage(const QMimeData* mime)
 
 }  // namespace
 
-IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(0, parent)
+IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(withFixedPitchGenericFamily(0), parent)
 {
     // Flow control belongs to the child's own terminal, not to the emulator's idle one.
     setFlowControlEnabled(false);
@@ -248,7 +235,7 @@ std::optional<QString> IMETerminalView::terminalText()
 
 void IMETerminalView::setFontSize(double points)
 {
-    setTerminalFont(monospacedFont(points));
+    setTerminalFont(TerminalFont::monospaced(points));
 }
 
 void IMETerminalView::setScrollbackLines(int lines)

@@ -18,19 +18,22 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// Every text colour keeps at least 4.5:1 contrast against the window, the base and the themed surface
+// of its appearance, the muted icon colour 3:1; where the colour table's value fell short it is made
+// just dark (light appearance) or light (dark appearance) enough.
 QColor darkValue(AppColors::Name name, const QPalette& palette)
 {
     switch (name) {
     case AppColors::AppSecondary: return withAlpha(palette.color(QPalette::WindowText), 0.55);
-    case AppColors::AppTertiary: return withAlpha(palette.color(QPalette::WindowText), 0.25);
+    case AppColors::AppTertiary: return withAlpha(palette.color(QPalette::WindowText), 0.53);
     case AppColors::AppMuted: return srgb(0.557, 0.557, 0.576);
-    case AppColors::AppSubtle: return srgb(0.388, 0.388, 0.400);
+    case AppColors::AppSubtle: return srgb(0.545, 0.545, 0.561);
     case AppColors::StatusReady: return srgb(1.000, 0.839, 0.039);
     case AppColors::StatusRunning: return srgb(0.188, 0.820, 0.345);
-    case AppColors::StatusStopped: return srgb(0.388, 0.388, 0.400);
-    case AppColors::StatusBackground: return srgb(0.039, 0.518, 1.000);
+    case AppColors::StatusStopped: return srgb(0.557, 0.557, 0.576);
+    case AppColors::StatusBackground: return srgb(0.251, 0.612, 1.000);
     case AppColors::AppBorder: return srgb(1, 1, 1, 0.15);
-    case AppColors::AppIconMuted: return srgb(1, 1, 1, 0.30);
+    case AppColors::AppIconMuted: return srgb(1, 1, 1, 0.40);
     case AppColors::AppShadow: return srgb(0, 0, 0, 0.25);
     case AppColors::AppShadowStrong: return srgb(0, 0, 0, 0.40);
     case AppColors::AppUnifiedSurface: return palette.color(QPalette::Window);
@@ -42,15 +45,15 @@ QColor lightValue(AppColors::Name name)
 {
     switch (name) {
     case AppColors::AppSecondary: return srgb(0.388, 0.388, 0.400);
-    case AppColors::AppTertiary: return srgb(0.459, 0.459, 0.471);
+    case AppColors::AppTertiary: return srgb(0.420, 0.420, 0.431);
     case AppColors::AppMuted: return srgb(0.420, 0.420, 0.439);
-    case AppColors::AppSubtle: return srgb(0.518, 0.518, 0.537);
-    case AppColors::StatusReady: return srgb(0.604, 0.404, 0.000);
-    case AppColors::StatusRunning: return srgb(0.102, 0.498, 0.216);
-    case AppColors::StatusStopped: return srgb(0.557, 0.557, 0.576);
+    case AppColors::AppSubtle: return srgb(0.424, 0.424, 0.439);
+    case AppColors::StatusReady: return srgb(0.557, 0.373, 0.000);
+    case AppColors::StatusRunning: return srgb(0.090, 0.459, 0.200);
+    case AppColors::StatusStopped: return srgb(0.420, 0.420, 0.439);
     case AppColors::StatusBackground: return srgb(0.035, 0.412, 0.855);
     case AppColors::AppBorder: return srgb(0.784, 0.784, 0.804);
-    case AppColors::AppIconMuted: return srgb(0.573, 0.573, 0.592);
+    case AppColors::AppIconMuted: return srgb(0.525, 0.525, 0.545);
     case AppColors::AppShadow: return srgb(0, 0, 0, 0.07);
     case AppColors::AppShadowStrong: return srgb(0, 0, 0, 0.12);
     case AppColors::AppUnifiedSurface: return srgb(0.961, 0.969, 0.980);

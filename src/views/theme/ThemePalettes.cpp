@@ -4,7 +4,7 @@
 
 namespace {
 struct Roles {
-    QColor window, base, alternateBase, button, text, disabledText, placeholder, highlight, light, midlight,
+    QColor window, base, alternateBase, button, text, disabledText, placeholder, highlight, link, light, midlight,
         mid, dark, shadow, toolTipBase;
 };
 
@@ -25,8 +25,8 @@ QPalette build(const Roles& roles)
         palette.setColor(group, QPalette::PlaceholderText, roles.placeholder);
         palette.setColor(group, QPalette::Highlight, disabled ? roles.mid : roles.highlight);
         palette.setColor(group, QPalette::HighlightedText, disabled ? roles.disabledText : QColor(Qt::white));
-        palette.setColor(group, QPalette::Link, roles.highlight);
-        palette.setColor(group, QPalette::LinkVisited, roles.highlight.darker(120));
+        palette.setColor(group, QPalette::Link, roles.link);
+        palette.setColor(group, QPalette::LinkVisited, roles.link);
         palette.setColor(group, QPalette::Light, roles.light);
         palette.setColor(group, QPalette::Midlight, roles.midlight);
         palette.setColor(group, QPalette::Mid, roles.mid);
@@ -39,13 +39,15 @@ QPalette build(const Roles& roles)
 }
 
 // The light window surface is the light unified surface of the colour table; the dark one sits a
-// step above the terminals' dark background so panes and chrome stay apart.
+// step above the terminals' dark background so panes and chrome stay apart. Texts keep 4.5:1 against
+// the surfaces they are drawn on; in the dark the highlight is deep enough for white text on it and
+// links take a lighter blue of their own.
 Roles lightRoles()
 {
     return {QColor(0xF5, 0xF7, 0xFA), QColor(0xFF, 0xFF, 0xFF), QColor(0xEE, 0xF0, 0xF3), QColor(0xFB, 0xFB, 0xFC),
-            QColor(0x1A, 0x1A, 0x1A), QColor(0x9A, 0x9A, 0xA0), QColor(0x8E, 0x8E, 0x93), QColor(0x09, 0x69, 0xDA),
-            QColor(0xFF, 0xFF, 0xFF), QColor(0xED, 0xEF, 0xF2), QColor(0xC8, 0xC8, 0xCD), QColor(0xA0, 0xA0, 0xA6),
-            QColor(0x6E, 0x6E, 0x73), QColor(0xFF, 0xFF, 0xFF)};
+            QColor(0x1A, 0x1A, 0x1A), QColor(0x9A, 0x9A, 0xA0), QColor(0x6B, 0x6B, 0x70), QColor(0x09, 0x69, 0xDA),
+            QColor(0x09, 0x69, 0xDA), QColor(0xFF, 0xFF, 0xFF), QColor(0xED, 0xEF, 0xF2), QColor(0xC8, 0xC8, 0xCD),
+            QColor(0xA0, 0xA0, 0xA6), QColor(0x6E, 0x6E, 0x73), QColor(0xFF, 0xFF, 0xFF)};
 }
 }  // namespace
 
@@ -55,9 +57,9 @@ QPalette ThemePalettes::palette(Kind kind)
     case Dark:
         return build({QColor(0x24, 0x24, 0x26), QColor(0x1C, 0x1C, 0x1F), QColor(0x2A, 0x2A, 0x2D),
                       QColor(0x32, 0x32, 0x35), QColor(0xE8, 0xE8, 0xE8), QColor(0x7F, 0x7F, 0x85),
-                      QColor(0x8E, 0x8E, 0x93), QColor(0x0A, 0x84, 0xFF), QColor(0x3A, 0x3A, 0x3D),
-                      QColor(0x33, 0x33, 0x36), QColor(0x2A, 0x2A, 0x2D), QColor(0x19, 0x19, 0x1B),
-                      QColor(0x00, 0x00, 0x00), QColor(0x32, 0x32, 0x35)});
+                      QColor(0x8E, 0x8E, 0x93), QColor(0x0B, 0x72, 0xE0), QColor(0x58, 0xA6, 0xFF),
+                      QColor(0x3A, 0x3A, 0x3D), QColor(0x33, 0x33, 0x36), QColor(0x2A, 0x2A, 0x2D),
+                      QColor(0x19, 0x19, 0x1B), QColor(0x00, 0x00, 0x00), QColor(0x32, 0x32, 0x35)});
     case Light:
         return build(lightRoles());
     case Claude: {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,72 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
     EXPECT_GT(terminal->processId(), 0);
+}
+
+TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToTheOtherPaneAndBack)
+{
+    m_state->processManager().terminalFactory = [] { return new IMETerminalView; };
+    Agent agent;
+    agent.name = QStringLiteral("Reviewer");
+    const AgentProcessManager::LaunchResult launched =
+        m_state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
+    const QUuid sessionId = std::get<QUuid>(launched);
+    AgentSession session;
+    session.id = sessionId;
+    session.agentId = agent.id;
+    session.agentName = agent.name;
+    m_state->setActiveSessions({session});
+    m_state->setSelectedSessionId(sessionId);
+    auto* terminal = qobject_cast<IMETerminalView*>(m_state->processManager().terminalView(sessionId)->lifetimeObject());
+    ASSERT_NE(terminal, nullptr);
+
+    const auto screenText = [terminal] { return terminal->terminalText().value_or(QString()); };
+    // Rows may be padded with blanks to the width the screen had.
+    const auto linesReading = [&](const QString& text) {
+        int count = 0;
+        for (const QString& line : screenText().split(QLatin1Char('\n')))
+            count += line.trimmed() == text ? 1 : 0;
+        return count;
+    };
+    auto* scrollBar = terminal->focusProxy()->findChild<QScrollBar*>();
+    ASSERT_NE(scrollBar, nullptr);
+    // The display draws output a moment after the emulator takes it in; a user types into what it shows.
+    const auto displayCaughtUp = [&] {
+        return scrollBar->maximum() == terminal->historyLinesCount() && scrollBar->value() == scrollBar->maximum();
+    };
+    // Types a prompt as a user does (Return once it shows) and gives the prompt the sidebar then shows.
+    const auto submit = [&](const QString& prompt) -> std::optional<QString> {
+        const QString answer = QStringLiteral("answer: ") + prompt;
+        const int answersBefore = linesReading(answer);
+        if (!QTest::qWaitFor(displayCaughtUp, kWaitMs))
+            return std::nullopt;
+        QTest::keyClicks(terminal->focusProxy(), prompt);
+        if (!QTest::qWaitFor([&] { return linesReading(QStringLiteral("> ") + prompt) > answersBefore; }, kWaitMs)
+            || !QTest::qWaitFor(displayCaughtUp, kWaitMs))
+            return std::nullopt;
+        QTest::keyClick(terminal->focusProxy(), Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return linesReading(answer) > answersBefore; }, kWaitMs))
+            return std::nullopt;
+        QCoreApplication::processEvents();
+        return m_state->processManager().lastUserPrompt().value(sessionId);
+    };
+    // The stand-in's first line, its whole command line, wraps over several rows of the wide pane.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenText().contains(QStringLiteral("\n> ")); }, kWaitMs));
+    for (int row = 1; row <= 30; ++row) {
+        const QString prompt = QStringLiteral("row %1").arg(row);
+        ASSERT_EQ(submit(prompt), prompt);
+    }
+
+    m_state->openSecondaryPane();
+    m_state->moveSession(sessionId, PaneID::Secondary);
+    ASSERT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
+    EXPECT_EQ(submit(QStringLiteral("after move")), QStringLiteral("after move"));
+    EXPECT_EQ(submit(QStringLiteral("later")), QStringLiteral("later"));
+
+    m_state->moveSession(sessionId, PaneID::Primary);
+    ASSERT_EQ(terminal->parentWidget(), host(PaneID::Primary));
+    EXPECT_EQ(submit(QStringLiteral("moved back")), QStringLiteral("moved back"));
 }
 
 TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)

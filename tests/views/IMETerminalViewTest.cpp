@@ -227,6 +227,22 @@ TEST_F(IMETerminalViewTest, ReturnReadsThePromptFromTheRowsTheUserScrolledTo)
     EXPECT_EQ(prompts, (std::vector<std::optional<QString>>{QStringLiteral("new prompt"), QStringLiteral("old prompt")}));
 }
 
+TEST_F(IMETerminalViewTest, ReturnIgnoresTheRowAScreenOneRowShorterCutOff)
+{
+    std::vector<std::optional<QString>> prompts;
+    view->onPromptSubmitted = [&](const std::optional<QString>& prompt) { prompts.push_back(prompt); };
+    start(QStringLiteral("printf '> typed prompt\\033[999;1H> cut off\\033[1;15H'; read line"));
+    ASSERT_TRUE(waitForText(QStringLiteral("> cut off")));
+    const int rows = view->screenLinesCount();
+    int height = view->height();
+    while (view->screenLinesCount() == rows)
+        view->resize(view->width(), --height);
+    ASSERT_EQ(view->screenLinesCount(), rows - 1);
+
+    QTest::keyClick(display(), Qt::Key_Return);
+    EXPECT_EQ(prompts, (std::vector<std::optional<QString>>{QStringLiteral("typed prompt")}));
+}
+
 TEST_F(IMETerminalViewTest, ShiftReturnSendsItsOwnSequenceAndReadsNoPrompt)
 {
     int promptCalls = 0;

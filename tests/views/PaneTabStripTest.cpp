@@ -10,6 +10,8 @@
 #include "panes/PaneTabOrder.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
+#include "sidebar/SessionRowModel.h"
+#include "TabShortcutKeys.h"
 #include "theme/AppColors.h"
 
 #include <QLineEdit>
@@ -150,12 +152,57 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
         << "a session the manager does not know is stopped";
     EXPECT_EQ(shellTab->statusIcon(), nullptr);
     EXPECT_EQ(agentTab->name(), QStringLiteral("Reviewer"));
-    EXPECT_EQ(agentTab->badge(), PaneTabStrip::badgeText(2));
-    EXPECT_EQ(PaneTabStrip::badgeText(2), QStringLiteral("Alt+2"));
+    EXPECT_EQ(agentTab->badge(), QStringLiteral("Alt+3")) << "the tab in the other pane counts too";
 
     // Sorting puts agent tools before shells and files before editor tabs.
     m_state->setIsTabSortEnabled(true);
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{first.id, shell.id, file.id, settings}));
+}
+
+TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDuplicate)
+{
+    const AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("first"));
+    const AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("second"));
+    m_state->setActiveSessions({first, second});
+    PaneTabStrip left(*m_state, PaneID::Primary);
+    m_state->openSecondaryPane();
+    PaneTabStrip right(*m_state, PaneID::Secondary);
+
+    // Each tab's badge, with the key that selects it and the number its sidebar row shows.
+    const auto badges = [&](const PaneTabStrip& strip) {
+        QStringList texts;
+        for (const QUuid& id : strip.shownTabIds()) {
+            if (auto* tab = static_cast<StripTab*>(strip.sessionTab(id)))
+                texts << tab->badge();
+        }
+        return texts;
+    };
+    const auto checkAgainstKeysAndSidebar = [&](const char* step) {
+        for (const AgentSession& session : m_state->activeSessions()) {
+            const PaneTabStrip& strip = session.paneId == PaneID::Primary ? left : right;
+            const QString badge = static_cast<StripTab*>(strip.sessionTab(session.id))->badge();
+            const std::optional<int> row = SessionRowModel::make(session, *m_state).shortcutNumber;
+            ASSERT_TRUE(row) << step;
+            EXPECT_EQ(badge, TabShortcutKeys::text(*row)) << step;
+            m_state->selectSessionByIndex(*row - 1);
+            EXPECT_EQ(m_state->selectedSessionId(), session.id) << step << ": " << badge.toStdString();
+        }
+    };
+
+    EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+2")}));
+    EXPECT_TRUE(badges(right).isEmpty());
+
+    m_state->moveSession(second.id, PaneID::Secondary);
+    EXPECT_EQ(badges(left), QStringList{QStringLiteral("Alt+1")});
+    EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});
+    checkAgainstKeysAndSidebar("after the move");
+
+    m_state->setActivePaneId(PaneID::Primary);
+    m_state->duplicateSession(first.id);
+    ASSERT_EQ(m_state->activeSessions().size(), 3);
+    EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+3")}));
+    EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});
+    checkAgainstKeysAndSidebar("after the duplicate");
 }
 
 TEST_F(PaneTabStripTest, ReorderMovesTheExistingTabWidgets)

@@ -52,14 +52,23 @@ TEST(TerminalLinkFinder, MapsViewportCellsOntoWrappedScrolledAndWideLines)
         QStringLiteral("last"),
         QString::fromUtf8("e\u0301 a/b"),  // a combining accent takes no cell of its own
     };
-    // Viewport starting at the first row of the wrapped line.
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 1, 2), QStringLiteral("src/x.py"));
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 0, 3), std::nullopt);
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 2, 5), QStringLiteral("doc/z.md"));
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 2, 1), std::nullopt);
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 3, 1), QStringLiteral("doc/z.md"));
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 5, 2), QStringLiteral("a/b"));
-    // Past the end of a line, and below the last line.
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 3, 5), std::nullopt);
-    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 1, 10, 9, 0), std::nullopt);
+    // Seven rows; the viewport shows the six from the first row of the wrapped line down.
+    const auto pathAt = [&lines](int row, int column) { return TerminalLinkFinder::pathAt(lines, 0, 6, 10, row, column); };
+    EXPECT_EQ(pathAt(1, 2), QStringLiteral("src/x.py"));
+    EXPECT_EQ(pathAt(0, 3), std::nullopt);
+    EXPECT_EQ(pathAt(2, 5), QStringLiteral("doc/z.md"));
+    EXPECT_EQ(pathAt(2, 1), std::nullopt);
+    EXPECT_EQ(pathAt(3, 1), QStringLiteral("doc/z.md"));
+    EXPECT_EQ(pathAt(5, 2), QStringLiteral("a/b"));
+    // Past the end of a line, and below the viewport.
+    EXPECT_EQ(pathAt(3, 5), std::nullopt);
+    EXPECT_EQ(pathAt(6, 0), std::nullopt);
+    // Scrolled back by two rows, a viewport of four rows begins with the wrapped line.
+    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 2, 4, 10, 0, 2), std::nullopt);
+    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 2, 4, 10, 1, 2), QStringLiteral("src/x.py"));
+    EXPECT_EQ(TerminalLinkFinder::pathAt(lines, 2, 4, 10, 3, 1), QStringLiteral("doc/z.md"));
+    // A line written at a wider screen far above the viewport does not move it.
+    const QStringList wideAbove = QStringList{QString(95, QLatin1Char('w'))} + lines;
+    EXPECT_EQ(TerminalLinkFinder::pathAt(wideAbove, 0, 6, 10, 5, 2), QStringLiteral("a/b"));
+    EXPECT_EQ(TerminalLinkFinder::pathAt(wideAbove, 0, 6, 10, 1, 2), QStringLiteral("src/x.py"));
 }

@@ -49,13 +49,41 @@ TEST(TerminalPromptReaderTest, CutDoesNotSplitACharacter)
 
 TEST(TerminalPromptReaderTest, VisibleLinesCountWrappedAndWideLinesAsSeveralRows)
 {
-    // Ten columns: "x" * 25 takes three rows, eight wide characters take two.
+    // Ten columns: "x" * 25 takes three rows, eight wide characters take two; eight rows in all.
     const QStringList lines = {
         QStringLiteral("zero"), QString(25, QLatin1Char('x')), QStringLiteral("日本語日本語日本"),
         QStringLiteral("six"), QStringLiteral("seven"),
     };
-    EXPECT_EQ(TerminalPromptReader::visibleLines(lines, 0, 3, 10), (QStringList{lines[0], lines[1]}));
-    EXPECT_EQ(TerminalPromptReader::visibleLines(lines, 4, 3, 10), (QStringList{lines[2], lines[3]}));
-    EXPECT_EQ(TerminalPromptReader::visibleLines(lines, 6, 10, 10), (QStringList{lines[3], lines[4]}));
+    struct Case {
+        const char* name;
+        int rowsBelow;
+        int rowCount;
+        QStringList visible;
+    };
+    const Case cases[] = {
+        {"at the bottom", 0, 2, {lines[3], lines[4]}},
+        {"a wide line's first row", 1, 3, {lines[2], lines[3]}},
+        {"scrolled back to the top", 5, 3, {lines[0], lines[1]}},
+        {"a line whose first row is above is left out", 2, 3, {lines[2]}},
+        {"a viewport taller than the output", 0, 20, lines},
+    };
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(TerminalPromptReader::visibleLines(lines, testCase.rowsBelow, testCase.rowCount, 10), testCase.visible)
+            << testCase.name;
+    }
     EXPECT_EQ(TerminalPromptReader::cellWidth(QStringLiteral("a日\u276F")), 4);
+}
+
+TEST(TerminalPromptReaderTest, LinesWrittenAtAnotherWidthAboveTheViewportDoNotMoveIt)
+{
+    // Rows written while the screen was 80 columns wide, read at 40: the emulator keeps them as they
+    // were (a padded row stays one row, a wrapped line keeps its rows), so counting them at the new
+    // width would be wrong; the rows in view are found all the same.
+    const QStringList lines = {
+        QString(200, QLatin1Char('w')), QStringLiteral("> old prompt") + QString(68, QLatin1Char(' ')),
+        QStringLiteral("answer"), QStringLiteral("> new prompt"),
+    };
+    EXPECT_EQ(TerminalPromptReader::visibleLines(lines, 0, 2, 40), (QStringList{lines[2], lines[3]}));
+    EXPECT_EQ(TerminalPromptReader::promptFrom(TerminalPromptReader::visibleLines(lines, 0, 2, 40)),
+              QStringLiteral("new prompt"));
 }

@@ -146,11 +146,6 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     refresh();
 }
 
-QString PaneTabStrip::badgeText(int number)
-{
-    return TabShortcutKeys::text(number);
-}
-
 QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const
 {
     return PaneTabOrder::sessionDisplayName(m_appState.activeSessions(), session);
@@ -214,6 +209,13 @@ void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
     });
 }
 
+QString PaneTabStrip::badgeText(const QUuid& sessionId) const
+{
+    // The badge names the key that selects the tab, which counts the tabs of both panes.
+    const std::optional<int> position = TabShortcutKeys::position(sessionId, m_appState.activeSessions());
+    return position ? TabShortcutKeys::text(*position) : QString();
+}
+
 void PaneTabStrip::activatePane()
 {
     m_appState.setActivePaneId(m_paneId);
@@ -228,8 +230,7 @@ void PaneTabStrip::refresh()
 
     QSet<QUuid> sessionIds;
     const QList<AgentSession> sessions = paneSessions();
-    for (int index = 0; index < sessions.size(); ++index) {
-        const AgentSession& session = sessions.at(index);
+    for (const AgentSession& session : sessions) {
         sessionIds.insert(session.id);
         StripTab* tab = m_sessionTabs.value(session.id);
         if (!tab) {
@@ -263,7 +264,7 @@ void PaneTabStrip::refresh()
         showStateIcon(tab, session);
         followProcessStatus(session.id);
         tab->setName(sessionDisplayName(session));
-        tab->setBadge(index < 9 && m_renamingSessionId != session.id ? badgeText(index + 1) : QString());
+        tab->setBadge(m_renamingSessionId != session.id ? badgeText(session.id) : QString());
         tab->setSelected(pane.centerPane == CenterPane::Terminal && pane.selectedSessionId == session.id);
         tab->setDimmed(m_draggingSessionId == session.id);
         order << tab;

@@ -60,9 +60,6 @@ public:
     void reorderSessions(const QUuid& draggedId, const QUuid& targetId);
     void reorderFiles(const QUuid& draggedId, const QUuid& targetId);
 
-    // The key text of the badge of the strip's n-th session tab (1 to 9).
-    static QString badgeText(int number);
-
 signals:
     void renameSessionRequested(const QUuid& sessionId, const QString& name);
     void resumeSessionRequested(const QUuid& sessionId);
@@ -88,6 +85,8 @@ private:
     // The pane's sessions in the order the strip shows them (the store's sorted order while sorting).
     QList<AgentSession> paneSessions() const;
     std::optional<AgentSession> activeSession(const QUuid& sessionId) const;
+    // The keys that select the session's tab, or nothing past the ninth tab.
+    QString badgeText(const QUuid& sessionId) const;
     void showStateIcon(StripTab* tab, const AgentSession& session);
     void followProcessStatus(const QUuid& sessionId);
     // Takes a copy: selecting can replace the store's lists.

@@ -437,16 +437,34 @@ bool IMETerminalView::handleKeyPress(const QKeyEvent* event)
 
 std::optional<QString> IMETerminalView::extractCurrentPrompt()
 {
+    const std::optional<QStringList> lines = outputLines();
+    if (!lines)
+        return std::nullopt;
+    const QStringList rows =
+        TerminalPromptReader::visibleLines(*lines, rowsScrolledBack(), screenLinesCount(), screenColumnsCount());
+    return TerminalPromptReader::promptFrom(rows);
+}
+
+int IMETerminalView::rowsScrolledBack() const
+{
+    // The display redraws a moment after the emulator has taken output in, so its scroll bar may lag:
+    // only the distance the user scrolled back from the bottom is taken from it.
+    return m_scrollBar ? qMax(0, m_scrollBar->maximum() - m_scrollBar->value()) : 0;
+}
+
+std::optional<QStringList> IMETerminalView::outputLines()
+{
     const std::optional<QString> text = terminalText();
     if (!text)
         return std::nullopt;
-    // The display redraws a moment after the emulator has taken output in, so its scroll bar may lag:
-    // only the distance the user scrolled back from the bottom is taken from it.
-    const int scrolledBack = m_scrollBar ? m_scrollBar->maximum() - m_scrollBar->value() : 0;
-    const int displayOffset = qMax(0, historyLinesCount() - scrolledBack);
-    const QStringList rows = TerminalPromptReader::visibleLines(text->split(QLatin1Char('\n')), displayOffset,
-                                                                screenLinesCount(), screenColumnsCount());
-    return TerminalPromptReader::promptFrom(rows);
+    // The emulator writes one row more than its screen has: the spare row under it (blank, or what a
+    // shrinking screen cut off), followed by a line break when it is shorter than the screen is wide.
+    QStringList lines = text->split(QLatin1Char('\n'));
+    if (text->endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    if (!lines.isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 void IMETerminalView::handleMouseEvent(const QMouseEvent* event)
@@ -495,12 +513,10 @@ void IMETerminalView::openPathAt(const QPoint& cell)
     // The click selected something after all (a third click selects the line).
     if (!selectedText(false).isEmpty())
         return;
-    const std::optional<QString> text = terminalText();
-    if (!text)
+    const std::optional<QStringList> lines = outputLines();
+    if (!lines)
         return;
-    const int scrolledBack = m_scrollBar ? m_scrollBar->maximum() - m_scrollBar->value() : 0;
-    const int displayOffset = qMax(0, historyLinesCount() - scrolledBack);
-    const std::optional<QString> path = TerminalLinkFinder::pathAt(text->split(QLatin1Char('\n')), displayOffset,
+    const std::optional<QString> path = TerminalLinkFinder::pathAt(*lines, rowsScrolledBack(), screenLinesCount(),
                                                                    screenColumnsCount(), cell.y(), cell.x());
     if (path)
         handleOpenLink(*path);

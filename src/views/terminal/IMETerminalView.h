@@ -86,6 +86,10 @@ private:
     QPoint cellAt(const QPoint& displayPosition) const;
     void openPathAt(const QPoint& cell);
     std::optional<QString> extractCurrentPrompt();
+    // The emulator's lines (a wrapped line counted once) down to the last row of its screen.
+    std::optional<QStringList> outputLines();
+    // The rows of output under the viewport.
+    int rowsScrolledBack() const;
     void receiveOutput(const QByteArray& chunk);
     void reportExitWhenShown();
     void sendPaths(const QStringList& paths);

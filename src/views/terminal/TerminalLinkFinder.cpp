@@ -53,20 +53,18 @@ int characterAtCell(const QString& line, int cell)
 
 }  // namespace
 
-std::optional<QString> pathAt(const QStringList& lines, int displayOffset, int columnCount, int row, int column)
+std::optional<QString> pathAt(const QStringList& lines, int rowsBelow, int rowCount, int columnCount, int row,
+                              int column)
 {
-    if (row < 0 || column < 0)
+    if (row < 0 || row >= rowCount || column < 0)
         return std::nullopt;
     const int columns = qMax(1, columnCount);
-    const int targetRow = displayOffset + row;
-    int firstRow = 0;
-    for (const QString& line : lines) {
-        const int rows = qMax(1, (TerminalPromptReader::cellWidth(line) + columns - 1) / columns);
-        if (targetRow < firstRow + rows) {
-            const int index = characterAtCell(line, (targetRow - firstRow) * columns + column);
-            return index < 0 ? std::nullopt : pathInLine(line, index);
-        }
-        firstRow += rows;
+    for (const TerminalPromptReader::ViewportLine& line :
+         TerminalPromptReader::viewportLines(lines, rowsBelow, rowCount, columns)) {
+        if (row < line.firstRow || row >= line.firstRow + TerminalPromptReader::rowsOf(line.text, columns))
+            continue;
+        const int index = characterAtCell(line.text, (row - line.firstRow) * columns + column);
+        return index < 0 ? std::nullopt : pathInLine(line.text, index);
     }
     return std::nullopt;
 }

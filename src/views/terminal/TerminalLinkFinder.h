@@ -9,10 +9,11 @@
 // links; paths such as "src/app.cpp:12:3", "~/notes" or "README.md" are found here in the text.
 namespace TerminalLinkFinder {
 
-// The path-like word of `lines` (the emulator's lines, a wrapped line counted once) under the cell at
-// `row` and `column` of the viewport, whose first row is `displayOffset` over all rows of the
-// scroll-back; none when the cell holds no such word.
-std::optional<QString> pathAt(const QStringList& lines, int displayOffset, int columnCount, int row, int column);
+// The path-like word under the cell at `row` and `column` of the viewport; none when the cell holds no
+// such word. `lines`, `rowsBelow`, `rowCount` and `columnCount` place the emulator's lines on the
+// viewport as TerminalPromptReader::viewportLines() does.
+std::optional<QString> pathAt(const QStringList& lines, int rowsBelow, int rowCount, int columnCount, int row,
+                              int column);
 
 // The path-like word of `line` that holds the character at `index`, without punctuation that ends a
 // sentence around it; a line and column suffix (":12" or ":12:3") is kept. URLs are not paths here.

@@ -18,19 +18,34 @@ std::optional<QString> promptFrom(const QStringList& rows)
     return candidate;
 }
 
-QStringList visibleLines(const QStringList& lines, int displayOffset, int rowCount, int columnCount)
+QList<ViewportLine> viewportLines(const QStringList& lines, int rowsBelow, int rowCount, int columnCount)
+{
+    QList<ViewportLine> placed;
+    // The rows of the lines below the current one, up from the last row.
+    int rowsUnder = 0;
+    for (auto line = lines.crbegin(); line != lines.crend() && rowsUnder < rowsBelow + rowCount; ++line) {
+        const int rows = rowsOf(*line, columnCount);
+        if (rowsUnder + rows > rowsBelow)
+            placed.prepend({*line, rowCount + rowsBelow - rowsUnder - rows});
+        rowsUnder += rows;
+    }
+    return placed;
+}
+
+QStringList visibleLines(const QStringList& lines, int rowsBelow, int rowCount, int columnCount)
 {
     QStringList visible;
-    const int columns = qMax(1, columnCount);
-    int row = 0;
-    for (const QString& line : lines) {
-        if (row >= displayOffset + rowCount)
-            break;
-        if (row >= displayOffset)
-            visible << line;
-        row += qMax(1, (cellWidth(line) + columns - 1) / columns);
+    for (const ViewportLine& line : viewportLines(lines, rowsBelow, rowCount, columnCount)) {
+        if (line.firstRow >= 0)
+            visible << line.text;
     }
     return visible;
+}
+
+int rowsOf(const QString& line, int columnCount)
+{
+    const int columns = qMax(1, columnCount);
+    return qMax(1, (cellWidth(line) + columns - 1) / columns);
 }
 
 int cellWidth(const QString& text)

@@ -41,12 +41,18 @@ bool GuardedFile::remove(QString* error) const
 
 bool GuardedFile::keepAsideUnlessDecodable(QString* error) const
 {
-    QString readError;
-    const std::optional<QByteArray> current = read(&readError);
-    if (!current && readError.isEmpty())
+    const auto current = RegularFile::read(m_path, kMaxBytes);
+    if (const auto* refused = std::get_if<FileReadError>(&current)) {
+        if (refused->reason == FileReadError::Reason::Missing)
+            return true;
+        // What is no regular file, or too large to be ours, is not the program's to move or replace.
+        if (refused->isRefusal()) {
+            *error = refused->message() + QStringLiteral("; it is left as it is");
+            return false;
+        }
+    } else if (const QByteArray& bytes = std::get<QByteArray>(current); bytes.trimmed().isEmpty() || m_decodes(bytes)) {
         return true;
-    if (current && (current->trimmed().isEmpty() || m_decodes(*current)))
-        return true;
+    }
     for (int attempt = 1;; ++attempt) {
         const QString keptPath =
             m_path + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));

@@ -11,11 +11,12 @@
 // A file the program rewrites whole from what it holds in memory. A file there that cannot be read or
 // does not decode may hold what this build cannot understand (written by a newer version, or damaged
 // and repairable by hand), so before it is replaced or removed it is moved aside next to it, as
-// "<name>.bad" (or "<name>.bad.<n>" when that name is taken), where nothing overwrites it.
+// "<name>.bad" (or "<name>.bad.<n>" when that name is taken), where nothing overwrites it. What is no
+// regular file (a FIFO, a device, a folder, a link to one) or is larger than kMaxBytes is neither read,
+// moved nor replaced.
 class GuardedFile {
 public:
     using Decodes = std::function<bool(const QByteArray&)>;
-    // A larger file, or one that is no regular file, is not read (and kept aside before a replace).
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
     // `log` prints the line that tells where a file was kept.

@@ -64,7 +64,12 @@ Project AppStateFixture::registerProject(const QString& relativeFolder) const
 
 void AppStateFixture::finishFileReads() const
 {
-    m_state->openFileReader().waitForReads();
+    finishFileReads(*m_state);
+}
+
+void AppStateFixture::finishFileReads(AppState& state)
+{
+    state.openFileReader().waitForReads();
     runPostedCalls();
 }
 

@@ -36,6 +36,8 @@ protected:
     static void runPostedCalls();
     // Lets every file read that m_state has started finish, and hands the results to it.
     void finishFileReads() const;
+    // The same for a store of the test's own.
+    static void finishFileReads(AppState& state);
     // m_state's answer to a control request, once the files it reads (if any) have been read.
     SessionControlResponse answerRequest(const SessionControlRequest& request) const;
     // A tab in `pane` of a session that has no process, with a new session id and agent id.

@@ -93,6 +93,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "on disk\n");
     AppState state;
     state.openFile(QUrl::fromLocalFile(path));
+    finishFileReads(state);
     ASSERT_EQ(state.openFiles().size(), 1);
     const QUuid id = state.openFiles().first().id;
     EXPECT_TRUE(state.openFileWatcher().isArmed(id));
@@ -181,6 +182,7 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
         state.setFileCreationName(c.name);
 
         state.confirmFileCreation();
+        finishFileReads(state);
         if (c.expectedPath.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/deep"))) << c.what;
         } else {
@@ -200,6 +202,7 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
     state.promptCreateFile();
     state.setFileCreationName(QStringLiteral("keep.md"));
     state.confirmFileCreation();
+    finishFileReads(state);
     EXPECT_EQ(readBytes(keep), QByteArray("kept\n"));
     ASSERT_EQ(state.openFiles().size(), 1);
     EXPECT_EQ(state.openFiles().first().content, QStringLiteral("kept\n"));

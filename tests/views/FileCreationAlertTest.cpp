@@ -37,6 +37,7 @@ TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
     EXPECT_EQ(alert.box(), nullptr);
     EXPECT_FALSE(store.showingFileCreationAlert());
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/todo.md")));
+    finishFileReads(store);
     ASSERT_EQ(store.openFiles().size(), 1);
     EXPECT_EQ(store.openFiles().first().url, QUrl::fromLocalFile(home() + QStringLiteral("/todo.md")));
 }

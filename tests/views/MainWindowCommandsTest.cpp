@@ -403,6 +403,7 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     const QString second = writeHomeFile(QStringLiteral("second.txt"), "two\n");
     m_state->openFile(QUrl::fromLocalFile(first));
     m_state->openFile(QUrl::fromLocalFile(second));
+    finishFileReads();
     ASSERT_EQ(m_state->openFiles().size(), 2);
     const QUuid firstId = m_state->openFiles().at(0).id;
     const QUuid secondId = m_state->openFiles().at(1).id;

@@ -1,5 +1,6 @@
 #include "SessionControlServer.h"
 
+#include "FileDescriptor.h"
 #include "Logger.h"
 #include "SessionControlProtocol.h"
 
@@ -56,37 +57,6 @@ QDateTime later(const QDateTime& time, std::chrono::milliseconds delay)
     return time.addMSecs(delay.count());
 }
 
-// Owns one file descriptor.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 std::string framedLine(const SessionControlResponse& response)
 {
     const auto json = response.toJson();
@@ -142,7 +112,7 @@ public:
             m_startRequested = true;
         }
         if (!m_thread.joinable()) {
-            m_wakeFd = Descriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+            m_wakeFd = FileDescriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
             if (!m_wakeFd.valid()) {
                 log().info(QStringLiteral("cannot start the control channel: ") + systemError(errno));
                 SessionControlServer* owner = m_owner;
@@ -171,7 +141,7 @@ private:
     enum class Stage { Reading, AwaitingAnswer, Writing };
 
     struct Connection {
-        Descriptor fd;
+        FileDescriptor fd;
         Stage stage = Stage::Reading;
         std::string bytes;
         std::size_t sent = 0;
@@ -281,7 +251,7 @@ private:
         // A socket file left by a crashed run (or by another instance) would make the bind fail.
         ::unlink(path.constData());
 
-        Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (!socket.valid()) {
             log().info(QStringLiteral("socket() failed: ") + systemError(errno));
             return false;
@@ -319,7 +289,7 @@ private:
         for (;;) {
             if (m_connections.size() >= kMaxConnections && !slowestIdleConnection())
                 return;
-            Descriptor client(::accept4(m_listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            FileDescriptor client(::accept4(m_listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
             if (!client.valid()) {
                 const int error = errno;
                 if (error == EINTR || error == ECONNABORTED)
@@ -497,7 +467,7 @@ private:
     const QString m_socketPath;
     RuntimeClock& m_clock;
     std::thread m_thread;
-    Descriptor m_wakeFd;
+    FileDescriptor m_wakeFd;
     std::atomic<bool> m_listening{false};
 
     std::mutex m_mutex;
@@ -506,7 +476,7 @@ private:
     std::deque<std::pair<std::uint64_t, std::string>> m_answers;
 
     // Touched by the worker thread only (and by the destructor once it has ended).
-    Descriptor m_listenFd;
+    FileDescriptor m_listenFd;
     std::optional<std::pair<dev_t, ino_t>> m_boundFile;
     std::map<std::uint64_t, Connection> m_connections;
     std::uint64_t m_lastConnectionId = 0;

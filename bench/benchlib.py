@@ -151,29 +151,24 @@ def start_bare_terminals(workspace, count):
     return workspace.start([str(workspace.options.bench / "BareTerminals"), str(count), str(workspace.tool)])
 
 
-def cpu_seconds(pid):
-    """Time on a CPU of every thread of the process, from the scheduler's nanosecond accounting."""
-    total = 0
+def _schedstat(pid):
+    """Per thread of the process: nanoseconds on a CPU and the number of times it was put on one."""
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
-            total += int((task / "schedstat").read_text().split()[0])
+            on_cpu, _, runs = (task / "schedstat").read_text().split()
         except (FileNotFoundError, ProcessLookupError):
             continue
-    return total / 1e9
+        yield int(on_cpu), int(runs)
+
+
+def cpu_seconds(pid):
+    """Time on a CPU of every thread of the process, from the scheduler's nanosecond accounting."""
+    return sum(on_cpu for on_cpu, _ in _schedstat(pid)) / 1e9
 
 
 def wakeups(pid):
-    """Context switches of every thread of the process: each is the process going to sleep or being
-    put off the CPU, so on an idle process it counts its wake-ups."""
-    total = 0
-    for task in Path(f"/proc/{pid}/task").iterdir():
-        try:
-            for line in (task / "status").read_text().splitlines():
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    total += int(line.split()[1])
-        except (FileNotFoundError, ProcessLookupError):
-            continue
-    return total
+    """How many times a thread of the process was put on a CPU: on an idle process, its wake-ups."""
+    return sum(runs for _, runs in _schedstat(pid))
 
 
 def read_reports(workspace, expected, seconds):

@@ -41,12 +41,14 @@ def fail(message):
     sys.exit(f"benchmark failed: {message}")
 
 
-def wait_for(condition, seconds, what):
+def wait_for(condition, seconds, what, meter=None):
     deadline = time.monotonic() + seconds
     while not condition():
         if time.monotonic() > deadline:
             fail(f"{what} did not happen within {seconds} s")
         time.sleep(0.1)
+        if meter:
+            meter.sample()
 
 
 class VirtualDisplay:
@@ -147,38 +149,113 @@ def start_brindlow(workspace, sessions):
     return app
 
 
-def start_bare_terminals(workspace, count):
-    return workspace.start([str(workspace.options.bench / "BareTerminals"), str(count), str(workspace.tool)])
+def start_bare_terminals(workspace, count, size):
+    """`count` bare terminal widgets of `size` (rows, columns) running the workspace's tool."""
+    rows, columns = size
+    return workspace.start([str(workspace.options.bench / "BareTerminals"), str(count), str(rows), str(columns),
+                            str(workspace.tool)])
 
 
-def _schedstat(pid):
-    """Per thread of the process: nanoseconds on a CPU and the number of times it was put on one."""
-    for task in Path(f"/proc/{pid}/task").iterdir():
-        try:
-            on_cpu, _, runs = (task / "schedstat").read_text().split()
-        except (FileNotFoundError, ProcessLookupError):
-            continue
-        yield int(on_cpu), int(runs)
+def terminal_sizes(workspace):
+    """The (rows, columns) each writer found its terminal to have when it was ready."""
+    sizes = set()
+    for path in workspace.files("ready"):
+        _, rows, columns = path.read_text().split()
+        sizes.add((int(rows), int(columns)))
+    return sizes
 
 
-def cpu_seconds(pid):
-    """Time on a CPU of every thread of the process, from the scheduler's nanosecond accounting."""
-    return sum(on_cpu for on_cpu, _ in _schedstat(pid)) / 1e9
+class CpuMeter:
+    """CPU time and wake-ups of a process from now on, thread by thread, from the scheduler's
+    accounting (nanoseconds on a CPU, times put on one; on an idle process the latter are its
+    wake-ups). Call sample() now and then: a thread that ends loses only what it did since the last
+    sample."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.first = self._read()
+        self.last = dict(self.first)
+
+    def _read(self):
+        threads = {}
+        for task in Path(f"/proc/{self.pid}/task").iterdir():
+            try:
+                on_cpu, _, runs = (task / "schedstat").read_text().split()
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            threads[task.name] = (int(on_cpu), int(runs))
+        return threads
+
+    def sample(self):
+        self.last.update(self._read())
+
+    def _spent(self, field):
+        return sum(value[field] - self.first.get(thread, (0, 0))[field] for thread, value in self.last.items())
+
+    def cpu_seconds(self):
+        return self._spent(0) / 1e9
+
+    def wakeups(self):
+        return self._spent(1)
 
 
-def wakeups(pid):
-    """How many times a thread of the process was put on a CPU: on an idle process, its wake-ups."""
-    return sum(runs for _, runs in _schedstat(pid))
+def sample_for(meters, seconds):
+    """Waits `seconds`, sampling the meters twice a second."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(min(0.5, max(0, deadline - time.monotonic())))
+        for meter in meters:
+            meter.sample()
 
 
-def read_reports(workspace, expected, seconds):
+def read_reports(workspace, expected, seconds, meter=None):
     """The writers' reports: (bytes, seconds of writing) each."""
-    wait_for(lambda: len(workspace.files("report")) >= expected, seconds, f"{expected} writer reports")
+    wait_for(lambda: len(workspace.files("report")) >= expected, seconds, f"{expected} writer reports", meter)
     reports = []
     for path in workspace.files("report"):
         written, elapsed, *_ = path.read_text().split()
         reports.append((int(written), float(elapsed)))
     return reports
+
+
+def run_writers(workspace, start, count, report_timeout):
+    """Runs a program whose `count` terminals run the workspace's tool and, once every writer has
+    warmed up, lets them go. Returns the writers' reports, the CPU seconds the program spent from the
+    go to the last report, and the terminal sizes the writers found."""
+    process = start(workspace)
+    try:
+        wait_for(lambda: len(workspace.files("ready")) >= count, 180, "the writers' warm-up")
+        time.sleep(3)
+        meter = CpuMeter(process.pid)
+        workspace.go_file.touch()
+        reports = read_reports(workspace, count, report_timeout, meter)
+        return reports, meter.cpu_seconds(), terminal_sizes(workspace)
+    finally:
+        stop(process)
+
+
+def run_against_bare(options, display, tool, count, report_timeout):
+    """One round: Brindlow with `count` sessions running `tool`, then `count` bare terminal widgets of
+    the size Brindlow's terminals had. Returns (reports, CPU seconds) of each."""
+    results = []
+    size = None
+    for name in ("Brindlow", "bare"):
+        workspace = Workspace(options, display, tool)
+        try:
+            if size is None:
+                start = lambda w: start_brindlow(w, count)
+            else:
+                start = lambda w: start_bare_terminals(w, count, size)
+            reports, cpu, sizes = run_writers(workspace, start, count, report_timeout)
+        finally:
+            workspace.remove()
+        if size is None:
+            # Brindlow's terminals share one host, so they have one size.
+            size = max(sizes)
+        elif sizes != {size}:
+            print(f"note: the bare terminals had {sorted(sizes)} (rows, columns), Brindlow's {size}", file=sys.stderr)
+        results.append((reports, cpu))
+    return results
 
 
 def median(values):

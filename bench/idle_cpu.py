@@ -30,16 +30,12 @@ def main():
                 baseline = workspace.start([str(options.bench / "EmptyWindow")])
                 benchlib.wait_for(lambda: len(workspace.files("ready")) >= SESSIONS, 60, "the idle session tools")
                 time.sleep(options.settle)
-                figures = {}
-                before = {name: (benchlib.cpu_seconds(p.pid), benchlib.wakeups(p.pid))
-                          for name, p in (("app", app), ("baseline", baseline))}
+                meters = {"app": benchlib.CpuMeter(app.pid), "baseline": benchlib.CpuMeter(baseline.pid)}
                 start = time.monotonic()
-                time.sleep(options.seconds)
+                benchlib.sample_for(meters.values(), options.seconds)
                 wall = time.monotonic() - start
-                for name, process in (("app", app), ("baseline", baseline)):
-                    cpu = benchlib.cpu_seconds(process.pid) - before[name][0]
-                    woken = benchlib.wakeups(process.pid) - before[name][1]
-                    figures[name] = (100 * cpu / wall, woken / wall)
+                figures = {name: (100 * meter.cpu_seconds() / wall, meter.wakeups() / wall)
+                           for name, meter in meters.items()}
             finally:
                 for process in (app, baseline):
                     if process:

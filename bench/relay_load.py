@@ -4,28 +4,18 @@ Brindlow and in 20 bare terminal widgets run one after the other on one virtual 
 line: the output that got through each and the CPU each spent per delivered MB, as ratios against
 the bare widgets."""
 
-import time
-
 import benchlib
 
 SESSIONS = 20
 RATE = 1_000_000
-TOOL = ("exec {writer} --rate %d --seconds {seconds} --ready-file {reports}/ready.$$ --go-file {go} "
-        "--report {reports}/report.$$ --then-idle" % RATE)
+# Fills each terminal's 10000 lines of scroll-back before the measured part: filling it is paid once.
+WARM_UP = 1_500_000
+TOOL = ("exec {writer} --rate %d --seconds {seconds} --warm-up %d --ready-file {reports}/ready.$$ --go-file {go} "
+        "--report {reports}/report.$$ --then-idle" % (RATE, WARM_UP))
 
 
-def measure(workspace, start, seconds):
+def figures(reports, cpu, seconds):
     """(MB/s delivered, CPU seconds per MB) of one program under the writers' load."""
-    process = start(workspace)
-    try:
-        benchlib.wait_for(lambda: len(workspace.files("ready")) >= SESSIONS, 90, "the writers' start")
-        time.sleep(5)
-        cpu_before = benchlib.cpu_seconds(process.pid)
-        workspace.go_file.touch()
-        reports = benchlib.read_reports(workspace, SESSIONS, seconds + 60)
-        cpu = benchlib.cpu_seconds(process.pid) - cpu_before
-    finally:
-        benchlib.stop(process)
     delivered = sum(written for written, _ in reports) / 1e6
     return delivered / seconds, cpu / delivered
 
@@ -39,15 +29,8 @@ def main():
     rounds = []
     with benchlib.VirtualDisplay() as display:
         for _ in range(options.rounds):
-            figures = []
-            for start in (lambda w: benchlib.start_brindlow(w, SESSIONS),
-                          lambda w: benchlib.start_bare_terminals(w, SESSIONS)):
-                workspace = benchlib.Workspace(options, display, tool)
-                try:
-                    figures.append(measure(workspace, start, options.seconds))
-                finally:
-                    workspace.remove()
-            rounds.append(figures)
+            results = benchlib.run_against_bare(options, display, tool, SESSIONS, options.seconds + 60)
+            rounds.append([figures(reports, cpu, options.seconds) for reports, cpu in results])
     app_rate = benchlib.median([r[0][0] for r in rounds])
     bare_rate = benchlib.median([r[1][0] for r in rounds])
     output_ratio = benchlib.median([r[0][0] / r[1][0] for r in rounds])

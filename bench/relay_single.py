@@ -3,27 +3,18 @@
 one bare terminal widget, one after the other on one virtual display. Prints one line: the throughput
 of each and Brindlow's as a ratio of the bare widget's."""
 
-import time
-
 import benchlib
 
 BYTES = 64 * 1024 * 1024
-TOOL = ("exec {writer} --bytes %d --ready-file {reports}/ready.$$ --go-file {go} "
-        "--report {reports}/report.$$ --then-idle" % BYTES)
+# Fills the terminal's 10000 lines of scroll-back before the measured part: filling it is paid once.
+WARM_UP = 1_500_000
+TOOL = ("exec {writer} --bytes %d --warm-up %d --ready-file {reports}/ready.$$ --go-file {go} "
+        "--report {reports}/report.$$ --then-idle" % (BYTES, WARM_UP))
 
 
-def measure(workspace, start):
+def figures(reports, cpu):
     """(MB/s, CPU seconds per MB) of one program."""
-    process = start(workspace)
-    try:
-        benchlib.wait_for(lambda: workspace.files("ready"), 60, "the writer's start")
-        time.sleep(3)
-        cpu_before = benchlib.cpu_seconds(process.pid)
-        workspace.go_file.touch()
-        (written, elapsed), = benchlib.read_reports(workspace, 1, 300)
-        cpu = benchlib.cpu_seconds(process.pid) - cpu_before
-    finally:
-        benchlib.stop(process)
+    (written, elapsed), = reports
     return written / 1e6 / elapsed, cpu / (written / 1e6)
 
 
@@ -34,14 +25,8 @@ def main():
     rounds = []
     with benchlib.VirtualDisplay() as display:
         for _ in range(options.rounds):
-            figures = []
-            for start in (lambda w: benchlib.start_brindlow(w, 1), lambda w: benchlib.start_bare_terminals(w, 1)):
-                workspace = benchlib.Workspace(options, display, TOOL)
-                try:
-                    figures.append(measure(workspace, start))
-                finally:
-                    workspace.remove()
-            rounds.append(figures)
+            results = benchlib.run_against_bare(options, display, TOOL, 1, 300)
+            rounds.append([figures(reports, cpu) for reports, cpu in results])
     app_rate = benchlib.median([r[0][0] for r in rounds])
     bare_rate = benchlib.median([r[1][0] for r in rounds])
     ratio = benchlib.median([r[0][0] / r[1][0] for r in rounds])

@@ -2,11 +2,13 @@
 // print them) to its standard output at a chosen rate, then reports how much it wrote and how long it
 // took. The benchmarks run it as the session's tool and as a bare terminal's shell.
 //
-//   OutputWriter [--rate BYTES_PER_SECOND] [--bytes COUNT | --seconds SECONDS]
+//   OutputWriter [--rate BYTES_PER_SECOND] [--bytes COUNT | --seconds SECONDS] [--warm-up BYTES]
 //                [--ready-file PATH] [--go-file PATH] [--report PATH] [--then-idle]
 //
-// Without --rate it writes as fast as the terminal takes the output. --ready-file is created at the
-// start; --go-file is waited for before the first byte. The report is one line: bytes written, the
+// Without --rate it writes as fast as the terminal takes the output. --warm-up bytes are written
+// first, as fast as they are taken and not counted, so that the terminal's scroll-back is full (and
+// its memory in place) before the measured part. --ready-file is created after them, holding the
+// process id and the terminal's rows and columns; --go-file is waited for before the measured part. The report is one line: bytes written, the
 // seconds from the first write to the last, and both moments on the monotonic clock, in nanoseconds.
 // --then-idle keeps the process (and so its terminal) alive afterwards, reading standard input away.
 
@@ -18,6 +20,7 @@
 #include <ctime>
 #include <string>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +29,7 @@ struct Options {
     double rate = 0;
     long long bytes = -1;
     double seconds = -1;
+    long long warmUp = 0;
     std::string readyFile;
     std::string goFile;
     std::string report;
@@ -65,6 +69,8 @@ bool parse(int argc, char** argv, Options& options)
             options.bytes = std::atoll(value);
         else if (name == "--seconds")
             options.seconds = std::atof(value);
+        else if (name == "--warm-up")
+            options.warmUp = std::atoll(value);
         else if (name == "--ready-file")
             options.readyFile = value;
         else if (name == "--go-file")
@@ -119,16 +125,28 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: OutputWriter [--rate B/s] [--bytes N | --seconds S] [--ready-file PATH] "
+        std::fprintf(stderr, "usage: OutputWriter [--rate B/s] [--bytes N | --seconds S] [--warm-up N] [--ready-file PATH] "
                              "[--go-file PATH] [--report PATH] [--then-idle]\n");
         return 2;
     }
-    createFile(options.readyFile, std::to_string(::getpid()) + "\n");
-    while (!options.goFile.empty() && ::access(options.goFile.c_str(), F_OK) != 0)
-        ::usleep(20000);
-
     const std::string block = outputBlock();
     constexpr std::size_t kWriteBytes = 4096;
+    for (long long warmed = 0; warmed < options.warmUp;) {
+        const std::size_t offset = std::size_t(warmed % (long long)block.size());
+        const std::size_t size = std::min<long long>(std::min(kWriteBytes, block.size() - offset), options.warmUp - warmed);
+        const ssize_t count = ::write(STDOUT_FILENO, block.data() + offset, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return 1;
+        warmed += count;
+    }
+    winsize size{};
+    ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+    createFile(options.readyFile,
+               std::to_string(::getpid()) + " " + std::to_string(size.ws_row) + " " + std::to_string(size.ws_col) + "\n");
+    while (!options.goFile.empty() && ::access(options.goFile.c_str(), F_OK) != 0)
+        ::usleep(20000);
     const long long start = monotonicNanoseconds();
     const long long deadline = options.seconds >= 0 ? start + (long long)(options.seconds * 1e9) : -1;
     long long written = 0;

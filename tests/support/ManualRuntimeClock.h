@@ -11,9 +11,11 @@
 // passes over it.
 class ManualRuntimeClock : public RuntimeClock {
 public:
-    explicit ManualRuntimeClock(QDateTime start = QDateTime::currentDateTime()) : m_now(std::move(start)) {}
+    explicit ManualRuntimeClock(QDateTime start = QDateTime::currentDateTime()) : m_start(start), m_now(std::move(start)) {}
 
     QDateTime now() const override { return m_now; }
+    // Moves with the date, from the zero of the monotonic clock.
+    Instant monotonicNow() const override { return Instant(std::chrono::milliseconds(m_start.msecsTo(m_now))); }
 
     void runAfter(int delayMs, QObject* context, std::function<void()> action) override
     {
@@ -49,6 +51,7 @@ private:
         std::function<void()> action;
     };
 
+    const QDateTime m_start;
     QDateTime m_now;
     quint64 m_nextOrder = 0;
     std::vector<Pending> m_pending;

@@ -466,12 +466,13 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     QObject* lifetime = terminal->lifetimeObject();
     m_delegates.insert(sessionId, lifetime);
 
-    // Output, prompts and resume lines are handled as later tasks, after the launch has returned; a
-    // link needs its answer at once.
+    // Prompts, resume lines and what output changes are handled as later tasks, after the launch has
+    // returned. Output itself only has its time stamped, at once: it comes with every chunk. A link
+    // needs its answer at once.
     const QPointer<AgentProcessManager> self(this);
     terminal->onDataReceived = [self, sessionId] {
         if (self)
-            self->post([self, sessionId] { self->handleDataReceived(sessionId); });
+            self->handleDataReceived(sessionId);
     };
     terminal->onPromptSubmitted = [self, sessionId](const std::optional<QString>& prompt) {
         if (self)
@@ -579,7 +580,7 @@ void AgentProcessManager::registerStartedSession(const QUuid& sessionId, AgentPr
                        .arg(record->pid()));
     registerProcess(sessionId, record);
     setTerminalView(sessionId, terminal);
-    m_lastDataReceived.insert(sessionId, startTime);
+    m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
     emit lastDataReceivedChanged();
     m_lastInteraction.insert(sessionId, startTime);
     emit lastInteractionChanged();
@@ -600,15 +601,22 @@ void AgentProcessManager::logDiagnostics(const QString& message)
 
 void AgentProcessManager::handleDataReceived(const QUuid& sessionId)
 {
-    const QDateTime now = m_clock.now();
-    m_lastDataReceived.insert(sessionId, now);
+    m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
     emit lastDataReceivedChanged();
+    const AgentProcess* record = process(sessionId);
+    if (record && m_expectingResponse.value(sessionId) && record->status() == AgentProcessStatus::waitingForInput())
+        post([this, sessionId] { resumeTurnOnOutput(sessionId); });
+}
+
+void AgentProcessManager::resumeTurnOnOutput(const QUuid& sessionId)
+{
     AgentProcess* record = process(sessionId);
-    if (record && m_expectingResponse.value(sessionId) && record->status() == AgentProcessStatus::waitingForInput()) {
-        record->setStatus(AgentProcessStatus::running());
-        m_lastInteraction.insert(sessionId, now);
-        emit lastInteractionChanged();
-    }
+    if (!record || !m_expectingResponse.value(sessionId) || record->status() != AgentProcessStatus::waitingForInput())
+        return;
+    record->setStatus(AgentProcessStatus::running());
+    m_lastInteraction.insert(sessionId, m_clock.now());
+    emit lastInteractionChanged();
+    startIdleTimer();
 }
 
 void AgentProcessManager::handlePromptSubmitted(const QUuid& sessionId, const std::optional<QString>& promptText)
@@ -619,15 +627,15 @@ void AgentProcessManager::handlePromptSubmitted(const QUuid& sessionId, const st
     m_expectingResponse.insert(sessionId, true);
     emit expectingResponseChanged();
     record->setStatus(AgentProcessStatus::running());
-    const QDateTime now = m_clock.now();
-    m_lastDataReceived.insert(sessionId, now);
+    m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
     emit lastDataReceivedChanged();
-    m_lastInteraction.insert(sessionId, now);
+    m_lastInteraction.insert(sessionId, m_clock.now());
     emit lastInteractionChanged();
     if (promptText && !promptText->isEmpty()) {
         m_lastUserPrompt.insert(sessionId, *promptText);
         emit lastUserPromptChanged();
     }
+    startIdleTimer();
 }
 
 void AgentProcessManager::applyStatusHook(const QUuid& sessionId, const QString& event,
@@ -641,20 +649,20 @@ void AgentProcessManager::applyStatusHook(const QUuid& sessionId, const QString&
         m_hookReportedSessions.insert(sessionId);
         emit hookReportedSessionsChanged();
     }
-    const QDateTime now = m_clock.now();
 
     if (event == QLatin1String("UserPromptSubmit") || event == QLatin1String("PreToolUse")
         || event == QLatin1String("PostToolUse")) {
         if (record->status() != AgentProcessStatus::running()) {
-            m_lastInteraction.insert(sessionId, now);
+            m_lastInteraction.insert(sessionId, m_clock.now());
             emit lastInteractionChanged();
         }
         record->setStatus(AgentProcessStatus::running());
         record->setBackgroundTasks({});
         m_expectingResponse.insert(sessionId, true);
         emit expectingResponseChanged();
-        m_lastDataReceived.insert(sessionId, now);
+        m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
         emit lastDataReceivedChanged();
+        startIdleTimer();
     } else if (event == QLatin1String("Stop")) {
         const QStringList tasks = backgroundTasks.value_or(QStringList());
         record->setBackgroundTasks(tasks);
@@ -713,25 +721,31 @@ void AgentProcessManager::scheduleIdleCheck(quint64 generation)
 
 void AgentProcessManager::checkIdleSessions()
 {
-    const QDateTime now = m_clock.now();
-    bool sawLiveSession = false;
+    const RuntimeClock::Instant now = m_clock.monotonicNow();
     // A status callback may start or forget sessions: walk a snapshot and look each record up again.
     for (const QUuid& sessionId : m_processes.keys()) {
         AgentProcess* record = process(sessionId);
-        if (!record || record->status().isStopped())
+        const auto lastData = m_lastDataReceived.constFind(sessionId);
+        if (!record || record->status() != AgentProcessStatus::running() || lastData == m_lastDataReceived.cend())
             continue;
-        sawLiveSession = true;
         const double threshold =
             m_hookReportedSessions.contains(sessionId) ? hookFallbackIdleThreshold : idleThreshold;
-        const auto lastData = m_lastDataReceived.constFind(sessionId);
-        if (record->status() == AgentProcessStatus::running() && lastData != m_lastDataReceived.cend()
-            && lastData->msecsTo(now) >= qint64(threshold * 1000.0))
+        if (now - *lastData >= std::chrono::milliseconds(qint64(threshold * 1000.0)))
             finishTurn(sessionId, record, AgentProcessStatus::waitingForInput());
     }
-    if (!sawLiveSession) {
+    if (!hasOpenTurn()) {
         m_idleTimerActive = false;
         emit idleTimerChanged();
     }
+}
+
+bool AgentProcessManager::hasOpenTurn() const
+{
+    for (auto entry = m_processes.cbegin(); entry != m_processes.cend(); ++entry) {
+        if (entry.value()->status() == AgentProcessStatus::running() && m_lastDataReceived.contains(entry.key()))
+            return true;
+    }
+    return false;
 }
 
 // ---- Resume identifiers

@@ -9,6 +9,7 @@
 #include "LaunchReceipt.h"
 #include "PermissionMode.h"
 #include "ProcessManagerError.h"
+#include "RuntimeClock.h"
 #include "SessionTerminal.h"
 #include "ShellType.h"
 #include "TerminalPalette.h"
@@ -24,7 +25,6 @@
 #include <optional>
 #include <variant>
 
-class RuntimeClock;
 class SessionDiagnosticsLog;
 
 // Owns every terminal session of the application: for each session (keyed by the session id its
@@ -33,8 +33,9 @@ class SessionDiagnosticsLog;
 // and every change of its state is announced by the signal named after the field.
 //
 // A session's turn moves between running, waiting for input and background on its output, the prompts
-// submitted into it, the status hooks its tool reports and a 1 s idle check; the tool's resume
-// identifier is learned from the output, from the transcript files and at exit.
+// submitted into it, the status hooks its tool reports and a 1 s idle check that runs only while some
+// turn is open; the tool's resume identifier is learned from the output, from the transcript files and
+// at exit.
 class AgentProcessManager : public QObject {
     Q_OBJECT
 public:
@@ -120,8 +121,8 @@ public:
     // Stores the session's terminal, replacing (and deleting) any terminal there; the manager owns it.
     void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
 
-    // When each session last sent output.
-    const QHash<QUuid, QDateTime>& lastDataReceived() const { return m_lastDataReceived; }
+    // When each session last sent output, on the clock's monotonic time.
+    const QHash<QUuid, RuntimeClock::Instant>& lastDataReceived() const { return m_lastDataReceived; }
     // Sessions whose submitted prompt has not yet ended its turn.
     const QHash<QUuid, bool>& expectingResponse() const { return m_expectingResponse; }
     // When each session's current turn started; the session list sorts by it.
@@ -157,7 +158,8 @@ public:
     // session as reporting hooks, which lengthens its idle threshold).
     void applyStatusHook(const QUuid& sessionId, const QString& event, const std::optional<QString>& notificationType,
                          const std::optional<QStringList>& backgroundTasks);
-    // Whether the 1 s idle check is scheduled; it stops by itself once no session is live.
+    // Whether the 1 s idle check is scheduled. It runs only while a session is running a turn (the one
+    // state silence can end) and stops by itself once none is, so idle sessions cost no wake-ups.
     bool isIdleTimerActive() const { return m_idleTimerActive; }
 
     // The whole text of the session's terminal, scroll-back included.
@@ -255,11 +257,15 @@ private:
     void post(std::function<void()> task);
     void logDiagnostics(const QString& message);
 
+    // Stamps the output's time at once (it comes with every chunk); a turn it starts again is a later task.
     void handleDataReceived(const QUuid& sessionId);
+    void resumeTurnOnOutput(const QUuid& sessionId);
     void finishTurn(const QUuid& sessionId, AgentProcess* process, const AgentProcessStatus& status);
     void startIdleTimer();
     void scheduleIdleCheck(quint64 generation);
     void checkIdleSessions();
+    // Sessions the idle check can change: running a turn, with output (or a prompt) to time it by.
+    bool hasOpenTurn() const;
 
     void tryExtractResumeId(const QUuid& sessionId);
     void probeResumeId(const QUuid& sessionId, CLIProviderType provider, const std::optional<QString>& workingDirectory,
@@ -285,7 +291,7 @@ private:
 
     QHash<QUuid, AgentProcess*> m_processes;
     QHash<QUuid, TerminalEntry> m_terminalViews;
-    QHash<QUuid, QDateTime> m_lastDataReceived;
+    QHash<QUuid, RuntimeClock::Instant> m_lastDataReceived;
     QHash<QUuid, bool> m_expectingResponse;
     QHash<QUuid, QDateTime> m_lastInteraction;
     QHash<QUuid, QString> m_lastUserPrompt;

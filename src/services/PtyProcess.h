@@ -63,7 +63,7 @@ signals:
 
 private:
     void readOutput();
-    // Reads one chunk; false when nothing more can be read now.
+    // Reads and delivers one chunk of whatever is there; false when nothing more can be read now.
     bool readChunk();
     void flushInput();
     void reap();
@@ -80,6 +80,7 @@ private:
     bool m_readingPaused = false;
     int m_waitStatus = 0;
     QByteArray m_pendingInput;
+    QByteArray m_readBuffer;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QSocketNotifier* m_exitNotifier = nullptr;

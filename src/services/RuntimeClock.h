@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 
 // The time source and the delayed work of the process runtime: the idle check, the resume-identifier
@@ -10,13 +11,21 @@
 // control server, so that tests can move time on at will instead of waiting for it.
 class RuntimeClock {
 public:
+    // A moment on the monotonic clock; only the distance between two of them means anything.
+    using Instant = std::chrono::steady_clock::time_point;
+
     virtual ~RuntimeClock() = default;
 
-    // Safe to call from any thread.
+    // The local date and time, for what is stored or shown. Each reading looks the time zone up
+    // (file-system calls), so it is not for stamps taken per chunk of output. Safe to call from any
+    // thread, as is monotonicNow().
     virtual QDateTime now() const = 0;
+    // For how long ago something happened: never jumps with the wall clock, and reading it makes no
+    // system call.
+    virtual Instant monotonicNow() const = 0;
     // Runs `action` on `context`'s thread once `delayMs` have passed, unless `context` is gone by then.
     virtual void runAfter(int delayMs, QObject* context, std::function<void()> action) = 0;
 
-    // The wall clock with Qt's timers.
+    // The system's clocks with Qt's timers.
     static RuntimeClock& system();
 };

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessio
     EXPECT_EQ(process->pid(), 4242);
     EXPECT_EQ(process->status(), AgentProcessStatus::running());
     EXPECT_EQ(process->startedAt(), m_clock.now());
-    EXPECT_EQ(m_manager->lastDataReceived().value(sessionId), m_clock.now());
+    EXPECT_EQ(m_manager->lastDataReceived().value(sessionId), m_clock.monotonicNow());
     EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
     EXPECT_FALSE(m_manager->expectingResponse().contains(sessionId));
     EXPECT_TRUE(m_manager->isIdleTimerActive());
@@ -312,6 +313,48 @@ TEST_F(AgentSessionStateTest, TheIdleCheckStopsWhenNoSessionIsLiveAndTheNextLaun
     EXPECT_TRUE(m_manager->isIdleTimerActive());
     EXPECT_EQ(timer.count(), 3);
     EXPECT_FALSE(m_manager->isRunning(sessionId));
+}
+
+TEST_F(AgentSessionStateTest, TheIdleCheckIsOneWakeUpAndOnlyWhileATurnIsOpen)
+{
+    const QUuid sessionId = std::get<QUuid>(m_manager->startManual(QStringLiteral("true"), m_project));
+    std::get<QUuid>(m_manager->startManual(QStringLiteral("true"), m_project));
+    EXPECT_TRUE(m_manager->isIdleTimerActive());
+    EXPECT_EQ(m_clock.pendingCount(), 1);
+
+    m_clock.advance(3000);
+    ASSERT_EQ(m_manager->status(sessionId), AgentProcessStatus::waitingForInput());
+    // Nothing is left that silence could change: nothing waits on the clock, output included.
+    EXPECT_FALSE(m_manager->isIdleTimerActive());
+    EXPECT_EQ(m_clock.pendingCount(), 0);
+    output(sessionId);
+    EXPECT_EQ(m_clock.pendingCount(), 0);
+
+    const std::pair<const char*, std::function<void()>> turnOpeners[] = {
+        {"prompt", [&] { m_manager->handlePromptSubmitted(sessionId, QStringLiteral("go on")); }},
+        {"hook", [&] {
+             m_manager->applyStatusHook(sessionId, QStringLiteral("PreToolUse"), std::nullopt, std::nullopt);
+         }},
+    };
+    for (const auto& [opener, openTurn] : turnOpeners) {
+        openTurn();
+        EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::running()) << opener;
+        EXPECT_TRUE(m_manager->isIdleTimerActive()) << opener;
+        EXPECT_EQ(m_clock.pendingCount(), 1) << opener;
+        m_clock.advance(31000);
+        EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::waitingForInput()) << opener;
+        EXPECT_FALSE(m_manager->isIdleTimerActive()) << opener;
+        EXPECT_EQ(m_clock.pendingCount(), 0) << opener;
+    }
+}
+
+TEST_F(AgentSessionStateTest, OutputIsStampedAtOnceOnTheMonotonicClock)
+{
+    const QUuid sessionId = start();
+    m_clock.advance(1500);
+    // No later task: the stamp is there before the event loop runs again.
+    terminalOf(sessionId)->onDataReceived();
+    EXPECT_EQ(m_manager->lastDataReceived().value(sessionId), m_clock.monotonicNow());
 }
 
 TEST_F(AgentSessionStateTest, StopSignalsTheWholeGroupOnceAndTheLaterExitCarriesTheStatus)

@@ -145,6 +145,23 @@ TEST_F(PtyProcessTest, AllOutputIsDeliveredBeforeTheEnd)
     EXPECT_TRUE(recorder.outputAtFinish.endsWith("END\r\n"));
 }
 
+TEST_F(PtyProcessTest, ChunksKeptByAListenerStayAsTheyWereDelivered)
+{
+    PtyProcess process;
+    Recorder recorder(process);
+    QList<QByteArray> kept;
+    QObject::connect(&process, &PtyProcess::outputReceived, [&kept](const QByteArray& chunk) { kept << chunk; });
+    PtyProcess::Launch launch;
+    launch.program = QStringLiteral("/bin/sh");
+    launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("seq 1 40000")};
+    launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
+    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(recorder.waitForFinish());
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(kept.join() == recorder.outputAtFinish);
+    EXPECT_TRUE(recorder.outputAtFinish.endsWith("39999\r\n40000\r\n"));
+}
+
 TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
 {
     PtyProcess process;

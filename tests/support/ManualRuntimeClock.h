@@ -12,12 +12,18 @@
 // passes over it. now() may be read from any thread while the test's own thread moves the time.
 class ManualRuntimeClock : public RuntimeClock {
 public:
-    explicit ManualRuntimeClock(QDateTime start = QDateTime::currentDateTime()) : m_now(std::move(start)) {}
+    explicit ManualRuntimeClock(QDateTime start = QDateTime::currentDateTime()) : m_start(start), m_now(std::move(start)) {}
 
     QDateTime now() const override
     {
         std::lock_guard lock(m_nowMutex);
         return m_now;
+    }
+    // Moves with the date, from the zero of the monotonic clock.
+    Instant monotonicNow() const override
+    {
+        std::lock_guard lock(m_nowMutex);
+        return Instant(std::chrono::milliseconds(m_start.msecsTo(m_now)));
     }
 
     void runAfter(int delayMs, QObject* context, std::function<void()> action) override
@@ -61,6 +67,7 @@ private:
     }
 
     mutable std::mutex m_nowMutex;
+    const QDateTime m_start;
     QDateTime m_now;
     quint64 m_nextOrder = 0;
     std::vector<Pending> m_pending;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(KeyboardProtocolFlagsTest, FollowsPushPopAndSetRequests)
 {
     struct Step {
@@ -29,5 +31,31 @@ TEST(KeyboardProtocolFlagsTest, FollowsPushPopAndSetRequests)
     for (const Step& step : steps) {
         flags.feed(step.output);
         EXPECT_EQ(flags.flags(), step.flags) << step.output.toStdString();
+    }
+}
+
+TEST(KeyboardProtocolFlagsTest, FindsRequestsAmongOtherSequencesAndAcrossChunkEdges)
+{
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> chunks;
+        int flags;
+    };
+    const Case cases[] = {
+        {"request after long text", {QByteArray(70000, 'x') + "\x1b[>5u"}, 5},
+        {"request between colours", {"\x1b[38;2;10;20;30mred\x1b[>3u\x1b[0m text"}, 3},
+        {"escape ends the chunk", {"text\x1b", "[>2u"}, 2},
+        {"marker opens the next chunk", {"text\x1b[", ">4u"}, 4},
+        {"escape inside a colour restarts", {"\x1b[38;5\x1b[>6u"}, 6},
+        {"colour split across chunks", {"\x1b[38;5;", "200m\x1b[>7u"}, 7},
+        {"final byte of a colour is not a request", {"\x1b[1;2u"}, 0},
+        {"a request without an escape is text", {"[>5u and \x1b\x1b[>1u"}, 1},
+        {"a private mode is no request", {"\x1b[?1049h\x1b[?u"}, 0},
+    };
+    for (const Case& testCase : cases) {
+        KeyboardProtocolFlags flags;
+        for (const QByteArray& chunk : testCase.chunks)
+            flags.feed(chunk);
+        EXPECT_EQ(flags.flags(), testCase.flags) << testCase.name;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cstring>
+
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -25,38 +27,71 @@ int parameter(const std::vector<int>& values, std::size_t index, int fallback)
     return index < values.size() && values[index] >= 0 ? values[index] : fallback;
 }
 
+// Whether a control sequence that opens with `byte` can be a keyboard-protocol request.
+bool opensKeyboardRequest(char byte)
+{
+    return byte == '>' || byte == '<' || byte == '=';
+}
+
+bool isFinalByte(char byte)
+{
+    return byte >= 0x40 && byte <= 0x7e;
+}
+
 }  // namespace
 
 void KeyboardProtocolFlags::feed(const QByteArray& output)
 {
-    for (const char byte : output) {
-        switch (m_state) {
-        case State::Ground:
-            if (byte == kEscape)
-                m_state = State::Escape;
-            break;
-        case State::Escape:
-            if (byte == '[') {
-                m_state = State::ControlSequence;
-                m_sequence.clear();
-            } else if (byte == 'c') {
-                m_stack.clear();
-                m_state = State::Ground;
-            } else {
-                m_state = byte == kEscape ? State::Escape : State::Ground;
-            }
-            break;
-        case State::ControlSequence:
-            if (byte >= 0x40 && byte <= 0x7e) {
-                finishSequence(byte);
-                m_state = State::Ground;
-            } else if (byte == kEscape) {
-                m_state = State::Escape;
-            } else if (m_sequence.size() < kLongestSequence) {
-                m_sequence.append(byte);
-            }
-            break;
+    const char* next = output.constData();
+    const char* const end = next + output.size();
+    while (next != end) {
+        if (m_state == State::Ground) {
+            // Only an escape can start a request: the text up to the next one is passed over unread.
+            next = static_cast<const char*>(std::memchr(next, kEscape, std::size_t(end - next)));
+            if (!next)
+                return;
         }
+        step(*next++);
+    }
+}
+
+void KeyboardProtocolFlags::step(char byte)
+{
+    switch (m_state) {
+    case State::Ground:
+        if (byte == kEscape)
+            m_state = State::Escape;
+        break;
+    case State::Escape:
+        if (byte == '[') {
+            m_state = State::ControlSequence;
+            m_sequence.clear();
+        } else if (byte == 'c') {
+            m_stack.clear();
+            m_state = State::Ground;
+        } else {
+            m_state = byte == kEscape ? State::Escape : State::Ground;
+        }
+        break;
+    case State::ControlSequence:
+        if (isFinalByte(byte)) {
+            finishSequence(byte);
+            m_state = State::Ground;
+        } else if (byte == kEscape) {
+            m_state = State::Escape;
+        } else if (m_sequence.isEmpty() && !opensKeyboardRequest(byte)) {
+            // Colours, cursor moves and the like: nothing of them is kept.
+            m_state = State::OtherSequence;
+        } else if (m_sequence.size() < kLongestSequence) {
+            m_sequence.append(byte);
+        }
+        break;
+    case State::OtherSequence:
+        if (isFinalByte(byte))
+            m_state = State::Ground;
+        else if (byte == kEscape)
+            m_state = State::Escape;
+        break;
     }
 }
 

@@ -14,8 +14,10 @@ public:
     int flags() const { return m_stack.empty() ? 0 : m_stack.back(); }
 
 private:
-    enum class State { Ground, Escape, ControlSequence };
+    // OtherSequence: a control sequence that cannot be a keyboard-protocol request, skipped to its end.
+    enum class State { Ground, Escape, ControlSequence, OtherSequence };
 
+    void step(char byte);
     void finishSequence(char finalByte);
     void apply(char marker, const std::vector<int>& parameters);
 

@@ -38,17 +38,23 @@ void TerminalOutputFeed::write(const QByteArray& chunk, bool marked)
         return;
     m_chunks.push_back({chunk.size(), marked});
     m_backlog += chunk.size();
-    m_unwritten += chunk;
+    m_unwritten.push_back(chunk);
     flush();
     updateCongestion();
 }
 
 void TerminalOutputFeed::flush()
 {
-    while (!m_unwritten.isEmpty()) {
-        const ssize_t written = ::write(m_fd, m_unwritten.constData(), m_unwritten.size());
+    while (!m_unwritten.empty()) {
+        const QByteArray& front = m_unwritten.front();
+        const ssize_t written =
+            ::write(m_fd, front.constData() + m_frontWritten, std::size_t(front.size() - m_frontWritten));
         if (written > 0) {
-            m_unwritten.remove(0, static_cast<int>(written));
+            m_frontWritten += static_cast<int>(written);
+            if (m_frontWritten == front.size()) {
+                m_unwritten.pop_front();
+                m_frontWritten = 0;
+            }
             continue;
         }
         if (written < 0 && errno == EINTR)
@@ -56,11 +62,12 @@ void TerminalOutputFeed::flush()
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             // The emulator's terminal is gone: nothing more will be taken in, so nobody waits for it.
             m_unwritten.clear();
+            m_frontWritten = 0;
             consumed(static_cast<int>(qMin<qint64>(m_backlog, INT_MAX)));
         }
         break;
     }
-    m_writeNotifier->setEnabled(!m_unwritten.isEmpty());
+    m_writeNotifier->setEnabled(!m_unwritten.empty());
 }
 
 void TerminalOutputFeed::consumed(int byteCount)

@@ -43,7 +43,10 @@ private:
     void updateCongestion();
 
     int m_fd;
-    QByteArray m_unwritten;
+    // Chunks not yet wholly written, shared with their senders rather than copied, and how much of
+    // the first one is written.
+    std::deque<QByteArray> m_unwritten;
+    int m_frontWritten = 0;
     std::deque<Chunk> m_chunks;
     qint64 m_backlog = 0;
     bool m_congested = false;

@@ -1,0 +1,104 @@
+#include "AgentProcessManager.h"
+#include "BenchOutput.h"
+#include "RuntimeClock.h"
+#include "SessionDiagnosticsLog.h"
+#include "ShellCommandLine.h"
+#include "terminal/IMETerminalView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <qtermwidget.h>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kBytes = 16 * 1024 * 1024;
+constexpr QSize kTerminalSize(1000, 700);
+
+// The baseline: the emulator widget running the writer on its own pseudo-terminal.
+void BM_Relay_BareTerminal(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTermWidget terminal(0);
+        terminal.setHistorySize(10000);
+        terminal.resize(kTerminalSize);
+        terminal.show();
+        bool finished = false;
+        QObject::connect(&terminal, &QTermWidget::finished, [&] { finished = true; });
+        terminal.setShellProgram(BenchOutput::writerProgram());
+        terminal.setArgs(BenchOutput::writerArguments(kBytes));
+        terminal.startShellProgram();
+        if (!BenchOutput::runUntil([&] { return finished; })) {
+            state.SkipWithError("the bare terminal did not finish");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The session terminal alone: the child on Brindlow's own pseudo-terminal, its output relayed into
+// the emulator.
+void BM_Relay_SessionTerminal(benchmark::State& state)
+{
+    for (auto _ : state) {
+        IMETerminalView terminal;
+        terminal.setScrollbackLines(10000);
+        terminal.resize(kTerminalSize);
+        terminal.show();
+        bool finished = false;
+        terminal.onProcessTerminated = [&](std::optional<int>) { finished = true; };
+        PtyProcess::Launch launch;
+        launch.program = BenchOutput::writerProgram();
+        launch.arguments = BenchOutput::writerArguments(kBytes);
+        QString error;
+        if (!terminal.startProcess(launch, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        if (!BenchOutput::runUntil([&] { return finished; })) {
+            state.SkipWithError("the session terminal did not finish");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// A whole session as the process manager runs it: login shell, terminal and the manager's own
+// bookkeeping of the output.
+void BM_Relay_ManagedSession(benchmark::State& state)
+{
+    AgentProcessManager manager(RuntimeClock::system(), SessionDiagnosticsLog::shared());
+    manager.terminalFactory = [] {
+        auto* terminal = new IMETerminalView;
+        terminal->resize(kTerminalSize);
+        terminal->show();
+        return terminal;
+    };
+    bool finished = false;
+    manager.onSessionTerminated = [&](const QUuid&, const std::optional<QString>&, const std::optional<QUuid>&) {
+        finished = true;
+    };
+    const QString command =
+        QStringLiteral("exec ") + ShellCommandLine::compose(BenchOutput::writerProgram(), BenchOutput::writerArguments(kBytes));
+    for (auto _ : state) {
+        finished = false;
+        const AgentProcessManager::LaunchResult launched = manager.startManual(command, std::nullopt);
+        if (const auto* error = std::get_if<ProcessManagerError>(&launched)) {
+            state.SkipWithError(qPrintable(error->errorDescription()));
+            return;
+        }
+        if (!BenchOutput::runUntil([&] { return finished; })) {
+            state.SkipWithError("the session did not finish");
+            return;
+        }
+        manager.removeProcess(std::get<QUuid>(launched));
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Relay_BareTerminal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Relay_SessionTerminal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Relay_ManagedSession)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

@@ -4,7 +4,6 @@
 #include "Logger.h"
 #include "SessionControlProtocol.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,9 +51,13 @@ bool isOutOfDescriptors(int error)
     return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
-QDateTime later(const QDateTime& time, std::chrono::milliseconds delay)
+// Deadlines are kept on the monotonic clock, so that a change of the wall clock neither ends nor
+// stretches them.
+using Instant = RuntimeClock::Instant;
+
+Instant later(Instant time, std::chrono::milliseconds delay)
 {
-    return time.addMSecs(delay.count());
+    return time + delay;
 }
 
 std::string framedLine(const SessionControlResponse& response)
@@ -145,10 +148,10 @@ private:
         Stage stage = Stage::Reading;
         std::string bytes;
         std::size_t sent = 0;
-        QDateTime idleDeadline;
-        QDateTime readDeadline;
+        Instant idleDeadline;
+        Instant readDeadline;
 
-        QDateTime deadline() const
+        Instant deadline() const
         {
             return stage == Stage::Reading ? std::min(idleDeadline, readDeadline) : idleDeadline;
         }
@@ -194,7 +197,7 @@ private:
 
     void waitAndServe()
     {
-        const QDateTime now = m_clock.now();
+        const Instant now = m_clock.monotonicNow();
         if (m_acceptPausedUntil && *m_acceptPausedUntil <= now)
             m_acceptPausedUntil.reset();
         // A pending connection keeps the listening socket readable: while none can be taken, it is not
@@ -205,7 +208,7 @@ private:
         if (accepting)
             entries.push_back({m_listenFd.get(), POLLIN, 0});
         std::vector<std::uint64_t> polledConnections;
-        std::optional<QDateTime> nearest = m_acceptPausedUntil;
+        std::optional<Instant> nearest = m_acceptPausedUntil;
         for (const auto& [connectionId, connection] : m_connections) {
             if (!connection.idle())
                 continue;
@@ -215,7 +218,8 @@ private:
         }
         int timeoutMs = -1;
         if (nearest)
-            timeoutMs = int(std::clamp<qint64>(now.msecsTo(*nearest), 0, std::numeric_limits<int>::max()));
+            timeoutMs = int(std::clamp<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(*nearest - now).count(),
+                                                0, std::numeric_limits<int>::max()));
         if (::poll(entries.data(), entries.size(), timeoutMs) < 0 && errno != EINTR)
             return;
 
@@ -302,7 +306,7 @@ private:
                     droppedForDescriptor = true;
                     continue;
                 }
-                m_acceptPausedUntil = later(m_clock.now(), kAcceptBackoff);
+                m_acceptPausedUntil = later(m_clock.monotonicNow(), kAcceptBackoff);
                 log().warning(QStringLiteral("cannot accept a connection: %1; trying again in %2 ms")
                                   .arg(systemError(error))
                                   .arg(kAcceptBackoff.count()));
@@ -317,7 +321,7 @@ private:
             }
             if (m_connections.size() >= kMaxConnections)
                 dropSlowestIdleConnection();
-            const QDateTime now = m_clock.now();
+            const Instant now = m_clock.monotonicNow();
             Connection connection;
             connection.fd = std::move(client);
             connection.idleDeadline = later(now, kIdleTimeout);
@@ -373,7 +377,7 @@ private:
             const ssize_t count = ::recv(connection.fd.get(), chunk, wanted, 0);
             if (count > 0) {
                 connection.bytes.append(chunk, std::size_t(count));
-                connection.idleDeadline = later(m_clock.now(), kIdleTimeout);
+                connection.idleDeadline = later(m_clock.monotonicNow(), kIdleTimeout);
                 if (std::memchr(chunk, '\n', std::size_t(count))
                     || connection.bytes.size() >= SessionControlProtocol::kMaxRequestBytes)
                     break;
@@ -421,7 +425,7 @@ private:
         connection.stage = Stage::Writing;
         connection.bytes = std::move(line);
         connection.sent = 0;
-        connection.idleDeadline = later(m_clock.now(), kIdleTimeout);
+        connection.idleDeadline = later(m_clock.monotonicNow(), kIdleTimeout);
         writeTo(connectionId, connection);
     }
 
@@ -434,7 +438,7 @@ private:
                                          connection.bytes.size() - connection.sent, MSG_NOSIGNAL);
             if (count > 0) {
                 connection.sent += std::size_t(count);
-                connection.idleDeadline = later(m_clock.now(), kIdleTimeout);
+                connection.idleDeadline = later(m_clock.monotonicNow(), kIdleTimeout);
                 continue;
             }
             if (count < 0 && errno == EINTR)
@@ -448,7 +452,7 @@ private:
 
     void expireDeadlines()
     {
-        const QDateTime now = m_clock.now();
+        const Instant now = m_clock.monotonicNow();
         std::vector<std::uint64_t> expired;
         for (const auto& [connectionId, connection] : m_connections) {
             if (connection.idle() && connection.deadline() <= now)
@@ -481,7 +485,7 @@ private:
     std::map<std::uint64_t, Connection> m_connections;
     std::uint64_t m_lastConnectionId = 0;
     // Set while no connection is accepted after the descriptors ran out.
-    std::optional<QDateTime> m_acceptPausedUntil;
+    std::optional<Instant> m_acceptPausedUntil;
 };
 
 SessionControlServer::SessionControlServer(const QString& socketPath, QObject* parent, RuntimeClock& clock)

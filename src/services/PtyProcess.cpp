@@ -1,5 +1,7 @@
 #include "PtyProcess.h"
 
+#include "FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -54,26 +56,6 @@ public:
 private:
     std::vector<QByteArray> m_storage;
     std::vector<char*> m_pointers;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
 };
 
 int openProcessDescriptor(pid_t pid)

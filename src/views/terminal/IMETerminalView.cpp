@@ -127,20 +127,19 @@ IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(withFixedPitchGe
         m_display->installEventFilter(this);
         connect(m_display, SIGNAL(changedContentSizeSignal(int, int)), this, SLOT(copyWindowSizeToChild()));
     }
-    m_feed = new TerminalOutputFeed(getPtySlaveFd(), this);
     m_process = new PtyProcess(this);
+    m_blockInput = EmulatorBlockInput::find(*this);
+    if (!m_blockInput) {
+        // Output waits in the feed until the emulator has read it; a long wait holds the child back.
+        m_feed = new TerminalOutputFeed(getPtySlaveFd(), this);
+        connect(this, &QTermWidget::receivedData, this, [this](const QString& block) { m_feed->consumed(block.size()); });
+        connect(m_feed, &TerminalOutputFeed::chunkConsumed, this, &IMETerminalView::reportShown);
+        connect(m_feed, &TerminalOutputFeed::congestionChanged, m_process, &PtyProcess::setReadingPaused);
+        connect(m_feed, &TerminalOutputFeed::drained, this, &IMETerminalView::reportExitWhenShown);
+    }
 
     connect(this, &QTermWidget::sendData, this,
             [this](const char* data, int size) { m_process->write(QByteArray(data, size)); });
-    connect(this, &QTermWidget::receivedData, this, [this](const QString& block) { m_feed->consumed(block.size()); });
-    connect(m_feed, &TerminalOutputFeed::chunkConsumed, this, [this](bool containsResumeMarker) {
-        if (onDataReceived)
-            onDataReceived();
-        if (containsResumeMarker && onResumeLineDetected)
-            onResumeLineDetected();
-    });
-    connect(m_feed, &TerminalOutputFeed::congestionChanged, m_process, &PtyProcess::setReadingPaused);
-    connect(m_feed, &TerminalOutputFeed::drained, this, &IMETerminalView::reportExitWhenShown);
     connect(m_process, &PtyProcess::outputReceived, this, &IMETerminalView::receiveOutput);
     connect(m_process, &PtyProcess::finished, this, [this](int waitStatus) {
         m_pendingExitStatus = waitStatus;
@@ -563,12 +562,27 @@ void IMETerminalView::receiveOutput(const QByteArray& chunk)
 {
     m_keyboardFlags.feed(chunk);
     const bool containsResumeMarker = chunk.size() >= kResumeMarker.size() && chunk.contains(kResumeMarker);
+    if (m_blockInput) {
+        // Parsed before the next chunk is read: the child is held back by its terminal while the
+        // emulator is busy, and nothing waits in between.
+        m_blockInput->take(chunk);
+        reportShown(containsResumeMarker);
+        return;
+    }
     m_feed->write(chunk, containsResumeMarker);
+}
+
+void IMETerminalView::reportShown(bool containsResumeMarker)
+{
+    if (onDataReceived)
+        onDataReceived();
+    if (containsResumeMarker && onResumeLineDetected)
+        onResumeLineDetected();
 }
 
 void IMETerminalView::reportExitWhenShown()
 {
-    if (!m_pendingExitStatus || !m_feed->isIdle())
+    if (!m_pendingExitStatus || (m_feed && !m_feed->isIdle()))
         return;
     const int waitStatus = *std::exchange(m_pendingExitStatus, std::nullopt);
     if (onProcessTerminated)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmulatorBlockInput.h"
 #include "KeyboardProtocolFlags.h"
 #include "SessionTerminal.h"
 
@@ -16,8 +17,9 @@ class QTimer;
 class TerminalOutputFeed;
 
 // The terminal every session runs in. The emulator widget serves as the screen only: the child runs on
-// a pseudo-terminal of Brindlow's own (PtyProcess), its output is copied into the emulator, and what
-// the emulator would send (keys, pastes, replies) is written to the child. On top of the emulator it
+// a pseudo-terminal of Brindlow's own (PtyProcess), its output goes into the emulator (straight in
+// where the library allows, else through the emulator's own pseudo-terminal), and what the emulator
+// would send (keys, pastes, replies) is written to the child. On top of the emulator it
 // reads the prompt line on Return, sends the keys agent tools expect (Shift+Return, enhanced arrows),
 // pastes images and image files as paths, types dropped files as quoted paths, routes links (URLs and
 // file paths clicked in the text) to the application first and reports output, resume lines and the
@@ -91,12 +93,16 @@ private:
     // The rows of output under the viewport.
     int rowsScrolledBack() const;
     void receiveOutput(const QByteArray& chunk);
+    // A chunk of output is on the screen.
+    void reportShown(bool containsResumeMarker);
     void reportExitWhenShown();
     void sendPaths(const QStringList& paths);
 
     QWidget* m_display = nullptr;
     QScrollBar* m_scrollBar = nullptr;
     PtyProcess* m_process = nullptr;
+    std::optional<EmulatorBlockInput> m_blockInput;
+    // Only without the block input: output through the emulator's pseudo-terminal.
     TerminalOutputFeed* m_feed = nullptr;
     KeyboardProtocolFlags m_keyboardFlags;
     bool m_hasMarkedText = false;

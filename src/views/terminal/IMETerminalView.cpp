@@ -220,7 +220,11 @@ void IMETerminalView::showNotice(const QString& text)
     // keeps it apart from the child's last line.
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    m_feed->write("\r\n" + lines.toUtf8() + "\r\n", false);
+    const QByteArray bytes = "\r\n" + lines.toUtf8() + "\r\n";
+    if (m_blockInput)
+        m_blockInput->take(bytes);
+    else
+        m_feed->write(bytes, false);
 }
 
 std::optional<QString> IMETerminalView::terminalText()

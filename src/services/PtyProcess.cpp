@@ -284,34 +284,27 @@ bool PtyProcess::readChunk()
 {
     if (m_master < 0)
         return false;
-    // The terminal hands out at most 4 KiB per read. Reading on while more is there makes a chunk of up
-    // to 64 KiB, so the work done per chunk downstream is done less often; the buffer is kept from chunk
-    // to chunk and each chunk is a copy of exactly what was read.
+    // One read per wake-up, as the terminal hands it out (at most 4 KiB): reading on to gather more
+    // would keep the child waiting on a full terminal while the larger chunk is worked through. The
+    // buffer is kept from read to read; each chunk is a copy of exactly what was read.
     if (m_readBuffer.isEmpty())
         m_readBuffer.resize(kReadChunkBytes);
-    int filled = 0;
-    while (filled < m_readBuffer.size()) {
-        const ssize_t count = ::read(m_master, m_readBuffer.data() + filled, std::size_t(m_readBuffer.size() - filled));
-        if (count > 0) {
-            filled += static_cast<int>(count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        // End of output (every holder of the terminal's other side has closed it: read gives EIO) is
-        // acted on once what came before it has been delivered.
-        if (filled == 0 && !(count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
-            closeOutput();
-            return false;
-        }
-        break;
+    ssize_t count = 0;
+    do {
+        count = ::read(m_master, m_readBuffer.data(), std::size_t(m_readBuffer.size()));
+    } while (count < 0 && errno == EINTR);
+    if (count > 0) {
+        if (m_waitingForQuiet && m_drainTimer && m_drainTimer->isActive()
+            && m_sinceReaped.elapsed() < kLongestDrainMs)
+            m_drainTimer->start(kDrainQuietMs);
+        emit outputReceived(QByteArray(m_readBuffer.constData(), static_cast<int>(count)));
+        return true;
     }
-    if (filled == 0)
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return false;
-    if (m_waitingForQuiet && m_drainTimer && m_drainTimer->isActive() && m_sinceReaped.elapsed() < kLongestDrainMs)
-        m_drainTimer->start(kDrainQuietMs);
-    emit outputReceived(QByteArray(m_readBuffer.constData(), filled));
-    return true;
+    // End of output: every holder of the terminal's other side has closed it (read gives EIO).
+    closeOutput();
+    return false;
 }
 
 void PtyProcess::closeOutput()

@@ -63,7 +63,7 @@ signals:
 
 private:
     void readOutput();
-    // Reads and delivers one chunk of whatever is there; false when nothing more can be read now.
+    // Reads one chunk; false when nothing more can be read now.
     bool readChunk();
     void flushInput();
     void reap();

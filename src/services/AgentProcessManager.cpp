@@ -4,13 +4,13 @@
 #include "AgentLaunchContext.h"
 #include "AgentToolSettings.h"
 #include "AppPaths.h"
-#include "AppearanceSettings.h"
 #include "Logger.h"
 #include "LoginShell.h"
 #include "ResumeIdentifier.h"
 #include "RuntimeClock.h"
 #include "SessionDiagnosticsLog.h"
 #include "ShellCommandLine.h"
+#include "TerminalPalette.h"
 #include "TerminalSettings.h"
 #include "TerminalTheme.h"
 #include "TranscriptLocator.h"
@@ -56,14 +56,6 @@ QString quotedList(const QStringList& items)
     for (const QString& item : items)
         quoted << QLatin1Char('"') + item + QLatin1Char('"');
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-TerminalPalette paletteOf(const std::array<quint32, 16>& colors)
-{
-    TerminalPalette palette;
-    for (std::size_t index = 0; index < colors.size(); ++index)
-        palette[index] = TerminalColor::fromRgb(colors[index]);
-    return palette;
 }
 
 }  // namespace
@@ -146,33 +138,10 @@ void AgentProcessManager::setViewingSessionIds(const QSet<QUuid>& sessionIds)
     emit viewingSessionIdsChanged();
 }
 
-const TerminalPalette& AgentProcessManager::claudeAnsiPalette()
-{
-    static const TerminalPalette palette = paletteOf({
-        0x3B3226, 0xAF3029, 0x66800B, 0xAD8301, 0x205EA6, 0xA02F6F, 0x24837B, 0x6B5D4A,
-        0x645542, 0xD14D41, 0x879A39, 0xBE9000, 0x4385BE, 0xCE5D97, 0x3AA99F, 0x3B3226,
-    });
-    return palette;
-}
-
-const TerminalPalette& AgentProcessManager::defaultAnsiPalette()
-{
-    static const TerminalPalette palette = paletteOf({
-        0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
-        0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-    });
-    return palette;
-}
-
-const TerminalPalette& AgentProcessManager::currentAnsiPalette()
-{
-    return AppearanceSettings::isClaudeTheme() ? claudeAnsiPalette() : defaultAnsiPalette();
-}
-
 void AgentProcessManager::updateTheme()
 {
     const TerminalTheme theme = TerminalTheme::current();
-    const TerminalPalette& palette = currentAnsiPalette();
+    const TerminalPalette& palette = TerminalPalette::current();
     for (const TerminalEntry& entry : qAsConst(m_terminalViews)) {
         if (entry.lifetime)
             entry.terminal->setColors(theme, palette);
@@ -457,7 +426,7 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     const double fontSize = Settings::shared().value(TerminalSettings::terminalFontSize);
     terminal->setFontSize(fontSize > 0 ? fontSize : TerminalSettings::defaultFontSize);
     terminal->setScrollbackLines(kScrollbackLines);
-    terminal->setColors(TerminalTheme::current(), currentAnsiPalette());
+    terminal->setColors(TerminalTheme::current(), TerminalPalette::current());
     const auto cursor =
         fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(TerminalSettings::terminalCursorStyle));
     if (cursor)

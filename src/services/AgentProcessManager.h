@@ -12,7 +12,6 @@
 #include "RuntimeClock.h"
 #include "SessionTerminal.h"
 #include "ShellType.h"
-#include "TerminalPalette.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -140,14 +139,8 @@ public:
     // extractor and the cloud-trigger service so that all share its cache of found tools.
     CLIPathResolver& cliPathResolver() { return m_cliPathResolver; }
 
-    // The 16 indexed colours of the "claude" theme (its whites stay dark) and the usual xterm ones.
-    static const TerminalPalette& claudeAnsiPalette();
-    static const TerminalPalette& defaultAnsiPalette();
-    // The claude palette while the claude theme is on (AppearanceSettings::isClaudeTheme()), else
-    // the default one: for new terminals and for updateTheme().
-    static const TerminalPalette& currentAnsiPalette();
-    // Gives every open terminal the current theme colours and palette. Font, cursor and scroll-back
-    // stay as they were when each terminal was created.
+    // Gives every open terminal the current theme colours and palette (TerminalPalette::current()). Font,
+    // cursor and scroll-back stay as they were when each terminal was created.
     void updateTheme();
 
     // A prompt was submitted into the session: typed by the user (Return in its terminal) or by the

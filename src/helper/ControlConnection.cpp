@@ -1,5 +1,6 @@
 #include "ControlConnection.h"
 
+#include "FileDescriptor.h"
 #include "SessionControlProtocol.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 namespace ControlConnection {
 
@@ -17,23 +17,6 @@ namespace {
 
 // A response is one short JSON line; anything far larger is not from the app.
 constexpr std::size_t kMaxResponseBytes = 16 * 1024 * 1024;
-
-class SocketDescriptor {
-public:
-    SocketDescriptor() : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-    ~SocketDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    SocketDescriptor(const SocketDescriptor&) = delete;
-    SocketDescriptor& operator=(const SocketDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 Failure failure(std::string message)
 {
@@ -59,7 +42,7 @@ bool waitFor(int fd, short events, const Deadline& deadline)
 
 // Connects the descriptor; a full listen queue (the app busy with earlier requests) is retried until
 // the deadline rather than blocking without bound.
-std::variant<std::monostate, Failure> connectTo(const SocketDescriptor& socket, const sockaddr_un& address,
+std::variant<std::monostate, Failure> connectTo(const FileDescriptor& socket, const sockaddr_un& address,
                                                 const std::string& socketPath, const Deadline& deadline)
 {
     for (;;) {
@@ -147,8 +130,8 @@ std::variant<std::string, Failure> exchange(const std::string& socketPath, const
         return failure("the control socket path is empty or too long: " + socketPath);
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
 
-    const SocketDescriptor socket;
-    if (socket.get() < 0)
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.valid())
         return failure(std::string("cannot create a socket: ") + std::strerror(errno));
 
     if (auto connected = connectTo(socket, address, socketPath, deadline); std::holds_alternative<Failure>(connected))

@@ -1,5 +1,7 @@
 #include "PromptFile.h"
 
+#include "FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,23 +11,6 @@
 namespace PromptFile {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 std::string kindOf(unsigned mode)
 {
@@ -64,8 +49,8 @@ std::variant<std::string, Failure> read(const std::string& path, std::size_t max
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once; a regular file's reads are
     // not affected by it.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid()) {
         const int openError = errno;
         struct stat status {};
         if (openError != ENOENT && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))

@@ -4,13 +4,13 @@
 #include "AgentLaunchContext.h"
 #include "AgentToolSettings.h"
 #include "AppPaths.h"
-#include "AppearanceSettings.h"
 #include "Logger.h"
 #include "LoginShell.h"
 #include "ResumeIdentifier.h"
 #include "RuntimeClock.h"
 #include "SessionDiagnosticsLog.h"
 #include "ShellCommandLine.h"
+#include "TerminalPalette.h"
 #include "TerminalSettings.h"
 #include "TerminalTheme.h"
 #include "TranscriptLocator.h"
@@ -58,14 +58,6 @@ QString quotedList(const QStringList& items)
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-TerminalPalette paletteOf(const std::array<quint32, 16>& colors)
-{
-    TerminalPalette palette;
-    for (std::size_t index = 0; index < colors.size(); ++index)
-        palette[index] = TerminalColor::fromRgb(colors[index]);
-    return palette;
-}
-
 }  // namespace
 
 AgentProcessManager::AgentProcessManager(QObject* parent)
@@ -78,34 +70,56 @@ AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnostics
 {
 }
 
-template <typename Map>
-void AgentProcessManager::removeEntry(Map& map, const QUuid& sessionId, void (AgentProcessManager::*changed)())
-{
-    if (map.remove(sessionId))
-        emit(this->*changed)();
-}
-
 AgentProcessManager::~AgentProcessManager()
 {
-    for (const TerminalEntry& entry : qAsConst(m_terminalViews))
-        delete entry.lifetime.data();
-    for (const QUuid& sessionId : m_shellLaunches.keys())
-        forgetShellLaunch(sessionId);
+    for (ManagedSession& session : m_sessions) {
+        delete session.terminalLifetime.data();
+        forgetShellLaunch(session);
+    }
+}
+
+ManagedSession* AgentProcessManager::session(const QUuid& sessionId)
+{
+    const auto found = m_sessions.find(sessionId);
+    return found != m_sessions.end() ? &found.value() : nullptr;
+}
+
+const ManagedSession* AgentProcessManager::session(const QUuid& sessionId) const
+{
+    const auto found = m_sessions.constFind(sessionId);
+    return found != m_sessions.cend() ? &found.value() : nullptr;
+}
+
+QHash<QUuid, AgentProcess*> AgentProcessManager::processes() const
+{
+    QHash<QUuid, AgentProcess*> records;
+    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
+        if (entry->process)
+            records.insert(entry.key(), entry->process);
+    }
+    return records;
+}
+
+AgentProcess* AgentProcessManager::process(const QUuid& sessionId) const
+{
+    const ManagedSession* found = session(sessionId);
+    return found ? found->process : nullptr;
 }
 
 AgentProcessStatus AgentProcessManager::status(const QUuid& sessionId) const
 {
-    const AgentProcess* record = m_processes.value(sessionId);
+    const AgentProcess* record = process(sessionId);
     return record ? record->status() : AgentProcessStatus::stopped();
 }
 
 void AgentProcessManager::registerProcess(const QUuid& sessionId, AgentProcess* process)
 {
-    AgentProcess* previous = m_processes.value(sessionId);
+    ManagedSession& session = m_sessions[sessionId];
+    AgentProcess* previous = session.process;
     if (previous == process)
         return;
     process->setParent(this);
-    m_processes.insert(sessionId, process);
+    session.process = process;
     if (previous)
         previous->deleteLater();
     emit processesChanged();
@@ -113,15 +127,15 @@ void AgentProcessManager::registerProcess(const QUuid& sessionId, AgentProcess* 
 
 SessionTerminal* AgentProcessManager::terminalView(const QUuid& sessionId) const
 {
-    const auto entry = m_terminalViews.constFind(sessionId);
-    return entry != m_terminalViews.cend() && entry->lifetime ? entry->terminal : nullptr;
+    const ManagedSession* found = session(sessionId);
+    return found ? found->liveTerminal() : nullptr;
 }
 
 QList<QUuid> AgentProcessManager::terminalViewSessionIds() const
 {
     QList<QUuid> sessionIds;
-    for (auto entry = m_terminalViews.cbegin(); entry != m_terminalViews.cend(); ++entry) {
-        if (entry->lifetime)
+    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
+        if (entry->liveTerminal())
             sessionIds << entry.key();
     }
     return sessionIds;
@@ -129,13 +143,55 @@ QList<QUuid> AgentProcessManager::terminalViewSessionIds() const
 
 void AgentProcessManager::setTerminalView(const QUuid& sessionId, SessionTerminal* terminal)
 {
-    const TerminalEntry previous = m_terminalViews.value(sessionId);
-    if (previous.terminal == terminal && previous.lifetime)
+    ManagedSession& session = m_sessions[sessionId];
+    const QPointer<QObject> previous = session.terminalLifetime;
+    if (session.terminal == terminal && previous)
         return;
-    m_terminalViews.insert(sessionId, {terminal, terminal->lifetimeObject()});
-    if (previous.lifetime)
-        previous.lifetime->deleteLater();
+    session.terminal = terminal;
+    session.terminalLifetime = terminal->lifetimeObject();
+    if (previous)
+        previous->deleteLater();
     emit terminalViewsChanged();
+}
+
+std::optional<RuntimeClock::Instant> AgentProcessManager::lastDataReceived(const QUuid& sessionId) const
+{
+    const ManagedSession* found = session(sessionId);
+    return found ? found->turn.lastDataReceived() : std::nullopt;
+}
+
+bool AgentProcessManager::expectingResponse(const QUuid& sessionId) const
+{
+    const ManagedSession* found = session(sessionId);
+    return found && found->turn.expectingResponse();
+}
+
+std::optional<QDateTime> AgentProcessManager::lastInteraction(const QUuid& sessionId) const
+{
+    const ManagedSession* found = session(sessionId);
+    return found ? found->turn.lastInteraction() : std::nullopt;
+}
+
+QHash<QUuid, QDateTime> AgentProcessManager::lastInteractions() const
+{
+    QHash<QUuid, QDateTime> times;
+    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
+        if (const std::optional<QDateTime> time = entry->turn.lastInteraction())
+            times.insert(entry.key(), *time);
+    }
+    return times;
+}
+
+std::optional<QString> AgentProcessManager::lastUserPrompt(const QUuid& sessionId) const
+{
+    const ManagedSession* found = session(sessionId);
+    return found ? found->turn.lastUserPrompt() : std::nullopt;
+}
+
+bool AgentProcessManager::hookReported(const QUuid& sessionId) const
+{
+    const ManagedSession* found = session(sessionId);
+    return found && found->turn.hookReported();
 }
 
 void AgentProcessManager::setViewingSessionIds(const QSet<QUuid>& sessionIds)
@@ -146,36 +202,13 @@ void AgentProcessManager::setViewingSessionIds(const QSet<QUuid>& sessionIds)
     emit viewingSessionIdsChanged();
 }
 
-const TerminalPalette& AgentProcessManager::claudeAnsiPalette()
-{
-    static const TerminalPalette palette = paletteOf({
-        0x3B3226, 0xAF3029, 0x66800B, 0xAD8301, 0x205EA6, 0xA02F6F, 0x24837B, 0x6B5D4A,
-        0x645542, 0xD14D41, 0x879A39, 0xBE9000, 0x4385BE, 0xCE5D97, 0x3AA99F, 0x3B3226,
-    });
-    return palette;
-}
-
-const TerminalPalette& AgentProcessManager::defaultAnsiPalette()
-{
-    static const TerminalPalette palette = paletteOf({
-        0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
-        0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-    });
-    return palette;
-}
-
-const TerminalPalette& AgentProcessManager::currentAnsiPalette()
-{
-    return AppearanceSettings::isClaudeTheme() ? claudeAnsiPalette() : defaultAnsiPalette();
-}
-
 void AgentProcessManager::updateTheme()
 {
     const TerminalTheme theme = TerminalTheme::current();
-    const TerminalPalette& palette = currentAnsiPalette();
-    for (const TerminalEntry& entry : qAsConst(m_terminalViews)) {
-        if (entry.lifetime)
-            entry.terminal->setColors(theme, palette);
+    const TerminalPalette& palette = TerminalPalette::current();
+    for (const ManagedSession& session : qAsConst(m_sessions)) {
+        if (SessionTerminal* terminal = session.liveTerminal())
+            terminal->setColors(theme, palette);
     }
 }
 
@@ -272,8 +305,8 @@ AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellT
 
     const QString program = toRaw(shell);
     const AgentCommandBuilder builder(AgentLaunchContext::current());
-    if (const auto error = startProgram(sessionId, terminal, program, {QStringLiteral("-l")},
-                                        builder.shellSessionEnvironment(), workingDirectory.value_or(QString())))
+    if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
+                                        workingDirectory.value_or(QString())))
         return *error;
 
     registerNewSession(sessionId, sessionId, std::nullopt, terminal,
@@ -340,7 +373,6 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
     if (!record->status().isStopped())
         stop(sessionId, QStringLiteral("resume"));
 
-    QObject* previousDelegate = m_delegates.value(sessionId);
     SessionTerminal* terminal = createTerminalView(sessionId);
     if (!terminal)
         return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
@@ -350,13 +382,10 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
     const SessionCommand command =
         builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
                                  memoryContext, folder, memoryDbPath, sessionId);
+    // On failure the old terminal stays in place and its child's end still counts.
     if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
-                                      command.environment, folder)) {
-        // The old terminal stays in place and its child's end still counts.
-        if (previousDelegate)
-            m_delegates.insert(sessionId, previousDelegate);
+                                      command.environment, folder))
         return *error;
-    }
 
     if (SessionTerminal* previous = this->terminalView(sessionId))
         previous->detachFromWindow();
@@ -430,7 +459,7 @@ std::variant<SessionTerminal*, ProcessManagerError> AgentProcessManager::openTer
     if (!terminal)
         return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
     if (checkLimit && concurrencyLimitReached()) {
-        discardTerminalView(sessionId, terminal);
+        discardTerminalView(terminal);
         return ProcessManagerError::concurrencyLimitReached();
     }
     return terminal;
@@ -457,14 +486,13 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     const double fontSize = Settings::shared().value(TerminalSettings::terminalFontSize);
     terminal->setFontSize(fontSize > 0 ? fontSize : TerminalSettings::defaultFontSize);
     terminal->setScrollbackLines(kScrollbackLines);
-    terminal->setColors(TerminalTheme::current(), currentAnsiPalette());
+    terminal->setColors(TerminalTheme::current(), TerminalPalette::current());
     const auto cursor =
         fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(TerminalSettings::terminalCursorStyle));
     if (cursor)
         terminal->setCursorStyle(*cursor);
 
     QObject* lifetime = terminal->lifetimeObject();
-    m_delegates.insert(sessionId, lifetime);
 
     // Prompts, resume lines and what output changes are handled as later tasks, after the launch has
     // returned. Output itself only has its time stamped, at once: it comes with every chunk. A link
@@ -492,12 +520,9 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     return terminal;
 }
 
-void AgentProcessManager::discardTerminalView(const QUuid& sessionId, SessionTerminal* terminal)
+void AgentProcessManager::discardTerminalView(SessionTerminal* terminal)
 {
-    QObject* lifetime = terminal->lifetimeObject();
-    if (m_delegates.value(sessionId) == lifetime)
-        m_delegates.remove(sessionId);
-    delete lifetime;
+    delete terminal->lifetimeObject();
 }
 
 bool AgentProcessManager::concurrencyLimitReached() const
@@ -506,8 +531,8 @@ bool AgentProcessManager::concurrencyLimitReached() const
     if (limit <= 0)
         return false;
     int live = 0;
-    for (const AgentProcess* record : m_processes) {
-        if (!record->status().isStopped())
+    for (const ManagedSession& session : m_sessions) {
+        if (session.process && !session.process->status().isStopped())
             ++live;
     }
     return live >= limit;
@@ -529,15 +554,17 @@ std::optional<ProcessManagerError> AgentProcessManager::startChild(const QUuid& 
     if (receipt)
         childEnvironment << receipt->environmentEntry();
     const QString shellCommand = receipt ? LaunchReceipt::commandLine(commandLine) : commandLine;
-    if (auto error = startProgram(sessionId, terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
+    if (auto error = startProgram(terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
                                   workingDirectory))
         return error;
-    forgetShellLaunch(sessionId);
-    m_shellLaunches.insert(sessionId, {shell, receipt});
+    ManagedSession& session = m_sessions[sessionId];
+    forgetShellLaunch(session);
+    session.loginShell = shell;
+    session.launchReceipt = receipt;
     return std::nullopt;
 }
 
-std::optional<ProcessManagerError> AgentProcessManager::startProgram(const QUuid& sessionId, SessionTerminal* terminal,
+std::optional<ProcessManagerError> AgentProcessManager::startProgram(SessionTerminal* terminal,
                                                                      const QString& program,
                                                                      const QStringList& arguments,
                                                                      const QStringList& environment,
@@ -551,7 +578,7 @@ std::optional<ProcessManagerError> AgentProcessManager::startProgram(const QUuid
     QString error;
     if (!terminal->startProcess(launch, &error)) {
         managerLog().warning(error);
-        discardTerminalView(sessionId, terminal);
+        discardTerminalView(terminal);
         return ProcessManagerError::startFailed(error);
     }
     return std::nullopt;
@@ -580,11 +607,9 @@ void AgentProcessManager::registerStartedSession(const QUuid& sessionId, AgentPr
                        .arg(record->pid()));
     registerProcess(sessionId, record);
     setTerminalView(sessionId, terminal);
-    m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
-    emit lastDataReceivedChanged();
-    m_lastInteraction.insert(sessionId, startTime);
-    emit lastInteractionChanged();
-    startIdleTimer();
+    ManagedSession& session = m_sessions[sessionId];
+    session.exitReporter = terminal->lifetimeObject();
+    applyTurnChange(sessionId, record, session.turn.start(m_clock, startTime));
 }
 
 void AgentProcessManager::post(std::function<void()> task)
@@ -601,101 +626,90 @@ void AgentProcessManager::logDiagnostics(const QString& message)
 
 void AgentProcessManager::handleDataReceived(const QUuid& sessionId)
 {
-    m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
+    ManagedSession* found = session(sessionId);
+    if (!found)
+        return;
+    found->turn.stampOutput(m_clock.monotonicNow());
+    const bool resumesTurn = found->process && found->turn.resumesOnOutput(*found->process);
     emit lastDataReceivedChanged();
-    const AgentProcess* record = process(sessionId);
-    if (record && m_expectingResponse.value(sessionId) && record->status() == AgentProcessStatus::waitingForInput())
+    if (resumesTurn)
         post([this, sessionId] { resumeTurnOnOutput(sessionId); });
 }
 
 void AgentProcessManager::resumeTurnOnOutput(const QUuid& sessionId)
 {
-    AgentProcess* record = process(sessionId);
-    if (!record || !m_expectingResponse.value(sessionId) || record->status() != AgentProcessStatus::waitingForInput())
+    ManagedSession* found = session(sessionId);
+    if (!found || !found->process)
         return;
-    record->setStatus(AgentProcessStatus::running());
-    m_lastInteraction.insert(sessionId, m_clock.now());
-    emit lastInteractionChanged();
-    startIdleTimer();
+    AgentProcess* record = found->process;
+    applyTurnChange(sessionId, record, found->turn.resumeOnOutput(*record, m_clock));
 }
 
 void AgentProcessManager::handlePromptSubmitted(const QUuid& sessionId, const std::optional<QString>& promptText)
 {
-    AgentProcess* record = process(sessionId);
-    if (!record || record->status().isStopped())
+    ManagedSession* found = session(sessionId);
+    if (!found || !found->process)
         return;
-    m_expectingResponse.insert(sessionId, true);
-    emit expectingResponseChanged();
-    record->setStatus(AgentProcessStatus::running());
-    m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
-    emit lastDataReceivedChanged();
-    m_lastInteraction.insert(sessionId, m_clock.now());
-    emit lastInteractionChanged();
-    if (promptText && !promptText->isEmpty()) {
-        m_lastUserPrompt.insert(sessionId, *promptText);
-        emit lastUserPromptChanged();
-    }
-    startIdleTimer();
+    AgentProcess* record = found->process;
+    applyTurnChange(sessionId, record, found->turn.submitPrompt(*record, m_clock, promptText));
 }
 
 void AgentProcessManager::applyStatusHook(const QUuid& sessionId, const QString& event,
                                           const std::optional<QString>& notificationType,
                                           const std::optional<QStringList>& backgroundTasks)
 {
-    AgentProcess* record = process(sessionId);
-    if (!record || record->status().isStopped())
+    ManagedSession* found = session(sessionId);
+    if (!found || !found->process)
         return;
-    if (!m_hookReportedSessions.contains(sessionId)) {
-        m_hookReportedSessions.insert(sessionId);
-        emit hookReportedSessionsChanged();
-    }
-
-    if (event == QLatin1String("UserPromptSubmit") || event == QLatin1String("PreToolUse")
-        || event == QLatin1String("PostToolUse")) {
-        if (record->status() != AgentProcessStatus::running()) {
-            m_lastInteraction.insert(sessionId, m_clock.now());
-            emit lastInteractionChanged();
-        }
-        record->setStatus(AgentProcessStatus::running());
-        record->setBackgroundTasks({});
-        m_expectingResponse.insert(sessionId, true);
-        emit expectingResponseChanged();
-        m_lastDataReceived.insert(sessionId, m_clock.monotonicNow());
-        emit lastDataReceivedChanged();
-        startIdleTimer();
-    } else if (event == QLatin1String("Stop")) {
-        const QStringList tasks = backgroundTasks.value_or(QStringList());
-        record->setBackgroundTasks(tasks);
-        finishTurn(sessionId, record,
-                   tasks.isEmpty() ? AgentProcessStatus::waitingForInput() : AgentProcessStatus::background());
-    } else if (event == QLatin1String("StopFailure")) {
-        record->setBackgroundTasks({});
-        finishTurn(sessionId, record, AgentProcessStatus::waitingForInput());
-    } else if (event == QLatin1String("Notification")) {
-        // The tool asks the user something; this is not the end of a turn, so the store is not told.
-        if (record->status() != AgentProcessStatus::running())
-            return;
+    AgentProcess* record = found->process;
+    const SessionTurn::Change change = found->turn.applyHook(*record, m_clock, event, backgroundTasks);
+    if (change.effect == SessionTurn::Effect::InputRequested) {
         Logger(QStringLiteral("StatusHook"))
             .info(sessionText(sessionId) + QStringLiteral(" waiting on ")
                   + notificationType.value_or(QStringLiteral("notification")));
-        record->setStatus(AgentProcessStatus::waitingForInput());
-        m_expectingResponse.insert(sessionId, false);
-        emit expectingResponseChanged();
+    }
+    applyTurnChange(sessionId, record, change);
+}
+
+void AgentProcessManager::applyTurnChange(const QUuid& sessionId, AgentProcess* record,
+                                          const SessionTurn::Change& change)
+{
+    announceTurnFields(change.fields);
+    switch (change.effect) {
+    case SessionTurn::Effect::None:
+        break;
+    case SessionTurn::Effect::TurnOpened:
+        startIdleTimer();
+        break;
+    case SessionTurn::Effect::TurnEnded: {
+        // The store's handler may replace or forget the record.
+        const QPointer<AgentProcess> guarded(record);
+        if (onStatusChanged)
+            onStatusChanged(sessionId, record->status());
+        if (guarded && !m_viewingSessionIds.contains(sessionId))
+            guarded->setHasUnreadOutput(true);
+        break;
+    }
+    case SessionTurn::Effect::InputRequested:
         if (!m_viewingSessionIds.contains(sessionId))
             record->setHasUnreadOutput(true);
+        break;
     }
 }
 
-void AgentProcessManager::finishTurn(const QUuid& sessionId, AgentProcess* process, const AgentProcessStatus& status)
+void AgentProcessManager::announceTurnFields(SessionTurn::Fields fields)
 {
-    const QPointer<AgentProcess> record(process);
-    record->setStatus(status);
-    m_expectingResponse.insert(sessionId, false);
-    emit expectingResponseChanged();
-    if (onStatusChanged)
-        onStatusChanged(sessionId, status);
-    if (record && !m_viewingSessionIds.contains(sessionId))
-        record->setHasUnreadOutput(true);
+    using Field = SessionTurn::Field;
+    if (fields.testFlag(Field::HookReported))
+        emit hookReportedChanged();
+    if (fields.testFlag(Field::ExpectingResponse))
+        emit expectingResponseChanged();
+    if (fields.testFlag(Field::LastDataReceived))
+        emit lastDataReceivedChanged();
+    if (fields.testFlag(Field::LastInteraction))
+        emit lastInteractionChanged();
+    if (fields.testFlag(Field::LastUserPrompt))
+        emit lastUserPromptChanged();
 }
 
 void AgentProcessManager::startIdleTimer()
@@ -722,16 +736,13 @@ void AgentProcessManager::scheduleIdleCheck(quint64 generation)
 void AgentProcessManager::checkIdleSessions()
 {
     const RuntimeClock::Instant now = m_clock.monotonicNow();
-    // A status callback may start or forget sessions: walk a snapshot and look each record up again.
-    for (const QUuid& sessionId : m_processes.keys()) {
-        AgentProcess* record = process(sessionId);
-        const auto lastData = m_lastDataReceived.constFind(sessionId);
-        if (!record || record->status() != AgentProcessStatus::running() || lastData == m_lastDataReceived.cend())
+    // A status callback may start or forget sessions: walk a snapshot and look each session up again.
+    for (const QUuid& sessionId : m_sessions.keys()) {
+        ManagedSession* found = session(sessionId);
+        if (!found || !found->process)
             continue;
-        const double threshold =
-            m_hookReportedSessions.contains(sessionId) ? hookFallbackIdleThreshold : idleThreshold;
-        if (now - *lastData >= std::chrono::milliseconds(qint64(threshold * 1000.0)))
-            finishTurn(sessionId, record, AgentProcessStatus::waitingForInput());
+        AgentProcess* record = found->process;
+        applyTurnChange(sessionId, record, found->turn.checkSilence(*record, now));
     }
     if (!hasOpenTurn()) {
         m_idleTimerActive = false;
@@ -741,8 +752,8 @@ void AgentProcessManager::checkIdleSessions()
 
 bool AgentProcessManager::hasOpenTurn() const
 {
-    for (auto entry = m_processes.cbegin(); entry != m_processes.cend(); ++entry) {
-        if (entry.value()->status() == AgentProcessStatus::running() && m_lastDataReceived.contains(entry.key()))
+    for (const ManagedSession& session : m_sessions) {
+        if (session.process && session.turn.isOpen(*session.process))
             return true;
     }
     return false;
@@ -831,9 +842,9 @@ void AgentProcessManager::probeResumeId(const QUuid& sessionId, CLIProviderType 
 QSet<QString> AgentProcessManager::claimedResumeIds(const QUuid& excludingSessionId) const
 {
     QSet<QString> claimed;
-    for (auto entry = m_processes.cbegin(); entry != m_processes.cend(); ++entry) {
-        if (entry.key() != excludingSessionId && entry.value()->claudeResumeId())
-            claimed.insert(*entry.value()->claudeResumeId());
+    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
+        if (entry.key() != excludingSessionId && entry->process && entry->process->claudeResumeId())
+            claimed.insert(*entry->process->claudeResumeId());
     }
     return claimed;
 }
@@ -896,17 +907,17 @@ void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
     }
     record->setStatus(AgentProcessStatus::stopped());
     record->setStoppedAt(m_clock.now());
-    removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
+    if (ManagedSession* found = session(sessionId))
+        announceTurnFields(found->turn.stop().fields);
 }
 
 void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObject* terminal,
                                                   std::optional<int> exitCode)
 {
-    if (m_delegates.value(sessionId) != terminal)
+    const ManagedSession* found = session(sessionId);
+    if (!found || found->exitReporter != terminal || !found->process)
         return;
-    const QPointer<AgentProcess> record(process(sessionId));
-    if (!record)
-        return;
+    const QPointer<AgentProcess> record(found->process);
     const bool wasLive = !record->status().isStopped();
     logDiagnostics(QStringLiteral("terminated (%1) session=%2 pid=%3 %4")
                        .arg(wasLive ? QStringLiteral("SPONTANEOUS") : QStringLiteral("after stop"),
@@ -918,40 +929,44 @@ void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObjec
     // A child stopped on purpose may end before its shell got anywhere; that is no failure to report.
     if (wasLive)
         reportShellFailure(sessionId, *record, exitCode);
-    forgetShellLaunch(sessionId);
+    if (ManagedSession* exited = session(sessionId))
+        forgetShellLaunch(*exited);
     const std::optional<QString> text = getTerminalText(sessionId);
     learnResumeIdAtExit(sessionId, record, text);
     if (onSessionTerminated)
         onSessionTerminated(sessionId, text, record->agentId());
-    removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
+    if (ManagedSession* exited = session(sessionId))
+        announceTurnFields(exited->turn.stop().fields);
 }
 
 void AgentProcessManager::reportShellFailure(const QUuid& sessionId, const AgentProcess& record,
                                              std::optional<int> exitCode)
 {
-    const ShellLaunch launch = m_shellLaunches.value(sessionId);
-    if (!launch.receipt || launch.receipt->wasReached())
+    const ManagedSession* found = session(sessionId);
+    if (!found || !found->launchReceipt || found->launchReceipt->wasReached())
         return;
+    const QString shell = found->loginShell;
     logDiagnostics(QStringLiteral("login shell %1 ended before the command line session=%2 pid=%3 %4")
-                       .arg(launch.shell, sessionText(sessionId))
+                       .arg(shell, sessionText(sessionId))
                        .arg(record.pid())
                        .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
     managerLog().warning(QStringLiteral("session %1: the login shell %2 ended before it ran the session's command")
-                             .arg(sessionText(sessionId), launch.shell));
+                             .arg(sessionText(sessionId), shell));
     if (SessionTerminal* terminal = terminalView(sessionId)) {
         terminal->showNotice(QStringLiteral("[Brindlow] The login shell %1 ended before it ran this session's command; "
                                             "its own message, if any, is above. Set SHELL to a POSIX shell such as "
                                             "bash, zsh or sh and make sure its login profile finishes, then start the "
                                             "session again.")
-                                 .arg(launch.shell));
+                                 .arg(shell));
     }
 }
 
-void AgentProcessManager::forgetShellLaunch(const QUuid& sessionId)
+void AgentProcessManager::forgetShellLaunch(ManagedSession& session)
 {
-    const ShellLaunch launch = m_shellLaunches.take(sessionId);
-    if (launch.receipt)
-        launch.receipt->remove();
+    if (session.launchReceipt)
+        session.launchReceipt->remove();
+    session.launchReceipt.reset();
+    session.loginShell.clear();
 }
 
 void AgentProcessManager::removeProcess(const QUuid& sessionId)
@@ -965,23 +980,23 @@ void AgentProcessManager::removeProcess(const QUuid& sessionId)
     if (SessionTerminal* terminal = terminalView(sessionId))
         terminal->detachFromWindow();
 
-    if (AgentProcess* record = m_processes.take(sessionId)) {
-        record->deleteLater();
+    const auto found = m_sessions.find(sessionId);
+    if (found == m_sessions.end())
+        return;
+    ManagedSession session = std::move(found.value());
+    m_sessions.erase(found);
+
+    if (session.process) {
+        session.process->deleteLater();
         emit processesChanged();
     }
-    const TerminalEntry terminal = m_terminalViews.take(sessionId);
-    if (terminal.terminal) {
-        if (terminal.lifetime)
-            terminal.lifetime->deleteLater();
+    if (session.terminal) {
+        if (session.terminalLifetime)
+            session.terminalLifetime->deleteLater();
         emit terminalViewsChanged();
     }
-    m_delegates.remove(sessionId);
-    forgetShellLaunch(sessionId);
-    removeEntry(m_lastDataReceived, sessionId, &AgentProcessManager::lastDataReceivedChanged);
-    removeEntry(m_lastInteraction, sessionId, &AgentProcessManager::lastInteractionChanged);
-    removeEntry(m_expectingResponse, sessionId, &AgentProcessManager::expectingResponseChanged);
-    removeEntry(m_lastUserPrompt, sessionId, &AgentProcessManager::lastUserPromptChanged);
-    removeEntry(m_hookReportedSessions, sessionId, &AgentProcessManager::hookReportedSessionsChanged);
+    forgetShellLaunch(session);
+    announceTurnFields(session.turn.heldFields());
 }
 
 void AgentProcessManager::removeProcessLater(const QUuid& sessionId, int delayMs)

@@ -6,18 +6,16 @@
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
 #include "CreationSession.h"
-#include "LaunchReceipt.h"
+#include "ManagedSession.h"
 #include "PermissionMode.h"
 #include "ProcessManagerError.h"
 #include "RuntimeClock.h"
 #include "SessionTerminal.h"
 #include "ShellType.h"
-#include "TerminalPalette.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -32,16 +30,12 @@ class SessionDiagnosticsLog;
 // bookkeeping of its turns. One manager lives for the whole run; it is used on the GUI thread only,
 // and every change of its state is announced by the signal named after the field.
 //
-// A session's turn moves between running, waiting for input and background on its output, the prompts
-// submitted into it, the status hooks its tool reports and a 1 s idle check that runs only while some
-// turn is open; the tool's resume identifier is learned from the output, from the transcript files and
-// at exit.
+// A session's turns (SessionTurn) move on its output, the prompts submitted into it, the status hooks
+// its tool reports and a 1 s idle check that runs only while some turn is open; the tool's resume
+// identifier is learned from the output, from the transcript files and at exit.
 class AgentProcessManager : public QObject {
     Q_OBJECT
 public:
-    // Seconds of output silence that end a turn; the longer one for sessions that report hooks.
-    static constexpr double idleThreshold = 2.5;
-    static constexpr double hookFallbackIdleThreshold = 30.0;
     static constexpr int idleCheckIntervalMs = 1000;
     // The waits of the resume-identifier probe, one transcript search after each.
     static constexpr int resumeIdProbeDelaysMs[] = {3000, 15000, 60000};
@@ -106,9 +100,9 @@ public:
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
-    // The record of every session, by session id.
-    const QHash<QUuid, AgentProcess*>& processes() const { return m_processes; }
-    AgentProcess* process(const QUuid& sessionId) const { return m_processes.value(sessionId); }
+    // The record of every session that has one, by session id.
+    QHash<QUuid, AgentProcess*> processes() const;
+    AgentProcess* process(const QUuid& sessionId) const;
     // The record's status; stopped without an exit status for a session the manager does not know.
     AgentProcessStatus status(const QUuid& sessionId) const;
     // Stores `process` under the session id, replacing (and deleting) any record there; the manager
@@ -121,16 +115,20 @@ public:
     // Stores the session's terminal, replacing (and deleting) any terminal there; the manager owns it.
     void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
 
-    // When each session last sent output, on the clock's monotonic time.
-    const QHash<QUuid, RuntimeClock::Instant>& lastDataReceived() const { return m_lastDataReceived; }
-    // Sessions whose submitted prompt has not yet ended its turn.
-    const QHash<QUuid, bool>& expectingResponse() const { return m_expectingResponse; }
-    // When each session's current turn started; the session list sorts by it.
-    const QHash<QUuid, QDateTime>& lastInteraction() const { return m_lastInteraction; }
-    // The last prompt typed into each session.
-    const QHash<QUuid, QString>& lastUserPrompt() const { return m_lastUserPrompt; }
-    // Sessions from which a status hook has arrived.
-    const QSet<QUuid>& hookReportedSessions() const { return m_hookReportedSessions; }
+    // The session's turn bookkeeping (SessionTurn); none, or false, for a session the manager does not know.
+    //
+    // When the session last sent output, on the clock's monotonic time.
+    std::optional<RuntimeClock::Instant> lastDataReceived(const QUuid& sessionId) const;
+    // Whether the session's submitted prompt has not yet ended its turn.
+    bool expectingResponse(const QUuid& sessionId) const;
+    // When the session's current turn started.
+    std::optional<QDateTime> lastInteraction(const QUuid& sessionId) const;
+    // The same for every session that has one; the session list sorts by it.
+    QHash<QUuid, QDateTime> lastInteractions() const;
+    // The last prompt typed into the session.
+    std::optional<QString> lastUserPrompt(const QUuid& sessionId) const;
+    // Whether a status hook has arrived from the session.
+    bool hookReported(const QUuid& sessionId) const;
 
     // The sessions whose terminal a pane shows; only the central store sets it.
     const QSet<QUuid>& viewingSessionIds() const { return m_viewingSessionIds; }
@@ -140,14 +138,8 @@ public:
     // extractor and the cloud-trigger service so that all share its cache of found tools.
     CLIPathResolver& cliPathResolver() { return m_cliPathResolver; }
 
-    // The 16 indexed colours of the "claude" theme (its whites stay dark) and the usual xterm ones.
-    static const TerminalPalette& claudeAnsiPalette();
-    static const TerminalPalette& defaultAnsiPalette();
-    // The claude palette while the claude theme is on (AppearanceSettings::isClaudeTheme()), else
-    // the default one: for new terminals and for updateTheme().
-    static const TerminalPalette& currentAnsiPalette();
-    // Gives every open terminal the current theme colours and palette. Font, cursor and scroll-back
-    // stay as they were when each terminal was created.
+    // Gives every open terminal the current theme colours and palette (TerminalPalette::current()). Font,
+    // cursor and scroll-back stay as they were when each terminal was created.
     void updateTheme();
 
     // A prompt was submitted into the session: typed by the user (Return in its terminal) or by the
@@ -178,7 +170,7 @@ public:
     // stopHangUpDelayMs later a child that has not ended has its terminal hung up, as closing the
     // terminal would, so that a shell ends the jobs it started in process groups of their own.
     void stop(const QUuid& sessionId, const QString& reason);
-    // Forgets the session: its record, terminal and bookkeeping. Sends no signal.
+    // Forgets the session: its record, terminal and bookkeeping. Sends no signal to the child.
     void removeProcess(const QUuid& sessionId);
     // removeProcess() once `delayMs` have passed on the manager's clock.
     void removeProcessLater(const QUuid& sessionId, int delayMs = closedSessionRemovalDelayMs);
@@ -202,7 +194,7 @@ signals:
     void expectingResponseChanged();
     void lastInteractionChanged();
     void lastUserPromptChanged();
-    void hookReportedSessionsChanged();
+    void hookReportedChanged();
     void viewingSessionIdsChanged();
     void idleTimerChanged();
 
@@ -211,7 +203,7 @@ private:
     // A new terminal for the session, themed and wired to the manager; not yet stored.
     SessionTerminal* createTerminalView(const QUuid& sessionId);
     // Deletes a terminal that a refused launch created.
-    void discardTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
+    void discardTerminalView(SessionTerminal* terminal);
     // The "maxConcurrentAgents" setting, when above 0, against the sessions that are not stopped.
     bool concurrencyLimitReached() const;
     // Runs `commandLine` in the login shell (`-l -c`) in the session's new terminal; when it cannot
@@ -220,9 +212,9 @@ private:
                                                   const QString& commandLine, const QStringList& environment,
                                                   const QString& workingDirectory);
     // Runs `program` itself with `arguments` in the session's new terminal; as startChild() otherwise.
-    std::optional<ProcessManagerError> startProgram(const QUuid& sessionId, SessionTerminal* terminal,
-                                                    const QString& program, const QStringList& arguments,
-                                                    const QStringList& environment, const QString& workingDirectory);
+    std::optional<ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
+                                                    const QStringList& arguments, const QStringList& environment,
+                                                    const QString& workingDirectory);
     // createTerminalView(), then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
     // behind when the launch is refused.
     std::variant<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
@@ -257,10 +249,16 @@ private:
     void post(std::function<void()> task);
     void logDiagnostics(const QString& message);
 
+    ManagedSession* session(const QUuid& sessionId);
+    const ManagedSession* session(const QUuid& sessionId) const;
+
     // Stamps the output's time at once (it comes with every chunk); a turn it starts again is a later task.
     void handleDataReceived(const QUuid& sessionId);
     void resumeTurnOnOutput(const QUuid& sessionId);
-    void finishTurn(const QUuid& sessionId, AgentProcess* process, const AgentProcessStatus& status);
+    // Announces the turn fields an event set and does what its effect asks: the idle check for an open
+    // turn; the store's report and the unread mark (for a session no pane shows) for an ended one.
+    void applyTurnChange(const QUuid& sessionId, AgentProcess* record, const SessionTurn::Change& change);
+    void announceTurnFields(SessionTurn::Fields fields);
     void startIdleTimer();
     void scheduleIdleCheck(quint64 generation);
     void checkIdleSessions();
@@ -279,33 +277,10 @@ private:
     // session's command line, when that is what happened.
     void reportShellFailure(const QUuid& sessionId, const AgentProcess& record, std::optional<int> exitCode);
     // Forgets the session's shell launch and deletes its receipt file.
-    void forgetShellLaunch(const QUuid& sessionId);
+    static void forgetShellLaunch(ManagedSession& session);
 
-    template <typename Map>
-    void removeEntry(Map& map, const QUuid& sessionId, void (AgentProcessManager::*changed)());
-
-    struct TerminalEntry {
-        SessionTerminal* terminal = nullptr;
-        QPointer<QObject> lifetime;
-    };
-
-    QHash<QUuid, AgentProcess*> m_processes;
-    QHash<QUuid, TerminalEntry> m_terminalViews;
-    QHash<QUuid, RuntimeClock::Instant> m_lastDataReceived;
-    QHash<QUuid, bool> m_expectingResponse;
-    QHash<QUuid, QDateTime> m_lastInteraction;
-    QHash<QUuid, QString> m_lastUserPrompt;
+    QHash<QUuid, ManagedSession> m_sessions;
     QSet<QUuid> m_viewingSessionIds;
-    QSet<QUuid> m_hookReportedSessions;
-    // The terminal whose child's end counts for each session: an exit reported by a terminal that
-    // has been replaced or forgotten is dropped.
-    QHash<QUuid, QObject*> m_delegates;
-    // The login shell that runs each session's command line, and the receipt its first step writes.
-    struct ShellLaunch {
-        QString shell;
-        std::optional<LaunchReceipt> receipt;
-    };
-    QHash<QUuid, ShellLaunch> m_shellLaunches;
     bool m_idleTimerActive = false;
     quint64 m_idleTimerGeneration = 0;
     CLIPathResolver m_cliPathResolver;

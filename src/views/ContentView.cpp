@@ -34,7 +34,6 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_centerArea(new CenterPaneArea(store, this)),
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
       m_inspector(new SidePanelRouter(store, this)),
-      m_toast(nullptr),
       m_shortcuts(new FileCreationShortcuts(
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
 {
@@ -78,15 +77,14 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
     connectTopBar();
-    connect(static_cast<CenterPaneArea*>(m_centerArea), &CenterPaneArea::startAgentRequested, &m_store,
+    connect(m_centerArea, &CenterPaneArea::startAgentRequested, &m_store,
             [this](const Agent& agent) { m_store.startAgent(agent); });
-    connect(static_cast<CenterPaneArea*>(m_centerArea), &CenterPaneArea::resumeSessionRequested, &m_store,
-            &AppState::resumeSession);
+    connect(m_centerArea, &CenterPaneArea::resumeSessionRequested, &m_store, &AppState::resumeSession);
     showSidebar(m_panels->showSidebar());
     showInspector(m_panels->showInspector());
 
     // Made last so it lies over everything else.
-    m_toast = new ToastView(store, this);
+    new ToastView(store, this);
 
     for (const auto changed : {&AppState::activePaneChanged, &AppState::activeSessionsChanged,
                                &AppState::openFilesChanged, &AppState::projectSelectionChanged,
@@ -95,47 +93,19 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     updateTitle();
 }
 
-void ContentView::setTopBar(QWidget* view)
-{
-    replace(m_topBar, view);
-    connectTopBar();
-}
-
 void ContentView::connectTopBar()
 {
     // The panel flags live in SidePanels; the bar only shows them and asks for their change.
-    auto* bar = qobject_cast<TopBarView*>(m_topBar);
-    if (!bar)
-        return;
-    bar->setShowSidebar(m_panels->showSidebar());
-    bar->setShowInspector(m_panels->showInspector());
-    connect(bar, &TopBarView::showSidebarChanged, m_panels, &SidePanels::setShowSidebar);
-    connect(bar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
-    connect(m_panels, &SidePanels::showSidebarChanged, bar, &TopBarView::setShowSidebar);
-    connect(m_panels, &SidePanels::showInspectorChanged, bar, &TopBarView::setShowInspector);
-    connect(bar, &TopBarView::selectHomeRequested, &m_store, &AppState::selectHome);
-    connect(bar, &TopBarView::selectAllRequested, &m_store, &AppState::selectAll);
-    connect(bar, &TopBarView::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
-    connect(bar, &TopBarView::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
-}
-
-void ContentView::setSidebar(QWidget* view)
-{
-    replace(m_sidebar, view);
-}
-
-void ContentView::setCenterArea(QWidget* view)
-{
-    replace(m_centerArea, view);
-}
-
-void ContentView::replace(QWidget*& slot, QWidget* view)
-{
-    QWidget* container = slot->parentWidget();
-    delete container->layout()->replaceWidget(slot, view);
-    delete slot;
-    slot = view;
-    m_toast->raise();
+    m_topBar->setShowSidebar(m_panels->showSidebar());
+    m_topBar->setShowInspector(m_panels->showInspector());
+    connect(m_topBar, &TopBarView::showSidebarChanged, m_panels, &SidePanels::setShowSidebar);
+    connect(m_topBar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
+    connect(m_panels, &SidePanels::showSidebarChanged, m_topBar, &TopBarView::setShowSidebar);
+    connect(m_panels, &SidePanels::showInspectorChanged, m_topBar, &TopBarView::setShowInspector);
+    connect(m_topBar, &TopBarView::selectHomeRequested, &m_store, &AppState::selectHome);
+    connect(m_topBar, &TopBarView::selectAllRequested, &m_store, &AppState::selectAll);
+    connect(m_topBar, &TopBarView::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
+    connect(m_topBar, &TopBarView::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
 }
 
 void ContentView::updateTitle()

@@ -4,6 +4,7 @@
 #include "ProcessManagerError.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
+#include "TerminalPalette.h"
 
 #include <QSignalSpy>
 
@@ -96,20 +97,6 @@ TEST_F(AgentProcessManagerTest, ErrorDescriptionsNameTheToolAndTheWayOut)
                              "variable) and try again."));
 }
 
-TEST_F(AgentProcessManagerTest, PalettesHoldTheirFixedColours)
-{
-    const TerminalPalette& claude = AgentProcessManager::claudeAnsiPalette();
-    EXPECT_EQ(claude[0], (TerminalColor{0x3B3B, 0x3232, 0x2626}));
-    EXPECT_EQ(claude[15], claude[0]);
-    EXPECT_EQ(claude[7], (TerminalColor{0x6B6B, 0x5D5D, 0x4A4A}));
-    EXPECT_EQ(claude[12], (TerminalColor{0x4343, 0x8585, 0xBEBE}));
-    const TerminalPalette& xterm = AgentProcessManager::defaultAnsiPalette();
-    EXPECT_EQ(xterm[4], (TerminalColor{0x0000, 0x0000, 0xEEEE}));
-    EXPECT_EQ(xterm[8], (TerminalColor{0x7F7F, 0x7F7F, 0x7F7F}));
-    EXPECT_EQ(xterm[12], (TerminalColor{0x5C5C, 0x5C5C, 0xFFFF}));
-    EXPECT_EQ(xterm[15], (TerminalColor{0xFFFF, 0xFFFF, 0xFFFF}));
-}
-
 TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSettings)
 {
     struct Case {
@@ -141,7 +128,7 @@ TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSett
         Settings::shared().setValue(AppearanceSettings::appearanceMode, QString::fromLatin1(testCase.appearance));
         manager.updateTheme();
         const TerminalPalette& palette =
-            testCase.claudePalette ? AgentProcessManager::claudeAnsiPalette() : AgentProcessManager::defaultAnsiPalette();
+            testCase.claudePalette ? TerminalPalette::claude() : TerminalPalette::standard();
         for (FakeSessionTerminal* terminal : {first, second}) {
             EXPECT_EQ(terminal->theme, testCase.theme) << testCase.scheme << " " << testCase.appearance;
             EXPECT_EQ(terminal->palette, palette) << testCase.scheme << " " << testCase.appearance;

@@ -84,9 +84,9 @@ TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessio
     EXPECT_EQ(process->pid(), 4242);
     EXPECT_EQ(process->status(), AgentProcessStatus::running());
     EXPECT_EQ(process->startedAt(), m_clock.now());
-    EXPECT_EQ(m_manager->lastDataReceived().value(sessionId), m_clock.monotonicNow());
-    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
-    EXPECT_FALSE(m_manager->expectingResponse().contains(sessionId));
+    EXPECT_EQ(m_manager->lastDataReceived(sessionId), m_clock.monotonicNow());
+    EXPECT_EQ(m_manager->lastInteraction(sessionId), m_clock.now());
+    EXPECT_FALSE(m_manager->expectingResponse(sessionId));
     EXPECT_TRUE(m_manager->isIdleTimerActive());
     EXPECT_EQ(diagnosticsLines(),
               QStringList{QStringLiteral("start via start(agent:memoryContext:memoryDbPath:provider:) session=%1 pid=4242")
@@ -194,9 +194,9 @@ TEST_F(AgentSessionStateTest, APromptStartsATurnThatEndsAfterTheAnswerGoesQuiet)
     terminalOf(sessionId)->onPromptSubmitted(QStringLiteral("fix the build"));
     settle();
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::running());
-    EXPECT_TRUE(m_manager->expectingResponse().value(sessionId));
-    EXPECT_EQ(m_manager->lastUserPrompt().value(sessionId), QStringLiteral("fix the build"));
-    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
+    EXPECT_TRUE(m_manager->expectingResponse(sessionId));
+    EXPECT_EQ(m_manager->lastUserPrompt(sessionId), QStringLiteral("fix the build"));
+    EXPECT_EQ(m_manager->lastInteraction(sessionId), m_clock.now());
 
     m_clock.advance(2000);
     output(sessionId);
@@ -204,15 +204,15 @@ TEST_F(AgentSessionStateTest, APromptStartsATurnThatEndsAfterTheAnswerGoesQuiet)
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::running());
     m_clock.advance(1000);
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::waitingForInput());
-    EXPECT_FALSE(m_manager->expectingResponse().value(sessionId));
+    EXPECT_FALSE(m_manager->expectingResponse(sessionId));
     EXPECT_EQ(m_reports.size(), 2u);
 
     // An empty prompt keeps the last one; a stopped session takes no prompt.
     m_manager->handlePromptSubmitted(sessionId, QString());
-    EXPECT_EQ(m_manager->lastUserPrompt().value(sessionId), QStringLiteral("fix the build"));
+    EXPECT_EQ(m_manager->lastUserPrompt(sessionId), QStringLiteral("fix the build"));
     m_manager->stop(sessionId, QStringLiteral("closeTab"));
     m_manager->handlePromptSubmitted(sessionId, QStringLiteral("ignored"));
-    EXPECT_EQ(m_manager->lastUserPrompt().value(sessionId), QStringLiteral("fix the build"));
+    EXPECT_EQ(m_manager->lastUserPrompt(sessionId), QStringLiteral("fix the build"));
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped());
 }
 
@@ -227,8 +227,8 @@ TEST_F(AgentSessionStateTest, StatusHooksDriveTheTurnsOfSessionsThatReportThem)
 
     // A session that reported a hook falls back on silence only after 30 s.
     hook("PreToolUse");
-    EXPECT_TRUE(m_manager->hookReportedSessions().contains(sessionId));
-    EXPECT_TRUE(m_manager->expectingResponse().value(sessionId));
+    EXPECT_TRUE(m_manager->hookReported(sessionId));
+    EXPECT_TRUE(m_manager->expectingResponse(sessionId));
     m_clock.advance(20000);
     EXPECT_EQ(process->status(), AgentProcessStatus::running());
     m_clock.advance(10000);
@@ -251,12 +251,12 @@ TEST_F(AgentSessionStateTest, StatusHooksDriveTheTurnsOfSessionsThatReportThem)
     m_clock.advance(500);
     hook("UserPromptSubmit");
     EXPECT_TRUE(process->backgroundTasks().isEmpty());
-    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), promptTime);
+    EXPECT_EQ(m_manager->lastInteraction(sessionId), promptTime);
 
     // "Notification" while running: waiting, unread, but no report; while waiting: nothing.
     hook("Notification", std::nullopt, QStringLiteral("permission_prompt"));
     EXPECT_EQ(process->status(), AgentProcessStatus::waitingForInput());
-    EXPECT_FALSE(m_manager->expectingResponse().value(sessionId));
+    EXPECT_FALSE(m_manager->expectingResponse(sessionId));
     EXPECT_TRUE(process->hasUnreadOutput());
     EXPECT_EQ(m_reports.size(), 2u);
     process->setHasUnreadOutput(false);
@@ -284,7 +284,7 @@ TEST_F(AgentSessionStateTest, HooksOfStoppedOrUnknownSessionsAreIgnoredAndUnknow
     m_manager->stop(stopped, QStringLiteral("closeTab"));
     m_manager->applyStatusHook(stopped, QStringLiteral("UserPromptSubmit"), std::nullopt, std::nullopt);
     m_manager->applyStatusHook(QUuid::createUuid(), QStringLiteral("Stop"), std::nullopt, std::nullopt);
-    EXPECT_FALSE(m_manager->hookReportedSessions().contains(stopped));
+    EXPECT_FALSE(m_manager->hookReported(stopped));
     EXPECT_EQ(m_manager->status(stopped), AgentProcessStatus::stopped());
 
     m_manager->applyStatusHook(quiet, QStringLiteral("SessionStart"), std::nullopt, std::nullopt);
@@ -354,7 +354,7 @@ TEST_F(AgentSessionStateTest, OutputIsStampedAtOnceOnTheMonotonicClock)
     m_clock.advance(1500);
     // No later task: the stamp is there before the event loop runs again.
     terminalOf(sessionId)->onDataReceived();
-    EXPECT_EQ(m_manager->lastDataReceived().value(sessionId), m_clock.monotonicNow());
+    EXPECT_EQ(m_manager->lastDataReceived(sessionId), m_clock.monotonicNow());
 }
 
 TEST_F(AgentSessionStateTest, StopSignalsTheWholeGroupOnceAndTheLaterExitCarriesTheStatus)
@@ -378,7 +378,7 @@ TEST_F(AgentSessionStateTest, StopSignalsTheWholeGroupOnceAndTheLaterExitCarries
     EXPECT_EQ(terminal->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped());
     EXPECT_EQ(record(sessionId)->stoppedAt(), m_clock.now());
-    EXPECT_FALSE(m_manager->lastDataReceived().contains(sessionId));
+    EXPECT_FALSE(m_manager->lastDataReceived(sessionId).has_value());
     EXPECT_FALSE(m_manager->isRunning(sessionId));
 
     m_manager->stop(sessionId, QStringLiteral("again"));
@@ -461,20 +461,28 @@ TEST_F(AgentSessionStateTest, RemovalForgetsEverythingWithoutSignallingAndLaterE
     m_manager->applyStatusHook(sessionId, QStringLiteral("PreToolUse"), std::nullopt, std::nullopt);
     QPointer<FakeSessionTerminal> terminal = terminalOf(sessionId);
     const auto exit = terminal->onProcessTerminated;
+    const auto output = terminal->onDataReceived;
+    QSignalSpy interactions(m_manager.get(), &AgentProcessManager::lastInteractionChanged);
+    QSignalSpy prompts(m_manager.get(), &AgentProcessManager::lastUserPromptChanged);
 
     m_manager->removeProcess(sessionId);
+    EXPECT_EQ(interactions.count(), 1) << "the session list hears that the session's times are gone";
+    EXPECT_EQ(prompts.count(), 1);
     EXPECT_TRUE(terminal->detached);
     EXPECT_TRUE(terminal->sentSignals.empty());
     EXPECT_FALSE(m_manager->process(sessionId));
     EXPECT_FALSE(m_manager->terminalView(sessionId));
-    EXPECT_FALSE(m_manager->lastDataReceived().contains(sessionId));
-    EXPECT_FALSE(m_manager->lastInteraction().contains(sessionId));
-    EXPECT_FALSE(m_manager->expectingResponse().contains(sessionId));
-    EXPECT_FALSE(m_manager->lastUserPrompt().contains(sessionId));
-    EXPECT_FALSE(m_manager->hookReportedSessions().contains(sessionId));
+    EXPECT_FALSE(m_manager->lastDataReceived(sessionId).has_value());
+    EXPECT_FALSE(m_manager->lastInteraction(sessionId).has_value());
+    EXPECT_FALSE(m_manager->expectingResponse(sessionId));
+    EXPECT_FALSE(m_manager->lastUserPrompt(sessionId).has_value());
+    EXPECT_FALSE(m_manager->hookReported(sessionId));
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped());
     EXPECT_FALSE(m_manager->isRunning(sessionId));
 
+    // Output the terminal still delivers brings back no bookkeeping for the forgotten session.
+    output();
+    EXPECT_FALSE(m_manager->lastDataReceived(sessionId).has_value());
     exit(0);
     settle();
     EXPECT_EQ(terminations, 0);

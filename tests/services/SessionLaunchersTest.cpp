@@ -153,7 +153,7 @@ TEST_F(SessionLaunchersTest, AManualCommandReachesTheLoginShellExactlyAsTyped)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->agentId(), sessionId);
     EXPECT_EQ(record->cliProviderType(), CLIProviderType::Claude);
-    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
+    EXPECT_EQ(m_manager->lastInteraction(sessionId), m_clock.now());
     EXPECT_TRUE(m_manager->isIdleTimerActive());
     // No probe: only the idle check waits on the clock.
     EXPECT_EQ(m_clock.pendingCount(), 1);
@@ -274,7 +274,7 @@ TEST_F(SessionLaunchersTest, ResumingRunsTheKnownConversationAgainUnderTheSameSe
     EXPECT_FALSE(record->stoppedAt());
     EXPECT_EQ(record->startedAt(), firstStart);
     EXPECT_EQ(record->claudeResumeId(), kResumeId);
-    EXPECT_EQ(m_manager->lastInteraction().value(sessionId), m_clock.now());
+    EXPECT_EQ(m_manager->lastInteraction(sessionId), m_clock.now());
     EXPECT_EQ(diagnosticsLines().last(),
               QStringLiteral("start via resume(sessionId:agent:memoryContext:workingDirectory:memoryDbPath:) "
                              "session=%1 pid=4242")

@@ -181,7 +181,7 @@ TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToThe
         if (!QTest::qWaitFor([&] { return linesReading(answer) > answersBefore; }, kWaitMs))
             return std::nullopt;
         QCoreApplication::processEvents();
-        return m_state->processManager().lastUserPrompt().value(sessionId);
+        return m_state->processManager().lastUserPrompt(sessionId).value_or(QString());
     };
     // The stand-in's first line, its whole command line, wraps over several rows of the wide pane.
     ASSERT_TRUE(QTest::qWaitFor([&] { return screenText().contains(QStringLiteral("\n> ")); }, kWaitMs));

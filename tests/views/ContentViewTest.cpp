@@ -1,19 +1,22 @@
 #include "AppState.h"
+#include "CenterPaneArea.h"
 #include "ContentView.h"
-#include "SidePanelRouter.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
+#include "SidePanelRouter.h"
 #include "SidePanels.h"
 #include "TempHomeTest.h"
+#include "TopBarView.h"
+#include "sidebar/SidebarView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 void settle(QWidget& view)
@@ -54,38 +57,42 @@ TEST_F(ContentViewTest, PanelsTakeTheirFixedWidthsAndHidingOneGivesItToTheCentre
     EXPECT_EQ(view.centerArea()->geometry(), QRect(0, view.topBar()->height() + 1, 1200, 800 - view.topBar()->height() - 1));
 }
 
-TEST_F(ContentViewTest, ViewsPutIntoTheSlotsReplaceThePlaceholders)
+TEST_F(ContentViewTest, TheBarSidebarAndCentreFillTheirSlotsAndTheBarsButtonsFlipThePanels)
 {
     AppState store;
     ContentView view(store);
     view.resize(1200, 800);
     view.show();
-    QPointer<QWidget> oldSidebar = view.sidebar();
-    auto* sidebar = new QLabel(QStringLiteral("sidebar"));
-    auto* center = new QLabel(QStringLiteral("centre"));
-    auto* topBar = new QLabel(QStringLiteral("top bar"));
-    topBar->setFixedHeight(32);
-    view.setSidebar(sidebar);
-    view.setCenterArea(center);
-    view.setTopBar(topBar);
     auto* agentInspector = new QLabel(QStringLiteral("agent"));
     auto* skillInspector = new QLabel(QStringLiteral("skill"));
     view.inspector()->setAgentInspector(agentInspector);
     view.inspector()->setSkillInspector(skillInspector);
     settle(view);
 
-    EXPECT_TRUE(oldSidebar.isNull());
-    EXPECT_EQ(view.sidebar(), sidebar);
-    EXPECT_TRUE(view.isAncestorOf(sidebar) && view.isAncestorOf(center) && view.isAncestorOf(topBar));
-    EXPECT_EQ(sidebar->width(), 240);
-    EXPECT_EQ(center->width(), 1200 - 241);
-    EXPECT_EQ(topBar->geometry().top(), 0);
+    EXPECT_TRUE(view.isAncestorOf(view.sidebar()) && view.isAncestorOf(view.centerArea())
+                && view.isAncestorOf(view.topBar()));
+    EXPECT_TRUE(view.isAncestorOf(agentInspector) && view.isAncestorOf(skillInspector));
+    EXPECT_EQ(view.sidebar()->width(), 240);
+    EXPECT_EQ(view.centerArea()->width(), 1200 - 241);
+    EXPECT_EQ(view.topBar()->geometry().top(), 0);
+    EXPECT_TRUE(view.topBar()->showSidebar());
+    EXPECT_FALSE(view.topBar()->showInspector());
 
-    // The sidebar hides with its slot, whatever view is in it.
-    view.sidePanels().setShowSidebar(false);
+    // The bar's buttons ask for the change; the panels follow, and the bar shows their flags.
+    view.topBar()->sidebarButton()->click();
     settle(view);
-    EXPECT_FALSE(sidebar->isVisible());
-    EXPECT_EQ(center->width(), 1200);
+    EXPECT_FALSE(view.sidePanels().showSidebar());
+    EXPECT_FALSE(view.sidebar()->isVisible());
+    EXPECT_EQ(view.centerArea()->width(), 1200);
+
+    view.topBar()->inspectorButton()->click();
+    settle(view);
+    EXPECT_TRUE(view.sidePanels().showInspector());
+    EXPECT_TRUE(agentInspector->isVisible());
+    EXPECT_EQ(view.centerArea()->width(), 1200 - 401);
+
+    view.sidePanels().setShowSidebar(true);
+    EXPECT_TRUE(view.topBar()->showSidebar());
 }
 
 TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)

@@ -2,6 +2,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "AppearanceSettings.h"
+#include "CenterPaneArea.h"
 #include "ContentView.h"
 #include "L10nEnvironment.h"
 #include "MainWindow.h"

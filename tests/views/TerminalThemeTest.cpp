@@ -2,6 +2,7 @@
 #include "AppearanceSettings.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
+#include "TerminalPalette.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/TerminalColorSchemeFiles.h"
 
@@ -58,27 +59,27 @@ protected:
 TEST_F(TerminalThemeTest, SchemeFileHoldsTheThemeAndAllSixteenColours)
 {
     const TerminalTheme theme {{0.0, 0.5, 1.0}, {1.0, 1.0, 1.0}};
-    const QByteArray text = TerminalColorSchemeFiles::schemeText(theme, AgentProcessManager::claudeAnsiPalette());
+    const QByteArray text = TerminalColorSchemeFiles::schemeText(theme, TerminalPalette::claude());
     for (const char* expected : {"[Background]\nBold=false\nColor=0,128,255\n", "[Foreground]\nBold=false\nColor=255,255,255\n",
                                  "[Color0]\nBold=false\nColor=59,50,38\n", "[Color7]\nBold=false\nColor=107,93,74\n",
                                  "[Color4Intense]\nBold=false\nColor=67,133,190\n",
                                  "[Color7Intense]\nBold=false\nColor=59,50,38\n"}) {
         EXPECT_TRUE(text.contains(expected)) << expected;
     }
-    const QString file = TerminalColorSchemeFiles::schemeFile(theme, AgentProcessManager::claudeAnsiPalette());
+    const QString file = TerminalColorSchemeFiles::schemeFile(theme, TerminalPalette::claude());
     EXPECT_TRUE(file.startsWith(TerminalColorSchemeFiles::folder() + QLatin1Char('/')));
     EXPECT_TRUE(TerminalColorSchemeFiles::folder().startsWith(home()));
-    EXPECT_EQ(TerminalColorSchemeFiles::schemeFile(theme, AgentProcessManager::claudeAnsiPalette()), file);
-    EXPECT_NE(TerminalColorSchemeFiles::schemeFile(theme, AgentProcessManager::defaultAnsiPalette()), file);
+    EXPECT_EQ(TerminalColorSchemeFiles::schemeFile(theme, TerminalPalette::claude()), file);
+    EXPECT_NE(TerminalColorSchemeFiles::schemeFile(theme, TerminalPalette::standard()), file);
 }
 
 TEST_F(TerminalThemeTest, ATerminalRedrawsInNewColoursAtOnce)
 {
     std::unique_ptr<IMETerminalView> view(openColouredTerminal());
-    view->setColors(TerminalTheme::defaultDark(), AgentProcessManager::defaultAnsiPalette());
+    view->setColors(TerminalTheme::defaultDark(), TerminalPalette::standard());
     ASSERT_TRUE(waitForColours(view.get(), QColor(0xCD, 0, 0), toQColor(TerminalTheme::defaultDark().background)));
 
-    view->setColors(TerminalTheme::defaultLight(), AgentProcessManager::claudeAnsiPalette());
+    view->setColors(TerminalTheme::defaultLight(), TerminalPalette::claude());
     EXPECT_EQ(rowAndBackground(view.get()),
               std::make_pair(QColor(0xAF, 0x30, 0x29), toQColor(TerminalTheme::defaultLight().background)));
 }
@@ -91,13 +92,13 @@ TEST_F(TerminalThemeTest, ChangingTheAppearanceRecoloursEveryOpenTerminal)
     manager.setTerminalView(QUuid::createUuid(), first);
     manager.setTerminalView(QUuid::createUuid(), second);
     manager.updateTheme();
-    const TerminalColor xtermRed = AgentProcessManager::defaultAnsiPalette()[1];
+    const TerminalColor xtermRed = TerminalPalette::standard()[1];
     for (IMETerminalView* view : {first, second})
         ASSERT_TRUE(waitForColours(view, toQColor(xtermRed), toQColor(TerminalTheme::defaultDark().background)));
 
     Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
     manager.updateTheme();
-    const TerminalColor claudeRed = AgentProcessManager::claudeAnsiPalette()[1];
+    const TerminalColor claudeRed = TerminalPalette::claude()[1];
     const QColor beige = toQColor(theme(TerminalColorScheme::Claude).background);
     for (IMETerminalView* view : {first, second})
         EXPECT_EQ(rowAndBackground(view), std::make_pair(toQColor(claudeRed), beige));

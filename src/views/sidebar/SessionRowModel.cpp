@@ -37,10 +37,8 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
     else if (agent && !agent->effectiveDirectory().isEmpty())
         model.folder = agent->effectiveDirectory();
 
-    const auto prompt = manager.lastUserPrompt().constFind(session.id);
-    if (prompt != manager.lastUserPrompt().constEnd())
-        model.lastPrompt = prompt.value();
-    model.activityTime = manager.lastInteraction().value(session.id, session.startedAt);
+    model.lastPrompt = manager.lastUserPrompt(session.id);
+    model.activityTime = manager.lastInteraction(session.id).value_or(session.startedAt);
     model.shortcutNumber = TabShortcutKeys::position(session.id, state.activeSessions());
     return model;
 }

@@ -281,7 +281,7 @@ void SessionsTabView::refresh()
     m_refreshPending = false;
     watchLiveObjects();
     const QList<AgentSession> sessions =
-        SidebarView::sortedSessions(m_state.activeSessions(), m_state.processManager().lastInteraction());
+        SidebarView::sortedSessions(m_state.activeSessions(), m_state.processManager().lastInteractions());
     const QList<SessionRecord> history =
         SidebarView::historyRecords(m_state.activeSessions(), m_state.sessionHistoryService().records());
     const bool empty = sessions.isEmpty() && m_state.sessionPresets().isEmpty() && history.isEmpty();

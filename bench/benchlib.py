@@ -129,23 +129,33 @@ def stop(process):
             continue
 
 
-def start_brindlow(workspace, sessions):
-    """Brindlow with `sessions` plain sessions of the workspace's tool, started through the helper."""
+def start_app(workspace):
+    """Brindlow, as soon as its control socket is there: the process and the socket's path."""
     app = workspace.start([str(workspace.options.app)])
     sockets = workspace.home / ".local" / "share" / "Brindlow"
     wait_for(lambda: any(sockets.glob("*.sock")) or app.poll() is not None, 60, "Brindlow's control socket")
     if app.poll() is not None:
         fail("Brindlow ended at its start")
-    socket_path = next(sockets.glob("*.sock"))
+    return app, next(sockets.glob("*.sock"))
+
+
+def start_session(workspace, app, socket_path, title):
+    """One plain session of the workspace's tool, started through the helper as an agent would."""
     prompt = workspace.root / "prompt.txt"
     prompt.write_text("benchmark\n")
+    environment = dict(workspace.environment, BRINDLOW_SOCKET=str(socket_path))
+    result = subprocess.run([str(workspace.options.helper), "split", "--prompt-file", str(prompt), "--title", title],
+                            env=environment, capture_output=True, text=True)
+    if result.returncode != 0:
+        stop(app)
+        fail("a session did not start: " + (result.stderr or result.stdout).strip())
+
+
+def start_brindlow(workspace, sessions):
+    """Brindlow with `sessions` plain sessions of the workspace's tool, started through the helper."""
+    app, socket_path = start_app(workspace)
     for index in range(sessions):
-        environment = dict(workspace.environment, BRINDLOW_SOCKET=str(socket_path))
-        result = subprocess.run([str(workspace.options.helper), "split", "--prompt-file", str(prompt),
-                                 "--title", f"bench {index + 1}"], env=environment, capture_output=True, text=True)
-        if result.returncode != 0:
-            stop(app)
-            fail("a session did not start: " + (result.stderr or result.stdout).strip())
+        start_session(workspace, app, socket_path, f"bench {index + 1}")
     return app
 
 

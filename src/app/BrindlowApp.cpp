@@ -2,6 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "LoginShellPath.h"
 #include "MainWindow.h"
 #include "QuitCoordinator.h"
 #include "TerminationSignalNotifier.h"
@@ -19,6 +20,9 @@ BrindlowApp::BrindlowApp()
       m_appearance(std::make_unique<AppearanceController>(m_desktop.get())),
       m_quit(std::make_unique<QuitCoordinator>())
 {
+    // Asked first, so that the login profile runs while the window is being built and the first launch
+    // finds the answer in.
+    LoginShellPath::shared().prefetch();
     m_appearance->start();
     m_store = std::make_unique<AppState>();
     // The store lives below the views, so the views' terminal is handed to its process manager here.

@@ -21,12 +21,12 @@ bool isExecutableFile(const QString& path)
 }
 }  // namespace
 
-AgentLaunchContext AgentLaunchContext::current()
+AgentLaunchContext AgentLaunchContext::current(LoginShellPath& loginShellPath)
 {
     AgentLaunchContext context;
     context.helperToolPath = installedHelperToolPath();
     context.socketPath = SessionControlProtocol::defaultSocketPath();
-    context.path = CLIPathResolver::augmentedPATH();
+    context.path = CLIPathResolver::augmentedPATH(QString(), loginShellPath);
     context.hostEnvironment = QProcessEnvironment::systemEnvironment();
     context.autoPreviewWrittenFiles = Settings::shared().value(AgentToolSettings::autoPreviewWrittenFiles);
     context.defaultModel = Settings::shared().value(AgentToolSettings::defaultModel);

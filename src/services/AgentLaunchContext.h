@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoginShellPath.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -27,7 +29,8 @@ struct AgentLaunchContext {
     // A folder only this user can enter, for memory-server configurations and over-long prompts.
     QString privateDirectory;
 
-    static AgentLaunchContext current();
+    // Waits for what is left of the login shell's PATH (`loginShellPath`), which the child's PATH holds.
+    static AgentLaunchContext current(LoginShellPath& loginShellPath = LoginShellPath::shared());
 
     // `brindlow` beside the running executable, looked for once per run.
     static std::optional<QString> installedHelperToolPath();

@@ -66,7 +66,14 @@ AgentProcessManager::AgentProcessManager(QObject* parent)
 }
 
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
-    : QObject(parent), m_clock(clock), m_diagnostics(diagnostics)
+    : AgentProcessManager(clock, diagnostics, LoginShellPath::shared(), parent)
+{
+}
+
+AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics,
+                                         LoginShellPath& loginShellPath, QObject* parent)
+    : QObject(parent), m_cliPathResolver(loginShellPath), m_loginShellPath(loginShellPath), m_clock(clock),
+      m_diagnostics(diagnostics)
 {
 }
 
@@ -226,7 +233,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
     const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString workingDirectory = agent.effectiveDirectory();
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.agentSession(agent, provider, memoryContext, memoryDbPath, sessionId);
     if (command.memoryServerArguments.isEmpty())
         managerLog().info(QStringLiteral("WARNING: MCP config args empty — recall_memory will not be available"));
@@ -258,7 +265,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::startStandalone(const Age
     const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString folder = workingDirectory.value_or(QString());
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.standaloneSession(model, permissionMode, folder,
                                                              systemPrompt.value_or(QString()), provider, sessionId);
     const QString commandLine =
@@ -283,7 +290,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::startManual(const QString
     SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
 
     // The line is the user's own shell text: it goes to the shell untouched, as a terminal would take it.
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     if (const auto error = startChild(sessionId, terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
                                       workingDirectory.value_or(QString())))
         return *error;
@@ -304,7 +311,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellT
     SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
 
     const QString program = toRaw(shell);
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
                                         workingDirectory.value_or(QString())))
         return *error;
@@ -344,7 +351,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::startCreationSession(cons
 
     // The target is <root>/.claude/agents and the like: the tool works in <root>.
     const QString folder = QDir::cleanPath(session.targetDirectory + QStringLiteral("/../.."));
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.creationSession(systemPrompt);
     if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
                                       command.environment, folder))
@@ -378,7 +385,7 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
         return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
 
     const QString folder = workingDirectory.value_or(QString());
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command =
         builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
                                  memoryContext, folder, memoryDbPath, sessionId);
@@ -437,7 +444,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::launchFork(const QString&
     const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString folder = workingDirectory.value_or(QString());
-    const AgentCommandBuilder builder(AgentLaunchContext::current());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
                                                             resumeId, memoryContext, folder, memoryDbPath, sessionId);
     if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),

@@ -53,6 +53,10 @@ public:
     // With the wall clock and the shared diagnostics log.
     explicit AgentProcessManager(QObject* parent = nullptr);
     AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent = nullptr);
+    // With the login shell's PATH of the launches' tool lookups and children given too; the others use
+    // the shared one.
+    AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, LoginShellPath& loginShellPath,
+                        QObject* parent = nullptr);
     ~AgentProcessManager() override;
 
     // Makes the terminal of a new session; installed by the views (the manager owns what it returns).
@@ -60,7 +64,9 @@ public:
 
     // Starts `agent` with its tool in a new terminal through the login shell and returns the new
     // session id; refuses without leaving anything behind when the tool cannot be found, the
-    // "maxConcurrentAgents" limit is reached or the shell cannot be started.
+    // "maxConcurrentAgents" limit is reached or the shell cannot be started. Like every launcher it
+    // returns once the child runs; a launch that comes before the login shell's PATH is in waits for
+    // what is left of that one query.
     LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
                        const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
@@ -284,6 +290,7 @@ private:
     bool m_idleTimerActive = false;
     quint64 m_idleTimerGeneration = 0;
     CLIPathResolver m_cliPathResolver;
+    LoginShellPath& m_loginShellPath;
     RuntimeClock& m_clock;
     SessionDiagnosticsLog& m_diagnostics;
 };

@@ -1,9 +1,7 @@
 #include "CLIPathResolver.h"
 
 #include "AgentToolSettings.h"
-#include "LoginShell.h"
 #include "Settings.h"
-#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,16 +16,6 @@ bool isExecutableFile(const QString& path)
         return false;
     const QFileInfo info(path);
     return info.isAbsolute() && info.isFile() && info.isExecutable();
-}
-
-std::optional<QString> runLoginShell(const QString& command, int timeoutMs)
-{
-    LoginShell::Options options;
-    options.timeoutMs = timeoutMs;
-    const LoginShell::Result result = LoginShell::run(command, options);
-    if (!result.started || result.timedOut)
-        return std::nullopt;
-    return Utf8Text::decode(result.standardOutput);
 }
 
 const SettingKey<QString>& overrideKey(CLIProviderType provider)
@@ -47,17 +35,29 @@ QStringList toolPathSettings()
             Settings::shared().value(AgentToolSettings::codexBinaryPath)};
 }
 
-// The PATH Brindlow was started with first: from a terminal or a desktop entry it is the user's own, which
-// a login shell may have reset from the system profile.
-std::optional<QString> findInSearchFolders(const QString& name)
+std::optional<QString> firstExecutableIn(const QStringList& folders, const QString& name)
 {
-    const QStringList folders = qEnvironmentVariable("PATH").split(QLatin1Char(':')) + CLIPathResolver::commonBinDirectories();
     for (const QString& folder : folders) {
         const QString candidate = folder + QLatin1Char('/') + name;
         if (isExecutableFile(candidate))
             return candidate;
     }
     return std::nullopt;
+}
+
+// The PATH Brindlow was started with first: from a terminal or a desktop entry it is the user's own, which
+// a login shell may have reset from the system profile.
+std::optional<QString> findInSearchFolders(const QString& name)
+{
+    return firstExecutableIn(qEnvironmentVariable("PATH").split(QLatin1Char(':')) + CLIPathResolver::commonBinDirectories(),
+                             name);
+}
+
+std::optional<QString> findInFoldersOf(const LoginShellPath::Answer& loginShellPath, const QString& name)
+{
+    if (!loginShellPath)
+        return std::nullopt;
+    return firstExecutableIn(loginShellPath->split(QLatin1Char(':')), name);
 }
 
 // Compares names part by part, runs of digits by their numeric value.
@@ -101,6 +101,8 @@ int compareNumerically(const QString& left, const QString& right)
 
 }  // namespace
 
+CLIPathResolver::CLIPathResolver(LoginShellPath& loginShellPath) : m_loginShellPath(loginShellPath) {}
+
 std::optional<QString> CLIPathResolver::resolve(CLIProviderType provider)
 {
     const QString override = Settings::shared().value(overrideKey(provider));
@@ -112,9 +114,9 @@ std::optional<QString> CLIPathResolver::resolve(CLIProviderType provider)
         if (cached != m_cachedPaths.constEnd())
             return cached.value();
     }
-    // Searched without the lock: the search may run the login shell, and another thread must not wait for it.
+    // Searched without the lock: the search may wait for the login shell, and another thread must not wait for it.
     const QStringList settingsAtSearch = toolPathSettings();
-    const std::optional<QString> found = findBinaryPath(toolName(provider));
+    const std::optional<QString> found = findBinaryPath(toolName(provider), m_loginShellPath);
     if (found)
         rememberFound(provider, *found);
     else
@@ -151,9 +153,10 @@ void CLIPathResolver::rememberLoginShellAnswer(CLIProviderType provider, const s
         rememberMissing(provider, toolPathSettings());
 }
 
-std::optional<QString> CLIPathResolver::loginShellWhich(CLIProviderType provider)
+std::optional<QString> CLIPathResolver::findInLoginShellPATH(CLIProviderType provider,
+                                                             const LoginShellPath::Answer& loginShellPath)
 {
-    return runWhich(toolName(provider));
+    return findInFoldersOf(loginShellPath, toolName(provider));
 }
 
 void CLIPathResolver::rememberFound(CLIProviderType provider, const QString& path)
@@ -169,11 +172,11 @@ void CLIPathResolver::rememberMissing(CLIProviderType provider, const QStringLis
     m_missingTools.insert(provider, settingsThen);
 }
 
-std::optional<QString> CLIPathResolver::findBinaryPath(const QString& name)
+std::optional<QString> CLIPathResolver::findBinaryPath(const QString& name, LoginShellPath& loginShellPath)
 {
     if (std::optional<QString> found = findInSearchFolders(name))
         return found;
-    return runWhich(name);
+    return findInFoldersOf(loginShellPath.value(), name);
 }
 
 QStringList CLIPathResolver::commonBinDirectories()
@@ -210,9 +213,9 @@ QStringList CLIPathResolver::commonBinDirectories()
     return existing;
 }
 
-QString CLIPathResolver::augmentedPATH(const QString& cliPath)
+QString CLIPathResolver::augmentedPATH(const QString& cliPath, LoginShellPath& loginShellPath)
 {
-    return composePATH(cliPath, qEnvironmentVariable("PATH"), loginShellPATH(), commonBinDirectories());
+    return composePATH(cliPath, qEnvironmentVariable("PATH"), loginShellPath.value(), commonBinDirectories());
 }
 
 QString CLIPathResolver::composePATH(const QString& cliPath, const QString& processPath,
@@ -234,36 +237,6 @@ QString CLIPathResolver::composePATH(const QString& cliPath, const QString& proc
             unique << component;
     }
     return unique.join(QLatin1Char(':'));
-}
-
-std::optional<QString> CLIPathResolver::loginShellPATH()
-{
-    // Computed once, also when several threads ask first at the same time.
-    static const std::optional<QString> path = queryLoginShellPATH();
-    return path;
-}
-
-std::optional<QString> CLIPathResolver::queryLoginShellPATH(int timeoutMs)
-{
-    const std::optional<QString> output = runLoginShell(QStringLiteral("echo $PATH"), timeoutMs);
-    if (!output)
-        return std::nullopt;
-    const QStringList lines = output->trimmed().split(QLatin1Char('\n'));
-    const QString path = lines.last().trimmed();
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
-}
-
-std::optional<QString> CLIPathResolver::runWhich(const QString& name, int timeoutMs)
-{
-    const std::optional<QString> output = runLoginShell(QStringLiteral("which ") + LoginShell::quote(name), timeoutMs);
-    if (!output)
-        return std::nullopt;
-    const QString answer = output->trimmed();
-    if (answer.contains(QLatin1Char('\n')) || !isExecutableFile(answer))
-        return std::nullopt;
-    return answer;
 }
 
 void CLIPathResolver::sortNewestFirst(QStringList& versionNames)

@@ -36,6 +36,7 @@ void CLIProviderAvailability::refresh()
         return;
 
     // Only static lookups run on the worker: the resolver may be gone by the time they end.
+    std::shared_future<LoginShellPath::Answer> loginShellPath = m_resolver.loginShellPATH();
     auto* watcher = new QFutureWatcher<LoginShellAnswers>(this);
     connect(watcher, &QFutureWatcher<LoginShellAnswers>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
@@ -47,10 +48,10 @@ void CLIProviderAvailability::refresh()
         setProviders(knownProviders(nullptr));
         emit lookupFinished();
     });
-    watcher->setFuture(QtConcurrent::run([unknown] {
+    watcher->setFuture(QtConcurrent::run([unknown, loginShellPath] {
         LoginShellAnswers answers;
         for (const CLIProviderType provider : unknown)
-            answers.append({provider, CLIPathResolver::loginShellWhich(provider)});
+            answers.append({provider, CLIPathResolver::findInLoginShellPATH(provider, loginShellPath.get())});
         return answers;
     }));
 }

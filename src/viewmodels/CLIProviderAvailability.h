@@ -9,9 +9,10 @@ class CLIPathResolver;
 
 // Which agent tools are installed, as the views offer them: claude, then codex. The list is a
 // snapshot, so that reading it never waits: refresh() answers at once from what needs no child process
-// (the settings paths, remembered paths, the common folders) and asks the login shell about the rest
-// on a worker thread, announcing the fuller answer when it comes. It refreshes by itself whenever a
-// tool-path setting changes. Lives on the GUI thread.
+// (the settings paths, remembered paths, the common folders) and looks for the rest in the login
+// shell's PATH on a worker thread (which waits for that PATH when it is not in yet), announcing the
+// fuller answer when it comes. It refreshes by itself whenever a tool-path setting changes. Lives on
+// the GUI thread.
 class CLIProviderAvailability : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     void refresh();
     // Looks again on the next turn of the event loop, when a tool is missing from the list, so that one
     // installed into a common folder since shows up the next time a view reads the list. Cheap: a tool
-    // the login shell did not know is not asked about again until a tool-path setting changes.
+    // the login shell's folders lacked is not looked for there again until a tool-path setting changes.
     void recheckSoon();
 
 signals:

@@ -254,32 +254,77 @@ TEST_F(CLIPathResolverTest, TheLoginShellIsAskedThroughTheUsersProfile)
     makeExecutable(QStringLiteral("profile bin/brindlow-test-tool"));
     writeHomeFile(QStringLiteral(".bash_profile"),
                   "export PATH=\"$HOME/profile bin:$PATH\"\n");
-    EXPECT_EQ(CLIPathResolver::runWhich(QStringLiteral("brindlow-test-tool")),
+    LoginShellPath loginShellPath;
+    EXPECT_TRUE(loginShellPath.value().value_or(QString()).startsWith(toolFolder + QLatin1Char(':')));
+    EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("brindlow-test-tool"), loginShellPath),
               toolFolder + QStringLiteral("/brindlow-test-tool"));
-    EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("brindlow-test-tool")),
-              toolFolder + QStringLiteral("/brindlow-test-tool"));
-    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("brindlow-no-such-tool")));
-    EXPECT_TRUE(CLIPathResolver::queryLoginShellPATH().value_or(QString()).startsWith(toolFolder + QLatin1Char(':')));
+    EXPECT_FALSE(CLIPathResolver::findBinaryPath(QStringLiteral("brindlow-no-such-tool"), loginShellPath));
 
     // A name never becomes shell text.
-    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("x; touch $HOME/injected")));
+    EXPECT_FALSE(CLIPathResolver::findBinaryPath(QStringLiteral("x; touch $HOME/injected"), loginShellPath));
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/injected")));
 }
 
-TEST_F(CLIPathResolverTest, AGreetingProfileSpoilsWhichButNotThePath)
+TEST_F(CLIPathResolverTest, AToolOnlyTheProfileKnowsIsFoundInTheLoginShellsPath)
+{
+    if (systemFoldersHold("codex"))
+        GTEST_SKIP() << "a codex tool is installed in a system folder";
+    const QString tool = makeExecutable(QStringLiteral("profile bin/codex"));
+    writeHomeFile(QStringLiteral(".bash_profile"), "export PATH=\"$HOME/profile bin:$PATH\"\n");
+    LoginShellPath loginShellPath;
+    CLIPathResolver resolver(loginShellPath);
+    const CLIPathResolver::QuickLookup quick = resolver.lookUpWithoutLoginShell(CLIProviderType::Codex);
+    EXPECT_FALSE(quick.path);
+    EXPECT_TRUE(quick.askLoginShell);
+    EXPECT_EQ(CLIPathResolver::findInLoginShellPATH(CLIProviderType::Codex, resolver.loginShellPATH().get()), tool);
+    EXPECT_FALSE(CLIPathResolver::findInLoginShellPATH(CLIProviderType::Claude, resolver.loginShellPATH().get()));
+    EXPECT_EQ(resolver.resolve(CLIProviderType::Codex), tool);
+}
+
+TEST_F(CLIPathResolverTest, AGreetingProfileSpoilsNeitherThePathNorTheLookup)
 {
     makeExecutable(QStringLiteral("profile bin/brindlow-test-tool"));
     writeHomeFile(QStringLiteral(".bash_profile"),
                   "echo 'Welcome back'\nexport PATH=\"$HOME/profile bin:$PATH\"\n");
-    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("brindlow-test-tool")));
-    const QString path = CLIPathResolver::queryLoginShellPATH().value_or(QString());
+    LoginShellPath loginShellPath;
+    const QString path = loginShellPath.value().value_or(QString());
     EXPECT_TRUE(path.startsWith(home() + QStringLiteral("/profile bin:"))) << path.toStdString();
     EXPECT_FALSE(path.contains(QStringLiteral("Welcome")));
+    EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("brindlow-test-tool"), loginShellPath),
+              home() + QStringLiteral("/profile bin/brindlow-test-tool"));
 }
 
 TEST_F(CLIPathResolverTest, AProfileThatNeverFinishesGivesUpAtTheTimeout)
 {
     writeHomeFile(QStringLiteral(".bash_profile"), "sleep 30\n");
-    EXPECT_FALSE(CLIPathResolver::queryLoginShellPATH(300));
-    EXPECT_FALSE(CLIPathResolver::runWhich(QStringLiteral("sh"), 300));
+    EXPECT_FALSE(LoginShellPath::query(300));
+}
+
+TEST_F(CLIPathResolverTest, ALoginShellThatFailsLeavesTheOtherSourcesOfThePathAndTheTools)
+{
+    if (systemFoldersHold("claude") || systemFoldersHold("codex"))
+        GTEST_SKIP() << "an agent tool is installed in a system folder";
+    const QString common = makeExecutable(QStringLiteral(".local/bin/claude"));
+    setEnvironment("PATH", "/first:/usr/bin");
+    const struct {
+        const char* label;
+        QByteArray shell;
+        QByteArray profile;
+    } failures[] = {
+        {"a shell that cannot start", "/nonexistent/zsh", ""},
+        {"a profile that prints nothing usable", "/bin/bash", "exec true\n"},
+        {"a profile that answers in something other than UTF-8", "/bin/bash", "printf '\\377\\n'; exit\n"},
+    };
+    for (const auto& failure : failures) {
+        setEnvironment("SHELL", failure.shell);
+        writeHomeFile(QStringLiteral(".bash_profile"), failure.profile);
+        LoginShellPath loginShellPath;
+        EXPECT_FALSE(loginShellPath.value()) << failure.label;
+        EXPECT_EQ(CLIPathResolver(loginShellPath).resolve(CLIProviderType::Claude), common) << failure.label;
+        EXPECT_FALSE(CLIPathResolver(loginShellPath).resolve(CLIProviderType::Codex)) << failure.label;
+        const QStringList path = CLIPathResolver::augmentedPATH(QString(), loginShellPath).split(QLatin1Char(':'));
+        EXPECT_EQ(path.mid(0, 2), (QStringList {"/first", "/usr/bin"})) << failure.label;
+        EXPECT_TRUE(path.contains(home() + QStringLiteral("/.local/bin"))) << failure.label;
+        EXPECT_EQ(path.mid(path.size() - 3), (QStringList {"/bin", "/usr/sbin", "/sbin"})) << failure.label;
+    }
 }

@@ -83,7 +83,8 @@ TEST_F(CLIProviderAvailabilityTest, AnswersAtOnceAndCompletesFromTheLoginShellOn
             installInProfileFolder(tool);
         Settings::shared().setValue(AgentToolSettings::codexBinaryPath,
                                     c.codexPathSet ? fixturesBinDirectory() + "/codex" : QString());
-        CLIPathResolver resolver;
+        LoginShellPath loginShellPath;
+        CLIPathResolver resolver(loginShellPath);
         CLIProviderAvailability availability(resolver);
 
         availability.refresh();
@@ -97,12 +98,13 @@ TEST_F(CLIProviderAvailabilityTest, AMissingToolIsAskedForAgainOnlyAfterAToolPat
 {
     if (systemFoldersHoldATool())
         GTEST_SKIP() << "an agent tool is installed in a system folder";
-    CLIPathResolver resolver;
+    LoginShellPath loginShellPath;
+    CLIPathResolver resolver(loginShellPath);
     CLIProviderAvailability availability(resolver);
     availability.refresh();
     ASSERT_TRUE(waitForLookup(availability));
     const int runsAfterStart = loginShellRuns();
-    EXPECT_EQ(runsAfterStart, 2) << "one lookup per missing tool";
+    EXPECT_EQ(runsAfterStart, 1) << "one login shell for the PATH, whichever tools are missing";
 
     // Reads and further refreshes use what is remembered.
     for (int read = 0; read < 20; ++read) {
@@ -133,5 +135,5 @@ TEST_F(CLIProviderAvailabilityTest, AMissingToolIsAskedForAgainOnlyAfterAToolPat
     ASSERT_TRUE(waitForLookup(availability));
     EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Claude, CLIProviderType::Codex}));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(loginShellRuns(), runsAfterStart + 1);
+    EXPECT_EQ(loginShellRuns(), runsAfterStart) << "the login shell's PATH is asked once per run";
 }

@@ -1,0 +1,143 @@
+#include "LoginShellPath.h"
+#include "ProcessManagerFixture.h"
+#include "QtPrinters.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString pathEntry(const PtyProcess::Launch& launch)
+{
+    for (const QString& entry : launch.environment) {
+        if (entry.startsWith(QLatin1String("PATH=")))
+            return entry.mid(5);
+    }
+    return QString();
+}
+
+}  // namespace
+
+// The login shell's PATH asked once, on a worker, and launches that come before its answer.
+class LoginShellPathTest : public ProcessManagerFixture {
+protected:
+    // A query that answers `answer` once the test opens the gate, counting how often it ran.
+    LoginShellPath::Query gatedQuery(const LoginShellPath::Answer& answer)
+    {
+        return [this, answer] {
+            ++m_queries;
+            m_opened.wait();
+            return answer;
+        };
+    }
+    void openGate() { m_gate.set_value(); }
+
+    int loginShellRuns() const
+    {
+        QFile runs(home() + QStringLiteral("/login-runs"));
+        return runs.open(QIODevice::ReadOnly) ? runs.readAll().count('\n') : 0;
+    }
+
+    std::atomic<int> m_queries {0};
+    std::promise<void> m_gate;
+    std::shared_future<void> m_opened = m_gate.get_future().share();
+};
+
+TEST_F(LoginShellPathTest, TheQueryRunsOnceHoweverManyAskAtOnce)
+{
+    LoginShellPath loginShellPath(gatedQuery(QStringLiteral("/from/profile:/usr/bin")));
+    loginShellPath.prefetch();
+    std::vector<LoginShellPath::Answer> answers(8);
+    std::vector<std::thread> askers;
+    for (std::size_t index = 0; index < answers.size(); ++index) {
+        askers.emplace_back([&loginShellPath, &answers, index] {
+            answers[index] = index % 2 ? loginShellPath.value() : loginShellPath.answer().get();
+            loginShellPath.prefetch();
+        });
+    }
+    openGate();
+    for (std::thread& asker : askers)
+        asker.join();
+    for (const LoginShellPath::Answer& answer : answers)
+        EXPECT_EQ(answer, QStringLiteral("/from/profile:/usr/bin"));
+    EXPECT_EQ(loginShellPath.value(), QStringLiteral("/from/profile:/usr/bin"));
+    EXPECT_EQ(m_queries, 1);
+}
+
+TEST_F(LoginShellPathTest, TheUsersProfileRunsOnceForTheWholeRun)
+{
+    writeHomeFile(QStringLiteral(".bash_profile"),
+                  "echo run >> \"$HOME/login-runs\"\nexport PATH=\"$HOME/profile bin:$PATH\"\n");
+    LoginShellPath loginShellPath;
+    loginShellPath.prefetch();
+    std::vector<std::thread> askers;
+    std::vector<LoginShellPath::Answer> answers(4);
+    for (std::size_t index = 0; index < answers.size(); ++index)
+        askers.emplace_back([&loginShellPath, &answers, index] { answers[index] = loginShellPath.value(); });
+    for (std::thread& asker : askers)
+        asker.join();
+    ASSERT_TRUE(answers[0]);
+    EXPECT_TRUE(answers[0]->startsWith(home() + QStringLiteral("/profile bin:"))) << answers[0]->toStdString();
+    for (const LoginShellPath::Answer& answer : answers)
+        EXPECT_EQ(answer, answers[0]);
+    EXPECT_EQ(loginShellPath.value(), answers[0]);
+    EXPECT_EQ(loginShellRuns(), 1);
+}
+
+TEST_F(LoginShellPathTest, ALaunchBeforeTheAnswerIsInRunsWithItOnceItComes)
+{
+    const QString profileFolder = makeHomeFolder(QStringLiteral("profile bin"));
+    LoginShellPath loginShellPath(gatedQuery(profileFolder + QStringLiteral(":/usr/bin")));
+    loginShellPath.prefetch();
+    AgentProcessManager manager(m_clock, *m_log, loginShellPath);
+    manager.terminalFactory = m_manager->terminalFactory;
+
+    // The launch is asked for before the answer is in; the answer comes while it is under way.
+    std::thread answering([this] { openGate(); });
+    const AgentProcessManager::LaunchResult result = manager.start(agent(), std::nullopt, std::nullopt,
+                                                                   CLIProviderType::Claude);
+    answering.join();
+    ASSERT_TRUE(std::holds_alternative<QUuid>(result)) << std::get<ProcessManagerError>(result).errorDescription().toStdString();
+    ASSERT_EQ(m_fakes.size(), 1u);
+    ASSERT_EQ(m_fakes[0]->launches.size(), 1u);
+    EXPECT_TRUE(pathEntry(m_fakes[0]->launches[0]).split(QLatin1Char(':')).contains(profileFolder))
+        << pathEntry(m_fakes[0]->launches[0]).toStdString();
+    EXPECT_EQ(manager.status(std::get<QUuid>(result)), AgentProcessStatus::running());
+
+    // Later launches use the same answer without asking again.
+    ASSERT_TRUE(std::holds_alternative<QUuid>(manager.start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude)));
+    EXPECT_EQ(pathEntry(m_fakes[1]->launches[0]), pathEntry(m_fakes[0]->launches[0]));
+    EXPECT_EQ(m_queries, 1);
+}
+
+TEST_F(LoginShellPathTest, ALaunchWhoseToolOnlyTheProfileKnowsFindsItOnceTheAnswerComes)
+{
+    for (const char* folder : {"/usr/local/bin/", "/usr/bin/", "/bin/"}) {
+        if (QFile::exists(QLatin1String(folder) + QLatin1String("codex")))
+            GTEST_SKIP() << "a codex tool is installed in a system folder";
+    }
+    setEnvironment("PATH", "/usr/bin:/bin");
+    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, QString());
+    const QString profileFolder = makeHomeFolder(QStringLiteral("profile bin"));
+    ASSERT_TRUE(QFile::link(fixturesBinDirectory() + QStringLiteral("/codex"), profileFolder + QStringLiteral("/codex")));
+    LoginShellPath loginShellPath(gatedQuery(profileFolder + QStringLiteral(":/usr/bin")));
+    loginShellPath.prefetch();
+    AgentProcessManager manager(m_clock, *m_log, loginShellPath);
+    manager.terminalFactory = m_manager->terminalFactory;
+
+    std::thread answering([this] { openGate(); });
+    const AgentProcessManager::LaunchResult result = manager.start(agent(), std::nullopt, std::nullopt,
+                                                                   CLIProviderType::Codex);
+    answering.join();
+    ASSERT_TRUE(std::holds_alternative<QUuid>(result)) << std::get<ProcessManagerError>(result).errorDescription().toStdString();
+    ASSERT_EQ(m_fakes.size(), 1u);
+    const QStringList shellArguments = m_fakes[0]->launches[0].arguments;
+    ASSERT_FALSE(shellArguments.isEmpty());
+    EXPECT_TRUE(shellArguments.last().contains(QLatin1Char('"') + profileFolder + QStringLiteral("/codex\" ")))
+        << shellArguments.last().toStdString();
+    EXPECT_EQ(m_queries, 1);
+}

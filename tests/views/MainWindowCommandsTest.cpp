@@ -181,17 +181,17 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     std::map<QString, Check> checks;
     checks[QStringLiteral("New File")] = [this](QAction* action) {
         action->trigger();
-        EXPECT_TRUE(m_state->showingFileCreationAlert());
-        EXPECT_FALSE(m_state->fileCreationIsDirectory());
+        EXPECT_TRUE(m_state->fileTree().showingFileCreationAlert());
+        EXPECT_FALSE(m_state->fileTree().fileCreationIsDirectory());
         EXPECT_TRUE(dialogShown(QStringLiteral("New File"))) << "the window shows the name prompt";
-        m_state->setShowingFileCreationAlert(false);
+        m_state->fileTree().setShowingFileCreationAlert(false);
     };
     checks[QStringLiteral("New Folder")] = [this](QAction* action) {
         action->trigger();
-        EXPECT_TRUE(m_state->showingFileCreationAlert());
-        EXPECT_TRUE(m_state->fileCreationIsDirectory());
+        EXPECT_TRUE(m_state->fileTree().showingFileCreationAlert());
+        EXPECT_TRUE(m_state->fileTree().fileCreationIsDirectory());
         EXPECT_TRUE(dialogShown(QStringLiteral("New Folder")));
-        m_state->setShowingFileCreationAlert(false);
+        m_state->fileTree().setShowingFileCreationAlert(false);
     };
     checks[QStringLiteral("Save")] = [this](QAction* action) {
         const OpenFile file = showFile(QStringLiteral("saved.txt"), QStringLiteral("edited\n"), true);

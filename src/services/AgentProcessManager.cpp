@@ -2,7 +2,6 @@
 
 #include "AgentCommandBuilder.h"
 #include "AgentLaunchContext.h"
-#include "AgentToolSettings.h"
 #include "AppPaths.h"
 #include "AppearanceSettings.h"
 #include "Logger.h"
@@ -10,8 +9,8 @@
 #include "ResumeIdentifier.h"
 #include "RuntimeClock.h"
 #include "SessionDiagnosticsLog.h"
+#include "SharedSettingKeys.h"
 #include "ShellCommandLine.h"
-#include "TerminalSettings.h"
 #include "TerminalTheme.h"
 #include "TranscriptLocator.h"
 #include "UuidText.h"
@@ -454,12 +453,12 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     if (!terminal)
         return nullptr;
 
-    const double fontSize = Settings::shared().value(TerminalSettings::terminalFontSize);
-    terminal->setFontSize(fontSize > 0 ? fontSize : TerminalSettings::defaultFontSize);
+    const double fontSize = Settings::shared().value(SharedSettingKeys::terminalFontSize);
+    terminal->setFontSize(fontSize > 0 ? fontSize : SharedSettingKeys::terminalFontSize.defaultValue);
     terminal->setScrollbackLines(kScrollbackLines);
     terminal->setColors(TerminalTheme::current(), currentAnsiPalette());
     const auto cursor =
-        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(TerminalSettings::terminalCursorStyle));
+        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(SharedSettingKeys::terminalCursorStyle));
     if (cursor)
         terminal->setCursorStyle(*cursor);
 
@@ -502,7 +501,7 @@ void AgentProcessManager::discardTerminalView(const QUuid& sessionId, SessionTer
 
 bool AgentProcessManager::concurrencyLimitReached() const
 {
-    const int limit = Settings::shared().value(AgentToolSettings::maxConcurrentAgents);
+    const int limit = Settings::shared().value(SharedSettingKeys::maxConcurrentAgents);
     if (limit <= 0)
         return false;
     int live = 0;

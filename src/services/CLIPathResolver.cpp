@@ -1,8 +1,8 @@
 #include "CLIPathResolver.h"
 
-#include "AgentToolSettings.h"
 #include "LoginShell.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "Utf8Text.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ std::optional<QString> runLoginShell(const QString& command, int timeoutMs)
 
 const SettingKey<QString>& overrideKey(CLIProviderType provider)
 {
-    return provider == CLIProviderType::Codex ? AgentToolSettings::codexBinaryPath : AgentToolSettings::claudeBinaryPath;
+    return provider == CLIProviderType::Codex ? SharedSettingKeys::codexBinaryPath : SharedSettingKeys::claudeBinaryPath;
 }
 
 QString toolName(CLIProviderType provider)
@@ -43,8 +43,8 @@ QString toolName(CLIProviderType provider)
 // Both tool paths as the settings hold them now: a remembered miss holds only while these stay the same.
 QStringList toolPathSettings()
 {
-    return {Settings::shared().value(AgentToolSettings::claudeBinaryPath),
-            Settings::shared().value(AgentToolSettings::codexBinaryPath)};
+    return {Settings::shared().value(SharedSettingKeys::claudeBinaryPath),
+            Settings::shared().value(SharedSettingKeys::codexBinaryPath)};
 }
 
 // The PATH Brindlow was started with first: from a terminal or a desktop entry it is the user's own, which

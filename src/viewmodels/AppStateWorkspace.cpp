@@ -8,15 +8,10 @@
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
+#include "StoreSettingKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-const SettingKey<QString> kInitialProjectSelection {"initialProjectSelection", QStringLiteral("all")};
-
-}  // namespace
 
 void AppState::readRegisteredProjects()
 {
@@ -105,7 +100,7 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
 
 void AppState::applyInitialProjectSelection()
 {
-    const QString setting = Settings::shared().value(kInitialProjectSelection);
+    const QString setting = Settings::shared().value(StoreSettingKeys::initialProjectSelection);
     if (setting == QLatin1String("home")) {
         setProjectSelection(ProjectSelection::home());
         return;

@@ -1,28 +1,21 @@
 #include "EditorPreferences.h"
 
 #include "Settings.h"
-
-namespace {
-
-const SettingKey<QString> kPreferredEditorBundleId {"preferredEditorBundleId", QString()};
-const SettingKey<bool> kEditorShowLineNumbers {"editorShowLineNumbers", true};
-const SettingKey<bool> kEditorWordWrap {"editorWordWrap", false};
-
-}  // namespace
+#include "StoreSettingKeys.h"
 
 EditorPreferences::EditorPreferences(QObject* parent)
     : QObject(parent)
-    , m_showLineNumbers(Settings::shared().value(kEditorShowLineNumbers))
-    , m_wordWrap(Settings::shared().value(kEditorWordWrap))
+    , m_showLineNumbers(Settings::shared().value(StoreSettingKeys::editorShowLineNumbers))
+    , m_wordWrap(Settings::shared().value(StoreSettingKeys::editorWordWrap))
 {
-    const SettingKey<QString>& editor = kPreferredEditorBundleId;
+    const SettingKey<QString>& editor = StoreSettingKeys::preferredEditorBundleId;
     if (Settings::shared().contains(QLatin1String(editor.name)))
         m_preferredEditorBundleId = Settings::shared().value(editor);
 }
 
 void EditorPreferences::setPreferredEditorBundleId(const std::optional<QString>& value)
 {
-    const SettingKey<QString>& editor = kPreferredEditorBundleId;
+    const SettingKey<QString>& editor = StoreSettingKeys::preferredEditorBundleId;
     const bool differs = m_preferredEditorBundleId != value;
     m_preferredEditorBundleId = value;
     if (value)
@@ -37,7 +30,7 @@ void EditorPreferences::setShowLineNumbers(bool value)
 {
     const bool differs = m_showLineNumbers != value;
     m_showLineNumbers = value;
-    Settings::shared().setValue(kEditorShowLineNumbers, value);
+    Settings::shared().setValue(StoreSettingKeys::editorShowLineNumbers, value);
     if (differs)
         emit showLineNumbersChanged();
 }
@@ -46,7 +39,7 @@ void EditorPreferences::setWordWrap(bool value)
 {
     const bool differs = m_wordWrap != value;
     m_wordWrap = value;
-    Settings::shared().setValue(kEditorWordWrap, value);
+    Settings::shared().setValue(StoreSettingKeys::editorWordWrap, value);
     if (differs)
         emit wordWrapChanged();
 }

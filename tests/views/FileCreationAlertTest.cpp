@@ -1,8 +1,8 @@
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "FileCreationAlert.h"
 #include "L10nEnvironment.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
 
 TEST_F(FileCreationAlertTest, JapaneseTexts)
 {
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     AppState store;
     QWidget window;
     L10nEnvironment::followSetting(&window);

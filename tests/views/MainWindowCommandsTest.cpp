@@ -2,11 +2,11 @@
 #include "AgentProcessManager.h"
 #include "AppCommands.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "MainWindow.h"
 #include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "UnsavedFilePrompt.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
@@ -222,10 +222,10 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     };
     for (const QString& mode : {QStringLiteral("Dark"), QStringLiteral("Light"), QStringLiteral("Claude"), QStringLiteral("System")}) {
         checks[mode] = [mode](QAction* action) {
-            Settings::shared().setValue(AppearanceSettings::appearanceMode, mode == QStringLiteral("Dark") ? QStringLiteral("light")
+            Settings::shared().setValue(SharedSettingKeys::appearanceMode, mode == QStringLiteral("Dark") ? QStringLiteral("light")
                                                                                                           : QStringLiteral("dark"));
             action->trigger();
-            EXPECT_EQ(Settings::shared().value(AppearanceSettings::appearanceMode), mode.toLower());
+            EXPECT_EQ(Settings::shared().value(SharedSettingKeys::appearanceMode), mode.toLower());
         };
     }
     checks[QStringLiteral("Split Editor")] = [this](QAction* action) {

@@ -1,13 +1,13 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "ContentView.h"
 #include "L10nEnvironment.h"
 #include "MainWindow.h"
 #include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
 #include "settings/SettingsWindow.h"
+#include "SharedSettingKeys.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
 
 TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowEnglish)
 {
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     AppState store;
     QuitCoordinator quit;
     MainWindow window(store, quit);
@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowE
     EXPECT_EQ(L10nEnvironment::of(settings.content()).lang, AppLanguage::En);
     EXPECT_EQ(settings.size(), QSize(480, 320));
 
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("JA"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("JA"));
     EXPECT_EQ(L10nEnvironment::of(window.contentView()->centerArea()).lang, AppLanguage::En);
 
     window.settingsAction()->trigger();

@@ -1,12 +1,12 @@
 #include "AppearanceSettings.h"
 
-const SettingKey<QString> AppearanceSettings::appearanceMode {"appearanceMode", QStringLiteral("dark")};
-const SettingKey<QString> AppearanceSettings::terminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
-const SettingKey<QString> AppearanceSettings::appLanguage {"appLanguage", QStringLiteral("en")};
+#include "Settings.h"
+#include "SharedSettingKeys.h"
 
 bool AppearanceSettings::isClaudeTheme()
 {
     const auto& settings = Settings::shared();
     const QString claude = QStringLiteral("claude");
-    return settings.value(appearanceMode) == claude || settings.value(terminalColorScheme) == claude;
+    return settings.value(SharedSettingKeys::appearanceMode) == claude
+        || settings.value(SharedSettingKeys::terminalColorScheme) == claude;
 }

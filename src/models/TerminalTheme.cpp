@@ -1,8 +1,8 @@
 #include "TerminalTheme.h"
 
 #include "AppearanceMode.h"
-#include "AppearanceSettings.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "TerminalColorScheme.h"
 
 
@@ -35,10 +35,10 @@ void TerminalTheme::setSystemAppearanceIsDark(std::function<bool()> isDark)
 
 TerminalTheme TerminalTheme::current()
 {
-    const auto scheme = fromRaw<TerminalColorScheme>(Settings::shared().value(AppearanceSettings::terminalColorScheme));
+    const auto scheme = fromRaw<TerminalColorScheme>(Settings::shared().value(SharedSettingKeys::terminalColorScheme));
     if (scheme && *scheme != TerminalColorScheme::Default)
         return theme(*scheme);
-    const auto appearance = fromRaw<AppearanceMode>(Settings::shared().value(AppearanceSettings::appearanceMode));
+    const auto appearance = fromRaw<AppearanceMode>(Settings::shared().value(SharedSettingKeys::appearanceMode));
     switch (appearance.value_or(AppearanceMode::Dark)) {
     case AppearanceMode::Light:
         return defaultLight();

@@ -1,10 +1,10 @@
 #include "AgentLaunchContext.h"
 
-#include "AgentToolSettings.h"
 #include "AppPaths.h"
 #include "CLIPathResolver.h"
 #include "SessionControlSocketPath.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,8 +28,8 @@ AgentLaunchContext AgentLaunchContext::current(LoginShellPath& loginShellPath)
     context.socketPath = SessionControlProtocol::defaultSocketPath();
     context.path = CLIPathResolver::augmentedPATH(QString(), loginShellPath);
     context.hostEnvironment = QProcessEnvironment::systemEnvironment();
-    context.autoPreviewWrittenFiles = Settings::shared().value(AgentToolSettings::autoPreviewWrittenFiles);
-    context.defaultModel = Settings::shared().value(AgentToolSettings::defaultModel);
+    context.autoPreviewWrittenFiles = Settings::shared().value(SharedSettingKeys::autoPreviewWrittenFiles);
+    context.defaultModel = Settings::shared().value(SharedSettingKeys::defaultModel);
     context.memoryServerScript = findMemoryServerScript(QCoreApplication::applicationDirPath() + QStringLiteral("/.."),
                                                         context.hostEnvironment);
     // `node` is looked up at every launch that can use it, so a newly installed runtime is found. The

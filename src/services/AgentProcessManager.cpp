@@ -2,16 +2,15 @@
 
 #include "AgentCommandBuilder.h"
 #include "AgentLaunchContext.h"
-#include "AgentToolSettings.h"
 #include "AppPaths.h"
 #include "Logger.h"
 #include "LoginShell.h"
 #include "ResumeIdentifier.h"
 #include "RuntimeClock.h"
 #include "SessionDiagnosticsLog.h"
+#include "SharedSettingKeys.h"
 #include "ShellCommandLine.h"
 #include "TerminalPalette.h"
-#include "TerminalSettings.h"
 #include "TerminalTheme.h"
 #include "TranscriptLocator.h"
 #include "UuidText.h"
@@ -490,12 +489,12 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     if (!terminal)
         return nullptr;
 
-    const double fontSize = Settings::shared().value(TerminalSettings::terminalFontSize);
-    terminal->setFontSize(fontSize > 0 ? fontSize : TerminalSettings::defaultFontSize);
+    const double fontSize = Settings::shared().value(SharedSettingKeys::terminalFontSize);
+    terminal->setFontSize(fontSize > 0 ? fontSize : SharedSettingKeys::terminalFontSize.defaultValue);
     terminal->setScrollbackLines(kScrollbackLines);
     terminal->setColors(TerminalTheme::current(), TerminalPalette::current());
     const auto cursor =
-        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(TerminalSettings::terminalCursorStyle));
+        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(SharedSettingKeys::terminalCursorStyle));
     if (cursor)
         terminal->setCursorStyle(*cursor);
 
@@ -534,7 +533,7 @@ void AgentProcessManager::discardTerminalView(SessionTerminal* terminal)
 
 bool AgentProcessManager::concurrencyLimitReached() const
 {
-    const int limit = Settings::shared().value(AgentToolSettings::maxConcurrentAgents);
+    const int limit = Settings::shared().value(SharedSettingKeys::maxConcurrentAgents);
     if (limit <= 0)
         return false;
     int live = 0;

@@ -1,7 +1,7 @@
 #include "CLIPathResolver.h"
 
-#include "AgentToolSettings.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ bool isExecutableFile(const QString& path)
 
 const SettingKey<QString>& overrideKey(CLIProviderType provider)
 {
-    return provider == CLIProviderType::Codex ? AgentToolSettings::codexBinaryPath : AgentToolSettings::claudeBinaryPath;
+    return provider == CLIProviderType::Codex ? SharedSettingKeys::codexBinaryPath : SharedSettingKeys::claudeBinaryPath;
 }
 
 QString toolName(CLIProviderType provider)
@@ -31,8 +31,8 @@ QString toolName(CLIProviderType provider)
 // Both tool paths as the settings hold them now: a remembered miss holds only while these stay the same.
 QStringList toolPathSettings()
 {
-    return {Settings::shared().value(AgentToolSettings::claudeBinaryPath),
-            Settings::shared().value(AgentToolSettings::codexBinaryPath)};
+    return {Settings::shared().value(SharedSettingKeys::claudeBinaryPath),
+            Settings::shared().value(SharedSettingKeys::codexBinaryPath)};
 }
 
 std::optional<QString> firstExecutableIn(const QStringList& folders, const QString& name)

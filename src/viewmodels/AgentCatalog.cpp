@@ -6,6 +6,7 @@
 #include "CatalogList.h"
 #include "Logger.h"
 #include "Settings.h"
+#include "StoreSettingKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,9 +18,6 @@
 namespace {
 
 const Logger logger(QStringLiteral("AgentCatalog"));
-
-// Agent file path -> the agent's working folder on this machine; never part of the agent's file.
-const SettingKey<QMap<QString, QString>> kAgentLocalDirectories {"agentLocalDirectories", {}};
 
 }  // namespace
 
@@ -39,7 +37,7 @@ QString AgentCatalog::agentsFolder(const QString& rootFolder)
 
 QMap<QString, QString> AgentCatalog::localDirectories()
 {
-    return Settings::shared().value(kAgentLocalDirectories);
+    return Settings::shared().value(StoreSettingKeys::agentLocalDirectories);
 }
 
 const Agent* AgentCatalog::agentWithPath(const QString& path) const
@@ -184,7 +182,7 @@ void AgentCatalog::saveLocalDirectory(const Agent& agent)
         overrides.remove(agent.filePath);
     else
         overrides.insert(agent.filePath, agent.localDirectory);
-    Settings::shared().setValue(kAgentLocalDirectories, overrides);
+    Settings::shared().setValue(StoreSettingKeys::agentLocalDirectories, overrides);
 }
 
 bool AgentCatalog::saveAgent(const Agent& agent)

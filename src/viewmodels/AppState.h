@@ -7,12 +7,10 @@
 #include "CLIProviderType.h"
 #include "ChatSessionManager.h"
 #include "CreationSession.h"
-#include "EditorOption.h"
-#include "FileNode.h"
+#include "EditorPreferences.h"
 #include "FileReadError.h"
-#include "GitBranch.h"
-#include "GitChangedFile.h"
-#include "GitStatus.h"
+#include "FileTreeState.h"
+#include "GitState.h"
 #include "SidePanelTarget.h"
 #include "OpenFile.h"
 #include "PaneState.h"
@@ -30,6 +28,7 @@
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
+#include "StoreField.h"
 
 #include <QHash>
 #include <QList>
@@ -55,7 +54,6 @@ class CLIProviderAvailability;
 class CodexSyncService;
 class CloudTriggerService;
 class FileWatcherService;
-class GitService;
 class MemoryDatabaseManager;
 class MemoryExtractor;
 class OpenFileReader;
@@ -71,21 +69,23 @@ class SkillUsageService;
 // instance of every long-lived service. It is built once, before any window, lives on the GUI thread
 // and is used there only.
 //
+// The state of a subsystem is an object of its own (the file tree, git, the editor preferences), owned
+// by the store and reached through an accessor, with its own fields and change signals.
+//
 // Every field has a getter, a setter and a change signal named after it. A setter stores the value and
 // announces it only when it differs from the old one, except for the fields whose values have no
-// equality (the two panes, the session tabs, the creation session, the file-tree nodes, the parse
-// errors, the git status and the chat controllers): those announce every assignment. Agents compare by
-// id, so assigning a changed copy of the same agent is stored without an announcement.
+// equality (the two panes, the session tabs, the creation session, the parse errors and the chat
+// controllers): those announce every assignment. Agents compare by id, so assigning a changed copy of
+// the same agent is stored without an announcement.
 class AppState : public QObject {
     Q_OBJECT
 
 public:
     using ProjectSelection = ::ProjectSelection;
     using SidebarTab = ::SidebarTab;
-    using EditorOption = ::EditorOption;
     using SidePanelTarget = ::SidePanelTarget;
 
-    // Builds the services, reads the stored editor preferences and runs the start-up steps. A control
+    // Builds the state objects and the services and runs the start-up steps. A control
     // request or watcher event that arrives meanwhile is handled once construction has returned.
     explicit AppState(QObject* parent = nullptr);
     ~AppState() override;
@@ -121,30 +121,10 @@ public:
     void setIsTabSortEnabled(bool value);
     SidebarTab sidebarTab() const { return m_sidebarTab; }
     void setSidebarTab(SidebarTab value);
-    const QList<std::shared_ptr<FileNode>>& fileTreeRoots() const { return m_fileTreeRoots; }
-    void setFileTreeRoots(const QList<std::shared_ptr<FileNode>>& value);
     const QList<OpenFile>& openFiles() const { return m_openFiles; }
     void setOpenFiles(const QList<OpenFile>& value);
     std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
     void setFileConflictFileId(const std::optional<QUuid>& value);
-    bool showingFileCreationAlert() const { return m_showingFileCreationAlert; }
-    void setShowingFileCreationAlert(bool value);
-    bool fileCreationIsDirectory() const { return m_fileCreationIsDirectory; }
-    void setFileCreationIsDirectory(bool value);
-    const std::shared_ptr<FileNode>& fileCreationParentNode() const { return m_fileCreationParentNode; }
-    void setFileCreationParentNode(const std::shared_ptr<FileNode>& value);
-    const QString& fileCreationName() const { return m_fileCreationName; }
-    void setFileCreationName(const QString& value);
-    std::optional<QUuid> renamingNodeId() const { return m_renamingNodeId; }
-    void setRenamingNodeId(const std::optional<QUuid>& value);
-    const QSet<QUuid>& selectedTreeNodeIds() const { return m_selectedTreeNodeIds; }
-    void setSelectedTreeNodeIds(const QSet<QUuid>& value);
-    std::optional<QUuid> treeSelectionAnchorId() const { return m_treeSelectionAnchorId; }
-    void setTreeSelectionAnchorId(const std::optional<QUuid>& value);
-    const QSet<QUrl>& cutFileURLs() const { return m_cutFileURLs; }
-    void setCutFileURLs(const QSet<QUrl>& value);
-    int cutPasteboardChangeCount() const { return m_cutPasteboardChangeCount; }
-    void setCutPasteboardChangeCount(int value);
     const std::optional<QString>& editingAgentContent() const { return m_editingAgentContent; }
     void setEditingAgentContent(const std::optional<QString>& value);
     bool agentEditorHasChanges() const { return m_agentEditorHasChanges; }
@@ -158,30 +138,20 @@ public:
     // The agent files that failed to load, and the relation warnings, of the last catalogue reload.
     const QList<AgentParseError>& agentParseErrors() const;
     const QList<RelationWarning>& relationWarnings() const;
-    const std::optional<QString>& preferredEditorBundleId() const { return m_preferredEditorBundleId; }
-    void setPreferredEditorBundleId(const std::optional<QString>& value);
-    bool editorShowLineNumbers() const { return m_editorShowLineNumbers; }
-    void setEditorShowLineNumbers(bool value);
-    bool editorWordWrap() const { return m_editorWordWrap; }
-    void setEditorWordWrap(bool value);
     const QList<ShellPreset>& shellPresets() const { return m_shellPresets; }
     void setShellPresets(const QList<ShellPreset>& value);
     const QList<SessionPreset>& sessionPresets() const { return m_sessionPresets; }
     void setSessionPresets(const QList<SessionPreset>& value);
-    const std::optional<GitStatus>& gitStatus() const { return m_gitStatus; }
-    void setGitStatus(const std::optional<GitStatus>& value);
-    const QList<GitBranch>& gitBranches() const { return m_gitBranches; }
-    void setGitBranches(const QList<GitBranch>& value);
-    bool isGitRepository() const { return m_isGitRepository; }
-    void setIsGitRepository(bool value);
-    const QList<GitChangedFile>& gitChangedFiles() const { return m_gitChangedFiles; }
-    void setGitChangedFiles(const QList<GitChangedFile>& value);
-    bool isGitOperationInProgress() const { return m_isGitOperationInProgress; }
-    void setIsGitOperationInProgress(bool value);
-    const std::optional<QString>& lastGitError() const { return m_lastGitError; }
-    void setLastGitError(const std::optional<QString>& value);
     const QHash<QUuid, ChatSessionManager*>& chatManagers() const { return m_chatManagers; }
     void setChatManagers(const QHash<QUuid, ChatSessionManager*>& value);
+
+    // The state objects.
+    FileTreeState& fileTree() { return m_fileTree; }
+    const FileTreeState& fileTree() const { return m_fileTree; }
+    GitState& git() { return m_git; }
+    const GitState& git() const { return m_git; }
+    EditorPreferences& editorPreferences() { return m_editorPreferences; }
+    const EditorPreferences& editorPreferences() const { return m_editorPreferences; }
 
     // The fields of the active pane. Reading takes `pane(activePaneId())`; assigning changes that pane
     // through updatePane().
@@ -519,7 +489,6 @@ public:
     CloudTriggerService& cloudTriggerService() const { return *m_cloudTriggerService; }
     SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
     SkillUsageService& skillUsageService() const { return *m_skillUsageService; }
-    GitService& gitService() const { return *m_gitService; }
     FileWatcherService& gitHeadWatcher() const { return *m_gitHeadWatcher; }
     OpenFileWatcherService& shellPresetWatcher() const { return *m_shellPresetWatcher; }
 
@@ -538,18 +507,8 @@ signals:
     void creationSessionChanged();
     void isTabSortEnabledChanged();
     void sidebarTabChanged();
-    void fileTreeRootsChanged();
     void openFilesChanged();
     void fileConflictFileIdChanged();
-    void showingFileCreationAlertChanged();
-    void fileCreationIsDirectoryChanged();
-    void fileCreationParentNodeChanged();
-    void fileCreationNameChanged();
-    void renamingNodeIdChanged();
-    void selectedTreeNodeIdsChanged();
-    void treeSelectionAnchorIdChanged();
-    void cutFileURLsChanged();
-    void cutPasteboardChangeCountChanged();
     void editingAgentContentChanged();
     void agentEditorHasChangesChanged();
     void errorMessageChanged();
@@ -557,17 +516,8 @@ signals:
     void memoryExtractingSessionsChanged();
     void agentParseErrorsChanged();
     void relationWarningsChanged();
-    void preferredEditorBundleIdChanged();
-    void editorShowLineNumbersChanged();
-    void editorWordWrapChanged();
     void shellPresetsChanged();
     void sessionPresetsChanged();
-    void gitStatusChanged();
-    void gitBranchesChanged();
-    void isGitRepositoryChanged();
-    void gitChangedFilesChanged();
-    void isGitOperationInProgressChanged();
-    void lastGitErrorChanged();
     void chatManagersChanged();
     void pendingHandoffPromptsChanged();
     void availableCLIProvidersChanged();
@@ -575,26 +525,20 @@ signals:
     void activePaneChanged();
 
 private:
-    // Stores the value; announces it only when it differs from the old one.
+    // The store's own fields take values the way every state object's do.
     template <typename T>
     void assignIfChanged(T& field, const T& value, void (AppState::*changed)())
     {
-        const bool differs = !(field == value);
-        field = value;
-        if (differs)
-            emit(this->*changed)();
+        StoreField::assignIfChanged(*this, field, value, changed);
     }
-    // Stores the value and announces it, equal or not.
     template <typename T>
     void assignAndNotify(T& field, const T& value, void (AppState::*changed)())
     {
-        field = value;
-        emit(this->*changed)();
+        StoreField::assignAndNotify(*this, field, value, changed);
     }
 
     // Start-up.
     void setupAvailableCLIProviders();
-    void readStoredPreferences();
     void readRegisteredProjects();
     void saveRegisteredProjects();
     void applyInitialProjectSelection();
@@ -627,7 +571,6 @@ private:
     // Tells `done` why a file did not open or, without one, shows a refusal in the error message.
     void settleFailedFileOpen(const FileReadError& error, const FileOpenDone& done);
     void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
-    std::shared_ptr<FileNode> keyboardCreationParentNode() const;
     // The folder the file tree lists: the project's for a single project, else the home folder.
     QString fileTreeRootFolder() const;
 
@@ -704,18 +647,8 @@ private:
     std::optional<CreationSession> m_creationSession;
     bool m_isTabSortEnabled {false};
     SidebarTab m_sidebarTab {SidebarTab::Sessions};
-    QList<std::shared_ptr<FileNode>> m_fileTreeRoots;
     QList<OpenFile> m_openFiles;
     std::optional<QUuid> m_fileConflictFileId;
-    bool m_showingFileCreationAlert {false};
-    bool m_fileCreationIsDirectory {false};
-    std::shared_ptr<FileNode> m_fileCreationParentNode;
-    QString m_fileCreationName;
-    std::optional<QUuid> m_renamingNodeId;
-    QSet<QUuid> m_selectedTreeNodeIds;
-    std::optional<QUuid> m_treeSelectionAnchorId;
-    QSet<QUrl> m_cutFileURLs;
-    int m_cutPasteboardChangeCount {-1};
     std::optional<QString> m_editingAgentContent;
     bool m_agentEditorHasChanges {false};
     // The agent the editor's text was opened on: its definition file, and its id for an agent without one.
@@ -724,19 +657,14 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
     QSet<QUuid> m_memoryExtractingSessions;
-    std::optional<QString> m_preferredEditorBundleId;
-    bool m_editorShowLineNumbers {true};
-    bool m_editorWordWrap {false};
     QList<ShellPreset> m_shellPresets;
     QList<SessionPreset> m_sessionPresets;
-    std::optional<GitStatus> m_gitStatus;
-    QList<GitBranch> m_gitBranches;
-    bool m_isGitRepository {false};
-    QList<GitChangedFile> m_gitChangedFiles;
-    bool m_isGitOperationInProgress {false};
-    std::optional<QString> m_lastGitError;
     // The controllers are the store's children.
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
+
+    FileTreeState m_fileTree;
+    GitState m_git;
+    EditorPreferences m_editorPreferences;
 
     std::unique_ptr<AgentProcessManager> m_processManager;
     std::unique_ptr<AgentConfigService> m_configService;
@@ -750,7 +678,6 @@ private:
     std::unique_ptr<ScheduleManager> m_scheduleManager;
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
-    std::unique_ptr<GitService> m_gitService;
     std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
@@ -770,6 +697,4 @@ private:
     QTimer* m_skillCreationPollTimer = nullptr;
     // Handoff prompts waiting for a split session's first wait for input, by session id.
     QHash<QUuid, QString> m_pendingHandoffPrompts;
-    // Which of the git-status refreshes started so far may still assign its result.
-    quint64 m_gitRefreshGeneration = 0;
 };

@@ -6,29 +6,6 @@
 
 #include <QDir>
 
-namespace {
-
-std::shared_ptr<FileNode> nodeWithId(const QList<std::shared_ptr<FileNode>>& nodes, const QUuid& id)
-{
-    for (const auto& node : nodes) {
-        if (node->id == id)
-            return node;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<FileNode> nodeAt(const QList<std::shared_ptr<FileNode>>& nodes, const QUrl& url)
-{
-    const QUrl wanted = url.adjusted(QUrl::StripTrailingSlash);
-    for (const auto& node : nodes) {
-        if (node->url.adjusted(QUrl::StripTrailingSlash) == wanted)
-            return node;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void AppState::reloadFileFromDisk(const QUuid& fileId)
 {
     for (int index = 0; index < m_openFiles.size(); ++index) {
@@ -58,21 +35,24 @@ void AppState::promptCreateDirectory(const std::shared_ptr<FileNode>& folder)
 
 void AppState::promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory)
 {
-    setFileCreationParentNode(folder ? folder : keyboardCreationParentNode());
-    setFileCreationIsDirectory(isDirectory);
-    setFileCreationName(QString());
-    setShowingFileCreationAlert(true);
+    // Without a folder, the Files tab's selection says where while the sidebar shows that tab.
+    std::shared_ptr<FileNode> parent = folder;
+    if (!parent && m_sidebarTab == SidebarTab::Files)
+        parent = m_fileTree.selectionFolder();
+    m_fileTree.openCreationPrompt(parent, isDirectory);
 }
 
 void AppState::confirmFileCreation()
 {
-    const QString name = m_fileCreationName.trimmed();
+    const QString name = m_fileTree.fileCreationName().trimmed();
     if (name.isEmpty())
         return;
-    const QString parent = m_fileCreationParentNode ? m_fileCreationParentNode->url.toLocalFile() : fileTreeRootFolder();
+    const std::shared_ptr<FileNode>& parentNode = m_fileTree.fileCreationParentNode();
+    const QString parent = parentNode ? parentNode->url.toLocalFile() : fileTreeRootFolder();
     // The name is one path component below the folder, even when it begins with "/".
     const QString target = QDir::cleanPath(parent + QLatin1Char('/') + name);
-    if (m_fileCreationIsDirectory) {
+    const bool isDirectory = m_fileTree.fileCreationIsDirectory();
+    if (isDirectory) {
         if (!QDir().mkdir(target))
             return;
     } else {
@@ -80,27 +60,6 @@ void AppState::confirmFileCreation()
         AtomicFile::createNew(target, QByteArray(), nullptr, nullptr, {false, {}});
     }
     loadFileTree();
-    if (!m_fileCreationIsDirectory)
+    if (!isDirectory)
         openFile(QUrl::fromLocalFile(target));
-}
-
-std::shared_ptr<FileNode> AppState::keyboardCreationParentNode() const
-{
-    if (m_sidebarTab != SidebarTab::Files)
-        return nullptr;
-    std::shared_ptr<FileNode> selected;
-    if (m_treeSelectionAnchorId && m_selectedTreeNodeIds.contains(*m_treeSelectionAnchorId))
-        selected = nodeWithId(m_fileTreeRoots, *m_treeSelectionAnchorId);
-    if (!selected) {
-        for (const auto& node : m_fileTreeRoots) {
-            if (m_selectedTreeNodeIds.contains(node->id)) {
-                selected = node;
-                break;
-            }
-        }
-    }
-    if (!selected || selected->isDirectory)
-        return selected;
-    // A file's folder; a file at the top level lies in the root, which is no node.
-    return nodeAt(m_fileTreeRoots, selected->url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash));
 }

@@ -11,7 +11,6 @@
 #include "CodexSyncService.h"
 #include "CloudTriggerService.h"
 #include "FileWatcherService.h"
-#include "GitService.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractor.h"
@@ -70,12 +69,9 @@ AppState::AppState(QObject* parent) : QObject(parent)
     m_scheduleManager = std::make_unique<ScheduleManager>();
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
-    m_gitService = std::make_unique<GitService>();
     m_sessionControlServer = std::make_unique<SessionControlServer>();
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
     m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
-
-    readStoredPreferences();
 
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);

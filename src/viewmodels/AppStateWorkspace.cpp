@@ -2,29 +2,16 @@
 
 #include "FileTreeService.h"
 #include "FileWatcherService.h"
-#include "GitService.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
+#include "StoreSettingKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent>
-
-namespace {
-
-const SettingKey<QString> kInitialProjectSelection {"initialProjectSelection", QStringLiteral("all")};
-
-struct GitRefreshResult {
-    bool isRepository = false;
-    std::optional<GitStatus> status;
-};
-
-}  // namespace
 
 void AppState::readRegisteredProjects()
 {
@@ -113,7 +100,7 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
 
 void AppState::applyInitialProjectSelection()
 {
-    const QString setting = Settings::shared().value(kInitialProjectSelection);
+    const QString setting = Settings::shared().value(StoreSettingKeys::initialProjectSelection);
     if (setting == QLatin1String("home")) {
         setProjectSelection(ProjectSelection::home());
         return;
@@ -183,31 +170,10 @@ void AppState::registerProjectWatchDirectories(const Project& project)
 
 void AppState::refreshGitStatus()
 {
-    const quint64 generation = ++m_gitRefreshGeneration;
-    if (!m_projectSelection.isProject()) {
-        setIsGitRepository(false);
-        setGitStatus(std::nullopt);
-        setGitBranches({});
-        return;
-    }
-    const QString folder = m_projectSelection.project()->folderPath();
-    auto* watcher = new QFutureWatcher<GitRefreshResult>(this);
-    connect(watcher, &QFutureWatcher<GitRefreshResult>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        // A refresh started for an earlier scope must not overwrite the current one's state.
-        if (generation != m_gitRefreshGeneration)
-            return;
-        const GitRefreshResult result = watcher->result();
-        setIsGitRepository(result.isRepository);
-        setGitStatus(result.status);
-    });
-    watcher->setFuture(QtConcurrent::run([folder, git = *m_gitService] {
-        GitRefreshResult result;
-        result.isRepository = git.isGitRepository(folder);
-        if (result.isRepository)
-            result.status = git.status(folder);
-        return result;
-    }));
+    if (m_projectSelection.isProject())
+        m_git.refresh(m_projectSelection.project()->folderPath());
+    else
+        m_git.refresh(std::nullopt);
 }
 
 void AppState::setupGitHeadWatcher()
@@ -254,7 +220,7 @@ QString AppState::fileTreeRootFolder() const
 
 void AppState::performLoadFileTree()
 {
-    setFileTreeRoots(FileTreeService().loadChildren(fileTreeRootFolder()));
+    m_fileTree.setRoots(FileTreeService().loadChildren(fileTreeRootFolder()));
 }
 
 void AppState::handleOpenFileChanged(const QUuid& fileId)

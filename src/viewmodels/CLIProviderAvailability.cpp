@@ -1,8 +1,8 @@
 #include "CLIProviderAvailability.h"
 
-#include "AgentToolSettings.h"
 #include "CLIPathResolver.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QFutureWatcher>
 #include <QPair>
@@ -22,7 +22,7 @@ constexpr CLIProviderType kProviderOrder[] = {CLIProviderType::Claude, CLIProvid
 CLIProviderAvailability::CLIProviderAvailability(CLIPathResolver& resolver, QObject* parent)
     : QObject(parent), m_resolver(resolver)
 {
-    for (const char* key : {AgentToolSettings::claudeBinaryPath.name, AgentToolSettings::codexBinaryPath.name})
+    for (const char* key : {SharedSettingKeys::claudeBinaryPath.name, SharedSettingKeys::codexBinaryPath.name})
         Settings::shared().observe(QString::fromLatin1(key), this, [this] { refresh(); });
 }
 

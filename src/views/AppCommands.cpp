@@ -1,9 +1,9 @@
 #include "AppCommands.h"
 
 #include "AppState.h"
-#include "AppearanceSettings.h"
 #include "SelectedDefinitions.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "TabShortcutKeys.h"
 #include "UnsavedFilePrompt.h"
 #include "settings/DuplicateSheet.h"
@@ -89,15 +89,15 @@ void AppCommands::buildAppearanceGroup()
         choice->setCheckable(true);
         choice->setData(value);
         connect(choice, &QAction::triggered, this,
-                [value = value] { Settings::shared().setValue(AppearanceSettings::appearanceMode, value); });
+                [value = value] { Settings::shared().setValue(SharedSettingKeys::appearanceMode, value); });
     }
-    Settings::shared().observe(AppearanceSettings::appearanceMode.name, this, [this] { showAppearance(); });
+    Settings::shared().observe(SharedSettingKeys::appearanceMode.name, this, [this] { showAppearance(); });
     showAppearance();
 }
 
 void AppCommands::showAppearance()
 {
-    const QString mode = Settings::shared().value(AppearanceSettings::appearanceMode);
+    const QString mode = Settings::shared().value(SharedSettingKeys::appearanceMode);
     for (QAction* choice : m_appearance->actions())
         choice->setChecked(choice->data().toString() == mode);
 }

@@ -4,9 +4,8 @@
 #include "PaneContainer.h"
 #include "PaneDivider.h"
 #include "SplitPaneLayout.h"
+#include "ViewSettingKeys.h"
 #include "terminal/TerminalTabView.h"
-
-const SettingKey<double> CenterPaneArea::secondaryPaneFraction {"secondaryPaneFraction", 0.5};
 
 CenterPaneArea::CenterPaneArea(AppState& appState, QWidget* parent) : QWidget(parent), m_appState(appState)
 {
@@ -21,12 +20,12 @@ CenterPaneArea::CenterPaneArea(AppState& appState, QWidget* parent) : QWidget(pa
     };
     m_divider->onEnded = [this] {
         if (m_liveFraction)
-            Settings::shared().setValue(secondaryPaneFraction, *m_liveFraction);
+            Settings::shared().setValue(ViewSettingKeys::secondaryPaneFraction, *m_liveFraction);
         m_liveFraction.reset();
         relayout();
     };
     connect(&appState, &AppState::secondaryPaneChanged, this, &CenterPaneArea::syncSecondaryPane);
-    Settings::shared().observe(QLatin1String(secondaryPaneFraction.name), this, [this] { relayout(); });
+    Settings::shared().observe(QLatin1String(ViewSettingKeys::secondaryPaneFraction.name), this, [this] { relayout(); });
     syncSecondaryPane();
 }
 
@@ -43,7 +42,7 @@ PaneContainer* CenterPaneArea::paneContainer(PaneID paneId) const
 
 double CenterPaneArea::fraction() const
 {
-    return m_liveFraction.value_or(Settings::shared().value(secondaryPaneFraction));
+    return m_liveFraction.value_or(Settings::shared().value(ViewSettingKeys::secondaryPaneFraction));
 }
 
 PaneContainer* CenterPaneArea::makePane(PaneID paneId)

@@ -2,7 +2,6 @@
 
 #include "Agent.h"
 #include "PaneID.h"
-#include "Settings.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -20,8 +19,6 @@ class TerminalTabView;
 class CenterPaneArea : public QWidget {
     Q_OBJECT
 public:
-    static const SettingKey<double> secondaryPaneFraction;
-
     explicit CenterPaneArea(AppState& appState, QWidget* parent = nullptr);
 
     // The pane's view; none for the secondary pane while the editor is not split.

@@ -14,14 +14,15 @@
 FileCreationAlert::FileCreationAlert(AppState& store, QWidget* window)
     : QObject(window), m_store(store), m_window(window)
 {
-    connect(&m_store, &AppState::showingFileCreationAlertChanged, this, &FileCreationAlert::follow);
-    connect(&m_store, &AppState::fileCreationIsDirectoryChanged, this, &FileCreationAlert::showKind);
+    FileTreeState& tree = m_store.fileTree();
+    connect(&tree, &FileTreeState::showingFileCreationAlertChanged, this, &FileCreationAlert::follow);
+    connect(&tree, &FileTreeState::fileCreationIsDirectoryChanged, this, &FileCreationAlert::showKind);
     follow();
 }
 
 void FileCreationAlert::follow()
 {
-    if (!m_store.showingFileCreationAlert()) {
+    if (!m_store.fileTree().showingFileCreationAlert()) {
         if (m_box)
             m_box->done(QDialog::Rejected);
         return;
@@ -35,7 +36,7 @@ void FileCreationAlert::follow()
     m_title = new QLabel(box);
     m_title->setFont(UiFont::system(13, QFont::DemiBold));
     layout->addWidget(m_title);
-    m_nameField = new QLineEdit(m_store.fileCreationName(), box);
+    m_nameField = new QLineEdit(m_store.fileTree().fileCreationName(), box);
     layout->addWidget(m_nameField);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -49,10 +50,11 @@ void FileCreationAlert::follow()
     m_box = box;
     showKind();
 
-    connect(m_nameField, &QLineEdit::textEdited, &m_store, &AppState::setFileCreationName);
-    connect(&m_store, &AppState::fileCreationNameChanged, box, [this] {
-        if (m_nameField && m_nameField->text() != m_store.fileCreationName())
-            m_nameField->setText(m_store.fileCreationName());
+    FileTreeState& tree = m_store.fileTree();
+    connect(m_nameField, &QLineEdit::textEdited, &tree, &FileTreeState::setFileCreationName);
+    connect(&tree, &FileTreeState::fileCreationNameChanged, box, [this] {
+        if (m_nameField && m_nameField->text() != m_store.fileTree().fileCreationName())
+            m_nameField->setText(m_store.fileTree().fileCreationName());
     });
     connect(m_cancel, &QPushButton::clicked, box, &QDialog::reject);
     connect(m_create, &QPushButton::clicked, box, &QDialog::accept);
@@ -64,7 +66,7 @@ void FileCreationAlert::follow()
             m_create = m_cancel = nullptr;
         }
         box->deleteLater();
-        m_store.setShowingFileCreationAlert(false);
+        m_store.fileTree().setShowingFileCreationAlert(false);
         if (result == QDialog::Accepted)
             m_store.confirmFileCreation();
     });
@@ -76,7 +78,7 @@ void FileCreationAlert::showKind()
     if (!m_box)
         return;
     const L10n l10n = L10nEnvironment::of(m_window);
-    const bool folder = m_store.fileCreationIsDirectory();
+    const bool folder = m_store.fileTree().fileCreationIsDirectory();
     const QString title = folder ? l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"))
                                  : l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル"));
     m_box->setWindowTitle(title);

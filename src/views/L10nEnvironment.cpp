@@ -1,6 +1,6 @@
 #include "L10nEnvironment.h"
 
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,7 +12,7 @@ const char* const kProperty = "brindlowLanguage";
 
 L10n fromSetting()
 {
-    return L10n::fromStoredText(Settings::shared().value(AppearanceSettings::appLanguage));
+    return L10n::fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
 }
 }  // namespace
 
@@ -41,5 +41,5 @@ void L10nEnvironment::set(QWidget* root, L10n l10n)
 void L10nEnvironment::followSetting(QWidget* root)
 {
     set(root, fromSetting());
-    Settings::shared().observe(QLatin1String(AppearanceSettings::appLanguage.name), root, [root] { set(root, fromSetting()); });
+    Settings::shared().observe(QLatin1String(SharedSettingKeys::appLanguage.name), root, [root] { set(root, fromSetting()); });
 }

@@ -82,10 +82,9 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     connect(m_settingsButton, &QToolButton::clicked, this, &TopBarView::toggleSettings);
     connect(m_projectMenu, &QMenu::aboutToShow, this, &TopBarView::rebuildProjectMenu);
 
-    for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged,
-                         &AppState::isGitRepositoryChanged, &AppState::secondaryPaneChanged}) {
+    for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged, &AppState::secondaryPaneChanged})
         connect(&m_appState, changed, this, &TopBarView::refresh);
-    }
+    connect(&m_appState.git(), &GitState::isRepositoryChanged, this, &TopBarView::refresh);
     refresh();
 }
 
@@ -149,7 +148,7 @@ void TopBarView::refresh()
     m_projectButton->setStyleSheet(QStringLiteral("QToolButton { border-radius: 11px; padding: 3px 12px; "
                                                   "background: rgba(128, 128, 128, 0.18); }"
                                                   "QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_gitControls->setVisible(m_appState.isGitRepository());
+    m_gitControls->setVisible(m_appState.git().isRepository());
 
     const QPalette& colours = palette();
     auto paint = [&](QToolButton* button, bool primary) {

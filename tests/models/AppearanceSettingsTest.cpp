@@ -1,4 +1,5 @@
 #include "AppearanceSettings.h"
+#include "Settings.h"
 #include "TempHomeTest.h"
 
 namespace {

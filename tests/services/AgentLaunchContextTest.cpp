@@ -1,8 +1,8 @@
 #include "AgentLaunchContext.h"
-#include "AgentToolSettings.h"
 #include "QtPrinters.h"
 #include "SessionControlSocketPath.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 
 class AgentLaunchContextTest : public TempHomeTest {};
@@ -24,8 +24,8 @@ TEST_F(AgentLaunchContextTest, TheMemoryServerScriptIsTheInstalledOneElseTheProj
 
 TEST_F(AgentLaunchContextTest, CurrentReadsTheSettingsAndPlacesOfThisUser)
 {
-    Settings::shared().setValue(AgentToolSettings::autoPreviewWrittenFiles, false);
-    Settings::shared().setValue(AgentToolSettings::defaultModel, QStringLiteral("opus"));
+    Settings::shared().setValue(SharedSettingKeys::autoPreviewWrittenFiles, false);
+    Settings::shared().setValue(SharedSettingKeys::defaultModel, QStringLiteral("opus"));
     const AgentLaunchContext context = AgentLaunchContext::current();
     EXPECT_FALSE(context.autoPreviewWrittenFiles);
     EXPECT_EQ(context.defaultModel, QStringLiteral("opus"));
@@ -35,6 +35,6 @@ TEST_F(AgentLaunchContextTest, CurrentReadsTheSettingsAndPlacesOfThisUser)
     // The test executable has no helper tool beside it.
     EXPECT_FALSE(context.helperToolPath);
 
-    Settings::shared().remove(QLatin1String(AgentToolSettings::autoPreviewWrittenFiles.name));
+    Settings::shared().remove(QLatin1String(SharedSettingKeys::autoPreviewWrittenFiles.name));
     EXPECT_TRUE(AgentLaunchContext::current().autoPreviewWrittenFiles) << "absent means on";
 }

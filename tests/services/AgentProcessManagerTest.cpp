@@ -1,7 +1,7 @@
 #include "AgentProcessManager.h"
-#include "AppearanceSettings.h"
 #include "FakeSessionTerminal.h"
 #include "ProcessManagerError.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
 #include "TerminalPalette.h"
@@ -124,8 +124,8 @@ TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSett
     manager.setTerminalView(QUuid::createUuid(), first);
     manager.setTerminalView(QUuid::createUuid(), second);
     for (const Case& testCase : cases) {
-        Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QString::fromLatin1(testCase.scheme));
-        Settings::shared().setValue(AppearanceSettings::appearanceMode, QString::fromLatin1(testCase.appearance));
+        Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QString::fromLatin1(testCase.scheme));
+        Settings::shared().setValue(SharedSettingKeys::appearanceMode, QString::fromLatin1(testCase.appearance));
         manager.updateTheme();
         const TerminalPalette& palette =
             testCase.claudePalette ? TerminalPalette::claude() : TerminalPalette::standard();

@@ -1,8 +1,7 @@
-#include "AgentToolSettings.h"
 #include "LaunchReceipt.h"
 #include "ProcessManagerFixture.h"
+#include "SharedSettingKeys.h"
 #include "ShellCommandLine.h"
-#include "TerminalSettings.h"
 #include "TranscriptLocator.h"
 #include "UuidText.h"
 
@@ -49,8 +48,8 @@ protected:
 
 TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessionsEnvironment)
 {
-    Settings::shared().setValue(TerminalSettings::terminalFontSize, 0.0);
-    Settings::shared().setValue(TerminalSettings::terminalCursorStyle, QStringLiteral("bar"));
+    Settings::shared().setValue(SharedSettingKeys::terminalFontSize, 0.0);
+    Settings::shared().setValue(SharedSettingKeys::terminalCursorStyle, QStringLiteral("bar"));
     Agent reviewer = agent(QStringLiteral("--verbose --debug"));
     const QUuid sessionId = start(reviewer);
 
@@ -92,8 +91,8 @@ TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessio
               QStringList{QStringLiteral("start via start(agent:memoryContext:memoryDbPath:provider:) session=%1 pid=4242")
                               .arg(UuidText::format(sessionId))});
 
-    Settings::shared().setValue(TerminalSettings::terminalCursorStyle, QStringLiteral("beam"));
-    Settings::shared().setValue(TerminalSettings::terminalFontSize, 15.5);
+    Settings::shared().setValue(SharedSettingKeys::terminalCursorStyle, QStringLiteral("beam"));
+    Settings::shared().setValue(SharedSettingKeys::terminalFontSize, 15.5);
     FakeSessionTerminal* second = terminalOf(start(CLIProviderType::Codex));
     EXPECT_FALSE(second->cursorStyle);
     EXPECT_EQ(second->fontSizes, std::vector<double>{15.5});
@@ -110,9 +109,9 @@ TEST_F(AgentSessionStateTest, TheConcurrencyLimitCountsEverySessionThatIsNotStop
         useFakeTerminals();
         m_fakes.clear();
         if (testCase.limit)
-            Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, *testCase.limit);
+            Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, *testCase.limit);
         else
-            Settings::shared().remove(QLatin1String(AgentToolSettings::maxConcurrentAgents.name));
+            Settings::shared().remove(QLatin1String(SharedSettingKeys::maxConcurrentAgents.name));
         int refused = 0;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const AgentProcessManager::LaunchResult result = m_manager->start(agent(), std::nullopt, std::nullopt,
@@ -139,7 +138,7 @@ TEST_F(AgentSessionStateTest, TheConcurrencyLimitCountsEverySessionThatIsNotStop
 
 TEST_F(AgentSessionStateTest, WaitingAndBackgroundSessionsCountAgainstTheLimitAndStoppedOnesDoNot)
 {
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 2);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 2);
     const QUuid first = start();
     const QUuid second = start();
     m_manager->applyStatusHook(first, QStringLiteral("Stop"), std::nullopt, QStringList{QStringLiteral("build")});

@@ -1,4 +1,4 @@
-#include "AgentToolSettings.h"
+#include "SharedSettingKeys.h"
 #include "CLIPathResolver.h"
 #include "Settings.h"
 #include "QtPrinters.h"
@@ -50,10 +50,10 @@ TEST_F(CLIPathResolverTest, TheSettingWinsWhenItNamesAnExecutableAndIsNeverCache
     const QString chosen = makeExecutable(QStringLiteral("tools/my claude"));
     CLIPathResolver resolver;
 
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, chosen);
     EXPECT_EQ(resolver.resolve(CLIProviderType::Claude), chosen);
 
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, QString());
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, QString());
     EXPECT_EQ(resolver.resolve(CLIProviderType::Claude), searched);
 }
 
@@ -66,7 +66,7 @@ TEST_F(CLIPathResolverTest, ASettingThatIsNoExecutableFileFallsBackToTheSearch)
     CLIPathResolver resolver;
     for (const QString& setting : {plainFile, home() + QStringLiteral("/tools"), QStringLiteral("~/tools/codex"),
                                    QStringLiteral("tools/codex"), QString()}) {
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, setting);
+        Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, setting);
         EXPECT_EQ(resolver.resolve(CLIProviderType::Codex), searched) << setting.toStdString();
     }
 }
@@ -106,9 +106,9 @@ TEST_F(CLIPathResolverTest, AMissingToolIsRememberedUntilAToolPathSettingChanges
         const SettingKey<QString>& key;
         QString value;
     } changes[] = {
-        {"the other tool's path", AgentToolSettings::claudeBinaryPath, home() + "/tools/claude"},
-        {"this tool's path, even to no executable", AgentToolSettings::codexBinaryPath, home() + "/tools/codex"},
-        {"a path cleared again", AgentToolSettings::codexBinaryPath, QString()},
+        {"the other tool's path", SharedSettingKeys::claudeBinaryPath, home() + "/tools/claude"},
+        {"this tool's path, even to no executable", SharedSettingKeys::codexBinaryPath, home() + "/tools/codex"},
+        {"a path cleared again", SharedSettingKeys::codexBinaryPath, QString()},
     };
     for (const auto& change : changes) {
         Settings::shared().setValue(change.key, change.value);
@@ -149,9 +149,9 @@ TEST_F(CLIPathResolverTest, ThePathBrindlowStartedWithComesAfterTheSettingAndBef
     EXPECT_EQ(CLIPathResolver::findBinaryPath(QStringLiteral("claude")), onPath);
 
     const QString chosen = makeExecutable(QStringLiteral("tools/claude"));
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, chosen);
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, chosen);
     EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), chosen);
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, QString());
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, QString());
 
     setEnvironment("PATH", QByteArray("/usr/bin:/bin"));
     EXPECT_EQ(CLIPathResolver().resolve(CLIProviderType::Claude), common);

@@ -1,6 +1,7 @@
 #include "LoginShellPath.h"
 #include "ProcessManagerFixture.h"
 #include "QtPrinters.h"
+#include "SharedSettingKeys.h"
 
 #include <QFile>
 
@@ -121,7 +122,7 @@ TEST_F(LoginShellPathTest, ALaunchWhoseToolOnlyTheProfileKnowsFindsItOnceTheAnsw
             GTEST_SKIP() << "a codex tool is installed in a system folder";
     }
     setEnvironment("PATH", "/usr/bin:/bin");
-    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, QString());
+    Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, QString());
     const QString profileFolder = makeHomeFolder(QStringLiteral("profile bin"));
     ASSERT_TRUE(QFile::link(fixturesBinDirectory() + QStringLiteral("/codex"), profileFolder + QStringLiteral("/codex")));
     LoginShellPath loginShellPath(gatedQuery(profileFolder + QStringLiteral(":/usr/bin")));

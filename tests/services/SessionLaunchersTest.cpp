@@ -80,7 +80,7 @@ protected:
 
 TEST_F(SessionLaunchersTest, StandaloneSessionsPassModelPermissionsFolderAndPromptToEachTool)
 {
-    Settings::shared().setValue(AgentToolSettings::defaultModel, QStringLiteral("haiku"));
+    Settings::shared().setValue(SharedSettingKeys::defaultModel, QStringLiteral("haiku"));
     const QUuid codex = standalone(CLIProviderType::Codex, AgentModel::inherit(), PermissionMode::Default,
                                    QStringLiteral("Be brief."), QStringLiteral("--search --x 'a b'"));
     EXPECT_EQ(commandOf(codex), tool(QStringLiteral("codex")) + QStringLiteral(R"( "-m" "gpt-5.4-mini" "--sandbox" "workspace-write" "-a" "on-request" "-C" ")")
@@ -91,7 +91,7 @@ TEST_F(SessionLaunchersTest, StandaloneSessionsPassModelPermissionsFolderAndProm
     ASSERT_TRUE(agentsMd.open(QIODevice::ReadOnly));
     EXPECT_TRUE(agentsMd.readAll().contains("Be brief."));
 
-    Settings::shared().remove(QLatin1String(AgentToolSettings::defaultModel.name));
+    Settings::shared().remove(QLatin1String(SharedSettingKeys::defaultModel.name));
     const QUuid plainCodex = standalone(CLIProviderType::Codex);
     EXPECT_FALSE(commandOf(plainCodex).contains(QStringLiteral("\"-m\""))) << commandOf(plainCodex).toStdString();
 
@@ -206,7 +206,7 @@ TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInp
 
 TEST_F(SessionLaunchersTest, OnlyStandaloneAndManualSessionsAreRefusedAtTheLimitButAllCountAgainstIt)
 {
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     launched(m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt));
 
     const auto standaloneResult = m_manager->startStandalone(AgentModel::inherit(), PermissionMode::Default, m_project,
@@ -319,7 +319,7 @@ TEST_F(SessionLaunchersTest, ASessionWithoutIdentifierIsNeitherResumedNorForked)
 
 TEST_F(SessionLaunchersTest, ForksContinueAConversationInANewSessionOfEachTool)
 {
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     const QUuid claudeSource = stoppedSessionWithIdentifier(CLIProviderType::Claude);
     const QUuid sourceAgent = m_manager->process(claudeSource)->agentId();
     launched(m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt));
@@ -337,7 +337,7 @@ TEST_F(SessionLaunchersTest, ForksContinueAConversationInANewSessionOfEachTool)
     EXPECT_FALSE(forkRecord->claudeResumeId());
     EXPECT_EQ(m_manager->status(claudeSource), AgentProcessStatus::stopped());
 
-    Settings::shared().remove(QLatin1String(AgentToolSettings::maxConcurrentAgents.name));
+    Settings::shared().remove(QLatin1String(SharedSettingKeys::maxConcurrentAgents.name));
     const QUuid historyAgent = QUuid::createUuid();
     const QUuid codexFork = launched(m_manager->forkFromHistory(kResumeId, historyAgent, std::nullopt,
                                                                 QStringLiteral("Memory block."), m_project,

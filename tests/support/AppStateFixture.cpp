@@ -1,12 +1,12 @@
 #include "AppStateFixture.h"
 
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "JsonDate.h"
 #include "OpenFileReader.h"
 #include "ProjectListFile.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +15,8 @@
 void AppStateFixture::SetUp()
 {
     TempHomeTest::SetUp();
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+    Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
 }
 
 void AppStateFixture::TearDown()

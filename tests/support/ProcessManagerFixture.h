@@ -2,12 +2,12 @@
 
 #include "Agent.h"
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "FakeSessionTerminal.h"
 #include "ManualRuntimeClock.h"
 #include "PtySessionTerminal.h"
 #include "SessionDiagnosticsLog.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 
 #include <QCoreApplication>
@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+        Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
+        Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
         m_project = home() + QStringLiteral("/my proj.v2");
         QDir().mkpath(m_project);
         m_log = std::make_unique<SessionDiagnosticsLog>(home() + QStringLiteral("/session-diagnostics.log"),

@@ -177,9 +177,9 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
         AppState state;
         const auto src = std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true);
         state.promptCreateFile();
-        state.setFileCreationParentNode(c.inSrc ? src : nullptr);
-        state.setFileCreationIsDirectory(c.directory);
-        state.setFileCreationName(c.name);
+        state.fileTree().setFileCreationParentNode(c.inSrc ? src : nullptr);
+        state.fileTree().setFileCreationIsDirectory(c.directory);
+        state.fileTree().setFileCreationName(c.name);
 
         state.confirmFileCreation();
         finishFileReads(state);
@@ -200,7 +200,7 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
     // An existing file is opened as it is, never emptied.
     AppState state;
     state.promptCreateFile();
-    state.setFileCreationName(QStringLiteral("keep.md"));
+    state.fileTree().setFileCreationName(QStringLiteral("keep.md"));
     state.confirmFileCreation();
     finishFileReads(state);
     EXPECT_EQ(readBytes(keep), QByteArray("kept\n"));

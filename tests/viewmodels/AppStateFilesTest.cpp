@@ -57,37 +57,38 @@ TEST_F(AppStateFilesTest, NewItemPromptTakesItsFolderFromTheFilesTabSelection)
     QDir().mkpath(home() + QStringLiteral("/src"));
     writeHomeFile(QStringLiteral("top.txt"), "x");
     AppState state;
-    state.setFileTreeRoots({std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true),
-                            std::make_shared<FileNode>(QStringLiteral("top.txt"), QUrl::fromLocalFile(home() + QStringLiteral("/top.txt")), false)});
-    const auto folder = state.fileTreeRoots().at(0);
-    const auto file = state.fileTreeRoots().at(1);
-    state.setSelectedTreeNodeIds({folder->id, file->id});
-    state.setTreeSelectionAnchorId(folder->id);
-    state.setFileCreationName(QStringLiteral("left over"));
+    FileTreeState& tree = state.fileTree();
+    tree.setRoots({std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true),
+                   std::make_shared<FileNode>(QStringLiteral("top.txt"), QUrl::fromLocalFile(home() + QStringLiteral("/top.txt")), false)});
+    const auto folder = tree.roots().at(0);
+    const auto file = tree.roots().at(1);
+    tree.setSelectedNodeIds({folder->id, file->id});
+    tree.setSelectionAnchorId(folder->id);
+    tree.setFileCreationName(QStringLiteral("left over"));
 
     // Another sidebar tab: the root, whatever the tree has selected.
     state.promptCreateFile();
-    EXPECT_EQ(state.fileCreationParentNode(), nullptr);
-    EXPECT_FALSE(state.fileCreationIsDirectory());
-    EXPECT_TRUE(state.fileCreationName().isEmpty());
-    EXPECT_TRUE(state.showingFileCreationAlert());
+    EXPECT_EQ(tree.fileCreationParentNode(), nullptr);
+    EXPECT_FALSE(tree.fileCreationIsDirectory());
+    EXPECT_TRUE(tree.fileCreationName().isEmpty());
+    EXPECT_TRUE(tree.showingFileCreationAlert());
 
-    state.setShowingFileCreationAlert(false);
+    tree.setShowingFileCreationAlert(false);
     state.setSidebarTab(SidebarTab::Files);
     state.promptCreateDirectory();
-    EXPECT_EQ(state.fileCreationParentNode(), folder) << "the anchor, a folder, is the parent";
-    EXPECT_TRUE(state.fileCreationIsDirectory());
-    EXPECT_TRUE(state.showingFileCreationAlert());
+    EXPECT_EQ(tree.fileCreationParentNode(), folder) << "the anchor, a folder, is the parent";
+    EXPECT_TRUE(tree.fileCreationIsDirectory());
+    EXPECT_TRUE(tree.showingFileCreationAlert());
 
     // A file at the top level lies in the root.
-    state.setTreeSelectionAnchorId(file->id);
+    tree.setSelectionAnchorId(file->id);
     state.promptCreateFile();
-    EXPECT_EQ(state.fileCreationParentNode(), nullptr);
-    EXPECT_FALSE(state.fileCreationIsDirectory());
+    EXPECT_EQ(tree.fileCreationParentNode(), nullptr);
+    EXPECT_FALSE(tree.fileCreationIsDirectory());
 
     // A given folder wins over the selection.
     state.promptCreateFile(folder);
-    EXPECT_EQ(state.fileCreationParentNode(), folder);
+    EXPECT_EQ(tree.fileCreationParentNode(), folder);
 }
 
 TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTabs)

@@ -1,10 +1,10 @@
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "AppStateFixture.h"
 #include "JsonDate.h"
 #include "LaunchReceipt.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
 TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
 {
     AppState& state = *m_state;
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     state.startAgent(reviewer());
     ASSERT_EQ(state.activeSessions().size(), 1);
     const PaneState before = state.primaryPane();

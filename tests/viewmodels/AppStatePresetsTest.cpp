@@ -1,10 +1,10 @@
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "AppStateFixture.h"
 #include "LaunchReceipt.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "ShellPresetService.h"
 
 #include <QFile>
@@ -143,7 +143,7 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
 
 TEST_F(AppStatePresetsTest, ARefusedStartOnlySetsTheErrorMessage)
 {
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     m_state->startSessionPreset(preset(QStringLiteral("one")));
     ASSERT_EQ(m_state->activeSessions().size(), 1);
     const std::optional<QUuid> selected = m_state->selectedSessionId();

@@ -1,11 +1,11 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "AppState.h"
 #include "ChatSessionManager.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 
 #include <QDateTime>
@@ -186,11 +186,11 @@ TEST_F(AppStateStatusListsTest, ASetToolPathShowsAtOnceWithoutWaitingForTheLogin
     AppState state;
     QSignalSpy changed(&state, &AppState::availableCLIProvidersChanged);
 
-    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, fixturesBinDirectory() + "/codex");
+    Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + "/codex");
     EXPECT_EQ(state.availableCLIProviders(), (QList<CLIProviderType> {CLIProviderType::Codex}));
     EXPECT_EQ(changed.count(), 1);
 
-    Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, fixturesBinDirectory() + "/claude");
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, fixturesBinDirectory() + "/claude");
     EXPECT_EQ(state.availableCLIProviders(), (QList<CLIProviderType> {CLIProviderType::Claude, CLIProviderType::Codex}));
     EXPECT_EQ(changed.count(), 2);
 }

@@ -1,9 +1,9 @@
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "AppStateFixture.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QPointer>
 #include <QTest>
@@ -314,7 +314,7 @@ TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
     state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
     const AgentSession shell = state.activeSessions().first();
     state.startAgent(listedAgent(state, QStringLiteral("writer")));
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     const QList<QUuid> history = historyIds();
 
     state.duplicateSession(shell.id);

@@ -48,12 +48,12 @@ TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelec
                  || pane.scheduleEditorTabOpen || pane.settingsTabOpen);
     EXPECT_FALSE(state.editingAgent().has_value());
     EXPECT_TRUE(state.activeSessions().isEmpty());
-    EXPECT_EQ(state.cutPasteboardChangeCount(), -1);
+    EXPECT_EQ(state.fileTree().cutPasteboardChangeCount(), -1);
     EXPECT_FALSE(state.errorMessage().has_value());
     // First run: no stored preferences.
-    EXPECT_FALSE(state.preferredEditorBundleId().has_value());
-    EXPECT_TRUE(state.editorShowLineNumbers());
-    EXPECT_FALSE(state.editorWordWrap());
+    EXPECT_FALSE(state.editorPreferences().preferredEditorBundleId().has_value());
+    EXPECT_TRUE(state.editorPreferences().showLineNumbers());
+    EXPECT_FALSE(state.editorPreferences().wordWrap());
     // Built with the home scope, start-up applies the default setting: every project.
     EXPECT_EQ(state.projectSelection(), ProjectSelection::all());
 }
@@ -84,25 +84,6 @@ TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEquality
     state.setEditingAgent(agent);
     EXPECT_EQ(editing.count(), 1);
     EXPECT_EQ(state.editingAgent()->description, QStringLiteral("edited"));
-}
-
-TEST_F(AppStateTest, EditorPreferencesAreWrittenOnEveryAssignmentAndReadAtStart)
-{
-    {
-        AppState state;
-        QSignalSpy wrap(&state, &AppState::editorWordWrapChanged);
-        state.setEditorWordWrap(false);
-        EXPECT_EQ(wrap.count(), 0);
-        EXPECT_TRUE(Settings::shared().contains(QStringLiteral("editorWordWrap")));
-
-        state.setEditorShowLineNumbers(false);
-        state.setPreferredEditorBundleId(QStringLiteral("code.desktop"));
-        state.setPreferredEditorBundleId(std::nullopt);
-        EXPECT_FALSE(Settings::shared().contains(QStringLiteral("preferredEditorBundleId")));
-    }
-    AppState restarted;
-    EXPECT_FALSE(restarted.editorShowLineNumbers());
-    EXPECT_FALSE(restarted.preferredEditorBundleId().has_value());
 }
 
 TEST_F(AppStateTest, SidebarTabsAreBuiltFromTheirExactStoredNames)
@@ -325,8 +306,8 @@ TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
         AppState state;
         EXPECT_EQ(!state.gitHeadWatcher().watchedPaths().isEmpty(), armed) << setting.toStdString();
         if (!state.projectSelection().isProject()) {
-            EXPECT_FALSE(state.isGitRepository());
-            EXPECT_FALSE(state.gitStatus().has_value());
+            EXPECT_FALSE(state.git().isRepository());
+            EXPECT_FALSE(state.git().status().has_value());
         }
     }
 }

@@ -1,7 +1,7 @@
-#include "AgentToolSettings.h"
 #include "CLIPathResolver.h"
 #include "CLIProviderAvailability.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 
 #include <QCoreApplication>
@@ -81,7 +81,7 @@ TEST_F(CLIProviderAvailabilityTest, AnswersAtOnceAndCompletesFromTheLoginShellOn
         QDir().mkpath(toolsFolder());
         for (const QString& tool : c.inProfileFolder)
             installInProfileFolder(tool);
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath,
+        Settings::shared().setValue(SharedSettingKeys::codexBinaryPath,
                                     c.codexPathSet ? fixturesBinDirectory() + "/codex" : QString());
         LoginShellPath loginShellPath;
         CLIPathResolver resolver(loginShellPath);
@@ -130,7 +130,7 @@ TEST_F(CLIProviderAvailabilityTest, AMissingToolIsAskedForAgainOnlyAfterAToolPat
     QCoreApplication::processEvents();
     EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Codex}));
     QSignalSpy changed(&availability, &CLIProviderAvailability::providersChanged);
-    Settings::shared().setValue(AgentToolSettings::codexBinaryPath, QStringLiteral("/nowhere/codex"));
+    Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, QStringLiteral("/nowhere/codex"));
     EXPECT_TRUE(availability.isLookingUp()) << "the setting's change starts the lookup by itself";
     ASSERT_TRUE(waitForLookup(availability));
     EXPECT_EQ(availability.providers(), (Providers {CLIProviderType::Claude, CLIProviderType::Codex}));

@@ -1,10 +1,10 @@
 #include "AppStateFixture.h"
 
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "ProtocolPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "UuidText.h"
 
 #include <QDir>
@@ -104,7 +104,7 @@ TEST_F(SplitRequestsTest, RequestsThatCannotStartLeaveNoTabPromptOrHistory)
         EXPECT_EQ(handle(testCase.request), SessionControlResponse::failure(testCase.error.toStdString()));
 
     // A launch the process manager refuses answers with its text.
-    Settings::shared().setValue(AgentToolSettings::maxConcurrentAgents, 1);
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     Agent busy;
     busy.name = QStringLiteral("busy");
     ASSERT_TRUE(std::holds_alternative<QUuid>(

@@ -1,5 +1,5 @@
 #include "theme/AppColors.h"
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "theme/ThemePalettes.h"
 
@@ -75,11 +75,11 @@ TEST_F(AppColorsTest, ThemedSurfaceIsTheClaudeColourEvenInADarkWindow)
     EXPECT_EQ(AppColors::themedSurface(dark), dark.color(QPalette::Window));
     EXPECT_EQ(hex(AppColors::themedSurface(light)), "#fff5f7fa");
 
-    settings.setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
+    settings.setValue(SharedSettingKeys::appearanceMode, QStringLiteral("claude"));
     EXPECT_EQ(hex(AppColors::themedSurface(ThemePalettes::palette(ThemePalettes::Claude))),
               "#fff5efe6");
 
-    settings.setValue(AppearanceSettings::appearanceMode, QStringLiteral("dark"));
-    settings.setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("claude"));
+    settings.setValue(SharedSettingKeys::appearanceMode, QStringLiteral("dark"));
+    settings.setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("claude"));
     EXPECT_EQ(hex(AppColors::themedSurface(dark)), "#fff5efe6");
 }

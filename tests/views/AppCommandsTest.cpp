@@ -1,7 +1,7 @@
 #include "AppCommands.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "UnsavedFilePrompt.h"
 #include "settings/DuplicateSheet.h"
 #include "terminal/IMETerminalView.h"
@@ -196,8 +196,8 @@ TEST_F(AppCommandsTest, SplitTitleFollowsThePanesAndAppearanceItemsFollowTheSett
     ASSERT_EQ(appearance.size(), 4);
     EXPECT_EQ(appearance.at(2)->text(), QStringLiteral("Claude"));
     appearance.at(2)->trigger();
-    EXPECT_EQ(Settings::shared().value(AppearanceSettings::appearanceMode), QStringLiteral("claude"));
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("light"));
+    EXPECT_EQ(Settings::shared().value(SharedSettingKeys::appearanceMode), QStringLiteral("claude"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("light"));
     EXPECT_TRUE(appearance.at(1)->isChecked());
     EXPECT_FALSE(appearance.at(2)->isChecked());
 }

@@ -1,5 +1,5 @@
 #include "FakeDesktopPortal.h"
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalTheme.h"
 #include "theme/AppearanceController.h"
@@ -51,7 +51,7 @@ TEST_F(AppearanceControllerTest, ModeAndDesktopPreferenceGiveThePalette)
 
 TEST_F(AppearanceControllerTest, AppliesFusionAndFollowsTheSetting)
 {
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("light"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("light"));
     DesktopColorScheme desktop(QDBusConnection(QStringLiteral("not-connected")));
     AppearanceController controller(&desktop);
     QSignalSpy applied(&controller, &AppearanceController::paletteApplied);
@@ -59,12 +59,12 @@ TEST_F(AppearanceControllerTest, AppliesFusionAndFollowsTheSetting)
     EXPECT_EQ(QApplication::style()->objectName().toLower(), QStringLiteral("fusion"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), windowColour(ThemePalettes::Light));
 
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("claude"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), windowColour(ThemePalettes::Claude));
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("Claude"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("Claude"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), windowColour(ThemePalettes::Dark))
         << "a text naming no mode is dark";
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("dark"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("dark"));
     EXPECT_EQ(applied.count(), 3) << "a mode that keeps the palette applies nothing again";
 }
 
@@ -75,7 +75,7 @@ TEST_F(AppearanceControllerTest, SystemModeFollowsTheDesktop)
     ASSERT_TRUE(portal.start(QDir::tempPath(), true, &error)) << error.toStdString();
     portal.setColorScheme(1);
 
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("system"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("system"));
     DesktopColorScheme desktop(portal.connection(QStringLiteral("app")));
     AppearanceController controller(&desktop);
     QSignalSpy applied(&controller, &AppearanceController::paletteApplied);

@@ -5,6 +5,7 @@
 #include "PaneDivider.h"
 #include "PaneTabDrag.h"
 #include "Settings.h"
+#include "ViewSettingKeys.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/TerminalHostView.h"
@@ -266,7 +267,7 @@ TEST_F(CenterPaneAreaTest, ADividerDragStoresTheFractionOnceWhenReleased)
     EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 700);
     EXPECT_FALSE(Settings::shared().contains(QStringLiteral("secondaryPaneFraction")));
     QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, middle + QPoint(200, 0));
-    EXPECT_DOUBLE_EQ(Settings::shared().value(CenterPaneArea::secondaryPaneFraction), 0.7);
+    EXPECT_DOUBLE_EQ(Settings::shared().value(ViewSettingKeys::secondaryPaneFraction), 0.7);
     EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 700);
 }
 

@@ -162,19 +162,19 @@ TEST_F(ContentViewTest, NewItemKeysAskTheStoreOnlyInTheirOwnWindowAndTakeTheKey)
     field->setFocus();
 
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(store.showingFileCreationAlert());
-    EXPECT_FALSE(store.fileCreationIsDirectory());
+    EXPECT_TRUE(store.fileTree().showingFileCreationAlert());
+    EXPECT_FALSE(store.fileTree().fileCreationIsDirectory());
     EXPECT_TRUE(field->text().isEmpty()) << "the key press goes no further";
 
-    store.setShowingFileCreationAlert(false);
+    store.fileTree().setShowingFileCreationAlert(false);
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(store.showingFileCreationAlert());
-    EXPECT_TRUE(store.fileCreationIsDirectory());
+    EXPECT_TRUE(store.fileTree().showingFileCreationAlert());
+    EXPECT_TRUE(store.fileTree().fileCreationIsDirectory());
 
     // Plain Ctrl+N stays with the focused view (a terminal needs it).
-    store.setShowingFileCreationAlert(false);
+    store.fileTree().setShowingFileCreationAlert(false);
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_FALSE(store.showingFileCreationAlert());
+    EXPECT_FALSE(store.fileTree().showingFileCreationAlert());
 
     // Another window's keys are its own.
     QLineEdit other;
@@ -182,5 +182,5 @@ TEST_F(ContentViewTest, NewItemKeysAskTheStoreOnlyInTheirOwnWindowAndTakeTheKey)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::keyClick(&other, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(store.showingFileCreationAlert());
+    EXPECT_FALSE(store.fileTree().showingFileCreationAlert());
 }

@@ -1,10 +1,10 @@
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "Settings.h"
 #include "settings/DuplicateDestination.h"
 #include "settings/DuplicateSheet.h"
+#include "SharedSettingKeys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -126,7 +126,7 @@ TEST_F(DuplicateSheetTest, AProjectAgentStartsInItsScopeAndNeedsAProjectFolder)
 
 TEST_F(DuplicateSheetTest, ASkillIsCopiedIntoTheWorkspacesProjectInJapanese)
 {
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     QWidget window;
     L10nEnvironment::followSetting(&window);
     m_state->loadProject(shop);

@@ -1,8 +1,8 @@
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "FileCreationAlert.h"
 #include "L10nEnvironment.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -26,16 +26,16 @@ TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(titleOf(alert), QStringLiteral("New File"));
     EXPECT_EQ(alert.nameField()->placeholderText(), QStringLiteral("File name"));
-    store.setFileCreationIsDirectory(true);
+    store.fileTree().setFileCreationIsDirectory(true);
     EXPECT_EQ(titleOf(alert), QStringLiteral("New Folder")) << "the kind is read as it is drawn";
     EXPECT_EQ(alert.nameField()->placeholderText(), QStringLiteral("Folder name"));
-    store.setFileCreationIsDirectory(false);
+    store.fileTree().setFileCreationIsDirectory(false);
 
     QTest::keyClicks(alert.nameField(), QStringLiteral("todo.md"));
-    EXPECT_EQ(store.fileCreationName(), QStringLiteral("todo.md")) << "every keystroke reaches the store";
+    EXPECT_EQ(store.fileTree().fileCreationName(), QStringLiteral("todo.md")) << "every keystroke reaches the store";
     alert.createButton()->click();
     EXPECT_EQ(alert.box(), nullptr);
-    EXPECT_FALSE(store.showingFileCreationAlert());
+    EXPECT_FALSE(store.fileTree().showingFileCreationAlert());
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/todo.md")));
     finishFileReads(store);
     ASSERT_EQ(store.openFiles().size(), 1);
@@ -52,21 +52,21 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
     QTest::keyClicks(alert.nameField(), QStringLiteral("drafts"));
     alert.cancelButton()->click();
     EXPECT_EQ(alert.box(), nullptr);
-    EXPECT_FALSE(store.showingFileCreationAlert());
-    EXPECT_EQ(store.fileCreationName(), QStringLiteral("drafts"));
+    EXPECT_FALSE(store.fileTree().showingFileCreationAlert());
+    EXPECT_EQ(store.fileTree().fileCreationName(), QStringLiteral("drafts"));
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/drafts")));
 
     store.promptCreateFile();
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_TRUE(alert.nameField()->text().isEmpty()) << "a new prompt starts empty";
-    store.setShowingFileCreationAlert(false);
+    store.fileTree().setShowingFileCreationAlert(false);
     EXPECT_EQ(alert.box(), nullptr);
     EXPECT_TRUE(store.openFiles().isEmpty());
 }
 
 TEST_F(FileCreationAlertTest, JapaneseTexts)
 {
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     AppState store;
     QWidget window;
     L10nEnvironment::followSetting(&window);

@@ -1,5 +1,5 @@
-#include "AppearanceSettings.h"
 #include "L10nEnvironment.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 
 #include <QDialog>
@@ -33,7 +33,7 @@ class L10nEnvironmentTest : public TempHomeTest {};
 
 TEST_F(L10nEnvironmentTest, WindowsFollowTheSettingAndOthersStayEnglish)
 {
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
 
     QWidget mainWindow;
     auto* panel = new QWidget(&mainWindow);
@@ -50,15 +50,15 @@ TEST_F(L10nEnvironmentTest, WindowsFollowTheSettingAndOthersStayEnglish)
     EXPECT_EQ(sheetLabel->text(), QStringLiteral("待機中")) << "a sheet of the window shares its language";
     EXPECT_EQ(settingsLabel->text(), QStringLiteral("Ready"));
 
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("JA"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("JA"));
     EXPECT_EQ(label->text(), QStringLiteral("Ready"));
     EXPECT_EQ(sheetLabel->text(), QStringLiteral("Ready"));
 
     const int before = label->retranslations;
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("fr"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("fr"));
     EXPECT_EQ(label->retranslations, before) << "another English text changes nothing on screen";
 
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     EXPECT_EQ(label->text(), QStringLiteral("待機中"));
     EXPECT_EQ(settingsLabel->text(), QStringLiteral("Ready"));
 }

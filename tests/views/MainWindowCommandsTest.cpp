@@ -2,11 +2,11 @@
 #include "AgentProcessManager.h"
 #include "AppCommands.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "MainWindow.h"
 #include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "UnsavedFilePrompt.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
@@ -181,17 +181,17 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     std::map<QString, Check> checks;
     checks[QStringLiteral("New File")] = [this](QAction* action) {
         action->trigger();
-        EXPECT_TRUE(m_state->showingFileCreationAlert());
-        EXPECT_FALSE(m_state->fileCreationIsDirectory());
+        EXPECT_TRUE(m_state->fileTree().showingFileCreationAlert());
+        EXPECT_FALSE(m_state->fileTree().fileCreationIsDirectory());
         EXPECT_TRUE(dialogShown(QStringLiteral("New File"))) << "the window shows the name prompt";
-        m_state->setShowingFileCreationAlert(false);
+        m_state->fileTree().setShowingFileCreationAlert(false);
     };
     checks[QStringLiteral("New Folder")] = [this](QAction* action) {
         action->trigger();
-        EXPECT_TRUE(m_state->showingFileCreationAlert());
-        EXPECT_TRUE(m_state->fileCreationIsDirectory());
+        EXPECT_TRUE(m_state->fileTree().showingFileCreationAlert());
+        EXPECT_TRUE(m_state->fileTree().fileCreationIsDirectory());
         EXPECT_TRUE(dialogShown(QStringLiteral("New Folder")));
-        m_state->setShowingFileCreationAlert(false);
+        m_state->fileTree().setShowingFileCreationAlert(false);
     };
     checks[QStringLiteral("Save")] = [this](QAction* action) {
         const OpenFile file = showFile(QStringLiteral("saved.txt"), QStringLiteral("edited\n"), true);
@@ -222,10 +222,10 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     };
     for (const QString& mode : {QStringLiteral("Dark"), QStringLiteral("Light"), QStringLiteral("Claude"), QStringLiteral("System")}) {
         checks[mode] = [mode](QAction* action) {
-            Settings::shared().setValue(AppearanceSettings::appearanceMode, mode == QStringLiteral("Dark") ? QStringLiteral("light")
+            Settings::shared().setValue(SharedSettingKeys::appearanceMode, mode == QStringLiteral("Dark") ? QStringLiteral("light")
                                                                                                           : QStringLiteral("dark"));
             action->trigger();
-            EXPECT_EQ(Settings::shared().value(AppearanceSettings::appearanceMode), mode.toLower());
+            EXPECT_EQ(Settings::shared().value(SharedSettingKeys::appearanceMode), mode.toLower());
         };
     }
     checks[QStringLiteral("Split Editor")] = [this](QAction* action) {

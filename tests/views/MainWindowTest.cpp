@@ -1,7 +1,6 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
 #include "CenterPaneArea.h"
 #include "ContentView.h"
 #include "L10nEnvironment.h"
@@ -9,6 +8,7 @@
 #include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
 #include "settings/SettingsWindow.h"
+#include "SharedSettingKeys.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
 
 TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowEnglish)
 {
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     AppState store;
     QuitCoordinator quit;
     MainWindow window(store, quit);
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowE
     EXPECT_EQ(L10nEnvironment::of(settings.content()).lang, AppLanguage::En);
     EXPECT_EQ(settings.size(), QSize(480, 320));
 
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("JA"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("JA"));
     EXPECT_EQ(L10nEnvironment::of(window.contentView()->centerArea()).lang, AppLanguage::En);
 
     window.settingsAction()->trigger();

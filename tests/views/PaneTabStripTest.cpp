@@ -1,6 +1,6 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
+#include "SharedSettingKeys.h"
 #include "AppStateFixture.h"
 #include "L10nEnvironment.h"
 #include "SessionStatusIcon.h"
@@ -399,8 +399,8 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
     };
     setEnvironment("PATH", "/usr/bin:/bin");
     for (const auto& c : cases) {
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, c.claudePath);
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, c.codexPath);
+        Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, c.claudePath);
+        Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, c.codexPath);
         L10nEnvironment::set(&window, L10n {c.language});
         EXPECT_EQ(submenu(c.session), c.expected) << c.label;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppearanceSettings.h"
 #include "ElidedLabel.h"
 #include "QtPrinters.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "theme/ColorContrast.h"
 #include "theme/ThemePalettes.h"
 
@@ -48,7 +48,7 @@ struct Appearance {
 
     void apply() const
     {
-        Settings::shared().setValue(AppearanceSettings::appearanceMode, QString::fromLatin1(mode));
+        Settings::shared().setValue(SharedSettingKeys::appearanceMode, QString::fromLatin1(mode));
         QApplication::setPalette(ThemePalettes::palette(kind));
     }
 };

@@ -1,5 +1,4 @@
 #include "AgentProcessManager.h"
-#include "AgentToolSettings.h"
 #include "AppStateFixture.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
@@ -7,7 +6,9 @@
 #include "SessionPresetService.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "ShownTextContrast.h"
+#include "ViewSettingKeys.h"
 #include "sidebar/AddIconButton.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/NewSessionSheet.h"
@@ -129,8 +130,8 @@ protected:
         const auto pathOf = [&](CLIProviderType provider, const char* tool) {
             return providers.contains(provider) ? fixturesBinDirectory() + tool : QString();
         };
-        Settings::shared().setValue(AgentToolSettings::claudeBinaryPath, pathOf(CLIProviderType::Claude, "/claude"));
-        Settings::shared().setValue(AgentToolSettings::codexBinaryPath, pathOf(CLIProviderType::Codex, "/codex"));
+        Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, pathOf(CLIProviderType::Claude, "/claude"));
+        Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, pathOf(CLIProviderType::Codex, "/codex"));
     }
 
     QString openProject(const QString& name)
@@ -470,7 +471,7 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
     EXPECT_EQ(m_state->sidebarTab(), SidebarTab::Shells);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sidebar->tabContent(SidebarTab::Shells));
 
-    Settings::shared().setValue(SidebarTabPicker::tabOrderKey, QStringLiteral("Shells,Files"));
+    Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, QStringLiteral("Shells,Files"));
     settle();
     EXPECT_EQ(picker->overflowTabs(), (QList<SidebarTab> {SidebarTab::Skills, SidebarTab::Schedules}));
 

@@ -1,4 +1,4 @@
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
@@ -28,16 +28,16 @@ TEST_F(TerminalRethemingTest, AppearanceChangesReColourOnceAndTheStartDoesNot)
     EXPECT_EQ(rethemes, 0);
 
     // The mode changes the palette as well: one re-colouring for both.
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("light"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("light"));
     EXPECT_EQ(rethemes, 0) << "on the next turn of the event loop";
     QCoreApplication::processEvents();
     EXPECT_EQ(rethemes, 1);
 
-    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("solarized"));
+    Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("solarized"));
     QCoreApplication::processEvents();
     EXPECT_EQ(rethemes, 2);
 
-    Settings::shared().setValue(AppearanceSettings::appLanguage, QStringLiteral("ja"));
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     QCoreApplication::processEvents();
     EXPECT_EQ(rethemes, 2);
 }

@@ -1,5 +1,5 @@
 #include "AgentProcessManager.h"
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
 #include "TerminalPalette.h"
@@ -96,15 +96,15 @@ TEST_F(TerminalThemeTest, ChangingTheAppearanceRecoloursEveryOpenTerminal)
     for (IMETerminalView* view : {first, second})
         ASSERT_TRUE(waitForColours(view, toQColor(xtermRed), toQColor(TerminalTheme::defaultDark().background)));
 
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("claude"));
     manager.updateTheme();
     const TerminalColor claudeRed = TerminalPalette::claude()[1];
     const QColor beige = toQColor(theme(TerminalColorScheme::Claude).background);
     for (IMETerminalView* view : {first, second})
         EXPECT_EQ(rowAndBackground(view), std::make_pair(toQColor(claudeRed), beige));
 
-    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("nord"));
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("dark"));
+    Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("nord"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("dark"));
     manager.updateTheme();
     for (IMETerminalView* view : {first, second})
         EXPECT_EQ(rowAndBackground(view), std::make_pair(toQColor(xtermRed), toQColor(theme(TerminalColorScheme::Nord).background)));

@@ -1,4 +1,4 @@
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "terminal/TerminalThemeColor.h"
 #include "theme/AppColors.h"
@@ -93,7 +93,7 @@ class ThemeContrastTest : public TempHomeTest {};
 TEST_F(ThemeContrastTest, EveryTextAndIconIsReadableOnEverySurfaceOfEachAppearance)
 {
     for (const Appearance& appearance : kAppearances) {
-        Settings::shared().setValue(AppearanceSettings::appearanceMode, QString::fromLatin1(appearance.mode));
+        Settings::shared().setValue(SharedSettingKeys::appearanceMode, QString::fromLatin1(appearance.mode));
         const QPalette palette = ThemePalettes::palette(appearance.kind);
         for (const NamedColour& surface : kSurfaces) {
             const QColor background = surface.colour(palette);

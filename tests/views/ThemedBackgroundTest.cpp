@@ -1,4 +1,4 @@
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "theme/ThemePalettes.h"
 #include "theme/ThemedBackground.h"
@@ -34,14 +34,14 @@ TEST_F(ThemedBackgroundTest, SurfaceIsAskedForAtEveryPaintUnderTheViewsOwnDrawin
     EXPECT_EQ(view.grab().toImage().pixelColor(1, 1).name(), QStringLiteral("#ff0000"));
 
     // The terminal scheme alone turns the claude surface on, in a dark window too.
-    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("claude"));
+    Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("claude"));
     EXPECT_EQ(centreColour(view), QStringLiteral("#f5efe6"));
 
-    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("nord"));
+    Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("nord"));
     view.setPalette(ThemePalettes::palette(ThemePalettes::Light));
     EXPECT_EQ(centreColour(view), QStringLiteral("#f5f7fa"));
 
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("claude"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("claude"));
     EXPECT_EQ(centreColour(view), QStringLiteral("#f5efe6"));
 }
 

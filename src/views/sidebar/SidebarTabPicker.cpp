@@ -6,6 +6,7 @@
 #include "SymbolIcon.h"
 #include "TextColor.h"
 #include "UiFont.h"
+#include "ViewSettingKeys.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>
@@ -16,9 +17,6 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-const SettingKey<QString> SidebarTabPicker::tabOrderKey {"sidebarTabOrder",
-                                                         QStringLiteral("Sessions,Agents,Skills,Schedules,Files,Shells")};
 
 namespace {
 
@@ -132,7 +130,7 @@ SidebarTabPicker::SidebarTabPicker(AppState& state, QWidget* parent) : QWidget(p
     row->addStretch(1);
 
     connect(&m_state, &AppState::sidebarTabChanged, this, &SidebarTabPicker::rebuild);
-    Settings::shared().observe(QLatin1String(tabOrderKey.name), this, [this] { rebuild(); });
+    Settings::shared().observe(QLatin1String(ViewSettingKeys::sidebarTabOrder.name), this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -166,12 +164,12 @@ QString SidebarTabPicker::tabLabel(SidebarTab tab, const L10n& l10n)
 
 QList<SidebarTab> SidebarTabPicker::displayedTabs() const
 {
-    return allOrderedTabs(Settings::shared().value(tabOrderKey)).mid(0, shownTabCount);
+    return allOrderedTabs(Settings::shared().value(ViewSettingKeys::sidebarTabOrder)).mid(0, shownTabCount);
 }
 
 QList<SidebarTab> SidebarTabPicker::overflowTabs() const
 {
-    return allOrderedTabs(Settings::shared().value(tabOrderKey)).mid(shownTabCount);
+    return allOrderedTabs(Settings::shared().value(ViewSettingKeys::sidebarTabOrder)).mid(shownTabCount);
 }
 
 void SidebarTabPicker::rebuild()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "L10n.h"
-#include "Settings.h"
 #include "SidebarTab.h"
 
 #include <QList>
@@ -16,7 +15,6 @@ class QToolButton;
 class SidebarTabPicker : public QWidget {
     Q_OBJECT
 public:
-    static const SettingKey<QString> tabOrderKey;
     static constexpr int shownTabCount = 4;
 
     explicit SidebarTabPicker(AppState& state, QWidget* parent = nullptr);

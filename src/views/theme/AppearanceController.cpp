@@ -1,6 +1,6 @@
 #include "AppearanceController.h"
 
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TerminalTheme.h"
 
 #include <QApplication>
@@ -36,14 +36,14 @@ void AppearanceController::start()
         return;
     m_started = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Settings::shared().observe(QLatin1String(AppearanceSettings::appearanceMode.name), this, [this] { apply(); });
+    Settings::shared().observe(QLatin1String(SharedSettingKeys::appearanceMode.name), this, [this] { apply(); });
     connect(m_desktop, &DesktopColorScheme::preferenceChanged, this, &AppearanceController::apply);
     apply();
 }
 
 void AppearanceController::apply()
 {
-    const auto mode = fromRaw<AppearanceMode>(Settings::shared().value(AppearanceSettings::appearanceMode));
+    const auto mode = fromRaw<AppearanceMode>(Settings::shared().value(SharedSettingKeys::appearanceMode));
     const ThemePalettes::Kind kind = paletteFor(mode, m_desktop->preference());
     if (m_applied && kind == m_current)
         return;

@@ -1,14 +1,14 @@
 #include "TerminalRetheming.h"
 
 #include "AppearanceController.h"
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 
 #include <QTimer>
 
 TerminalRetheming::TerminalRetheming(AppearanceController* appearance, std::function<void()> retheme, QObject* parent)
     : QObject(parent), m_retheme(std::move(retheme))
 {
-    for (const auto* key : {&AppearanceSettings::appearanceMode, &AppearanceSettings::terminalColorScheme})
+    for (const auto* key : {&SharedSettingKeys::appearanceMode, &SharedSettingKeys::terminalColorScheme})
         Settings::shared().observe(QLatin1String(key->name), this, [this] { schedule(); });
     if (appearance)
         connect(appearance, &AppearanceController::paletteApplied, this, &TerminalRetheming::schedule);

@@ -1,7 +1,7 @@
 #include "ThemedBackground.h"
 
 #include "AppColors.h"
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -12,7 +12,7 @@ ThemedBackground::ThemedBackground(QWidget* widget, ColorProvider provider)
 {
     widget->installEventFilter(this);
     // Both settings decide the claude theme; the palette change of the appearance arrives by itself.
-    for (const auto* key : {&AppearanceSettings::appearanceMode, &AppearanceSettings::terminalColorScheme})
+    for (const auto* key : {&SharedSettingKeys::appearanceMode, &SharedSettingKeys::terminalColorScheme})
         Settings::shared().observe(QLatin1String(key->name), this, [this] { m_widget->update(); });
 }
 

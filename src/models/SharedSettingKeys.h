@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QString>
+
+// The settings that more than one layer reads, each with its stored key, its value type and the value
+// read while none (or an unreadable one) is stored. A setting that only the store reads lives in
+// StoreSettingKeys, one that only the views read in ViewSettingKeys.
+struct SharedSettingKeys {
+    // The app's look and its interface language.
+    static inline const SettingKey<QString> appearanceMode {"appearanceMode", QStringLiteral("dark")};
+    static inline const SettingKey<QString> terminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
+    static inline const SettingKey<QString> appLanguage {"appLanguage", QStringLiteral("en")};
+
+    // A session's terminal, when it is created.
+    // Points; 0 or less means the default size, which is this key's default.
+    static inline const SettingKey<double> terminalFontSize {"terminalFontSize", 13.0};
+    // "block", "bar" or "underline"; any other text leaves the terminal's own cursor.
+    static inline const SettingKey<QString> terminalCursorStyle {"terminalCursorStyle", QStringLiteral("block")};
+
+    // How the agent tools are found and started.
+    // Paths of the tools' executables set by the user; empty means "search for it".
+    static inline const SettingKey<QString> claudeBinaryPath {"claudeBinaryPath", QString()};
+    static inline const SettingKey<QString> codexBinaryPath {"codexBinaryPath", QString()};
+    // The model of agents and sessions whose own model is `inherit`, as a model's stored text.
+    static inline const SettingKey<QString> defaultModel {"defaultModel", QStringLiteral("inherit")};
+    // Whether files that a `claude` session writes or edits are shown beside it.
+    static inline const SettingKey<bool> autoPreviewWrittenFiles {"autoPreviewWrittenFiles", true};
+    // The most sessions that may be live at once when a launcher checks; 0 or less means no limit.
+    static inline const SettingKey<int> maxConcurrentAgents {"maxConcurrentAgents", 0};
+};

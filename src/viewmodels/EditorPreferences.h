@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// How the user wants files edited. Read from the settings when built and written back on every
+// assignment, also of the value already held; a change is announced only when the value differs.
+// Owned by the store; lives on the GUI thread.
+class EditorPreferences : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EditorPreferences(QObject* parent = nullptr);
+
+    // The desktop-file id of the external editor to open files in (for example "code.desktop").
+    const std::optional<QString>& preferredEditorBundleId() const { return m_preferredEditorBundleId; }
+    void setPreferredEditorBundleId(const std::optional<QString>& value);
+    bool showLineNumbers() const { return m_showLineNumbers; }
+    void setShowLineNumbers(bool value);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool value);
+
+signals:
+    void preferredEditorBundleIdChanged();
+    void showLineNumbersChanged();
+    void wordWrapChanged();
+
+private:
+    std::optional<QString> m_preferredEditorBundleId;
+    bool m_showLineNumbers;
+    bool m_wordWrap;
+};

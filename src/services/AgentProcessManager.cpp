@@ -76,6 +76,8 @@ AgentProcessManager::AgentProcessManager(QObject* parent)
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
     : QObject(parent), m_clock(clock), m_diagnostics(diagnostics)
 {
+    Settings::shared().observe(QLatin1String(TerminalSettings::terminalFontSize.name), this,
+                               [this] { updateFontSize(); });
 }
 
 template <typename Map>
@@ -176,6 +178,15 @@ void AgentProcessManager::updateTheme()
     for (const TerminalEntry& entry : qAsConst(m_terminalViews)) {
         if (entry.lifetime)
             entry.terminal->setColors(theme, palette);
+    }
+}
+
+void AgentProcessManager::updateFontSize()
+{
+    const double points = TerminalSettings::usableFontSize(Settings::shared().value(TerminalSettings::terminalFontSize));
+    for (const TerminalEntry& entry : qAsConst(m_terminalViews)) {
+        if (entry.lifetime)
+            entry.terminal->setFontSize(points);
     }
 }
 
@@ -454,8 +465,7 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     if (!terminal)
         return nullptr;
 
-    const double fontSize = Settings::shared().value(TerminalSettings::terminalFontSize);
-    terminal->setFontSize(fontSize > 0 ? fontSize : TerminalSettings::defaultFontSize);
+    terminal->setFontSize(TerminalSettings::usableFontSize(Settings::shared().value(TerminalSettings::terminalFontSize)));
     terminal->setScrollbackLines(kScrollbackLines);
     terminal->setColors(TerminalTheme::current(), currentAnsiPalette());
     const auto cursor =

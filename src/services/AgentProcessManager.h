@@ -146,9 +146,12 @@ public:
     // The claude palette while the claude theme is on (AppearanceSettings::isClaudeTheme()), else
     // the default one: for new terminals and for updateTheme().
     static const TerminalPalette& currentAnsiPalette();
-    // Gives every open terminal the current theme colours and palette. Font, cursor and scroll-back
-    // stay as they were when each terminal was created.
+    // Gives every open terminal the current theme colours and palette. Cursor and scroll-back stay as
+    // they were when each terminal was created.
     void updateTheme();
+    // Gives every open terminal the font size of the "terminalFontSize" setting; the manager does so
+    // by itself whenever that setting changes.
+    void updateFontSize();
 
     // A prompt was submitted into the session: typed by the user (Return in its terminal) or by the
     // central store (a scheduled or handed-off prompt). Starts a turn.

@@ -4,8 +4,11 @@
 #include "ProcessManagerError.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
+#include "TerminalSettings.h"
 
 #include <QSignalSpy>
+
+#include <limits>
 
 class AgentProcessManagerTest : public TempHomeTest {};
 
@@ -170,4 +173,35 @@ TEST_F(AgentProcessManagerTest, TerminalsEndedByTheirWindowAreForgotten)
     EXPECT_EQ(manager.terminalViewSessionIds(), QList<QUuid>{kept});
     manager.updateTheme();
     EXPECT_EQ(keptTerminal->colorChanges, 1);
+}
+
+TEST_F(AgentProcessManagerTest, OpenTerminalsFollowTheFontSizeSettingAndNeverGetAnUnusableSize)
+{
+    AgentProcessManager manager;
+    auto* first = new FakeSessionTerminal;
+    auto* second = new FakeSessionTerminal;
+    manager.setTerminalView(QUuid::createUuid(), first);
+    manager.setTerminalView(QUuid::createUuid(), second);
+
+    const struct {
+        double stored;
+        double drawn;
+    } cases[] = {
+        {16.0, 16.0},
+        {13.7, 13.7},
+        {30.0, 30.0},
+        {0.0, TerminalSettings::defaultFontSize},
+        {-4.0, TerminalSettings::defaultFontSize},
+        {std::numeric_limits<double>::quiet_NaN(), TerminalSettings::defaultFontSize},
+        {std::numeric_limits<double>::infinity(), TerminalSettings::defaultFontSize},
+        {1e300, TerminalSettings::defaultFontSize},
+    };
+    std::vector<double> expected;
+    for (const auto& c : cases) {
+        Settings::shared().setValue(TerminalSettings::terminalFontSize, c.stored);
+        expected.push_back(c.drawn);
+    }
+    EXPECT_EQ(first->fontSizes, expected);
+    EXPECT_EQ(second->fontSizes, expected);
+    EXPECT_EQ(first->colorChanges, 0) << "a font change leaves the colours alone";
 }

@@ -16,4 +16,12 @@ public:
     static const SettingKey<bool> autoPreviewWrittenFiles;
     // The most sessions that may be live at once when a launcher checks; 0 or less means no limit.
     static const SettingKey<int> maxConcurrentAgents;
+    // Which tool ("claude" or "codex") and which model of it run the memory extraction and the commit
+    // messages. A provider other than exactly "codex" means "claude"; models are stored model texts.
+    static const SettingKey<QString> memoryExtractionProvider;
+    static const SettingKey<QString> memoryExtractionClaudeModel;
+    static const SettingKey<QString> memoryExtractionCodexModel;
+    static const SettingKey<QString> commitMessageProvider;
+    static const SettingKey<QString> commitMessageClaudeModel;
+    static const SettingKey<QString> commitMessageCodexModel;
 };

@@ -12,14 +12,6 @@
 
 namespace {
 
-bool isExecutableFile(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isAbsolute() && info.isFile() && info.isExecutable();
-}
-
 std::optional<QString> runLoginShell(const QString& command, int timeoutMs)
 {
     LoginShell::Options options;
@@ -54,7 +46,7 @@ std::optional<QString> findInSearchFolders(const QString& name)
     const QStringList folders = qEnvironmentVariable("PATH").split(QLatin1Char(':')) + CLIPathResolver::commonBinDirectories();
     for (const QString& folder : folders) {
         const QString candidate = folder + QLatin1Char('/') + name;
-        if (isExecutableFile(candidate))
+        if (CLIPathResolver::isExecutableFile(candidate))
             return candidate;
     }
     return std::nullopt;
@@ -264,6 +256,14 @@ std::optional<QString> CLIPathResolver::runWhich(const QString& name, int timeou
     if (answer.contains(QLatin1Char('\n')) || !isExecutableFile(answer))
         return std::nullopt;
     return answer;
+}
+
+bool CLIPathResolver::isExecutableFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isFile() && info.isExecutable();
 }
 
 void CLIPathResolver::sortNewestFirst(QStringList& versionNames)

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
+#include "StartupProjectChoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,6 @@
 #include <QtConcurrent>
 
 namespace {
-
-const SettingKey<QString> kInitialProjectSelection {"initialProjectSelection", QStringLiteral("all")};
 
 struct GitRefreshResult {
     bool isRepository = false;
@@ -113,20 +112,8 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
 
 void AppState::applyInitialProjectSelection()
 {
-    const QString setting = Settings::shared().value(kInitialProjectSelection);
-    if (setting == QLatin1String("home")) {
-        setProjectSelection(ProjectSelection::home());
-        return;
-    }
-    if (setting != QLatin1String("all")) {
-        for (const Project& project : m_projects) {
-            if (project.directoryPath.path(QUrl::FullyDecoded) == setting) {
-                setProjectSelection(ProjectSelection::forProject(project));
-                return;
-            }
-        }
-    }
-    setProjectSelection(ProjectSelection::all());
+    setProjectSelection(StartupProjectChoice::selection(Settings::shared().value(StartupProjectChoice::settingKey),
+                                                        m_projects));
 }
 
 void AppState::setupFileWatcher()

@@ -135,6 +135,27 @@ TEST_F(SettingsPageTest, ThePaneKeepsThePagesTabBehindOtherTabsAndReopeningStart
     EXPECT_EQ(reopened->selectedTab(), SettingsTab::General);
 }
 
+TEST_F(SettingsPageTest, ChoosingALanguageRedrawsThePageInItOnceTheChoiceIsHandled)
+{
+    AppState& state = startStore();
+    QWidget window;
+    L10nEnvironment::followSetting(&window);
+    auto* page = new SettingsView(state, &window);
+    auto* general = qobject_cast<GeneralSettingsSection*>(page->currentSection());
+    ASSERT_TRUE(general);
+    choose(general->languagePicker(), 0);
+    EXPECT_EQ(page->tabButtons()[0]->label(), QStringLiteral("一般"));
+    EXPECT_EQ(page->currentSection(), general) << "the picker that was just used is still at work";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* redrawn = qobject_cast<GeneralSettingsSection*>(page->currentSection());
+    ASSERT_TRUE(redrawn);
+    EXPECT_NE(redrawn, general);
+    EXPECT_EQ(redrawn->findChild<QLabel*>(QStringLiteral("settingsHeading"))->text(), QStringLiteral("一般"));
+    EXPECT_EQ(redrawn->languagePicker()->currentText(), QStringLiteral("日本語"));
+    EXPECT_EQ(page->selectedTab(), SettingsTab::General);
+}
+
 TEST_F(SettingsPageTest, GroupsShowTheirTitleInUpperCaseAndRowsLineTheirControlsUp)
 {
     SettingsGroup group(QStringLiteral("Claude CLI"));

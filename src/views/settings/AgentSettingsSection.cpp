@@ -12,7 +12,6 @@
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"
 #include "SkillUsageService.h"
-#include "TextColor.h"
 #include "UiFont.h"
 
 #include <QCheckBox>
@@ -247,7 +246,9 @@ void AgentSettingsSection::openExtractionLog()
 
 void AgentSettingsSection::showLinkColour()
 {
-    TextColor::apply(m_openLog, palette().color(QPalette::Link));
+    // Drawn as a link: no frame and no padding, so it lines up with the help text above it.
+    m_openLog->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
+                                 .arg(palette().color(QPalette::Link).name()));
 }
 
 void AgentSettingsSection::changeEvent(QEvent* event)

@@ -1,6 +1,8 @@
 #include "SegmentedControl.h"
 
+#include "theme/AppColors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -30,7 +32,35 @@ void SegmentedControl::setOptions(const QList<Option>& options)
         m_row->addWidget(segment);
         m_segments.append(segment);
     }
+    applyStyle();
     showValue();
+}
+
+void SegmentedControl::applyStyle()
+{
+    // One strip with rounded ends; the segment that is on takes the accent colour.
+    const QPalette& colours = palette();
+    const QString border = AppColors::color(AppColors::AppBorder, this).name(QColor::HexArgb);
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const bool first = i == 0;
+        const bool last = i == m_segments.size() - 1;
+        m_segments[i]->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; %4 padding: 3px 6px;"
+                           " border-top-left-radius: %5; border-bottom-left-radius: %5;"
+                           " border-top-right-radius: %6; border-bottom-right-radius: %6; }"
+                           " QPushButton:checked { background: %7; color: %8; }")
+                .arg(colours.color(QPalette::Button).name(), colours.color(QPalette::ButtonText).name(), border,
+                     first ? QString() : QStringLiteral("border-left: none;"), first ? QStringLiteral("5px") : QStringLiteral("0"),
+                     last ? QStringLiteral("5px") : QStringLiteral("0"), colours.color(QPalette::Highlight).name(),
+                     colours.color(QPalette::HighlightedText).name()));
+    }
+}
+
+void SegmentedControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyStyle();
 }
 
 void SegmentedControl::setValue(const QString& value)

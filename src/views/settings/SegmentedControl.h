@@ -32,8 +32,12 @@ signals:
     // The user turned a segment on (also the one already on).
     void activated(const QString& value);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showValue();
+    void applyStyle();
 
     QHBoxLayout* m_row;
     QList<Option> m_options;

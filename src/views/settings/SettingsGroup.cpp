@@ -11,7 +11,7 @@
 
 namespace {
 
-// The card: the base colour of the appearance in a rounded rectangle with a hairline border.
+// The card: a rounded rectangle a step apart from the page, with a hairline border.
 class GroupCard : public QWidget {
 public:
     using QWidget::QWidget;
@@ -24,7 +24,9 @@ protected:
         const QRectF outline = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
         QPainterPath path;
         path.addRoundedRect(outline, 10, 10);
-        painter.fillPath(path, palette().color(QPalette::Base));
+        // Lifted off the page, and never the colour of the text fields it holds.
+        const bool dark = AppColors::isDarkMode(palette());
+        painter.fillPath(path, palette().color(dark ? QPalette::AlternateBase : QPalette::Base));
         QColor border = AppColors::color(AppColors::AppBorder, this);
         border.setAlphaF(border.alphaF() * 0.5);
         painter.setPen(QPen(border, 0.5));

@@ -7,6 +7,7 @@
 #include "QuitCoordinator.h"
 #include "TerminationSignalNotifier.h"
 #include "UnsavedEditsPrompt.h"
+#include "settings/PreferencesView.h"
 #include "settings/SettingsWindow.h"
 #include "terminal/IMETerminalView.h"
 #include "theme/AppearanceController.h"
@@ -37,6 +38,7 @@ BrindlowApp::BrindlowApp()
 
     m_mainWindow = std::make_unique<MainWindow>(*m_store, *m_quit);
     m_settingsWindow = std::make_unique<SettingsWindow>();
+    m_settingsWindow->setContent(new PreferencesView);
     QObject::connect(m_mainWindow.get(), &MainWindow::settingsRequested, m_settingsWindow.get(),
                      &SettingsWindow::present);
     m_quit->setUnsavedEditsPrompt([window = m_mainWindow.get()](const QList<UnsavedEdits::Item>& items) {

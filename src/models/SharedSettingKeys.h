@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Settings.h"
+#include "TerminalFontSize.h"
 
 #include <QString>
 
@@ -13,9 +14,9 @@ struct SharedSettingKeys {
     static inline const SettingKey<QString> terminalColorScheme {"terminalColorScheme", QStringLiteral("default")};
     static inline const SettingKey<QString> appLanguage {"appLanguage", QStringLiteral("en")};
 
-    // A session's terminal, when it is created.
-    // Points; 0 or less means the default size, which is this key's default.
-    static inline const SettingKey<double> terminalFontSize {"terminalFontSize", 13.0};
+    // The session terminals.
+    // Points. Open terminals follow it; TerminalFontSize::usable() says what a terminal is given.
+    static inline const SettingKey<double> terminalFontSize {"terminalFontSize", TerminalFontSize::defaultPoints};
     // "block", "bar" or "underline"; any other text leaves the terminal's own cursor.
     static inline const SettingKey<QString> terminalCursorStyle {"terminalCursorStyle", QStringLiteral("block")};
 
@@ -29,4 +30,14 @@ struct SharedSettingKeys {
     static inline const SettingKey<bool> autoPreviewWrittenFiles {"autoPreviewWrittenFiles", true};
     // The most sessions that may be live at once when a launcher checks; 0 or less means no limit.
     static inline const SettingKey<int> maxConcurrentAgents {"maxConcurrentAgents", 0};
+    // Which tool ("claude" or "codex") and which model of it run the memory extraction and the commit
+    // messages. A provider other than exactly "codex" means "claude"; models are stored model texts.
+    static inline const SettingKey<QString> memoryExtractionProvider {"memoryExtractionProvider", QStringLiteral("claude")};
+    static inline const SettingKey<QString> memoryExtractionClaudeModel {"memoryExtractionClaudeModel",
+                                                                         QStringLiteral("sonnet")};
+    // The Codex tool offers no sonnet; its "opus" runs the same model that "sonnet" would.
+    static inline const SettingKey<QString> memoryExtractionCodexModel {"memoryExtractionCodexModel", QStringLiteral("opus")};
+    static inline const SettingKey<QString> commitMessageProvider {"commitMessageProvider", QStringLiteral("claude")};
+    static inline const SettingKey<QString> commitMessageClaudeModel {"commitMessageClaudeModel", QStringLiteral("haiku")};
+    static inline const SettingKey<QString> commitMessageCodexModel {"commitMessageCodexModel", QStringLiteral("haiku")};
 };

@@ -67,6 +67,8 @@ AgentProcessManager::AgentProcessManager(QObject* parent)
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
     : AgentProcessManager(clock, diagnostics, LoginShellPath::shared(), parent)
 {
+    Settings::shared().observe(QLatin1String(SharedSettingKeys::terminalFontSize.name), this,
+                               [this] { updateFontSize(); });
 }
 
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics,
@@ -215,6 +217,15 @@ void AgentProcessManager::updateTheme()
     for (const ManagedSession& session : qAsConst(m_sessions)) {
         if (SessionTerminal* terminal = session.liveTerminal())
             terminal->setColors(theme, palette);
+    }
+}
+
+void AgentProcessManager::updateFontSize()
+{
+    const double points = TerminalFontSize::usable(Settings::shared().value(SharedSettingKeys::terminalFontSize));
+    for (const TerminalEntry& entry : qAsConst(m_terminalViews)) {
+        if (entry.lifetime)
+            entry.terminal->setFontSize(points);
     }
 }
 
@@ -489,8 +500,7 @@ SessionTerminal* AgentProcessManager::createTerminalView(const QUuid& sessionId)
     if (!terminal)
         return nullptr;
 
-    const double fontSize = Settings::shared().value(SharedSettingKeys::terminalFontSize);
-    terminal->setFontSize(fontSize > 0 ? fontSize : SharedSettingKeys::terminalFontSize.defaultValue);
+    terminal->setFontSize(TerminalFontSize::usable(Settings::shared().value(SharedSettingKeys::terminalFontSize)));
     terminal->setScrollbackLines(kScrollbackLines);
     terminal->setColors(TerminalTheme::current(), TerminalPalette::current());
     const auto cursor =

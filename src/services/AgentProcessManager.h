@@ -144,9 +144,12 @@ public:
     // extractor and the cloud-trigger service so that all share its cache of found tools.
     CLIPathResolver& cliPathResolver() { return m_cliPathResolver; }
 
-    // Gives every open terminal the current theme colours and palette (TerminalPalette::current()). Font,
-    // cursor and scroll-back stay as they were when each terminal was created.
+    // Gives every open terminal the current theme colours and palette (TerminalPalette::current()). Cursor
+    // and scroll-back stay as they were when each terminal was created.
     void updateTheme();
+    // Gives every open terminal the font size of the "terminalFontSize" setting; the manager does so
+    // by itself whenever that setting changes.
+    void updateFontSize();
 
     // A prompt was submitted into the session: typed by the user (Return in its terminal) or by the
     // central store (a scheduled or handed-off prompt). Starts a turn.

@@ -10,14 +10,6 @@
 
 namespace {
 
-bool isExecutableFile(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isAbsolute() && info.isFile() && info.isExecutable();
-}
-
 const SettingKey<QString>& overrideKey(CLIProviderType provider)
 {
     return provider == CLIProviderType::Codex ? SharedSettingKeys::codexBinaryPath : SharedSettingKeys::claudeBinaryPath;
@@ -39,7 +31,7 @@ std::optional<QString> firstExecutableIn(const QStringList& folders, const QStri
 {
     for (const QString& folder : folders) {
         const QString candidate = folder + QLatin1Char('/') + name;
-        if (isExecutableFile(candidate))
+        if (CLIPathResolver::isExecutableFile(candidate))
             return candidate;
     }
     return std::nullopt;
@@ -243,4 +235,12 @@ void CLIPathResolver::sortNewestFirst(QStringList& versionNames)
 {
     std::stable_sort(versionNames.begin(), versionNames.end(),
                      [](const QString& left, const QString& right) { return compareNumerically(left, right) > 0; });
+}
+
+bool CLIPathResolver::isExecutableFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isFile() && info.isExecutable();
 }

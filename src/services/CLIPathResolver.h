@@ -48,6 +48,10 @@ public:
     static std::optional<QString> findBinaryPath(const QString& name,
                                                  LoginShellPath& loginShellPath = LoginShellPath::shared());
 
+    // Whether `path` names, exactly as written, an executable regular file by an absolute path: the
+    // one test a tool path from the settings has to pass. A folder never passes, whatever its mode.
+    static bool isExecutableFile(const QString& path);
+
     // The usual install folders of the tools that exist on disk, in search order; looked at afresh.
     static QStringList commonBinDirectories();
 

@@ -1,6 +1,7 @@
 #include "ClaudeSettingsService.h"
 
 #include "AtomicFile.h"
+#include "DesktopNotifier.h"
 #include "LoginShell.h"
 #include "RegularFile.h"
 
@@ -12,10 +13,16 @@ namespace {
 
 const QString skillUsageMarker = QStringLiteral("log-skill-usage.sh");
 const QString codexSyncMarker = QStringLiteral("sync-skills-to-codex.sh");
-const QString notificationMarker = QStringLiteral("notify-send");
-const QString notificationTitle = QStringLiteral("Claude Code");
-const QString soundPlayer = QStringLiteral("canberra-gtk-play");
-const QString soundArgument = QStringLiteral("canberra-gtk-play -i ");
+// The notification hooks run the same programs the settings' test notification does.
+QString notificationMarker()
+{
+    return DesktopNotifier::notifyProgram;
+}
+// What precedes the sound name in a notification command; the sound player's arguments end in the name.
+QString soundAnchor()
+{
+    return (QStringList{DesktopNotifier::soundPlayerProgram} + DesktopNotifier::soundArguments(QString())).join(QLatin1Char(' '));
+}
 const QString skillUsageEvent = QStringLiteral("PostToolUse");
 const QString codexSyncEvent = QStringLiteral("Stop");
 
@@ -296,7 +303,7 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool 
 
 bool ClaudeSettingsService::hasNotificationHook(const QString& event) const
 {
-    return findCommand(getHooks(), event, notificationMarker).has_value();
+    return findCommand(getHooks(), event, notificationMarker()).has_value();
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
@@ -305,24 +312,24 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
     std::optional<Json> group;
     if (enabled)
         group = commandGroup(notificationCommand(message, sound));
-    return writeFamily(event, notificationMarker, group);
+    return writeFamily(event, notificationMarker(), group);
 }
 
 std::optional<QString> ClaudeSettingsService::getNotificationMessage(const QString& event) const
 {
-    const auto command = findCommand(getHooks(), event, notificationMarker);
+    const auto command = findCommand(getHooks(), event, notificationMarker());
     if (!command)
         return std::nullopt;
     // The first word after the program is the title, the second the message.
-    return wordAfter(*command, notificationMarker, 1);
+    return wordAfter(*command, notificationMarker(), 1);
 }
 
 std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString& event) const
 {
-    const auto command = findCommand(getHooks(), event, notificationMarker);
+    const auto command = findCommand(getHooks(), event, notificationMarker());
     if (!command)
         return std::nullopt;
-    return wordAfter(*command, soundArgument, 0);
+    return wordAfter(*command, soundAnchor(), 0);
 }
 
 QString ClaudeSettingsService::scriptCommand(const QString& scriptPath)
@@ -339,12 +346,12 @@ QString ClaudeSettingsService::scriptCommand(const QString& scriptPath)
 
 QString ClaudeSettingsService::notificationCommand(const QString& message, const std::optional<QString>& sound)
 {
-    QString command = notificationMarker + QLatin1Char(' ') + LoginShell::quote(notificationTitle)
+    QString command = notificationMarker() + QLatin1Char(' ') + LoginShell::quote(DesktopNotifier::notificationTitle)
         + QLatin1Char(' ') + LoginShell::quote(message);
     if (sound && !sound->isEmpty()) {
         // The sound player is optional on a desktop; without it the notification still shows.
         command += QStringLiteral("; if command -v %1 >/dev/null 2>&1; then %2%3; fi")
-                       .arg(soundPlayer, soundArgument, LoginShell::quote(*sound));
+                       .arg(DesktopNotifier::soundPlayerProgram, soundAnchor(), LoginShell::quote(*sound));
     }
     return command;
 }

@@ -77,3 +77,12 @@ void SkillUsageService::installHook() const
     if (const auto error = m_settingsService.setSkillUsageHook(true, script))
         kLog.warning(QStringLiteral("Could not register the skill-usage hook: ") + error->message());
 }
+
+void SkillUsageService::uninstallHook() const
+{
+    if (const auto error = m_settingsService.setSkillUsageHook(false, QString())) {
+        kLog.warning(QStringLiteral("Could not remove the skill-usage hook: ") + error->message());
+        return;
+    }
+    QFile::remove(hookScriptPath());
+}

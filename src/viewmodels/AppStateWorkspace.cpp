@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
+#include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
 
 #include <QDir>
@@ -100,20 +101,8 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
 
 void AppState::applyInitialProjectSelection()
 {
-    const QString setting = Settings::shared().value(StoreSettingKeys::initialProjectSelection);
-    if (setting == QLatin1String("home")) {
-        setProjectSelection(ProjectSelection::home());
-        return;
-    }
-    if (setting != QLatin1String("all")) {
-        for (const Project& project : m_projects) {
-            if (project.directoryPath.path(QUrl::FullyDecoded) == setting) {
-                setProjectSelection(ProjectSelection::forProject(project));
-                return;
-            }
-        }
-    }
-    setProjectSelection(ProjectSelection::all());
+    setProjectSelection(StartupProjectChoice::selection(Settings::shared().value(StoreSettingKeys::initialProjectSelection),
+                                                        m_projects));
 }
 
 void AppState::setupFileWatcher()

@@ -13,4 +13,10 @@ TEST(SharedSettingKeysTest, NamesAndDefaultsStayAsStored)
     expectStoredAs(SharedSettingKeys::defaultModel, "defaultModel", QStringLiteral("inherit"));
     expectStoredAs(SharedSettingKeys::autoPreviewWrittenFiles, "autoPreviewWrittenFiles", true);
     expectStoredAs(SharedSettingKeys::maxConcurrentAgents, "maxConcurrentAgents", 0);
+    expectStoredAs(SharedSettingKeys::memoryExtractionProvider, "memoryExtractionProvider", QStringLiteral("claude"));
+    expectStoredAs(SharedSettingKeys::memoryExtractionClaudeModel, "memoryExtractionClaudeModel", QStringLiteral("sonnet"));
+    expectStoredAs(SharedSettingKeys::memoryExtractionCodexModel, "memoryExtractionCodexModel", QStringLiteral("opus"));
+    expectStoredAs(SharedSettingKeys::commitMessageProvider, "commitMessageProvider", QStringLiteral("claude"));
+    expectStoredAs(SharedSettingKeys::commitMessageClaudeModel, "commitMessageClaudeModel", QStringLiteral("haiku"));
+    expectStoredAs(SharedSettingKeys::commitMessageCodexModel, "commitMessageCodexModel", QStringLiteral("haiku"));
 }

@@ -4,9 +4,12 @@
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
+#include "TerminalFontSize.h"
 #include "TerminalPalette.h"
 
 #include <QSignalSpy>
+
+#include <limits>
 
 class AgentProcessManagerTest : public TempHomeTest {};
 
@@ -157,4 +160,35 @@ TEST_F(AgentProcessManagerTest, TerminalsEndedByTheirWindowAreForgotten)
     EXPECT_EQ(manager.terminalViewSessionIds(), QList<QUuid>{kept});
     manager.updateTheme();
     EXPECT_EQ(keptTerminal->colorChanges, 1);
+}
+
+TEST_F(AgentProcessManagerTest, OpenTerminalsFollowTheFontSizeSettingAndNeverGetAnUnusableSize)
+{
+    AgentProcessManager manager;
+    auto* first = new FakeSessionTerminal;
+    auto* second = new FakeSessionTerminal;
+    manager.setTerminalView(QUuid::createUuid(), first);
+    manager.setTerminalView(QUuid::createUuid(), second);
+
+    const struct {
+        double stored;
+        double drawn;
+    } cases[] = {
+        {16.0, 16.0},
+        {13.7, 13.7},
+        {30.0, 30.0},
+        {0.0, TerminalFontSize::defaultPoints},
+        {-4.0, TerminalFontSize::defaultPoints},
+        {std::numeric_limits<double>::quiet_NaN(), TerminalFontSize::defaultPoints},
+        {std::numeric_limits<double>::infinity(), TerminalFontSize::defaultPoints},
+        {1e300, TerminalFontSize::defaultPoints},
+    };
+    std::vector<double> expected;
+    for (const auto& c : cases) {
+        Settings::shared().setValue(SharedSettingKeys::terminalFontSize, c.stored);
+        expected.push_back(c.drawn);
+    }
+    EXPECT_EQ(first->fontSizes, expected);
+    EXPECT_EQ(second->fontSizes, expected);
+    EXPECT_EQ(first->colorChanges, 0) << "a font change leaves the colours alone";
 }

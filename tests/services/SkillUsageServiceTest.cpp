@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 class SkillUsageServiceTest : public TempHomeTest {};
 
 TEST_F(SkillUsageServiceTest, TheScriptAppendsToTheLogAtItsPlainPath)
@@ -56,4 +58,42 @@ TEST_F(SkillUsageServiceTest, InstallingWritesAnExecutableScriptAndRegistersItQu
     QFile file(ClaudeSettingsService::settingsFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("log-skill-usage.sh"), 1);
+}
+
+TEST_F(SkillUsageServiceTest, TheScriptIsWrittenWithMode0755AndUninstallingRemovesOnlyItsOwnHook)
+{
+    writeHomeFile(QStringLiteral(".claude/settings.json"), R"({"model": "opus", "hooks": {"PostToolUse": [
+        {"matcher": "Edit", "hooks": [{"type": "command", "command": "prettier --write"}]}]}})");
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    const SkillUsageService usage(settings);
+    usage.installHook();
+
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(SkillUsageService::hookScriptPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0755u);
+
+    usage.uninstallHook();
+    EXPECT_FALSE(settings.hasSkillUsageHook());
+    EXPECT_FALSE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+    QFile file(ClaudeSettingsService::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    EXPECT_TRUE(kept.contains("prettier --write"));
+    EXPECT_TRUE(kept.contains("\"model\": \"opus\""));
+    usage.uninstallHook();  // nothing left to remove: no failure
+}
+
+TEST_F(SkillUsageServiceTest, ASettingsFileThatCannotBeChangedKeepsTheScriptOfTheStillRegisteredHook)
+{
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    const SkillUsageService usage(settings);
+    usage.installHook();
+    const QString path = ClaudeSettingsService::settingsFilePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n// a comment the tool's parser would choke on\n");
+    file.close();
+
+    usage.uninstallHook();
+    EXPECT_TRUE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
 }

@@ -23,19 +23,6 @@ namespace {
 const QList<SidebarTab> kTabsInOrder {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
                                       SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
 
-QString tabSymbol(SidebarTab tab)
-{
-    switch (tab) {
-    case SidebarTab::Sessions: return QStringLiteral("bubble.left.and.bubble.right");
-    case SidebarTab::Agents: return QStringLiteral("person.2");
-    case SidebarTab::Skills: return QStringLiteral("book.closed");
-    case SidebarTab::Schedules: return QStringLiteral("clock");
-    case SidebarTab::Files: return QStringLiteral("folder");
-    case SidebarTab::Shells: return QStringLiteral("terminal");
-    }
-    return QStringLiteral("bubble.left.and.bubble.right");
-}
-
 // One tab: its symbol over its name, the name shown only while hovered or selected.
 class TabButton : public QWidget {
 public:
@@ -92,7 +79,7 @@ private:
     {
         const QColor color = m_selected ? palette().color(QPalette::WindowText)
                                         : AppColors::color(AppColors::AppSecondary, this);
-        m_symbol->setPixmap(SymbolIcon::tinted(tabSymbol(m_tab), color, 15, devicePixelRatioF()));
+        m_symbol->setPixmap(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(m_tab), color, 15, devicePixelRatioF()));
         QColor labelColor = color;
         // The name keeps its space while hidden, so the strip never changes height.
         if (!m_selected && !m_hovered)
@@ -162,6 +149,19 @@ QString SidebarTabPicker::tabLabel(SidebarTab tab, const L10n& l10n)
     return QString();
 }
 
+QString SidebarTabPicker::tabSymbol(SidebarTab tab)
+{
+    switch (tab) {
+    case SidebarTab::Sessions: return QStringLiteral("bubble.left.and.bubble.right");
+    case SidebarTab::Agents: return QStringLiteral("person.2");
+    case SidebarTab::Skills: return QStringLiteral("book.closed");
+    case SidebarTab::Schedules: return QStringLiteral("clock");
+    case SidebarTab::Files: return QStringLiteral("folder");
+    case SidebarTab::Shells: return QStringLiteral("terminal");
+    }
+    return QStringLiteral("bubble.left.and.bubble.right");
+}
+
 QList<SidebarTab> SidebarTabPicker::displayedTabs() const
 {
     return allOrderedTabs(Settings::shared().value(ViewSettingKeys::sidebarTabOrder)).mid(0, shownTabCount);
@@ -194,7 +194,7 @@ void SidebarTabPicker::rebuild()
                                                AppColors::color(AppColors::AppSecondary, this), 11, 2.0)));
     auto* menu = new QMenu(m_overflowButton);
     for (const SidebarTab tab : overflow) {
-        menu->addAction(QIcon(SymbolIcon::tinted(tabSymbol(tab), palette().color(QPalette::WindowText), 14, 2.0)),
+        menu->addAction(QIcon(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(tab), palette().color(QPalette::WindowText), 14, 2.0)),
                         tabLabel(tab, l10n), &state, [&state, tab] { state.setSidebarTab(tab); });
     }
     if (QMenu* previous = m_overflowButton->menu())

@@ -23,6 +23,8 @@ public:
     // then every tab it leaves out, in the tabs' own order.
     static QList<SidebarTab> allOrderedTabs(const QString& storedOrder);
     static QString tabLabel(SidebarTab tab, const L10n& l10n);
+    // The name of the tab's symbol.
+    static QString tabSymbol(SidebarTab tab);
 
     QList<SidebarTab> displayedTabs() const;
     QList<SidebarTab> overflowTabs() const;

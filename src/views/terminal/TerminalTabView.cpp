@@ -8,6 +8,7 @@
 #include "NoSelectionPlaceholder.h"
 #include "PaneTerminalLayer.h"
 #include "TerminalHostView.h"
+#include "settings/SettingsView.h"
 #include "theme/AppColors.h"
 
 #include <QFrame>
@@ -239,7 +240,7 @@ void TerminalTabView::refresh()
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, placeholder("Agent editor"));
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, placeholder("Skill editor"));
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, placeholder("Schedule editor"));
-    keepLayer(m_settingsLayer, pane.settingsTabOpen, placeholder("Settings"));
+    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
     keepLayer(m_fileEditorLayer, hasOpenFiles, placeholder("File editor"));
 
     const PaneVisibility shown = visibility();

@@ -1,0 +1,21 @@
+#include "MemoryExtractionLog.h"
+
+#include "AppPaths.h"
+#include "AtomicFile.h"
+
+#include <QFileInfo>
+
+QString MemoryExtractionLog::logFilePath()
+{
+    return AppPaths::appSupportDirectory() + QStringLiteral("/logs/memory-extraction.log");
+}
+
+bool MemoryExtractionLog::ensureFileExists(QString* error)
+{
+    const QString path = logFilePath();
+    if (QFileInfo::exists(path))
+        return true;
+    bool existed = false;
+    // A log that a writer creates meanwhile is left as it is.
+    return AtomicFile::createNew(path, QByteArray(), error, &existed) || existed;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The log the memory extraction keeps of its runs, `logs/memory-extraction.log` in the app support
+// folder. The settings open it for reading, also before any extraction has run.
+class MemoryExtractionLog {
+public:
+    static QString logFilePath();
+
+    // Creates the log's folder and an empty log when there is no log yet; an existing log is never
+    // touched. False (with `error` saying why, when given) when it still does not exist.
+    static bool ensureFileExists(QString* error = nullptr);
+};

@@ -1,0 +1,127 @@
+#include "NotificationEventGroup.h"
+
+#include "ClaudeSettingsService.h"
+#include "DesktopNotifier.h"
+#include "Logger.h"
+#include "NotificationSound.h"
+#include "PointingHandCursor.h"
+#include "SettingsGroup.h"
+#include "SettingsRow.h"
+#include "SymbolIcon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const Logger kLog(QStringLiteral("NotificationSettings"));
+}  // namespace
+
+NotificationEventGroup::NotificationEventGroup(const QString& event, const Texts& texts, const L10n& l10n,
+                                               QWidget* parent)
+    : QWidget(parent),
+      m_event(event),
+      m_enabled(new QCheckBox),
+      m_messageField(new QLineEdit),
+      m_soundPicker(new QComboBox),
+      m_preview(new QToolButton)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* group = new SettingsGroup(texts.title, this);
+    column->addWidget(group);
+
+    m_enabled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    group->addWidget(new SettingsRow(l10n.text(QStringLiteral("Enabled"), QStringLiteral("有効")), m_enabled));
+
+    m_messageField->setFixedWidth(200);
+    m_messageField->setPlaceholderText(l10n.text(QStringLiteral("Notification message"), QStringLiteral("通知メッセージ")));
+    m_messageRow = new SettingsRow(l10n.text(QStringLiteral("Message"), QStringLiteral("メッセージ")), m_messageField);
+    group->addWidget(m_messageRow);
+
+    m_soundPicker->setFixedWidth(140);
+    m_soundPicker->addItem(l10n.text(QStringLiteral("None"), QStringLiteral("なし")), QString());
+    for (const QString& name : NotificationSound::names())
+        m_soundPicker->addItem(name, name);
+    m_preview->setAutoRaise(true);
+    m_preview->setIconSize(QSize(13, 13));
+    m_preview->setToolTip(l10n.text(QStringLiteral("Preview sound"), QStringLiteral("サウンドをプレビュー")));
+    PointingHandCursor::apply(m_preview);
+    m_soundRow = new SettingsRow(l10n.text(QStringLiteral("Sound"), QStringLiteral("サウンド")), m_soundPicker);
+    m_soundRow->addWidget(m_preview);
+    group->addWidget(m_soundRow);
+    group->addHelpText(texts.description);
+
+    showPreviewSymbol();
+    load(texts.defaultMessage);
+
+    connect(m_enabled, &QCheckBox::toggled, this, [this] {
+        showRows();
+        store();
+    });
+    // Typing alone stores nothing: Return does, and so does the next switch or sound change.
+    connect(m_messageField, &QLineEdit::textEdited, this, [this](const QString& text) { m_message = text; });
+    connect(m_messageField, &QLineEdit::returnPressed, this, &NotificationEventGroup::store);
+    connect(m_soundPicker, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        const QString chosen = m_soundPicker->itemData(index).toString();
+        if (chosen == m_sound)
+            return;
+        m_sound = chosen;
+        store();
+    });
+    connect(m_preview, &QToolButton::clicked, this, [this] { DesktopNotifier::playSound(m_sound); });
+}
+
+bool NotificationEventGroup::isEnabled() const
+{
+    return m_enabled->isChecked();
+}
+
+void NotificationEventGroup::load(const QString& defaultMessage)
+{
+    const ClaudeSettingsService& service = ClaudeSettingsService::shared();
+    const bool stored = service.hasNotificationHook(m_event);
+    m_message = service.getNotificationMessage(m_event).value_or(defaultMessage);
+    // A stored hook without a sound had its sound set to none.
+    m_sound = service.getNotificationSound(m_event).value_or(stored ? QString() : NotificationSound::defaultName());
+    {
+        const QSignalBlocker quiet(m_enabled);
+        m_enabled->setChecked(stored);
+    }
+    m_messageField->setText(m_message);
+    // A stored sound that is not offered selects no entry; the preview still plays it.
+    m_soundPicker->setCurrentIndex(m_soundPicker->findData(m_sound));
+    showRows();
+}
+
+void NotificationEventGroup::store()
+{
+    const std::optional<QString> sound = m_sound.isEmpty() ? std::nullopt : std::optional<QString>(m_sound);
+    if (const auto error =
+            ClaudeSettingsService::shared().setNotificationHook(m_event, m_enabled->isChecked(), m_message, sound))
+        kLog.warning(error->message());
+}
+
+void NotificationEventGroup::showRows()
+{
+    m_messageRow->setVisible(m_enabled->isChecked());
+    m_soundRow->setVisible(m_enabled->isChecked());
+}
+
+void NotificationEventGroup::showPreviewSymbol()
+{
+    m_preview->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("speaker.wave.2"), palette().color(QPalette::ButtonText),
+                                                13, devicePixelRatioF())));
+}
+
+void NotificationEventGroup::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showPreviewSymbol();
+}

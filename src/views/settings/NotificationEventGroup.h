@@ -1,0 +1,58 @@
+#pragma once
+
+#include "L10n.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class SettingsGroup;
+class SettingsRow;
+
+// The group of one hook event ("Stop" or "Notification") of the Notifications tab: whether the agent
+// tool shows a desktop notification on that event, with which message and which sound. What it shows
+// is read from the tool's settings file when it is built; its store action writes the event's hook
+// there at once: on the switch, on Return in the message field and on a new sound.
+class NotificationEventGroup : public QWidget {
+    Q_OBJECT
+public:
+    struct Texts {
+        QString title;
+        QString description;
+        // The message shown when no hook of the event is stored.
+        QString defaultMessage;
+    };
+
+    NotificationEventGroup(const QString& event, const Texts& texts, const L10n& l10n, QWidget* parent = nullptr);
+
+    QString event() const { return m_event; }
+    bool isEnabled() const;
+    QString message() const { return m_message; }
+    QString sound() const { return m_sound; }
+
+    QCheckBox* enabledSwitch() const { return m_enabled; }
+    QLineEdit* messageField() const { return m_messageField; }
+    QComboBox* soundPicker() const { return m_soundPicker; }
+    QToolButton* previewButton() const { return m_preview; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showPreviewSymbol();
+    void load(const QString& defaultMessage);
+    void store();
+    void showRows();
+
+    QString m_event;
+    QString m_message;
+    QString m_sound;
+    QCheckBox* m_enabled;
+    QLineEdit* m_messageField;
+    QComboBox* m_soundPicker;
+    QToolButton* m_preview;
+    SettingsRow* m_messageRow;
+    SettingsRow* m_soundRow;
+};

@@ -1,0 +1,85 @@
+#include "SegmentedControl.h"
+
+#include "theme/AppColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+SegmentedControl::SegmentedControl(int width, QWidget* parent) : QWidget(parent), m_row(new QHBoxLayout(this))
+{
+    setFixedWidth(width);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+}
+
+void SegmentedControl::setOptions(const QList<Option>& options)
+{
+    m_options = options;
+    qDeleteAll(m_segments);
+    m_segments.clear();
+    for (const Option& option : options) {
+        auto* segment = new QPushButton(option.label, this);
+        segment->setCheckable(true);
+        segment->setFocusPolicy(Qt::TabFocus);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const QString value = option.value;
+        connect(segment, &QPushButton::clicked, this, [this, value] {
+            m_value = value;
+            showValue();
+            emit activated(value);
+        });
+        m_row->addWidget(segment);
+        m_segments.append(segment);
+    }
+    applyStyle();
+    showValue();
+}
+
+void SegmentedControl::applyStyle()
+{
+    // One strip with rounded ends; the segment that is on takes the accent colour.
+    const QPalette& colours = palette();
+    const QString border = AppColors::color(AppColors::AppBorder, this).name(QColor::HexArgb);
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const bool first = i == 0;
+        const bool last = i == m_segments.size() - 1;
+        m_segments[i]->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; %4 padding: 3px 6px;"
+                           " border-top-left-radius: %5; border-bottom-left-radius: %5;"
+                           " border-top-right-radius: %6; border-bottom-right-radius: %6; }"
+                           " QPushButton:checked { background: %7; color: %8; }")
+                .arg(colours.color(QPalette::Button).name(), colours.color(QPalette::ButtonText).name(), border,
+                     first ? QString() : QStringLiteral("border-left: none;"), first ? QStringLiteral("5px") : QStringLiteral("0"),
+                     last ? QStringLiteral("5px") : QStringLiteral("0"), colours.color(QPalette::Highlight).name(),
+                     colours.color(QPalette::HighlightedText).name()));
+    }
+}
+
+void SegmentedControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyStyle();
+}
+
+void SegmentedControl::setValue(const QString& value)
+{
+    m_value = value;
+    showValue();
+}
+
+std::optional<QString> SegmentedControl::value() const
+{
+    for (const Option& option : m_options) {
+        if (option.value == m_value)
+            return m_value;
+    }
+    return std::nullopt;
+}
+
+void SegmentedControl::showValue()
+{
+    for (int i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setChecked(m_options[i].value == m_value);
+}

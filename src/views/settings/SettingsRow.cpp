@@ -1,0 +1,42 @@
+#include "SettingsRow.h"
+
+#include "SecondaryTextLabel.h"
+#include "SettingsMetrics.h"
+#include "UiFont.h"
+
+#include <QHBoxLayout>
+
+SettingsRow::SettingsRow(const QString& label, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_label(label), m_labelWidget(new SecondaryTextLabel(QString(), this))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(SettingsMetrics::rowSpacing);
+    m_labelWidget->setFont(UiFont::system(SettingsMetrics::bodyFontSize));
+    m_labelWidget->setFixedWidth(SettingsMetrics::rowLabelWidth);
+    m_labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_row->addWidget(m_labelWidget);
+    m_row->addStretch(1);
+    if (content)
+        addWidget(content);
+    showLabel();
+}
+
+void SettingsRow::addWidget(QWidget* widget)
+{
+    // Before the closing stretch, so the controls stay at their natural size on the left.
+    m_row->insertWidget(m_row->count() - 1, widget);
+}
+
+void SettingsRow::setLabel(const QString& label)
+{
+    m_label = label;
+    showLabel();
+}
+
+void SettingsRow::showLabel()
+{
+    const QString shown = m_labelWidget->fontMetrics().elidedText(m_label, Qt::ElideRight, SettingsMetrics::rowLabelWidth);
+    m_labelWidget->setText(shown);
+}

@@ -1,0 +1,83 @@
+#include "SettingsTabButton.h"
+
+#include "PointingHandCursor.h"
+#include "SettingsMetrics.h"
+#include "SymbolIcon.h"
+#include "TextColor.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+SettingsTabButton::SettingsTabButton(SettingsTab tab, QWidget* parent)
+    : QWidget(parent), m_tab(tab), m_symbol(new QLabel(this)), m_label(new QLabel(this))
+{
+    PointingHandCursor::apply(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(8);
+    m_symbol->setFixedWidth(20);
+    m_symbol->setAlignment(Qt::AlignCenter);
+    m_label->setFont(UiFont::system(SettingsMetrics::bodyFontSize));
+    row->addWidget(m_symbol);
+    row->addWidget(m_label, 1);
+    applyColours();
+}
+
+void SettingsTabButton::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    applyColours();
+    update();
+}
+
+void SettingsTabButton::setLabel(const QString& label)
+{
+    m_label->setText(label);
+}
+
+QString SettingsTabButton::label() const
+{
+    return m_label->text();
+}
+
+void SettingsTabButton::applyColours()
+{
+    const QColor accent = palette().color(QPalette::Highlight);
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    m_symbol->setPixmap(SymbolIcon::tinted(symbolName(m_tab), m_selected ? accent : secondary, 15, devicePixelRatioF()));
+    TextColor::apply(m_label, m_selected ? palette().color(QPalette::WindowText) : secondary);
+}
+
+void SettingsTabButton::paintEvent(QPaintEvent*)
+{
+    if (!m_selected)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor accent = palette().color(QPalette::Highlight);
+    accent.setAlphaF(0.12);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(path, accent);
+}
+
+void SettingsTabButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+        emit clicked();
+}
+
+void SettingsTabButton::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "L10n.h"
+#include "SettingsTab.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class QScrollArea;
+class QVBoxLayout;
+class SettingsTabButton;
+
+// The settings page a pane shows in its centre: a column of tabs on the left and, on the right, the
+// section of the selected tab. The page stores nothing itself: every control of a section writes its
+// setting the moment it changes. A new page starts on General; the page keeps its tab while the pane
+// shows another tab and is built anew when the pane's settings tab is opened again.
+class SettingsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsView(AppState& appState, QWidget* parent = nullptr);
+
+    SettingsTab selectedTab() const { return m_selectedTab; }
+    // Shows the tab's section, built afresh; choosing the selected tab changes nothing.
+    void selectTab(SettingsTab tab);
+    QWidget* currentSection() const { return m_section; }
+    QList<SettingsTabButton*> tabButtons() const { return m_tabButtons; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* makeSection(SettingsTab tab);
+    void showSection();
+    // Builds the section again once the current event is handled: a language change may arrive from
+    // one of the section's own controls, which must not be deleted while it is still at work.
+    void rebuildSoon();
+    void showTabLabels();
+
+    AppState& m_appState;
+    SettingsTab m_selectedTab = SettingsTab::General;
+    L10n m_sectionLanguage;
+    QList<SettingsTabButton*> m_tabButtons;
+    QScrollArea* m_contentScroll;
+    QVBoxLayout* m_sectionSlot;
+    QPointer<QWidget> m_section;
+    bool m_rebuildPosted = false;
+};

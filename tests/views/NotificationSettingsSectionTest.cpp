@@ -1,0 +1,177 @@
+#include "ClaudeSettingsService.h"
+#include "NotificationSound.h"
+#include "TempHomeTest.h"
+#include "settings/NotificationEventGroup.h"
+#include "settings/NotificationSettingsSection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const L10n kEnglish {AppLanguage::En};
+const L10n kJapanese {AppLanguage::Ja};
+
+void chooseSound(NotificationEventGroup* group, const QString& value)
+{
+    QComboBox* picker = group->soundPicker();
+    const int index = picker->findData(value);
+    ASSERT_GE(index, 0) << value.toStdString();
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+}
+
+void pressReturn(QLineEdit* field)
+{
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void retype(QLineEdit* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+}  // namespace
+
+class NotificationSettingsSectionTest : public TempHomeTest {
+protected:
+    const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
+
+    QByteArray settingsBytes() const
+    {
+        QFile file(ClaudeSettingsService::settingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(NotificationSettingsSectionTest, WithoutHooksBothEventsAreOffAndSwitchingOnStoresTheDefaults)
+{
+    makeHomeFolder(QStringLiteral(".claude"));
+    NotificationSettingsSection section(kJapanese);
+    NotificationEventGroup* stop = section.stopGroup();
+    NotificationEventGroup* attention = section.attentionGroup();
+    for (NotificationEventGroup* group : {stop, attention}) {
+        EXPECT_FALSE(group->enabledSwitch()->isChecked());
+        EXPECT_FALSE(group->messageField()->isVisibleTo(group));
+        EXPECT_FALSE(group->soundPicker()->isVisibleTo(group));
+        EXPECT_EQ(group->sound(), NotificationSound::defaultName());
+    }
+    EXPECT_EQ(stop->message(), QStringLiteral("完了"));
+    EXPECT_EQ(attention->message(), QStringLiteral("確認が必要です"));
+    EXPECT_EQ(stop->soundPicker()->itemText(0), QStringLiteral("なし"));
+    EXPECT_EQ(stop->soundPicker()->count(), 1 + NotificationSound::names().size());
+
+    stop->enabledSwitch()->click();
+    EXPECT_TRUE(stop->messageField()->isVisibleTo(stop));
+    EXPECT_TRUE(hooks.hasNotificationHook(QStringLiteral("Stop")));
+    EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("完了"));
+    EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), NotificationSound::defaultName());
+    EXPECT_FALSE(hooks.hasNotificationHook(QStringLiteral("Notification"))) << "the events are independent";
+}
+
+TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettingsFile)
+{
+    writeHomeFile(QStringLiteral(".claude/settings.json"), R"({"theme": "dark", "hooks": {"Stop": [
+        {"hooks": [{"type": "command", "command": "say done"}]}]}})");
+    const QString message = QStringLiteral("it's \"done\" \\ $HOME");
+    {
+        NotificationSettingsSection section(kEnglish);
+        NotificationEventGroup* stop = section.stopGroup();
+        EXPECT_EQ(stop->message(), QStringLiteral("completed"));
+        stop->enabledSwitch()->click();
+        // Typing alone stores nothing; the next sound change stores the typed message with it.
+        retype(stop->messageField(), message);
+        EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("completed"));
+        chooseSound(stop, QStringLiteral("bell"));
+        EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), message);
+        EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), QStringLiteral("bell"));
+
+        NotificationEventGroup* attention = section.attentionGroup();
+        attention->enabledSwitch()->click();
+        chooseSound(attention, QString());
+        retype(attention->messageField(), QString());
+        pressReturn(attention->messageField());
+    }
+    NotificationSettingsSection reopened(kEnglish);
+    EXPECT_TRUE(reopened.stopGroup()->enabledSwitch()->isChecked());
+    EXPECT_EQ(reopened.stopGroup()->messageField()->text(), message);
+    EXPECT_EQ(reopened.stopGroup()->soundPicker()->currentText(), QStringLiteral("bell"));
+    // A stored hook without a sound reads as None, and an empty message stays empty.
+    EXPECT_EQ(reopened.attentionGroup()->soundPicker()->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(reopened.attentionGroup()->messageField()->text(), QString());
+    EXPECT_EQ(reopened.attentionGroup()->messageField()->placeholderText(), QStringLiteral("Notification message"));
+
+    // Off and on again within one visit stores what the view shows, not the defaults.
+    reopened.stopGroup()->enabledSwitch()->click();
+    EXPECT_FALSE(hooks.hasNotificationHook(QStringLiteral("Stop")));
+    EXPECT_FALSE(settingsBytes().contains("notify-send 'Claude Code' 'it"));
+    reopened.stopGroup()->enabledSwitch()->click();
+    EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), message);
+    EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), QStringLiteral("bell"));
+    EXPECT_TRUE(settingsBytes().contains("say done"));
+    EXPECT_TRUE(settingsBytes().contains("\"theme\": \"dark\""));
+}
+
+TEST_F(NotificationSettingsSectionTest, AStoredSoundThatIsNotOfferedSelectsNothingButStillPreviews)
+{
+    ASSERT_FALSE(hooks.setNotificationHook(QStringLiteral("Notification"), true, QStringLiteral("Look"),
+                                           QStringLiteral("Submarine")));
+    const QString calls = home() + QStringLiteral("/calls");
+    setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
+    NotificationSettingsSection section(kEnglish);
+    NotificationEventGroup* attention = section.attentionGroup();
+    EXPECT_EQ(attention->soundPicker()->currentIndex(), -1);
+    EXPECT_EQ(attention->sound(), QStringLiteral("Submarine"));
+    attention->previewButton()->click();
+    auto* player = QCoreApplication::instance()->findChild<QProcess*>();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->waitForFinished());
+    QFile recorded(calls);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recorded.readAll(), QByteArray("canberra-gtk-play\0-i\0Submarine\0", 31));
+    EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Notification")), QStringLiteral("Look")) << "nothing stored";
+    delete player;
+
+    chooseSound(attention, QString());
+    attention->previewButton()->click();
+    EXPECT_FALSE(QCoreApplication::instance()->findChild<QProcess*>()) << "None plays nothing";
+}
+
+TEST_F(NotificationSettingsSectionTest, TheTestNotificationRunsNotifySendWhateverTheGroupsHold)
+{
+    const QString calls = home() + QStringLiteral("/calls");
+    setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
+    NotificationSettingsSection section(kJapanese);
+    section.testButton()->click();
+    const QList<QProcess*> started = QCoreApplication::instance()->findChildren<QProcess*>();
+    ASSERT_EQ(started.size(), 2);
+    for (QProcess* process : started) {
+        ASSERT_TRUE(process->waitForFinished());
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    qDeleteAll(started);
+    QFile recorded(calls);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    QStringList arguments;
+    for (const QByteArray& part : recorded.readAll().split('\0'))
+        arguments << QString::fromUtf8(part);
+    arguments.removeLast();
+    // Both programs ran; the order in which they wrote is theirs.
+    EXPECT_TRUE(arguments.join(QLatin1Char('|')).contains(QStringLiteral("notify-send|Claude Code|テスト通知")))
+        << arguments.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(arguments.join(QLatin1Char('|')).contains(QStringLiteral("canberra-gtk-play|-i|complete")));
+    EXPECT_FALSE(QFile::exists(ClaudeSettingsService::settingsFilePath())) << "the settings file is not touched";
+}

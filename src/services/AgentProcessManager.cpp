@@ -223,9 +223,9 @@ void AgentProcessManager::updateTheme()
 void AgentProcessManager::updateFontSize()
 {
     const double points = TerminalFontSize::usable(Settings::shared().value(SharedSettingKeys::terminalFontSize));
-    for (const TerminalEntry& entry : qAsConst(m_terminalViews)) {
-        if (entry.lifetime)
-            entry.terminal->setFontSize(points);
+    for (const ManagedSession& session : qAsConst(m_sessions)) {
+        if (SessionTerminal* terminal = session.liveTerminal())
+            terminal->setFontSize(points);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "AppearanceSettings.h"
+#include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalPalette.h"
 
@@ -33,8 +33,8 @@ TEST_F(TerminalPaletteTest, TheCurrentPaletteFollowsTheClaudeThemeAtEveryCall)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.appearance) + "/" + testCase.scheme);
-        Settings::shared().setValue(AppearanceSettings::appearanceMode, QString::fromLatin1(testCase.appearance));
-        Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QString::fromLatin1(testCase.scheme));
+        Settings::shared().setValue(SharedSettingKeys::appearanceMode, QString::fromLatin1(testCase.appearance));
+        Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QString::fromLatin1(testCase.scheme));
         EXPECT_EQ(&TerminalPalette::current(), testCase.claude ? &TerminalPalette::claude() : &TerminalPalette::standard());
     }
 }

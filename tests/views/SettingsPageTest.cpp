@@ -1,9 +1,7 @@
-#include "SharedSettingKeys.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
+#include "ClaudePathDetector.h"
+#include "CLIPathResolver.h"
 #include "L10nEnvironment.h"
-#include "StartupProjectChoice.h"
-#include "StoreSettingKeys.h"
 #include "settings/ClaudeCLISection.h"
 #include "settings/ClaudePathBinding.h"
 #include "settings/ClaudePathStatusLabel.h"
@@ -16,12 +14,14 @@
 #include "settings/SettingsView.h"
 #include "settings/SidebarTabOrderRow.h"
 #include "settings/SidebarTabsSection.h"
+#include "SharedSettingKeys.h"
 #include "sidebar/SidebarTabPicker.h"
+#include "ViewSettingKeys.h"
+#include "StartupProjectChoice.h"
+#include "StoreSettingKeys.h"
 #include "terminal/TerminalTabView.h"
-#include "theme/ThemedBackground.h"
-#include "CLIPathResolver.h"
-#include "ClaudePathDetector.h"
 #include "TerminalFontSize.h"
+#include "theme/ThemedBackground.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,7 +60,7 @@ void choose(QComboBox* picker, int index)
 
 QString storedOrder()
 {
-    return Settings::shared().value(SidebarTabPicker::tabOrderKey);
+    return Settings::shared().value(ViewSettingKeys::sidebarTabOrder);
 }
 
 }  // namespace
@@ -186,10 +186,10 @@ TEST_F(SettingsPageTest, ThePageIsPaintedInTheClaudeColourWhileTheClaudeThemeIsO
     page.resize(900, 600);
     // Below the tabs, right of the content column: both are the page's own colour.
     const auto colourAt = [&page](int x) { return page.grab().toImage().pixel(x, page.height() - 5); };
-    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("claude"));
+    Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("claude"));
     EXPECT_EQ(colourAt(5), QColor::fromRgbF(0.961, 0.937, 0.902).rgb());
     EXPECT_EQ(colourAt(890), QColor::fromRgbF(0.961, 0.937, 0.902).rgb());
-    Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QStringLiteral("default"));
+    Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("default"));
     EXPECT_EQ(colourAt(5), ThemedBackground::surface(page.palette()).rgb());
 }
 
@@ -200,7 +200,7 @@ TEST_F(SettingsPageTest, LanguageAndAppearancePickersStoreTheirValuesAndFollowCh
     EXPECT_EQ(entries(section.languagePicker()), (QStringList{"日本語", "English"}));
     EXPECT_EQ(section.languagePicker()->currentText(), QStringLiteral("English"));
     choose(section.languagePicker(), 0);
-    EXPECT_EQ(Settings::shared().value(AppearanceSettings::appLanguage), QStringLiteral("ja"));
+    EXPECT_EQ(Settings::shared().value(SharedSettingKeys::appLanguage), QStringLiteral("ja"));
 
     QStringList segments;
     for (QPushButton* segment : section.appearancePicker()->segments())
@@ -208,9 +208,9 @@ TEST_F(SettingsPageTest, LanguageAndAppearancePickersStoreTheirValuesAndFollowCh
     EXPECT_EQ(segments, (QStringList{"ダーク", "ライト", "Claude", "システム"}));
     EXPECT_EQ(section.appearancePicker()->value(), QStringLiteral("dark"));
     section.appearancePicker()->segments()[1]->click();
-    EXPECT_EQ(Settings::shared().value(AppearanceSettings::appearanceMode), QStringLiteral("light"));
+    EXPECT_EQ(Settings::shared().value(SharedSettingKeys::appearanceMode), QStringLiteral("light"));
 
-    Settings::shared().setValue(AppearanceSettings::appearanceMode, QStringLiteral("midnight"));
+    Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("midnight"));
     EXPECT_FALSE(section.appearancePicker()->value());
     for (QPushButton* segment : section.appearancePicker()->segments())
         EXPECT_FALSE(segment->isChecked());
@@ -306,9 +306,9 @@ TEST_F(SettingsPageTest, SidebarTabListReadsTheStoredOrderAndNumbersTheFourTheSi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.value_or(QStringLiteral("(absent)")).toStdString());
         if (c.stored)
-            Settings::shared().setValue(SidebarTabPicker::tabOrderKey, *c.stored);
+            Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, *c.stored);
         else
-            Settings::shared().remove(QLatin1String(SidebarTabPicker::tabOrderKey.name));
+            Settings::shared().remove(QLatin1String(ViewSettingKeys::sidebarTabOrder.name));
         SidebarTabsSection section(kEnglish);
         EXPECT_EQ(SidebarTabsSection::storedOrder(section.orderedTabs()), c.shown);
         QStringList numbers;
@@ -320,7 +320,7 @@ TEST_F(SettingsPageTest, SidebarTabListReadsTheStoredOrderAndNumbersTheFourTheSi
 
 TEST_F(SettingsPageTest, DraggingStoresEveryStepAtOnceAndTheSidebarStripFollows)
 {
-    Settings::shared().setValue(SidebarTabPicker::tabOrderKey, QStringLiteral("Files,Sessions"));
+    Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, QStringLiteral("Files,Sessions"));
     AppState& state = startStore();
     SidebarTabPicker strip(state);
     SidebarTabsSection section(kEnglish);
@@ -331,9 +331,9 @@ TEST_F(SettingsPageTest, DraggingStoresEveryStepAtOnceAndTheSidebarStripFollows)
     section.dragEntered(SidebarTab::Files);
     EXPECT_EQ(storedOrder(), QStringLiteral("Sessions,Files,Agents,Skills,Schedules,Shells")) << "all six are stored";
 
-    Settings::shared().remove(QLatin1String(SidebarTabPicker::tabOrderKey.name));
+    Settings::shared().remove(QLatin1String(ViewSettingKeys::sidebarTabOrder.name));
     section.dragEntered(SidebarTab::Files);  // still the same row: nothing more happens
-    EXPECT_FALSE(Settings::shared().contains(QLatin1String(SidebarTabPicker::tabOrderKey.name)));
+    EXPECT_FALSE(Settings::shared().contains(QLatin1String(ViewSettingKeys::sidebarTabOrder.name)));
     section.dragEntered(SidebarTab::Agents);  // its lower neighbour: the order stays
     EXPECT_EQ(storedOrder(), QStringLiteral("Sessions,Agents,Skills,Schedules,Files,Shells"));
     section.dragEntered(SidebarTab::Files);

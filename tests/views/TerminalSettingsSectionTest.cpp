@@ -1,11 +1,10 @@
-#include "SharedSettingKeys.h"
 #include "AppStateFixture.h"
-#include "AppearanceSettings.h"
-#include "TerminalColorScheme.h"
-#include "TerminalFontSize.h"
 #include "settings/ColorSchemeSwatch.h"
 #include "settings/SegmentedControl.h"
 #include "settings/TerminalSettingsSection.h"
+#include "SharedSettingKeys.h"
+#include "TerminalColorScheme.h"
+#include "TerminalFontSize.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +99,7 @@ TEST_F(TerminalSettingsSectionTest, SchemeAndCursorPickersShowNoChoiceForAnUnkno
     };
     for (const auto& c : schemes) {
         SCOPED_TRACE(c.stored);
-        Settings::shared().setValue(AppearanceSettings::terminalColorScheme, QString::fromLatin1(c.stored));
+        Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, QString::fromLatin1(c.stored));
         EXPECT_EQ(section.schemePicker()->currentIndex(), c.index);
         EXPECT_EQ(section.swatch()->isVisibleTo(&section), c.swatch.has_value());
         if (c.swatch) {
@@ -109,7 +108,7 @@ TEST_F(TerminalSettingsSectionTest, SchemeAndCursorPickersShowNoChoiceForAnUnkno
     }
     section.schemePicker()->setCurrentIndex(3);
     emit section.schemePicker()->activated(3);
-    EXPECT_EQ(Settings::shared().value(AppearanceSettings::terminalColorScheme), QStringLiteral("solarized-light"));
+    EXPECT_EQ(Settings::shared().value(SharedSettingKeys::terminalColorScheme), QStringLiteral("solarized-light"));
     EXPECT_TRUE(section.swatch()->isVisibleTo(&section));
 
     Settings::shared().setValue(SharedSettingKeys::terminalCursorStyle, QStringLiteral("beam"));
@@ -123,12 +122,12 @@ TEST_F(TerminalSettingsSectionTest, EditorSwitchesGoThroughTheStoreAndFollowIt)
     AppState& state = startStore();
     TerminalSettingsSection section(state, kEnglish);
     section.lineNumbersSwitch()->click();
-    EXPECT_FALSE(state.editorShowLineNumbers());
+    EXPECT_FALSE(state.editorPreferences().showLineNumbers());
     section.wordWrapSwitch()->click();
-    EXPECT_TRUE(state.editorWordWrap());
-    state.setEditorWordWrap(false);
+    EXPECT_TRUE(state.editorPreferences().wordWrap());
+    state.editorPreferences().setWordWrap(false);
     EXPECT_FALSE(section.wordWrapSwitch()->isChecked());
-    state.setEditorShowLineNumbers(true);
+    state.editorPreferences().setShowLineNumbers(true);
     EXPECT_TRUE(section.lineNumbersSwitch()->isChecked());
 
     section.previewSwitch()->click();

@@ -1,12 +1,12 @@
 #include "GeneralSettingsSection.h"
 
-#include "AppState.h"
 #include "AppearanceMode.h"
-#include "AppearanceSettings.h"
+#include "AppState.h"
 #include "ClaudeCLISection.h"
 #include "SegmentedControl.h"
 #include "SettingsGroup.h"
 #include "SettingsRow.h"
+#include "SharedSettingKeys.h"
 #include "SidebarTabsSection.h"
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
@@ -48,7 +48,7 @@ GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l
     m_languagePicker->addItem(QStringLiteral("日本語"), toRaw(AppLanguage::Ja));
     m_languagePicker->addItem(QStringLiteral("English"), toRaw(AppLanguage::En));
     connect(m_languagePicker, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        Settings::shared().setValue(AppearanceSettings::appLanguage, m_languagePicker->itemData(index).toString());
+        Settings::shared().setValue(SharedSettingKeys::appLanguage, m_languagePicker->itemData(index).toString());
     });
     addGroup(l10n.text(QStringLiteral("Language"), QStringLiteral("言語")))
         ->addWidget(new SettingsRow(l10n.text(QStringLiteral("Language"), QStringLiteral("言語")), m_languagePicker));
@@ -59,7 +59,7 @@ GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l
         modes.append({displayName(mode, l10n.lang), toRaw(mode)});
     m_appearancePicker->setOptions(modes);
     connect(m_appearancePicker, &SegmentedControl::activated, this,
-            [](const QString& value) { Settings::shared().setValue(AppearanceSettings::appearanceMode, value); });
+            [](const QString& value) { Settings::shared().setValue(SharedSettingKeys::appearanceMode, value); });
     addGroup(l10n.text(QStringLiteral("Appearance"), QStringLiteral("外観")))
         ->addWidget(new SettingsRow(l10n.text(QStringLiteral("Theme"), QStringLiteral("テーマ")), m_appearancePicker));
 
@@ -77,8 +77,8 @@ GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l
     addWidget(new ClaudeCLISection(l10n));
 
     Settings& settings = Settings::shared();
-    settings.observe(QLatin1String(AppearanceSettings::appLanguage.name), this, [this] { showLanguage(); });
-    settings.observe(QLatin1String(AppearanceSettings::appearanceMode.name), this, [this] { showAppearance(); });
+    settings.observe(QLatin1String(SharedSettingKeys::appLanguage.name), this, [this] { showLanguage(); });
+    settings.observe(QLatin1String(SharedSettingKeys::appearanceMode.name), this, [this] { showAppearance(); });
     settings.observe(QLatin1String(StoreSettingKeys::initialProjectSelection.name), this, [this] { fillStartupPicker(); });
     connect(&appState, &AppState::projectsChanged, this, &GeneralSettingsSection::fillStartupPicker);
     showLanguage();
@@ -88,12 +88,12 @@ GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l
 
 void GeneralSettingsSection::showLanguage()
 {
-    showValue(m_languagePicker, Settings::shared().value(AppearanceSettings::appLanguage));
+    showValue(m_languagePicker, Settings::shared().value(SharedSettingKeys::appLanguage));
 }
 
 void GeneralSettingsSection::showAppearance()
 {
-    m_appearancePicker->setValue(Settings::shared().value(AppearanceSettings::appearanceMode));
+    m_appearancePicker->setValue(Settings::shared().value(SharedSettingKeys::appearanceMode));
 }
 
 void GeneralSettingsSection::fillStartupPicker()

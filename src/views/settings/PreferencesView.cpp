@@ -1,11 +1,11 @@
 #include "PreferencesView.h"
 
 #include "AppearanceMode.h"
-#include "AppearanceSettings.h"
 #include "ClaudePathBinding.h"
 #include "ClaudePathStatusLabel.h"
 #include "FontSizeBinding.h"
 #include "SegmentedControl.h"
+#include "SharedSettingKeys.h"
 #include "SymbolIcon.h"
 
 #include <QEvent>
@@ -34,7 +34,7 @@ PreferencesView::PreferencesView(QWidget* parent) : QWidget(parent), m_tabs(new 
     m_tabs->addTab(makeTerminalTab(), QStringLiteral("Terminal"));
     showTabSymbols();
 
-    Settings::shared().observe(QLatin1String(AppearanceSettings::appearanceMode.name), this, [this] { showTheme(); });
+    Settings::shared().observe(QLatin1String(SharedSettingKeys::appearanceMode.name), this, [this] { showTheme(); });
     showTheme();
 }
 
@@ -52,7 +52,7 @@ QWidget* PreferencesView::makeGeneralTab()
         modes.append({displayName(mode, AppLanguage::En), toRaw(mode)});
     m_themePicker->setOptions(modes);
     connect(m_themePicker, &SegmentedControl::activated, this,
-            [](const QString& value) { Settings::shared().setValue(AppearanceSettings::appearanceMode, value); });
+            [](const QString& value) { Settings::shared().setValue(SharedSettingKeys::appearanceMode, value); });
     themeRow->addWidget(m_themePicker);
     themeRow->addStretch(1);
     column->addWidget(appearance);
@@ -99,7 +99,7 @@ QWidget* PreferencesView::makeTerminalTab()
 
 void PreferencesView::showTheme()
 {
-    m_themePicker->setValue(Settings::shared().value(AppearanceSettings::appearanceMode));
+    m_themePicker->setValue(Settings::shared().value(SharedSettingKeys::appearanceMode));
 }
 
 void PreferencesView::showTabSymbols()

@@ -4,6 +4,7 @@
 #include "SettingsGroup.h"
 #include "SidebarTabOrderRow.h"
 #include "sidebar/SidebarTabPicker.h"
+#include "ViewSettingKeys.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -40,7 +41,7 @@ SidebarTabsSection::SidebarTabsSection(const L10n& l10n, QWidget* parent) : QWid
     group->addHelpText(l10n.text(QStringLiteral("Drag to reorder. The top 4 are shown in the sidebar."),
                                  QStringLiteral("ドラッグで並べ替え。上位4つがサイドバーに表示されます。")));
 
-    Settings::shared().observe(QLatin1String(SidebarTabPicker::tabOrderKey.name), this, [this] { showOrder(); });
+    Settings::shared().observe(QLatin1String(ViewSettingKeys::sidebarTabOrder.name), this, [this] { showOrder(); });
     showOrder();
 }
 
@@ -65,7 +66,7 @@ QString SidebarTabsSection::storedOrder(const QList<SidebarTab>& order)
 
 QList<SidebarTab> SidebarTabsSection::orderedTabs() const
 {
-    return SidebarTabPicker::allOrderedTabs(Settings::shared().value(SidebarTabPicker::tabOrderKey));
+    return SidebarTabPicker::allOrderedTabs(Settings::shared().value(ViewSettingKeys::sidebarTabOrder));
 }
 
 void SidebarTabsSection::moveTab(SidebarTab from, SidebarTab to)
@@ -73,7 +74,7 @@ void SidebarTabsSection::moveTab(SidebarTab from, SidebarTab to)
     const QList<SidebarTab> order = orderedTabs();
     if (!order.contains(from) || from == to)
         return;
-    Settings::shared().setValue(SidebarTabPicker::tabOrderKey, storedOrder(movedOrder(order, from, to)));
+    Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, storedOrder(movedOrder(order, from, to)));
 }
 
 void SidebarTabsSection::beginDrag(SidebarTab tab)

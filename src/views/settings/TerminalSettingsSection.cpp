@@ -1,8 +1,7 @@
 #include "TerminalSettingsSection.h"
 
-#include "SharedSettingKeys.h"
 #include "AppState.h"
-#include "AppearanceSettings.h"
+#include "EditorPreferences.h"
 #include "ColorSchemeSwatch.h"
 #include "FontSizeBinding.h"
 #include "SecondaryTextLabel.h"
@@ -10,6 +9,7 @@
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"
+#include "SharedSettingKeys.h"
 #include "TerminalColorScheme.h"
 #include "TerminalCursorStyleSetting.h"
 #include "TerminalFontSize.h"
@@ -45,10 +45,10 @@ TerminalSettingsSection::TerminalSettingsSection(AppState& appState, const L10n&
 
     SettingsGroup* editor = addGroup(l10n.text(QStringLiteral("Editor"), QStringLiteral("エディタ")));
     m_lineNumbers = makeSwitch();
-    connect(m_lineNumbers, &QCheckBox::toggled, &appState, &AppState::setEditorShowLineNumbers);
+    connect(m_lineNumbers, &QCheckBox::toggled, &appState.editorPreferences(), &EditorPreferences::setShowLineNumbers);
     editor->addWidget(new SettingsRow(l10n.text(QStringLiteral("Line Numbers"), QStringLiteral("行番号")), m_lineNumbers));
     m_wordWrap = makeSwitch();
-    connect(m_wordWrap, &QCheckBox::toggled, &appState, &AppState::setEditorWordWrap);
+    connect(m_wordWrap, &QCheckBox::toggled, &appState.editorPreferences(), &EditorPreferences::setWordWrap);
     editor->addWidget(new SettingsRow(l10n.text(QStringLiteral("Word Wrap"), QStringLiteral("行の折り返し")), m_wordWrap));
     m_preview = makeSwitch();
     connect(m_preview, &QCheckBox::toggled, this,
@@ -89,7 +89,7 @@ TerminalSettingsSection::TerminalSettingsSection(AppState& appState, const L10n&
     for (const TerminalColorScheme scheme : allCases<TerminalColorScheme>())
         m_schemePicker->addItem(schemeLabel(toRaw(scheme)), toRaw(scheme));
     connect(m_schemePicker, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        Settings::shared().setValue(AppearanceSettings::terminalColorScheme, m_schemePicker->itemData(index).toString());
+        Settings::shared().setValue(SharedSettingKeys::terminalColorScheme, m_schemePicker->itemData(index).toString());
     });
     SettingsGroup* schemes = addGroup(l10n.text(QStringLiteral("Color Scheme"), QStringLiteral("カラースキーム")));
     schemes->addWidget(new SettingsRow(l10n.text(QStringLiteral("Scheme"), QStringLiteral("スキーム")), m_schemePicker));
@@ -104,9 +104,10 @@ TerminalSettingsSection::TerminalSettingsSection(AppState& appState, const L10n&
     Settings& settings = Settings::shared();
     settings.observe(QLatin1String(SharedSettingKeys::autoPreviewWrittenFiles.name), this, [this] { showPreview(); });
     settings.observe(QLatin1String(SharedSettingKeys::terminalCursorStyle.name), this, [this] { showCursorStyle(); });
-    settings.observe(QLatin1String(AppearanceSettings::terminalColorScheme.name), this, [this] { showScheme(); });
-    connect(&appState, &AppState::editorShowLineNumbersChanged, this, &TerminalSettingsSection::showEditorSwitches);
-    connect(&appState, &AppState::editorWordWrapChanged, this, &TerminalSettingsSection::showEditorSwitches);
+    settings.observe(QLatin1String(SharedSettingKeys::terminalColorScheme.name), this, [this] { showScheme(); });
+    const EditorPreferences* preferences = &appState.editorPreferences();
+    connect(preferences, &EditorPreferences::showLineNumbersChanged, this, &TerminalSettingsSection::showEditorSwitches);
+    connect(preferences, &EditorPreferences::wordWrapChanged, this, &TerminalSettingsSection::showEditorSwitches);
     showEditorSwitches();
     showPreview();
     showCursorStyle();
@@ -129,8 +130,8 @@ QString TerminalSettingsSection::schemeLabel(const QString& storedScheme)
 
 void TerminalSettingsSection::showEditorSwitches()
 {
-    setChecked(m_lineNumbers, m_appState.editorShowLineNumbers());
-    setChecked(m_wordWrap, m_appState.editorWordWrap());
+    setChecked(m_lineNumbers, m_appState.editorPreferences().showLineNumbers());
+    setChecked(m_wordWrap, m_appState.editorPreferences().wordWrap());
 }
 
 void TerminalSettingsSection::showPreview()
@@ -145,7 +146,7 @@ void TerminalSettingsSection::showCursorStyle()
 
 void TerminalSettingsSection::showScheme()
 {
-    const QString stored = Settings::shared().value(AppearanceSettings::terminalColorScheme);
+    const QString stored = Settings::shared().value(SharedSettingKeys::terminalColorScheme);
     const std::optional<TerminalColorScheme> scheme = fromRaw<TerminalColorScheme>(stored);
     m_schemePicker->setCurrentIndex(scheme ? m_schemePicker->findData(stored) : -1);
     m_swatchLine->setVisible(scheme.has_value());

@@ -11,6 +11,7 @@
 
 // The app's one time source and the only way its code waits: every delay, debounce and repeating check
 // goes through the clock it was given, so that tests move time on at will instead of waiting for it.
+// The app makes one SystemRuntimeClock at start and hands it down.
 class RuntimeClock {
 public:
     // A moment on the monotonic clock; only the distance between two of them means anything.
@@ -30,7 +31,4 @@ public:
     // A stopped timer that runs `action` on the calling thread each time it times out; the caller owns
     // it and uses it on that thread only.
     virtual std::unique_ptr<RuntimeTimer> makeTimer(RuntimeTimer::Mode mode, std::function<void()> action) = 0;
-
-    // The system's clocks with Qt's timers.
-    static RuntimeClock& system();
 };

@@ -44,9 +44,3 @@ std::unique_ptr<RuntimeTimer> SystemRuntimeClock::makeTimer(RuntimeTimer::Mode m
 {
     return std::make_unique<QtRuntimeTimer>(mode, std::move(action));
 }
-
-RuntimeClock& RuntimeClock::system()
-{
-    static SystemRuntimeClock clock;
-    return clock;
-}

@@ -68,11 +68,6 @@ TerminalPalette paletteOf(const std::array<quint32, 16>& colors)
 
 }  // namespace
 
-AgentProcessManager::AgentProcessManager(QObject* parent)
-    : AgentProcessManager(RuntimeClock::system(), SessionDiagnosticsLog::shared(), parent)
-{
-}
-
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
     : QObject(parent), m_clock(clock), m_diagnostics(diagnostics)
 {

@@ -56,8 +56,6 @@ public:
 
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
 
-    // With the wall clock and the shared diagnostics log.
-    explicit AgentProcessManager(QObject* parent = nullptr);
     AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent = nullptr);
     ~AgentProcessManager() override;
 

@@ -27,6 +27,7 @@
 #include "SessionPreset.h"
 #include "SessionRecord.h"
 #include "ShellType.h"
+#include "RuntimeClock.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
@@ -36,7 +37,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -87,7 +87,8 @@ public:
 
     // Builds the services, reads the stored editor preferences and runs the start-up steps. A control
     // request or watcher event that arrives meanwhile is handled once construction has returned.
-    explicit AppState(QObject* parent = nullptr);
+    // Every delay of the store and of what it builds runs on `clock`, which outlives the store.
+    explicit AppState(RuntimeClock& clock, QObject* parent = nullptr);
     ~AppState() override;
 
     // Fields.
@@ -503,6 +504,8 @@ public:
     QList<AgentSession> sortedActiveSessions() const;
 
     // Services.
+    // The views' delays run on it too.
+    RuntimeClock& clock() const { return m_clock; }
     AgentProcessManager& processManager() const { return *m_processManager; }
     SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
     AgentRelationService& relationService() const { return *m_relationService; }
@@ -738,6 +741,7 @@ private:
     // The controllers are the store's children.
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
 
+    RuntimeClock& m_clock;
     std::unique_ptr<AgentProcessManager> m_processManager;
     std::unique_ptr<AgentConfigService> m_configService;
     std::unique_ptr<SkillConfigService> m_skillConfigService;
@@ -765,9 +769,7 @@ private:
     std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
 
     // The pending debounced rebuild of the file tree.
-    QTimer m_loadFileTreeTimer;
-    // The poll that reloads skills while an AI-assisted skill creation runs.
-    QTimer* m_skillCreationPollTimer = nullptr;
+    std::unique_ptr<RuntimeTimer> m_loadFileTreeTimer;
     // Handoff prompts waiting for a split session's first wait for input, by session id.
     QHash<QUuid, QString> m_pendingHandoffPrompts;
     // Which of the git-status refreshes started so far may still assign its result.

@@ -18,6 +18,8 @@
 namespace {
 
 const SettingKey<QString> kInitialProjectSelection {"initialProjectSelection", QStringLiteral("all")};
+// Reload requests closer together than this make one rebuild of the file tree.
+constexpr int kFileTreeDebounceMilliseconds = 150;
 
 struct GitRefreshResult {
     bool isRepository = false;
@@ -244,7 +246,7 @@ void AppState::reloadShellPresetsFromFile()
 
 void AppState::loadFileTree()
 {
-    m_loadFileTreeTimer.start();
+    m_loadFileTreeTimer->start(kFileTreeDebounceMilliseconds);
 }
 
 QString AppState::fileTreeRootFolder() const

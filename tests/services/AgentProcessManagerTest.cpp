@@ -1,13 +1,18 @@
 #include "AgentProcessManager.h"
 #include "AppearanceSettings.h"
 #include "FakeSessionTerminal.h"
+#include "ManualRuntimeClock.h"
 #include "ProcessManagerError.h"
+#include "SessionDiagnosticsLog.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
 
 #include <QSignalSpy>
 
-class AgentProcessManagerTest : public TempHomeTest {};
+class AgentProcessManagerTest : public TempHomeTest {
+protected:
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(AgentProcessManagerTest, RecordsAnnounceOnlyRealChanges)
 {
@@ -45,7 +50,7 @@ TEST_F(AgentProcessManagerTest, RecordsAnnounceOnlyRealChanges)
 
 TEST_F(AgentProcessManagerTest, RecordsAreKeptBySessionIdAndReplacedOnRegistration)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     const QUuid sessionId = QUuid::createUuid();
     EXPECT_EQ(manager.status(sessionId), AgentProcessStatus::stopped());
     EXPECT_NE(manager.status(sessionId), AgentProcessStatus::stopped(0));
@@ -68,7 +73,7 @@ TEST_F(AgentProcessManagerTest, RecordsAreKeptBySessionIdAndReplacedOnRegistrati
 
 TEST_F(AgentProcessManagerTest, ViewingSessionsAnnounceOnlyAChangedSet)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     QSignalSpy changed(&manager, &AgentProcessManager::viewingSessionIdsChanged);
     const QSet<QUuid> shown = {QUuid::createUuid(), QUuid::createUuid()};
     manager.setViewingSessionIds(shown);
@@ -129,7 +134,7 @@ TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSett
         {"default", "light", TerminalTheme::defaultLight(), false},
     };
 
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     manager.updateTheme();  // no terminal open: nothing to do
 
     auto* first = new FakeSessionTerminal;
@@ -154,7 +159,7 @@ TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSett
 
 TEST_F(AgentProcessManagerTest, TerminalsEndedByTheirWindowAreForgotten)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     const QUuid kept = QUuid::createUuid();
     const QUuid ended = QUuid::createUuid();
     auto* keptTerminal = new FakeSessionTerminal;

@@ -2,6 +2,7 @@
 #include "ContentView.h"
 #include "SidePanelRouter.h"
 #include "JsonDate.h"
+#include "ManualRuntimeClock.h"
 #include "ProjectListFile.h"
 #include "SidePanels.h"
 #include "TempHomeTest.h"
@@ -23,11 +24,14 @@ void settle(QWidget& view)
 }
 }  // namespace
 
-class ContentViewTest : public TempHomeTest {};
+class ContentViewTest : public TempHomeTest {
+protected:
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(ContentViewTest, PanelsTakeTheirFixedWidthsAndHidingOneGivesItToTheCentre)
 {
-    AppState store;
+    AppState store(m_clock);
     ContentView view(store);
     view.resize(1200, 800);
     view.show();
@@ -56,7 +60,7 @@ TEST_F(ContentViewTest, PanelsTakeTheirFixedWidthsAndHidingOneGivesItToTheCentre
 
 TEST_F(ContentViewTest, ViewsPutIntoTheSlotsReplaceThePlaceholders)
 {
-    AppState store;
+    AppState store(m_clock);
     ContentView view(store);
     view.resize(1200, 800);
     view.show();
@@ -90,7 +94,7 @@ TEST_F(ContentViewTest, ViewsPutIntoTheSlotsReplaceThePlaceholders)
 
 TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)
 {
-    AppState store;
+    AppState store(m_clock);
     SidePanelRouter router(store);
     QWidget* agent = router.agentInspector();
     QWidget* skill = router.skillInspector();
@@ -117,7 +121,7 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
     const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
                         JsonDate::fromReferenceSeconds(700000000)};
     ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
-    AppState store;
+    AppState store(m_clock);
     store.setProjectSelection(ProjectSelection::home());
     ContentView view(store);
     EXPECT_EQ(view.title(), QStringLiteral("Brindlow"));
@@ -146,7 +150,7 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
 
 TEST_F(ContentViewTest, NewItemKeysAskTheStoreOnlyInTheirOwnWindowAndTakeTheKey)
 {
-    AppState store;
+    AppState store(m_clock);
     ContentView view(store);
     auto* field = new QLineEdit(&view);
     view.show();

@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppearanceSettings.h"
+#include "ManualRuntimeClock.h"
+#include "SessionDiagnosticsLog.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
 #include "terminal/IMETerminalView.h"
@@ -26,10 +28,12 @@ QColor toQColor(const RgbColor& color)
 
 class TerminalThemeTest : public TempHomeTest {
 protected:
+    ManualRuntimeClock m_clock;
+
     // A terminal whose first row is painted in indexed colour 1 (red) as its background.
     IMETerminalView* openColouredTerminal()
     {
-        auto* view = new IMETerminalView;
+        auto* view = new IMETerminalView(m_clock);
         view->resize(600, 400);
         view->show();
         PtyProcess::Launch launch;
@@ -85,7 +89,7 @@ TEST_F(TerminalThemeTest, ATerminalRedrawsInNewColoursAtOnce)
 
 TEST_F(TerminalThemeTest, ChangingTheAppearanceRecoloursEveryOpenTerminal)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     IMETerminalView* first = openColouredTerminal();
     IMETerminalView* second = openColouredTerminal();
     manager.setTerminalView(QUuid::createUuid(), first);

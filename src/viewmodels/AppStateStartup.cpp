@@ -204,7 +204,7 @@ void AppState::syncMemoriesToDatabase()
 
 void AppState::processPendingMemoryExtractions()
 {
-    const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-kPendingExtractionWindowSeconds);
+    const QDateTime cutoff = m_clock.now().addSecs(-kPendingExtractionWindowSeconds);
     int pending = 0;
     for (const SessionRecord& record : m_sessionHistoryService->records()) {
         if (record.endedAt && *record.endedAt >= cutoff && record.claudeResumeId && !record.memoryExtracted.value_or(false))

@@ -54,7 +54,7 @@ void AppState::loadProject(const Project& project)
             reordered.append(registered);
     }
     Project opened = project;
-    opened.lastOpenedAt = QDateTime::currentDateTime();
+    opened.lastOpenedAt = m_clock.now();
     reordered.prepend(opened);
     assignAndNotify(m_projects, reordered, &AppState::projectsChanged);
     saveRegisteredProjects();
@@ -100,7 +100,7 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
             return false;
     }
     const Project added {QUuid::createUuid(), QFileInfo(folder).fileName(), Project::directoryUrl(folder),
-                         QDateTime::currentDateTime()};
+                         m_clock.now()};
     QList<Project> projects = m_projects;
     projects.prepend(added);
     assignAndNotify(m_projects, projects, &AppState::projectsChanged);

@@ -70,7 +70,7 @@ TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStor
     QDir().mkpath(first);
     QDir().mkpath(second);
     QList<Project> written;
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const qint64 before = m_clock.now().toSecsSinceEpoch();
     {
         AppState state(m_clock);
         EXPECT_TRUE(QFileInfo(AppPaths::appSupportDirectory()).isDir());
@@ -78,7 +78,7 @@ TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStor
         ASSERT_TRUE(state.registerProjectIfNeeded(second));
         written = state.projects();
     }
-    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    const qint64 after = m_clock.now().toSecsSinceEpoch();
 
     const QByteArray bytes = readBytes(ProjectListFile::defaultPath());
     EXPECT_FALSE(bytes.contains('\n') || bytes.contains(": ") || bytes.contains(", ")) << "one line, no spaces";

@@ -1,5 +1,6 @@
 #include "BenchOutput.h"
 #include "PtyProcess.h"
+#include "SystemRuntimeClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,10 @@ constexpr qint64 kBytes = 16 * 1024 * 1024;
 // A child's output read off its pseudo-terminal, with nothing done to it: the floor of every relay.
 void BM_PtyProcess_Read(benchmark::State& state)
 {
+    SystemRuntimeClock clock;
     qint64 chunks = 0;
     for (auto _ : state) {
-        PtyProcess process;
+        PtyProcess process(clock);
         qint64 received = 0;
         bool finished = false;
         QObject::connect(&process, &PtyProcess::outputReceived, [&](const QByteArray& chunk) {

@@ -1,4 +1,4 @@
-#include "RuntimeClock.h"
+#include "SystemRuntimeClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,7 @@ namespace {
 // The wall-clock date, as stored with a session's start and end.
 void BM_RuntimeClock_Now(benchmark::State& state)
 {
-    RuntimeClock& clock = RuntimeClock::system();
+    const SystemRuntimeClock clock;
     for (auto _ : state)
         benchmark::DoNotOptimize(clock.now());
 }
@@ -15,7 +15,7 @@ void BM_RuntimeClock_Now(benchmark::State& state)
 // The monotonic time, as stamped with every chunk of a session's output.
 void BM_RuntimeClock_MonotonicNow(benchmark::State& state)
 {
-    RuntimeClock& clock = RuntimeClock::system();
+    const SystemRuntimeClock clock;
     for (auto _ : state)
         benchmark::DoNotOptimize(clock.monotonicNow());
 }

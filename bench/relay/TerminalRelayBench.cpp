@@ -1,8 +1,8 @@
 #include "AgentProcessManager.h"
 #include "BenchOutput.h"
-#include "RuntimeClock.h"
 #include "SessionDiagnosticsLog.h"
 #include "ShellCommandLine.h"
+#include "SystemRuntimeClock.h"
 #include "terminal/IMETerminalView.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +15,8 @@ namespace {
 
 constexpr qint64 kBytes = 16 * 1024 * 1024;
 constexpr QSize kTerminalSize(1000, 700);
+
+SystemRuntimeClock systemClock;
 
 // The baseline: the emulator widget running the writer on its own pseudo-terminal.
 void BM_Relay_BareTerminal(benchmark::State& state)
@@ -42,7 +44,7 @@ void BM_Relay_BareTerminal(benchmark::State& state)
 void BM_Relay_SessionTerminal(benchmark::State& state)
 {
     for (auto _ : state) {
-        IMETerminalView terminal;
+        IMETerminalView terminal(systemClock);
         terminal.setScrollbackLines(10000);
         terminal.resize(kTerminalSize);
         terminal.show();
@@ -68,9 +70,9 @@ void BM_Relay_SessionTerminal(benchmark::State& state)
 // bookkeeping of the output.
 void BM_Relay_ManagedSession(benchmark::State& state)
 {
-    AgentProcessManager manager(RuntimeClock::system(), SessionDiagnosticsLog::shared());
+    AgentProcessManager manager(systemClock, SessionDiagnosticsLog::shared());
     manager.terminalFactory = [] {
-        auto* terminal = new IMETerminalView;
+        auto* terminal = new IMETerminalView(systemClock);
         terminal->resize(kTerminalSize);
         terminal->show();
         return terminal;

@@ -19,15 +19,15 @@
 BrindlowApp::BrindlowApp()
     : m_desktop(std::make_unique<DesktopColorScheme>()),
       m_appearance(std::make_unique<AppearanceController>(m_desktop.get())),
-      m_quit(std::make_unique<QuitCoordinator>())
+      m_quit(std::make_unique<QuitCoordinator>(m_clock))
 {
     // Asked first, so that the login profile runs while the window is being built and the first launch
     // finds the answer in.
     LoginShellPath::shared().prefetch();
     m_appearance->start();
-    m_store = std::make_unique<AppState>();
+    m_store = std::make_unique<AppState>(m_clock);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
-    m_store->processManager().terminalFactory = [] { return new IMETerminalView; };
+    m_store->processManager().terminalFactory = [&clock = m_clock] { return new IMETerminalView(clock); };
     // Made after the first palette is applied: the terminals are coloured right when they are made.
     m_retheming = std::make_unique<TerminalRetheming>(
         m_appearance.get(), [store = m_store.get()] { store->processManager().updateTheme(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemRuntimeClock.h"
+
 #include <memory>
 
 class AppState;
@@ -11,8 +13,8 @@ class SettingsWindow;
 class TerminalRetheming;
 class TerminationSignalNotifier;
 
-// The application: its look, the one central store (made before any window), the main window and the
-// settings window, and the way it ends. Made once, after the QApplication.
+// The application: its clock, its look, the one central store (made before any window), the main
+// window and the settings window, and the way it ends. Made once, after the QApplication.
 class BrindlowApp {
 public:
     BrindlowApp();
@@ -21,6 +23,8 @@ public:
     void showMainWindow();
 
 private:
+    // Every delay of the app runs on it: made first, it goes last.
+    SystemRuntimeClock m_clock;
     std::unique_ptr<DesktopColorScheme> m_desktop;
     std::unique_ptr<AppearanceController> m_appearance;
     std::unique_ptr<AppState> m_store;

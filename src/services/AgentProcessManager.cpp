@@ -59,11 +59,6 @@ QString quotedList(const QStringList& items)
 
 }  // namespace
 
-AgentProcessManager::AgentProcessManager(QObject* parent)
-    : AgentProcessManager(RuntimeClock::system(), SessionDiagnosticsLog::shared(), parent)
-{
-}
-
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
     : AgentProcessManager(clock, diagnostics, LoginShellPath::shared(), parent)
 {

@@ -50,8 +50,6 @@ public:
 
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
 
-    // With the wall clock and the shared diagnostics log.
-    explicit AgentProcessManager(QObject* parent = nullptr);
     AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent = nullptr);
     // With the login shell's PATH of the launches' tool lookups and children given too; the others use
     // the shared one.

@@ -2,15 +2,16 @@
 
 #include <QFileInfo>
 
-FileWatcherService::FileWatcherService(int debounceMilliseconds, QObject* parent) : QObject(parent)
+FileWatcherService::FileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent)
+    : QObject(parent),
+      m_debounceMilliseconds(debounceMilliseconds),
+      m_debounce(clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] {
+          if (onChange)
+              onChange();
+      }))
 {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(debounceMilliseconds);
-    connect(&m_debounce, &QTimer::timeout, this, [this] {
-        if (onChange)
-            onChange();
-    });
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_debounce, qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { m_debounce->start(m_debounceMilliseconds); });
 }
 
 void FileWatcherService::watch(const QString& directory)
@@ -34,5 +35,5 @@ void FileWatcherService::stopAll()
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_paths.clear();
-    m_debounce.stop();
+    m_debounce->stop();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "RuntimeClock.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Watches a set of folders and reports, through one callback, that the entries of any of them changed
 // (an item created, removed or renamed inside, or the folder itself removed). One shared debounce turns
@@ -16,7 +18,7 @@ class FileWatcherService : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileWatcherService(int debounceMilliseconds, QObject* parent = nullptr);
+    FileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent = nullptr);
 
     // Nothing when the path is already watched or does not exist.
     void watch(const QString& directory);
@@ -27,11 +29,14 @@ public:
     // In the order the folders were added. A folder that was removed from disk stays listed (and is not
     // watched again) until stopWatching() or stopAll().
     const QStringList& watchedPaths() const { return m_paths; }
+    // True while a change waits out the debounce.
+    bool isCallPending() const { return m_debounce->isActive(); }
 
     std::function<void()> onChange;
 
 private:
     QFileSystemWatcher m_watcher;
     QStringList m_paths;
-    QTimer m_debounce;
+    const int m_debounceMilliseconds;
+    std::unique_ptr<RuntimeTimer> m_debounce;
 };

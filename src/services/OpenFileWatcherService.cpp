@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 
-OpenFileWatcherService::OpenFileWatcherService(int debounceMilliseconds, QObject* parent)
-    : QObject(parent), m_debounceMilliseconds(debounceMilliseconds)
+#include <algorithm>
+
+OpenFileWatcherService::OpenFileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent)
+    : QObject(parent), m_clock(clock), m_debounceMilliseconds(debounceMilliseconds)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &OpenFileWatcherService::handleFileEvent);
 }
@@ -18,10 +20,7 @@ void OpenFileWatcherService::watch(const QUuid& id, const QString& path)
     Watch& entry = m_watches[id];
     entry.path = path;
     if (!entry.debounce) {
-        entry.debounce = std::make_unique<QTimer>();
-        entry.debounce->setSingleShot(true);
-        entry.debounce->setInterval(m_debounceMilliseconds);
-        connect(entry.debounce.get(), &QTimer::timeout, this, [this, id] {
+        entry.debounce = m_clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this, id] {
             if (onFileChanged)
                 onFileChanged(id);
         });
@@ -52,6 +51,12 @@ bool OpenFileWatcherService::isArmed(const QUuid& id) const
     return entry != m_watches.end() && entry->second.armed;
 }
 
+bool OpenFileWatcherService::hasPendingReport() const
+{
+    return std::any_of(m_watches.begin(), m_watches.end(),
+                       [](const auto& watch) { return watch.second.debounce && watch.second.debounce->isActive(); });
+}
+
 void OpenFileWatcherService::handleFileEvent(const QString& path)
 {
     // Watch whatever file now has the path: after a save by rename the old watch follows a file that
@@ -62,7 +67,7 @@ void OpenFileWatcherService::handleFileEvent(const QString& path)
         if (entry.path != path || !entry.armed)
             continue;
         entry.armed = present;
-        entry.debounce->start();
+        entry.debounce->start(m_debounceMilliseconds);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "RuntimeClock.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
 
 #include <functional>
@@ -18,7 +19,7 @@ class OpenFileWatcherService : public QObject {
     Q_OBJECT
 
 public:
-    explicit OpenFileWatcherService(int debounceMilliseconds, QObject* parent = nullptr);
+    OpenFileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent = nullptr);
     ~OpenFileWatcherService() override;
 
     // Nothing while the id is armed. A path where no file can be watched is remembered for the id but
@@ -29,6 +30,8 @@ public:
     void stopAll();
 
     bool isArmed(const QUuid& id) const;
+    // True while a change of any watched file waits out its debounce.
+    bool hasPendingReport() const;
 
     std::function<void(const QUuid& id)> onFileChanged;
 
@@ -36,12 +39,13 @@ private:
     struct Watch {
         QString path;
         bool armed = false;
-        std::unique_ptr<QTimer> debounce;
+        std::unique_ptr<RuntimeTimer> debounce;
     };
 
     void handleFileEvent(const QString& path);
     void releasePathIfUnused(const QString& path);
 
+    RuntimeClock& m_clock;
     int m_debounceMilliseconds;
     QFileSystemWatcher m_watcher;
     std::map<QUuid, Watch> m_watches;

@@ -25,13 +25,9 @@
 namespace {
 
 constexpr int kReadChunkBytes = 64 * 1024;
-// Without a process descriptor (old kernels) the child's end is noticed by polling.
+// Without a process descriptor (old kernels) the child's end is noticed by polling. The poll stands in
+// for the descriptor's readiness, so it runs on a Qt timer in real time, whatever clock the delays use.
 constexpr int kExitPollIntervalMs = 100;
-// After the child has been reaped, output is read until the terminal reports its end. A descendant
-// that keeps the terminal open holds the end back only until the output has been quiet for a moment,
-// and never longer than the longest drain.
-constexpr int kDrainQuietMs = 250;
-constexpr qint64 kLongestDrainMs = 3000;
 constexpr int kMostFinalChunks = 64;
 
 QString systemError(int error)
@@ -103,7 +99,12 @@ void applyWindowSize(int fd, int rows, int columns)
 
 }  // namespace
 
-PtyProcess::PtyProcess(QObject* parent) : QObject(parent) {}
+PtyProcess::PtyProcess(RuntimeClock& clock, QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_drainTimer(clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { stopDraining(); }))
+{
+}
 
 PtyProcess::~PtyProcess()
 {
@@ -269,7 +270,7 @@ void PtyProcess::setReadingPaused(bool paused)
     m_readingPaused = paused;
     if (m_readNotifier)
         m_readNotifier->setEnabled(!paused);
-    if (paused && m_drainTimer)
+    if (paused)
         m_drainTimer->stop();
     else
         finishIfDone();
@@ -294,8 +295,7 @@ bool PtyProcess::readChunk()
         count = ::read(m_master, m_readBuffer.data(), std::size_t(m_readBuffer.size()));
     } while (count < 0 && errno == EINTR);
     if (count > 0) {
-        if (m_waitingForQuiet && m_drainTimer && m_drainTimer->isActive()
-            && m_sinceReaped.elapsed() < kLongestDrainMs)
+        if (m_waitingForQuiet && m_drainTimer->isActive() && msSinceReaped() < kLongestDrainMs)
             m_drainTimer->start(kDrainQuietMs);
         emit outputReceived(QByteArray(m_readBuffer.constData(), static_cast<int>(count)));
         return true;
@@ -339,7 +339,7 @@ void PtyProcess::reap()
         return;
     // A failed wait (the child was collected elsewhere) still ends the process for us.
     m_reaped = true;
-    m_sinceReaped.start();
+    m_reapedAt = m_clock.monotonicNow();
     m_waitStatus = result == m_pid ? status : 0;
     if (m_exitNotifier) {
         m_exitNotifier->setEnabled(false);
@@ -366,17 +366,12 @@ void PtyProcess::finishIfDone()
     }
     if (m_readingPaused)
         return;
-    if (!m_drainTimer) {
-        m_drainTimer = new QTimer(this);
-        m_drainTimer->setSingleShot(true);
-        connect(m_drainTimer, &QTimer::timeout, this, &PtyProcess::stopDraining);
-    }
     if (m_drainTimer->isActive())
         return;
     // With nobody left in the child's session the terminal's end follows its last output: wait for it.
     m_waitingForQuiet = sessionHasMembers(m_pid);
     m_drainTimer->start(m_waitingForQuiet ? kDrainQuietMs
-                                          : static_cast<int>(qMax<qint64>(0, kLongestDrainMs - m_sinceReaped.elapsed())));
+                                          : static_cast<int>(qMax<qint64>(0, kLongestDrainMs - msSinceReaped())));
 }
 
 void PtyProcess::stopDraining()
@@ -386,7 +381,7 @@ void PtyProcess::stopDraining()
     }
     if (m_finishedEmitted)
         return;
-    if (m_waitingForQuiet && m_sinceReaped.elapsed() < kLongestDrainMs && !sessionHasMembers(m_pid)) {
+    if (m_waitingForQuiet && msSinceReaped() < kLongestDrainMs && !sessionHasMembers(m_pid)) {
         finishIfDone();
         return;
     }
@@ -397,8 +392,12 @@ void PtyProcess::emitFinished()
 {
     if (m_finishedEmitted)
         return;
-    if (m_drainTimer)
-        m_drainTimer->stop();
+    m_drainTimer->stop();
     m_finishedEmitted = true;
     emit finished(m_waitStatus);
+}
+
+qint64 PtyProcess::msSinceReaped() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.monotonicNow() - m_reapedAt).count();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "RuntimeClock.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 #include <sys/types.h>
 
@@ -32,7 +35,13 @@ public:
 
     enum class SignalTarget { Process, ProcessGroup };
 
-    explicit PtyProcess(QObject* parent = nullptr);
+    // After the child has been reaped, output is read until the terminal reports its end. A descendant
+    // that keeps the terminal open holds the end back only until the output has been quiet for a
+    // moment, and never longer than the longest drain.
+    static constexpr int kDrainQuietMs = 250;
+    static constexpr qint64 kLongestDrainMs = 3000;
+
+    explicit PtyProcess(RuntimeClock& clock, QObject* parent = nullptr);
     // A child still running is hung up (its terminal closes) and reaped in the background.
     ~PtyProcess() override;
 
@@ -71,7 +80,9 @@ private:
     void finishIfDone();
     void stopDraining();
     void emitFinished();
+    qint64 msSinceReaped() const;
 
+    RuntimeClock& m_clock;
     int m_master = -1;
     int m_pidFd = -1;
     pid_t m_pid = 0;
@@ -85,7 +96,7 @@ private:
     QSocketNotifier* m_writeNotifier = nullptr;
     QSocketNotifier* m_exitNotifier = nullptr;
     QTimer* m_exitPoll = nullptr;
-    QTimer* m_drainTimer = nullptr;
+    std::unique_ptr<RuntimeTimer> m_drainTimer;
     bool m_waitingForQuiet = false;
-    QElapsedTimer m_sinceReaped;
+    RuntimeClock::Instant m_reapedAt;
 };

@@ -2,10 +2,10 @@
 
 #include "AppPaths.h"
 
-ScheduleManager::ScheduleManager(QObject* parent) : QObject(parent)
+ScheduleManager::ScheduleManager(RuntimeClock& clock, QObject* parent)
+    : QObject(parent),
+      m_checkTimer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { checkDueSchedules(false); }))
 {
-    m_checkTimer.setInterval(kCheckIntervalMilliseconds);
-    connect(&m_checkTimer, &QTimer::timeout, this, [this] { checkDueSchedules(false); });
 }
 
 QString ScheduleManager::historyPath()
@@ -26,9 +26,9 @@ void ScheduleManager::setExecutionHistory(const QList<ScheduleExecution>& histor
 
 void ScheduleManager::startCheckTimer()
 {
-    if (m_checkTimer.isActive())
+    if (m_checkTimer->isActive())
         return;
-    m_checkTimer.start();
+    m_checkTimer->start(kCheckIntervalMilliseconds);
     checkDueSchedules(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeClock.h"
 #include "ScheduleExecution.h"
 
 #include <QHash>
@@ -7,10 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Runs the local schedules: a periodic check starts the sessions of due schedules through onExecute and
@@ -27,8 +28,10 @@ public:
     using SendPromptHandler = std::function<void(const QUuid& sessionId, const QString& text)>;
 
     static constexpr int kCheckIntervalMilliseconds = 60000;
+    // How long after launch the catch-up check runs.
+    static constexpr int kCatchUpDelayMilliseconds = 2000;
 
-    explicit ScheduleManager(QObject* parent = nullptr);
+    explicit ScheduleManager(RuntimeClock& clock, QObject* parent = nullptr);
 
     // `schedule_history.json` in the app support folder, read only up to this size.
     static QString historyPath();
@@ -42,7 +45,7 @@ public:
 
     // Starts the repeating check and runs one check at once; nothing when the timer already exists.
     void startCheckTimer();
-    bool isCheckTimerRunning() const { return m_checkTimer.isActive(); }
+    bool isCheckTimerRunning() const { return m_checkTimer->isActive(); }
     // The due-schedule check run as a catch-up after launch.
     void executeMissedSchedules();
 
@@ -63,5 +66,5 @@ private:
 
     QList<ScheduleExecution> m_executionHistory;
     QHash<QUuid, QString> m_pendingPrompts;
-    QTimer m_checkTimer;
+    std::unique_ptr<RuntimeTimer> m_checkTimer;
 };

@@ -488,7 +488,7 @@ private:
     std::optional<Instant> m_acceptPausedUntil;
 };
 
-SessionControlServer::SessionControlServer(const QString& socketPath, QObject* parent, RuntimeClock& clock)
+SessionControlServer::SessionControlServer(RuntimeClock& clock, const QString& socketPath, QObject* parent)
     : QObject(parent), m_socketPath(socketPath), m_worker(std::make_unique<Worker>(this, socketPath, clock))
 {
 }

@@ -41,8 +41,9 @@ public:
 
     // Opens nothing yet; `socketPath` is kept as given. `clock` times the connections on the worker
     // thread, so its now() must be safe to call from any thread.
-    explicit SessionControlServer(const QString& socketPath = SessionControlProtocol::defaultSocketPath(),
-                                  QObject* parent = nullptr, RuntimeClock& clock = RuntimeClock::system());
+    explicit SessionControlServer(RuntimeClock& clock,
+                                  const QString& socketPath = SessionControlProtocol::defaultSocketPath(),
+                                  QObject* parent = nullptr);
     // Closes every connection without answering and removes the socket file, unless another instance
     // has put its own socket there since.
     ~SessionControlServer() override;

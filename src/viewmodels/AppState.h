@@ -25,6 +25,7 @@
 #include "SessionPreset.h"
 #include "SessionRecord.h"
 #include "ShellType.h"
+#include "RuntimeClock.h"
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
@@ -35,7 +36,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -87,7 +87,8 @@ public:
 
     // Builds the state objects and the services and runs the start-up steps. A control
     // request or watcher event that arrives meanwhile is handled once construction has returned.
-    explicit AppState(QObject* parent = nullptr);
+    // Every delay of the store and of what it builds runs on `clock`, which outlives the store.
+    explicit AppState(RuntimeClock& clock, QObject* parent = nullptr);
     ~AppState() override;
 
     // Fields.
@@ -473,6 +474,8 @@ public:
     QList<AgentSession> sortedActiveSessions() const;
 
     // Services.
+    // The views' delays run on it too.
+    RuntimeClock& clock() const { return m_clock; }
     AgentProcessManager& processManager() const { return *m_processManager; }
     SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
     AgentRelationService& relationService() const { return *m_relationService; }
@@ -662,6 +665,7 @@ private:
     // The controllers are the store's children.
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
 
+    RuntimeClock& m_clock;
     FileTreeState m_fileTree;
     GitState m_git;
     EditorPreferences m_editorPreferences;
@@ -692,9 +696,7 @@ private:
     std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
 
     // The pending debounced rebuild of the file tree.
-    QTimer m_loadFileTreeTimer;
-    // The poll that reloads skills while an AI-assisted skill creation runs.
-    QTimer* m_skillCreationPollTimer = nullptr;
+    std::unique_ptr<RuntimeTimer> m_loadFileTreeTimer;
     // Handoff prompts waiting for a split session's first wait for input, by session id.
     QHash<QUuid, QString> m_pendingHandoffPrompts;
 };

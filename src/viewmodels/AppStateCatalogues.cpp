@@ -67,11 +67,6 @@ bool AppState::saveSkill(const Skill& skill)
 
 void AppState::endCreationSession()
 {
-    if (m_skillCreationPollTimer) {
-        m_skillCreationPollTimer->stop();
-        m_skillCreationPollTimer->deleteLater();
-        m_skillCreationPollTimer = nullptr;
-    }
     if (m_creationSession) {
         m_processManager->stop(m_creationSession->id, QStringLiteral("endCreationSession"));
         m_processManager->removeProcess(m_creationSession->id);

@@ -59,7 +59,7 @@ std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agen
     session.agentName = agent.name;
     if (!agent.filePath.isEmpty())
         session.agentFilePath = agent.filePath;
-    session.startedAt = QDateTime::currentDateTime();
+    session.startedAt = m_clock.now();
     session.workingDirectory = agent.effectiveDirectory();
     session.cliProviderType = provider;
     appendStartedSession(session);
@@ -88,7 +88,7 @@ void AppState::startShellSession(ShellType shell, const std::optional<QString>& 
     session.agentId = session.id;
     session.agentName = shell == ShellType::Zsh ? QStringLiteral("zsh") : QStringLiteral("bash");
     session.customName = customName;
-    session.startedAt = QDateTime::currentDateTime();
+    session.startedAt = m_clock.now();
     session.workingDirectory = folder.value_or(QString());
     session.shellType = shell;
     openStartedSession(session);
@@ -111,7 +111,7 @@ void AppState::openLaunchedSession(const std::variant<QUuid, ProcessManagerError
     session.id = std::get<QUuid>(launch);
     session.agentId = session.id;
     session.agentName = name;
-    session.startedAt = QDateTime::currentDateTime();
+    session.startedAt = m_clock.now();
     session.workingDirectory = folder.value_or(QString());
     session.cliProviderType = provider;
     openStartedSession(session);

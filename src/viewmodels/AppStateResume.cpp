@@ -93,7 +93,7 @@ void AppState::forkSession(const QUuid& sessionId)
     fork.agentId = source->agentId;
     fork.agentName = source->agentName;
     fork.agentFilePath = source->agentFilePath;
-    fork.startedAt = QDateTime::currentDateTime();
+    fork.startedAt = m_clock.now();
     fork.workingDirectory = source->workingDirectory;
     fork.cliProviderType = source->cliProviderType;
     fork.paneId = source->paneId;
@@ -212,7 +212,7 @@ void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionReco
         tab.agentFilePath = record.agentFilePath;
     else if (agent && !agent->filePath.isEmpty())
         tab.agentFilePath = agent->filePath;
-    tab.startedAt = QDateTime::currentDateTime();
+    tab.startedAt = m_clock.now();
     if (const std::optional<QString> project = nonEmpty(record.projectPath))
         tab.workingDirectory = QDir::cleanPath(*project);
     else if (agent)

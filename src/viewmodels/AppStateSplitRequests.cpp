@@ -146,7 +146,7 @@ std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& tit
     session.id = std::get<QUuid>(launched);
     session.agentId = session.id;
     session.agentName = title.isEmpty() ? QStringLiteral("Split Session") : title;
-    session.startedAt = QDateTime::currentDateTime();
+    session.startedAt = m_clock.now();
     session.workingDirectory = directory.value_or(QString());
     session.cliProviderType = CLIProviderType::Claude;
     appendStartedSession(session);

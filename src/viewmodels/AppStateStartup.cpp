@@ -20,6 +20,7 @@
 #include "ScheduleManager.h"
 #include "SessionControlPrompt.h"
 #include "SessionControlServer.h"
+#include "SessionDiagnosticsLog.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
@@ -35,9 +36,6 @@ namespace {
 
 constexpr int kDefinitionWatchDebounceMilliseconds = 500;
 constexpr int kGitAndPresetWatchDebounceMilliseconds = 300;
-constexpr int kScheduleCatchUpDelayMilliseconds = 2000;
-// Reload requests closer together than this make one rebuild of the file tree.
-constexpr int kFileTreeDebounceMilliseconds = 150;
 // Sessions that ended longer ago than this are not mined for memories at start.
 constexpr qint64 kPendingExtractionWindowSeconds = 86400;
 
@@ -47,31 +45,29 @@ const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
 }  // namespace
 
-AppState::AppState(QObject* parent) : QObject(parent)
+AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
     connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
-    m_loadFileTreeTimer.setSingleShot(true);
-    m_loadFileTreeTimer.setInterval(kFileTreeDebounceMilliseconds);
-    connect(&m_loadFileTreeTimer, &QTimer::timeout, this, &AppState::performLoadFileTree);
+    m_loadFileTreeTimer = m_clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { performLoadFileTree(); });
 
     // Services, each right after the one before it.
-    m_processManager = std::make_unique<AgentProcessManager>();
+    m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());
     setupAvailableCLIProviders();
     m_configService = std::make_unique<AgentConfigService>();
     m_skillConfigService = std::make_unique<SkillConfigService>();
-    m_fileWatcher = std::make_unique<FileWatcherService>(kDefinitionWatchDebounceMilliseconds);
-    m_openFileWatcher = std::make_unique<OpenFileWatcherService>(kDefinitionWatchDebounceMilliseconds);
+    m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounceMilliseconds);
+    m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounceMilliseconds);
     m_openFileReader = std::make_unique<OpenFileReader>();
     m_memoryService = std::make_shared<AgentMemoryService>();
     m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
-    m_scheduleManager = std::make_unique<ScheduleManager>();
+    m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
-    m_sessionControlServer = std::make_unique<SessionControlServer>();
-    m_gitHeadWatcher = std::make_unique<FileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
-    m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(kGitAndPresetWatchDebounceMilliseconds);
+    m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
+    m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounceMilliseconds);
+    m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kGitAndPresetWatchDebounceMilliseconds);
 
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);
@@ -136,11 +132,6 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
     if (m_creationSession && m_creationSession->id == sessionId) {
-        if (m_skillCreationPollTimer) {
-            m_skillCreationPollTimer->stop();
-            m_skillCreationPollTimer->deleteLater();
-            m_skillCreationPollTimer = nullptr;
-        }
         setCreationSession(std::nullopt);
         reloadAgents();
         reloadSkills();
@@ -184,8 +175,8 @@ void AppState::setupScheduleManager()
         kScheduleLog.warning(error.message());
     }
     m_scheduleManager->startCheckTimer();
-    QTimer::singleShot(kScheduleCatchUpDelayMilliseconds, this,
-                       [this] { m_scheduleManager->executeMissedSchedules(); });
+    m_clock.runAfter(ScheduleManager::kCatchUpDelayMilliseconds, this,
+                     [this] { m_scheduleManager->executeMissedSchedules(); });
 }
 
 void AppState::repairSkillUsageHook()
@@ -209,7 +200,7 @@ void AppState::syncMemoriesToDatabase()
 
 void AppState::processPendingMemoryExtractions()
 {
-    const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-kPendingExtractionWindowSeconds);
+    const QDateTime cutoff = m_clock.now().addSecs(-kPendingExtractionWindowSeconds);
     int pending = 0;
     for (const SessionRecord& record : m_sessionHistoryService->records()) {
         if (record.endedAt && *record.endedAt >= cutoff && record.claudeResumeId && !record.memoryExtracted.value_or(false))

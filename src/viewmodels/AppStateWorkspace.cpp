@@ -14,6 +14,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Reload requests closer together than this make one rebuild of the file tree.
+constexpr int kFileTreeDebounceMilliseconds = 150;
+
+}  // namespace
+
 void AppState::readRegisteredProjects()
 {
     // A missing or unreadable file leaves the list empty without a word; the file is kept as it is.
@@ -40,7 +47,7 @@ void AppState::loadProject(const Project& project)
             reordered.append(registered);
     }
     Project opened = project;
-    opened.lastOpenedAt = QDateTime::currentDateTime();
+    opened.lastOpenedAt = m_clock.now();
     reordered.prepend(opened);
     assignAndNotify(m_projects, reordered, &AppState::projectsChanged);
     saveRegisteredProjects();
@@ -86,7 +93,7 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
             return false;
     }
     const Project added {QUuid::createUuid(), QFileInfo(folder).fileName(), Project::directoryUrl(folder),
-                         QDateTime::currentDateTime()};
+                         m_clock.now()};
     QList<Project> projects = m_projects;
     projects.prepend(added);
     assignAndNotify(m_projects, projects, &AppState::projectsChanged);
@@ -199,7 +206,7 @@ void AppState::reloadShellPresetsFromFile()
 
 void AppState::loadFileTree()
 {
-    m_loadFileTreeTimer.start();
+    m_loadFileTreeTimer->start(kFileTreeDebounceMilliseconds);
 }
 
 QString AppState::fileTreeRootFolder() const

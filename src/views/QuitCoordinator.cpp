@@ -4,8 +4,6 @@
 #include "AppState.h"
 #include "RuntimeClock.h"
 
-QuitCoordinator::QuitCoordinator(QObject* parent) : QuitCoordinator(RuntimeClock::system(), parent) {}
-
 QuitCoordinator::QuitCoordinator(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 void QuitCoordinator::setStore(AppState* store)

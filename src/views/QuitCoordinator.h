@@ -23,9 +23,7 @@ public:
     enum class UnsavedChoice { Save, Discard, Cancel };
     using UnsavedEditsPrompt = std::function<UnsavedChoice(const QList<UnsavedEdits::Item>& items)>;
 
-    // With the wall clock.
-    explicit QuitCoordinator(QObject* parent = nullptr);
-    QuitCoordinator(RuntimeClock& clock, QObject* parent = nullptr);
+    explicit QuitCoordinator(RuntimeClock& clock, QObject* parent = nullptr);
 
     // The store whose sessions and edits a quit takes care of; the main window hands it over once it
     // is on screen. Until then a quit ends the application at once.

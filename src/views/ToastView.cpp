@@ -87,10 +87,8 @@ ToastView::ToastView(AppState& store, QWidget* host)
             hide();
     });
 
-    m_dismissTimer.setSingleShot(true);
-    m_dismissTimer.setTimerType(Qt::PreciseTimer);
-    m_dismissTimer.setInterval(displayMilliseconds);
-    connect(&m_dismissTimer, &QTimer::timeout, this, [this] { m_store.setToastMessage(std::nullopt); });
+    m_dismissTimer = m_store.clock().makeTimer(RuntimeTimer::Mode::SingleShot,
+                                               [this] { m_store.setToastMessage(std::nullopt); });
 
     host->installEventFilter(this);
     connect(&m_store, &AppState::toastMessageChanged, this, &ToastView::follow);
@@ -105,7 +103,7 @@ QString ToastView::message() const
 
 int ToastView::remainingDisplayTime() const
 {
-    return m_dismissTimer.isActive() ? m_dismissTimer.remainingTime() : -1;
+    return m_dismissTimer->remainingMs();
 }
 
 bool ToastView::eventFilter(QObject* watched, QEvent* event)
@@ -148,7 +146,7 @@ void ToastView::follow()
         place();
         if (!m_showing) {
             m_showing = true;
-            m_dismissTimer.start();
+            m_dismissTimer->start(displayMilliseconds);
             show();
             raise();
             animateTo(1.0);
@@ -158,7 +156,7 @@ void ToastView::follow()
     if (!m_showing)
         return;
     m_showing = false;
-    m_dismissTimer.stop();
+    m_dismissTimer->stop();
     animateTo(0.0);
 }
 

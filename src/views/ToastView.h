@@ -1,8 +1,11 @@
 #pragma once
 
+#include "RuntimeTimer.h"
+
 #include <QString>
-#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class AppState;
 class QLabel;
@@ -17,7 +20,8 @@ public:
     static constexpr int displayMilliseconds = 3000;
     static constexpr int bottomMargin = 24;
 
-    // Lies over `host`, which it follows in size; `host` becomes its parent.
+    // Lies over `host`, which it follows in size; `host` becomes its parent. Its time runs on the
+    // store's clock.
     ToastView(AppState& store, QWidget* host);
 
     bool isShowing() const { return m_showing; }
@@ -41,7 +45,7 @@ private:
     QLabel* m_icon;
     QLabel* m_text;
     QVariantAnimation* m_animation;
-    QTimer m_dismissTimer;
+    std::unique_ptr<RuntimeTimer> m_dismissTimer;
     bool m_showing = false;
     // 0 hidden below the bottom edge, 1 in place.
     double m_progress = 0.0;

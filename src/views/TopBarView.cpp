@@ -212,7 +212,7 @@ void TopBarView::openProjectViaPanel()
         return;
     const QString path = Project::standardizedPath(*folder);
     Project project {QUuid::createUuid(), QDir(path).dirName(), Project::directoryUrl(path),
-                     QDateTime::currentDateTimeUtc()};
+                     m_appState.clock().now().toUTC()};
     m_appState.loadProject(project);
 }
 

@@ -1,6 +1,8 @@
 #include "AgentProcessManager.h"
 #include "FakeSessionTerminal.h"
+#include "ManualRuntimeClock.h"
 #include "ProcessManagerError.h"
+#include "SessionDiagnosticsLog.h"
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
@@ -11,7 +13,10 @@
 
 #include <limits>
 
-class AgentProcessManagerTest : public TempHomeTest {};
+class AgentProcessManagerTest : public TempHomeTest {
+protected:
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(AgentProcessManagerTest, RecordsAnnounceOnlyRealChanges)
 {
@@ -49,7 +54,7 @@ TEST_F(AgentProcessManagerTest, RecordsAnnounceOnlyRealChanges)
 
 TEST_F(AgentProcessManagerTest, RecordsAreKeptBySessionIdAndReplacedOnRegistration)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     const QUuid sessionId = QUuid::createUuid();
     EXPECT_EQ(manager.status(sessionId), AgentProcessStatus::stopped());
     EXPECT_NE(manager.status(sessionId), AgentProcessStatus::stopped(0));
@@ -72,7 +77,7 @@ TEST_F(AgentProcessManagerTest, RecordsAreKeptBySessionIdAndReplacedOnRegistrati
 
 TEST_F(AgentProcessManagerTest, ViewingSessionsAnnounceOnlyAChangedSet)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     QSignalSpy changed(&manager, &AgentProcessManager::viewingSessionIdsChanged);
     const QSet<QUuid> shown = {QUuid::createUuid(), QUuid::createUuid()};
     manager.setViewingSessionIds(shown);
@@ -119,7 +124,7 @@ TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSett
         {"default", "light", TerminalTheme::defaultLight(), false},
     };
 
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     manager.updateTheme();  // no terminal open: nothing to do
 
     auto* first = new FakeSessionTerminal;
@@ -144,7 +149,7 @@ TEST_F(AgentProcessManagerTest, UpdateThemeRecoloursEveryOpenTerminalFromTheSett
 
 TEST_F(AgentProcessManagerTest, TerminalsEndedByTheirWindowAreForgotten)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     const QUuid kept = QUuid::createUuid();
     const QUuid ended = QUuid::createUuid();
     auto* keptTerminal = new FakeSessionTerminal;
@@ -164,7 +169,7 @@ TEST_F(AgentProcessManagerTest, TerminalsEndedByTheirWindowAreForgotten)
 
 TEST_F(AgentProcessManagerTest, OpenTerminalsFollowTheFontSizeSettingAndNeverGetAnUnusableSize)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     auto* first = new FakeSessionTerminal;
     auto* second = new FakeSessionTerminal;
     manager.setTerminalView(QUuid::createUuid(), first);

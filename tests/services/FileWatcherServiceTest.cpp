@@ -1,20 +1,23 @@
 #include "FileWatcherService.h"
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-// Counts the debounced calls of a watcher.
+// Counts the debounced calls of a watcher whose time the test moves.
 class FileWatcherServiceTest : public TempHomeTest {
 protected:
+    static constexpr int kDebounceMs = 200;
+
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        m_watcher = std::make_unique<FileWatcherService>(200);
+        m_watcher = std::make_unique<FileWatcherService>(m_clock, kDebounceMs);
         m_watcher->onChange = [this] { ++m_calls; };
         m_first = home() + QStringLiteral("/first");
         m_second = home() + QStringLiteral("/second");
@@ -28,14 +31,20 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
-    // Waits for the debounced calls to reach `expected`, then a little longer for any surplus call.
-    void settleAt(int expected)
+    // Waits for the file system's report of what the test changed: the debounce starts.
+    bool waitForChange() const
     {
-        for (int turn = 0; turn < 50 && m_calls < expected; ++turn)
-            QTest::qWait(100);
-        QTest::qWait(500);
+        return QTest::qWaitFor([this] { return m_watcher->isCallPending(); }, 10000);
     }
 
+    // Takes in what the file system has reported by now, then lets the debounce run out.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        m_clock.advance(kDebounceMs);
+    }
+
+    ManualRuntimeClock m_clock;
     std::unique_ptr<FileWatcherService> m_watcher;
     int m_calls = 0;
     QString m_first;
@@ -53,7 +62,11 @@ TEST_F(FileWatcherServiceTest, ABurstInSeveralFoldersGivesOneCall)
     touch(m_first + QStringLiteral("/a"));
     touch(m_second + QStringLiteral("/b"));
     QFile::rename(m_first + QStringLiteral("/a"), m_first + QStringLiteral("/c"));
-    settleAt(1);
+    ASSERT_TRUE(waitForChange());
+    m_clock.advance(kDebounceMs - 1);
+    EXPECT_EQ(m_calls, 0) << "the debounce has not run out";
+    settle();
+    settle();
     EXPECT_EQ(m_calls, 1);
 }
 
@@ -62,15 +75,15 @@ TEST_F(FileWatcherServiceTest, StopAllDropsAPendingCallWhileStoppingOneFolderDoe
     m_watcher->watch(m_first);
     m_watcher->watch(m_second);
     touch(m_first + QStringLiteral("/a"));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForChange());
     m_watcher->stopWatching(m_first);
-    settleAt(1);
+    settle();
     EXPECT_EQ(m_calls, 1);
 
     touch(m_second + QStringLiteral("/b"));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForChange());
     m_watcher->stopAll();
-    settleAt(1);
+    settle();
     EXPECT_EQ(m_calls, 1);
     EXPECT_TRUE(m_watcher->watchedPaths().isEmpty());
 }
@@ -79,18 +92,20 @@ TEST_F(FileWatcherServiceTest, ARemovedFolderStaysListedUntilItIsStopped)
 {
     m_watcher->watch(m_first);
     ASSERT_TRUE(QDir(m_first).removeRecursively());
-    settleAt(1);
+    ASSERT_TRUE(waitForChange());
+    settle();
     EXPECT_EQ(m_calls, 1);
 
     QDir().mkpath(m_first);
     m_watcher->watch(m_first);
     touch(m_first + QStringLiteral("/a"));
-    settleAt(1);
+    settle();
     EXPECT_EQ(m_calls, 1) << "the folder made again is not watched";
 
     m_watcher->stopWatching(m_first);
     m_watcher->watch(m_first);
     touch(m_first + QStringLiteral("/b"));
-    settleAt(2);
+    ASSERT_TRUE(waitForChange());
+    settle();
     EXPECT_EQ(m_calls, 2);
 }

@@ -1,17 +1,22 @@
+#include "ManualRuntimeClock.h"
 #include "OpenFileWatcherService.h"
 #include "TempHomeTest.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+// A watcher whose time the test moves.
 class OpenFileWatcherServiceTest : public TempHomeTest {
 protected:
+    static constexpr int kDebounceMs = 200;
+
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        m_watcher = std::make_unique<OpenFileWatcherService>(200);
+        m_watcher = std::make_unique<OpenFileWatcherService>(m_clock, kDebounceMs);
         m_watcher->onFileChanged = [this](const QUuid& id) { m_calls.append(id); };
         m_path = writeHomeFile(QStringLiteral("notes.md"), "one");
     }
@@ -32,14 +37,20 @@ protected:
         ASSERT_TRUE(QFile::rename(aside, m_path));
     }
 
-    // Waits for the debounced calls to reach `expected`, then a little longer for any surplus call.
-    void settleAt(int expected)
+    // Waits for the file system's report of what the test changed: a debounce starts.
+    bool waitForChange() const
     {
-        for (int turn = 0; turn < 50 && m_calls.size() < expected; ++turn)
-            QTest::qWait(100);
-        QTest::qWait(500);
+        return QTest::qWaitFor([this] { return m_watcher->hasPendingReport(); }, 10000);
     }
 
+    // Takes in what the file system has reported by now, then lets the debounces run out.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        m_clock.advance(kDebounceMs);
+    }
+
+    ManualRuntimeClock m_clock;
     std::unique_ptr<OpenFileWatcherService> m_watcher;
     QList<QUuid> m_calls;
     QString m_path;
@@ -50,12 +61,17 @@ TEST_F(OpenFileWatcherServiceTest, ASaveByRenameMovesTheWatchToTheNewFile)
     const QUuid tab = QUuid::createUuid();
     m_watcher->watch(tab, m_path);
     saveByRename("two");
-    settleAt(1);
+    ASSERT_TRUE(waitForChange());
+    m_clock.advance(kDebounceMs - 1);
+    EXPECT_TRUE(m_calls.isEmpty()) << "the debounce has not run out";
+    settle();
+    settle();
     EXPECT_EQ(m_calls, QList<QUuid> {tab});
     EXPECT_TRUE(m_watcher->isArmed(tab));
 
     write(m_path, "three");
-    settleAt(2);
+    ASSERT_TRUE(waitForChange());
+    settle();
     EXPECT_EQ(m_calls, (QList<QUuid> {tab, tab}));
 }
 
@@ -64,17 +80,19 @@ TEST_F(OpenFileWatcherServiceTest, ADeletedFileReportsOnceAndIsNotFollowedAfterw
     const QUuid tab = QUuid::createUuid();
     m_watcher->watch(tab, m_path);
     QFile::remove(m_path);
-    settleAt(1);
+    ASSERT_TRUE(waitForChange());
+    settle();
     EXPECT_EQ(m_calls, QList<QUuid> {tab});
     EXPECT_FALSE(m_watcher->isArmed(tab));
 
     write(m_path, "back");
-    settleAt(1);
+    settle();
     EXPECT_EQ(m_calls.size(), 1);
 
     m_watcher->watch(tab, m_path);
     write(m_path, "again");
-    settleAt(2);
+    ASSERT_TRUE(waitForChange());
+    settle();
     EXPECT_EQ(m_calls.size(), 2);
 }
 
@@ -86,14 +104,14 @@ TEST_F(OpenFileWatcherServiceTest, IdsOfOnePathAreIndependentAndAnUnwatchedIdIsS
     m_watcher->watch(second, m_path);
     m_watcher->watch(QUuid::createUuid(), m_path + QStringLiteral(".missing"));
     write(m_path, "two");
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForChange());
     m_watcher->unwatch(first);
-    settleAt(1);
+    settle();
     EXPECT_EQ(m_calls, QList<QUuid> {second});
 
     write(m_path, "three");
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForChange());
     m_watcher->stopAll();
-    settleAt(1);
+    settle();
     EXPECT_EQ(m_calls, QList<QUuid> {second});
 }

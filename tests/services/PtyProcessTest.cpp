@@ -1,3 +1,4 @@
+#include "ManualRuntimeClock.h"
 #include "PtyProcess.h"
 #include "TempHomeTest.h"
 
@@ -51,12 +52,15 @@ QList<QByteArray> statFields(pid_t pid)
 
 }  // namespace
 
-class PtyProcessTest : public TempHomeTest {};
+class PtyProcessTest : public TempHomeTest {
+protected:
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(PtyProcessTest, ChildGetsExactlyTheGivenEnvironment)
 {
     setEnvironment("BRINDLOW_TEST_LEAK", "from the test");
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/usr/bin/env");
@@ -73,7 +77,7 @@ TEST_F(PtyProcessTest, ChildRunsInTheFolderWithItsArgumentsAndReportsItsExitStat
 {
     const QString folder = home() + QStringLiteral("/a folder");
     QDir().mkpath(folder);
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/sh");
@@ -92,7 +96,7 @@ TEST_F(PtyProcessTest, ChildRunsInTheFolderWithItsArgumentsAndReportsItsExitStat
 
 TEST_F(PtyProcessTest, ChildLeadsItsOwnSessionWithTheTerminalAsControllingTerminal)
 {
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/sh");
@@ -113,7 +117,7 @@ TEST_F(PtyProcessTest, ChildLeadsItsOwnSessionWithTheTerminalAsControllingTermin
 
 TEST_F(PtyProcessTest, InputAndWindowSizeReachTheChild)
 {
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/sh");
@@ -133,7 +137,7 @@ TEST_F(PtyProcessTest, InputAndWindowSizeReachTheChild)
 
 TEST_F(PtyProcessTest, AllOutputIsDeliveredBeforeTheEnd)
 {
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/sh");
@@ -147,7 +151,7 @@ TEST_F(PtyProcessTest, AllOutputIsDeliveredBeforeTheEnd)
 
 TEST_F(PtyProcessTest, ChunksKeptByAListenerStayAsTheyWereDelivered)
 {
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     QList<QByteArray> kept;
     QObject::connect(&process, &PtyProcess::outputReceived, [&kept](const QByteArray& chunk) { kept << chunk; });
@@ -164,7 +168,7 @@ TEST_F(PtyProcessTest, ChunksKeptByAListenerStayAsTheyWereDelivered)
 
 TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
 {
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/sh");
@@ -172,6 +176,8 @@ TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
                                    QStringLiteral("trap '' HUP; sleep 60 & echo \"lingering:$!\"; echo bye; exit 4")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
     ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(QTest::qWaitFor([&process] { return !process.isRunning(); }, kWaitMs));
+    m_clock.advance(PtyProcess::kDrainQuietMs);
     ASSERT_TRUE(recorder.waitForFinish());
     EXPECT_TRUE(recorder.outputAtFinish.contains("bye\r\n"));
     EXPECT_EQ(WEXITSTATUS(*recorder.waitStatus), 4);
@@ -185,7 +191,7 @@ TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
 TEST_F(PtyProcessTest, SignalsReachTheProcessOrItsWholeGroup)
 {
     {
-        PtyProcess process;
+        PtyProcess process(m_clock);
         Recorder recorder(process);
         PtyProcess::Launch launch;
         launch.program = QStringLiteral("/bin/sh");
@@ -199,7 +205,7 @@ TEST_F(PtyProcessTest, SignalsReachTheProcessOrItsWholeGroup)
         EXPECT_EQ(WTERMSIG(*recorder.waitStatus), SIGTERM);
     }
     {
-        PtyProcess process;
+        PtyProcess process(m_clock);
         Recorder recorder(process);
         PtyProcess::Launch launch;
         launch.program = QStringLiteral("/bin/sh");
@@ -229,7 +235,7 @@ TEST_F(PtyProcessTest, FailedStartsSayWhyAndLeaveNothingRunning)
         {QStringLiteral("/bin/sh"), home() + QStringLiteral("/no-such-folder")},
     };
     for (const Case& testCase : cases) {
-        PtyProcess process;
+        PtyProcess process(m_clock);
         PtyProcess::Launch launch;
         launch.program = testCase.program;
         launch.workingDirectory = testCase.workingDirectory;
@@ -245,7 +251,7 @@ TEST_F(PtyProcessTest, DestroyingTheProcessHangsUpTheChild)
 {
     pid_t pid = 0;
     {
-        PtyProcess process;
+        PtyProcess process(m_clock);
         Recorder recorder(process);
         PtyProcess::Launch launch;
         launch.program = QStringLiteral("/bin/sh");
@@ -271,7 +277,7 @@ bool hasEnded(pid_t pid)
 
 TEST_F(PtyProcessTest, AHangUpAfterTheStopSignalEndsAShellAndTheJobsItStarted)
 {
-    PtyProcess process;
+    PtyProcess process(m_clock);
     Recorder recorder(process);
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/bash");

@@ -122,11 +122,9 @@ protected:
     }
 
     // A started server that records each request and answers success.
-    SessionControlServer& startServer(const QString& socketPath = QString(),
-                                      RuntimeClock& clock = RuntimeClock::system())
+    SessionControlServer& startServer(const QString& socketPath = QString())
     {
-        m_server =
-            std::make_unique<SessionControlServer>(socketPath.isEmpty() ? m_socketPath : socketPath, nullptr, clock);
+        m_server = std::make_unique<SessionControlServer>(m_clock, socketPath.isEmpty() ? m_socketPath : socketPath);
         m_server->onRequest = [this](const SessionControlRequest& request, const SessionControlServer::Reply& reply) {
             m_requests.push_back(request);
             reply(SessionControlResponse::success());
@@ -168,7 +166,7 @@ protected:
     }
 
     QString m_socketPath;
-    // For servers whose time the test moves; it outlives them.
+    // The servers' time, which the test moves; it outlives them.
     ManualRuntimeClock m_clock;
     std::unique_ptr<SessionControlServer> m_server;
     std::vector<SessionControlRequest> m_requests;
@@ -176,7 +174,7 @@ protected:
 
 TEST_F(SessionControlServerTest, TheHelperToolGetsTheHandlersAnswerAndNotReadyBeforeThereIsOne)
 {
-    SessionControlServer server(m_socketPath);
+    SessionControlServer server(m_clock, m_socketPath);
     ASSERT_TRUE(startAndWait(server));
     QDir().mkpath(home() + QStringLiteral("/project"));
 
@@ -345,6 +343,9 @@ TEST_F(SessionControlServerTest, ASilentClientDelaysNobodyAndIsReadAfterTheIdleT
     EXPECT_EQ(m_requests.front().command, "status");
 
     // With nothing more coming, what arrived is taken as the request once the idle time-out has passed.
+    // A start while listening only wakes the worker, which then reads the moved clock.
+    m_clock.advance(SessionControlServer::kIdleTimeout.count());
+    EXPECT_TRUE(startAndWait(*m_server));
     const std::string answer = whileServing([&silent] { return silent.receiveAll(); });
     EXPECT_EQ(answer, kSuccess);
     ASSERT_EQ(m_requests.size(), 2u);
@@ -397,7 +398,7 @@ TEST_F(SessionControlServerTest, PathLengthLimitAndARetryAfterAFailedStart)
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
         captured->append(text);
     });
-    SessionControlServer tooLong(pathOfLength(108));
+    SessionControlServer tooLong(m_clock, pathOfLength(108));
     EXPECT_FALSE(startAndWait(tooLong));
     qInstallMessageHandler(previous);
     EXPECT_TRUE(messages.contains(QStringLiteral("[SessionControlServer] socket path too long: ") + pathOfLength(108)))
@@ -412,7 +413,7 @@ TEST_F(SessionControlServerTest, PathLengthLimitAndARetryAfterAFailedStart)
     QFile blocker(blockedFolder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SessionControlServer retried(blockedFolder + QStringLiteral("/brindlow.sock"));
+    SessionControlServer retried(m_clock, blockedFolder + QStringLiteral("/brindlow.sock"));
     EXPECT_FALSE(startAndWait(retried));
     ASSERT_TRUE(QFile::remove(blockedFolder));
     EXPECT_TRUE(startAndWait(retried));
@@ -421,7 +422,7 @@ TEST_F(SessionControlServerTest, PathLengthLimitAndARetryAfterAFailedStart)
 
 TEST_F(SessionControlServerTest, ALaterInstanceKeepsItsSocketWhenTheEarlierOneGoes)
 {
-    auto earlier = std::make_unique<SessionControlServer>(m_socketPath);
+    auto earlier = std::make_unique<SessionControlServer>(m_clock, m_socketPath);
     ASSERT_TRUE(startAndWait(*earlier));
     startServer();
     earlier.reset();
@@ -548,7 +549,7 @@ const QString kAcceptWarning = QStringLiteral("[SessionControlServer] cannot acc
 TEST_F(SessionControlServerTest, AConnectionBeyondTheCapClosesTheClientIdleLongest)
 {
     // The clock stands still, so no client's idle time-out ends anything here.
-    startServer(QString(), m_clock);
+    startServer();
     const QString path = m_server->socketPath();
     std::vector<std::unique_ptr<RawClient>> clients;
     for (std::size_t index = 0; index < SessionControlServer::kMaxConnections; ++index) {
@@ -573,7 +574,7 @@ TEST_F(SessionControlServerTest, AConnectionBeyondTheCapClosesTheClientIdleLonge
 
 TEST_F(SessionControlServerTest, AtTheCapAClientWaitingOnTheHandlerIsNeverTheOneClosed)
 {
-    startServer(QString(), m_clock);
+    startServer();
     const QString path = m_server->socketPath();
     RawClient waiting(path);
     std::vector<std::unique_ptr<RawClient>> idle;
@@ -598,7 +599,7 @@ TEST_F(SessionControlServerTest, AtTheCapAClientWaitingOnTheHandlerIsNeverTheOne
 
 TEST_F(SessionControlServerTest, OutOfDescriptorsTheClientIdleLongestMakesRoomOrTheServerWaitsAMoment)
 {
-    startServer(QString(), m_clock);
+    startServer();
     const QString path = m_server->socketPath();
     CapturedLog log;
     DescriptorExhaustion exhaustion;

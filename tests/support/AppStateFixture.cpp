@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 void AppStateFixture::SetUp()
 {
@@ -28,7 +29,7 @@ void AppStateFixture::TearDown()
 AppState& AppStateFixture::startStore()
 {
     m_state.reset();
-    m_state = std::make_unique<AppState>();
+    m_state = std::make_unique<AppState>(m_clock);
     m_state->processManager().terminalFactory = [this] {
         auto* terminal = new FakeSessionTerminal;
         terminal->pid = 4242;
@@ -83,6 +84,20 @@ SessionControlResponse AppStateFixture::answerRequest(const SessionControlReques
     finishFileReads();
     EXPECT_TRUE(answer.has_value()) << "no answer once the files were read";
     return answer.value_or(SessionControlResponse::failure("<no answer>"));
+}
+
+bool AppStateFixture::advanceUntil(const std::function<bool()>& done)
+{
+    // Longer than any of the store's watchers waits for a burst of changes to end.
+    constexpr int kPastWatchDebounceMs = 1000;
+    return QTest::qWaitFor(
+        [&] {
+            if (done())
+                return true;
+            m_clock.advance(kPastWatchDebounceMs);
+            return done();
+        },
+        10000);
 }
 
 void AppStateFixture::runPostedCalls()

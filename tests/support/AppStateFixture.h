@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FakeSessionTerminal.h"
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 
 #include <QByteArray>
@@ -10,12 +11,13 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 // Tests of the central store on a temporary home, with the stand-in tools as the agent tools. A test
-// either builds its own `AppState` or calls startStore() for one whose sessions run in terminals that
-// run nothing. Only the viewmodels and views tests link it (it needs the store).
+// either builds its own `AppState` on m_clock or calls startStore() for one whose sessions run in
+// terminals that run nothing. Only the viewmodels and views tests link it (it needs the store).
 class AppStateFixture : public TempHomeTest {
 protected:
     void SetUp() override;
@@ -34,6 +36,9 @@ protected:
 
     // Runs the calls the store posted to the event loop.
     static void runPostedCalls();
+    // Moves m_clock on past the store's watch debounces, again and again while the event loop takes in
+    // what the file system reports, until `done` holds; false when it still does not after a while.
+    bool advanceUntil(const std::function<bool()>& done);
     // Lets every file read that m_state has started finish, and hands the results to it.
     void finishFileReads() const;
     // The same for a store of the test's own.
@@ -49,6 +54,8 @@ protected:
     static Agent listedAgent(const AppState& state, const QString& name);
     static QByteArray readBytes(const QString& path);
 
+    // The stores' time, which the test moves; it outlives them.
+    ManualRuntimeClock m_clock;
     std::unique_ptr<AppState> m_state;
     std::vector<QPointer<FakeSessionTerminal>> m_terminals;
 };

@@ -56,7 +56,7 @@ protected:
 
     void usePtyTerminals()
     {
-        m_manager->terminalFactory = [] { return new PtySessionTerminal; };
+        m_manager->terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
     }
 
     Agent agent(const QString& customFlags = QString()) const

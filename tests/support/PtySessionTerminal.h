@@ -9,7 +9,7 @@
 // kept as text, so a test sees what the runtime sees without a window.
 class PtySessionTerminal : public QObject, public SessionTerminal {
 public:
-    PtySessionTerminal()
+    explicit PtySessionTerminal(RuntimeClock& clock) : m_process(clock)
     {
         QObject::connect(&m_process, &PtyProcess::outputReceived, this, [this](const QByteArray& chunk) {
             m_text += QString::fromUtf8(chunk);

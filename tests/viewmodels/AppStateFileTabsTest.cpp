@@ -31,7 +31,7 @@ protected:
 
 TEST_F(AppStateFileTabsTest, ClosingASelectedTabSelectsThePanesLastRemainingTab)
 {
-    AppState state;
+    AppState state(m_clock);
     state.openSecondaryPane();
     state.setActivePaneId(PaneID::Primary);
     const OpenFile a = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
@@ -78,7 +78,7 @@ TEST_F(AppStateFileTabsTest, TheCentreReturnsToTheTerminalOnlyFromTheFileEditorO
         {"settings, last tab", CenterPane::Settings, false, CenterPane::Settings},
     };
     for (const Case& c : cases) {
-        AppState state;
+        AppState state(m_clock);
         const OpenFile closing = makeOpenFile(home() + QStringLiteral("/closing.txt"), QString(), false);
         const OpenFile left = makeOpenFile(home() + QStringLiteral("/left.txt"), QString(), false);
         state.setOpenFiles(c.anotherTabLeft ? QList<OpenFile> {left, closing} : QList<OpenFile> {closing});
@@ -91,7 +91,7 @@ TEST_F(AppStateFileTabsTest, TheCentreReturnsToTheTerminalOnlyFromTheFileEditorO
 TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStaleSelection)
 {
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "on disk\n");
-    AppState state;
+    AppState state(m_clock);
     state.openFile(QUrl::fromLocalFile(path));
     finishFileReads(state);
     ASSERT_EQ(state.openFiles().size(), 1);
@@ -118,7 +118,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
 TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSaysWhy)
 {
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "old\n");
-    AppState state;
+    AppState state(m_clock);
     const OpenFile saved = makeOpenFile(path, QString::fromUtf8("new \xe2\x9c\x93\n"), true);
     const OpenFile lost = makeOpenFile(home() + QStringLiteral("/gone/draft.md"), QStringLiteral("text\n"), true);
     state.setOpenFiles({saved, lost});
@@ -141,7 +141,7 @@ TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSa
 
 TEST_F(AppStateFileTabsTest, TheActiveEditorFileIsTheSelectedTabWhileTheFileEditorIsInFront)
 {
-    AppState state;
+    AppState state(m_clock);
     const OpenFile file = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
     state.setOpenFiles({file});
     EXPECT_EQ(state.activeEditorFile(), std::nullopt);
@@ -174,7 +174,7 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
         {"only spaces", QStringLiteral("   "), false, false, QString(), false},
     };
     for (const Case& c : cases) {
-        AppState state;
+        AppState state(m_clock);
         const auto src = std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true);
         state.promptCreateFile();
         state.fileTree().setFileCreationParentNode(c.inSrc ? src : nullptr);
@@ -198,7 +198,7 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
     }
 
     // An existing file is opened as it is, never emptied.
-    AppState state;
+    AppState state(m_clock);
     state.promptCreateFile();
     state.fileTree().setFileCreationName(QStringLiteral("keep.md"));
     state.confirmFileCreation();

@@ -31,7 +31,7 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     const QString good = writeHomeFile(QStringLiteral("notes/good.md"), "disk \xe2\x9c\x93\n");
     const QString binary = writeHomeFile(QStringLiteral("notes/binary.md"), "caf\xe9\xff");
     const QString gone = home() + QStringLiteral("/notes/gone.md");
-    AppState state;
+    AppState state(m_clock);
     const OpenFile a = makeOpenFile(good, QStringLiteral("edited"), true);
     const OpenFile b = makeOpenFile(binary, QStringLiteral("edited b"), true);
     const OpenFile c = makeOpenFile(gone, QStringLiteral("edited c"), true);
@@ -56,7 +56,7 @@ TEST_F(AppStateFilesTest, NewItemPromptTakesItsFolderFromTheFilesTabSelection)
 {
     QDir().mkpath(home() + QStringLiteral("/src"));
     writeHomeFile(QStringLiteral("top.txt"), "x");
-    AppState state;
+    AppState state(m_clock);
     FileTreeState& tree = state.fileTree();
     tree.setRoots({std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true),
                    std::make_shared<FileNode>(QStringLiteral("top.txt"), QUrl::fromLocalFile(home() + QStringLiteral("/top.txt")), false)});
@@ -97,7 +97,7 @@ TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTa
     const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
                         JsonDate::fromReferenceSeconds(700000000)};
     ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
-    AppState state;
+    AppState state(m_clock);
     state.setProjectSelection(ProjectSelection::all());
     EXPECT_EQ(context(state), "<none>") << "no scope project, no sessions, no files";
 

@@ -24,7 +24,7 @@ protected:
 TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
 {
     const QString path = writeHomeFile(QStringLiteral("clean.txt"), "text\n");
-    AppState state;
+    AppState state(m_clock);
     EXPECT_FALSE(state.canSaveFromMenu()) << "nothing to save";
 
     const OpenFile clean = makeOpenFile(path, QStringLiteral("text\n"), false);
@@ -44,7 +44,7 @@ TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
 TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWhenChanged)
 {
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "old\n");
-    AppState state;
+    AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
     state.updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Reviews closely"); });
@@ -70,7 +70,7 @@ TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWh
 
 TEST_F(AppStateSaveCommandTest, WithoutAFileTabTheInspectorsCopyIsSaved)
 {
-    AppState state;
+    AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
     state.updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Reviews closely"); });
@@ -90,7 +90,7 @@ TEST_F(AppStateSaveCommandTest, WithoutAFileTabTheInspectorsCopyIsSaved)
 
 TEST_F(AppStateSaveCommandTest, TheAgentEditorInFrontHasItsTextSaved)
 {
-    AppState state;
+    AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
     ASSERT_EQ(state.centerPane(), CenterPane::AgentEditor);

@@ -59,7 +59,7 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
         {CenterPane::SkillEditor, CenterPane::Terminal},    {CenterPane::FileEditor, CenterPane::Terminal},
         {CenterPane::Settings, CenterPane::Terminal},
     };
-    AppState state;
+    AppState state(m_clock);
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     for (const auto& [before, after] : cases) {
         state.selectSkill(state.skills().first());
@@ -82,7 +82,7 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
 
 TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingEdit)
 {
-    AppState state;
+    AppState state(m_clock);
     state.selectSkill(state.skills().first());
     Skill skill = *state.editingSkill();
     skill.description = QStringLiteral("Reads and fills PDFs");
@@ -117,7 +117,7 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
 
 TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPending)
 {
-    AppState state;
+    AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     editDescription(state, QStringLiteral("Writes plainly"));
     typeIntoEditor(state, QStringLiteral("Write short sentences."));
@@ -143,7 +143,7 @@ TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPend
 
 TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
 {
-    AppState state;
+    AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     // The editor stays in front, still holding the writer's prompt.
@@ -166,7 +166,7 @@ TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
 
 TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMoveHasReturned)
 {
-    AppState state;
+    AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     typeIntoEditor(state, QStringLiteral("Write in verse."));
     state.setSelectedAgentId(std::nullopt);
@@ -179,7 +179,7 @@ TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMo
 
 TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAutoSaveWritesIt)
 {
-    AppState state;
+    AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     // A folder where the file was cannot be replaced by the new text.
     ASSERT_TRUE(QFile::remove(writerFile));
@@ -198,7 +198,7 @@ TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAuto
 
 TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
 {
-    AppState state;
+    AppState state(m_clock);
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     state.openSecondaryPane();
@@ -251,7 +251,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
 TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndClosesWithoutSaving)
 {
     writeHomeFile(QStringLiteral(".claude/agents/writer-two.md"), "---\nname: writer\ndescription: Twin\n---\nTwin.\n");
-    AppState state;
+    AppState state(m_clock);
     std::optional<Agent> firstWriter;
     for (const Agent& listed : state.agents()) {
         if (listed.name == QStringLiteral("writer") && !firstWriter)
@@ -293,7 +293,7 @@ TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndC
 
 TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsTheCentreGoOnlyWhenShown)
 {
-    AppState state;
+    AppState state(m_clock);
     const Skill pdf = state.skills().first();
     for (const CenterPane shown : {CenterPane::SkillEditor, CenterPane::OrgChart}) {
         state.selectSkill(pdf);
@@ -316,7 +316,7 @@ TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsThe
 
 TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubjectsButNotAChangedWholeCopy)
 {
-    AppState state;
+    AppState state(m_clock);
     QSignalSpy editing(&state, &AppState::editingAgentChanged);
     QSignalSpy skillEditing(&state, &AppState::editingSkillChanged);
     QSignalSpy content(&state, &AppState::editingAgentContentChanged);

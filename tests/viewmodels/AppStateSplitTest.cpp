@@ -33,7 +33,7 @@ protected:
 
 TEST_F(AppStateSplitTest, TheNewPaneIsEmptyShowsThePrimaryCentreAndTakesTheFocus)
 {
-    AppState state;
+    AppState state(m_clock);
     const AgentSession left = tab(PaneID::Primary);
     state.setActiveSessions({left});
     state.setSelectedSessionId(left.id);
@@ -58,7 +58,7 @@ TEST_F(AppStateSplitTest, TheNewPaneIsEmptyShowsThePrimaryCentreAndTakesTheFocus
 
 TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
 {
-    AppState state;
+    AppState state(m_clock);
     state.openSecondaryPane();
     const AgentSession a = tab(PaneID::Primary);
     const AgentSession b = tab(PaneID::Secondary);
@@ -85,7 +85,7 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
 
 TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingTabInTheSource)
 {
-    AppState state;
+    AppState state(m_clock);
     state.openSecondaryPane();
     state.setActivePaneId(PaneID::Primary);
     const AgentSession a = tab(PaneID::Primary);
@@ -117,7 +117,7 @@ TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingT
 
 TEST_F(AppStateSplitTest, AMoveThatCannotHappenWritesNothing)
 {
-    AppState state;
+    AppState state(m_clock);
     const AgentSession a = tab(PaneID::Primary);
     state.setActiveSessions({a});
     const OpenFile file = fileTab(PaneID::Primary);
@@ -143,7 +143,7 @@ TEST_F(AppStateSplitTest, AMoveThatCannotHappenWritesNothing)
 
 TEST_F(AppStateSplitTest, MovingTheLastFileOutOfAFileEditorFallsBackToTheTerminal)
 {
-    AppState state;
+    AppState state(m_clock);
     state.openSecondaryPane();
     const OpenFile first = fileTab(PaneID::Secondary);
     const OpenFile second = fileTab(PaneID::Secondary);

@@ -2,6 +2,7 @@
 #include "AgentProcessManager.h"
 #include "AppState.h"
 #include "ChatSessionManager.h"
+#include "ManualRuntimeClock.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
@@ -43,7 +44,10 @@ QStringList namesOf(const QList<AgentSession>& sessions)
 
 }  // namespace
 
-class AppStateStatusListsTest : public TempHomeTest {};
+class AppStateStatusListsTest : public TempHomeTest {
+protected:
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
 {
@@ -79,7 +83,7 @@ TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
         {"a chat tab without controller waits", {{Source::ChatWithoutController}}, AgentProcessStatus::waitingForInput()},
     };
     for (const auto& c : cases) {
-        AppState state;
+        AppState state(m_clock);
         const QUuid agentId = QUuid::createUuid();
         // Another agent's running tab must not count.
         AgentSession stranger = tabOf(QUuid::createUuid());
@@ -142,7 +146,7 @@ TEST_F(AppStateStatusListsTest, RecentUseOrdersByTheNewestStartOfEachAgentFile)
         {"equal times keep catalogue order", {{x, "10:00"}, {z, "10:00"}}, {"Z", "X", "Y"}},
     };
     for (const auto& c : cases) {
-        AppState state;
+        AppState state(m_clock);
         ASSERT_EQ(namesOf(state.agents()), (QStringList {"Y", "Z", "X"}));
         // The store has read the history of the case before from disk.
         state.sessionHistoryService().deleteAllRecords();
@@ -170,7 +174,7 @@ TEST_F(AppStateStatusListsTest, SortedTabsGroupAgentToolsThenShellsThenCreationT
     s2.shellType = ShellType::Zsh;
     c1.isCreationSession = true;
     a2.isScheduledSession = true;
-    AppState state;
+    AppState state(m_clock);
     state.setActiveSessions({s1, a1, c1, a2, s2});
 
     EXPECT_EQ(namesOf(state.sortedActiveSessions()), (QStringList {"S1", "A1", "C1", "A2", "S2"}));
@@ -183,7 +187,7 @@ TEST_F(AppStateStatusListsTest, SortedTabsGroupAgentToolsThenShellsThenCreationT
 TEST_F(AppStateStatusListsTest, ASetToolPathShowsAtOnceWithoutWaitingForTheLoginShell)
 {
     setEnvironment("PATH", "/usr/bin:/bin");
-    AppState state;
+    AppState state(m_clock);
     QSignalSpy changed(&state, &AppState::availableCLIProvidersChanged);
 
     Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + "/codex");

@@ -46,7 +46,7 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
         {"the last tab is the creation tab", P0, P0, P2, P0, true},
     };
     for (const auto& c : cases) {
-        AppState state;
+        AppState state(m_clock);
         state.openSecondaryPane();
         QList<AgentSession> tabs {tab(PaneID::Primary), tab(PaneID::Primary), tab(PaneID::Primary),
                                   tab(PaneID::Secondary), tab(PaneID::Secondary)};
@@ -72,7 +72,7 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
 
 TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryTabLeavesNothingSelected)
 {
-    AppState state;
+    AppState state(m_clock);
     state.openSecondaryPane();
     const AgentSession left = tab(PaneID::Primary);
     const AgentSession right = tab(PaneID::Secondary);
@@ -97,7 +97,7 @@ TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryT
 
 TEST_F(AppStateTabsTest, RenamingStoresTheNameAsGivenAndAnEmptyNameRemovesIt)
 {
-    AppState state;
+    AppState state(m_clock);
     const AgentSession session = tab(PaneID::Primary);
     state.setActiveSessions({session});
     state.renameSession(session.id, QStringLiteral("  docs pass "));
@@ -111,7 +111,7 @@ TEST_F(AppStateTabsTest, RenamingStoresTheNameAsGivenAndAnEmptyNameRemovesIt)
 
 TEST_F(AppStateTabsTest, SelectingByIndexCountsTheTabsOfBothPanesInListOrder)
 {
-    AppState state;
+    AppState state(m_clock);
     state.openSecondaryPane();
     const AgentSession first = tab(PaneID::Secondary);
     const AgentSession second = tab(PaneID::Primary);
@@ -137,7 +137,7 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
     writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
     writeHomeFile(QStringLiteral(".claude/agents/runner.md"),
                   "---\nname: runner\ndescription: Runs\nrawCommand: make test\n---\nRun.\n");
-    AppState state;
+    AppState state(m_clock);
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     const Agent runner = listedAgent(state, QStringLiteral("runner"));
     ASSERT_TRUE(runner.rawCommand.has_value());
@@ -175,7 +175,7 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
 
 TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAgentTabAMomentLater)
 {
-    AppState state;
+    AppState state(m_clock);
     AgentProcessManager& manager = state.processManager();
     const auto live = [&manager](const QUuid& sessionId) {
         auto* record = new AgentProcess(QUuid::createUuid());
@@ -207,14 +207,13 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
     EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
     ASSERT_NE(manager.process(agent.id), nullptr) << "kept so that the child's exit is still reported";
     EXPECT_TRUE(manager.status(agent.id).isStopped());
-    for (int turn = 0; turn < 50 && manager.process(agent.id); ++turn)
-        QTest::qWait(100);
+    m_clock.advance(AgentProcessManager::closedSessionRemovalDelayMs);
     EXPECT_EQ(manager.process(agent.id), nullptr);
 }
 
 TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
 {
-    AppState state;
+    AppState state(m_clock);
     CreationSession creation;
     AgentSession creationTab = tab(PaneID::Primary);
     creationTab.id = creation.id;
@@ -338,8 +337,8 @@ TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgain
     state.restartAgent(writer);
     ASSERT_EQ(state.activeSessions().size(), 1) << "the agent has no tab until the restart";
     EXPECT_TRUE(state.activeSessions().first().shellType.has_value());
-    for (int turn = 0; turn < 50 && state.activeSessions().size() < 2; ++turn)
-        QTest::qWait(100);
+    // Well past the moment the store waits for the stopped children.
+    m_clock.advance(1000);
     ASSERT_EQ(state.activeSessions().size(), 2);
     const AgentSession restarted = state.activeSessions().last();
     EXPECT_EQ(restarted.agentId, writer.id);

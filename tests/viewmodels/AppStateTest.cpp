@@ -4,6 +4,7 @@
 #include "ClaudeSettingsService.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
+#include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
@@ -36,7 +37,7 @@ using AppStateTest = AppStateFixture;
 
 TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelected)
 {
-    AppState state;
+    AppState state(m_clock);
     EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
     EXPECT_EQ(state.activePaneId(), PaneID::Primary);
     EXPECT_FALSE(state.secondaryPane().has_value());
@@ -60,7 +61,7 @@ TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelec
 
 TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEqualityAlwaysDo)
 {
-    AppState state;
+    AppState state(m_clock);
     QSignalSpy sidebar(&state, &AppState::sidebarTabChanged);
     QSignalSpy error(&state, &AppState::errorMessageChanged);
     QSignalSpy sessions(&state, &AppState::activeSessionsChanged);
@@ -102,7 +103,7 @@ TEST_F(AppStateTest, AMalformedProjectListGivesNoProjectsNoAlertAndIsKept)
     out.write(malformed);
     out.close();
 
-    AppState state;
+    AppState state(m_clock);
     runPostedCalls();
     EXPECT_TRUE(state.projects().isEmpty());
     EXPECT_FALSE(state.errorMessage().has_value());
@@ -130,7 +131,7 @@ TEST_F(AppStateTest, TheStartUpScopeFollowsTheStoredSetting)
             Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, *setting);
         else
             Settings::shared().remove(QStringLiteral("initialProjectSelection"));
-        AppState state;
+        AppState state(m_clock);
         EXPECT_EQ(state.projectSelection(), expected) << setting.value_or(QStringLiteral("(absent)")).toStdString();
         EXPECT_EQ(state.projects().size(), 1);
     }
@@ -138,7 +139,7 @@ TEST_F(AppStateTest, TheStartUpScopeFollowsTheStoredSetting)
 
 TEST_F(AppStateTest, ChangingTheSecondaryPaneWithoutASplitChangesNothing)
 {
-    AppState state;
+    AppState state(m_clock);
     QSignalSpy primary(&state, &AppState::primaryPaneChanged);
     QSignalSpy secondary(&state, &AppState::secondaryPaneChanged);
     bool called = false;
@@ -161,7 +162,7 @@ TEST_F(AppStateTest, ChangingTheSecondaryPaneWithoutASplitChangesNothing)
 
 TEST_F(AppStateTest, ActivePanePropertiesActOnTheFocusedPaneOnly)
 {
-    AppState state;
+    AppState state(m_clock);
     state.setSecondaryPane(PaneState(PaneID::Secondary));
     const QUuid left = QUuid::createUuid();
     const QUuid right = QUuid::createUuid();
@@ -183,7 +184,7 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     const QString writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
                                              "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
     writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"), "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
-    AppState state;
+    AppState state(m_clock);
     ASSERT_EQ(state.agents().size(), 2);
     const Agent reviewer = state.agents().at(0);
     const Agent writer = state.agents().at(1);
@@ -221,7 +222,7 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
 {
     const QString path = ShellPresetService::filePath();
     ASSERT_FALSE(QFileInfo::exists(path));
-    AppState state;
+    AppState state(m_clock);
     EXPECT_EQ(readBytes(path), QByteArray("[]"));
     EXPECT_TRUE(state.shellPresets().isEmpty());
 
@@ -230,32 +231,38 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     preset.directory = home();
     ShellPresetService().savePresets({preset});
     QSignalSpy presets(&state, &AppState::shellPresetsChanged);
-    ASSERT_TRUE(presets.wait(5000));
+    ASSERT_TRUE(advanceUntil([&presets] { return !presets.isEmpty(); }));
     EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
 
     // A file that no longer decodes changes nothing.
+    const int announced = presets.count();
     QFile broken(path);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("[{\"id\": 1}]");
     broken.close();
-    EXPECT_FALSE(presets.wait(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.shellPresetWatcher().hasPendingReport(); }, 10000));
+    ASSERT_TRUE(advanceUntil([&state] { return !state.shellPresetWatcher().hasPendingReport(); }));
+    EXPECT_EQ(presets.count(), announced);
     EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
 }
 
 TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
 {
-    auto state = std::make_unique<AppState>();
+    auto state = std::make_unique<AppState>(m_clock);
     QSignalSpy checks(&state->scheduleManager(), &ScheduleManager::checkCompleted);
     EXPECT_TRUE(state->scheduleManager().isCheckTimerRunning());
-    ASSERT_TRUE(checks.wait(5000));
+    m_clock.advance(ScheduleManager::kCatchUpDelayMilliseconds - 1);
+    EXPECT_TRUE(checks.isEmpty());
+    m_clock.advance(1);
     EXPECT_EQ(checks.count(), 1);
     EXPECT_TRUE(checks.first().first().toBool());
 
     // The catch-up of a store that is gone does not run.
-    auto gone = std::make_unique<AppState>();
+    auto gone = std::make_unique<AppState>(m_clock);
     QSignalSpy goneChecks(&gone->scheduleManager(), &ScheduleManager::checkCompleted);
     gone.reset();
-    EXPECT_FALSE(goneChecks.wait(2500));
+    m_clock.advance(ScheduleManager::kCatchUpDelayMilliseconds);
+    EXPECT_TRUE(goneChecks.isEmpty());
 }
 
 TEST_F(AppStateTest, WatchedFoldersFollowTheScope)
@@ -267,7 +274,7 @@ TEST_F(AppStateTest, WatchedFoldersFollowTheScope)
     QDir().mkpath(betaRoot + QStringLiteral("/.claude/agents"));
     QDir().mkpath(home() + QStringLiteral("/.claude/agents"));
 
-    AppState all;
+    AppState all(m_clock);
     const QStringList watched = all.fileWatcher().watchedPaths();
     // A project without a ".claude" folder has its root watched, one with it its definition folders.
     EXPECT_TRUE(watched.contains(alphaRoot));
@@ -277,14 +284,13 @@ TEST_F(AppStateTest, WatchedFoldersFollowTheScope)
     EXPECT_FALSE(watched.contains(home() + QStringLiteral("/.codex/skills")));
 
     Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
-    AppState homeOnly;
+    AppState homeOnly(m_clock);
     EXPECT_EQ(homeOnly.fileWatcher().watchedPaths(),
               (QStringList {home() + QStringLiteral("/.claude"), home() + QStringLiteral("/.claude/agents")}));
 
     // Creating ".claude" in a watched project root reloads and moves the watch to the new folder.
     QDir().mkpath(alphaRoot + QStringLiteral("/.claude"));
-    for (int turn = 0; turn < 50 && all.fileWatcher().watchedPaths().contains(alphaRoot); ++turn)
-        QTest::qWait(100);
+    advanceUntil([&all, &alphaRoot] { return !all.fileWatcher().watchedPaths().contains(alphaRoot); });
     EXPECT_FALSE(all.fileWatcher().watchedPaths().contains(alphaRoot));
     EXPECT_TRUE(all.fileWatcher().watchedPaths().contains(alphaRoot + QStringLiteral("/.claude")));
 }
@@ -303,7 +309,7 @@ TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
     };
     for (const auto& [setting, armed] : cases) {
         Settings::shared().setValue(scope, setting);
-        AppState state;
+        AppState state(m_clock);
         EXPECT_EQ(!state.gitHeadWatcher().watchedPaths().isEmpty(), armed) << setting.toStdString();
         if (!state.projectSelection().isProject()) {
             EXPECT_FALSE(state.git().isRepository());
@@ -330,13 +336,13 @@ TEST_F(AppStateTest, AnUnquotedSkillUsageHookIsRegisteredAgainAtStart)
 
     const QString quoted = QStringLiteral("\"/elsewhere/hooks/log-skill-usage.sh\"");
     writeHomeFile(QStringLiteral(".claude/settings.json"), settingsWithCommand(quoted));
-    { AppState state; }
+    { AppState state(m_clock); }
     EXPECT_EQ(settings.skillUsageHookCommand(), quoted);
     EXPECT_FALSE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
 
     writeHomeFile(QStringLiteral(".claude/settings.json"),
                   settingsWithCommand(QStringLiteral("/elsewhere/hooks/log-skill-usage.sh")));
-    { AppState state; }
+    { AppState state(m_clock); }
     EXPECT_EQ(settings.skillUsageHookCommand(), ClaudeSettingsService::scriptCommand(SkillUsageService::hookScriptPath()));
     EXPECT_TRUE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
 }
@@ -344,7 +350,7 @@ TEST_F(AppStateTest, AnUnquotedSkillUsageHookIsRegisteredAgainAtStart)
 TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
 {
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
-    AppState state;
+    AppState state(m_clock);
     ASSERT_EQ(state.skills().size(), 1);
     EXPECT_EQ(state.skills().first().name, QStringLiteral("pdf"));
     EXPECT_TRUE(state.fileWatcher().watchedPaths().contains(home() + QStringLiteral("/.claude/skills/pdf")));
@@ -366,7 +372,7 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
     const Project alpha = registerProject(QStringLiteral("work/alpha"));
     const Project beta = registerProject(QStringLiteral("work/beta"));
     Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
-    AppState state;
+    AppState state(m_clock);
     ASSERT_EQ(state.projects(), (QList<Project> {alpha, beta}));
 
     state.loadProject(beta);
@@ -388,7 +394,7 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
 
 TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
 {
-    AppState state;
+    AppState state(m_clock);
     state.setSecondaryPane(PaneState(PaneID::Secondary));
     const AgentSession a = makeSessionTab(PaneID::Primary);
     const AgentSession b = makeSessionTab(PaneID::Primary);
@@ -417,7 +423,7 @@ TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
 
 TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOnScreen)
 {
-    AppState state;
+    AppState state(m_clock);
     AgentProcessManager& manager = state.processManager();
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
@@ -465,7 +471,7 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
 
 TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
 {
-    AppState state;
+    AppState state(m_clock);
     AgentProcessManager& manager = state.processManager();
     AgentSession session;
     session.id = QUuid::createUuid();

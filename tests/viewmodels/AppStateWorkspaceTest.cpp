@@ -55,15 +55,10 @@ protected:
                    "---\nname: " + name.toUtf8() + "\ndescription: Helps\n---\nHelp.\n");
     }
 
-    // Waits on the event loop until the agent is listed.
-    static bool waitForAgent(AppState& state, const QString& name)
+    // Lets the store take in the file system's reports until the agent is listed.
+    bool waitForAgent(AppState& state, const QString& name)
     {
-        for (int turn = 0; turn < 50; ++turn) {
-            if (names(state.agents()).contains(name))
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        return advanceUntil([&state, &name] { return names(state.agents()).contains(name); });
     }
 };
 
@@ -75,15 +70,15 @@ TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStor
     QDir().mkpath(first);
     QDir().mkpath(second);
     QList<Project> written;
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const qint64 before = m_clock.now().toSecsSinceEpoch();
     {
-        AppState state;
+        AppState state(m_clock);
         EXPECT_TRUE(QFileInfo(AppPaths::appSupportDirectory()).isDir());
         ASSERT_TRUE(state.registerProjectIfNeeded(first));
         ASSERT_TRUE(state.registerProjectIfNeeded(second));
         written = state.projects();
     }
-    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    const qint64 after = m_clock.now().toSecsSinceEpoch();
 
     const QByteArray bytes = readBytes(ProjectListFile::defaultPath());
     EXPECT_FALSE(bytes.contains('\n') || bytes.contains(": ") || bytes.contains(", ")) << "one line, no spaces";
@@ -104,7 +99,7 @@ TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStor
     EXPECT_LE(stamp, after - 978307200 + 1);
     EXPECT_EQ(array.at(1).toObject().value("name").toString(), QStringLiteral("first"));
 
-    AppState restarted;
+    AppState restarted(m_clock);
     EXPECT_EQ(restarted.projects(), written);
     EXPECT_EQ(restarted.projects().first().folderPath(), second);
 }
@@ -127,7 +122,7 @@ TEST_F(AppStateWorkspaceTest, AProjectListThatDidNotReadIsKeptAsideWhenTheListIs
     for (const auto& c : cases) {
         QDir(AppPaths::appSupportDirectory()).removeRecursively();
         writeBytes(path, c.content);
-        AppState state;
+        AppState state(m_clock);
         QStringList atStart;
         for (const Project& project : state.projects())
             atStart.append(project.name);
@@ -149,7 +144,7 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
 {
     const Project alpha = registerProject(QStringLiteral("work/alpha"), {QStringLiteral("a1")});
     writeAgent(home(), QStringLiteral("u1"));
-    AppState state;
+    AppState state(m_clock);
     ASSERT_EQ(state.projectSelection(), ProjectSelection::all());
     EXPECT_EQ(names(state.agents()), (QStringList {"a1", "u1"}));
     EXPECT_EQ(names(state.projectAgents()), QStringList {"a1"});
@@ -190,7 +185,7 @@ TEST_F(AppStateWorkspaceTest, ProjectGroupsFollowTheRegisteredOrderWithUnknownPr
     writeBytes(home() + QStringLiteral("/work/alpha/.claude/skills/lint/SKILL.md"),
                "---\nname: lint\ndescription: Lints\n---\nLint.\n");
     writeAgent(home(), QStringLiteral("u1"));
-    AppState state;
+    AppState state(m_clock);
     // Beta is now the most recently opened.
     Project beta;
     for (const Project& project : state.projects()) {
@@ -228,7 +223,7 @@ TEST_F(AppStateWorkspaceTest, ProjectGroupsFollowTheRegisteredOrderWithUnknownPr
 
 TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
 {
-    AppState state;
+    AppState state(m_clock);
     EXPECT_EQ(state.windowTitle(), QStringLiteral("Brindlow"));
     const auto projectAt = [this](const QString& relative) {
         const QString folder = home() + QLatin1Char('/') + relative;
@@ -285,7 +280,7 @@ TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAc
 {
     const Project ready = registerProject(QStringLiteral("work/ready"), {QStringLiteral("first")});
     const Project bare = registerProject(QStringLiteral("work/bare"));
-    AppState state;
+    AppState state(m_clock);
     ASSERT_EQ(names(state.agents()), QStringList {"first"});
 
     writeAgent(ready.folderPath(), QStringLiteral("x"));

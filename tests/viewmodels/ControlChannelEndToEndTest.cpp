@@ -4,6 +4,7 @@
 #include "PtySessionTerminal.h"
 #include "SessionControlServer.h"
 #include "SessionControlSocketPath.h"
+#include "SessionTurn.h"
 #include "UuidText.h"
 
 #include <QDir>
@@ -169,7 +170,7 @@ TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
 
 TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHandoffPromptOnceWhenItFirstWaits)
 {
-    m_state->processManager().terminalFactory = [] { return new PtySessionTerminal; };
+    m_state->processManager().terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
     QDir().mkpath(m_project + QStringLiteral("/.claude/agents"));
     QFile definition(m_project + QStringLiteral("/.claude/agents/reviewer.md"));
     ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
@@ -200,6 +201,10 @@ TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHando
     // the prompt is typed in; the stand-in answers each line it reads.
     SessionTerminal* terminal = m_state->processManager().terminalView(tab.id);
     ASSERT_TRUE(terminal);
+    // It waits once its prompt is out and the output has been silent for the idle threshold.
+    const auto text = [terminal] { return terminal->terminalText().value_or(QString()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text().endsWith(QStringLiteral("> ")); }, 30000)) << text().toStdString();
+    m_clock.advance(qint64(SessionTurn::idleThreshold * 1000) + AgentProcessManager::idleCheckIntervalMs);
     const QString answer = QStringLiteral("answer: Review the parser change");
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->terminalText().value_or(QString()).contains(answer); }, 30000))
         << terminal->terminalText().value_or(QString()).toStdString();

@@ -13,7 +13,7 @@ TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
 {
     writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
-    AppState state;
+    AppState state(m_clock);
     EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
 
     state.setOpenFiles({makeOpenFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
@@ -39,7 +39,7 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
     const QString agentFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
                                             "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
-    AppState state;
+    AppState state(m_clock);
     state.setOpenFiles({makeOpenFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
     state.setEditingAgent(state.agents().first());
     state.setEditingAgentContent(QStringLiteral("Write better."));
@@ -58,7 +58,7 @@ TEST_F(UnsavedEditsTest, AFileThatCannotBeWrittenStopsTheSaveWithAMessage)
 {
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     const QString missingFolder = home() + QStringLiteral("/gone/draft.md");
-    AppState state;
+    AppState state(m_clock);
     state.setOpenFiles({makeOpenFile(notes, QStringLiteral("saved first\n"), true),
                         makeOpenFile(missingFolder, QStringLiteral("lost?\n"), true),
                         makeOpenFile(home() + QStringLiteral("/later.md"), QStringLiteral("not reached\n"), true)});

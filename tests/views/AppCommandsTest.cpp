@@ -220,7 +220,7 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
 {
     QMainWindow window;
     commands->install(window.menuBar());
-    auto* terminal = new IMETerminalView(&window);
+    auto* terminal = new IMETerminalView(m_clock, &window);
     window.setCentralWidget(terminal);
     window.resize(800, 600);
     window.show();

@@ -45,7 +45,7 @@ protected:
     // A session tab in the primary pane whose terminal runs a real shell command.
     IMETerminalView* startSession(const QUuid& sessionId, const QString& script)
     {
-        auto* terminal = new IMETerminalView;
+        auto* terminal = new IMETerminalView(m_clock);
         PtyProcess::Launch launch;
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), script};
@@ -114,7 +114,7 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
 {
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     m_state->setActivePaneId(PaneID::Secondary);
-    m_state->processManager().terminalFactory = [] { return new IMETerminalView; };
+    m_state->processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
@@ -138,7 +138,7 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
 
 TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToTheOtherPaneAndBack)
 {
-    m_state->processManager().terminalFactory = [] { return new IMETerminalView; };
+    m_state->processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =

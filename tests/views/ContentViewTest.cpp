@@ -2,6 +2,7 @@
 #include "CenterPaneArea.h"
 #include "ContentView.h"
 #include "JsonDate.h"
+#include "ManualRuntimeClock.h"
 #include "ProjectListFile.h"
 #include "SidePanelRouter.h"
 #include "SidePanels.h"
@@ -26,11 +27,14 @@ void settle(QWidget& view)
 }
 }  // namespace
 
-class ContentViewTest : public TempHomeTest {};
+class ContentViewTest : public TempHomeTest {
+protected:
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(ContentViewTest, PanelsTakeTheirFixedWidthsAndHidingOneGivesItToTheCentre)
 {
-    AppState store;
+    AppState store(m_clock);
     ContentView view(store);
     view.resize(1200, 800);
     view.show();
@@ -59,7 +63,7 @@ TEST_F(ContentViewTest, PanelsTakeTheirFixedWidthsAndHidingOneGivesItToTheCentre
 
 TEST_F(ContentViewTest, TheBarSidebarAndCentreFillTheirSlotsAndTheBarsButtonsFlipThePanels)
 {
-    AppState store;
+    AppState store(m_clock);
     ContentView view(store);
     view.resize(1200, 800);
     view.show();
@@ -97,7 +101,7 @@ TEST_F(ContentViewTest, TheBarSidebarAndCentreFillTheirSlotsAndTheBarsButtonsFli
 
 TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)
 {
-    AppState store;
+    AppState store(m_clock);
     SidePanelRouter router(store);
     QWidget* agent = router.agentInspector();
     QWidget* skill = router.skillInspector();
@@ -124,7 +128,7 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
     const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
                         JsonDate::fromReferenceSeconds(700000000)};
     ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
-    AppState store;
+    AppState store(m_clock);
     store.setProjectSelection(ProjectSelection::home());
     ContentView view(store);
     EXPECT_EQ(view.title(), QStringLiteral("Brindlow"));
@@ -153,7 +157,7 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
 
 TEST_F(ContentViewTest, NewItemKeysAskTheStoreOnlyInTheirOwnWindowAndTakeTheKey)
 {
-    AppState store;
+    AppState store(m_clock);
     ContentView view(store);
     auto* field = new QLineEdit(&view);
     view.show();

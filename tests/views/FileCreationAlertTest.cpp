@@ -17,7 +17,7 @@ protected:
 
 TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
 {
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     FileCreationAlert alert(store, &window);
     EXPECT_EQ(alert.box(), nullptr);
@@ -44,7 +44,7 @@ TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
 
 TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTypedName)
 {
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     FileCreationAlert alert(store, &window);
 
@@ -67,7 +67,7 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
 TEST_F(FileCreationAlertTest, JapaneseTexts)
 {
     Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     L10nEnvironment::followSetting(&window);
     FileCreationAlert alert(store, &window);

@@ -1,3 +1,4 @@
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 #include "terminal/ClipboardImageStore.h"
 #include "terminal/IMETerminalView.h"
@@ -43,10 +44,13 @@ public slots:
 
 class IMETerminalViewTest : public TempHomeTest {
 protected:
+    // Declared first: the views' timers run on it until they go.
+    ManualRuntimeClock m_clock;
+
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        view = std::make_unique<IMETerminalView>();
+        view = std::make_unique<IMETerminalView>(m_clock);
         view->resize(800, 600);
         view->show();
         view->onDataReceived = [this] { events << QStringLiteral("data"); };
@@ -197,7 +201,7 @@ TEST_F(IMETerminalViewTest, ReturnReportsThePromptReadFromTheScreen)
          QStringLiteral("after history")},
     };
     for (const Case& testCase : cases) {
-        view = std::make_unique<IMETerminalView>();
+        view = std::make_unique<IMETerminalView>(m_clock);
         view->resize(800, 600);
         view->show();
         std::vector<std::optional<QString>> prompts;
@@ -272,7 +276,7 @@ TEST_F(IMETerminalViewTest, CursorKeysUsePlainSequencesOnlyWhileEnhancedKeysAreO
     ASSERT_TRUE(waitForTyped("\x1bOA"));
     EXPECT_EQ(view->keyboardEnhancementFlags(), 0);
 
-    view = std::make_unique<IMETerminalView>();
+    view = std::make_unique<IMETerminalView>(m_clock);
     view->show();
     startKeyEcho(QStringLiteral("\\033[?1h\\033[>1u"));
     EXPECT_EQ(view->keyboardEnhancementFlags(), 1);
@@ -422,7 +426,7 @@ TEST_F(IMETerminalViewTest, SendAsInputBracketsTextOnlyWhileTheProgramAsksForIt)
     view->sendAsInput(QStringLiteral("one"));
     ASSERT_TRUE(waitForTyped("one"));
 
-    view = std::make_unique<IMETerminalView>();
+    view = std::make_unique<IMETerminalView>(m_clock);
     view->show();
     startKeyEcho(QStringLiteral("\\033[?2004h"));
     view->sendAsInput(QStringLiteral("two"));
@@ -535,15 +539,23 @@ TEST_F(IMETerminalViewTest, ClickingAFilePathInTheOutputOffersItAsALink)
         return QPoint(view->getMargin() + column * cellWidth + cellWidth / 2, view->getMargin() + metrics.height() / 2);
     };
 
-    // A double click selects the word and opens nothing; nor does a click on a plain word.
+    // A click on a plain word opens nothing.
+    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(27));
+    m_clock.advance(QApplication::doubleClickInterval());
+    EXPECT_TRUE(asked.isEmpty());
+    // A click on the path offers it once no second click has come.
+    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
+    m_clock.advance(QApplication::doubleClickInterval() - 1);
+    EXPECT_TRUE(asked.isEmpty()) << "a second click may still come";
+    m_clock.advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, kWaitMs));
+    m_clock.advance(QApplication::doubleClickInterval());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("src/app.cpp:12:3")});
+    // A double click selects the word and opens nothing. It comes last: the emulator takes a click soon
+    // after a double click, on its own timer, as a triple click that selects the line.
     QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
     QTest::mouseDClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
-    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(27));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    EXPECT_TRUE(asked.isEmpty());
-    QTest::mouseClick(display(), Qt::LeftButton, Qt::NoModifier, cell(8));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, kWaitMs));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    m_clock.advance(QApplication::doubleClickInterval());
     EXPECT_EQ(asked, QStringList{QStringLiteral("src/app.cpp:12:3")});
 }
 

@@ -18,8 +18,8 @@ class MainWindowTest : public AppStateFixture {};
 
 TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
 {
-    AppState store;
-    QuitCoordinator quit;
+    AppState store(m_clock);
+    QuitCoordinator quit(m_clock);
     MainWindow window(store, quit);
     EXPECT_EQ(window.size(), QSize(1200, 800));
     EXPECT_EQ(window.minimumSize(), QSize(900, 600));
@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
 
 TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 {
-    AppState store;
+    AppState store(m_clock);
     const AgentSession session = makeSessionTab(PaneID::Primary);
     store.setActiveSessions({session});
     store.processManager().registerProcess(session.id, new AgentProcess(session.agentId));
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 
 TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
 {
-    AppState store;
+    AppState store(m_clock);
     store.setActiveSessions({makeSessionTab(PaneID::Primary)});
     ManualRuntimeClock clock;
     QuitCoordinator quit(clock);
@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
 TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowEnglish)
 {
     Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
-    AppState store;
-    QuitCoordinator quit;
+    AppState store(m_clock);
+    QuitCoordinator quit(m_clock);
     MainWindow window(store, quit);
     SettingsWindow settings;
     QSignalSpy requested(&window, &MainWindow::settingsRequested);

@@ -24,7 +24,7 @@ class PaneTabStripSessionMenuTest : public AppStateFixture {};
 
 TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareContextListsTheOtherTabsByAgentName)
 {
-    AppState state;
+    AppState state(m_clock);
     AgentSession stopped = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
     stopped.customName = QStringLiteral("Draft");
     const AgentSession running = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));

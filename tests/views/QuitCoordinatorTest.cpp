@@ -44,9 +44,9 @@ protected:
 
 TEST_F(QuitCoordinatorTest, BeforeTheWindowHasTheStoreAndWithoutTabsTheAppEndsAtOnce)
 {
-    AppState store;
+    AppState store(m_clock);
     store.setActiveSessions(threeTabs());
-    QuitCoordinator early;
+    QuitCoordinator early(m_clock);
     QSignalSpy earlyEnd(&early, &QuitCoordinator::terminate);
     EXPECT_EQ(early.requestQuit(), Reply::TerminateNow);
     EXPECT_EQ(earlyEnd.count(), 1);
@@ -55,7 +55,7 @@ TEST_F(QuitCoordinatorTest, BeforeTheWindowHasTheStoreAndWithoutTabsTheAppEndsAt
     EXPECT_EQ(earlyEnd.count(), 1);
 
     store.setActiveSessions({});
-    QuitCoordinator quit;
+    QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow);
@@ -64,7 +64,7 @@ TEST_F(QuitCoordinatorTest, BeforeTheWindowHasTheStoreAndWithoutTabsTheAppEndsAt
 
 TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAfterTheDelay)
 {
-    AppState store;
+    AppState store(m_clock);
     const QList<AgentSession> tabs = threeTabs();
     store.setActiveSessions(tabs);
     // Only the middle tab's child still runs.
@@ -92,7 +92,7 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
 
 TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
 {
-    AppState store;
+    AppState store(m_clock);
     const QList<AgentSession> tabs = threeTabs();
     store.setActiveSessions(tabs);
     auto* stopped = new AgentProcess(tabs.at(0).agentId);
@@ -112,10 +112,10 @@ TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
 TEST_F(QuitCoordinatorTest, UnsavedEditsAreOfferedAndCancelKeepsEverything)
 {
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
-    AppState store;
+    AppState store(m_clock);
     store.setActiveSessions(threeTabs());
     store.setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
-    QuitCoordinator quit;
+    QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
 
@@ -140,10 +140,10 @@ TEST_F(QuitCoordinatorTest, SaveWritesTheEditsAndDiscardLeavesTheFilesBeforeTheT
     const QString dropped = writeHomeFile(QStringLiteral("dropped.md"), "old\n");
     for (const Choice choice : {Choice::Save, Choice::Discard}) {
         const QString path = choice == Choice::Save ? saved : dropped;
-        AppState store;
+        AppState store(m_clock);
         store.setActiveSessions(threeTabs());
         store.setOpenFiles({makeOpenFile(path, QStringLiteral("new\n"), true)});
-        QuitCoordinator quit;
+        QuitCoordinator quit(m_clock);
         quit.setStore(&store);
         ScriptedPrompt prompt(choice);
         quit.setUnsavedEditsPrompt(prompt.function());
@@ -157,10 +157,10 @@ TEST_F(QuitCoordinatorTest, SaveWritesTheEditsAndDiscardLeavesTheFilesBeforeTheT
 
 TEST_F(QuitCoordinatorTest, AFailedSaveCancelsTheQuitAndShowsWhy)
 {
-    AppState store;
+    AppState store(m_clock);
     store.setActiveSessions(threeTabs());
     store.setOpenFiles({makeOpenFile(home() + QStringLiteral("/removed/draft.md"), QStringLiteral("text\n"), true)});
-    QuitCoordinator quit;
+    QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     ScriptedPrompt prompt(Choice::Save);
     quit.setUnsavedEditsPrompt(prompt.function());
@@ -174,9 +174,9 @@ TEST_F(QuitCoordinatorTest, AFailedSaveCancelsTheQuitAndShowsWhy)
 TEST_F(QuitCoordinatorTest, ARequestWhileTheUserIsAskedIsCancelled)
 {
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
-    AppState store;
+    AppState store(m_clock);
     store.setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
-    QuitCoordinator quit;
+    QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     std::optional<Reply> nested;
     quit.setUnsavedEditsPrompt([&](const QList<UnsavedEdits::Item>&) {

@@ -314,6 +314,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     QLineEdit* field = rowFor(tab(), first.id)->renameField();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "reviewer");
+    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, "Lead");
@@ -327,6 +328,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     // Escape leaves the name as it was.
     QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
     field = rowFor(tab(), first.id)->renameField();
+    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     QTest::keyClicks(field, "X");
     QTest::keyClick(field, Qt::Key_Escape);
@@ -337,6 +339,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     // An empty name gives the session its own name back.
     QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
     field = rowFor(tab(), first.id)->renameField();
+    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     field->clear();
     QTest::keyClick(field, Qt::Key_Return);
@@ -347,6 +350,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     // Clicking elsewhere keeps what was typed.
     QTest::mouseDClick(rowFor(tab(), second.id), Qt::LeftButton);
     field = rowFor(tab(), second.id)->renameField();
+    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, "Second");
@@ -506,14 +510,16 @@ TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
 TEST_F(SidebarViewTest, ANewPromptMovesItsSessionToTheTopAndShowsOnItsRow)
 {
     AgentSession older = openSession(QStringLiteral("older"));
-    older.startedAt = QDateTime::currentDateTime().addSecs(-600);
-    const AgentSession newer = openSession(QStringLiteral("newer"));
+    older.startedAt = m_clock.now().addSecs(-600);
+    AgentSession newer = openSession(QStringLiteral("newer"));
+    newer.startedAt = m_clock.now();
     append(*m_state, older);
     append(*m_state, newer);
     registerProcess(*m_state, older, AgentProcessStatus::waitingForInput());
     settle();
     EXPECT_EQ(shownNames(tab()), (QStringList {"newer", "older"}));
 
+    m_clock.advance(60000);
     m_state->processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
     settle();
     EXPECT_EQ(shownNames(tab()), (QStringList {"older", "newer"}));

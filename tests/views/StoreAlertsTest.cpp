@@ -19,7 +19,7 @@ class StoreAlertsTest : public AppStateFixture {};
 
 TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
 {
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     ErrorAlert alert(store, &window);
     EXPECT_EQ(alert.box(), nullptr);
@@ -53,7 +53,7 @@ TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
 TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
 {
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "from disk\n");
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     FileConflictAlert alert(store, &window);
     const OpenFile file = makeOpenFile(path, QStringLiteral("my edits\n"), true);
@@ -83,7 +83,7 @@ TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
 TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
 {
     const QString path = writeHomeFile(QStringLiteral("data.bin"), "\xff\xfe\xfd");
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     FileConflictAlert alert(store, &window);
     const OpenFile file = makeOpenFile(path, QStringLiteral("text"), true);

@@ -1,3 +1,4 @@
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/TerminalFont.h"
@@ -47,7 +48,8 @@ TEST_F(TerminalFontViewTest, ATerminalIsOnlyEverHandedAFixedPitchFont)
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     QFont shown;
     {
-        IMETerminalView view;
+        ManualRuntimeClock clock;
+        IMETerminalView view(clock);
         view.setFontSize(15);
         shown = view.getTerminalFont();
     }

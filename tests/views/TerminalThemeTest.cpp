@@ -1,4 +1,6 @@
 #include "AgentProcessManager.h"
+#include "ManualRuntimeClock.h"
+#include "SessionDiagnosticsLog.h"
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "TerminalColorScheme.h"
@@ -27,10 +29,12 @@ QColor toQColor(const RgbColor& color)
 
 class TerminalThemeTest : public TempHomeTest {
 protected:
+    ManualRuntimeClock m_clock;
+
     // A terminal whose first row is painted in indexed colour 1 (red) as its background.
     IMETerminalView* openColouredTerminal()
     {
-        auto* view = new IMETerminalView;
+        auto* view = new IMETerminalView(m_clock);
         view->resize(600, 400);
         view->show();
         PtyProcess::Launch launch;
@@ -86,7 +90,7 @@ TEST_F(TerminalThemeTest, ATerminalRedrawsInNewColoursAtOnce)
 
 TEST_F(TerminalThemeTest, ChangingTheAppearanceRecoloursEveryOpenTerminal)
 {
-    AgentProcessManager manager;
+    AgentProcessManager manager(m_clock, SessionDiagnosticsLog::shared());
     IMETerminalView* first = openColouredTerminal();
     IMETerminalView* second = openColouredTerminal();
     manager.setTerminalView(QUuid::createUuid(), first);

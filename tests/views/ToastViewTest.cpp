@@ -1,17 +1,29 @@
 #include "AppState.h"
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 #include "ToastView.h"
 
 #include <QGraphicsEffect>
 #include <QLayout>
 #include <QSignalSpy>
-#include <QTest>
+#include <QVariantAnimation>
 
-class ToastViewTest : public TempHomeTest {};
+class ToastViewTest : public TempHomeTest {
+protected:
+    // The slide and fade run on Qt's animation timer, a matter of frames: the test jumps to their end.
+    static void finishSliding(ToastView& toast)
+    {
+        auto* animation = toast.findChild<QVariantAnimation*>();
+        ASSERT_NE(animation, nullptr);
+        animation->setCurrentTime(animation->duration());
+    }
+
+    ManualRuntimeClock m_clock;
+};
 
 TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingForANewText)
 {
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     window.resize(1200, 800);
     ToastView toast(store, &window);
@@ -27,16 +39,20 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     EXPECT_GT(firstRemaining, 0);
     EXPECT_LE(firstRemaining, ToastView::displayMilliseconds);
 
-    QTest::qWait(100);
+    m_clock.advance(100);
     store.setToastMessage(QStringLiteral("Reference removed"));
     EXPECT_EQ(toast.message(), QStringLiteral("Reference removed"));
     EXPECT_LT(toast.remainingDisplayTime(), firstRemaining - 50) << "a new text keeps the first toast's time";
 
     QSignalSpy cleared(&store, &AppState::toastMessageChanged);
-    ASSERT_TRUE(cleared.wait(ToastView::displayMilliseconds + 2000));
+    m_clock.advance(ToastView::displayMilliseconds - 101);
+    EXPECT_TRUE(cleared.isEmpty()) << "the first toast's time has not run out";
+    m_clock.advance(1);
+    ASSERT_FALSE(cleared.isEmpty());
     EXPECT_FALSE(store.toastMessage().has_value());
     EXPECT_FALSE(toast.isShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+    finishSliding(toast);
+    EXPECT_FALSE(toast.isVisible());
 
     // A later message is a new toast with its whole time.
     store.setToastMessage(QStringLiteral("Again"));
@@ -46,13 +62,14 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
 
 TEST_F(ToastViewTest, RestsAtTheBottomCentreAndFollowsTheWindowSize)
 {
-    AppState store;
+    AppState store(m_clock);
     QWidget window;
     window.resize(1200, 800);
     ToastView toast(store, &window);
     window.show();
     store.setToastMessage(QStringLiteral("Saved"));
-    QTRY_COMPARE_WITH_TIMEOUT(toast.graphicsEffect()->property("opacity").toDouble(), 1.0, 2000);
+    finishSliding(toast);
+    EXPECT_DOUBLE_EQ(toast.graphicsEffect()->property("opacity").toDouble(), 1.0);
 
     // The capsule, without the room its shadow takes.
     const QWidget* capsule = toast.layout()->itemAt(0)->widget();

@@ -29,7 +29,7 @@ using TopBarViewTest = AppStateFixture;
 TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurrentOneOff)
 {
     {
-        AppState appState;
+        AppState appState(m_clock);
         TopBarView bar(appState);
         // Without projects there is no "All Projects" item, even while that is the scope.
         appState.setProjectSelection(ProjectSelection::all());
@@ -43,7 +43,7 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
         EXPECT_TRUE(bar.projectMenuButton()->text().contains(QStringLiteral("Home")));
     }
     const Project alpha = registerProject(QStringLiteral("alpha"));
-    AppState appState;
+    AppState appState(m_clock);
     TopBarView bar(appState);
     appState.loadProject(alpha);
     emit bar.projectMenu()->aboutToShow();
@@ -60,7 +60,7 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
 
 TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
 {
-    AppState appState;
+    AppState appState(m_clock);
     TopBarView bar(appState);
     bar.setFolderChooser([](QWidget*, const QString&) { return std::nullopt; });
     bar.openProjectViaPanel();
@@ -81,7 +81,7 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
 
 TEST_F(TopBarViewTest, ButtonsTogglePanelsSplitAndTheActivePanesSettings)
 {
-    AppState appState;
+    AppState appState(m_clock);
     TopBarView bar(appState);
     QSignalSpy sidebar(&bar, &TopBarView::showSidebarChanged);
     bar.sidebarButton()->click();
@@ -112,7 +112,7 @@ TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
 {
     const QByteArray shotPath = qgetenv("BRINDLOW_SCREENSHOT");
     registerProject(QStringLiteral("brindlow-demo"));
-    AppState appState;
+    AppState appState(m_clock);
     const AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("Reviewer"));
     AgentSession second = first;
     second.id = QUuid::createUuid();

@@ -23,7 +23,7 @@ std::optional<QUuid> NewSessionStart::runStandalone(AppState& state, const Stand
     session.id = *sessionId;
     session.agentId = *sessionId;
     session.agentName = plan.name;
-    session.startedAt = QDateTime::currentDateTime();
+    session.startedAt = state.clock().now();
     session.workingDirectory = plan.workingDirectory.value_or(QString());
     session.displayMode = SessionDisplayMode::Terminal;
     session.cliProviderType = plan.provider;

@@ -1,13 +1,7 @@
 #include "SidebarState.h"
 
+#include "AppState.h"
 #include "SidebarStoreOperations.h"
-
-#include <QTimer>
-
-namespace {
-// The field appears with the row's next layout; focusing it at once would race that.
-constexpr int kRenameFocusDelayMilliseconds = 100;
-}  // namespace
 
 SidebarState::SidebarState(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 
@@ -56,7 +50,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
     m_renameText = session.shownName();
     setRenamingSessionId(session.id);
     const QUuid sessionId = session.id;
-    QTimer::singleShot(kRenameFocusDelayMilliseconds, this, [this, sessionId] {
+    m_state.clock().runAfter(renameFocusDelayMilliseconds, this, [this, sessionId] {
         if (m_renamingSessionId == sessionId)
             emit renameFocusRequested(sessionId);
     });

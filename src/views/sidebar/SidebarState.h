@@ -18,6 +18,9 @@ class AppState;
 class SidebarState : public QObject {
     Q_OBJECT
 public:
+    // A row's rename field appears with the row's next layout; focusing it at once would race that.
+    static constexpr int renameFocusDelayMilliseconds = 100;
+
     explicit SidebarState(AppState& state, QObject* parent = nullptr);
 
     bool showingFullHistory() const { return m_showingFullHistory; }

@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
-#include <QTimer>
 
 #include <utility>
 
@@ -113,7 +112,8 @@ bool offersImage(const QMimeData* mime)
 
 }  // namespace
 
-IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(withFixedPitchGenericFamily(0), parent)
+IMETerminalView::IMETerminalView(RuntimeClock& clock, QWidget* parent)
+    : QTermWidget(withFixedPitchGenericFamily(0), parent)
 {
     // Flow control belongs to the child's own terminal, not to the emulator's idle one.
     setFlowControlEnabled(false);
@@ -127,7 +127,7 @@ IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(withFixedPitchGe
         m_display->installEventFilter(this);
         connect(m_display, SIGNAL(changedContentSizeSignal(int, int)), this, SLOT(copyWindowSizeToChild()));
     }
-    m_process = new PtyProcess(this);
+    m_process = new PtyProcess(clock, this);
     m_blockInput = EmulatorBlockInput::find(*this);
     if (!m_blockInput) {
         // Output waits in the feed until the emulator has read it; a long wait holds the child back.
@@ -146,10 +146,7 @@ IMETerminalView::IMETerminalView(QWidget* parent) : QTermWidget(withFixedPitchGe
         reportExitWhenShown();
     });
     connect(this, &QTermWidget::urlActivated, this, [this](const QUrl& url, bool) { handleOpenLink(url.toString()); });
-    m_pathClickTimer = new QTimer(this);
-    m_pathClickTimer->setSingleShot(true);
-    m_pathClickTimer->setInterval(QApplication::doubleClickInterval());
-    connect(m_pathClickTimer, &QTimer::timeout, this, [this] { openPathAt(m_clickedCell); });
+    m_pathClickTimer = clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { openPathAt(m_clickedCell); });
     connect(this, &QTermWidget::bell, this, [] { QApplication::beep(); });
 }
 
@@ -484,7 +481,7 @@ void IMETerminalView::handleMouseEvent(const QMouseEvent* event)
         // A click, not a drag.
         if (plainLeft && m_pressedCell && *m_pressedCell == cellAt(event->pos())) {
             m_clickedCell = *m_pressedCell;
-            m_pathClickTimer->start();
+            m_pathClickTimer->start(QApplication::doubleClickInterval());
         }
         m_pressedCell.reset();
         break;

@@ -2,10 +2,12 @@
 
 #include "EmulatorBlockInput.h"
 #include "KeyboardProtocolFlags.h"
+#include "RuntimeClock.h"
 #include "SessionTerminal.h"
 
 #include <qtermwidget.h>
 
+#include <memory>
 #include <optional>
 
 class QDropEvent;
@@ -13,7 +15,6 @@ class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
 class QScrollBar;
-class QTimer;
 class TerminalOutputFeed;
 
 // The terminal every session runs in. The emulator widget serves as the screen only: the child runs on
@@ -27,7 +28,8 @@ class TerminalOutputFeed;
 class IMETerminalView : public QTermWidget, public SessionTerminal {
     Q_OBJECT
 public:
-    explicit IMETerminalView(QWidget* parent = nullptr);
+    // The child's end and the wait for a second click run on `clock`.
+    explicit IMETerminalView(RuntimeClock& clock, QWidget* parent = nullptr);
     ~IMETerminalView() override;
 
     bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override;
@@ -109,7 +111,7 @@ private:
     // The cell a plain left click went down on, while it may still become a path click.
     std::optional<QPoint> m_pressedCell;
     // Waits out a double click, which selects a word instead of opening it.
-    QTimer* m_pathClickTimer = nullptr;
+    std::unique_ptr<RuntimeTimer> m_pathClickTimer;
     QPoint m_clickedCell;
     std::optional<int> m_pendingExitStatus;
 };

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "RuntimeTimer.h"
+
 #include <QDateTime>
 #include <QObject>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
-// The time source and the delayed work of the process runtime: the idle check, the resume-identifier
-// probes and the delayed removal of closed sessions all go through one clock, as do the time-outs of the
-// control server, so that tests can move time on at will instead of waiting for it.
+// The app's one time source and the only way its code waits: every delay, debounce and repeating check
+// goes through the clock it was given, so that tests move time on at will instead of waiting for it.
+// The app makes one SystemRuntimeClock at start and hands it down.
 class RuntimeClock {
 public:
     // A moment on the monotonic clock; only the distance between two of them means anything.
@@ -25,7 +28,7 @@ public:
     virtual Instant monotonicNow() const = 0;
     // Runs `action` on `context`'s thread once `delayMs` have passed, unless `context` is gone by then.
     virtual void runAfter(int delayMs, QObject* context, std::function<void()> action) = 0;
-
-    // The system's clocks with Qt's timers.
-    static RuntimeClock& system();
+    // A stopped timer that runs `action` on the calling thread each time it times out; the caller owns
+    // it and uses it on that thread only.
+    virtual std::unique_ptr<RuntimeTimer> makeTimer(RuntimeTimer::Mode mode, std::function<void()> action) = 0;
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "RuntimeClock.h"
+
+// The system's clocks with Qt's timers: the clock the app runs on.
+class SystemRuntimeClock final : public RuntimeClock {
+public:
+    QDateTime now() const override;
+    Instant monotonicNow() const override;
+    void runAfter(int delayMs, QObject* context, std::function<void()> action) override;
+    std::unique_ptr<RuntimeTimer> makeTimer(RuntimeTimer::Mode mode, std::function<void()> action) override;
+};

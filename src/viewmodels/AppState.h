@@ -30,6 +30,7 @@
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
+#include "StandaloneSessionPlan.h"
 
 #include <QHash>
 #include <QList>
@@ -404,6 +405,8 @@ public:
     void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
     // Starts and records the agent's session without touching the selection; the error as it came.
     std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider);
+    // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
+    void startStandaloneSession(const StandaloneSessionPlan& plan);
     // Runs the user's command line in a tab named `name`.
     void startManualSession(const QString& name, const QString& rawCommand,
                             const std::optional<QString>& workingDirectory);

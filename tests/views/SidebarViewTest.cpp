@@ -16,7 +16,6 @@
 #include "sidebar/SessionsTabView.h"
 #include "sidebar/SidebarBottomBar.h"
 #include "sidebar/SidebarState.h"
-#include "sidebar/SidebarStoreOperations.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "sidebar/SidebarView.h"
 #include "theme/AppColors.h"
@@ -582,7 +581,7 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     ASSERT_EQ(m_state->activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(m_state->activeSessions().first().agentName, QStringLiteral("nightly"));
 
-    SidebarStoreOperations::deleteSessionPreset(*m_state, nightly);
+    m_state->deleteSessionPreset(nightly);
     settle();
     ASSERT_EQ(tab().presetRows().size(), 1);
     EXPECT_EQ(tab().presetRows().first()->preset(), other);

@@ -13,7 +13,6 @@
 #include "SessionRowView.h"
 #include "SessionTimeGroup.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 #include "SidebarView.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
@@ -339,7 +338,7 @@ void SessionsTabView::refreshPresets()
                 row, preset.id, [&sidebar] { return sidebar.draggedSessionPresetId(); },
                 [&sidebar] { sidebar.setDraggedSessionPresetId(std::nullopt); },
                 [&state](const QUuid& dragged, const QUuid& target) {
-                    SidebarStoreOperations::moveSessionPreset(state, dragged, target);
+                    state.moveSessionPreset(dragged, target);
                 });
             m_presetRows->addWidget(row);
         }
@@ -402,7 +401,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
             ids.append(record.id);
             std::function<void()> onResume;
             if (record.claudeResumeId)
-                onResume = [&state, record] { SidebarStoreOperations::resumeFromHistory(state, record); };
+                onResume = [&state, record] { state.resumeFromHistory(record); };
             auto* row = new SessionHistoryRowView(record, onResume, extracting.contains(record.id), m_historyGroups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, row, [row, record, &state](const QPoint& position) {
@@ -411,14 +410,14 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 if (record.claudeResumeId) {
                     menu->addAction(rowLanguage.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
-                                    [&state, record] { SidebarStoreOperations::resumeFromHistory(state, record); });
+                                    [&state, record] { state.resumeFromHistory(record); });
                     menu->addAction(rowLanguage.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
-                                    [&state, record] { SidebarStoreOperations::forkFromHistory(state, record); });
+                                    [&state, record] { state.forkFromHistory(record); });
                 }
                 menu->addSeparator();
                 const QUuid recordId = record.id;
                 menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                                [&state, recordId] { SidebarStoreOperations::deleteHistoryRecord(state, recordId); });
+                                [&state, recordId] { state.sessionHistoryService().deleteRecord(recordId); });
                 menu->popup(row->mapToGlobal(position));
             });
             rows->addWidget(row);

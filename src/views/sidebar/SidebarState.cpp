@@ -1,6 +1,6 @@
 #include "SidebarState.h"
 
-#include "SidebarStoreOperations.h"
+#include "AppState.h"
 
 #include <QTimer>
 
@@ -65,7 +65,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
 void SidebarState::commitSessionRename()
 {
     if (m_renamingSessionId)
-        SidebarStoreOperations::renameSession(m_state, *m_renamingSessionId, m_renameText);
+        m_state.renameSession(*m_renamingSessionId, m_renameText);
     m_renameText.clear();
     setRenamingSessionId(std::nullopt);
 }

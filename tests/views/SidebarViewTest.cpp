@@ -246,7 +246,7 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
 
     // A selection in the other pane does not highlight the row.
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
+    updatePane(*m_state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
     settle();
     // Coming on screen there read the output; a turn that ends later marks it again.
     running->setHasUnreadOutput(true);
@@ -261,7 +261,7 @@ TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
     AgentSession right = openSession(QStringLiteral("right"));
     right.paneId = PaneID::Secondary;
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    updatePane(*m_state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
     append(*m_state, left);
     append(*m_state, right);
     settle();

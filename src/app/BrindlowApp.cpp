@@ -8,6 +8,7 @@
 #include "UnsavedEditsPrompt.h"
 #include "settings/SettingsWindow.h"
 #include "terminal/IMETerminalView.h"
+#include "FirstSessionWarmUp.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
 #include "theme/TerminalRetheming.h"
@@ -54,4 +55,5 @@ BrindlowApp::~BrindlowApp()
 void BrindlowApp::showMainWindow()
 {
     m_mainWindow->show();
+    FirstSessionWarmUp::whenIdle();
 }

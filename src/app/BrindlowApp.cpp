@@ -10,6 +10,7 @@
 #include "settings/PreferencesView.h"
 #include "settings/SettingsWindow.h"
 #include "terminal/IMETerminalView.h"
+#include "FirstSessionWarmUp.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
 #include "theme/TerminalRetheming.h"
@@ -60,4 +61,5 @@ BrindlowApp::~BrindlowApp()
 void BrindlowApp::showMainWindow()
 {
     m_mainWindow->show();
+    FirstSessionWarmUp::whenIdle(m_clock);
 }

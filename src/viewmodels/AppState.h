@@ -29,6 +29,7 @@
 #include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
+#include "StandaloneSessionPlan.h"
 #include "StoreField.h"
 
 #include <QHash>
@@ -198,11 +199,6 @@ public:
     // The pane of the first tab with that id; none when there is no such tab.
     std::optional<PaneID> paneOwningSession(const QUuid& sessionId) const;
     std::optional<PaneID> paneOwningFile(const QUuid& fileId) const;
-    // The one way a pane's fields change. `mutate` is called at most once, before this returns; for the
-    // secondary pane without a split nothing happens at all. Afterwards a changed selected agent of the
-    // active pane is loaded into the editing copy (later, on the event loop), and the process manager
-    // is told which sessions are now on screen.
-    void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
 
     // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
     // else the agent's when it has an agent selected, else none.
@@ -276,6 +272,32 @@ public:
     void closeAgentEditor();
     void closeSkillEditor();
     void closeScheduleEditor();
+
+    // What a pane's own tab strip does to that pane; the secondary pane without a split changes nothing.
+    // Bring the pane's open editor tab to the front. The agent (skill) editor also selects the agent
+    // (skill) whose copy it holds when the pane has none selected, and the skill editor shows the
+    // skill's own file again in place of another file of its folder.
+    void showOrgChartTab(PaneID paneId);
+    void showAgentEditorTab(PaneID paneId);
+    void showSkillEditorTab(PaneID paneId);
+    void showScheduleEditorTab(PaneID paneId);
+    // Opens the settings tab when it is closed, and brings it to the front.
+    void showSettingsTab(PaneID paneId);
+    // Close the tab; a pane that showed it shows the terminal again.
+    void closeOrgChartTab(PaneID paneId);
+    void closeSettingsTab(PaneID paneId);
+    // The settings button: the active pane shows its settings tab, or the terminal again when it did.
+    void toggleSettings();
+    // A click on a session tab: as selectSession(), but the tab's agent, when found, is selected through
+    // selectAgent(). Nothing for an unknown id.
+    void selectSessionTab(const QUuid& sessionId);
+    // A click on a file tab: its pane becomes active and shows the file. Nothing for an unknown id.
+    void selectFileTab(const QUuid& fileId);
+    // The reorder a drag makes as it enters another tab of its kind: the dragged tab takes the target's
+    // place in the store's list and the target shifts one place towards the dragged tab's old place.
+    // Either id unknown changes and announces nothing.
+    void reorderSessionTabs(const QUuid& draggedId, const QUuid& targetId);
+    void reorderFileTabs(const QUuid& draggedId, const QUuid& targetId);
 
     // Change the editing copy in place, as the inspector and the editors do; always announced (a whole
     // copy assigned through the setter is announced only when it is another agent or skill). Nothing
@@ -375,6 +397,8 @@ public:
     void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
     // Starts and records the agent's session without touching the selection; the error as it came.
     std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider);
+    // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
+    void startStandaloneSession(const StandaloneSessionPlan& plan);
     // Runs the user's command line in a tab named `name`.
     void startManualSession(const QString& name, const QString& rawCommand,
                             const std::optional<QString>& workingDirectory);
@@ -598,6 +622,8 @@ private:
     void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
                              const std::optional<QString>& folder, CLIProviderType provider);
     void showSessionInActivePane(const QUuid& sessionId);
+    // Makes the tab's pane active and shows the tab there; the tab, none for an unknown id.
+    std::optional<AgentSession> showSessionInItsPane(const QUuid& sessionId);
     // Moves the first shell preset with the preset's id to the front and writes the list; nothing when
     // it is not listed or first already.
     void markShellPresetUsed(const ShellPreset& preset);
@@ -632,6 +658,13 @@ private:
     void dropPendingHandoffPrompt(const QUuid& sessionId);
 
     // Pane model.
+    // The one way a pane's fields change. `mutate` is called at most once, before this returns; for the
+    // secondary pane without a split nothing happens at all. Afterwards a changed selected agent of the
+    // active pane is loaded into the editing copy (later, on the event loop), and the process manager
+    // is told which sessions are now on screen.
+    void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
+    // Tests set a pane up field by field.
+    friend class AppStateFixture;
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
     // Tells the process manager, later on the event loop, which sessions are on screen now.

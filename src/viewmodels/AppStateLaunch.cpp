@@ -66,6 +66,13 @@ std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agen
     return session.id;
 }
 
+void AppState::startStandaloneSession(const StandaloneSessionPlan& plan)
+{
+    openLaunchedSession(m_processManager->startStandalone(plan.model, plan.permissionMode, plan.workingDirectory,
+                                                          plan.systemPrompt, plan.customFlags, plan.provider),
+                        plan.name, plan.workingDirectory, plan.provider);
+}
+
 void AppState::startManualSession(const QString& name, const QString& rawCommand,
                                   const std::optional<QString>& workingDirectory)
 {

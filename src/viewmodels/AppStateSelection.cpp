@@ -122,25 +122,25 @@ void AppState::showScheduleEditor(AgentSchedule schedule)
     });
 }
 
-void AppState::selectSession(const QUuid& sessionId)
+std::optional<AgentSession> AppState::showSessionInItsPane(const QUuid& sessionId)
 {
-    std::optional<AgentSession> session;
-    for (const AgentSession& candidate : m_activeSessions) {
-        if (candidate.id == sessionId) {
-            session = candidate;
-            break;
-        }
-    }
+    const std::optional<AgentSession> session = openTab(sessionId);
     if (!session)
-        return;
-    const PaneID paneId = session->paneId;
-    setActivePaneId(paneId);
-    updatePane(paneId, [&sessionId](PaneState& pane) {
+        return std::nullopt;
+    setActivePaneId(session->paneId);
+    updatePane(session->paneId, [&sessionId](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         pane.centerPane = CenterPane::Terminal;
     });
-    if (session->isCreationSession)
+    return session;
+}
+
+void AppState::selectSession(const QUuid& sessionId)
+{
+    const std::optional<AgentSession> session = showSessionInItsPane(sessionId);
+    if (!session || session->isCreationSession)
         return;
+    const PaneID paneId = session->paneId;
     const std::optional<Agent> agent = agentForSession(*session);
     if (!agent) {
         // A changed copy is saved and cleared by the selection-change handler.

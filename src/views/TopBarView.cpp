@@ -79,7 +79,7 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
         else
             emit openSecondaryPaneRequested();
     });
-    connect(m_settingsButton, &QToolButton::clicked, this, &TopBarView::toggleSettings);
+    connect(m_settingsButton, &QToolButton::clicked, &m_appState, &AppState::toggleSettings);
     connect(m_projectMenu, &QMenu::aboutToShow, this, &TopBarView::rebuildProjectMenu);
 
     for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged, &AppState::secondaryPaneChanged})
@@ -214,18 +214,6 @@ void TopBarView::openProjectViaPanel()
     Project project {QUuid::createUuid(), QDir(path).dirName(), Project::directoryUrl(path),
                      m_appState.clock().now().toUTC()};
     m_appState.loadProject(project);
-}
-
-void TopBarView::toggleSettings()
-{
-    m_appState.updatePane(m_appState.activePaneId(), [](PaneState& pane) {
-        if (pane.centerPane == CenterPane::Settings) {
-            pane.centerPane = CenterPane::Terminal;
-        } else {
-            pane.settingsTabOpen = true;
-            pane.centerPane = CenterPane::Settings;
-        }
-    });
 }
 
 void TopBarView::resizeEvent(QResizeEvent* event)

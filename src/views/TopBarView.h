@@ -57,7 +57,6 @@ protected:
 private:
     void refresh();
     void rebuildProjectMenu();
-    void toggleSettings();
     void placeLayers();
     QToolButton* makeIconButton();
 

@@ -63,6 +63,11 @@ Project AppStateFixture::registerProject(const QString& relativeFolder) const
     return project;
 }
 
+void AppStateFixture::updatePane(AppState& state, PaneID id, const std::function<void(PaneState&)>& mutate)
+{
+    state.updatePane(id, mutate);
+}
+
 void AppStateFixture::finishFileReads() const
 {
     finishFileReads(*m_state);

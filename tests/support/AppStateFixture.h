@@ -34,6 +34,8 @@ protected:
     // Creates the folder under HOME and adds it to the stored project list, as a project opened before.
     Project registerProject(const QString& relativeFolder) const;
 
+    // Sets a pane's fields up directly, through the store's own way of changing a pane.
+    static void updatePane(AppState& state, PaneID id, const std::function<void(PaneState&)>& mutate);
     // Runs the calls the store posted to the event loop.
     static void runPostedCalls();
     // Moves m_clock on past the store's watch debounces, again and again while the event loop takes in

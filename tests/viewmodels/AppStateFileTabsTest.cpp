@@ -22,7 +22,7 @@ protected:
     void showFile(AppState& state, PaneID pane, const std::optional<QUuid>& fileId,
                   CenterPane center = CenterPane::FileEditor)
     {
-        state.updatePane(pane, [&](PaneState& p) {
+        updatePane(state, pane, [&](PaneState& p) {
             p.selectedFileId = fileId;
             p.centerPane = center;
         });

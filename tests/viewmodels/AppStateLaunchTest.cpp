@@ -125,6 +125,34 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     EXPECT_EQ(state.activeSessions().last().agentId, scripted.id);
 }
 
+TEST_F(AppStateLaunchTest, AStandaloneSessionOpensANamedTabOfNoAgentAndARefusedOneOnlySetsTheErrorMessage)
+{
+    AppState& state = *m_state;
+    StandaloneSessionPlan plan;
+    plan.name = QStringLiteral("Scratch");
+    plan.workingDirectory = m_project;
+    plan.provider = CLIProviderType::Codex;
+    state.startStandaloneSession(plan);
+    ASSERT_EQ(state.activeSessions().size(), 1) << state.errorMessage().value_or(QString()).toStdString();
+    const AgentSession tab = state.activeSessions().first();
+    EXPECT_EQ(tab.agentId, tab.id);
+    EXPECT_EQ(tab.agentName, QStringLiteral("Scratch"));
+    EXPECT_EQ(tab.workingDirectory, m_project);
+    EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(tab.displayMode, SessionDisplayMode::Terminal);
+    EXPECT_TRUE(terminalOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
+    EXPECT_EQ(state.selectedSessionId(), tab.id);
+    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(historyIds(), QList<QUuid>{tab.id});
+
+    Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
+    state.startStandaloneSession(plan);
+    EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
+                                                   "session or increase the limit in Settings."));
+    EXPECT_EQ(state.activeSessions().size(), 1);
+    EXPECT_EQ(state.selectedSessionId(), tab.id);
+}
+
 TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectScopeAndShellsStayOutOfTheHistory)
 {
     AppState& state = *m_state;

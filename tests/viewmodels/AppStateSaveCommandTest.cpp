@@ -30,7 +30,7 @@ TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
     const OpenFile clean = makeOpenFile(path, QStringLiteral("text\n"), false);
     state.setOpenFiles({clean});
     EXPECT_FALSE(state.canSaveFromMenu()) << "a tab that is not in front";
-    state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+    updatePane(state, PaneID::Primary, [&](PaneState& pane) {
         pane.selectedFileId = clean.id;
         pane.centerPane = CenterPane::FileEditor;
     });
@@ -52,7 +52,7 @@ TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWh
 
     OpenFile file = makeOpenFile(path, QStringLiteral("old\n"), false);
     state.setOpenFiles({file});
-    state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+    updatePane(state, PaneID::Primary, [&](PaneState& pane) {
         pane.selectedFileId = file.id;
         pane.centerPane = CenterPane::FileEditor;
     });

@@ -219,7 +219,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     EXPECT_EQ(state.editingAgent()->id, writer.id);
 
     // The creation tab changes neither the selected agent nor the editing copy.
-    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
+    updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     state.selectSession(creationTab.id);
     runPostedCalls();
     EXPECT_EQ(state.activePaneId(), PaneID::Secondary);

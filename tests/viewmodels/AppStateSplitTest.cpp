@@ -66,7 +66,7 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
     const AgentSession d = tab(PaneID::Secondary);
     state.setActiveSessions({a, b, c, d});
     state.setOpenFiles({fileTab(PaneID::Secondary), fileTab(PaneID::Primary)});
-    state.updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = c.id; });
+    updatePane(state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = c.id; });
     state.setSelectedSessionId(d.id);
     runPostedCalls();
     ASSERT_EQ(state.processManager().viewingSessionIds(), (QSet<QUuid> {c.id, d.id}));
@@ -163,7 +163,7 @@ TEST_F(AppStateSplitTest, MovingTheLastFileOutOfAFileEditorFallsBackToTheTermina
     EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
 
     // A pane showing an editor tab keeps it when its last file leaves.
-    state.updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
+    updatePane(state, PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
     state.moveOpenFile(first.id, PaneID::Secondary);
     state.moveOpenFile(second.id, PaneID::Secondary);
     EXPECT_FALSE(state.primaryPane().selectedFileId.has_value());

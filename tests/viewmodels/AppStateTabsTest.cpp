@@ -53,7 +53,7 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
         tabs[P2].isCreationSession = c.lastIsCreation;
         state.setActiveSessions(tabs);
         if (c.primarySelected != None) {
-            state.updatePane(PaneID::Primary, [&](PaneState& pane) {
+            updatePane(state, PaneID::Primary, [&](PaneState& pane) {
                 pane.selectedSessionId = tabs[c.primarySelected].id;
                 pane.selectedAgentId = tabs[c.primarySelected].agentId;
             });
@@ -77,7 +77,7 @@ TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryT
     const AgentSession left = tab(PaneID::Primary);
     const AgentSession right = tab(PaneID::Secondary);
     state.setActiveSessions({left, right});
-    state.updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = left.id; });
+    updatePane(state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = left.id; });
 
     // The active pane had nothing selected: the unknown id's advance selects its last tab.
     state.closeTab(QUuid::createUuid());

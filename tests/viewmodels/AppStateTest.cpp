@@ -143,7 +143,7 @@ TEST_F(AppStateTest, ChangingTheSecondaryPaneWithoutASplitChangesNothing)
     QSignalSpy primary(&state, &AppState::primaryPaneChanged);
     QSignalSpy secondary(&state, &AppState::secondaryPaneChanged);
     bool called = false;
-    state.updatePane(PaneID::Secondary, [&called](PaneState& pane) {
+    updatePane(state, PaneID::Secondary, [&called](PaneState& pane) {
         called = true;
         pane.selectedSessionId = QUuid::createUuid();
     });
@@ -191,7 +191,7 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     ASSERT_EQ(writer.name, QStringLiteral("writer"));
     state.setSecondaryPane(PaneState(PaneID::Secondary));
 
-    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
+    updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     runPostedCalls();
     EXPECT_FALSE(state.editingAgent().has_value());
 
@@ -444,7 +444,7 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
     // A stays on screen, so a mark it gets now is not its "coming on screen" and stays.
     manager.process(a)->setHasUnreadOutput(true);
     state.setSecondaryPane(PaneState(PaneID::Secondary));
-    state.updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = b; });
+    updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = b; });
     runPostedCalls();
     EXPECT_EQ(manager.viewingSessionIds(), (QSet<QUuid> {a, b}));
     EXPECT_TRUE(manager.process(a)->hasUnreadOutput());
@@ -452,7 +452,7 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
 
     // B leaves the screen with its secondary pane's org chart and keeps whatever mark it has.
     manager.process(b)->setHasUnreadOutput(true);
-    state.updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    updatePane(state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
     runPostedCalls();
     EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {a});
     EXPECT_TRUE(manager.process(b)->hasUnreadOutput());

@@ -38,7 +38,7 @@ protected:
 
     void setCenter(CenterPane center, std::optional<QUuid> session = {}, std::optional<QUuid> file = {})
     {
-        m_state->updatePane(m_state->activePaneId(), [&](PaneState& pane) {
+        updatePane(*m_state, m_state->activePaneId(), [&](PaneState& pane) {
             pane.centerPane = center;
             pane.selectedSessionId = session;
             pane.selectedFileId = file;
@@ -80,7 +80,7 @@ TEST_F(AppCommandsTest, CloseTabIsDisabledByTheActivePanesCentreAndSelection)
 
 TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
 {
-    m_state->updatePane(PaneID::Primary, [](PaneState& pane) {
+    updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
         pane.agentEditorTabOpen = true;
         pane.agentEditorTabName = QStringLiteral("reviewer");
     });
@@ -89,7 +89,7 @@ TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
     EXPECT_FALSE(m_state->agentEditorTabOpen());
     EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
 
-    m_state->updatePane(PaneID::Primary, [](PaneState& pane) {
+    updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
         pane.scheduleEditorTabOpen = true;
         pane.scheduleEditorTabName = QStringLiteral("nightly");
     });
@@ -163,12 +163,12 @@ TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
     EXPECT_TRUE(AppCommands::duplicateDisabled(*m_state)) << "nothing selected anywhere";
     EXPECT_FALSE(commands->duplicateAction()->isEnabled());
 
-    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSkillId = skill.id; });
+    updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSkillId = skill.id; });
     EXPECT_FALSE(AppCommands::duplicateDisabled(*m_state));
     commands->duplicate();
     EXPECT_EQ(sheetTarget(), QStringLiteral("Skill tidy"));
 
-    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
+    updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
     commands->duplicate();
     EXPECT_EQ(sheetTarget(), QStringLiteral("Agent reviewer")) << "an agent goes before a skill";
     commands->duplicateSheet()->reject();
@@ -176,7 +176,7 @@ TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
     AgentSession session = makeSessionTab(PaneID::Primary, agent.name);
     session.agentId = agent.id;
     m_state->setActiveSessions({session});
-    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session.id; });
+    updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session.id; });
     commands->duplicate();
     ASSERT_EQ(m_state->activeSessions().size(), 2) << "a session goes before everything";
     EXPECT_EQ(m_state->activeSessions().last().agentId, agent.id);

@@ -59,7 +59,7 @@ protected:
         QList<AgentSession> sessions = m_state->activeSessions();
         sessions.append(session);
         m_state->setActiveSessions(sessions);
-        m_state->updatePane(m_state->activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
+        updatePane(*m_state, m_state->activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
         return terminal;
     }
 

@@ -122,7 +122,7 @@ protected:
         const QString path = writeHomeFile(name, "on disk\n");
         OpenFile file = makeOpenFile(path, content, hasChanges);
         m_state->setOpenFiles(m_state->openFiles() + QList<OpenFile> {file});
-        m_state->updatePane(PaneID::Primary, [&](PaneState& pane) {
+        updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) {
             pane.selectedFileId = file.id;
             pane.centerPane = CenterPane::FileEditor;
         });
@@ -443,7 +443,7 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        m_state->updatePane(PaneID::Primary, c.open);
+        updatePane(*m_state, PaneID::Primary, c.open);
         StripTab* editor = editorTab(primary, c.key);
         ASSERT_NE(editor, nullptr);
         click(editor);
@@ -454,7 +454,7 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     }
 
     // The schedule editor's tab and a skill file's tab show only while in front.
-    m_state->updatePane(PaneID::Primary, [](PaneState& p) {
+    updatePane(*m_state, PaneID::Primary, [](PaneState& p) {
         p.scheduleEditorTabOpen = true;
         p.scheduleEditorTabName = QStringLiteral("nightly");
         p.centerPane = CenterPane::ScheduleEditor;
@@ -463,7 +463,7 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     clickClose(editorTab(primary, QStringLiteral("scheduleEditor")));
     EXPECT_FALSE(m_state->scheduleEditorTabOpen());
 
-    m_state->updatePane(PaneID::Primary, [](PaneState& p) {
+    updatePane(*m_state, PaneID::Primary, [](PaneState& p) {
         p.skillEditorTabOpen = true;
         p.skillEditorTabName = QStringLiteral("tidy");
         p.centerPane = CenterPane::SkillEditor;

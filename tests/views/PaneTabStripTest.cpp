@@ -16,8 +16,12 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,34 +76,6 @@ TEST(PaneTabOrderTest, DisplayNameNumbersSiblingsOfOneAgentAcrossBothPanes)
         << "with its sibling closed the tab loses its number";
 }
 
-TEST(PaneTabOrderTest, ReorderMovesTheDraggedEntryToTheTargetsPlace)
-{
-    const AgentSession a = sessionOf(QStringLiteral("a"));
-    const AgentSession b = sessionOf(QStringLiteral("b"));
-    const AgentSession c = sessionOf(QStringLiteral("c"));
-    struct Case {
-        AgentSession from, to;
-        QList<AgentSession> expected;
-    };
-    for (const Case& test : QList<Case>{{a, c, {b, c, a}}, {c, a, {c, a, b}}, {b, c, {a, c, b}}, {a, b, {b, a, c}}}) {
-        QList<AgentSession> sessions {a, b, c};
-        EXPECT_TRUE(PaneTabOrder::reorderSessions(sessions, test.from.id, test.to.id));
-        EXPECT_EQ(idsOf(sessions), idsOf(test.expected)) << test.from.agentName.toStdString() << test.to.agentName.toStdString();
-    }
-    QList<AgentSession> sessions {a, b, c};
-    EXPECT_FALSE(PaneTabOrder::reorderSessions(sessions, QUuid::createUuid(), a.id));
-    EXPECT_FALSE(PaneTabOrder::reorderSessions(sessions, a.id, QUuid::createUuid()));
-    EXPECT_EQ(idsOf(sessions), idsOf(QList<AgentSession>{a, b, c}));
-
-    // A drag from the left end to the right end passes over the middle tab first.
-    const OpenFile x = fileAt(QStringLiteral("/x")), y = fileAt(QStringLiteral("/y")), z = fileAt(QStringLiteral("/z"));
-    QList<OpenFile> files {x, y, z};
-    PaneTabOrder::reorderFiles(files, x.id, y.id);
-    EXPECT_EQ(idsOf(files), idsOf(QList<OpenFile>{y, x, z}));
-    PaneTabOrder::reorderFiles(files, x.id, z.id);
-    EXPECT_EQ(idsOf(files), idsOf(QList<OpenFile>{y, z, x}));
-}
-
 TEST(PaneTabOrderTest, FileTabColourByKindThenLowerCasedExtension)
 {
     const QColor fallback(Qt::gray);
@@ -139,7 +115,7 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     m_state->setActiveSessions({shell, elsewhere, first});
     OpenFile file = fileAt(home() + QStringLiteral("/main.py"));
     m_state->setOpenFiles({file});
-    m_state->updatePane(PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
+    updatePane(*m_state, PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
 
     PaneTabStrip strip(*m_state, PaneID::Primary);
     const QUuid settings = QUuid::createUuidV5(QUuid(), QStringLiteral("settings"));
@@ -203,6 +179,55 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
     EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+3")}));
     EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});
     checkAgainstKeysAndSidebar("after the duplicate");
+}
+
+TEST_F(PaneTabStripTest, ANewSessionAddsItsOwnTabAndLeavesTheOthersAsTheyAre)
+{
+    AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
+    AgentSession shell = sessionOf(QStringLiteral("bash"));
+    shell.shellType = ShellType::Bash;
+    m_state->setActiveSessions({agent, shell});
+    m_state->setOpenFiles({fileAt(home() + QStringLiteral("/main.py"))});
+    m_state->setSettingsTabOpen(true);
+    PaneTabStrip strip(*m_state, PaneID::Primary);
+    strip.resize(900, strip.height());
+    strip.show();
+    QCoreApplication::sendPostedEvents();
+
+    // Counts the layout requests of each tab there was: a tab restyled or given another size asks for one.
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    };
+    QList<QUuid> expected = strip.shownTabIds();
+    const QList<StripTab*> tabs = strip.findChildren<StripTab*>();
+    ASSERT_EQ(tabs.size(), 4);
+    std::vector<std::unique_ptr<LayoutRequests>> requests;
+    QList<QPointer<StripTab>> kept;
+    for (StripTab* tab : tabs) {
+        kept << tab;
+        requests.push_back(std::make_unique<LayoutRequests>());
+        tab->installEventFilter(requests.back().get());
+    }
+
+    const AgentSession added = sessionOf(QStringLiteral("Writer"));
+    m_state->setActiveSessions({agent, shell, added});
+    m_state->processManager().registerProcess(added.id, new AgentProcess(added.agentId));
+    m_state->setSelectedSessionId(added.id);
+    QCoreApplication::sendPostedEvents();
+
+    expected.insert(2, added.id);
+    EXPECT_EQ(strip.shownTabIds(), expected);
+    EXPECT_EQ(strip.findChildren<StripTab*>().size(), 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int index = 0; index < tabs.size(); ++index) {
+        ASSERT_FALSE(kept.at(index).isNull()) << "the tab there was is kept";
+        EXPECT_EQ(requests.at(std::size_t(index))->count, 0) << tabs.at(index)->name().toStdString();
+    }
 }
 
 TEST_F(PaneTabStripTest, ReorderMovesTheExistingTabWidgets)
@@ -299,7 +324,7 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
 TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)
 {
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->updatePane(PaneID::Secondary, [](PaneState& p) {
+    updatePane(*m_state, PaneID::Secondary, [](PaneState& p) {
         p.orgChartTabOpen = true;
         p.centerPane = CenterPane::OrgChart;
     });
@@ -430,7 +455,7 @@ TEST_F(PaneTabStripTest, EveryTextStaysReadableAsTheAppearanceChanges)
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     AgentSession other = sessionOf(QStringLiteral("Writer"));
     m_state->setActiveSessions({agent, other});
-    m_state->updatePane(PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
+    updatePane(*m_state, PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
     PaneTabStrip strip(*m_state, PaneID::Primary);
     strip.resize(900, strip.height());
     strip.show();

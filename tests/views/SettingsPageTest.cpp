@@ -110,7 +110,7 @@ TEST_F(SettingsPageTest, ThePaneKeepsThePagesTabBehindOtherTabsAndReopeningStart
     TerminalTabView pane(state, PaneID::Primary);
     pane.show();
     const auto openSettings = [&state] {
-        state.updatePane(PaneID::Primary, [](PaneState& p) {
+        updatePane(state, PaneID::Primary, [](PaneState& p) {
             p.settingsTabOpen = true;
             p.centerPane = CenterPane::Settings;
         });
@@ -120,13 +120,13 @@ TEST_F(SettingsPageTest, ThePaneKeepsThePagesTabBehindOtherTabsAndReopeningStart
     ASSERT_TRUE(page);
     page->selectTab(SettingsTab::Terminal);
 
-    state.updatePane(PaneID::Primary, [](PaneState& p) { p.centerPane = CenterPane::Terminal; });
+    updatePane(state, PaneID::Primary, [](PaneState& p) { p.centerPane = CenterPane::Terminal; });
     EXPECT_NE(pane.frontContent(), page);
-    state.updatePane(PaneID::Primary, [](PaneState& p) { p.centerPane = CenterPane::Settings; });
+    updatePane(state, PaneID::Primary, [](PaneState& p) { p.centerPane = CenterPane::Settings; });
     ASSERT_EQ(pane.frontContent(), page);
     EXPECT_EQ(page->selectedTab(), SettingsTab::Terminal);
 
-    state.updatePane(PaneID::Primary, [](PaneState& p) {
+    updatePane(state, PaneID::Primary, [](PaneState& p) {
         p.settingsTabOpen = false;
         p.centerPane = CenterPane::Terminal;
     });

@@ -17,7 +17,6 @@
 #include "sidebar/SessionsTabView.h"
 #include "sidebar/SidebarBottomBar.h"
 #include "sidebar/SidebarState.h"
-#include "sidebar/SidebarStoreOperations.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "sidebar/SidebarView.h"
 #include "theme/AppColors.h"
@@ -248,7 +247,7 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
 
     // A selection in the other pane does not highlight the row.
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->updatePane(PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
+    updatePane(*m_state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
     settle();
     // Coming on screen there read the output; a turn that ends later marks it again.
     running->setHasUnreadOutput(true);
@@ -263,7 +262,7 @@ TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
     AgentSession right = openSession(QStringLiteral("right"));
     right.paneId = PaneID::Secondary;
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->updatePane(PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    updatePane(*m_state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
     append(*m_state, left);
     append(*m_state, right);
     settle();
@@ -589,7 +588,7 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     ASSERT_EQ(m_state->activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(m_state->activeSessions().first().agentName, QStringLiteral("nightly"));
 
-    SidebarStoreOperations::deleteSessionPreset(*m_state, nightly);
+    m_state->deleteSessionPreset(nightly);
     settle();
     ASSERT_EQ(tab().presetRows().size(), 1);
     EXPECT_EQ(tab().presetRows().first()->preset(), other);

@@ -82,7 +82,7 @@ TEST_F(TerminalTabViewTest, DisplaysTheSelectedSessionOfItsOwnPaneElseItsLastSes
         {QUuid::createUuid(), b.id},   // selected session was closed
     };
     for (const Case& testCase : cases) {
-        m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = testCase.selected; });
+        updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = testCase.selected; });
         EXPECT_EQ(primary->displayedSessionId(), testCase.displayed);
     }
     EXPECT_EQ(secondary->displayedSessionId(), c.id);
@@ -100,7 +100,7 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
     m_state->reloadAgents();
     ASSERT_EQ(m_state->agents().size(), 1);
     const Agent agent = m_state->agents().first();
-    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
+    updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
     primary->show();
 
     // No session at all: the start placeholder.
@@ -121,7 +121,7 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
     m_state->setActiveSessions({other, sessionIn(PaneID::Primary, QStringLiteral("Reviewer"), agent.id)});
     EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
     m_state->setActiveSessions({other});
-    m_state->updatePane(PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = other.id; });
+    updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = other.id; });
     EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
 }
 
@@ -165,7 +165,7 @@ TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
     m_state->setActiveSessions({session});
     primary->show();
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
-    m_state->updatePane(PaneID::Primary, [](PaneState& pane) {
+    updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
         pane.settingsTabOpen = true;
         pane.centerPane = CenterPane::Settings;
     });
@@ -173,9 +173,9 @@ TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
     EXPECT_NE(settings, primary->terminalLayer());
     EXPECT_TRUE(primary->visibility().terminal);
     // Org chart centre without its tab: nothing in front.
-    m_state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    updatePane(*m_state, PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
     EXPECT_EQ(primary->frontContent(), nullptr);
-    m_state->updatePane(PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    updatePane(*m_state, PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
 }
 

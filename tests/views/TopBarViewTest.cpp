@@ -117,7 +117,7 @@ TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
     AgentSession second = first;
     second.id = QUuid::createUuid();
     appState.setActiveSessions({first, second});
-    appState.updatePane(PaneID::Primary, [&](PaneState& p) { p.selectedSessionId = first.id; });
+    updatePane(appState, PaneID::Primary, [&](PaneState& p) { p.selectedSessionId = first.id; });
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);

@@ -3,28 +3,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-namespace {
-
-template <typename T>
-bool moveOnto(QList<T>& list, const QUuid& draggedId, const QUuid& targetId)
-{
-    auto indexOf = [&list](const QUuid& id) {
-        for (int index = 0; index < list.size(); ++index) {
-            if (list.at(index).id == id)
-                return index;
-        }
-        return -1;
-    };
-    const int from = indexOf(draggedId);
-    const int to = indexOf(targetId);
-    if (from < 0 || to < 0)
-        return false;
-    list.move(from, to);
-    return true;
-}
-
-}  // namespace
-
 QString PaneTabOrder::sessionDisplayName(const QList<AgentSession>& activeSessions, const AgentSession& session)
 {
     if (session.customName)
@@ -40,16 +18,6 @@ QString PaneTabOrder::sessionDisplayName(const QList<AgentSession>& activeSessio
     if (siblings.size() > 1 && position >= 0)
         return session.agentName + QStringLiteral(" #") + QString::number(position + 1);
     return session.agentName;
-}
-
-bool PaneTabOrder::reorderSessions(QList<AgentSession>& sessions, const QUuid& draggedId, const QUuid& targetId)
-{
-    return moveOnto(sessions, draggedId, targetId);
-}
-
-bool PaneTabOrder::reorderFiles(QList<OpenFile>& files, const QUuid& draggedId, const QUuid& targetId)
-{
-    return moveOnto(files, draggedId, targetId);
 }
 
 QColor PaneTabOrder::fileTabColor(const OpenFile& file, const QColor& fallback)

@@ -5,23 +5,15 @@
 
 #include <QColor>
 #include <QList>
-#include <QUuid>
 
-// The rules of a pane's tab strip that need no widget: the name a session tab shows, how a drag
-// reorders the store's lists, and the colour of a file tab's symbol.
+// The rules of a pane's tab strip that need no widget: the name a session tab shows and the colour of
+// a file tab's symbol.
 class PaneTabOrder {
 public:
     // The user's name for the tab; else, for a creation session, its agent's name; else the agent's
     // name numbered " #n" by its place among the other tabs of the same agent in `activeSessions`
     // (both panes, creation sessions not counted) when there are more than one.
     static QString sessionDisplayName(const QList<AgentSession>& activeSessions, const AgentSession& session);
-
-    // Moves the dragged session to the target's index, so it ends where the target was and the target
-    // shifts one place towards the dragged tab's old place. False, changing nothing, when either id is
-    // not in the list.
-    static bool reorderSessions(QList<AgentSession>& sessions, const QUuid& draggedId, const QUuid& targetId);
-    // The same for open files.
-    static bool reorderFiles(QList<OpenFile>& files, const QUuid& draggedId, const QUuid& targetId);
 
     // The colour of a file tab's symbol: by kind for images, video and audio, by the lower-cased
     // extension for text; `fallback` for any other text file.

@@ -25,10 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QSet>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -108,6 +105,16 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     m_row = new QHBoxLayout(rowWidget);
     m_row->setContentsMargins(4, 0, 4, 0);
     m_row->setSpacing(0);
+    auto* sessionGroup = new QWidget(rowWidget);
+    m_editorGroup = new QWidget(rowWidget);
+    m_fileGroup = new QWidget(rowWidget);
+    sessionGroup->setLayout(m_sessionTabs.layout());
+    m_editorGroup->setLayout(m_editorTabs.layout());
+    m_fileGroup->setLayout(m_fileTabs.layout());
+    for (QWidget* group : {sessionGroup, m_editorGroup, m_fileGroup}) {
+        group->layout()->setSpacing(0);
+        m_row->addWidget(group);
+    }
     m_row->addStretch(1);
     scroll->setWidget(rowWidget);
     // The scroll area fills its content by default; the strip's own surface shows through instead.
@@ -137,12 +144,13 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     outer->addWidget(m_scheduleButton);
     outer->addSpacing(8);
 
-    for (auto changed : {&AppState::activeSessionsChanged, &AppState::openFilesChanged, &AppState::primaryPaneChanged,
-                         &AppState::secondaryPaneChanged, &AppState::isTabSortEnabledChanged,
-                         &AppState::chatManagersChanged}) {
+    for (auto changed : {&AppState::activeSessionsChanged, &AppState::chatManagersChanged})
+        connect(&m_appState, changed, this, &PaneTabStrip::refreshSessionTabs);
+    connect(&m_appState.processManager(), &AgentProcessManager::processesChanged, this,
+            &PaneTabStrip::refreshSessionTabs);
+    connect(&m_appState, &AppState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
+    for (auto changed : {&AppState::primaryPaneChanged, &AppState::secondaryPaneChanged, &AppState::isTabSortEnabledChanged})
         connect(&m_appState, changed, this, &PaneTabStrip::refresh);
-    }
-    connect(&m_appState.processManager(), &AgentProcessManager::processesChanged, this, &PaneTabStrip::refresh);
     refresh();
 }
 
@@ -223,275 +231,204 @@ void PaneTabStrip::activatePane()
 
 void PaneTabStrip::refresh()
 {
-    const L10n l10n = L10nEnvironment::of(this);
-    const PaneState pane = m_appState.pane(m_paneId);
-    const bool sorted = m_appState.isTabSortEnabled();
-    QList<StripTab*> order;
+    refreshSessionTabs();
+    refreshFileTabs();
+    refreshEditorTabs();
+    refreshControls();
+}
 
-    QSet<QUuid> sessionIds;
+void PaneTabStrip::refreshSessionTabs()
+{
+    const PaneState pane = m_appState.pane(m_paneId);
     const QList<AgentSession> sessions = paneSessions();
-    for (const AgentSession& session : sessions) {
-        sessionIds.insert(session.id);
-        StripTab* tab = m_sessionTabs.value(session.id);
-        if (!tab) {
-            tab = new StripTab(session.id, this);
-            const QUuid id = session.id;
-            tab->onClick = [this, id] {
-                if (const std::optional<AgentSession> session = activeSession(id))
-                    selectSession(*session);
-            };
-            tab->onDoubleClick = [this, id] { startRename(id); };
-            tab->onClose = [this, id] { m_appState.closeTab(id); };
-            tab->onContextMenu = [this, id](const QPoint& at) {
-                if (const std::optional<AgentSession> session = activeSession(id)) {
-                    QMenu* menu = sessionMenu(*session, this);
-                    menu->setAttribute(Qt::WA_DeleteOnClose);
-                    menu->popup(at);
-                }
-            };
-            tab->onDragStart = [this, tab] { beginDrag(tab); };
-            tab->acceptsDrag = [this] { return m_draggingSessionId.has_value(); };
-            tab->onDragEnter = [this, id] {
-                if (m_draggingSessionId && *m_draggingSessionId != id && !m_appState.isTabSortEnabled())
-                    reorderSessions(*m_draggingSessionId, id);
-            };
-            tab->onDrop = [this] {
-                m_draggingSessionId.reset();
-                refresh();
-            };
-            m_sessionTabs.insert(id, tab);
-        }
+    QList<QUuid> ids;
+    for (const AgentSession& session : sessions)
+        ids << session.id;
+    const QList<StripTab*> tabs = m_sessionTabs.sync(
+        ids, [this](const QUuid& id) { return makeSessionTab(id); },
+        [this](const QUuid& id, StripTab*) {
+            // Only the state: cancelRename() would refresh mid-sync. The field goes with its tab.
+            if (m_renamingSessionId == id)
+                m_renamingSessionId.reset();
+            disconnect(m_statusWatches.take(id).connection);
+        });
+    for (int index = 0; index < sessions.size(); ++index) {
+        const AgentSession& session = sessions.at(index);
+        StripTab* tab = tabs.at(index);
         showStateIcon(tab, session);
         followProcessStatus(session.id);
         tab->setName(sessionDisplayName(session));
         tab->setBadge(m_renamingSessionId != session.id ? badgeText(session.id) : QString());
         tab->setSelected(pane.centerPane == CenterPane::Terminal && pane.selectedSessionId == session.id);
         tab->setDimmed(m_draggingSessionId == session.id);
-        order << tab;
     }
-    for (auto it = m_sessionTabs.begin(); it != m_sessionTabs.end();) {
-        if (sessionIds.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        // Only the state: cancelRename() would refresh and free this very entry mid-loop. The field goes
-        // with its tab.
-        if (m_renamingSessionId == it.key())
-            m_renamingSessionId.reset();
-        disconnect(m_statusWatches.take(it.key()).connection);
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_sessionTabs.erase(it);
-    }
+}
 
-    QList<StripTab*> files;
-    QSet<QUuid> fileIds;
-    for (const OpenFile& file : m_appState.openFiles()) {
-        if (file.paneId != m_paneId)
-            continue;
-        fileIds.insert(file.id);
-        StripTab* tab = m_fileTabs.value(file.id);
-        if (!tab) {
-            tab = new StripTab(file.id, this);
-            const QUuid id = file.id;
-            tab->onClick = [this, id] {
-                activatePane();
-                m_appState.updatePane(m_paneId, [id](PaneState& p) {
-                    p.selectedFileId = id;
-                    p.centerPane = CenterPane::FileEditor;
-                });
-            };
-            tab->onClose = [this, id] {
-                activatePane();
-                UnsavedFilePrompt::closeTab(window(), m_appState, id);
-            };
-            tab->onDragStart = [this, tab] { beginDrag(tab); };
-            tab->acceptsDrag = [this] { return m_draggingFileId.has_value(); };
-            tab->onDragEnter = [this, id] {
-                if (m_draggingFileId && *m_draggingFileId != id)
-                    reorderFiles(*m_draggingFileId, id);
-            };
-            tab->onDrop = [this] {
-                m_draggingFileId.reset();
-                refresh();
-            };
-            m_fileTabs.insert(id, tab);
+StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
+{
+    auto* tab = new StripTab(sessionId, this);
+    tab->onClick = [this, sessionId] { m_appState.selectSessionTab(sessionId); };
+    tab->onDoubleClick = [this, sessionId] { startRename(sessionId); };
+    tab->onClose = [this, sessionId] { m_appState.closeTab(sessionId); };
+    tab->onContextMenu = [this, sessionId](const QPoint& at) {
+        if (const std::optional<AgentSession> session = activeSession(sessionId)) {
+            QMenu* menu = sessionMenu(*session, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
         }
-        tab->setSymbol(SymbolGlyph::text(fileSymbol(file.kind)),
-                       PaneTabOrder::fileTabColor(file, AppColors::color(AppColors::AppSecondary, this)), 8);
+    };
+    tab->onDragStart = [this, tab] { beginDrag(tab); };
+    tab->acceptsDrag = [this] { return m_draggingSessionId.has_value(); };
+    tab->onDragEnter = [this, sessionId] {
+        if (m_draggingSessionId && *m_draggingSessionId != sessionId && !m_appState.isTabSortEnabled())
+            reorderSessions(*m_draggingSessionId, sessionId);
+    };
+    tab->onDrop = [this] {
+        m_draggingSessionId.reset();
+        refreshSessionTabs();
+    };
+    return tab;
+}
+
+void PaneTabStrip::refreshFileTabs()
+{
+    const PaneState pane = m_appState.pane(m_paneId);
+    QList<OpenFile> files;
+    QList<QUuid> ids;
+    for (const OpenFile& file : m_appState.openFiles()) {
+        if (file.paneId == m_paneId) {
+            files << file;
+            ids << file.id;
+        }
+    }
+    const QList<StripTab*> tabs = m_fileTabs.sync(ids, [this](const QUuid& id) { return makeFileTab(id); });
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    for (int index = 0; index < files.size(); ++index) {
+        const OpenFile& file = files.at(index);
+        StripTab* tab = tabs.at(index);
+        tab->setSymbol(SymbolGlyph::text(fileSymbol(file.kind)), PaneTabOrder::fileTabColor(file, secondary), 8);
         tab->setName(QFileInfo(file.url.path()).fileName());
         tab->setHasChanges(file.hasChanges);
         tab->setSelected(pane.centerPane == CenterPane::FileEditor && pane.selectedFileId == file.id);
         tab->setDimmed(m_draggingFileId == file.id);
-        files << tab;
     }
-    for (auto it = m_fileTabs.begin(); it != m_fileTabs.end();) {
-        if (fileIds.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_fileTabs.erase(it);
-    }
-
-    QList<StripTab*> editors;
-    addEditorTabs(editors);
-    order << (sorted ? files : editors) << (sorted ? editors : files);
-
-    // Move the existing widgets into the new order; none is rebuilt.
-    for (int index = 0; index < order.size(); ++index) {
-        StripTab* tab = order.at(index);
-        if (m_row->indexOf(tab) != index) {
-            m_row->removeWidget(tab);
-            m_row->insertWidget(index, tab);
-        }
-        tab->show();
-    }
-
-    QPalette sortColours = m_sortButton->palette();
-    sortColours.setColor(QPalette::ButtonText, sorted ? palette().color(QPalette::Highlight)
-                                                      : AppColors::color(AppColors::AppSecondary, this));
-    m_sortButton->setPalette(sortColours);
-    m_scheduleButton->setVisible(pane.scheduleEditorTabOpen);
-    Q_UNUSED(l10n);
 }
 
-StripTab* PaneTabStrip::editorTab(const QString& key)
+StripTab* PaneTabStrip::makeFileTab(const QUuid& fileId)
 {
-    StripTab* tab = m_editorTabs.value(key);
-    if (!tab) {
-        tab = new StripTab(editorKeyId(key), this);
-        m_editorTabs.insert(key, tab);
-    }
+    auto* tab = new StripTab(fileId, this);
+    tab->onClick = [this, fileId] {
+        activatePane();
+        m_appState.selectFileTab(fileId);
+    };
+    tab->onClose = [this, fileId] {
+        activatePane();
+        UnsavedFilePrompt::closeTab(window(), m_appState, fileId);
+    };
+    tab->onDragStart = [this, tab] { beginDrag(tab); };
+    tab->acceptsDrag = [this] { return m_draggingFileId.has_value(); };
+    tab->onDragEnter = [this, fileId] {
+        if (m_draggingFileId && *m_draggingFileId != fileId)
+            reorderFiles(*m_draggingFileId, fileId);
+    };
+    tab->onDrop = [this] {
+        m_draggingFileId.reset();
+        refreshFileTabs();
+    };
     return tab;
 }
 
-void PaneTabStrip::addEditorTabs(QList<StripTab*>& order)
+void PaneTabStrip::refreshEditorTabs()
 {
+    struct EditorTab {
+        QString key;
+        QString symbol;
+        QColor color;
+        QString name;
+        bool selected;
+        std::function<void()> click;
+        std::function<void()> close;
+    };
     const L10n l10n = L10nEnvironment::of(this);
     const PaneState pane = m_appState.pane(m_paneId);
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
-    QSet<QString> shown;
-    auto add = [&](const QString& key, const QString& symbol, const QColor& color, const QString& name, bool selected,
-                   std::function<void()> click, std::function<void()> close) {
-        StripTab* tab = editorTab(key);
-        tab->setSymbol(SymbolGlyph::text(symbol), color, 8);
-        tab->setName(name);
-        tab->setSelected(selected);
+    const PaneID id = m_paneId;
+    QList<EditorTab> shown;
+    if (pane.orgChartTabOpen) {
+        shown << EditorTab {QStringLiteral("orgChart"), QStringLiteral("rectangle.3.group"), kGreen,
+                            l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")),
+                            pane.centerPane == CenterPane::OrgChart, [this, id] { m_appState.showOrgChartTab(id); },
+                            [this, id] { m_appState.closeOrgChartTab(id); }};
+    }
+    if (pane.agentEditorTabOpen && pane.agentEditorTabName) {
+        shown << EditorTab {QStringLiteral("agentEditor"), QStringLiteral("pencil.line"), kOrange,
+                            *pane.agentEditorTabName, pane.centerPane == CenterPane::AgentEditor,
+                            [this, id] { m_appState.showAgentEditorTab(id); },
+                            [this] { emit closeAgentEditorRequested(); }};
+    }
+    const bool skillTab = pane.skillEditorTabOpen && pane.skillEditorTabName;
+    if (skillTab) {
+        shown << EditorTab {QStringLiteral("skillEditor"), QStringLiteral("book.closed.fill"), kPurple,
+                            *pane.skillEditorTabName,
+                            pane.centerPane == CenterPane::SkillEditor && !pane.viewingBundledFileURL,
+                            [this, id] { m_appState.showSkillEditorTab(id); },
+                            [this] { emit closeSkillEditorRequested(); }};
+    }
+    if (skillTab && pane.centerPane == CenterPane::SkillEditor && pane.viewingBundledFileURL) {
+        shown << EditorTab {QStringLiteral("skillFile"), QStringLiteral("doc.text"), secondary,
+                            QFileInfo(pane.viewingBundledFileURL->path()).fileName(), true, {},
+                            [this] { m_appState.setViewingBundledFileURL(std::nullopt); }};
+    }
+    if (pane.centerPane == CenterPane::ScheduleEditor && pane.scheduleEditorTabName) {
+        shown << EditorTab {QStringLiteral("scheduleEditor"), QStringLiteral("clock"), kCyan,
+                            *pane.scheduleEditorTabName, true, {}, [this] { emit closeScheduleEditorRequested(); }};
+    }
+    if (pane.settingsTabOpen) {
+        shown << EditorTab {QStringLiteral("settings"), QStringLiteral("gearshape"), secondary,
+                            l10n.text(QStringLiteral("Settings"), QStringLiteral("設定")),
+                            pane.centerPane == CenterPane::Settings, [this, id] { m_appState.showSettingsTab(id); },
+                            [this, id] { m_appState.closeSettingsTab(id); }};
+    }
+
+    QList<QString> keys;
+    for (const EditorTab& shownTab : shown)
+        keys << shownTab.key;
+    const QList<StripTab*> tabs =
+        m_editorTabs.sync(keys, [this](const QString& key) { return new StripTab(editorKeyId(key), this); });
+    for (int index = 0; index < shown.size(); ++index) {
+        const EditorTab& shownTab = shown.at(index);
+        StripTab* tab = tabs.at(index);
+        tab->setSymbol(SymbolGlyph::text(shownTab.symbol), shownTab.color, 8);
+        tab->setName(shownTab.name);
+        tab->setSelected(shownTab.selected);
         // A click or close first makes this pane the active one, so store operations on the
         // active pane act on the pane that was clicked.
-        tab->onClick = [this, click] {
+        tab->onClick = [this, click = shownTab.click] {
             activatePane();
             if (click)
                 click();
         };
-        tab->onClose = [this, close] {
+        tab->onClose = [this, close = shownTab.close] {
             activatePane();
             close();
         };
-        shown.insert(key);
-        order << tab;
-    };
-    const PaneID id = m_paneId;
-    if (pane.orgChartTabOpen) {
-        add(QStringLiteral("orgChart"), QStringLiteral("rectangle.3.group"), kGreen,
-            l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")), pane.centerPane == CenterPane::OrgChart,
-            [this, id] { m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::OrgChart; }); },
-            [this, id] {
-                m_appState.updatePane(id, [](PaneState& p) {
-                    p.orgChartTabOpen = false;
-                    if (p.centerPane == CenterPane::OrgChart)
-                        p.centerPane = CenterPane::Terminal;
-                });
-            });
-    }
-    if (pane.agentEditorTabOpen && pane.agentEditorTabName) {
-        add(QStringLiteral("agentEditor"), QStringLiteral("pencil.line"), kOrange, *pane.agentEditorTabName,
-            pane.centerPane == CenterPane::AgentEditor,
-            [this, id] {
-                m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::AgentEditor; });
-                const std::optional<Agent>& editing = m_appState.editingAgent();
-                if (!m_appState.pane(id).selectedAgentId && editing) {
-                    const QUuid agentId = editing->id;
-                    m_appState.updatePane(id, [agentId](PaneState& p) {
-                        p.selectedSkillId.reset();
-                        p.selectedAgentId = agentId;
-                    });
-                }
-            },
-            [this] { emit closeAgentEditorRequested(); });
-    }
-    const bool skillTab = pane.skillEditorTabOpen && pane.skillEditorTabName;
-    if (skillTab) {
-        add(QStringLiteral("skillEditor"), QStringLiteral("book.closed.fill"), kPurple, *pane.skillEditorTabName,
-            pane.centerPane == CenterPane::SkillEditor && !pane.viewingBundledFileURL,
-            [this, id] {
-                m_appState.setViewingBundledFileURL(std::nullopt);
-                m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::SkillEditor; });
-                const std::optional<Skill>& editing = m_appState.editingSkill();
-                if (!m_appState.pane(id).selectedSkillId && editing) {
-                    const QUuid skillId = editing->id;
-                    m_appState.updatePane(id, [skillId](PaneState& p) {
-                        p.selectedAgentId.reset();
-                        p.selectedSkillId = skillId;
-                    });
-                }
-            },
-            [this] { emit closeSkillEditorRequested(); });
-    }
-    if (skillTab && pane.centerPane == CenterPane::SkillEditor && pane.viewingBundledFileURL) {
-        add(QStringLiteral("skillFile"), QStringLiteral("doc.text"), secondary,
-            QFileInfo(pane.viewingBundledFileURL->path()).fileName(), true, {},
-            [this] { m_appState.setViewingBundledFileURL(std::nullopt); });
-    }
-    if (pane.centerPane == CenterPane::ScheduleEditor && pane.scheduleEditorTabName) {
-        add(QStringLiteral("scheduleEditor"), QStringLiteral("clock"), kCyan, *pane.scheduleEditorTabName, true, {},
-            [this] { emit closeScheduleEditorRequested(); });
-    }
-    if (pane.settingsTabOpen) {
-        add(QStringLiteral("settings"), QStringLiteral("gearshape"), secondary,
-            l10n.text(QStringLiteral("Settings"), QStringLiteral("設定")), pane.centerPane == CenterPane::Settings,
-            [this, id] { m_appState.updatePane(id, [](PaneState& p) { p.centerPane = CenterPane::Settings; }); },
-            [this, id] {
-                m_appState.updatePane(id, [](PaneState& p) {
-                    p.settingsTabOpen = false;
-                    if (p.centerPane == CenterPane::Settings)
-                        p.centerPane = CenterPane::Terminal;
-                });
-            });
-    }
-    for (auto it = m_editorTabs.begin(); it != m_editorTabs.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_editorTabs.erase(it);
     }
 }
 
-void PaneTabStrip::selectSession(AgentSession session)
+void PaneTabStrip::refreshControls()
 {
-    activatePane();
-    const QUuid id = session.id;
-    m_appState.updatePane(m_paneId, [id](PaneState& p) {
-        p.selectedSessionId = id;
-        p.centerPane = CenterPane::Terminal;
-    });
-    if (session.isCreationSession)
-        return;
-    const QList<Agent>& agents = m_appState.agents();
-    auto found = std::find_if(agents.begin(), agents.end(), [&](const Agent& a) { return a.id == session.agentId; });
-    if (found == agents.end() && session.agentFilePath) {
-        found = std::find_if(agents.begin(), agents.end(),
-                             [&](const Agent& a) { return !a.filePath.isEmpty() && a.filePath == *session.agentFilePath; });
+    const bool sorted = m_appState.isTabSortEnabled();
+    // Sorting puts the files before the editor tabs.
+    QWidget* last = sorted ? m_editorGroup : m_fileGroup;
+    if (m_row->indexOf(last) != 2) {
+        m_row->removeWidget(last);
+        m_row->insertWidget(2, last);
     }
-    if (found != agents.end())
-        m_appState.selectAgent(*found);
-    else
-        m_appState.updatePane(m_paneId, [](PaneState& p) { p.selectedAgentId.reset(); });
+    QPalette sortColours = m_sortButton->palette();
+    sortColours.setColor(QPalette::ButtonText, sorted ? palette().color(QPalette::Highlight)
+                                                      : AppColors::color(AppColors::AppSecondary, this));
+    m_sortButton->setPalette(sortColours);
+    m_scheduleButton->setVisible(m_appState.pane(m_paneId).scheduleEditorTabOpen);
 }
 
 void PaneTabStrip::startRename(const QUuid& sessionId)
@@ -551,7 +488,7 @@ void PaneTabStrip::cancelRename()
         // The field may be the one reporting this; it goes once its event is done.
         field->deleteLater();
     }
-    refresh();
+    refreshSessionTabs();
 }
 
 QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
@@ -621,9 +558,7 @@ void PaneTabStrip::rebuildScheduleMenu()
                                                   + *pane.scheduleEditorTabName);
         item->setCheckable(true);
         item->setChecked(inFront);
-        connect(item, &QAction::triggered, this, [this] {
-            m_appState.updatePane(m_paneId, [](PaneState& p) { p.centerPane = CenterPane::ScheduleEditor; });
-        });
+        connect(item, &QAction::triggered, this, [this] { m_appState.showScheduleEditorTab(m_paneId); });
     }
     m_scheduleMenu->addSeparator();
     QAction* closeAll = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("xmark.circle")) + QLatin1Char(' ')
@@ -639,16 +574,12 @@ void PaneTabStrip::rebuildScheduleMenu()
 
 void PaneTabStrip::reorderSessions(const QUuid& draggedId, const QUuid& targetId)
 {
-    QList<AgentSession> sessions = m_appState.activeSessions();
-    if (PaneTabOrder::reorderSessions(sessions, draggedId, targetId))
-        m_appState.setActiveSessions(sessions);
+    m_appState.reorderSessionTabs(draggedId, targetId);
 }
 
 void PaneTabStrip::reorderFiles(const QUuid& draggedId, const QUuid& targetId)
 {
-    QList<OpenFile> files = m_appState.openFiles();
-    if (PaneTabOrder::reorderFiles(files, draggedId, targetId))
-        m_appState.setOpenFiles(files);
+    m_appState.reorderFileTabs(draggedId, targetId);
 }
 
 void PaneTabStrip::beginDrag(StripTab* tab)
@@ -688,12 +619,13 @@ void PaneTabStrip::changeEvent(QEvent* event)
 
 QList<QUuid> PaneTabStrip::shownTabIds() const
 {
+    QList<StripTab*> tabs = m_sessionTabs.shown();
+    const bool filesFirst = m_row->indexOf(m_fileGroup) < m_row->indexOf(m_editorGroup);
+    tabs << (filesFirst ? m_fileTabs.shown() : m_editorTabs.shown());
+    tabs << (filesFirst ? m_editorTabs.shown() : m_fileTabs.shown());
     QList<QUuid> ids;
-    for (int index = 0; index < m_row->count(); ++index) {
-        auto* tab = qobject_cast<StripTab*>(m_row->itemAt(index)->widget());
-        if (tab && !tab->isHidden())
-            ids << tab->id();
-    }
+    for (const StripTab* tab : tabs)
+        ids << tab->id();
     return ids;
 }
 

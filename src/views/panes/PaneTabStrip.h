@@ -3,6 +3,7 @@
 #include "AgentProcessStatus.h"
 #include "AgentSession.h"
 #include "CLIProviderType.h"
+#include "KeyedWidgets.h"
 #include "OpenFile.h"
 #include "PaneID.h"
 
@@ -25,8 +26,10 @@ class StripTab;
 // button; renamed in place, reordered by dragging, with a menu of session actions), the org-chart,
 // agent, skill, skill-file, schedule and settings tabs, the open files of the pane, the sort switch
 // and the schedule-editor menu. The strip keeps only its rename and drag state; everything it shows
-// is read from the store. A change of the store updates the tabs in place, moving the existing tab
-// widgets, so a drag running from one of them survives the reorder it causes.
+// is read from the store, and every change goes to a store operation. A change of the store updates
+// the tabs in place, moving the existing tab widgets, so a drag running from one of them survives the
+// reorder it causes; a change of the sessions touches only the session tabs, one of the open files only
+// the file tabs, and a tab whose look did not change is left as it is.
 //
 // Store operations the store does not offer yet are announced by the signals below; the pane view
 // connects each to the store operation of the same name.
@@ -56,7 +59,7 @@ public:
     // The menu of a session tab, as its right click shows it.
     QMenu* sessionMenu(const AgentSession& session, QWidget* parent);
 
-    // The live reorder a drag makes when it enters another tab of its kind.
+    // The live reorder a drag makes when it enters another tab of its kind (the store's operations).
     void reorderSessions(const QUuid& draggedId, const QUuid& targetId);
     void reorderFiles(const QUuid& draggedId, const QUuid& targetId);
 
@@ -81,6 +84,13 @@ private:
     };
 
     void refresh();
+    void refreshSessionTabs();
+    void refreshFileTabs();
+    void refreshEditorTabs();
+    // The order of the file and editor groups, the sort switch and the schedule menu's button.
+    void refreshControls();
+    StripTab* makeSessionTab(const QUuid& sessionId);
+    StripTab* makeFileTab(const QUuid& fileId);
     void activatePane();
     // The pane's sessions in the order the strip shows them (the store's sorted order while sorting).
     QList<AgentSession> paneSessions() const;
@@ -89,22 +99,23 @@ private:
     QString badgeText(const QUuid& sessionId) const;
     void showStateIcon(StripTab* tab, const AgentSession& session);
     void followProcessStatus(const QUuid& sessionId);
-    // Takes a copy: selecting can replace the store's lists.
-    void selectSession(AgentSession session);
-    void addEditorTabs(QList<StripTab*>& order);
-    StripTab* editorTab(const QString& key);
     void beginDrag(StripTab* tab);
     void rebuildScheduleMenu();
 
     AppState& m_appState;
     PaneID m_paneId;
+    // The session tabs, then the editor tabs and the files (the files first while sorting), each group in
+    // a layout of its own.
     QHBoxLayout* m_row = nullptr;
+    QWidget* m_editorGroup = nullptr;
+    QWidget* m_fileGroup = nullptr;
     QToolButton* m_sortButton = nullptr;
     QToolButton* m_scheduleButton = nullptr;
     QMenu* m_scheduleMenu = nullptr;
-    QHash<QUuid, StripTab*> m_sessionTabs;
-    QHash<QUuid, StripTab*> m_fileTabs;
-    QHash<QString, StripTab*> m_editorTabs;
+    KeyedWidgets<QUuid, StripTab> m_sessionTabs {QBoxLayout::LeftToRight};
+    KeyedWidgets<QUuid, StripTab> m_fileTabs {QBoxLayout::LeftToRight};
+    // By the kind of editor tab.
+    KeyedWidgets<QString, StripTab> m_editorTabs {QBoxLayout::LeftToRight};
     QHash<QUuid, StatusWatch> m_statusWatches;
     std::optional<QUuid> m_renamingSessionId;
     std::optional<QUuid> m_draggingSessionId;

@@ -115,6 +115,9 @@ SessionStatusIcon* StripTab::statusIcon() const
 
 void StripTab::setSymbol(const QString& glyph, const QColor& color, double pointSize)
 {
+    // A refresh of the strip sets every tab again; an unchanged tab is neither restyled nor laid out anew.
+    if (!m_symbol->isHidden() && m_symbol->text() == glyph && m_symbolColor == color && m_symbolPointSize == pointSize)
+        return;
     m_symbol->setText(glyph);
     m_symbolColor = color;
     m_symbolPointSize = pointSize;
@@ -126,6 +129,8 @@ void StripTab::setSymbol(const QString& glyph, const QColor& color, double point
 
 void StripTab::setStatus(const AgentProcessStatus& status)
 {
+    if (m_symbol->isHidden() && m_statusIcon->status() == status)
+        return;
     m_symbol->hide();
     m_statusIcon->setStatus(status);
     m_statusIcon->show();
@@ -133,12 +138,14 @@ void StripTab::setStatus(const AgentProcessStatus& status)
 
 void StripTab::setName(const QString& name)
 {
-    m_name->setText(name);
+    if (m_name->text() != name)
+        m_name->setText(name);
 }
 
 void StripTab::setBadge(const QString& text)
 {
-    m_badge->setText(text);
+    if (m_badge->text() != text)
+        m_badge->setText(text);
     m_badge->setVisible(!text.isEmpty() && !m_renameField);
 }
 

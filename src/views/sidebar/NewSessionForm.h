@@ -4,6 +4,7 @@
 #include "CLIProviderType.h"
 #include "PermissionMode.h"
 #include "ProjectSelection.h"
+#include "StandaloneSessionPlan.h"
 
 #include <QList>
 #include <QString>
@@ -17,17 +18,6 @@ struct ManualSessionPlan {
     QString rawCommand;
     // Empty: the store picks the scope's project folder, else none.
     QString workingDirectory;
-};
-
-// An agent-tool session that belongs to no agent definition.
-struct StandaloneSessionPlan {
-    QString name;
-    AgentModel model;
-    PermissionMode permissionMode = PermissionMode::Default;
-    std::optional<QString> workingDirectory;
-    std::optional<QString> systemPrompt;
-    std::optional<QString> customFlags;
-    CLIProviderType provider = CLIProviderType::Claude;
 };
 
 using NewSessionPlan = std::variant<ManualSessionPlan, StandaloneSessionPlan>;

@@ -7,7 +7,6 @@
 #include "NewSessionStart.h"
 #include "PointingHandCursor.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
 #include "UiFont.h"
@@ -123,7 +122,7 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
             addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
                 AppState& state = m_state;
                 close();
-                SidebarStoreOperations::startSessionPreset(state, preset);
+                state.startSessionPreset(preset);
             });
         }
     }
@@ -134,7 +133,7 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
                 [this, agent] {
                     AppState& state = m_state;
                     close();
-                    SidebarStoreOperations::startAgent(state, agent);
+                    state.startAgent(agent);
                 },
                 content);
             row->rowLayout()->addWidget(new ColorDot(SystemColors::agent(agent.color), row), 0, Qt::AlignVCenter);
@@ -192,7 +191,7 @@ void NewSessionPopover::showBelow(QWidget* anchor)
 void NewSessionPopover::quickStart(AppState& state)
 {
     const NewSessionPlan plan =
-        NewSessionForm().plan(state.projectSelection(), SidebarStoreOperations::availableCLIProviders(state));
+        NewSessionForm().plan(state.projectSelection(), state.availableCLIProviders());
     NewSessionStart::run(state, plan);
 }
 

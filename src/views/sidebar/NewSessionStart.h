@@ -2,10 +2,6 @@
 
 #include "NewSessionForm.h"
 
-#include <QUuid>
-
-#include <optional>
-
 class AppState;
 
 // Starts the session a plan describes; the store gives it a tab in the active pane, records it in the
@@ -14,6 +10,4 @@ class AppState;
 class NewSessionStart {
 public:
     static void run(AppState& state, const NewSessionPlan& plan);
-    // The id of the new tab; none when the start failed.
-    static std::optional<QUuid> runStandalone(AppState& state, const StandaloneSessionPlan& plan);
 };

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 
 #include <QMenu>
 
@@ -16,5 +15,5 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
     }
     const QUuid sessionId = session.id;
     menu.addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")), &state,
-                   [&state, sessionId] { SidebarStoreOperations::closeTab(state, sessionId); });
+                   [&state, sessionId] { state.closeTab(sessionId); });
 }

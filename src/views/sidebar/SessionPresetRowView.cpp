@@ -1,10 +1,10 @@
 #include "SessionPresetRowView.h"
 
+#include "AppState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
@@ -146,7 +146,7 @@ void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)
     m_pressPosition.reset();
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        SidebarStoreOperations::startSessionPreset(m_state, m_preset);
+        m_state.startSessionPreset(m_preset);
 }
 
 void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
@@ -164,7 +164,7 @@ void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
     });
     menu->addSeparator();
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sidebar,
-                    [&state, preset] { SidebarStoreOperations::deleteSessionPreset(state, preset); });
+                    [&state, preset] { state.deleteSessionPreset(preset); });
     menu->popup(event->globalPos());
 }
 

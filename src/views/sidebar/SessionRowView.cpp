@@ -8,7 +8,6 @@
 #include "SessionContextMenu.h"
 #include "SessionStatusIcon.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 #include "SymbolIcon.h"
 #include "TabShortcutKeys.h"
 #include "TextColor.h"
@@ -288,7 +287,7 @@ void SessionRowView::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        SidebarStoreOperations::selectSession(m_state, m_model.session.id);
+        m_state.selectSession(m_model.session.id);
 }
 
 void SessionRowView::mouseDoubleClickEvent(QMouseEvent* event)

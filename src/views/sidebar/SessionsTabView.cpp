@@ -13,7 +13,6 @@
 #include "SessionRowView.h"
 #include "SessionTimeGroup.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 #include "SidebarView.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
@@ -41,17 +40,6 @@ QLabel* sectionHeader(QWidget* parent)
     header->setFont(UiFont::system(10, QFont::Medium));
     header->setContentsMargins(2, 0, 2, 0);
     return header;
-}
-
-// Moves the widgets of `layout` into `order` (all of them already in it), keeping any stretch last.
-void arrange(QVBoxLayout* layout, const QList<QWidget*>& order)
-{
-    for (int index = 0; index < order.size(); ++index) {
-        if (layout->indexOf(order.at(index)) != index) {
-            layout->removeWidget(order.at(index));
-            layout->insertWidget(index, order.at(index));
-        }
-    }
 }
 
 }  // namespace
@@ -90,9 +78,8 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     m_activeAddButton = new AddIconButton(m_activeSection);
     activeHeaderRow->addWidget(m_activeAddButton);
     activeLayout->addLayout(activeHeaderRow);
-    m_activeRows = new QVBoxLayout;
-    m_activeRows->setSpacing(2);
-    activeLayout->addLayout(m_activeRows);
+    m_sessionRows.layout()->setSpacing(2);
+    activeLayout->addLayout(m_sessionRows.layout());
     column->addWidget(m_activeSection);
 
     m_activePlaceholder = new QWidget(list);
@@ -113,9 +100,8 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     presetsLayout->setSpacing(6);
     m_presetsHeader = sectionHeader(m_presetsSection);
     presetsLayout->addWidget(m_presetsHeader);
-    m_presetRows = new QVBoxLayout;
-    m_presetRows->setSpacing(2);
-    presetsLayout->addLayout(m_presetRows);
+    m_presetRows.layout()->setSpacing(2);
+    presetsLayout->addLayout(m_presetRows.layout());
     column->addWidget(m_presetsSection);
 
     m_historySection = new QWidget(list);
@@ -297,66 +283,34 @@ void SessionsTabView::refreshActive(const QList<AgentSession>& sessions)
     m_activeSection->setVisible(!sessions.isEmpty());
     m_activePlaceholder->setVisible(sessions.isEmpty());
 
-    QSet<QUuid> shown;
-    QList<QWidget*> order;
-    for (const AgentSession& session : sessions) {
-        shown.insert(session.id);
-        SessionRowView*& row = m_sessionRows[session.id];
-        if (!row) {
-            row = new SessionRowView(m_state, m_sidebar, m_activeSection);
-            m_activeRows->addWidget(row);
-        }
-        row->setModel(SessionRowModel::make(session, m_state));
-        order.append(row);
-    }
-    for (auto it = m_sessionRows.begin(); it != m_sessionRows.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        m_activeRows->removeWidget(it.value());
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_sessionRows.erase(it);
-    }
-    arrange(m_activeRows, order);
+    QList<QUuid> ids;
+    for (const AgentSession& session : sessions)
+        ids << session.id;
+    const QList<SessionRowView*> rows = m_sessionRows.sync(
+        ids, [this](const QUuid&) { return new SessionRowView(m_state, m_sidebar, m_activeSection); });
+    for (int index = 0; index < sessions.size(); ++index)
+        rows.at(index)->setModel(SessionRowModel::make(sessions.at(index), m_state));
 }
 
 void SessionsTabView::refreshPresets()
 {
     const QList<SessionPreset>& presets = m_state.sessionPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
-    QSet<QUuid> shown;
-    QList<QWidget*> order;
-    for (const SessionPreset& preset : presets) {
-        shown.insert(preset.id);
-        SessionPresetRowView*& row = m_presetRowViews[preset.id];
-        if (!row) {
-            row = new SessionPresetRowView(m_state, m_sidebar, m_presetsSection);
-            SidebarState& sidebar = m_sidebar;
-            AppState& state = m_state;
-            ItemReorderDropDelegate::install(
-                row, preset.id, [&sidebar] { return sidebar.draggedSessionPresetId(); },
-                [&sidebar] { sidebar.setDraggedSessionPresetId(std::nullopt); },
-                [&state](const QUuid& dragged, const QUuid& target) {
-                    SidebarStoreOperations::moveSessionPreset(state, dragged, target);
-                });
-            m_presetRows->addWidget(row);
-        }
-        row->setPreset(preset);
-        order.append(row);
-    }
-    for (auto it = m_presetRowViews.begin(); it != m_presetRowViews.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        m_presetRows->removeWidget(it.value());
-        it.value()->hide();
-        it.value()->deleteLater();
-        it = m_presetRowViews.erase(it);
-    }
-    arrange(m_presetRows, order);
+    QList<QUuid> ids;
+    for (const SessionPreset& preset : presets)
+        ids << preset.id;
+    const QList<SessionPresetRowView*> rows = m_presetRows.sync(ids, [this](const QUuid& presetId) {
+        auto* row = new SessionPresetRowView(m_state, m_sidebar, m_presetsSection);
+        SidebarState& sidebar = m_sidebar;
+        AppState& state = m_state;
+        ItemReorderDropDelegate::install(
+            row, presetId, [&sidebar] { return sidebar.draggedSessionPresetId(); },
+            [&sidebar] { sidebar.setDraggedSessionPresetId(std::nullopt); },
+            [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); });
+        return row;
+    });
+    for (int index = 0; index < presets.size(); ++index)
+        rows.at(index)->setPreset(presets.at(index));
 }
 
 void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
@@ -402,7 +356,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
             ids.append(record.id);
             std::function<void()> onResume;
             if (record.claudeResumeId)
-                onResume = [&state, record] { SidebarStoreOperations::resumeFromHistory(state, record); };
+                onResume = [&state, record] { state.resumeFromHistory(record); };
             auto* row = new SessionHistoryRowView(record, onResume, extracting.contains(record.id), m_historyGroups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, row, [row, record, &state](const QPoint& position) {
@@ -411,14 +365,14 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 if (record.claudeResumeId) {
                     menu->addAction(rowLanguage.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
-                                    [&state, record] { SidebarStoreOperations::resumeFromHistory(state, record); });
+                                    [&state, record] { state.resumeFromHistory(record); });
                     menu->addAction(rowLanguage.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
-                                    [&state, record] { SidebarStoreOperations::forkFromHistory(state, record); });
+                                    [&state, record] { state.forkFromHistory(record); });
                 }
                 menu->addSeparator();
                 const QUuid recordId = record.id;
                 menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                                [&state, recordId] { SidebarStoreOperations::deleteHistoryRecord(state, recordId); });
+                                [&state, recordId] { state.sessionHistoryService().deleteRecord(recordId); });
                 menu->popup(row->mapToGlobal(position));
             });
             rows->addWidget(row);
@@ -464,22 +418,12 @@ bool SessionsTabView::isShowingEmptyState() const
 
 QList<SessionRowView*> SessionsTabView::sessionRows() const
 {
-    QList<SessionRowView*> rows;
-    for (int index = 0; index < m_activeRows->count(); ++index) {
-        if (auto* row = qobject_cast<SessionRowView*>(m_activeRows->itemAt(index)->widget()))
-            rows.append(row);
-    }
-    return rows;
+    return m_sessionRows.shown();
 }
 
 QList<SessionPresetRowView*> SessionsTabView::presetRows() const
 {
-    QList<SessionPresetRowView*> rows;
-    for (int index = 0; index < m_presetRows->count(); ++index) {
-        if (auto* row = qobject_cast<SessionPresetRowView*>(m_presetRows->itemAt(index)->widget()))
-            rows.append(row);
-    }
-    return rows;
+    return m_presetRows.shown();
 }
 
 QList<QPair<QString, QList<QUuid>>> SessionsTabView::historyGroups() const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AgentSession.h"
+#include "KeyedWidgets.h"
 #include "SessionRecord.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -72,8 +72,7 @@ private:
     QWidget* m_activeSection;
     QLabel* m_activeHeader;
     AddIconButton* m_activeAddButton;
-    QVBoxLayout* m_activeRows;
-    QHash<QUuid, SessionRowView*> m_sessionRows;
+    KeyedWidgets<QUuid, SessionRowView> m_sessionRows {QBoxLayout::TopToBottom};
 
     QWidget* m_activePlaceholder;
     AddIconButton* m_placeholderAddButton;
@@ -81,8 +80,7 @@ private:
 
     QWidget* m_presetsSection;
     QLabel* m_presetsHeader;
-    QVBoxLayout* m_presetRows;
-    QHash<QUuid, SessionPresetRowView*> m_presetRowViews;
+    KeyedWidgets<QUuid, SessionPresetRowView> m_presetRows {QBoxLayout::TopToBottom};
 
     QWidget* m_historySection;
     QLabel* m_historyHeader;

@@ -1,7 +1,6 @@
 #include "SidebarState.h"
 
 #include "AppState.h"
-#include "SidebarStoreOperations.h"
 
 SidebarState::SidebarState(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 
@@ -59,7 +58,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
 void SidebarState::commitSessionRename()
 {
     if (m_renamingSessionId)
-        SidebarStoreOperations::renameSession(m_state, *m_renamingSessionId, m_renameText);
+        m_state.renameSession(*m_renamingSessionId, m_renameText);
     m_renameText.clear();
     setRenamingSessionId(std::nullopt);
 }

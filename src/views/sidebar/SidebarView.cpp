@@ -6,7 +6,6 @@
 #include "SessionsTabView.h"
 #include "SidebarBottomBar.h"
 #include "SidebarState.h"
-#include "SidebarStoreOperations.h"
 #include "SidebarTabPicker.h"
 #include "theme/ThemedBackground.h"
 
@@ -62,7 +61,7 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::sidebarTabChanged, this, [this] {
         showSelectedTab();
         if (m_state.sidebarTab() == SidebarTab::Files)
-            SidebarStoreOperations::loadFileTree(m_state);
+            m_state.loadFileTree();
     });
 
     connect(m_sidebarState, &SidebarState::showingNewSessionChanged, this, [this] {

@@ -1,4 +1,4 @@
-// The in-process relay benchmarks run inside a widget application on the offscreen platform, with a
+// The in-process benchmarks run inside a widget application on the offscreen platform, with a
 // throwaway home so that nothing of the user's own settings is read or written.
 
 #include <QApplication>

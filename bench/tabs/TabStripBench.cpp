@@ -1,0 +1,84 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "panes/PaneTabStrip.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+AgentSession agentTab(int number)
+{
+    AgentSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = QUuid::createUuid();
+    session.agentName = QStringLiteral("agent %1").arg(number);
+    session.paneId = PaneID::Primary;
+    return session;
+}
+
+AgentSession shellTab(int number)
+{
+    AgentSession session = agentTab(number);
+    session.agentName = QStringLiteral("zsh");
+    session.shellType = ShellType::Zsh;
+    return session;
+}
+
+OpenFile fileTab(const QString& path)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.paneId = PaneID::Primary;
+    return file;
+}
+
+// Layouts and repaints the change asked for, as the event loop would run them next.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A pane's strip showing range(0) - 1 session tabs (agent tools and shells taking turns), an open file
+// and the settings tab gets one more session, as a started session arrives: its tab joins the list,
+// its process is registered, it becomes the pane's selected tab and its terminal is shown. Timed: the
+// store's changes with everything the strip does for them, up to its layout and paint.
+void BM_TabStrip_AddSession(benchmark::State& state)
+{
+    AppState store;
+    PaneTabStrip strip(store, PaneID::Primary);
+    strip.resize(1600, strip.height());
+    strip.show();
+    QList<AgentSession> existing;
+    for (int number = 1; number < state.range(0); ++number)
+        existing << (number % 2 ? agentTab(number) : shellTab(number));
+    store.setActiveSessions(existing);
+    store.setOpenFiles({fileTab(QStringLiteral("/tmp/notes.md"))});
+    store.setSettingsTabOpen(true);
+    if (!existing.isEmpty())
+        store.setSelectedSessionId(existing.last().id);
+    settle();
+
+    for (auto _ : state) {
+        const AgentSession added = agentTab(int(state.range(0)));
+        store.setActiveSessions(QList<AgentSession>(existing) << added);
+        store.processManager().registerProcess(added.id, new AgentProcess(added.agentId));
+        store.setSelectedSessionId(added.id);
+        store.setCenterPane(CenterPane::Terminal);
+        settle();
+
+        state.PauseTiming();
+        store.processManager().removeProcess(added.id);
+        store.setActiveSessions(existing);
+        store.setSelectedSessionId(existing.isEmpty() ? std::nullopt : std::optional<QUuid>(existing.last().id));
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TabStrip_AddSession)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond)->MinTime(1);

@@ -1,0 +1,14 @@
+#pragma once
+
+class RuntimeClock;
+
+// The one-time set-up that the first session's widgets would otherwise pay for on the GUI thread as
+// the session starts: the terminal emulator reading the installed colour schemes and key bindings and
+// matching its font, and a tab matching its fonts and drawing its glyphs and state icon for the first
+// time. Done once while the application is idle after start, the first session starts about as fast
+// as any later one.
+class FirstSessionWarmUp {
+public:
+    // Runs the set-up on a later turn of the event loop; `clock` must outlive that turn.
+    static void whenIdle(RuntimeClock& clock);
+};

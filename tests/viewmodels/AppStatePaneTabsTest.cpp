@@ -1,0 +1,215 @@
+#include "AppStateFixture.h"
+#include "QtPrinters.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+// What a pane's tab strip does to its pane, as store operations. Two user agents, "reviewer" and
+// "writer", and one user skill "pdf"; the editor is split with the secondary pane active.
+class AppStatePaneTabsTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        writerFile = writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                                   "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
+        writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                      "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
+        writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"),
+                      "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
+        startStore().openSecondaryPane();
+    }
+
+    static AgentSession tabOf(const Agent& agent, PaneID pane)
+    {
+        AgentSession session = makeSessionTab(pane, agent.name);
+        session.agentId = agent.id;
+        session.agentFilePath = agent.filePath;
+        return session;
+    }
+
+    QString writerFile;
+};
+
+TEST_F(AppStatePaneTabsTest, AnEditorTabComesToTheFrontOfItsOwnPaneOnly)
+{
+    AppState& state = *m_state;
+    const std::pair<void (AppState::*)(PaneID), CenterPane> cases[] = {
+        {&AppState::showOrgChartTab, CenterPane::OrgChart},
+        {&AppState::showAgentEditorTab, CenterPane::AgentEditor},
+        {&AppState::showSkillEditorTab, CenterPane::SkillEditor},
+        {&AppState::showScheduleEditorTab, CenterPane::ScheduleEditor},
+        {&AppState::showSettingsTab, CenterPane::Settings},
+    };
+    for (const auto& [show, centre] : cases) {
+        SCOPED_TRACE(int(centre));
+        updatePane(state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+        (state.*show)(PaneID::Primary);
+        EXPECT_EQ(state.primaryPane().centerPane, centre);
+        EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
+        EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << "the strip activates its pane itself";
+    }
+    EXPECT_TRUE(state.primaryPane().settingsTabOpen) << "the settings tab opens as it comes to the front";
+
+    state.closeSecondaryPane();
+    const QSignalSpy primaryChanged(&state, &AppState::primaryPaneChanged);
+    state.showOrgChartTab(PaneID::Secondary);
+    EXPECT_EQ(primaryChanged.count(), 0) << "no split: the secondary pane is not there";
+    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Settings);
+}
+
+TEST_F(AppStatePaneTabsTest, ClosingTheOrgChartOrSettingsTabShowsTheTerminalOnlyWhereItWasInFront)
+{
+    AppState& state = *m_state;
+    struct Case {
+        void (AppState::*close)(PaneID);
+        bool PaneState::*open;
+        CenterPane centre;
+    };
+    const Case cases[] = {
+        {&AppState::closeOrgChartTab, &PaneState::orgChartTabOpen, CenterPane::OrgChart},
+        {&AppState::closeSettingsTab, &PaneState::settingsTabOpen, CenterPane::Settings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.centre));
+        for (const CenterPane front : {c.centre, CenterPane::FileEditor}) {
+            updatePane(state, PaneID::Primary, [&](PaneState& pane) {
+                pane.*c.open = true;
+                pane.centerPane = front;
+            });
+            (state.*c.close)(PaneID::Primary);
+            EXPECT_FALSE(state.primaryPane().*c.open);
+            EXPECT_EQ(state.primaryPane().centerPane, front == c.centre ? CenterPane::Terminal : front);
+        }
+    }
+}
+
+TEST_F(AppStatePaneTabsTest, TheSettingsButtonTogglesTheActivePanesSettings)
+{
+    AppState& state = *m_state;
+    state.toggleSettings();
+    EXPECT_TRUE(state.secondaryPane()->settingsTabOpen);
+    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Settings);
+    EXPECT_FALSE(state.primaryPane().settingsTabOpen);
+
+    state.toggleSettings();
+    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
+    EXPECT_TRUE(state.secondaryPane()->settingsTabOpen) << "the tab stays open behind the terminal";
+}
+
+TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhenThePaneHasNothingSelected)
+{
+    AppState& state = *m_state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
+    const Skill pdf = state.skills().first();
+
+    state.setEditingAgent(writer);
+    updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSkillId = pdf.id; });
+    state.showAgentEditorTab(PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedAgentId, writer.id);
+    EXPECT_FALSE(state.secondaryPane()->selectedSkillId.has_value());
+    updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
+    state.showAgentEditorTab(PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedAgentId, reviewer.id) << "a selected agent stays";
+    runPostedCalls();
+
+    state.setEditingSkill(pdf);
+    updatePane(state, PaneID::Secondary, [&](PaneState& pane) {
+        pane.selectedAgentId.reset();
+        pane.viewingBundledFileURL = QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/notes.md"));
+    });
+    state.showSkillEditorTab(PaneID::Secondary);
+    EXPECT_EQ(state.secondaryPane()->selectedSkillId, pdf.id);
+    EXPECT_FALSE(state.secondaryPane()->viewingBundledFileURL.has_value()) << "the skill's own file again";
+    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::SkillEditor);
+    runPostedCalls();
+}
+
+TEST_F(AppStatePaneTabsTest, AClickOnASessionTabSelectsItsAgentLikeTheAgentList)
+{
+    AppState& state = *m_state;
+    const Agent writer = listedAgent(state, QStringLiteral("writer"));
+    const Skill pdf = state.skills().first();
+    const AgentSession writerTab = tabOf(writer, PaneID::Primary);
+    AgentSession creationTab = tabOf(writer, PaneID::Primary);
+    creationTab.isCreationSession = true;
+    const AgentSession shellTab = makeSessionTab(PaneID::Primary, QStringLiteral("zsh"));
+    state.setActiveSessions({writerTab, creationTab, shellTab});
+    state.setActivePaneId(PaneID::Primary);
+    state.selectSkill(pdf);
+    state.setActivePaneId(PaneID::Secondary);
+
+    state.selectSessionTab(writerTab.id);
+    runPostedCalls();
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, writerTab.id);
+    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id);
+    EXPECT_FALSE(state.primaryPane().selectedSkillId.has_value()) << "selected as the agent list selects it";
+    EXPECT_EQ(state.editingAgent()->id, writer.id);
+
+    state.selectSessionTab(creationTab.id);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, creationTab.id);
+    EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id) << "the creation tab leaves the agent alone";
+
+    state.selectSessionTab(shellTab.id);
+    EXPECT_FALSE(state.primaryPane().selectedAgentId.has_value()) << "a shell has no agent";
+
+    // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
+    state.reloadAgents();
+    const AgentSession staleTab = tabOf(writer, PaneID::Primary);
+    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << staleTab);
+    state.selectSessionTab(staleTab.id);
+    runPostedCalls();
+    EXPECT_EQ(state.selectedAgent()->filePath, writerFile);
+
+    const QSignalSpy primaryChanged(&state, &AppState::primaryPaneChanged);
+    state.selectSessionTab(QUuid::createUuid());
+    EXPECT_EQ(primaryChanged.count(), 0) << "an unknown id changes nothing";
+}
+
+TEST_F(AppStatePaneTabsTest, AClickOnAFileTabShowsItInItsPaneWhichBecomesActive)
+{
+    AppState& state = *m_state;
+    const OpenFile left = makeOpenFile(home() + QStringLiteral("/a.txt"), QStringLiteral("a"), false, PaneID::Primary);
+    state.setOpenFiles({left});
+
+    state.selectFileTab(left.id);
+    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.primaryPane().selectedFileId, left.id);
+    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::FileEditor);
+
+    state.setActivePaneId(PaneID::Secondary);
+    state.selectFileTab(QUuid::createUuid());
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << "an unknown id changes nothing";
+}
+
+TEST_F(AppStatePaneTabsTest, ADragReordersTheStoresTabListsAndUnknownIdsChangeNothing)
+{
+    AppState& state = *m_state;
+    const AgentSession a = makeSessionTab(PaneID::Primary), b = makeSessionTab(PaneID::Primary),
+                       c = makeSessionTab(PaneID::Primary);
+    state.setActiveSessions({a, b, c});
+    const OpenFile x = makeOpenFile(QStringLiteral("/x"), QString(), false),
+                   y = makeOpenFile(QStringLiteral("/y"), QString(), false);
+    state.setOpenFiles({x, y});
+    QSignalSpy sessionsChanged(&state, &AppState::activeSessionsChanged);
+    QSignalSpy filesChanged(&state, &AppState::openFilesChanged);
+
+    state.reorderSessionTabs(a.id, c.id);
+    ASSERT_EQ(state.activeSessions().size(), 3);
+    EXPECT_EQ(state.activeSessions().at(2).id, a.id);
+    EXPECT_EQ(state.activeSessions().at(0).id, b.id);
+    state.reorderFileTabs(y.id, x.id);
+    ASSERT_EQ(state.openFiles().size(), 2);
+    EXPECT_EQ(state.openFiles().first().id, y.id);
+    EXPECT_EQ(sessionsChanged.count(), 1);
+    EXPECT_EQ(filesChanged.count(), 1);
+
+    state.reorderSessionTabs(QUuid::createUuid(), a.id);
+    state.reorderFileTabs(x.id, QUuid::createUuid());
+    EXPECT_EQ(sessionsChanged.count(), 1);
+    EXPECT_EQ(filesChanged.count(), 1);
+}

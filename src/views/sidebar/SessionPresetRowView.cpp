@@ -1,8 +1,10 @@
 #include "SessionPresetRowView.h"
 
 #include "ElidedLabel.h"
+#include "ItemReorderDrag.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
+#include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
 #include "SymbolIcon.h"
@@ -13,13 +15,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -126,18 +125,7 @@ void SessionPresetRowView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     m_pressPosition.reset();
-    m_sidebar.setDraggedSessionPresetId(m_preset.id);
-    auto* mimeData = new QMimeData;
-    mimeData->setText(m_preset.id.toString(QUuid::WithoutBraces).toUpper());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mimeData);
-    drag->setPixmap(grab());
-    drag->setHotSpot(event->pos());
-    const QPointer<SidebarState> sidebar(&m_sidebar);
-    drag->exec(Qt::MoveAction);
-    // A drag that ended outside the list must not leave a row marked as dragged.
-    if (sidebar)
-        sidebar->setDraggedSessionPresetId(std::nullopt);
+    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::sessionPresets(m_state, m_sidebar), event->pos());
 }
 
 void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)

@@ -12,6 +12,7 @@
 #include "SessionRowModel.h"
 #include "SessionRowView.h"
 #include "SessionTimeGroup.h"
+#include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SidebarStoreOperations.h"
 #include "SidebarView.h"
@@ -333,14 +334,7 @@ void SessionsTabView::refreshPresets()
         SessionPresetRowView*& row = m_presetRowViews[preset.id];
         if (!row) {
             row = new SessionPresetRowView(m_state, m_sidebar, m_presetsSection);
-            SidebarState& sidebar = m_sidebar;
-            AppState& state = m_state;
-            ItemReorderDropDelegate::install(
-                row, preset.id, [&sidebar] { return sidebar.draggedSessionPresetId(); },
-                [&sidebar] { sidebar.setDraggedSessionPresetId(std::nullopt); },
-                [&state](const QUuid& dragged, const QUuid& target) {
-                    SidebarStoreOperations::moveSessionPreset(state, dragged, target);
-                });
+            ItemReorderDropDelegate::install(row, preset.id, SidebarReorderLists::sessionPresets(m_state, m_sidebar));
             m_presetRows->addWidget(row);
         }
         row->setPreset(preset);

@@ -509,6 +509,29 @@ TEST_F(SidebarViewTest, RowsNumberSessionsOfOneAgentUntilOnlyOneIsLeft)
     EXPECT_EQ(shownNames(tab()), QStringList {"reviewer"});
 }
 
+TEST_F(SidebarViewTest, APresetsModelAndPermissionModeShowWholeBesideItsFolder)
+{
+    SessionPreset preset;
+    preset.name = QStringLiteral("Sonnet plan");
+    preset.model = AgentModel::sonnet();
+    preset.permissionMode = PermissionMode::Plan;
+    preset.directory = QStringLiteral("/srv/a/very/long/folder/name/that/cannot/fit/in/the/sidebar");
+    m_state->saveSessionPreset(preset);
+    settle();
+    ASSERT_EQ(tab().presetRows().size(), 1);
+    QStringList shown;
+    for (ElidedLabel* label : tab().presetRows().first()->findChildren<ElidedLabel*>()) {
+        if (label->text() == preset.name)
+            continue;
+        shown << label->shownText();
+        EXPECT_GT(label->width(), 0) << label->text().toStdString();
+    }
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.at(0), "Sonnet");
+    EXPECT_EQ(shown.at(1), "Plan");
+    EXPECT_TRUE(shown.at(2).endsWith(QChar(0x2026))) << "the folder is cut to the space left";
+}
+
 TEST_F(SidebarViewTest, ATabsNameShowsOnlyWhileItIsHoveredOrSelected)
 {
     const auto labelAlpha = [this](const QString& name) {

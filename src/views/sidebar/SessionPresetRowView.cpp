@@ -105,7 +105,12 @@ void SessionPresetRowView::render()
         label->setFont(UiFont::monospaced(9));
         label->setTextColor(AppColors::color(AppColors::AppTertiary, this));
         label->setText(text);
-        m_detailLayout->addWidget(label, runsCommand || text == m_preset.directory ? 1 : 0);
+        const bool takesTheRest = runsCommand || text == m_preset.directory;
+        // The model and the permission mode are short and always shown whole; only a command or a
+        // folder is cut to the space left.
+        if (!takesTheRest)
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_detailLayout->addWidget(label, takesTheRest ? 1 : 0);
     }
     m_detailLayout->addStretch(0);
 }

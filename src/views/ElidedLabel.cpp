@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QTextLayout>
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent)
@@ -77,8 +78,8 @@ QString ElidedLabel::shownText() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+    // Rounded up: a width cut to whole pixels below the text's own would already elide it.
+    return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_text)), QFontMetrics(font()).height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const

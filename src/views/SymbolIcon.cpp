@@ -35,6 +35,9 @@ const QHash<QString, ThemeIcon>& themeIcons()
         {QStringLiteral("sparkles"), {"tools-wizard", QStyle::SP_MessageBoxInformation}},
         {QStringLiteral("arrow.clockwise"), {"view-refresh", QStyle::SP_BrowserReload}},
         {QStringLiteral("checkmark.circle.fill"), {"emblem-ok-symbolic", QStyle::SP_DialogApplyButton}},
+        {QStringLiteral("doc.badge.plus"), {"document-new", QStyle::SP_FileIcon}},
+        {QStringLiteral("folder.badge.plus"), {"folder-new", QStyle::SP_FileDialogNewFolder}},
+        {QStringLiteral("questionmark.circle"), {"help-contents", QStyle::SP_MessageBoxQuestion}},
     };
     return icons;
 }

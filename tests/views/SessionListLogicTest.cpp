@@ -177,6 +177,28 @@ TEST_F(SessionListLogicTest, TabOrderFromTheStoredSetting)
         EXPECT_EQ(SidebarTabPicker::allOrderedTabs(entry.stored), entry.order) << entry.stored.toStdString();
 }
 
+TEST_F(SessionListLogicTest, PromotingATabPutsItInTheLastShownSlotAndStoresAllSixNames)
+{
+    using Tab = SidebarTab;
+    const struct {
+        QString stored;
+        SidebarTab promoted;
+        QString written;
+    } cases[] = {
+        {"", Tab::Shells, "Sessions,Agents,Skills,Shells,Schedules,Files"},
+        {"Sessions,Agents,Skills,Shells,Schedules,Files", Tab::Schedules,
+         "Sessions,Agents,Skills,Schedules,Shells,Files"},
+        // Unknown names go, missing tabs are written out.
+        {"Nope,Shells", Tab::Files, "Shells,Sessions,Agents,Files,Skills,Schedules"},
+        {"Files,Sessions", Tab::Schedules, "Files,Sessions,Agents,Schedules,Skills,Shells"},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(SidebarTabPicker::storedForm(SidebarTabPicker::promotedOrder(entry.stored, entry.promoted)),
+                  entry.written)
+            << entry.stored.toStdString();
+    }
+}
+
 TEST_F(SessionListLogicTest, TimesShowHourAndMinuteInTheLocalesOwnForm)
 {
     const QTime time(15, 7, 42);

@@ -310,7 +310,7 @@ TEST_F(SettingsPageTest, SidebarTabListReadsTheStoredOrderAndNumbersTheFourTheSi
         else
             Settings::shared().remove(QLatin1String(ViewSettingKeys::sidebarTabOrder.name));
         SidebarTabsSection section(kEnglish);
-        EXPECT_EQ(SidebarTabsSection::storedOrder(section.orderedTabs()), c.shown);
+        EXPECT_EQ(SidebarTabPicker::storedForm(section.orderedTabs()), c.shown);
         QStringList numbers;
         for (const SidebarTab tab : section.orderedTabs())
             numbers << section.row(tab)->numberText();

@@ -21,9 +21,12 @@
 #include "sidebar/SidebarView.h"
 #include "theme/AppColors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHoverEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -473,6 +476,15 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
     overflow->actions().at(1)->trigger();
     EXPECT_EQ(m_state->sidebarTab(), SidebarTab::Shells);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sidebar->tabContent(SidebarTab::Shells));
+    // Chosen from the menu, the tab takes the fourth slot and the order is stored.
+    EXPECT_EQ(Settings::shared().value(ViewSettingKeys::sidebarTabOrder),
+              "Sessions,Agents,Skills,Shells,Schedules,Files");
+    EXPECT_EQ(picker->displayedTabs(),
+              (QList<SidebarTab> {SidebarTab::Sessions, SidebarTab::Agents, SidebarTab::Skills, SidebarTab::Shells}));
+    overflow = picker->overflowButton()->menu();
+    ASSERT_EQ(overflow->actions().size(), 2);
+    EXPECT_EQ(overflow->actions().at(0)->text(), "Schedules");
+    EXPECT_EQ(overflow->actions().at(1)->text(), "Files");
 
     Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, QStringLiteral("Shells,Files"));
     settle();
@@ -482,6 +494,73 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
     QWidget* sessions = sidebar->tabContent(SidebarTab::Sessions);
     m_state->setSidebarTab(SidebarTab::Sessions);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sessions);
+}
+
+TEST_F(SidebarViewTest, RowsNumberSessionsOfOneAgentUntilOnlyOneIsLeft)
+{
+    const Agent reviewer = loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
+    AgentSession first = openSession(QStringLiteral("reviewer"), reviewer.id);
+    first.startedAt = QDateTime::currentDateTime().addSecs(-60);
+    const AgentSession second = openSession(QStringLiteral("reviewer"), reviewer.id);
+    append(*m_state, first);
+    append(*m_state, second);
+    settle();
+    EXPECT_EQ(rowFor(tab(), first.id)->model().displayName, "reviewer #1");
+    EXPECT_EQ(rowFor(tab(), second.id)->model().displayName, "reviewer #2");
+
+    m_state->closeTab(first.id);
+    settle();
+    EXPECT_EQ(shownNames(tab()), QStringList {"reviewer"});
+}
+
+TEST_F(SidebarViewTest, APresetsModelAndPermissionModeShowWholeBesideItsFolder)
+{
+    SessionPreset preset;
+    preset.name = QStringLiteral("Sonnet plan");
+    preset.model = AgentModel::sonnet();
+    preset.permissionMode = PermissionMode::Plan;
+    preset.directory = QStringLiteral("/srv/a/very/long/folder/name/that/cannot/fit/in/the/sidebar");
+    m_state->saveSessionPreset(preset);
+    settle();
+    ASSERT_EQ(tab().presetRows().size(), 1);
+    QStringList shown;
+    for (ElidedLabel* label : tab().presetRows().first()->findChildren<ElidedLabel*>()) {
+        if (label->text() == preset.name)
+            continue;
+        shown << label->shownText();
+        EXPECT_GT(label->width(), 0) << label->text().toStdString();
+    }
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.at(0), "Sonnet");
+    EXPECT_EQ(shown.at(1), "Plan");
+    EXPECT_TRUE(shown.at(2).endsWith(QChar(0x2026))) << "the folder is cut to the space left";
+}
+
+TEST_F(SidebarViewTest, ATabsNameShowsOnlyWhileItIsHoveredOrSelected)
+{
+    const auto labelAlpha = [this](const QString& name) {
+        for (QLabel* label : sidebar->tabPicker()->findChildren<QLabel*>()) {
+            if (label->text() == name && label->isVisibleTo(sidebar.get()))
+                return label->palette().color(QPalette::WindowText).alpha();
+        }
+        ADD_FAILURE() << "no label " << name.toStdString();
+        return -1;
+    };
+    EXPECT_EQ(labelAlpha(QStringLiteral("Sessions")), 255) << "selected";
+    EXPECT_EQ(labelAlpha(QStringLiteral("Agents")), 0);
+
+    QWidget* agentsButton = nullptr;
+    for (QLabel* label : sidebar->tabPicker()->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Agents"))
+            agentsButton = label->parentWidget();
+    }
+    ASSERT_NE(agentsButton, nullptr);
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(-1, -1));
+    QApplication::sendEvent(agentsButton, &enter);
+    EXPECT_EQ(labelAlpha(QStringLiteral("Agents")), 255);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(5, 5));
+    QApplication::sendEvent(agentsButton, &leave);
+    EXPECT_EQ(labelAlpha(QStringLiteral("Agents")), 0);
 }
 
 TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)

@@ -56,14 +56,6 @@ QList<SidebarTab> SidebarTabsSection::movedOrder(QList<SidebarTab> order, Sideba
     return order;
 }
 
-QString SidebarTabsSection::storedOrder(const QList<SidebarTab>& order)
-{
-    QStringList names;
-    for (const SidebarTab tab : order)
-        names << toRaw(tab);
-    return names.join(QLatin1Char(','));
-}
-
 QList<SidebarTab> SidebarTabsSection::orderedTabs() const
 {
     return SidebarTabPicker::allOrderedTabs(Settings::shared().value(ViewSettingKeys::sidebarTabOrder));
@@ -74,7 +66,7 @@ void SidebarTabsSection::moveTab(SidebarTab from, SidebarTab to)
     const QList<SidebarTab> order = orderedTabs();
     if (!order.contains(from) || from == to)
         return;
-    Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, storedOrder(movedOrder(order, from, to)));
+    Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, SidebarTabPicker::storedForm(movedOrder(order, from, to)));
 }
 
 void SidebarTabsSection::beginDrag(SidebarTab tab)

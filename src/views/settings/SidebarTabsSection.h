@@ -23,8 +23,6 @@ public:
     // `order` with `from` put directly before `to`; unchanged when `from` is missing or is `to`, and
     // `from` goes last when `to` is missing.
     static QList<SidebarTab> movedOrder(QList<SidebarTab> order, SidebarTab from, SidebarTab to);
-    // The stored form: the tabs' names joined by "," without spaces.
-    static QString storedOrder(const QList<SidebarTab>& order);
 
     // The tabs in the order the setting gives (see SidebarTabPicker::allOrderedTabs()).
     QList<SidebarTab> orderedTabs() const;

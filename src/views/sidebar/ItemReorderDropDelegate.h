@@ -1,35 +1,30 @@
 #pragma once
 
+#include "ItemReorderList.h"
+
 #include <QObject>
 #include <QUuid>
 
-#include <functional>
-#include <optional>
-
+class QMimeData;
 class QWidget;
 
 // Makes a row of a reorderable list a drop target: while a drag of another row of the same list
-// passes over it, `onMove(dragged, target)` puts the dragged row in its place at once; dropping only
-// ends the drag.
+// passes over it, the list's move puts the dragged item in its place at once; dropping only ends the
+// drag. Drags of anything else (text from another application, rows of another list) are refused.
 class ItemReorderDropDelegate : public QObject {
     Q_OBJECT
 public:
-    using DraggedId = std::function<std::optional<QUuid>()>;
-    using ClearDragged = std::function<void()>;
-    using OnMove = std::function<void(const QUuid& draggedId, const QUuid& targetId)>;
-
-    static void install(QWidget* row, const QUuid& targetId, DraggedId draggedId, ClearDragged clearDragged,
-                        OnMove onMove);
+    static void install(QWidget* row, const QUuid& targetId, ItemReorderList list);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ItemReorderDropDelegate(QWidget* row, const QUuid& targetId, DraggedId draggedId, ClearDragged clearDragged,
-                            OnMove onMove);
+    ItemReorderDropDelegate(QWidget* row, const QUuid& targetId, ItemReorderList list);
+
+    // The dragged item's id when the drag is one this list started and still remembers.
+    std::optional<QUuid> ownDraggedId(const QMimeData* data) const;
 
     QUuid m_targetId;
-    DraggedId m_draggedId;
-    ClearDragged m_clearDragged;
-    OnMove m_onMove;
+    ItemReorderList m_list;
 };

@@ -2,8 +2,10 @@
 
 #include "AppState.h"
 #include "ElidedLabel.h"
+#include "ItemReorderDrag.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
+#include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
@@ -13,13 +15,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,7 +105,12 @@ void SessionPresetRowView::render()
         label->setFont(UiFont::monospaced(9));
         label->setTextColor(AppColors::color(AppColors::AppTertiary, this));
         label->setText(text);
-        m_detailLayout->addWidget(label, runsCommand || text == m_preset.directory ? 1 : 0);
+        const bool takesTheRest = runsCommand || text == m_preset.directory;
+        // The model and the permission mode are short and always shown whole; only a command or a
+        // folder is cut to the space left.
+        if (!takesTheRest)
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_detailLayout->addWidget(label, takesTheRest ? 1 : 0);
     }
     m_detailLayout->addStretch(0);
 }
@@ -126,18 +130,7 @@ void SessionPresetRowView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     m_pressPosition.reset();
-    m_sidebar.setDraggedSessionPresetId(m_preset.id);
-    auto* mimeData = new QMimeData;
-    mimeData->setText(m_preset.id.toString(QUuid::WithoutBraces).toUpper());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mimeData);
-    drag->setPixmap(grab());
-    drag->setHotSpot(event->pos());
-    const QPointer<SidebarState> sidebar(&m_sidebar);
-    drag->exec(Qt::MoveAction);
-    // A drag that ended outside the list must not leave a row marked as dragged.
-    if (sidebar)
-        sidebar->setDraggedSessionPresetId(std::nullopt);
+    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::sessionPresets(m_state, m_sidebar), event->pos());
 }
 
 void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "L10nEnvironment.h"
 #include "LocaleTime.h"
 #include "PointingHandCursor.h"
+#include "CommandKeys.h"
 #include "SessionContextMenu.h"
 #include "SessionStatusIcon.h"
 #include "SidebarState.h"
@@ -140,11 +141,6 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
     firstLine->addWidget(m_folderLabel, 0, Qt::AlignVCenter);
     column->addLayout(firstLine);
 
-    m_promptLabel = new ElidedLabel(this);
-    m_promptLabel->setFont(UiFont::system(10));
-    m_promptLabel->setMaximumLines(2);
-    column->addWidget(m_promptLabel);
-
     auto* statusLine = new QHBoxLayout;
     statusLine->setSpacing(4);
     m_statusLabel = new QLabel(this);
@@ -158,6 +154,11 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
     m_shortcutLabel->setFont(UiFont::system(9, QFont::Medium));
     statusLine->addWidget(m_shortcutLabel);
     column->addLayout(statusLine);
+
+    m_promptLabel = new ElidedLabel(this);
+    m_promptLabel->setFont(UiFont::system(10));
+    m_promptLabel->setMaximumLines(2);
+    column->addWidget(m_promptLabel);
 
     connect(&m_sidebar, &SidebarState::renamingSessionIdChanged, this, &SessionRowView::updateRenameField);
     connect(&m_sidebar, &SidebarState::renameFocusRequested, this, [this](const QUuid& sessionId) {
@@ -301,7 +302,8 @@ void SessionRowView::contextMenuEvent(QContextMenuEvent* event)
     // Shown without a nested event loop: the row may be rebuilt while the menu is open.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    SessionContextMenu::populate(*menu, m_model.session, m_state, m_sidebar, L10nEnvironment::of(this));
+    SessionContextMenu::populate(*menu, m_model.session, m_state, m_sidebar, L10nEnvironment::of(this),
+                                 CommandKeys::of(this));
     menu->popup(event->globalPos());
 }
 

@@ -12,8 +12,8 @@ class SessionStatusIcon;
 class SidebarState;
 
 // One open session in the Sessions tab: its state, its agent's colour, its name (or the field that
-// renames it), an unread mark, its folder, the last prompt and a status line with the time and its
-// shortcut. A click selects the session, a double click renames it, a right click opens its menu.
+// renames it), an unread mark, its folder; under it a status line with the time and its shortcut,
+// then the last prompt. A click selects the session, a double click renames it, a right click opens its menu.
 class SessionRowView : public QWidget {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include "SessionRowModel.h"
 #include "SessionRowView.h"
 #include "SessionTimeGroup.h"
+#include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SidebarView.h"
 #include "SymbolIcon.h"
@@ -301,12 +302,7 @@ void SessionsTabView::refreshPresets()
         ids << preset.id;
     const QList<SessionPresetRowView*> rows = m_presetRows.sync(ids, [this](const QUuid& presetId) {
         auto* row = new SessionPresetRowView(m_state, m_sidebar, m_presetsSection);
-        SidebarState& sidebar = m_sidebar;
-        AppState& state = m_state;
-        ItemReorderDropDelegate::install(
-            row, presetId, [&sidebar] { return sidebar.draggedSessionPresetId(); },
-            [&sidebar] { sidebar.setDraggedSessionPresetId(std::nullopt); },
-            [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); });
+        ItemReorderDropDelegate::install(row, presetId, SidebarReorderLists::sessionPresets(m_state, m_sidebar));
         return row;
     });
     for (int index = 0; index < presets.size(); ++index)

@@ -1,31 +1,58 @@
 #include "SidebarBottomBar.h"
 
 #include "AppState.h"
+#include "CommandKeys.h"
+#include "KeyboardShortcutsPopover.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
+#include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
-SidebarBottomBar::SidebarBottomBar(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+SidebarBottomBar::SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebar(sidebar)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
+
+    m_newFileMenuButton = new QToolButton(this);
+    m_newFileMenuButton->setAutoRaise(true);
+    m_newFileMenuButton->setPopupMode(QToolButton::InstantPopup);
+    m_newFileMenuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newFileMenuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_newFileMenuButton->setFocusPolicy(Qt::NoFocus);
+    PointingHandCursor::apply(m_newFileMenuButton);
+    m_newFileMenuButton->setMenu(new QMenu(m_newFileMenuButton));
+    row->addWidget(m_newFileMenuButton);
     row->addStretch(1);
+
     m_teamButton = new QPushButton(this);
     m_teamButton->setFont(UiFont::system(10, QFont::Medium));
     m_teamButton->setIconSize(QSize(10, 10));
     m_teamButton->setFocusPolicy(Qt::NoFocus);
     PointingHandCursor::apply(m_teamButton);
     row->addWidget(m_teamButton);
-    // Keeps the row's height while the button is hidden.
+
+    m_shortcutsButton = new QToolButton(this);
+    m_shortcutsButton->setAutoRaise(true);
+    m_shortcutsButton->setIconSize(QSize(12, 12));
+    m_shortcutsButton->setFocusPolicy(Qt::NoFocus);
+    PointingHandCursor::apply(m_shortcutsButton);
+    row->addWidget(m_shortcutsButton);
+    // Keeps the row's height whichever buttons are shown.
     setMinimumHeight(m_teamButton->sizeHint().height());
 
     connect(m_teamButton, &QPushButton::clicked, this, &SidebarBottomBar::toggleOrgChart);
+    connect(m_shortcutsButton, &QToolButton::clicked, &m_sidebar,
+            [this] { m_sidebar.setShowingShortcuts(!m_sidebar.showingShortcuts()); });
+    connect(&m_sidebar, &SidebarState::showingShortcutsChanged, this, &SidebarBottomBar::showOrCloseShortcuts);
     for (auto signal : {&AppState::sidebarTabChanged, &AppState::agentsChanged, &AppState::activePaneChanged})
         connect(&m_state, signal, this, &SidebarBottomBar::render);
     render();
@@ -34,6 +61,13 @@ SidebarBottomBar::SidebarBottomBar(AppState& state, QWidget* parent) : QWidget(p
 void SidebarBottomBar::render()
 {
     const L10n l10n = L10nEnvironment::of(this);
+    const QString newFile = l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル"));
+    m_newFileMenuButton->setText(newFile);
+    m_newFileMenuButton->setIcon(QIcon(SymbolIcon::tinted(
+        QStringLiteral("plus"), palette().color(QPalette::ButtonText), 10, devicePixelRatioF())));
+    m_newFileMenuButton->setVisible(m_state.sidebarTab() == SidebarTab::Files);
+    buildNewFileMenu();
+
     m_teamButton->setVisible(m_state.sidebarTab() == SidebarTab::Agents && !m_state.agents().isEmpty());
     const bool showingOrgChart = m_state.centerPane() == CenterPane::OrgChart;
     QColor fill = showingOrgChart ? palette().color(QPalette::Highlight) : AppColors::color(AppColors::AppSecondary, this);
@@ -41,10 +75,32 @@ void SidebarBottomBar::render()
     const QColor text = showingOrgChart ? palette().color(QPalette::WindowText)
                                         : AppColors::color(AppColors::AppSecondary, this);
     m_teamButton->setText(l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")));
-    m_teamButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("rectangle.3.group"), text, 10, 2.0)));
+    m_teamButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("rectangle.3.group"), text, 10, devicePixelRatioF())));
     m_teamButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                "border-radius: 5px; padding: 4px 8px; }")
                                     .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb)));
+
+    m_shortcutsButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("questionmark.circle"),
+                                                        AppColors::color(AppColors::AppSecondary, this), 12,
+                                                        devicePixelRatioF())));
+    m_shortcutsButton->setToolTip(l10n.text(QStringLiteral("Keyboard Shortcuts"), QStringLiteral("キーボードショートカット")));
+}
+
+void SidebarBottomBar::buildNewFileMenu()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    QMenu* menu = m_newFileMenuButton->menu();
+    menu->clear();
+    AppState& state = m_state;
+    menu->addAction(SymbolIcon::get(QStringLiteral("doc.badge.plus")),
+                    l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル")), &state,
+                    [&state] { state.promptCreateFile(); });
+    menu->addAction(SymbolIcon::get(QStringLiteral("folder.badge.plus")),
+                    l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ")), &state,
+                    [&state] { state.promptCreateDirectory(); });
+    menu->addSeparator();
+    menu->addAction(SymbolIcon::get(QStringLiteral("arrow.clockwise")), l10n.text(QStringLiteral("Refresh"), QStringLiteral("更新")),
+                    &state, [&state] { state.loadFileTree(); });
 }
 
 void SidebarBottomBar::toggleOrgChart()
@@ -56,6 +112,26 @@ void SidebarBottomBar::toggleOrgChart()
         m_state.setOrgChartTabOpen(true);
         m_state.setCenterPane(CenterPane::OrgChart);
     }
+}
+
+void SidebarBottomBar::showOrCloseShortcuts()
+{
+    if (!m_sidebar.showingShortcuts()) {
+        // Forgotten before it closes: a closed popover is deleted only later, and the next one must
+        // not wait for that.
+        if (KeyboardShortcutsPopover* popover = m_shortcutsPopover) {
+            m_shortcutsPopover = nullptr;
+            popover->close();
+        }
+        return;
+    }
+    if (m_shortcutsPopover)
+        return;
+    m_shortcutsPopover = new KeyboardShortcutsPopover(CommandKeys::of(this), L10nEnvironment::of(this), this);
+    connect(m_shortcutsPopover, &KeyboardShortcutsPopover::closed, this, [this] { m_shortcutsPopover = nullptr; });
+    connect(m_shortcutsPopover, &KeyboardShortcutsPopover::closed, &m_sidebar,
+            [sidebar = &m_sidebar] { sidebar->setShowingShortcuts(false); });
+    m_shortcutsPopover->showAt(m_shortcutsButton);
 }
 
 void SidebarBottomBar::changeEvent(QEvent* event)

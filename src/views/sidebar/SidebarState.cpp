@@ -12,6 +12,14 @@ void SidebarState::setShowingFullHistory(bool value)
     emit showingFullHistoryChanged();
 }
 
+void SidebarState::setShowingShortcuts(bool value)
+{
+    if (m_showingShortcuts == value)
+        return;
+    m_showingShortcuts = value;
+    emit showingShortcutsChanged();
+}
+
 void SidebarState::setShowingNewSession(bool value)
 {
     if (m_showingNewSession == value)

@@ -25,6 +25,8 @@ public:
 
     bool showingFullHistory() const { return m_showingFullHistory; }
     void setShowingFullHistory(bool value);
+    bool showingShortcuts() const { return m_showingShortcuts; }
+    void setShowingShortcuts(bool value);
     bool showingNewSession() const { return m_showingNewSession; }
     void setShowingNewSession(bool value);
     bool showingNewSessionInlinePopover() const { return m_showingNewSessionInlinePopover; }
@@ -54,6 +56,7 @@ public:
 
 signals:
     void showingFullHistoryChanged();
+    void showingShortcutsChanged();
     void showingNewSessionChanged();
     void showingNewSessionInlinePopoverChanged();
     void showingNewSessionMenuPopoverChanged();
@@ -67,6 +70,7 @@ private:
 
     AppState& m_state;
     bool m_showingFullHistory = false;
+    bool m_showingShortcuts = false;
     bool m_showingNewSession = false;
     bool m_showingNewSessionInlinePopover = false;
     bool m_showingNewSessionMenuPopover = false;

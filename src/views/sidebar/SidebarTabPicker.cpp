@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -56,8 +57,11 @@ protected:
         }
         return QWidget::event(event);
     }
-    void mouseReleaseEvent(QMouseEvent*) override
+    void mouseReleaseEvent(QMouseEvent* event) override
     {
+        // Letting go outside the button takes the click back.
+        if (event->button() != Qt::LeftButton || !rect().contains(event->pos()))
+            return;
         const std::function<void()> onClick = m_onClick;
         onClick();
     }
@@ -79,7 +83,7 @@ private:
     {
         const QColor color = m_selected ? palette().color(QPalette::WindowText)
                                         : AppColors::color(AppColors::AppSecondary, this);
-        m_symbol->setPixmap(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(m_tab), color, 15, devicePixelRatioF()));
+        m_symbol->setPixmap(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(m_tab), color, 13, devicePixelRatioF()));
         QColor labelColor = color;
         // The name keeps its space while hidden, so the strip never changes height.
         if (!m_selected && !m_hovered)
@@ -134,6 +138,27 @@ QList<SidebarTab> SidebarTabPicker::allOrderedTabs(const QString& storedOrder)
             order.append(tab);
     }
     return order;
+}
+
+QList<SidebarTab> SidebarTabPicker::promotedOrder(const QString& storedOrder, SidebarTab tab)
+{
+    QList<SidebarTab> order = allOrderedTabs(storedOrder);
+    order.removeOne(tab);
+    order.insert(shownTabCount - 1, tab);
+    return order;
+}
+
+QString SidebarTabPicker::storedForm(const QList<SidebarTab>& order)
+{
+    QStringList names;
+    for (const SidebarTab tab : order)
+        names.append(toRaw(tab));
+    return names.join(QLatin1Char(','));
+}
+
+void SidebarTabPicker::promoteToVisible(SidebarTab tab)
+{
+    Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, storedForm(promotedOrder(Settings::shared().value(ViewSettingKeys::sidebarTabOrder), tab)));
 }
 
 QString SidebarTabPicker::tabLabel(SidebarTab tab, const L10n& l10n)
@@ -191,11 +216,16 @@ void SidebarTabPicker::rebuild()
     const QList<SidebarTab> overflow = overflowTabs();
     m_overflowButton->setVisible(!overflow.isEmpty());
     m_overflowButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("chevron.down"),
-                                               AppColors::color(AppColors::AppSecondary, this), 11, 2.0)));
+                                               AppColors::color(AppColors::AppSecondary, this), 11,
+                                               devicePixelRatioF())));
     auto* menu = new QMenu(m_overflowButton);
     for (const SidebarTab tab : overflow) {
-        menu->addAction(QIcon(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(tab), palette().color(QPalette::WindowText), 14, 2.0)),
-                        tabLabel(tab, l10n), &state, [&state, tab] { state.setSidebarTab(tab); });
+        menu->addAction(QIcon(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(tab), palette().color(QPalette::WindowText), 14,
+                                                 devicePixelRatioF())),
+                        tabLabel(tab, l10n), this, [this, &state, tab] {
+                            promoteToVisible(tab);
+                            state.setSidebarTab(tab);
+                        });
     }
     if (QMenu* previous = m_overflowButton->menu())
         previous->deleteLater();

@@ -22,6 +22,11 @@ public:
     // The full order a stored value gives: the names it holds that exactly name a tab, in its order,
     // then every tab it leaves out, in the tabs' own order.
     static QList<SidebarTab> allOrderedTabs(const QString& storedOrder);
+    // The order after moving `tab` into the last shown slot: the first three shown tabs stay, the one
+    // that was fourth becomes the first of the menu.
+    static QList<SidebarTab> promotedOrder(const QString& storedOrder, SidebarTab tab);
+    // The stored form of an order: the tabs' names joined by commas.
+    static QString storedForm(const QList<SidebarTab>& order);
     static QString tabLabel(SidebarTab tab, const L10n& l10n);
     // The name of the tab's symbol.
     static QString tabSymbol(SidebarTab tab);
@@ -29,6 +34,8 @@ public:
     QList<SidebarTab> displayedTabs() const;
     QList<SidebarTab> overflowTabs() const;
     QToolButton* overflowButton() const { return m_overflowButton; }
+    // Makes a tab of the menu one of the shown four and stores the full order.
+    void promoteToVisible(SidebarTab tab);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -54,7 +54,7 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     }
     column->addWidget(m_tabs, 1);
 
-    m_bottomBar = new SidebarBottomBar(state, this);
+    m_bottomBar = new SidebarBottomBar(state, *m_sidebarState, this);
     column->addWidget(surfaceStrip(m_bottomBar, 12, 8, this));
 
     showSelectedTab();

@@ -1,0 +1,28 @@
+#include "ReloadButton.h"
+
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "theme/AppColors.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kSymbolSize = 10;
+}  // namespace
+
+ReloadButton::ReloadButton(std::function<void()> action, QWidget* parent) : QAbstractButton(parent)
+{
+    setFixedSize(side, side);
+    setFocusPolicy(Qt::NoFocus);
+    PointingHandCursor::apply(this);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void ReloadButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPixmap symbol = SymbolIcon::tinted(QStringLiteral("arrow.clockwise"),
+                                              AppColors::color(AppColors::AppSecondary, this), kSymbolSize,
+                                              devicePixelRatioF());
+    painter.drawPixmap(QPoint((side - kSymbolSize) / 2, (side - kSymbolSize) / 2), symbol);
+}

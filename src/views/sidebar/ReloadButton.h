@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// The small reload arrow in a sidebar group's header. The whole 20 × 20 square takes the click, not
+// only the arrow.
+class ReloadButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int side = 20;
+
+    ReloadButton(std::function<void()> action, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return QSize(side, side); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,19 @@
+#include "SidebarReorderLists.h"
+
+#include "AppState.h"
+#include "SidebarState.h"
+
+#include <QPointer>
+
+ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarState& sidebar)
+{
+    // The drag can outlive the sidebar (the window closes while it runs).
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-session-preset-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedSessionPresetId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedSessionPresetId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); }};
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ItemReorderList.h"
+
+class AppState;
+class SidebarState;
+
+// The sidebar's drag-reorderable lists, each with a data type of its own so that a row of one list
+// is never moved by a drag over another.
+class SidebarReorderLists {
+public:
+    static ItemReorderList sessionPresets(AppState& state, SidebarState& sidebar);
+};

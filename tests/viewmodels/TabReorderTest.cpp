@@ -1,4 +1,5 @@
 #include "AgentSession.h"
+#include "IdsOf.h"
 #include "OpenFile.h"
 #include "QtPrinters.h"
 #include "TabReorder.h"
@@ -21,15 +22,6 @@ OpenFile fileAt(const QString& path)
     OpenFile file;
     file.url = QUrl::fromLocalFile(path);
     return file;
-}
-
-template <typename T>
-QList<QUuid> idsOf(const QList<T>& items)
-{
-    QList<QUuid> ids;
-    for (const T& item : items)
-        ids << item.id;
-    return ids;
 }
 
 }  // namespace

@@ -1,18 +1,19 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
-#include "SharedSettingKeys.h"
 #include "AppStateFixture.h"
+#include "IdsOf.h"
 #include "L10nEnvironment.h"
-#include "SessionStatusIcon.h"
-#include "Settings.h"
-#include "ShownTextContrast.h"
-#include "UnsavedFilePrompt.h"
 #include "panes/PaneTabOrder.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
+#include "SessionStatusIcon.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
+#include "ShownTextContrast.h"
 #include "sidebar/SessionRowModel.h"
 #include "TabShortcutKeys.h"
 #include "theme/AppColors.h"
+#include "UnsavedFilePrompt.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -42,15 +43,6 @@ OpenFile fileAt(const QString& path, FileKind kind = FileKind::Text, PaneID pane
     file.kind = kind;
     file.paneId = pane;
     return file;
-}
-
-template <typename T>
-QList<QUuid> idsOf(const QList<T>& items)
-{
-    QList<QUuid> ids;
-    for (const T& item : items)
-        ids << item.id;
-    return ids;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "SymbolGlyph.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
+#include "theme/RoundedFill.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 #include <type_traits>
@@ -269,14 +268,7 @@ void StripTab::changeEvent(QEvent* event)
 
 void StripTab::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_selected) {
-        QColor accent = palette().color(QPalette::Highlight);
-        accent.setAlphaF(0.15);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(shape, accent);
-    }
+    if (m_selected)
+        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 6);
     QFrame::paintEvent(event);
 }

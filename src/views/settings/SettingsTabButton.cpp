@@ -6,13 +6,12 @@
 #include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/RoundedFill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 
 SettingsTabButton::SettingsTabButton(SettingsTab tab, QWidget* parent)
     : QWidget(parent), m_tab(tab), m_symbol(new QLabel(this)), m_label(new QLabel(this))
@@ -60,13 +59,7 @@ void SettingsTabButton::paintEvent(QPaintEvent*)
 {
     if (!m_selected)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor accent = palette().color(QPalette::Highlight);
-    accent.setAlphaF(0.12);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.fillPath(path, accent);
+    RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.12), 6);
 }
 
 void SettingsTabButton::mouseReleaseEvent(QMouseEvent* event)

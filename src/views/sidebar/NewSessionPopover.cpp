@@ -11,12 +11,12 @@
 #include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,13 +43,7 @@ protected:
     {
         if (!underMouse())
             return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor highlight = palette().color(QPalette::Highlight);
-        highlight.setAlphaF(0.15);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 5, 5);
-        painter.fillPath(path, highlight);
+        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 5);
     }
     void mouseReleaseEvent(QMouseEvent*) override
     {

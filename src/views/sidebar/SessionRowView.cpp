@@ -16,6 +16,7 @@
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
+#include "theme/RoundedFill.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -275,13 +276,7 @@ void SessionRowView::paintEvent(QPaintEvent*)
 {
     if (!m_model.isSelected)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor accent = palette().color(QPalette::Highlight);
-    accent.setAlphaF(kSelectedOpacity);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(path, accent);
+    RoundedFill::paint(*this, RoundedFill::highlight(*this, kSelectedOpacity), kCornerRadius);
 }
 
 void SessionRowView::mousePressEvent(QMouseEvent* event)

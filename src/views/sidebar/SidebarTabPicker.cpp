@@ -8,14 +8,13 @@
 #include "UiFont.h"
 #include "ViewSettingKeys.h"
 #include "theme/AppColors.h"
+#include "theme/RoundedFill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,13 +68,7 @@ protected:
     {
         if (!m_selected)
             return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor accent = palette().color(QPalette::Highlight);
-        accent.setAlphaF(0.15);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, accent);
+        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 6);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "SystemRuntimeClock.h"
 #include "panes/PaneTabStrip.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,8 @@ void settle()
 // store's changes with everything the strip does for them, up to its layout and paint.
 void BM_TabStrip_AddSession(benchmark::State& state)
 {
-    AppState store;
+    SystemRuntimeClock clock;
+    AppState store(clock);
     PaneTabStrip strip(store, PaneID::Primary);
     strip.resize(1600, strip.height());
     strip.show();

@@ -728,8 +728,6 @@ private:
     // Uses the process manager's resolver, so it is declared (and destroyed) after the manager.
     std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
 
-    // The pending debounced rebuild of the file tree.
-    std::unique_ptr<RuntimeTimer> m_loadFileTreeTimer;
     // Handoff prompts waiting for a split session's first wait for input, by session id.
     QHash<QUuid, QString> m_pendingHandoffPrompts;
 };

@@ -45,12 +45,12 @@ const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
 }  // namespace
 
-AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock)
+AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_fileTree(clock)
 {
     connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
-    m_loadFileTreeTimer = m_clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { performLoadFileTree(); });
+    connect(&m_fileTree, &FileTreeState::reloadDue, this, &AppState::performLoadFileTree);
 
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());

@@ -14,13 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-// Reload requests closer together than this make one rebuild of the file tree.
-constexpr int kFileTreeDebounceMilliseconds = 150;
-
-}  // namespace
-
 void AppState::readRegisteredProjects()
 {
     // A missing or unreadable file leaves the list empty without a word; the file is kept as it is.
@@ -206,7 +199,7 @@ void AppState::reloadShellPresetsFromFile()
 
 void AppState::loadFileTree()
 {
-    m_loadFileTreeTimer->start(kFileTreeDebounceMilliseconds);
+    m_fileTree.requestReload();
 }
 
 QString AppState::fileTreeRootFolder() const

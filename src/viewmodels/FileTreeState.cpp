@@ -1,5 +1,6 @@
 #include "FileTreeState.h"
 
+#include "RuntimeClock.h"
 #include "StoreField.h"
 
 #include <QUrl>
@@ -8,6 +9,9 @@ using StoreField::assignAndNotify;
 using StoreField::assignIfChanged;
 
 namespace {
+
+// Reload requests closer together than this make one listing of the tree.
+constexpr std::chrono::milliseconds kReloadDebounce {150};
 
 std::shared_ptr<FileNode> nodeWithId(const QList<std::shared_ptr<FileNode>>& nodes, const QUuid& id)
 {
@@ -30,7 +34,10 @@ std::shared_ptr<FileNode> nodeAt(const QList<std::shared_ptr<FileNode>>& nodes, 
 
 }  // namespace
 
-FileTreeState::FileTreeState(QObject* parent) : QObject(parent) {}
+FileTreeState::FileTreeState(RuntimeClock& clock, QObject* parent)
+    : QObject(parent), m_reloadTimer(clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { emit reloadDue(); }))
+{
+}
 
 void FileTreeState::setRoots(const QList<std::shared_ptr<FileNode>>& value)
 {
@@ -96,4 +103,9 @@ std::shared_ptr<FileNode> FileTreeState::selectionFolder() const
     if (!selected || selected->isDirectory)
         return selected;
     return nodeAt(m_roots, selected->url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash));
+}
+
+void FileTreeState::requestReload()
+{
+    m_reloadTimer->start(int(kReloadDebounce.count()));
 }

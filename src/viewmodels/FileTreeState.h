@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileNode.h"
+#include "RuntimeTimer.h"
 
 #include <QList>
 #include <QObject>
@@ -11,9 +12,12 @@
 #include <memory>
 #include <optional>
 
+class RuntimeClock;
+
 // The file tree of the workspace scope as the Files tab shows it: the listed nodes, the selection in
 // them, and the prompt that asks for the name of a new file or folder. Owned by the store, which lists
-// the tree and creates the items; lives on the GUI thread.
+// the tree and creates the items; lives on the GUI thread. Requests to list the tree again are gathered
+// here, so that a burst of them (a checkout, a save of many files) makes one listing.
 //
 // Every field has a getter, a setter and a change signal named after it. A setter announces only a
 // value that differs from the old one, except for the nodes, which have no equality: the roots and
@@ -22,7 +26,8 @@ class FileTreeState : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileTreeState(QObject* parent = nullptr);
+    // The reload debounce runs on `clock`, which outlives the state.
+    explicit FileTreeState(RuntimeClock& clock, QObject* parent = nullptr);
 
     // The top level of the tree, in listed order.
     const QList<std::shared_ptr<FileNode>>& roots() const { return m_roots; }
@@ -53,7 +58,12 @@ public:
     // at the top level, in the root, which is no node.
     std::shared_ptr<FileNode> selectionFolder() const;
 
+    // Asks for the tree to be listed again; reloadDue follows once the requests have paused for a
+    // short moment, one signal for all the requests before it.
+    void requestReload();
+
 signals:
+    void reloadDue();
     void rootsChanged();
     void selectedNodeIdsChanged();
     void selectionAnchorIdChanged();
@@ -72,4 +82,6 @@ private:
     bool m_fileCreationIsDirectory {false};
     std::shared_ptr<FileNode> m_fileCreationParentNode;
     QString m_fileCreationName;
+    // The pending reload, pushed back by each new request.
+    std::unique_ptr<RuntimeTimer> m_reloadTimer;
 };

@@ -52,6 +52,21 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     EXPECT_EQ(state.openFiles().at(2), c);
 }
 
+TEST_F(AppStateFilesTest, FileTreeListsTheHomeFolderOnceTheReloadRequestsSettle)
+{
+    writeHomeFile(QStringLiteral("notes.txt"), "x");
+    AppState state(m_clock);
+    QSignalSpy listed(&state.fileTree(), &FileTreeState::rootsChanged);
+    state.loadFileTree();
+    state.loadFileTree();
+    EXPECT_EQ(listed.count(), 0) << "the listing waits for the requests to settle";
+
+    m_clock.advance(1000);
+    EXPECT_EQ(listed.count(), 1);
+    const auto& roots = state.fileTree().roots();
+    EXPECT_TRUE(std::any_of(roots.begin(), roots.end(), [](const auto& node) { return node->name == QStringLiteral("notes.txt"); }));
+}
+
 TEST_F(AppStateFilesTest, NewItemPromptTakesItsFolderFromTheFilesTabSelection)
 {
     QDir().mkpath(home() + QStringLiteral("/src"));

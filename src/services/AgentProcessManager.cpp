@@ -779,13 +779,13 @@ std::optional<QString> AgentProcessManager::getTerminalText(const QUuid& session
 }
 
 std::optional<QString> AgentProcessManager::findClaudeSessionId(const QString& workingDirectory,
-                                                                const QDateTime& aroundTime, double maxDelay,
+                                                                const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                                 const QSet<QString>& excludingIds)
 {
     return TranscriptLocator::findClaudeSessionId(workingDirectory, aroundTime, maxDelay, excludingIds);
 }
 
-std::optional<QString> AgentProcessManager::findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+std::optional<QString> AgentProcessManager::findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                                const QSet<QString>& excludingIds)
 {
     return TranscriptLocator::findCodexSessionId(aroundTime, maxDelay, excludingIds);

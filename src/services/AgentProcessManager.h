@@ -41,7 +41,7 @@ public:
     static constexpr std::chrono::milliseconds resumeIdProbeDelays[] = {std::chrono::seconds(3), std::chrono::seconds(15),
                                                                         std::chrono::seconds(60)};
     // How long after the child's start a transcript may appear and still be the session's.
-    static constexpr double transcriptMaxDelay = 120.0;
+    static constexpr std::chrono::seconds transcriptMaxDelay {120};
     // A closed tab's record is forgotten this long after the tab closed.
     static constexpr std::chrono::milliseconds closedSessionRemovalDelay {3000};
     // A shell terminal's first input waits this long, so that the caller has shown its tab.
@@ -165,8 +165,8 @@ public:
     // The whole text of the session's terminal, scroll-back included.
     std::optional<QString> getTerminalText(const QUuid& sessionId);
     static std::optional<QString> findClaudeSessionId(const QString& workingDirectory, const QDateTime& aroundTime,
-                                                      double maxDelay, const QSet<QString>& excludingIds);
-    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+                                                      std::chrono::seconds maxDelay, const QSet<QString>& excludingIds);
+    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                      const QSet<QString>& excludingIds);
     // The model a `claude` conversation last answered with, from its transcript.
     static std::optional<QString> latestClaudeModel(const QString& resumeId, const QString& workingDirectory);

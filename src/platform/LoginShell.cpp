@@ -80,7 +80,7 @@ Result run(const QString& command, const Options& options)
         process.write(options.standardInput);
     process.closeWriteChannel();
 
-    if (!process.waitForFinished(options.timeoutMs)) {
+    if (!process.waitForFinished(int(options.timeout.count()))) {
         result.timedOut = true;
         process.kill();
         process.waitForFinished();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // Every external tool runs through the user's login shell as `<shell> -l -c <command>`, so that the
@@ -31,7 +32,7 @@ struct Options {
     QString workingDirectory;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QByteArray standardInput;
-    int timeoutMs = 30000;
+    std::chrono::milliseconds timeout {30000};
 };
 
 struct Result {

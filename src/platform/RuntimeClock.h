@@ -26,8 +26,8 @@ public:
     // For how long ago something happened: never jumps with the wall clock, and reading it makes no
     // system call.
     virtual Instant monotonicNow() const = 0;
-    // Runs `action` on `context`'s thread once `delayMs` have passed, unless `context` is gone by then.
-    virtual void runAfter(int delayMs, QObject* context, std::function<void()> action) = 0;
+    // Runs `action` on `context`'s thread once `delay` has passed, unless `context` is gone by then.
+    virtual void runAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) = 0;
     // A stopped timer that runs `action` on the calling thread each time it times out; the caller owns
     // it and uses it on that thread only.
     virtual std::unique_ptr<RuntimeTimer> makeTimer(RuntimeTimer::Mode mode, std::function<void()> action) = 0;

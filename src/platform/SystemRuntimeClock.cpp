@@ -14,7 +14,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, std::move(action));
     }
 
-    void start(int intervalMs) override { m_timer.start(intervalMs); }
+    void start(std::chrono::milliseconds interval) override { m_timer.start(interval); }
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
     int remainingMs() const override { return m_timer.remainingTime(); }
@@ -35,9 +35,9 @@ RuntimeClock::Instant SystemRuntimeClock::monotonicNow() const
     return std::chrono::steady_clock::now();
 }
 
-void SystemRuntimeClock::runAfter(int delayMs, QObject* context, std::function<void()> action)
+void SystemRuntimeClock::runAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> action)
 {
-    QTimer::singleShot(delayMs, context, std::move(action));
+    QTimer::singleShot(delay, context, std::move(action));
 }
 
 std::unique_ptr<RuntimeTimer> SystemRuntimeClock::makeTimer(RuntimeTimer::Mode mode, std::function<void()> action)

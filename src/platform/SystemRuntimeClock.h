@@ -7,6 +7,6 @@ class SystemRuntimeClock final : public RuntimeClock {
 public:
     QDateTime now() const override;
     Instant monotonicNow() const override;
-    void runAfter(int delayMs, QObject* context, std::function<void()> action) override;
+    void runAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) override;
     std::unique_ptr<RuntimeTimer> makeTimer(RuntimeTimer::Mode mode, std::function<void()> action) override;
 };

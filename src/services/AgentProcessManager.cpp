@@ -333,7 +333,7 @@ AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellT
         firstInput = firstCommand + QLatin1Char('\n');
     }
     if (!firstInput.isEmpty()) {
-        m_clock.runAfter(shellFirstInputDelayMs, this,
+        m_clock.runAfter(shellFirstInputDelay, this,
                          [this, sessionId, firstInput] { typeShellFirstInput(sessionId, firstInput); });
     }
     return sessionId;
@@ -735,7 +735,7 @@ void AgentProcessManager::startIdleTimer()
 
 void AgentProcessManager::scheduleIdleCheck(quint64 generation)
 {
-    m_clock.runAfter(idleCheckIntervalMs, this, [this, generation] {
+    m_clock.runAfter(idleCheckInterval, this, [this, generation] {
         if (!m_idleTimerActive || generation != m_idleTimerGeneration)
             return;
         checkIdleSessions();
@@ -779,13 +779,13 @@ std::optional<QString> AgentProcessManager::getTerminalText(const QUuid& session
 }
 
 std::optional<QString> AgentProcessManager::findClaudeSessionId(const QString& workingDirectory,
-                                                                const QDateTime& aroundTime, double maxDelay,
+                                                                const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                                 const QSet<QString>& excludingIds)
 {
     return TranscriptLocator::findClaudeSessionId(workingDirectory, aroundTime, maxDelay, excludingIds);
 }
 
-std::optional<QString> AgentProcessManager::findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+std::optional<QString> AgentProcessManager::findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                                const QSet<QString>& excludingIds)
 {
     return TranscriptLocator::findCodexSessionId(aroundTime, maxDelay, excludingIds);
@@ -824,7 +824,7 @@ void AgentProcessManager::probeResumeId(const QUuid& sessionId, CLIProviderType 
                                         const std::optional<QString>& workingDirectory, const QDateTime& startTime,
                                         int attempt)
 {
-    m_clock.runAfter(resumeIdProbeDelaysMs[attempt], this, [=, this] {
+    m_clock.runAfter(resumeIdProbeDelays[attempt], this, [=, this] {
         AgentProcess* record = process(sessionId);
         if (!record || record->claudeResumeId())
             return;
@@ -843,7 +843,7 @@ void AgentProcessManager::probeResumeId(const QUuid& sessionId, CLIProviderType 
                 onResumeIdDetected(sessionId, *found);
             return;
         }
-        if (attempt + 1 < int(std::size(resumeIdProbeDelaysMs)))
+        if (attempt + 1 < int(std::size(resumeIdProbeDelays)))
             probeResumeId(sessionId, provider, workingDirectory, startTime, attempt + 1);
         else if (codex)
             resumeLog().info(QStringLiteral("Codex probe exhausted — no session file found for ") + sessionText(sessionId));
@@ -914,7 +914,7 @@ void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
         // An interactive shell ignores SIGTERM, and the jobs it started run in process groups of their own.
         // A hang-up ends both, as when a terminal closes: the shell passes it on to its jobs. It comes a
         // moment later, so that a tool winding down on SIGTERM is not cut short.
-        m_clock.runAfter(stopHangUpDelayMs, terminal->lifetimeObject(), [terminal] { terminal->hangUp(); });
+        m_clock.runAfter(stopHangUpDelay, terminal->lifetimeObject(), [terminal] { terminal->hangUp(); });
     }
     record->setStatus(AgentProcessStatus::stopped());
     record->setStoppedAt(m_clock.now());
@@ -1010,7 +1010,7 @@ void AgentProcessManager::removeProcess(const QUuid& sessionId)
     announceTurnFields(session.turn.heldFields());
 }
 
-void AgentProcessManager::removeProcessLater(const QUuid& sessionId, int delayMs)
+void AgentProcessManager::removeProcessLater(const QUuid& sessionId, std::chrono::milliseconds delay)
 {
-    m_clock.runAfter(delayMs, this, [this, sessionId] { removeProcess(sessionId); });
+    m_clock.runAfter(delay, this, [this, sessionId] { removeProcess(sessionId); });
 }

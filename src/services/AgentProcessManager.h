@@ -36,17 +36,18 @@ class SessionDiagnosticsLog;
 class AgentProcessManager : public QObject {
     Q_OBJECT
 public:
-    static constexpr int idleCheckIntervalMs = 1000;
+    static constexpr std::chrono::milliseconds idleCheckInterval {1000};
     // The waits of the resume-identifier probe, one transcript search after each.
-    static constexpr int resumeIdProbeDelaysMs[] = {3000, 15000, 60000};
+    static constexpr std::chrono::milliseconds resumeIdProbeDelays[] = {std::chrono::seconds(3), std::chrono::seconds(15),
+                                                                        std::chrono::seconds(60)};
     // How long after the child's start a transcript may appear and still be the session's.
-    static constexpr double transcriptMaxDelay = 120.0;
+    static constexpr std::chrono::seconds transcriptMaxDelay {120};
     // A closed tab's record is forgotten this long after the tab closed.
-    static constexpr int closedSessionRemovalDelayMs = 3000;
+    static constexpr std::chrono::milliseconds closedSessionRemovalDelay {3000};
     // A shell terminal's first input waits this long, so that the caller has shown its tab.
-    static constexpr int shellFirstInputDelayMs = 300;
+    static constexpr std::chrono::milliseconds shellFirstInputDelay {300};
     // A stopped child still running this long after the stop signal has its terminal hung up.
-    static constexpr int stopHangUpDelayMs = 1000;
+    static constexpr std::chrono::milliseconds stopHangUpDelay {1000};
 
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
 
@@ -164,8 +165,8 @@ public:
     // The whole text of the session's terminal, scroll-back included.
     std::optional<QString> getTerminalText(const QUuid& sessionId);
     static std::optional<QString> findClaudeSessionId(const QString& workingDirectory, const QDateTime& aroundTime,
-                                                      double maxDelay, const QSet<QString>& excludingIds);
-    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+                                                      std::chrono::seconds maxDelay, const QSet<QString>& excludingIds);
+    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                      const QSet<QString>& excludingIds);
     // The model a `claude` conversation last answered with, from its transcript.
     static std::optional<QString> latestClaudeModel(const QString& resumeId, const QString& workingDirectory);
@@ -179,8 +180,8 @@ public:
     void stop(const QUuid& sessionId, const QString& reason);
     // Forgets the session: its record, terminal and bookkeeping. Sends no signal to the child.
     void removeProcess(const QUuid& sessionId);
-    // removeProcess() once `delayMs` have passed on the manager's clock.
-    void removeProcessLater(const QUuid& sessionId, int delayMs = closedSessionRemovalDelayMs);
+    // removeProcess() once `delay` has passed on the manager's clock.
+    void removeProcessLater(const QUuid& sessionId, std::chrono::milliseconds delay = closedSessionRemovalDelay);
 
     // Installed by the central store; called on the GUI thread only when set.
     // A session's child ended: the session id, its terminal's whole text at that moment (none when

@@ -11,8 +11,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString skillUsageMarker = QStringLiteral("log-skill-usage.sh");
-const QString codexSyncMarker = QStringLiteral("sync-skills-to-codex.sh");
+const QString kSkillUsageMarker = QStringLiteral("log-skill-usage.sh");
+const QString kCodexSyncMarker = QStringLiteral("sync-skills-to-codex.sh");
 // The notification hooks run the same programs the settings' test notification does.
 QString notificationMarker()
 {
@@ -23,8 +23,8 @@ QString soundAnchor()
 {
     return (QStringList{DesktopNotifier::soundPlayerProgram} + DesktopNotifier::soundArguments(QString())).join(QLatin1Char(' '));
 }
-const QString skillUsageEvent = QStringLiteral("PostToolUse");
-const QString codexSyncEvent = QStringLiteral("Stop");
+const QString kSkillUsageEvent = QStringLiteral("PostToolUse");
+const QString kCodexSyncEvent = QStringLiteral("Stop");
 
 struct SettingsDocument {
     Json object = Json::object();
@@ -275,7 +275,7 @@ bool ClaudeSettingsService::hasSkillUsageHook() const
 
 std::optional<QString> ClaudeSettingsService::skillUsageHookCommand() const
 {
-    return findCommand(getHooks(), skillUsageEvent, skillUsageMarker);
+    return findCommand(getHooks(), kSkillUsageEvent, kSkillUsageMarker);
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool enabled,
@@ -284,12 +284,12 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool
     std::optional<Json> group;
     if (enabled)
         group = commandGroup(scriptCommand(scriptPath), QStringLiteral("Skill"));
-    return writeFamily(skillUsageEvent, skillUsageMarker, group);
+    return writeFamily(kSkillUsageEvent, kSkillUsageMarker, group);
 }
 
 bool ClaudeSettingsService::hasCodexSyncHook() const
 {
-    return findCommand(getHooks(), codexSyncEvent, codexSyncMarker).has_value();
+    return findCommand(getHooks(), kCodexSyncEvent, kCodexSyncMarker).has_value();
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool enabled,
@@ -298,7 +298,7 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool 
     std::optional<Json> group;
     if (enabled)
         group = commandGroup(scriptCommand(scriptPath));
-    return writeFamily(codexSyncEvent, codexSyncMarker, group);
+    return writeFamily(kCodexSyncEvent, kCodexSyncMarker, group);
 }
 
 bool ClaudeSettingsService::hasNotificationHook(const QString& event) const

@@ -2,16 +2,16 @@
 
 #include <QFileInfo>
 
-FileWatcherService::FileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent)
+FileWatcherService::FileWatcherService(RuntimeClock& clock, std::chrono::milliseconds debounce, QObject* parent)
     : QObject(parent),
-      m_debounceMilliseconds(debounceMilliseconds),
+      m_debounceTime(debounce),
       m_debounce(clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] {
           if (onChange)
               onChange();
       }))
 {
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
-            [this] { m_debounce->start(m_debounceMilliseconds); });
+            [this] { m_debounce->start(m_debounceTime); });
 }
 
 void FileWatcherService::watch(const QString& directory)

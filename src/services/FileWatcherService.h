@@ -18,7 +18,7 @@ class FileWatcherService : public QObject {
     Q_OBJECT
 
 public:
-    FileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent = nullptr);
+    FileWatcherService(RuntimeClock& clock, std::chrono::milliseconds debounce, QObject* parent = nullptr);
 
     // Nothing when the path is already watched or does not exist.
     void watch(const QString& directory);
@@ -37,6 +37,6 @@ public:
 private:
     QFileSystemWatcher m_watcher;
     QStringList m_paths;
-    const int m_debounceMilliseconds;
+    const std::chrono::milliseconds m_debounceTime;
     std::unique_ptr<RuntimeTimer> m_debounce;
 };

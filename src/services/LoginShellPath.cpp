@@ -37,10 +37,10 @@ LoginShellPath& LoginShellPath::shared()
     return path;
 }
 
-LoginShellPath::Answer LoginShellPath::query(int timeoutMs)
+LoginShellPath::Answer LoginShellPath::query(std::chrono::milliseconds timeout)
 {
     LoginShell::Options options;
-    options.timeoutMs = timeoutMs;
+    options.timeout = timeout;
     const LoginShell::Result result = LoginShell::run(QStringLiteral("echo $PATH"), options);
     if (!result.started || result.timedOut)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QString>
 
 #include <functional>
@@ -38,11 +40,11 @@ public:
 
     // Asks the login shell for its PATH now, blocking: the last line of its output, so that a profile that
     // greets does not spoil the first entry. A shell that cannot start, answers nothing or takes longer
-    // than `timeoutMs` gives nothing.
-    static Answer query(int timeoutMs = kTimeoutMs);
+    // than `timeout` gives nothing.
+    static Answer query(std::chrono::milliseconds timeout = kTimeout);
 
     // A profile that never finishes must not hold a launch for long.
-    static constexpr int kTimeoutMs = 10000;
+    static constexpr std::chrono::milliseconds kTimeout {10000};
 
 private:
     Query m_query;

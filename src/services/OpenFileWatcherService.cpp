@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-OpenFileWatcherService::OpenFileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent)
-    : QObject(parent), m_clock(clock), m_debounceMilliseconds(debounceMilliseconds)
+OpenFileWatcherService::OpenFileWatcherService(RuntimeClock& clock, std::chrono::milliseconds debounce, QObject* parent)
+    : QObject(parent), m_clock(clock), m_debounce(debounce)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &OpenFileWatcherService::handleFileEvent);
 }
@@ -67,7 +67,7 @@ void OpenFileWatcherService::handleFileEvent(const QString& path)
         if (entry.path != path || !entry.armed)
             continue;
         entry.armed = present;
-        entry.debounce->start(m_debounceMilliseconds);
+        entry.debounce->start(m_debounce);
     }
 }
 

@@ -19,7 +19,7 @@ class OpenFileWatcherService : public QObject {
     Q_OBJECT
 
 public:
-    OpenFileWatcherService(RuntimeClock& clock, int debounceMilliseconds, QObject* parent = nullptr);
+    OpenFileWatcherService(RuntimeClock& clock, std::chrono::milliseconds debounce, QObject* parent = nullptr);
     ~OpenFileWatcherService() override;
 
     // Nothing while the id is armed. A path where no file can be watched is remembered for the id but
@@ -46,7 +46,7 @@ private:
     void releasePathIfUnused(const QString& path);
 
     RuntimeClock& m_clock;
-    int m_debounceMilliseconds;
+    std::chrono::milliseconds m_debounce;
     QFileSystemWatcher m_watcher;
     std::map<QUuid, Watch> m_watches;
 };

@@ -27,7 +27,7 @@ namespace {
 constexpr int kReadChunkBytes = 64 * 1024;
 // Without a process descriptor (old kernels) the child's end is noticed by polling. The poll stands in
 // for the descriptor's readiness, so it runs on a Qt timer in real time, whatever clock the delays use.
-constexpr int kExitPollIntervalMs = 100;
+constexpr std::chrono::milliseconds kExitPollInterval {100};
 constexpr int kMostFinalChunks = 64;
 
 QString systemError(int error)
@@ -211,7 +211,7 @@ bool PtyProcess::start(const Launch& launch, QString* error)
     } else {
         m_exitPoll = new QTimer(this);
         connect(m_exitPoll, &QTimer::timeout, this, &PtyProcess::reap);
-        m_exitPoll->start(kExitPollIntervalMs);
+        m_exitPoll->start(kExitPollInterval);
     }
     return true;
 }
@@ -295,8 +295,8 @@ bool PtyProcess::readChunk()
         count = ::read(m_master, m_readBuffer.data(), std::size_t(m_readBuffer.size()));
     } while (count < 0 && errno == EINTR);
     if (count > 0) {
-        if (m_waitingForQuiet && m_drainTimer->isActive() && msSinceReaped() < kLongestDrainMs)
-            m_drainTimer->start(kDrainQuietMs);
+        if (m_waitingForQuiet && m_drainTimer->isActive() && sinceReaped() < kLongestDrain)
+            m_drainTimer->start(kDrainQuiet);
         emit outputReceived(QByteArray(m_readBuffer.constData(), static_cast<int>(count)));
         return true;
     }
@@ -370,8 +370,8 @@ void PtyProcess::finishIfDone()
         return;
     // With nobody left in the child's session the terminal's end follows its last output: wait for it.
     m_waitingForQuiet = sessionHasMembers(m_pid);
-    m_drainTimer->start(m_waitingForQuiet ? kDrainQuietMs
-                                          : static_cast<int>(qMax<qint64>(0, kLongestDrainMs - msSinceReaped())));
+    m_drainTimer->start(m_waitingForQuiet ? kDrainQuiet
+                                          : std::max(std::chrono::milliseconds(0), kLongestDrain - sinceReaped()));
 }
 
 void PtyProcess::stopDraining()
@@ -381,7 +381,7 @@ void PtyProcess::stopDraining()
     }
     if (m_finishedEmitted)
         return;
-    if (m_waitingForQuiet && msSinceReaped() < kLongestDrainMs && !sessionHasMembers(m_pid)) {
+    if (m_waitingForQuiet && sinceReaped() < kLongestDrain && !sessionHasMembers(m_pid)) {
         finishIfDone();
         return;
     }
@@ -397,7 +397,7 @@ void PtyProcess::emitFinished()
     emit finished(m_waitStatus);
 }
 
-qint64 PtyProcess::msSinceReaped() const
+std::chrono::milliseconds PtyProcess::sinceReaped() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.monotonicNow() - m_reapedAt).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.monotonicNow() - m_reapedAt);
 }

@@ -38,8 +38,8 @@ public:
     // After the child has been reaped, output is read until the terminal reports its end. A descendant
     // that keeps the terminal open holds the end back only until the output has been quiet for a
     // moment, and never longer than the longest drain.
-    static constexpr int kDrainQuietMs = 250;
-    static constexpr qint64 kLongestDrainMs = 3000;
+    static constexpr std::chrono::milliseconds kDrainQuiet {250};
+    static constexpr std::chrono::milliseconds kLongestDrain {3000};
 
     explicit PtyProcess(RuntimeClock& clock, QObject* parent = nullptr);
     // A child still running is hung up (its terminal closes) and reaped in the background.
@@ -80,7 +80,7 @@ private:
     void finishIfDone();
     void stopDraining();
     void emitFinished();
-    qint64 msSinceReaped() const;
+    std::chrono::milliseconds sinceReaped() const;
 
     RuntimeClock& m_clock;
     int m_master = -1;

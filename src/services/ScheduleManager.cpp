@@ -28,7 +28,7 @@ void ScheduleManager::startCheckTimer()
 {
     if (m_checkTimer->isActive())
         return;
-    m_checkTimer->start(kCheckIntervalMilliseconds);
+    m_checkTimer->start(kCheckInterval);
     checkDueSchedules(false);
 }
 

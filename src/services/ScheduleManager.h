@@ -27,9 +27,9 @@ public:
                                                               const QString& prompt, const QUuid& scheduleId)>;
     using SendPromptHandler = std::function<void(const QUuid& sessionId, const QString& text)>;
 
-    static constexpr int kCheckIntervalMilliseconds = 60000;
+    static constexpr std::chrono::milliseconds kCheckInterval {60000};
     // How long after launch the catch-up check runs.
-    static constexpr int kCatchUpDelayMilliseconds = 2000;
+    static constexpr std::chrono::milliseconds kCatchUpDelay {2000};
 
     explicit ScheduleManager(RuntimeClock& clock, QObject* parent = nullptr);
 

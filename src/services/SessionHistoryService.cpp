@@ -47,7 +47,7 @@ bool SessionHistoryService::repairUnfinishedRecords()
             continue;
         // Looked up among the `claude` transcripts whatever the record's tool, as older records name none.
         record.claudeResumeId = TranscriptLocator::findClaudeSessionId(
-            record.projectPath.value_or(QDir::homePath()), record.startedAt, kTranscriptMaxDelaySeconds,
+            record.projectPath.value_or(QDir::homePath()), record.startedAt, kTranscriptMaxDelay,
             claimedResumeIds);
         if (record.claudeResumeId)
             claimedResumeIds.insert(*record.claudeResumeId);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 
 // The history of the agent-tool sessions Brindlow has started, newest first, kept in the history file
@@ -21,7 +22,7 @@ public:
     // A save keeps only this many records, the newest.
     static constexpr int kMaximumRecords = 500;
     // How long after its start a never-finalised session may have created its transcript.
-    static constexpr double kTranscriptMaxDelaySeconds = 120;
+    static constexpr std::chrono::seconds kTranscriptMaxDelay {120};
 
     explicit SessionHistoryService(QObject* parent = nullptr);
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString skillFileName = QStringLiteral("SKILL.md");
+const QString kSkillFileName = QStringLiteral("SKILL.md");
 
 // Something (a file, a folder or a link, even a dangling one) is at `path`.
 bool occupied(const QString& path)
@@ -30,7 +30,7 @@ bool occupied(const QString& path)
 bool isSkillFolder(const QFileInfo& entry)
 {
     return !entry.isSymLink() && entry.isDir()
-        && QFileInfo(entry.absoluteFilePath() + QLatin1Char('/') + skillFileName).isFile();
+        && QFileInfo(entry.absoluteFilePath() + QLatin1Char('/') + kSkillFileName).isFile();
 }
 
 void makeLink(const QString& target, const QString& linkPath)
@@ -139,7 +139,7 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
         // A linked folder is the twin or Codex link of a skill that is listed from its real place.
         if (entry.isSymLink() || !entry.isDir())
             continue;
-        const QString file = entry.absoluteFilePath() + QLatin1Char('/') + skillFileName;
+        const QString file = entry.absoluteFilePath() + QLatin1Char('/') + kSkillFileName;
         if (!QFileInfo::exists(file))
             continue;
         const auto text = DefinitionFile::readText(file);
@@ -256,7 +256,7 @@ std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill
             return SkillConfigError {SkillConfigError::Kind::noFilePath, skill.name, {}};
         if (!DefinitionFile::isUsableName(skill.name))
             return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
-        target = *skillsFolder + QLatin1Char('/') + skill.name + QLatin1Char('/') + skillFileName;
+        target = *skillsFolder + QLatin1Char('/') + skill.name + QLatin1Char('/') + kSkillFileName;
     }
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -292,7 +292,7 @@ std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skil
                                  QStringLiteral("The folder %1 could not be created.").arg(folder)};
     }
     Skill placed = skill;
-    placed.filePath = folder + QLatin1Char('/') + skillFileName;
+    placed.filePath = folder + QLatin1Char('/') + kSkillFileName;
     const auto error = saveSkill(placed, std::nullopt, syncToCodex);
     if (error)
         QDir(skillsFolder).rmdir(skill.name);
@@ -307,7 +307,7 @@ bool SkillConfigService::removeSkillFolder(const Skill& skill) const
     const QFileInfo folder(file.absolutePath());
     const QFileInfo skillsFolder(folder.absolutePath());
     const QString toolFolder = QFileInfo(skillsFolder.absolutePath()).fileName();
-    const bool isSkillFolder = file.fileName() == skillFileName && file.isFile() && !file.isSymLink()
+    const bool isSkillFolder = file.fileName() == kSkillFileName && file.isFile() && !file.isSymLink()
         && folder.isDir() && !folder.isSymLink() && skillsFolder.fileName() == QLatin1String("skills")
         && (toolFolder == QLatin1String(".claude") || toolFolder == QLatin1String(".agents")
             || toolFolder == QLatin1String(".codex"));

@@ -47,10 +47,11 @@ QFileInfoList transcriptFiles(const QString& folder)
     return transcripts;
 }
 
-bool insideWindow(const QDateTime& createdAt, const QDateTime& aroundTime, double maxDelay)
+bool insideWindow(const QDateTime& createdAt, const QDateTime& aroundTime, std::chrono::seconds maxDelay)
 {
     const qint64 offsetMs = aroundTime.msecsTo(createdAt);
-    return offsetMs >= -TranscriptLocator::windowBeforeStartMs && offsetMs <= qint64(maxDelay * 1000.0);
+    return offsetMs >= -TranscriptLocator::windowBeforeStart.count()
+           && offsetMs <= std::chrono::milliseconds(maxDelay).count();
 }
 
 QString codexDayFolder(const QString& sessions, const QDateTime& moment)
@@ -99,7 +100,7 @@ QStringList TranscriptLocator::claudeProjectFolders(const QString& workingDirect
 }
 
 std::optional<QString> TranscriptLocator::findClaudeSessionId(const QString& workingDirectory,
-                                                              const QDateTime& aroundTime, double maxDelay,
+                                                              const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                               const QSet<QString>& excludingIds)
 {
     QList<Candidate> candidates;
@@ -116,7 +117,7 @@ std::optional<QString> TranscriptLocator::findClaudeSessionId(const QString& wor
     return closest(candidates, aroundTime, maxDelay);
 }
 
-std::optional<QString> TranscriptLocator::findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+std::optional<QString> TranscriptLocator::findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                              const QSet<QString>& excludingIds)
 {
     static const QRegularExpression trailingUuid(
@@ -176,7 +177,7 @@ std::optional<QString> TranscriptLocator::latestClaudeModel(const QString& resum
 }
 
 std::optional<QString> TranscriptLocator::closest(const QList<Candidate>& candidates, const QDateTime& aroundTime,
-                                                  double maxDelay)
+                                                  std::chrono::seconds maxDelay)
 {
     QList<Candidate> inside;
     for (const Candidate& candidate : candidates) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // Finds the agent tools' transcript files, which they name after their conversation identifiers:
@@ -22,7 +23,7 @@ public:
         QDateTime createdAt;
     };
 
-    static constexpr qint64 windowBeforeStartMs = 5000;
+    static constexpr std::chrono::milliseconds windowBeforeStart {5000};
 
     // The folder name `claude` gives a working directory: every UTF-16 unit other than an ASCII letter
     // or digit becomes "-", after one trailing "/" is dropped. A name longer than 200 characters is cut
@@ -34,15 +35,15 @@ public:
     static QStringList claudeProjectFolders(const QString& workingDirectory);
 
     static std::optional<QString> findClaudeSessionId(const QString& workingDirectory, const QDateTime& aroundTime,
-                                                      double maxDelay, const QSet<QString>& excludingIds);
-    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, double maxDelay,
+                                                      std::chrono::seconds maxDelay, const QSet<QString>& excludingIds);
+    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
                                                      const QSet<QString>& excludingIds);
     // The model named by the last reply in a `claude` transcript, read from its last 1 MiB.
     static std::optional<QString> latestClaudeModel(const QString& resumeId, const QString& workingDirectory);
 
     // The candidate created closest to `aroundTime` inside the window; ties keep the list's order.
     static std::optional<QString> closest(const QList<Candidate>& candidates, const QDateTime& aroundTime,
-                                          double maxDelay);
+                                          std::chrono::seconds maxDelay);
 
     // `sessions` in CODEX_HOME of Brindlow's own environment, else in ~/.codex.
     static QString codexSessionsDirectory();

@@ -34,10 +34,10 @@
 
 namespace {
 
-constexpr int kDefinitionWatchDebounceMilliseconds = 500;
-constexpr int kGitAndPresetWatchDebounceMilliseconds = 300;
+constexpr std::chrono::milliseconds kDefinitionWatchDebounce {500};
+constexpr std::chrono::milliseconds kGitAndPresetWatchDebounce {300};
 // Sessions that ended longer ago than this are not mined for memories at start.
-constexpr qint64 kPendingExtractionWindowSeconds = 86400;
+constexpr std::chrono::seconds kPendingExtractionWindow {86400};
 
 const Logger kMemoryLog(QStringLiteral("Memory"));
 const Logger kResumeLog(QStringLiteral("ResumeID"));
@@ -57,8 +57,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     setupAvailableCLIProviders();
     m_configService = std::make_unique<AgentConfigService>();
     m_skillConfigService = std::make_unique<SkillConfigService>();
-    m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounceMilliseconds);
-    m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounceMilliseconds);
+    m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounce);
+    m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileReader = std::make_unique<OpenFileReader>();
     m_memoryService = std::make_shared<AgentMemoryService>();
     m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
@@ -66,8 +66,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
-    m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounceMilliseconds);
-    m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kGitAndPresetWatchDebounceMilliseconds);
+    m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounce);
+    m_shellPresetWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kGitAndPresetWatchDebounce);
 
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);
@@ -175,7 +175,7 @@ void AppState::setupScheduleManager()
         kScheduleLog.warning(error.message());
     }
     m_scheduleManager->startCheckTimer();
-    m_clock.runAfter(ScheduleManager::kCatchUpDelayMilliseconds, this,
+    m_clock.runAfter(ScheduleManager::kCatchUpDelay, this,
                      [this] { m_scheduleManager->executeMissedSchedules(); });
 }
 
@@ -200,7 +200,7 @@ void AppState::syncMemoriesToDatabase()
 
 void AppState::processPendingMemoryExtractions()
 {
-    const QDateTime cutoff = m_clock.now().addSecs(-kPendingExtractionWindowSeconds);
+    const QDateTime cutoff = m_clock.now().addSecs(-kPendingExtractionWindow.count());
     int pending = 0;
     for (const SessionRecord& record : m_sessionHistoryService->records()) {
         if (record.endedAt && *record.endedAt >= cutoff && record.claudeResumeId && !record.memoryExtracted.value_or(false))

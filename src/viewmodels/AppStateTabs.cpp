@@ -5,7 +5,7 @@
 namespace {
 
 // The gap between closing an agent's tabs and starting it again, so that the stopped children are gone.
-constexpr int kRestartDelayMilliseconds = 300;
+constexpr std::chrono::milliseconds kRestartDelay {300};
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void AppState::restartAgent(const Agent& agent)
     closeAllSessions(agent.id);
     // On the agent's own default tool, whichever tool the closed tabs ran; a store that is gone by then
     // takes the call with it.
-    m_clock.runAfter(kRestartDelayMilliseconds, this, [this, agent] { startAgent(agent); });
+    m_clock.runAfter(kRestartDelay, this, [this, agent] { startAgent(agent); });
 }
 
 void AppState::renameSession(const QUuid& sessionId, const QString& name)

@@ -107,5 +107,5 @@ std::shared_ptr<FileNode> FileTreeState::selectionFolder() const
 
 void FileTreeState::requestReload()
 {
-    m_reloadTimer->start(int(kReloadDebounce.count()));
+    m_reloadTimer->start(kReloadDebounce);
 }

@@ -42,7 +42,7 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
     if (!anyLive)
         return terminateNow();
     m_quitting = true;
-    m_clock.runAfter(sessionStopMilliseconds, this, [this] { emit terminate(); });
+    m_clock.runAfter(sessionStopTime, this, [this] { emit terminate(); });
     return Reply::TerminateLater;
 }
 

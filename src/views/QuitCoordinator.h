@@ -17,7 +17,7 @@ class RuntimeClock;
 class QuitCoordinator : public QObject {
     Q_OBJECT
 public:
-    static constexpr int sessionStopMilliseconds = 2000;
+    static constexpr std::chrono::milliseconds sessionStopTime {2000};
 
     enum class Reply { TerminateNow, TerminateLater, Cancel };
     enum class UnsavedChoice { Save, Discard, Cancel };

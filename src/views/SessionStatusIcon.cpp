@@ -6,7 +6,7 @@
 #include <QVariantAnimation>
 
 namespace {
-constexpr int kPulseMilliseconds = 1200;
+constexpr std::chrono::milliseconds kPulseDuration {1200};
 constexpr qreal kPulseLowestOpacity = 0.35;
 }  // namespace
 
@@ -15,7 +15,7 @@ SessionStatusIcon::SessionStatusIcon(int size, QWidget* parent)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pulse->setDuration(kPulseMilliseconds);
+    m_pulse->setDuration(int(kPulseDuration.count()));
     m_pulse->setStartValue(1.0);
     m_pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
     m_pulse->setEndValue(1.0);

@@ -146,7 +146,7 @@ void ToastView::follow()
         place();
         if (!m_showing) {
             m_showing = true;
-            m_dismissTimer->start(displayMilliseconds);
+            m_dismissTimer->start(displayTime);
             show();
             raise();
             animateTo(1.0);

@@ -17,7 +17,7 @@ class QVariantAnimation;
 class ToastView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int displayMilliseconds = 3000;
+    static constexpr std::chrono::milliseconds displayTime {3000};
     static constexpr int bottomMargin = 24;
 
     // Lies over `host`, which it follows in size; `host` becomes its parent. Its time runs on the

@@ -46,7 +46,7 @@ TEST_F(LoginShellTest, RunsAsLoginShellInWorkingDirectoryWithInputAndExitCode)
 TEST_F(LoginShellTest, TimeoutEndsTheCommand)
 {
     LoginShell::Options options;
-    options.timeoutMs = 200;
+    options.timeout = std::chrono::milliseconds(200);
     const auto result = LoginShell::run(QStringLiteral("sleep 20"), options);
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.succeeded());

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace std::chrono_literals;
+
 // The test clock's timers behave as the app's do: a restart replaces the countdown under way, a
 // repeating timer goes on until stopped, and a timer that is gone never runs its action.
 TEST(ManualRuntimeClockTest, TimersRunInDueOrderAndARestartPushesTheTimeOutBack)
@@ -19,10 +21,10 @@ TEST(ManualRuntimeClockTest, TimersRunInDueOrderAndARestartPushesTheTimeOutBack)
     EXPECT_FALSE(debounce->isActive());
     EXPECT_EQ(debounce->remainingMs(), -1);
 
-    debounce->start(200);
-    check->start(120);
+    debounce->start(200ms);
+    check->start(120ms);
     clock.advance(100);
-    debounce->start(200);
+    debounce->start(200ms);
     EXPECT_EQ(debounce->remainingMs(), 200);
     clock.advance(199);
     EXPECT_EQ(fired, (std::vector<QString> {"check", "check"}));
@@ -33,7 +35,7 @@ TEST(ManualRuntimeClockTest, TimersRunInDueOrderAndARestartPushesTheTimeOutBack)
     EXPECT_TRUE(check->isActive());
 
     check->stop();
-    debounce->start(50);
+    debounce->start(50ms);
     debounce.reset();
     clock.advance(1000);
     EXPECT_EQ(fired.size(), 3u);
@@ -48,12 +50,12 @@ TEST(ManualRuntimeClockTest, DelayedWorkRunsAsTheTimePassesOverItUnlessItsContex
     std::vector<int> ran;
     QObject kept;
     auto gone = std::make_unique<QObject>();
-    clock.runAfter(300, &kept, [&] { ran.push_back(300); });
-    clock.runAfter(100, gone.get(), [&] { ran.push_back(-1); });
-    clock.runAfter(100, &kept, [&] {
+    clock.runAfter(300ms, &kept, [&] { ran.push_back(300); });
+    clock.runAfter(100ms, gone.get(), [&] { ran.push_back(-1); });
+    clock.runAfter(100ms, &kept, [&] {
         ran.push_back(100);
         // Work scheduled on the way runs too when its time comes within the same move.
-        clock.runAfter(50, &kept, [&] { ran.push_back(150); });
+        clock.runAfter(50ms, &kept, [&] { ran.push_back(150); });
     });
     gone.reset();
 
@@ -74,9 +76,9 @@ TEST(SystemRuntimeClockTest, TimersAndDelayedWorkRunFromTheEventLoop)
     auto timer = clock.makeTimer(RuntimeTimer::Mode::SingleShot, [&] { ++singleShots; });
     auto stopped = clock.makeTimer(RuntimeTimer::Mode::SingleShot, [&] { ++singleShots; });
     QObject context;
-    clock.runAfter(0, &context, [&] { ++delayed; });
-    timer->start(0);
-    stopped->start(0);
+    clock.runAfter(0ms, &context, [&] { ++delayed; });
+    timer->start(0ms);
+    stopped->start(0ms);
     stopped->stop();
     EXPECT_TRUE(timer->isActive());
     EXPECT_FALSE(stopped->isActive());

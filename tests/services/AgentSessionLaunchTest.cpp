@@ -191,7 +191,7 @@ TEST_F(AgentSessionLaunchTest, APlainShellTypesItsFirstCommandInTheChosenFolder)
 {
     const QUuid sessionId = std::get<QUuid>(
         m_manager->startShellTerminal(ShellType::Bash, m_project, QStringLiteral("echo \"in $(basename \"$PWD\")\" $((40+2))")));
-    m_clock.advance(AgentProcessManager::shellFirstInputDelayMs);
+    m_clock.advance(AgentProcessManager::shellFirstInputDelay);
     EXPECT_TRUE(QTest::qWaitFor([&] { return text(sessionId).contains(QStringLiteral("in my proj.v2 42")); }, kWaitMs))
         << text(sessionId).toStdString();
     m_manager->terminalView(sessionId)->sendText(QStringLiteral("exit 3\n"));
@@ -221,7 +221,7 @@ TEST_F(AgentSessionLaunchTest, StoppingAShellEndsTheJobsItStartedInGroupsOfTheir
 
     m_manager->stop(sessionId, QStringLiteral("closeTab(shell)"));
     EXPECT_EQ(liveGroupMembers(job), 1) << "out of reach of the stop signal";
-    m_clock.advance(AgentProcessManager::stopHangUpDelayMs);
+    m_clock.advance(AgentProcessManager::stopHangUpDelay);
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveGroupMembers(job) == 0; }, kWaitMs)) << "the job outlived its shell";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_terminations.empty(); }, kWaitMs));
     ::kill(job, SIGKILL);

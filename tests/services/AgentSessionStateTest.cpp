@@ -415,12 +415,12 @@ TEST_F(AgentSessionStateTest, AStoppedChildIsHungUpAMomentLaterWhileItsTerminalL
     ASSERT_FALSE(closedTerminal) << "its terminal is gone with the tab";
     EXPECT_EQ(keptTerminal->hangUps, 0) << "the stop signal comes alone";
 
-    m_clock.advance(AgentProcessManager::stopHangUpDelayMs - 1);
+    m_clock.advance(AgentProcessManager::stopHangUpDelay.count() - 1);
     EXPECT_EQ(keptTerminal->hangUps, 0);
     m_clock.advance(1);
     EXPECT_EQ(keptTerminal->hangUps, 1);
     EXPECT_EQ(keptTerminal->sentSignals, std::vector<int>{SIGTERM});
-    m_clock.advance(AgentProcessManager::stopHangUpDelayMs);
+    m_clock.advance(AgentProcessManager::stopHangUpDelay);
     EXPECT_EQ(keptTerminal->hangUps, 1);
 }
 

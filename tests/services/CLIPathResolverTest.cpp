@@ -297,7 +297,7 @@ TEST_F(CLIPathResolverTest, AGreetingProfileSpoilsNeitherThePathNorTheLookup)
 TEST_F(CLIPathResolverTest, AProfileThatNeverFinishesGivesUpAtTheTimeout)
 {
     writeHomeFile(QStringLiteral(".bash_profile"), "sleep 30\n");
-    EXPECT_FALSE(LoginShellPath::query(300));
+    EXPECT_FALSE(LoginShellPath::query(std::chrono::milliseconds(300)));
 }
 
 TEST_F(CLIPathResolverTest, ALoginShellThatFailsLeavesTheOtherSourcesOfThePathAndTheTools)

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        m_watcher = std::make_unique<FileWatcherService>(m_clock, kDebounceMs);
+        m_watcher = std::make_unique<FileWatcherService>(m_clock, std::chrono::milliseconds(kDebounceMs));
         m_watcher->onChange = [this] { ++m_calls; };
         m_first = home() + QStringLiteral("/first");
         m_second = home() + QStringLiteral("/second");

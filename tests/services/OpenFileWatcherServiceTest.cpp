@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        m_watcher = std::make_unique<OpenFileWatcherService>(m_clock, kDebounceMs);
+        m_watcher = std::make_unique<OpenFileWatcherService>(m_clock, std::chrono::milliseconds(kDebounceMs));
         m_watcher->onFileChanged = [this](const QUuid& id) { m_calls.append(id); };
         m_path = writeHomeFile(QStringLiteral("notes.md"), "one");
     }

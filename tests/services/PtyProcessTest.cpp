@@ -177,7 +177,7 @@ TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
     ASSERT_TRUE(process.start(launch));
     ASSERT_TRUE(QTest::qWaitFor([&process] { return !process.isRunning(); }, kWaitMs));
-    m_clock.advance(PtyProcess::kDrainQuietMs);
+    m_clock.advance(PtyProcess::kDrainQuiet);
     ASSERT_TRUE(recorder.waitForFinish());
     EXPECT_TRUE(recorder.outputAtFinish.contains("bye\r\n"));
     EXPECT_EQ(WEXITSTATUS(*recorder.waitStatus), 4);

@@ -185,7 +185,7 @@ TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInp
         EXPECT_EQ(launch.arguments, QStringList{QStringLiteral("-l")});
         EXPECT_EQ(launch.workingDirectory, testCase.folder.value_or(QString()));
         EXPECT_FALSE(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_ID")));
-        m_clock.advance(AgentProcessManager::shellFirstInputDelayMs - 1);
+        m_clock.advance(AgentProcessManager::shellFirstInputDelay.count() - 1);
         EXPECT_TRUE(terminal->sent.isEmpty());
         m_clock.advance(1);
         EXPECT_EQ(terminal->sent, testCase.typed) << testCase.typed.toStdString();
@@ -199,7 +199,7 @@ TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInp
     // A session that ends before its first input gets nothing typed.
     QPointer<FakeSessionTerminal> removed = terminalOf(zsh);
     m_manager->removeProcess(zsh);
-    m_clock.advance(AgentProcessManager::shellFirstInputDelayMs);
+    m_clock.advance(AgentProcessManager::shellFirstInputDelay);
     settle();
     EXPECT_TRUE(removed.isNull());
 }

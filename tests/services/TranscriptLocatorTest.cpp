@@ -92,7 +92,7 @@ TEST_F(TranscriptLocatorTest, TheClosestCandidateInsideTheWindowWins)
         {"none", {}, std::nullopt},
     };
     for (const Case& testCase : cases)
-        EXPECT_EQ(TranscriptLocator::closest(testCase.candidates, start, 120), testCase.expected) << testCase.name;
+        EXPECT_EQ(TranscriptLocator::closest(testCase.candidates, start, std::chrono::seconds(120)), testCase.expected) << testCase.name;
 }
 
 TEST_F(TranscriptLocatorTest, ClaudeTranscriptsAreFoundInEitherFolderSkippingClaimedAndForeignNames)
@@ -102,12 +102,12 @@ TEST_F(TranscriptLocatorTest, ClaudeTranscriptsAreFoundInEitherFolderSkippingCla
     claudeTranscript(TranscriptLocator::claudeFolderName(project), QStringLiteral("notes"));
     const QDateTime now = QDateTime::currentDateTime();
 
-    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now, 120, {}), kFirst);
-    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now, 120, {kFirst}), std::nullopt);
-    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now.addSecs(-200), 120, {}), std::nullopt);
+    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now, std::chrono::seconds(120), {}), kFirst);
+    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now, std::chrono::seconds(120), {kFirst}), std::nullopt);
+    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now.addSecs(-200), std::chrono::seconds(120), {}), std::nullopt);
 
     claudeTranscript(TranscriptLocator::slashEncodedFolderName(project), kSecond);
-    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now, 120, {kFirst}), kSecond);
+    EXPECT_EQ(TranscriptLocator::findClaudeSessionId(project, now, std::chrono::seconds(120), {kFirst}), kSecond);
 }
 
 TEST_F(TranscriptLocatorTest, CodexTranscriptsAreFoundInTheStartDayAndTheDayBefore)
@@ -116,18 +116,18 @@ TEST_F(TranscriptLocatorTest, CodexTranscriptsAreFoundInTheStartDayAndTheDayBefo
     const QString dayBefore = now.addSecs(-86400).date().toString(QStringLiteral("yyyy/MM/dd"));
     writeHomeFile(QStringLiteral(".codex/sessions/") + dayBefore + QStringLiteral("/rollout-x-") + kFirst + QStringLiteral(".jsonl"), "{}\n");
     writeHomeFile(QStringLiteral(".codex/sessions/") + dayBefore + QStringLiteral("/rollout-without-id.jsonl"), "{}\n");
-    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, 120, {}), kFirst);
-    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, 120, {kFirst}), std::nullopt);
+    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, std::chrono::seconds(120), {}), kFirst);
+    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, std::chrono::seconds(120), {kFirst}), std::nullopt);
 
     // CODEX_HOME replaces ~/.codex entirely.
     const QString codexHome = home() + QStringLiteral("/codex-home");
     setEnvironment("CODEX_HOME", codexHome.toUtf8());
     EXPECT_EQ(TranscriptLocator::codexSessionsDirectory(), codexHome + QStringLiteral("/sessions"));
-    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, 120, {}), std::nullopt);
+    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, std::chrono::seconds(120), {}), std::nullopt);
     writeHomeFile(QStringLiteral("codex-home/sessions/") + now.date().toString(QStringLiteral("yyyy/MM/dd"))
                       + QStringLiteral("/rollout-") + kThird + QStringLiteral(".jsonl"),
                   "{}\n");
-    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, 120, {}), kThird);
+    EXPECT_EQ(TranscriptLocator::findCodexSessionId(now, std::chrono::seconds(120), {}), kThird);
 }
 
 TEST_F(TranscriptLocatorTest, TheLatestModelIsTheLastRealReplyInTheTranscriptsTail)

@@ -28,9 +28,9 @@ public:
         return Instant(std::chrono::milliseconds(m_start.msecsTo(m_now)));
     }
 
-    void runAfter(int delayMs, QObject* context, std::function<void()> action) override
+    void runAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) override
     {
-        schedule(delayMs, [context = QPointer<QObject>(context), action = std::move(action)] {
+        schedule(delay, [context = QPointer<QObject>(context), action = std::move(action)] {
             if (context)
                 action();
         });
@@ -41,11 +41,12 @@ public:
         return std::make_unique<Timer>(*this, mode, std::move(action));
     }
 
-    // Moves the time on by `ms`, running each piece of work and each timer whose time comes (also what
-    // is scheduled on the way).
-    void advance(qint64 ms)
+    // Moves the time on by the given milliseconds, running each piece of work and each timer whose time
+    // comes (also what is scheduled on the way).
+    void advance(qint64 ms) { advance(std::chrono::milliseconds(ms)); }
+    void advance(std::chrono::milliseconds duration)
     {
-        const QDateTime target = now().addMSecs(ms);
+        const QDateTime target = now().addMSecs(duration.count());
         while (true) {
             auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending& a, const Pending& b) {
                 return a.due != b.due ? a.due < b.due : a.ticket < b.ticket;
@@ -72,10 +73,10 @@ private:
         }
         ~Timer() override { stop(); }
 
-        void start(int intervalMs) override
+        void start(std::chrono::milliseconds interval) override
         {
             stop();
-            m_intervalMs = intervalMs;
+            m_interval = interval;
             arm();
         }
         void stop() override
@@ -90,8 +91,8 @@ private:
     private:
         void arm()
         {
-            m_due = m_clock.now().addMSecs(m_intervalMs);
-            m_ticket = m_clock.schedule(m_intervalMs, [this] { timeOut(); });
+            m_due = m_clock.now().addMSecs(m_interval.count());
+            m_ticket = m_clock.schedule(m_interval, [this] { timeOut(); });
         }
         void timeOut()
         {
@@ -104,7 +105,7 @@ private:
         ManualRuntimeClock& m_clock;
         const Mode m_mode;
         const std::function<void()> m_action;
-        int m_intervalMs = 0;
+        std::chrono::milliseconds m_interval {0};
         QDateTime m_due;
         std::optional<quint64> m_ticket;
     };
@@ -115,10 +116,10 @@ private:
         std::function<void()> action;
     };
 
-    quint64 schedule(int delayMs, std::function<void()> action)
+    quint64 schedule(std::chrono::milliseconds delay, std::function<void()> action)
     {
         const quint64 ticket = m_nextTicket++;
-        m_pending.push_back({now().addMSecs(delayMs), ticket, std::move(action)});
+        m_pending.push_back({now().addMSecs(delay.count()), ticket, std::move(action)});
         return ticket;
     }
 

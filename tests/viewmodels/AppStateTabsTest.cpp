@@ -207,7 +207,7 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
     EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
     ASSERT_NE(manager.process(agent.id), nullptr) << "kept so that the child's exit is still reported";
     EXPECT_TRUE(manager.status(agent.id).isStopped());
-    m_clock.advance(AgentProcessManager::closedSessionRemovalDelayMs);
+    m_clock.advance(AgentProcessManager::closedSessionRemovalDelay);
     EXPECT_EQ(manager.process(agent.id), nullptr);
 }
 

@@ -251,7 +251,7 @@ TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
     auto state = std::make_unique<AppState>(m_clock);
     QSignalSpy checks(&state->scheduleManager(), &ScheduleManager::checkCompleted);
     EXPECT_TRUE(state->scheduleManager().isCheckTimerRunning());
-    m_clock.advance(ScheduleManager::kCatchUpDelayMilliseconds - 1);
+    m_clock.advance(ScheduleManager::kCatchUpDelay.count() - 1);
     EXPECT_TRUE(checks.isEmpty());
     m_clock.advance(1);
     EXPECT_EQ(checks.count(), 1);
@@ -261,7 +261,7 @@ TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
     auto gone = std::make_unique<AppState>(m_clock);
     QSignalSpy goneChecks(&gone->scheduleManager(), &ScheduleManager::checkCompleted);
     gone.reset();
-    m_clock.advance(ScheduleManager::kCatchUpDelayMilliseconds);
+    m_clock.advance(ScheduleManager::kCatchUpDelay);
     EXPECT_TRUE(goneChecks.isEmpty());
 }
 

@@ -204,7 +204,7 @@ TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHando
     // It waits once its prompt is out and the output has been silent for the idle threshold.
     const auto text = [terminal] { return terminal->terminalText().value_or(QString()); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().endsWith(QStringLiteral("> ")); }, 30000)) << text().toStdString();
-    m_clock.advance(qint64(SessionTurn::idleThreshold * 1000) + AgentProcessManager::idleCheckIntervalMs);
+    m_clock.advance(qint64(SessionTurn::idleThreshold * 1000) + AgentProcessManager::idleCheckInterval.count());
     const QString answer = QStringLiteral("answer: Review the parser change");
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->terminalText().value_or(QString()).contains(answer); }, 30000))
         << terminal->terminalText().value_or(QString()).toStdString();

@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
     EXPECT_TRUE(store.activeSessions().isEmpty());
     EXPECT_TRUE(quit.isQuitting());
     EXPECT_EQ(end.count(), 0);
-    clock.advance(QuitCoordinator::sessionStopMilliseconds);
+    clock.advance(QuitCoordinator::sessionStopTime);
     EXPECT_EQ(end.count(), 1);
 }
 

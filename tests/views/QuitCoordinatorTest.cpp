@@ -84,7 +84,7 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
 
     // Asking again (the window closed again, a second SIGTERM) starts nothing new.
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
-    clock.advance(QuitCoordinator::sessionStopMilliseconds - 1);
+    clock.advance(QuitCoordinator::sessionStopTime.count() - 1);
     EXPECT_EQ(end.count(), 0);
     clock.advance(1);
     EXPECT_EQ(end.count(), 1);

@@ -316,7 +316,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     QLineEdit* field = rowFor(tab(), first.id)->renameField();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "reviewer");
-    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
+    m_clock.advance(SidebarState::renameFocusDelay);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, "Lead");
@@ -330,7 +330,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     // Escape leaves the name as it was.
     QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
     field = rowFor(tab(), first.id)->renameField();
-    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
+    m_clock.advance(SidebarState::renameFocusDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     QTest::keyClicks(field, "X");
     QTest::keyClick(field, Qt::Key_Escape);
@@ -341,7 +341,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     // An empty name gives the session its own name back.
     QTest::mouseDClick(rowFor(tab(), first.id), Qt::LeftButton);
     field = rowFor(tab(), first.id)->renameField();
-    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
+    m_clock.advance(SidebarState::renameFocusDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     field->clear();
     QTest::keyClick(field, Qt::Key_Return);
@@ -352,7 +352,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     // Clicking elsewhere keeps what was typed.
     QTest::mouseDClick(rowFor(tab(), second.id), Qt::LeftButton);
     field = rowFor(tab(), second.id)->renameField();
-    m_clock.advance(SidebarState::renameFocusDelayMilliseconds);
+    m_clock.advance(SidebarState::renameFocusDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, "Second");

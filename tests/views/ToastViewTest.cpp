@@ -37,7 +37,7 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     EXPECT_EQ(toast.message(), QStringLiteral("Agent found"));
     const int firstRemaining = toast.remainingDisplayTime();
     EXPECT_GT(firstRemaining, 0);
-    EXPECT_LE(firstRemaining, ToastView::displayMilliseconds);
+    EXPECT_LE(firstRemaining, ToastView::displayTime.count());
 
     m_clock.advance(100);
     store.setToastMessage(QStringLiteral("Reference removed"));
@@ -45,7 +45,7 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     EXPECT_LT(toast.remainingDisplayTime(), firstRemaining - 50) << "a new text keeps the first toast's time";
 
     QSignalSpy cleared(&store, &AppState::toastMessageChanged);
-    m_clock.advance(ToastView::displayMilliseconds - 101);
+    m_clock.advance(ToastView::displayTime.count() - 101);
     EXPECT_TRUE(cleared.isEmpty()) << "the first toast's time has not run out";
     m_clock.advance(1);
     ASSERT_FALSE(cleared.isEmpty());
@@ -57,7 +57,7 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     // A later message is a new toast with its whole time.
     store.setToastMessage(QStringLiteral("Again"));
     EXPECT_TRUE(toast.isShowing());
-    EXPECT_GT(toast.remainingDisplayTime(), ToastView::displayMilliseconds - 100);
+    EXPECT_GT(toast.remainingDisplayTime(), ToastView::displayTime.count() - 100);
 }
 
 TEST_F(ToastViewTest, RestsAtTheBottomCentreAndFollowsTheWindowSize)

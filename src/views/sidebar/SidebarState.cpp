@@ -57,7 +57,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
     m_renameText = session.shownName();
     setRenamingSessionId(session.id);
     const QUuid sessionId = session.id;
-    m_state.clock().runAfter(renameFocusDelayMilliseconds, this, [this, sessionId] {
+    m_state.clock().runAfter(renameFocusDelay, this, [this, sessionId] {
         if (m_renamingSessionId == sessionId)
             emit renameFocusRequested(sessionId);
     });

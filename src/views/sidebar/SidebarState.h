@@ -19,7 +19,7 @@ class SidebarState : public QObject {
     Q_OBJECT
 public:
     // A row's rename field appears with the row's next layout; focusing it at once would race that.
-    static constexpr int renameFocusDelayMilliseconds = 100;
+    static constexpr std::chrono::milliseconds renameFocusDelay {100};
 
     explicit SidebarState(AppState& state, QObject* parent = nullptr);
 

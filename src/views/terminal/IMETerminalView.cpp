@@ -481,7 +481,7 @@ void IMETerminalView::handleMouseEvent(const QMouseEvent* event)
         // A click, not a drag.
         if (plainLeft && m_pressedCell && *m_pressedCell == cellAt(event->pos())) {
             m_clickedCell = *m_pressedCell;
-            m_pathClickTimer->start(QApplication::doubleClickInterval());
+            m_pathClickTimer->start(std::chrono::milliseconds(QApplication::doubleClickInterval()));
         }
         m_pressedCell.reset();
         break;

@@ -4,6 +4,7 @@
 #include "ElidedLabel.h"
 #include "ItemReorderDrag.h"
 #include "L10nEnvironment.h"
+#include "PermissionModeLabel.h"
 #include "PointingHandCursor.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
@@ -20,27 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-std::optional<QString> permissionLabel(PermissionMode mode)
-{
-    switch (mode) {
-    case PermissionMode::Default:
-        return std::nullopt;
-    case PermissionMode::AcceptEdits:
-        return QStringLiteral("Accept Edits");
-    case PermissionMode::DontAsk:
-        return QStringLiteral("Don't Ask");
-    case PermissionMode::BypassPermissions:
-        return QStringLiteral("Bypass Permissions");
-    case PermissionMode::Plan:
-        return QStringLiteral("Plan");
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 SessionPresetRowView::SessionPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
     : QWidget(parent), m_state(state), m_sidebar(sidebar)
@@ -79,8 +59,8 @@ QStringList SessionPresetRowView::detailTexts(const SessionPreset& preset)
     QStringList texts;
     if (preset.model != AgentModel::inherit())
         texts.append(preset.model.displayName());
-    if (const std::optional<QString> permission = permissionLabel(preset.permissionMode))
-        texts.append(*permission);
+    if (preset.permissionMode != PermissionMode::Default)
+        texts.append(PermissionModeLabel::text(preset.permissionMode));
     if (!preset.directory.isEmpty())
         texts.append(preset.directory);
     return texts;

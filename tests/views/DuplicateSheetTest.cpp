@@ -141,3 +141,17 @@ TEST_F(DuplicateSheetTest, ASkillIsCopiedIntoTheWorkspacesProjectInJapanese)
     sheet.duplicate();
     EXPECT_TRUE(QFileInfo::exists(shop.folderPath() + QStringLiteral("/.claude/skills/tidy-copy/SKILL.md")));
 }
+
+TEST_F(DuplicateSheetTest, AFolderThatHoldsTheCopysNameKeepsItsFile)
+{
+    const QString other = makeHomeFolder(QStringLiteral("work/other"));
+    const QString taken = writeHomeFile(QStringLiteral("work/other/.claude/agents/reviewer-copy.md"), "not ours\n");
+    DuplicateSheet sheet(*m_state, {listedAgent(*m_state, QStringLiteral("reviewer"))});
+    sheet.setScope(AgentScope::Project);
+    sheet.setPickedFolder(other);
+    ASSERT_TRUE(sheet.duplicateButton()->isEnabled());
+    sheet.duplicate();
+    EXPECT_EQ(readBytes(taken), QByteArray("not ours\n"));
+    EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/.claude/agents/reviewer-copy-2.md")));
+    EXPECT_FALSE(m_state->errorMessage().has_value());
+}

@@ -1,0 +1,276 @@
+#include "NewAgentSheet.h"
+
+#include "AppState.h"
+#include "CLIProviderLabel.h"
+#include "DuplicateDestination.h"
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "MonospacedTextEditor.h"
+#include "PermissionModeLabel.h"
+#include "TextColor.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<AgentScope> kScopes {AgentScope::User, AgentScope::Project};
+
+// A folder row's value: the path, cut at its head, and a Browse button.
+ElidedLabel* folderRow(QWidget* row, QPushButton** browse, const L10n& l10n)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* label = new ElidedLabel(row);
+    label->setFont(UiFont::system(11));
+    label->setElideMode(Qt::ElideLeft);
+    layout->addWidget(label, 1);
+    *browse = new QPushButton(l10n.text(QStringLiteral("Browse"), QStringLiteral("選択")), row);
+    (*browse)->setAutoDefault(false);
+    layout->addWidget(*browse);
+    return label;
+}
+
+}  // namespace
+
+NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
+    : QDialog(parent), m_store(store), m_form(NewAgentForm::opened(store.projectSelection()))
+{
+    const L10n l10n = L10nEnvironment::of(parent);
+    const QString title = l10n.text(QStringLiteral("New Agent"), QStringLiteral("新規エージェント"));
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(20);
+    auto* header = new QHBoxLayout;
+    auto* heading = new QLabel(title, this);
+    heading->setFont(UiFont::system(13, QFont::DemiBold));
+    header->addWidget(heading);
+    header->addStretch(1);
+    m_manualSwitch = new QCheckBox(l10n.text(QStringLiteral("Manual"), QStringLiteral("マニュアル")), this);
+    header->addWidget(m_manualSwitch);
+    layout->addLayout(header);
+
+    auto* form = new QVBoxLayout;
+    form->setSpacing(10);
+    auto* place = new QGroupBox(this);
+    auto* placeLayout = new QFormLayout(place);
+    m_scopePicker = new QComboBox(place);
+    m_scopePicker->addItem(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")));
+    m_scopePicker->addItem(l10n.text(QStringLiteral("Project (Specific)"), QStringLiteral("プロジェクト（固有）")));
+    placeLayout->addRow(l10n.text(QStringLiteral("Scope"), QStringLiteral("スコープ")), m_scopePicker);
+    m_projectRow = new QWidget(place);
+    QPushButton* browseProject = nullptr;
+    m_projectLabel = folderRow(m_projectRow, &browseProject, l10n);
+    placeLayout->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), m_projectRow);
+    m_locationLabel = new QLabel(place);
+    m_locationLabel->setFont(UiFont::system(11));
+    TextColor::apply(m_locationLabel, AppColors::color(AppColors::AppSecondary, this));
+    placeLayout->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
+    form->addWidget(place);
+
+    auto* identity = new QGroupBox(this);
+    auto* identityLayout = new QFormLayout(identity);
+    m_nameField = new QLineEdit(identity);
+    identityLayout->addRow(l10n.text(QStringLiteral("Name"), QStringLiteral("名前")), m_nameField);
+    m_descriptionField = new QLineEdit(identity);
+    identityLayout->addRow(l10n.text(QStringLiteral("Description"), QStringLiteral("説明")), m_descriptionField);
+    form->addWidget(identity);
+
+    // Manual: the command, then the working folder. Otherwise: the pickers, the working folder, the flags.
+    m_commandSection = new QGroupBox(l10n.text(QStringLiteral("Command"), QStringLiteral("コマンド")), this);
+    auto* commandLayout = new QVBoxLayout(m_commandSection);
+    m_commandEditor = MonospacedTextEditor::create(80, 160, m_commandSection);
+    commandLayout->addWidget(m_commandEditor);
+    auto* example = new QLabel(l10n.text(QStringLiteral("e.g. claude --model opus --dangerously-skip-permissions"),
+                                         QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
+                               m_commandSection);
+    example->setFont(UiFont::system(10));
+    TextColor::apply(example, AppColors::color(AppColors::AppTertiary, this));
+    commandLayout->addWidget(example);
+    form->addWidget(m_commandSection);
+
+    m_pickersSection = new QGroupBox(this);
+    auto* pickersLayout = new QFormLayout(m_pickersSection);
+    if (store.availableCLIProviders().size() >= 2) {
+        m_providerPicker = new QComboBox(m_pickersSection);
+        for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex})
+            m_providerPicker->addItem(CLIProviderLabel::text(provider), static_cast<int>(provider));
+        pickersLayout->addRow(QStringLiteral("CLI"), m_providerPicker);
+    }
+    m_modelPicker = new QComboBox(m_pickersSection);
+    pickersLayout->addRow(l10n.text(QStringLiteral("Model"), QStringLiteral("モデル")), m_modelPicker);
+    m_permissionPicker = new QComboBox(m_pickersSection);
+    for (const PermissionMode mode : PermissionModeLabel::all())
+        m_permissionPicker->addItem(PermissionModeLabel::text(mode));
+    pickersLayout->addRow(l10n.text(QStringLiteral("Permission"), QStringLiteral("権限")), m_permissionPicker);
+    form->addWidget(m_pickersSection);
+
+    auto* workingSection = new QGroupBox(this);
+    auto* workingLayout = new QFormLayout(workingSection);
+    auto* workingRow = new QWidget(workingSection);
+    QPushButton* browseWorking = nullptr;
+    m_workingDirectoryLabel = folderRow(workingRow, &browseWorking, l10n);
+    workingLayout->addRow(l10n.text(QStringLiteral("Working Directory"), QStringLiteral("作業ディレクトリ")), workingRow);
+    form->addWidget(workingSection);
+
+    m_flagsSection = new QGroupBox(l10n.text(QStringLiteral("Custom CLI Flags"), QStringLiteral("カスタムCLIフラグ")), this);
+    auto* flagsLayout = new QVBoxLayout(m_flagsSection);
+    m_flagsEditor = MonospacedTextEditor::create(40, 80, m_flagsSection);
+    flagsLayout->addWidget(m_flagsEditor);
+    form->addWidget(m_flagsSection);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    auto* cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
+    cancelButton->setAutoDefault(false);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch(1);
+    m_createButton = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
+    m_createButton->setDefault(true);
+    buttons->addWidget(m_createButton);
+    layout->addLayout(buttons);
+
+    fillModelPicker();
+    showForm();
+
+    connect(m_manualSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        m_form.isManual = on;
+        showForm();
+    });
+    connect(m_scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { setScope(kScopes.value(index, AgentScope::User)); });
+    connect(browseProject, &QPushButton::clicked, this, &NewAgentSheet::browseProject);
+    connect(browseWorking, &QPushButton::clicked, this, &NewAgentSheet::browseWorkingDirectory);
+    connect(m_nameField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_form.name = text;
+        showForm();
+    });
+    connect(m_descriptionField, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.description = text; });
+    connect(m_commandEditor, &QPlainTextEdit::textChanged, this,
+            [this] { m_form.rawCommand = m_commandEditor->toPlainText(); });
+    connect(m_flagsEditor, &QPlainTextEdit::textChanged, this,
+            [this] { m_form.customFlags = m_flagsEditor->toPlainText(); });
+    if (m_providerPicker) {
+        connect(m_providerPicker, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+            m_form.selectProvider(static_cast<CLIProviderType>(m_providerPicker->currentData().toInt()));
+            fillModelPicker();
+        });
+    }
+    connect(m_modelPicker, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        m_form.model = AgentModel::allCases(m_form.defaultProvider).value(index, AgentModel::inherit());
+    });
+    connect(m_permissionPicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { m_form.permissionMode = PermissionModeLabel::all().value(index); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_createButton, &QPushButton::clicked, this, &NewAgentSheet::create);
+    // The workspace's project counts while no folder is picked; it may change under the open sheet.
+    connect(&m_store, &AppState::projectSelectionChanged, this, &NewAgentSheet::showForm);
+}
+
+void NewAgentSheet::setScope(AgentScope scope)
+{
+    m_form.selectScope(scope, m_store.projectSelection());
+    showForm();
+}
+
+void NewAgentSheet::setPickedProjectFolder(const QString& folder)
+{
+    m_form.pickProjectFolder(folder);
+    showForm();
+}
+
+void NewAgentSheet::setWorkingDirectory(const QString& folder)
+{
+    m_form.workingDirectory = folder;
+    showForm();
+}
+
+void NewAgentSheet::fillModelPicker()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const QList<AgentModel> models = AgentModel::allCases(m_form.defaultProvider);
+    const QSignalBlocker blocker(m_modelPicker);
+    m_modelPicker->clear();
+    for (const AgentModel& model : models) {
+        m_modelPicker->addItem(model == AgentModel::inherit()
+                                   ? l10n.text(QStringLiteral("Default"), QStringLiteral("デフォルト"))
+                                   : model.displayName(m_form.defaultProvider));
+    }
+    m_modelPicker->setCurrentIndex(qMax(0, static_cast<int>(models.indexOf(m_form.model))));
+}
+
+void NewAgentSheet::showForm()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const QString notSelected = l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択"));
+    const ProjectSelection& workspace = m_store.projectSelection();
+    const std::optional<QString> project = m_form.projectFolder(workspace);
+    {
+        const QSignalBlocker blocker(m_scopePicker);
+        m_scopePicker->setCurrentIndex(static_cast<int>(kScopes.indexOf(m_form.scope)));
+    }
+    m_projectRow->setVisible(m_form.scope == AgentScope::Project);
+    m_projectLabel->setText(project.value_or(notSelected));
+    m_projectLabel->setTextColor(project ? QColor() : AppColors::color(AppColors::AppSecondary, this));
+    m_locationLabel->setText(
+        DuplicateDestination::locationText(m_form.scope, project, QStringLiteral("agents"), l10n));
+    m_workingDirectoryLabel->setText(m_form.workingDirectory.value_or(notSelected));
+    m_workingDirectoryLabel->setTextColor(m_form.workingDirectory ? QColor()
+                                                                  : AppColors::color(AppColors::AppSecondary, this));
+    m_commandSection->setVisible(m_form.isManual);
+    m_pickersSection->setVisible(!m_form.isManual);
+    m_flagsSection->setVisible(!m_form.isManual);
+    m_createButton->setEnabled(m_form.canCreate(workspace));
+    adjustSize();
+}
+
+void NewAgentSheet::browseProject()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, l10n.text(QStringLiteral("Select a project directory"), QStringLiteral("プロジェクトディレクトリを選択")));
+    if (!chosen.isEmpty())
+        setPickedProjectFolder(chosen);
+}
+
+void NewAgentSheet::browseWorkingDirectory()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this,
+        l10n.text(QStringLiteral("Select working directory for this agent"),
+                  QStringLiteral("エージェントの作業ディレクトリを選択")),
+        m_form.workingDirectory.value_or(QString()));
+    if (!chosen.isEmpty())
+        setWorkingDirectory(chosen);
+}
+
+void NewAgentSheet::create()
+{
+    const ProjectSelection& workspace = m_store.projectSelection();
+    // Checked again here: the project folder may have gone since the button was last enabled.
+    if (!m_form.canCreate(workspace))
+        return;
+    const std::optional<AgentCatalog::NewAgent> request = m_form.request(workspace);
+    if (!request)
+        return;
+    AppState& store = m_store;
+    // Closed first, so that a failure's alert shows over the window, not over the sheet.
+    accept();
+    store.agentCatalog().createAgent(*request);
+}

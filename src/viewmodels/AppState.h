@@ -250,6 +250,9 @@ public:
     bool saveAgent(const Agent& agent);
     bool saveSkill(const Skill& skill);
     AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
+    // Takes the name out of the sub-agents of the listed agent with `parentId`, then reloads and says
+    // so; nothing when no such agent is listed. A failed save is shown and nothing is reloaded.
+    void removeBrokenReference(const std::optional<QUuid>& parentId, const QString& childName);
     SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
 
     // Selection. Each first saves pending edits: the agent editor's text, the agent copy, the skill copy.

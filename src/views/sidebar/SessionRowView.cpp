@@ -1,7 +1,9 @@
 #include "SessionRowView.h"
 
+#include "AgentColorBar.h"
 #include "AppState.h"
 #include "ElidedLabel.h"
+#include "FolderTag.h"
 #include "L10nEnvironment.h"
 #include "LocaleTime.h"
 #include "PointingHandCursor.h"
@@ -35,34 +37,6 @@ constexpr int kStatusIconSize = 12;
 constexpr qreal kCornerRadius = 6;
 constexpr qreal kSelectedOpacity = 0.15;
 
-// The agent's colour as a thin rounded bar as tall as the row lets it be.
-class ColorBar : public QWidget {
-public:
-    explicit ColorBar(QWidget* parent) : QWidget(parent)
-    {
-        setFixedWidth(3);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-    void setColor(const QColor& color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 1.5, 1.5);
-        painter.fillPath(path, m_color);
-    }
-
-private:
-    QColor m_color;
-};
-
 class UnreadDot : public QWidget {
 public:
     explicit UnreadDot(QWidget* parent) : QWidget(parent) { setFixedSize(6, 6); }
@@ -75,29 +49,6 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(SystemColors::color(SystemColors::Blue));
         painter.drawEllipse(rect());
-    }
-};
-
-// The folder name on a small rounded tag of the window surface.
-class FolderTag : public QLabel {
-public:
-    explicit FolderTag(QWidget* parent) : QLabel(parent)
-    {
-        setFont(UiFont::monospaced(9, QFont::Medium));
-        setContentsMargins(5, 2, 5, 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), 3, 3);
-            painter.fillPath(path, AppColors::themedSurface(palette()));
-        }
-        QLabel::paintEvent(event);
     }
 };
 
@@ -116,7 +67,7 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
 
     m_statusIcon = new SessionStatusIcon(kStatusIconSize, this);
     row->addWidget(m_statusIcon, 0, Qt::AlignVCenter);
-    m_colorBar = new ColorBar(this);
+    m_colorBar = new AgentColorBar(this);
     row->addWidget(m_colorBar);
 
     auto* column = new QVBoxLayout;
@@ -185,7 +136,7 @@ void SessionRowView::render()
 {
     const L10n l10n = L10nEnvironment::of(this);
     m_statusIcon->setStatus(m_model.status);
-    static_cast<ColorBar*>(m_colorBar)->setColor(SystemColors::agent(m_model.agentColor));
+    static_cast<AgentColorBar*>(m_colorBar)->setColor(SystemColors::agent(m_model.agentColor));
     // The accents are deepened where they would not stand out from the sidebar's surface.
     const QColor surface = AppColors::themedSurface(palette());
     m_scheduledIcon->setPixmap(SymbolIcon::tinted(

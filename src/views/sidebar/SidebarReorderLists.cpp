@@ -1,5 +1,6 @@
 #include "SidebarReorderLists.h"
 
+#include "AgentCatalog.h"
 #include "AppState.h"
 #include "SidebarState.h"
 
@@ -16,4 +17,16 @@ ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarStat
                     field->setDraggedSessionPresetId(id);
             },
             [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); }};
+}
+
+ItemReorderList SidebarReorderLists::agents(AppState& state, SidebarState& sidebar)
+{
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-agent-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedAgentId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedAgentId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.agentCatalog().moveAgent(dragged, target); }};
 }

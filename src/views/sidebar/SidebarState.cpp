@@ -20,6 +20,22 @@ void SidebarState::setShowingShortcuts(bool value)
     emit showingShortcutsChanged();
 }
 
+void SidebarState::setShowingNewAgent(bool value)
+{
+    if (m_showingNewAgent == value)
+        return;
+    m_showingNewAgent = value;
+    emit showingNewAgentChanged();
+}
+
+void SidebarState::setAgentToDelete(const std::optional<Agent>& value)
+{
+    if (m_agentToDelete == value)
+        return;
+    m_agentToDelete = value;
+    emit agentToDeleteChanged();
+}
+
 void SidebarState::setShowingNewSession(bool value)
 {
     if (m_showingNewSession == value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Agent.h"
 #include "AgentSession.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
@@ -41,6 +42,14 @@ public:
     std::optional<QUuid> draggedSessionPresetId() const { return m_draggedSessionPresetId; }
     void setDraggedSessionPresetId(const std::optional<QUuid>& value) { m_draggedSessionPresetId = value; }
 
+    // The Agents tab: the manual new-agent sheet, the agent awaiting delete confirmation, the dragged row.
+    bool showingNewAgent() const { return m_showingNewAgent; }
+    void setShowingNewAgent(bool value);
+    const std::optional<Agent>& agentToDelete() const { return m_agentToDelete; }
+    void setAgentToDelete(const std::optional<Agent>& value);
+    std::optional<QUuid> draggedAgentId() const { return m_draggedAgentId; }
+    void setDraggedAgentId(const std::optional<QUuid>& value) { m_draggedAgentId = value; }
+
     // The inline rename of a session row: at most one row shows its name field at a time.
     std::optional<QUuid> renamingSessionId() const { return m_renamingSessionId; }
     const QString& renameText() const { return m_renameText; }
@@ -61,6 +70,8 @@ signals:
     void showingNewSessionInlinePopoverChanged();
     void showingNewSessionMenuPopoverChanged();
     void sessionPresetSheetConfigChanged();
+    void showingNewAgentChanged();
+    void agentToDeleteChanged();
     void renamingSessionIdChanged();
     // The rename field of `sessionId` should take the keyboard now.
     void renameFocusRequested(const QUuid& sessionId);
@@ -76,6 +87,9 @@ private:
     bool m_showingNewSessionMenuPopover = false;
     std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
     std::optional<QUuid> m_draggedSessionPresetId;
+    bool m_showingNewAgent = false;
+    std::optional<Agent> m_agentToDelete;
+    std::optional<QUuid> m_draggedAgentId;
     std::optional<QUuid> m_renamingSessionId;
     QString m_renameText;
 };

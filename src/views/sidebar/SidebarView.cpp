@@ -1,5 +1,6 @@
 #include "SidebarView.h"
 
+#include "AgentsTabView.h"
 #include "AppState.h"
 #include "Logger.h"
 #include "NewSessionSheet.h"
@@ -48,6 +49,7 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     m_tabs = new QStackedWidget(this);
     for (const SidebarTab tab : kAllTabs) {
         QWidget* page = tab == SidebarTab::Sessions ? m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs)
+            : tab == SidebarTab::Agents             ? m_agentsTab = new AgentsTabView(state, *m_sidebarState, m_tabs)
                                                     : new QWidget(m_tabs);
         m_tabPages.insert(tab, page);
         m_tabs->addWidget(page);
@@ -93,6 +95,8 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
     m_tabPages.insert(tab, content);
     if (tab == SidebarTab::Sessions)
         m_sessionsTab = nullptr;
+    if (tab == SidebarTab::Agents)
+        m_agentsTab = nullptr;
     showSelectedTab();
 }
 

@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class AgentsTabView;
 class AppState;
 class QStackedWidget;
 class SessionsTabView;
@@ -31,13 +32,14 @@ public:
 
     explicit SidebarView(AppState& state, QWidget* parent = nullptr);
 
-    // The content of a tab whose list is made elsewhere (agents, skills, schedules, files, shells);
+    // The content of a tab whose list is made elsewhere (skills, schedules, files, shells);
     // the sidebar takes it over. Until one is given the tab is blank.
     void setTabContent(SidebarTab tab, QWidget* content);
     QWidget* tabContent(SidebarTab tab) const;
 
     SidebarState& sidebarState() const { return *m_sidebarState; }
     SessionsTabView* sessionsTab() const { return m_sessionsTab; }
+    AgentsTabView* agentsTab() const { return m_agentsTab; }
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
 
@@ -62,5 +64,6 @@ private:
     QStackedWidget* m_tabs;
     QMap<SidebarTab, QWidget*> m_tabPages;
     SessionsTabView* m_sessionsTab;
+    AgentsTabView* m_agentsTab = nullptr;
     SidebarBottomBar* m_bottomBar;
 };

@@ -7,7 +7,6 @@
 #include "SentenceVector.h"
 #include "UnigramTokenizer.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {

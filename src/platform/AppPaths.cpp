@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,14 @@ QString appSupportDirectory()
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brindlow");
     QDir().mkpath(path);
     return path;
+}
+
+QString resourcesDirectory()
+{
+    const QString overridden = qEnvironmentVariable("BRINDLOW_RESOURCES_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brindlow"));
 }
 
 QString settingsFile()

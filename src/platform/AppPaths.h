@@ -20,6 +20,10 @@ QString privateTemporaryDirectory(const QString& subfolder = QString());
 // anything that is not plainly ours.
 bool ensurePrivateFolder(const QString& path);
 
+// The folder of the resources installed beside the program: `BRINDLOW_RESOURCES_DIR` when set, else
+// `share/brindlow` next to the folder of the executable.
+QString resourcesDirectory();
+
 // The application id chosen at build time; a Debug build ends in ".dev".
 QString applicationId();
 

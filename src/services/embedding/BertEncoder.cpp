@@ -1,0 +1,187 @@
+#include "BertEncoder.h"
+
+#include "ParallelRanges.h"
+#include "SafetensorsFile.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Matrix = BertEncoder::Matrix;
+
+// Collects the tensors of a checkpoint, remembering the first one that is missing or misshapen.
+class TensorTaker {
+public:
+    explicit TensorTaker(SafetensorsFile& file) : m_file(file) {}
+
+    Matrix matrix(const QString& name, qint64 rows, qint64 columns) { return take(name, {rows, columns}); }
+    BertEncoder::Vector vector(const QString& name, qint64 size)
+    {
+        const Matrix values = take(name, {size});
+        return values.size() == size ? BertEncoder::Vector(values.row(0)) : BertEncoder::Vector();
+    }
+    BertEncoder::Linear linear(const QString& name, qint64 outputs, qint64 inputs)
+    {
+        return {matrix(name + QStringLiteral(".weight"), outputs, inputs), vector(name + QStringLiteral(".bias"), outputs)};
+    }
+    BertEncoder::LayerNorm layerNorm(const QString& name, qint64 size)
+    {
+        return {vector(name + QStringLiteral(".weight"), size), vector(name + QStringLiteral(".bias"), size)};
+    }
+    const QString& firstError() const { return m_firstError; }
+
+private:
+    Matrix take(const QString& name, const std::vector<qint64>& shape)
+    {
+        auto taken = m_file.take(name, shape);
+        if (auto* error = std::get_if<QString>(&taken)) {
+            if (m_firstError.isEmpty())
+                m_firstError = *error;
+            return {};
+        }
+        return std::move(std::get<Matrix>(taken));
+    }
+
+    SafetensorsFile& m_file;
+    QString m_firstError;
+};
+
+// Exact GELU, with the error function, as BERT's "gelu" activation.
+float gelu(float value)
+{
+    return 0.5f * value * (1.0f + std::erf(value * float(M_SQRT1_2)));
+}
+
+// Output features are shared out among the cores: even a short text keeps them all busy.
+constexpr int kFeaturesPerRange = 32;
+
+Matrix applyLinear(const BertEncoder::Linear& linear, const Matrix& input)
+{
+    Matrix output(input.rows(), linear.weight.rows());
+    const int ranges = int((linear.weight.rows() + kFeaturesPerRange - 1) / kFeaturesPerRange);
+    ParallelRanges::run(ranges, [&](int begin, int end) {
+        const Eigen::Index first = Eigen::Index(begin) * kFeaturesPerRange;
+        const Eigen::Index count = std::min<Eigen::Index>(Eigen::Index(end) * kFeaturesPerRange, linear.weight.rows()) - first;
+        output.middleCols(first, count).noalias() = input * linear.weight.middleRows(first, count).transpose();
+        output.middleCols(first, count).rowwise() += linear.bias.segment(first, count);
+    });
+    return output;
+}
+
+}  // namespace
+
+BertEncoder::BertEncoder(BertConfig config, Weights weights) : m_config(config), m_weights(std::move(weights)) {}
+
+std::variant<std::unique_ptr<BertEncoder>, QString> BertEncoder::load(const QString& folder)
+{
+    auto config = BertConfig::read(folder + QStringLiteral("/config.json"));
+    if (auto* error = std::get_if<QString>(&config))
+        return *error;
+    const BertConfig& sizes = std::get<BertConfig>(config);
+    auto file = SafetensorsFile::read(folder + QStringLiteral("/model.safetensors"));
+    if (auto* error = std::get_if<QString>(&file))
+        return *error;
+
+    TensorTaker tensors(std::get<SafetensorsFile>(file));
+    const qint64 hidden = sizes.hiddenSize;
+    Weights weights;
+    weights.wordEmbeddings = tensors.matrix(QStringLiteral("embeddings.word_embeddings.weight"), sizes.vocabularySize, hidden);
+    weights.positionEmbeddings =
+        tensors.matrix(QStringLiteral("embeddings.position_embeddings.weight"), sizes.maxPositions, hidden);
+    weights.tokenTypeEmbeddings =
+        tensors.matrix(QStringLiteral("embeddings.token_type_embeddings.weight"), sizes.typeVocabularySize, hidden);
+    weights.embeddingNorm = tensors.layerNorm(QStringLiteral("embeddings.LayerNorm"), hidden);
+    for (int index = 0; index < sizes.layerCount; ++index) {
+        const QString prefix = QStringLiteral("encoder.layer.%1.").arg(index);
+        Layer layer;
+        layer.query = tensors.linear(prefix + QStringLiteral("attention.self.query"), hidden, hidden);
+        layer.key = tensors.linear(prefix + QStringLiteral("attention.self.key"), hidden, hidden);
+        layer.value = tensors.linear(prefix + QStringLiteral("attention.self.value"), hidden, hidden);
+        layer.attentionOutput = tensors.linear(prefix + QStringLiteral("attention.output.dense"), hidden, hidden);
+        layer.attentionNorm = tensors.layerNorm(prefix + QStringLiteral("attention.output.LayerNorm"), hidden);
+        layer.intermediate = tensors.linear(prefix + QStringLiteral("intermediate.dense"), sizes.intermediateSize, hidden);
+        layer.output = tensors.linear(prefix + QStringLiteral("output.dense"), hidden, sizes.intermediateSize);
+        layer.outputNorm = tensors.layerNorm(prefix + QStringLiteral("output.LayerNorm"), hidden);
+        weights.layers.push_back(std::move(layer));
+    }
+    if (!tensors.firstError().isEmpty())
+        return tensors.firstError();
+    return std::make_unique<BertEncoder>(sizes, std::move(weights));
+}
+
+std::vector<float> BertEncoder::encode(const std::vector<std::int32_t>& inputIds,
+                                       const std::vector<std::int32_t>& attentionMask) const
+{
+    // Only the attended positions are computed: the others change neither the attended ones' states
+    // nor the mean.
+    std::vector<int> positions;
+    for (size_t position = 0; position < inputIds.size() && position < attentionMask.size(); ++position) {
+        if (attentionMask[position] == 0)
+            continue;
+        if (inputIds[position] < 0 || inputIds[position] >= m_weights.wordEmbeddings.rows()
+            || int(position) >= m_weights.positionEmbeddings.rows())
+            return {};
+        positions.push_back(int(position));
+    }
+    const int hidden = m_config.hiddenSize;
+    if (positions.empty())
+        return std::vector<float>(size_t(hidden), 0.0f);
+
+    Matrix states(Eigen::Index(positions.size()), hidden);
+    for (size_t row = 0; row < positions.size(); ++row) {
+        const int position = positions[row];
+        states.row(Eigen::Index(row)) = m_weights.wordEmbeddings.row(inputIds[size_t(position)])
+            + m_weights.positionEmbeddings.row(position) + m_weights.tokenTypeEmbeddings.row(0);
+    }
+    normalizeRows(states, m_weights.embeddingNorm);
+
+    for (const Layer& layer : m_weights.layers) {
+        states += applyLinear(layer.attentionOutput, selfAttention(layer, states));
+        normalizeRows(states, layer.attentionNorm);
+        const Matrix intermediate = applyLinear(layer.intermediate, states).unaryExpr(&gelu);
+        states += applyLinear(layer.output, intermediate);
+        normalizeRows(states, layer.outputNorm);
+    }
+
+    const Vector mean = states.colwise().mean();
+    return std::vector<float>(mean.data(), mean.data() + mean.size());
+}
+
+Matrix BertEncoder::selfAttention(const Layer& layer, const Matrix& hidden) const
+{
+    const Matrix queries = applyLinear(layer.query, hidden);
+    const Matrix keys = applyLinear(layer.key, hidden);
+    const Matrix values = applyLinear(layer.value, hidden);
+    const int headSize = m_config.hiddenSize / m_config.headCount;
+    const float scale = 1.0f / std::sqrt(float(headSize));
+
+    Matrix context(hidden.rows(), hidden.cols());
+    ParallelRanges::run(m_config.headCount, [&](int firstHead, int endHead) {
+        for (int head = firstHead; head < endHead; ++head) {
+            const int column = head * headSize;
+            Matrix scores = (queries.middleCols(column, headSize) * keys.middleCols(column, headSize).transpose()) * scale;
+            for (Eigen::Index row = 0; row < scores.rows(); ++row) {
+                auto line = scores.row(row);
+                line = (line.array() - line.maxCoeff()).exp().matrix();
+                line /= line.sum();
+            }
+            context.middleCols(column, headSize).noalias() = scores * values.middleCols(column, headSize);
+        }
+    });
+    return context;
+}
+
+void BertEncoder::normalizeRows(Matrix& rows, const LayerNorm& norm) const
+{
+    for (Eigen::Index row = 0; row < rows.rows(); ++row) {
+        auto line = rows.row(row);
+        const float mean = line.mean();
+        line.array() -= mean;
+        const float variance = line.squaredNorm() / float(line.size());
+        line *= 1.0f / std::sqrt(variance + m_config.layerNormEpsilon);
+        line = line.cwiseProduct(norm.weight) + norm.bias;
+    }
+}

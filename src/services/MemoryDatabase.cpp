@@ -96,6 +96,10 @@ std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabas
     std::unique_ptr<MemoryDatabase> database(new MemoryDatabase(connection, path));
     if (auto error = SqliteStatement::execute(connection, "PRAGMA journal_mode = WAL"))
         return *error;
+    // A vector search reads every stored vector in scope; reading the file through a mapping spares a
+    // system call and a copy per page.
+    if (auto error = SqliteStatement::execute(connection, "PRAGMA mmap_size = 268435456"))
+        return *error;
     if (auto error = database->write(&MemoryDatabaseSchema::migrate))
         return *error;
     return database;

@@ -52,24 +52,51 @@ MemorySearchResult recordOf(const SqliteStatement& row, double score, const QStr
                               layer};
 }
 
-// Summed in single precision in index order; vectors of another length than the stored one score 0.
-float similarity(const QVector<float>& query, const char* stored)
-{
-    if (query.size() != MemoryDatabase::kEmbeddingDimensions)
-        return 0;
-    float storedValues[MemoryDatabase::kEmbeddingDimensions];
-    std::memcpy(storedValues, stored, kEmbeddingBytes);
-    float sum = 0;
-    for (int index = 0; index < MemoryDatabase::kEmbeddingDimensions; ++index)
-        sum += query[index] * storedValues[index];
-    return sum;
-}
-
 struct ScoredRow {
     qint64 rowId;
     float score;
     // Position in the read, which settles equal scores.
     size_t order;
+};
+
+// Scores stored vectors against the query: each row's products are summed in single precision in
+// index order, and a query of another length than the stored vectors scores every row 0. Rows are
+// scored eight at a time, side by side, so that the additions of one row do not wait on each other.
+class VectorScorer {
+public:
+    VectorScorer(const QVector<float>& query, std::vector<ScoredRow>& scored) : m_query(query), m_scored(scored) {}
+
+    void add(qint64 rowId, const char* storedBytes)
+    {
+        std::memcpy(m_vectors[m_count], storedBytes, kEmbeddingBytes);
+        m_rowIds[m_count++] = rowId;
+        if (m_count == kRowsAtOnce)
+            flush();
+    }
+
+    void flush()
+    {
+        float sums[kRowsAtOnce] = {};
+        if (m_query.size() == MemoryDatabase::kEmbeddingDimensions) {
+            for (int index = 0; index < MemoryDatabase::kEmbeddingDimensions; ++index) {
+                const float value = m_query[index];
+                for (int row = 0; row < kRowsAtOnce; ++row)
+                    sums[row] += value * m_vectors[row][index];
+            }
+        }
+        for (int row = 0; row < m_count; ++row)
+            m_scored.push_back(ScoredRow{m_rowIds[row], sums[row], m_scored.size()});
+        m_count = 0;
+    }
+
+private:
+    static constexpr int kRowsAtOnce = 8;
+
+    const QVector<float>& m_query;
+    std::vector<ScoredRow>& m_scored;
+    float m_vectors[kRowsAtOnce][MemoryDatabase::kEmbeddingDimensions] = {};
+    qint64 m_rowIds[kRowsAtOnce] = {};
+    int m_count = 0;
 };
 
 }  // namespace
@@ -108,12 +135,12 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
         if (searchScope == MemorySearchScope::Self)
             candidates.bind(1, agentKey);
         std::vector<ScoredRow> scored;
+        VectorScorer scorer(queryEmbedding, scored);
         while (candidates.step()) {
-            if (!candidates.isBlob(1) || candidates.blobSize(1) != kEmbeddingBytes)
-                continue;
-            scored.push_back(
-                ScoredRow{candidates.integer(0), similarity(queryEmbedding, candidates.blobData(1)), scored.size()});
+            if (candidates.isBlob(1) && candidates.blobSize(1) == kEmbeddingBytes)
+                scorer.add(candidates.integer(0), candidates.blobData(1));
         }
+        scorer.flush();
         if (auto error = candidates.error())
             return *error;
 

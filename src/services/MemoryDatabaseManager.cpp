@@ -1,21 +1,329 @@
 #include "MemoryDatabaseManager.h"
 
-std::optional<QString> MemoryDatabaseManager::databasePath(const Agent& agent) const
+#include "AppPaths.h"
+#include "JsonDate.h"
+#include "UuidText.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+const Logger kLog(QStringLiteral("MemoryDatabaseManager"));
+
+QString describe(const QList<AgentMemoryDirectory>& directories)
 {
-    Q_UNUSED(agent)
+    QStringList entries;
+    for (const AgentMemoryDirectory& directory : directories)
+        entries.append(QStringLiteral("\"%1: %2\"").arg(toRaw(directory.storage), directory.path));
+    return QLatin1Char('[') + entries.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+// A folder name that stays inside the base folder.
+bool isPlainFolderName(const QString& hash)
+{
+    return !hash.isEmpty() && hash != QLatin1String(".") && hash != QLatin1String("..") && !hash.contains(QLatin1Char('/'));
+}
+
+}  // namespace
+
+MemoryDatabaseManager::MemoryDatabaseManager(QString baseDirectory, std::shared_ptr<MemoryEmbedder> embedder)
+    : m_baseDirectory(std::move(baseDirectory)), m_embedder(std::move(embedder))
+{
+    // Passes run one at a time, so two never embed the same batch side by side.
+    m_workers.setMaxThreadCount(1);
+}
+
+MemoryDatabaseManager::~MemoryDatabaseManager()
+{
+    m_workers.waitForDone();
+}
+
+QString MemoryDatabaseManager::defaultBaseDirectory()
+{
+    return AppPaths::appSupportDirectory() + QStringLiteral("/memory");
+}
+
+QString MemoryDatabaseManager::databaseHash(const QString& projectRoot)
+{
+    QString hash = projectRoot;
+    hash.replace(QLatin1Char('/'), QLatin1Char('-'));
+    int first = 0;
+    while (first < hash.size() && hash[first] == QLatin1Char('-'))
+        ++first;
+    int last = hash.size();
+    while (last > first && hash[last - 1] == QLatin1Char('-'))
+        --last;
+    return hash.mid(first, last - first);
+}
+
+QString MemoryDatabaseManager::databaseFilePath(const QString& hash) const
+{
+    return m_baseDirectory + QLatin1Char('/') + hash + QStringLiteral("/memory.db");
+}
+
+QString MemoryDatabaseManager::startupAgentKey(const Agent& agent)
+{
+    const QString key = agent.filePath.isEmpty() ? agent.name : QFileInfo(agent.filePath).completeBaseName();
+    return agent.scope == AgentScope::User ? QStringLiteral("~user/") + key : key;
+}
+
+std::shared_ptr<MemoryDatabase> MemoryDatabaseManager::database(const QString& hash)
+{
+    std::lock_guard lock(m_mutex);
+    if (const auto open = m_databases.constFind(hash); open != m_databases.constEnd())
+        return *open;
+    const QString path = databaseFilePath(hash);
+    if (!isPlainFolderName(hash)) {
+        kLog.info(QStringLiteral("Failed to open database at %1: \"%2\" is not a folder name").arg(path, hash));
+        return nullptr;
+    }
+    auto opened = MemoryDatabase::open(path);
+    if (const auto* error = std::get_if<MemoryDatabaseError>(&opened)) {
+        kLog.info(QStringLiteral("Failed to open database at %1: %2").arg(path, error->message()));
+        return nullptr;
+    }
+    std::shared_ptr<MemoryDatabase> database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+    m_databases.insert(hash, database);
+    return database;
+}
+
+std::optional<QString> MemoryDatabaseManager::databasePathOfHash(const QString& hash)
+{
+    if (const std::shared_ptr<MemoryDatabase> opened = database(hash))
+        return opened->path();
     return std::nullopt;
+}
+
+std::optional<QString> MemoryDatabaseManager::databasePath(const Agent& agent)
+{
+    if (agent.scope == AgentScope::User)
+        return databasePathOfHash(QString::fromLatin1(kGlobalHash));
+    const QString root = agent.projectRootDirectory();
+    if (root.isEmpty())
+        return std::nullopt;
+    return databasePathOfHash(databaseHash(root));
 }
 
 std::optional<QString> MemoryDatabaseManager::databasePath(const std::optional<Agent>& agent,
-                                                           const std::optional<QString>& fallbackProjectPath) const
+                                                           const std::optional<QString>& fallbackProjectPath)
 {
-    Q_UNUSED(agent)
-    Q_UNUSED(fallbackProjectPath)
-    return std::nullopt;
+    if (agent)
+        return databasePath(*agent);
+    if (!fallbackProjectPath)
+        return std::nullopt;
+    return databasePathOfHash(databaseHash(*fallbackProjectPath));
 }
 
-void MemoryDatabaseManager::syncMemoryFiles(const QList<Agent>& agents, const AgentMemoryService& memoryService) const
+void MemoryDatabaseManager::setMemoryLoader(MemoryLoader loadMemories)
 {
-    Q_UNUSED(agents)
-    Q_UNUSED(memoryService)
+    m_loadMemories = std::move(loadMemories);
+}
+
+bool MemoryDatabaseManager::canReadMemoryFiles() const
+{
+    // Without the files, a sync would take every stored row for a deleted memory.
+    if (!m_loadMemories)
+        kLog.info(QStringLiteral("Memory sync skipped — no reader of the memory files is wired"));
+    return bool(m_loadMemories);
+}
+
+void MemoryDatabaseManager::syncMemoryFiles(const QList<Agent>& agents)
+{
+    if (!canReadMemoryFiles())
+        return;
+    QList<Agent> userAgents;
+    QStringList roots;
+    QHash<QString, QList<Agent>> projectGroups;
+    for (const Agent& agent : agents) {
+        if (agent.scope == AgentScope::User) {
+            userAgents.append(agent);
+            continue;
+        }
+        // Agents without a definition file have no root and are not mirrored.
+        const QString root = agent.projectRootDirectory();
+        if (root.isEmpty())
+            continue;
+        if (!projectGroups.contains(root))
+            roots.append(root);
+        projectGroups[root].append(agent);
+    }
+
+    if (!userAgents.isEmpty()) {
+        if (const std::shared_ptr<MemoryDatabase> shared = database(QString::fromLatin1(kGlobalHash))) {
+            for (const Agent& agent : userAgents) {
+                if (agent.memoryEnabled)
+                    syncMemories(m_loadMemories(agent), startupAgentKey(agent), MemoryOwnership::Agent, *shared);
+            }
+            generateGlobalEmbeddingsInBackground();
+        }
+    }
+    for (const QString& root : roots) {
+        startupSync(projectGroups.value(root), root);
+        generateEmbeddingsInBackground(root);
+    }
+}
+
+void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QString& projectRoot)
+{
+    if (!canReadMemoryFiles())
+        return;
+    if (projectRoot.isEmpty()) {
+        kLog.info(QStringLiteral("startupSync skipped — projectRoot: nil"));
+        return;
+    }
+    const std::shared_ptr<MemoryDatabase> projectDatabase = database(databaseHash(projectRoot));
+    if (!projectDatabase) {
+        kLog.info(QStringLiteral("startupSync skipped — projectRoot: %1").arg(projectRoot));
+        return;
+    }
+    kLog.info(QStringLiteral("startupSync started — %1 agents, projectRoot: %2").arg(agents.size()).arg(projectRoot));
+    for (const Agent& agent : agents) {
+        kLog.info(QStringLiteral("  agent: %1 scope=%2 memoryEnabled=%3 filePath=%4")
+                      .arg(agent.name, toRaw(agent.scope), agent.memoryEnabled ? QStringLiteral("true") : QStringLiteral("false"),
+                           agent.filePath.isEmpty() ? QStringLiteral("nil") : agent.filePath));
+    }
+    for (const Agent& agent : agents) {
+        if (!agent.memoryEnabled)
+            continue;
+        const QList<AgentMemory> memories = m_loadMemories(agent);
+        const QString agentKey = startupAgentKey(agent);
+        kLog.info(QStringLiteral("Syncing %1 (scope=%2): %3 memories, dirs=%4")
+                      .arg(agentKey, toRaw(agent.scope))
+                      .arg(memories.size())
+                      .arg(describe(agent.allMemoryDirectories())));
+        syncMemories(memories, agentKey, agent.memoryOwnership, *projectDatabase);
+    }
+    // A failed clean-up only leaves old recall rows for the next start.
+    projectDatabase->cleanupOldRecallLogs(kRecallLogRetentionDays);
+}
+
+void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, const QString& agentKey,
+                                         MemoryOwnership ownership, MemoryDatabase& database)
+{
+    const auto failed = [&](const MemoryDatabaseError& error) {
+        kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentKey, error.message()));
+    };
+    auto stored = database.memoryStamps(agentKey);
+    if (const auto* error = std::get_if<MemoryDatabaseError>(&stored))
+        return failed(*error);
+    const QHash<QString, QString>& stamps = std::get<QHash<QString, QString>>(stored);
+
+    QSet<QString> current;
+    for (const AgentMemory& memory : memories) {
+        const QString id = UuidText::format(memory.id);
+        current.insert(id);
+        const auto stamp = stamps.constFind(id);
+        if (stamp != stamps.constEnd() && *stamp == JsonDate::toInternetDateTime(memory.updatedAt))
+            continue;
+        if (auto error = database.upsertMemory(memory, agentKey, ownership))
+            return failed(*error);
+    }
+    for (auto stamp = stamps.constBegin(); stamp != stamps.constEnd(); ++stamp) {
+        if (current.contains(stamp.key()))
+            continue;
+        if (auto error = database.deleteMemory(stamp.key()))
+            return failed(*error);
+    }
+}
+
+bool MemoryDatabaseManager::embeddingAvailable() const
+{
+    return m_embedder && m_embedder->isModelAvailable();
+}
+
+void MemoryDatabaseManager::startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database)
+{
+    m_workers.start([database, embedder = m_embedder] { generateMissingEmbeddings(*database, *embedder); });
+}
+
+void MemoryDatabaseManager::generateEmbeddingsInBackground(const QString& projectRoot)
+{
+    if (!embeddingAvailable())
+        return;
+    if (const std::shared_ptr<MemoryDatabase> projectDatabase = database(databaseHash(projectRoot)))
+        startEmbeddingPass(projectDatabase);
+}
+
+void MemoryDatabaseManager::generateGlobalEmbeddingsInBackground()
+{
+    if (!embeddingAvailable())
+        return;
+    if (const std::shared_ptr<MemoryDatabase> shared = database(QString::fromLatin1(kGlobalHash)))
+        startEmbeddingPass(shared);
+}
+
+void MemoryDatabaseManager::generateMissingEmbeddings(MemoryDatabase& database, MemoryEmbedder& embedder)
+{
+    const auto batchFailed = [](const MemoryDatabaseError& error) {
+        kLog.info(QStringLiteral("Batch embedding error: %1").arg(error.message()));
+    };
+    while (embedder.isModelAvailable()) {
+        auto batch = database.memoriesWithoutEmbedding(kEmbeddingBatchSize);
+        if (const auto* error = std::get_if<MemoryDatabaseError>(&batch))
+            return batchFailed(*error);
+        const QStringList ids = std::get<QStringList>(batch);
+        if (ids.isEmpty())
+            return;
+        kLog.info(QStringLiteral("Generating embeddings for %1 memories").arg(ids.size()));
+
+        int made = 0;
+        for (const QString& id : ids) {
+            auto content = database.memoryContent(id);
+            if (const auto* error = std::get_if<MemoryDatabaseError>(&content))
+                return batchFailed(*error);
+            const std::optional<QString> text = std::get<std::optional<QString>>(content);
+            if (!text)
+                continue;
+            auto vector = embedder.embed(*text);
+            QString failure;
+            if (const auto* reason = std::get_if<QString>(&vector))
+                failure = *reason;
+            else if (auto error = database.updateEmbedding(id, std::get<QVector<float>>(vector)))
+                failure = error->message();
+            if (!failure.isNull()) {
+                kLog.info(QStringLiteral("Embedding generation failed for %1: %2").arg(id, failure));
+                continue;
+            }
+            ++made;
+        }
+        // A batch that made nothing would be picked again unchanged; stopping keeps the pass finite.
+        if (made == 0) {
+            kLog.info(QStringLiteral("No embeddings generated — stopping to avoid retry loop"));
+            return;
+        }
+        auto remaining = database.memoriesWithoutEmbedding(1);
+        if (const auto* error = std::get_if<MemoryDatabaseError>(&remaining))
+            return batchFailed(*error);
+        if (std::get<QStringList>(remaining).isEmpty())
+            return;
+    }
+}
+
+void MemoryDatabaseManager::generateEmbeddingAsync(const QString& memoryId, const std::shared_ptr<MemoryDatabase>& database)
+{
+    if (!embeddingAvailable())
+        return;
+    m_workers.start([memoryId, database, embedder = m_embedder] {
+        const auto failed = [&](const QString& reason) {
+            kLog.info(QStringLiteral("Single embedding failed for %1: %2").arg(memoryId, reason));
+        };
+        auto content = database->memoryContent(memoryId);
+        if (const auto* error = std::get_if<MemoryDatabaseError>(&content))
+            return failed(error->message());
+        const std::optional<QString> text = std::get<std::optional<QString>>(content);
+        if (!text)
+            return;
+        auto vector = embedder->embed(*text);
+        if (const auto* reason = std::get_if<QString>(&vector))
+            return failed(*reason);
+        if (auto error = database->updateEmbedding(memoryId, std::get<QVector<float>>(vector)))
+            failed(error->message());
+    });
+}
+
+void MemoryDatabaseManager::waitForBackgroundWork()
+{
+    m_workers.waitForDone();
 }

@@ -1,24 +1,95 @@
 #pragma once
 
 #include "Agent.h"
+#include "AgentMemory.h"
+#include "Logger.h"
+#include "MemoryDatabase.h"
+#include "MemoryEmbedder.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QThreadPool>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
-class AgentMemoryService;
-
-// The per-project memory databases. No database is opened yet: no agent has a database path, and
-// mirroring memory files into databases does nothing.
+// Places the memory databases (one per project, one shared by user-level agents), opens each at most
+// once per run and keeps it open, mirrors the agents' memory files into them at start-up and fills in
+// missing memory vectors on a worker. Safe to call from any thread.
 class MemoryDatabaseManager {
 public:
-    // The file path of the database serving the agent's sessions; none when it cannot be opened.
-    std::optional<QString> databasePath(const Agent& agent) const;
-    // The same, with a folder that stands in for the project when the agent gives none.
-    std::optional<QString> databasePath(const std::optional<Agent>& agent,
-                                         const std::optional<QString>& fallbackProjectPath) const;
+    // The memories an agent's memory files hold now.
+    using MemoryLoader = std::function<QList<AgentMemory>(const Agent&)>;
 
-    // Mirrors the agents' memory files into their databases. Runs on a worker thread.
-    void syncMemoryFiles(const QList<Agent>& agents, const AgentMemoryService& memoryService) const;
+    // The database shared by every user-level agent.
+    static constexpr const char* kGlobalHash = "_global";
+    // Vectors are made this many rows at a time.
+    static constexpr int kEmbeddingBatchSize = 50;
+    // Recall rows older than this many days are dropped at start-up.
+    static constexpr int kRecallLogRetentionDays = 30;
+
+    // `baseDirectory` holds one folder per database; without an embedder no vector is ever made.
+    explicit MemoryDatabaseManager(QString baseDirectory = defaultBaseDirectory(),
+                                   std::shared_ptr<MemoryEmbedder> embedder = nullptr);
+    ~MemoryDatabaseManager();
+    MemoryDatabaseManager(const MemoryDatabaseManager&) = delete;
+    MemoryDatabaseManager& operator=(const MemoryDatabaseManager&) = delete;
+
+    // `memory` in the app support folder.
+    static QString defaultBaseDirectory();
+    // The folder name of a project's database: the root's path with every "/" turned into "-" and the
+    // dashes at both ends dropped ("/home/me/src/app" gives "home-me-src-app"). Distinct roots can share
+    // a name ("/a-b/c" and "/a/b-c"); the memory server forms it the same way, so it stays.
+    static QString databaseHash(const QString& projectRoot);
+    QString databaseFilePath(const QString& hash) const;
+    // The `agent_name` the start-up sync writes: the definition file's name without extension (the
+    // agent's name without a file), after "~user/" for a user-level agent.
+    static QString startupAgentKey(const Agent& agent);
+
+    // The open database of that hash, opened on first use; none (and a console line) when it cannot be
+    // opened, in which case the next call tries again.
+    std::shared_ptr<MemoryDatabase> database(const QString& hash);
+    // The file path of the database serving the agent's sessions; none when it cannot be opened.
+    std::optional<QString> databasePath(const Agent& agent);
+    // The same, with a folder that stands in for the project when there is no agent.
+    std::optional<QString> databasePath(const std::optional<Agent>& agent,
+                                        const std::optional<QString>& fallbackProjectPath);
+
+    // Set once while the services are wired, before any sync.
+    void setMemoryLoader(MemoryLoader loadMemories);
+    // The start-up mirror of every agent's memory files, then a vector pass per database. Runs on a
+    // worker thread.
+    void syncMemoryFiles(const QList<Agent>& agents);
+    // Mirrors the memory files of one project's agents into the project's database.
+    void startupSync(const QList<Agent>& agents, const QString& projectRoot);
+    // Makes one agent key's rows equal to `memories`, writing only what changed since the stored stamp
+    // (compared in whole seconds).
+    void syncMemories(const QList<AgentMemory>& memories, const QString& agentKey, MemoryOwnership ownership,
+                      MemoryDatabase& database);
+
+    // Start a pass that fills the database's missing vectors on the worker and return at once.
+    void generateEmbeddingsInBackground(const QString& projectRoot);
+    void generateGlobalEmbeddingsInBackground();
+    // Computes one memory's vector on the worker; returns at once.
+    void generateEmbeddingAsync(const QString& memoryId, const std::shared_ptr<MemoryDatabase>& database);
+    // One pass: batches of rows without a vector until none is left or a batch makes no vector at all.
+    static void generateMissingEmbeddings(MemoryDatabase& database, MemoryEmbedder& embedder);
+    // Blocks until the background passes and single vectors started so far have ended.
+    void waitForBackgroundWork();
+
+private:
+    std::optional<QString> databasePathOfHash(const QString& hash);
+    bool canReadMemoryFiles() const;
+    void startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database);
+    bool embeddingAvailable() const;
+
+    QString m_baseDirectory;
+    std::shared_ptr<MemoryEmbedder> m_embedder;
+    MemoryLoader m_loadMemories;
+    std::mutex m_mutex;
+    QHash<QString, std::shared_ptr<MemoryDatabase>> m_databases;
+    QThreadPool m_workers;
 };

@@ -5,6 +5,26 @@
 
 #include <QFileInfo>
 
+MemoryExtractionLog& MemoryExtractionLog::shared()
+{
+    static MemoryExtractionLog log;
+    return log;
+}
+
+MemoryExtractionLog::MemoryExtractionLog(QString filePath) : m_file(std::move(filePath))
+{
+}
+
+void MemoryExtractionLog::log(const QString& message)
+{
+    m_file.log(message);
+}
+
+void MemoryExtractionLog::waitForPendingWrites()
+{
+    m_file.waitForPendingWrites();
+}
+
 QString MemoryExtractionLog::logFilePath()
 {
     return AppPaths::appSupportDirectory() + QStringLiteral("/logs/memory-extraction.log");

@@ -1,14 +1,31 @@
 #pragma once
 
+#include "StampedLogFile.h"
+
 #include <QString>
 
 // The log the memory extraction keeps of its runs, `logs/memory-extraction.log` in the app support
-// folder. The settings open it for reading, also before any extraction has run.
+// folder: "[yyyy-MM-dd HH:mm:ss] " + message per event, written exactly as passed (a message with line
+// feeds spans several lines under one stamp). Writers never wait for the disk; the settings open it
+// for reading, also before any extraction has run.
 class MemoryExtractionLog {
 public:
+    // The log of this run, writing logFilePath().
+    static MemoryExtractionLog& shared();
+
+    explicit MemoryExtractionLog(QString filePath = logFilePath());
+
+    // Time-stamps the message now and queues it; never fails and never blocks on the file.
+    void log(const QString& message);
+    // Blocks until every queued message is written (for shutdown and tests).
+    void waitForPendingWrites();
+
     static QString logFilePath();
 
     // Creates the log's folder and an empty log when there is no log yet; an existing log is never
     // touched. False (with `error` saying why, when given) when it still does not exist.
     static bool ensureFileExists(QString* error = nullptr);
+
+private:
+    StampedLogFile m_file;
 };

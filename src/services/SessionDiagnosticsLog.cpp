@@ -1,12 +1,6 @@
 #include "SessionDiagnosticsLog.h"
 
 #include "AppPaths.h"
-#include "AtomicFile.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <string.h>
 #include <unistd.h>
@@ -28,14 +22,8 @@ SessionDiagnosticsLog& SessionDiagnosticsLog::shared()
 }
 
 SessionDiagnosticsLog::SessionDiagnosticsLog(QString filePath, QString instanceTag)
-    : m_filePath(std::move(filePath)), m_instanceTag(std::move(instanceTag))
+    : m_instanceTag(std::move(instanceTag)), m_file(std::move(filePath))
 {
-    m_worker.setMaxThreadCount(1);
-}
-
-SessionDiagnosticsLog::~SessionDiagnosticsLog()
-{
-    m_worker.waitForDone();
 }
 
 QString SessionDiagnosticsLog::logFilePath()
@@ -56,43 +44,12 @@ QString SessionDiagnosticsLog::instanceTag(const QString& applicationId, qint64 
 
 void SessionDiagnosticsLog::log(const QString& message)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QByteArray line = QStringLiteral("[%1] [%2] %3\n").arg(stamp, m_instanceTag, message).toUtf8();
-    // One worker thread takes the tasks first in, first out, so lines keep the order of the calls.
-    m_worker.start([this, line] { append(line); });
+    m_file.log(QStringLiteral("[%1] %2").arg(m_instanceTag, message));
 }
 
 void SessionDiagnosticsLog::waitForPendingWrites()
 {
-    m_worker.waitForDone();
-}
-
-void SessionDiagnosticsLog::append(const QByteArray& line) const
-{
-    if (!QFileInfo::exists(m_filePath))
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(line);
-    file.close();
-    trimIfNeeded();
-}
-
-void SessionDiagnosticsLog::trimIfNeeded() const
-{
-    const QFileInfo info(m_filePath);
-    if (!info.exists() || info.size() <= maxFileSize)
-        return;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray kept = file.readAll().right(int(trimmedSize));
-    file.close();
-    const int firstLineFeed = kept.indexOf('\n');
-    if (firstLineFeed >= 0)
-        kept.remove(0, firstLineFeed + 1);
-    AtomicFile::write(m_filePath, kept);
+    m_file.waitForPendingWrites();
 }
 
 QString SessionDiagnosticsLog::describeExitCode(std::optional<int> status)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "StampedLogFile.h"
+
 #include <QString>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -11,14 +12,13 @@
 // grows past maxFileSize.
 class SessionDiagnosticsLog {
 public:
-    static constexpr qint64 maxFileSize = 524288;
-    static constexpr qint64 trimmedSize = 262144;
+    static constexpr qint64 maxFileSize = StampedLogFile::maxFileSize;
+    static constexpr qint64 trimmedSize = StampedLogFile::trimmedSize;
 
     // The log of this run, writing logFilePath() with defaultInstanceTag().
     static SessionDiagnosticsLog& shared();
 
     explicit SessionDiagnosticsLog(QString filePath = logFilePath(), QString instanceTag = defaultInstanceTag());
-    ~SessionDiagnosticsLog();
     SessionDiagnosticsLog(const SessionDiagnosticsLog&) = delete;
     SessionDiagnosticsLog& operator=(const SessionDiagnosticsLog&) = delete;
 
@@ -27,7 +27,7 @@ public:
     // Blocks until every queued line is written (for shutdown and tests).
     void waitForPendingWrites();
 
-    QString filePath() const { return m_filePath; }
+    QString filePath() const { return m_file.filePath(); }
     QString instanceTag() const { return m_instanceTag; }
 
     // `logs/session-diagnostics.log` in the app support folder.
@@ -41,10 +41,6 @@ public:
     static QString describeExitCode(std::optional<int> status);
 
 private:
-    void append(const QByteArray& line) const;
-    void trimIfNeeded() const;
-
-    QString m_filePath;
     QString m_instanceTag;
-    QThreadPool m_worker;
+    StampedLogFile m_file;
 };

@@ -193,8 +193,8 @@ void AppState::repairSkillUsageHook()
 void AppState::syncMemoriesToDatabase()
 {
     // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
-    QtConcurrent::run([agents = agents(), databaseManager = m_memoryDatabaseManager, memoryService = m_memoryService] {
-        databaseManager->syncMemoryFiles(agents, *memoryService);
+    QtConcurrent::run([agents = agents(), databaseManager = m_memoryDatabaseManager] {
+        databaseManager->syncMemoryFiles(agents);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 class MemoryExtractionLogTest : public TempHomeTest {};
 
@@ -35,4 +36,42 @@ TEST_F(MemoryExtractionLogTest, ALogThatCannotBeCreatedSaysWhy)
     QString error;
     EXPECT_FALSE(MemoryExtractionLog::ensureFileExists(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(MemoryExtractionLogTest, EntriesAreStampedAndWrittenInCallOrderCreatingTheFolder)
+{
+    const QString path = home() + QStringLiteral("/support/logs/memory-extraction.log");
+    MemoryExtractionLog log(path);
+    log.log(QStringLiteral("[dev] extraction started"));
+    log.log(QStringLiteral("reply:\n{\"memories\": []}"));
+    log.waitForPendingWrites();
+
+    const QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    const QRegularExpression stamp(QStringLiteral("^\\[\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\] "));
+    EXPECT_TRUE(stamp.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] [dev] extraction started")));
+    EXPECT_TRUE(stamp.match(lines[1]).hasMatch());
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] reply:")));
+    EXPECT_EQ(lines[2], QStringLiteral("{\"memories\": []}"));
+    EXPECT_EQ(lines[3], QString());
+}
+
+TEST_F(MemoryExtractionLogTest, AnUnwritableLogLosesTheEntryQuietly)
+{
+    writeHomeFile(QStringLiteral("blocked"), "a file where the logs folder should be");
+    MemoryExtractionLog log(home() + QStringLiteral("/blocked/memory-extraction.log"));
+    log.log(QStringLiteral("lost"));
+    log.waitForPendingWrites();
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/blocked/memory-extraction.log")));
 }

@@ -1,0 +1,242 @@
+#include "MemoryDatabase.h"
+
+#include "JsonDate.h"
+#include "MemoryDatabaseSchema.h"
+#include "SqliteStatement.h"
+#include "UuidText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUpsertMemory =
+    "INSERT INTO memories (id, agent_name, name, description, type, content, file_path, ownership, storage, "
+    "pinned, created_at, updated_at)\n"
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
+    "ON CONFLICT(id) DO UPDATE SET\n"
+    "    name = excluded.name,\n"
+    "    description = excluded.description,\n"
+    "    type = excluded.type,\n"
+    "    content = excluded.content,\n"
+    "    file_path = excluded.file_path,\n"
+    "    ownership = excluded.ownership,\n"
+    "    storage = excluded.storage,\n"
+    "    pinned = excluded.pinned,\n"
+    "    updated_at = excluded.updated_at";
+
+constexpr const char* kUpsertTranscript = "INSERT INTO transcripts (id, session_id, agent_name, content, created_at)\n"
+                                          "VALUES (?, ?, ?, ?, ?)\n"
+                                          "ON CONFLICT(id) DO UPDATE SET content = excluded.content";
+// The transcripts index has no update trigger (its triggers are shared with the memory server and stay
+// as they are), so a replaced transcript takes its old terms out and its new ones in by hand.
+constexpr const char* kUnindexTranscript = "INSERT INTO transcripts_fts(transcripts_fts, rowid, content)\n"
+                                           "SELECT 'delete', rowid, content FROM transcripts WHERE id = ?";
+constexpr const char* kIndexTranscript = "INSERT INTO transcripts_fts(rowid, content)\n"
+                                         "SELECT rowid, content FROM transcripts WHERE id = ?";
+
+QString nowText()
+{
+    return JsonDate::toInternetDateTime(QDateTime::currentDateTimeUtc());
+}
+
+MemoryDatabaseError fileSystemError(const QString& path, const QString& detail)
+{
+    return MemoryDatabaseError{0, path, detail};
+}
+
+MemoryDatabaseError connectionError(sqlite3* connection, const QString& path)
+{
+    return MemoryDatabaseError{sqlite3_extended_errcode(connection), path, QString::fromUtf8(sqlite3_errmsg(connection))};
+}
+
+std::optional<MemoryDatabaseError> runWithText(sqlite3* connection, const char* sql, const QString& value)
+{
+    SqliteStatement statement(connection, sql);
+    statement.bind(1, value);
+    while (statement.step()) {
+    }
+    return statement.error();
+}
+
+}  // namespace
+
+MemoryDatabase::MemoryDatabase(sqlite3* connection, QString path) : m_connection(connection), m_path(std::move(path))
+{
+}
+
+MemoryDatabase::~MemoryDatabase()
+{
+    sqlite3_close_v2(m_connection);
+}
+
+std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabase::open(
+    const QString& path, std::chrono::milliseconds busyTimeout)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fileSystemError(path, QStringLiteral("the folder %1 could not be created").arg(folder));
+
+    sqlite3* connection = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+        MemoryDatabaseError error = connection ? connectionError(connection, path)
+                                               : MemoryDatabaseError{opened, path, QString::fromUtf8(sqlite3_errstr(opened))};
+        sqlite3_close_v2(connection);
+        return error;
+    }
+    sqlite3_extended_result_codes(connection, 1);
+    // The wait is set before switching to the write-ahead log, since that switch itself needs the lock.
+    sqlite3_busy_timeout(connection, int(busyTimeout.count()));
+    std::unique_ptr<MemoryDatabase> database(new MemoryDatabase(connection, path));
+    if (auto error = SqliteStatement::execute(connection, "PRAGMA journal_mode = WAL"))
+        return *error;
+    // A vector search reads every stored vector in scope; reading the file through a mapping spares a
+    // system call and a copy per page.
+    if (auto error = SqliteStatement::execute(connection, "PRAGMA mmap_size = 268435456"))
+        return *error;
+    if (auto error = database->write(&MemoryDatabaseSchema::migrate))
+        return *error;
+    return database;
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::write(
+    const std::function<std::optional<MemoryDatabaseError>(sqlite3*)>& work)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto error = SqliteStatement::execute(m_connection, "BEGIN IMMEDIATE"))
+        return error;
+    std::optional<MemoryDatabaseError> error = work(m_connection);
+    if (!error)
+        error = SqliteStatement::execute(m_connection, "COMMIT");
+    if (error && !sqlite3_get_autocommit(m_connection))
+        SqliteStatement::execute(m_connection, "ROLLBACK");
+    return error;
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::upsertMemory(const AgentMemory& memory, const QString& agentKey,
+                                                                MemoryOwnership ownership)
+{
+    return write([&](sqlite3* connection) {
+        SqliteStatement statement(connection, kUpsertMemory);
+        statement.bind(1, UuidText::format(memory.id));
+        statement.bind(2, agentKey);
+        statement.bind(3, memory.name);
+        statement.bind(4, memory.description.isNull() ? QStringLiteral("") : memory.description);
+        statement.bind(5, toRaw(memory.type));
+        statement.bind(6, memory.content);
+        statement.bind(7, memory.filePath.isNull() ? QStringLiteral("") : memory.filePath);
+        statement.bind(8, toRaw(ownership));
+        statement.bind(9, toRaw(memory.storage));
+        statement.bind(10, qint64(memory.pinned ? 1 : 0));
+        statement.bind(11, JsonDate::toInternetDateTime(memory.createdAt));
+        statement.bind(12, JsonDate::toInternetDateTime(memory.updatedAt));
+        statement.step();
+        return statement.error();
+    });
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::deleteMemory(const QString& id)
+{
+    return write([&](sqlite3* connection) { return runWithText(connection, "DELETE FROM memories WHERE id = ?", id); });
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::updateEmbedding(const QString& id, const QVector<float>& embedding)
+{
+    QByteArray bytes(int(embedding.size() * sizeof(float)), Qt::Uninitialized);
+    std::memcpy(bytes.data(), embedding.constData(), size_t(bytes.size()));
+    return write([&](sqlite3* connection) {
+        SqliteStatement statement(connection, "UPDATE memories SET embedding = ? WHERE id = ?");
+        statement.bindBlob(1, bytes);
+        statement.bind(2, id);
+        statement.step();
+        return statement.error();
+    });
+}
+
+std::variant<QStringList, MemoryDatabaseError> MemoryDatabase::memoriesWithoutEmbedding(int limit)
+{
+    return read([&](sqlite3* connection) -> std::variant<QStringList, MemoryDatabaseError> {
+        SqliteStatement statement(connection, "SELECT id FROM memories WHERE embedding IS NULL LIMIT ?");
+        statement.bind(1, qint64(limit));
+        QStringList ids;
+        while (statement.step())
+            ids.append(statement.text(0));
+        if (auto error = statement.error())
+            return *error;
+        return ids;
+    });
+}
+
+std::variant<std::optional<QString>, MemoryDatabaseError> MemoryDatabase::memoryContent(const QString& id)
+{
+    return read([&](sqlite3* connection) -> std::variant<std::optional<QString>, MemoryDatabaseError> {
+        SqliteStatement statement(
+            connection,
+            "SELECT name || ' ' || COALESCE(description, '') || ' ' || content FROM memories WHERE id = ?");
+        statement.bind(1, id);
+        std::optional<QString> text;
+        if (statement.step())
+            text = statement.text(0);
+        if (auto error = statement.error())
+            return *error;
+        return text;
+    });
+}
+
+std::variant<QHash<QString, QString>, MemoryDatabaseError> MemoryDatabase::memoryStamps(const QString& agentKey)
+{
+    return read([&](sqlite3* connection) -> std::variant<QHash<QString, QString>, MemoryDatabaseError> {
+        SqliteStatement statement(connection, "SELECT id, updated_at FROM memories WHERE agent_name = ?");
+        statement.bind(1, agentKey);
+        QHash<QString, QString> stamps;
+        while (statement.step())
+            stamps.insert(statement.text(0), statement.text(1));
+        if (auto error = statement.error())
+            return *error;
+        return stamps;
+    });
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QString& id, const QString& sessionId,
+                                                                    const std::optional<QString>& agentName,
+                                                                    const QString& content)
+{
+    return write([&](sqlite3* connection) -> std::optional<MemoryDatabaseError> {
+        SqliteStatement existing(connection, "SELECT count(*) FROM transcripts WHERE id = ?");
+        existing.bind(1, id);
+        const bool replacing = existing.step() && existing.integer(0) > 0;
+        if (auto error = existing.error())
+            return error;
+        if (replacing) {
+            if (auto error = runWithText(connection, kUnindexTranscript, id))
+                return error;
+        }
+        SqliteStatement upsert(connection, kUpsertTranscript);
+        upsert.bind(1, id);
+        upsert.bind(2, sessionId);
+        if (agentName)
+            upsert.bind(3, *agentName);
+        else
+            upsert.bindNull(3);
+        upsert.bind(4, content);
+        upsert.bind(5, nowText());
+        upsert.step();
+        if (auto error = upsert.error())
+            return error;
+        return replacing ? runWithText(connection, kIndexTranscript, id) : std::nullopt;
+    });
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::cleanupOldRecallLogs(int olderThanDays)
+{
+    const QString cutOff = JsonDate::toInternetDateTime(QDateTime::currentDateTime().addDays(-olderThanDays));
+    return write([&](sqlite3* connection) {
+        return runWithText(connection, "DELETE FROM recall_logs WHERE created_at < ?", cutOff);
+    });
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "AgentMemory.h"
+#include "MemoryDatabaseError.h"
+#include "MemorySearchResult.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+
+struct sqlite3;
+
+// One `memory.db`: a searchable copy of agents' memories (the Markdown files stay the source of truth),
+// the transcripts memory extraction saved, and the memory server's recall log. One connection, used by
+// one caller at a time from any thread; every write is one transaction, so a failed write leaves the
+// file as it was. Dates are stored as UTC internet date-time text with whole seconds and compared as text.
+class MemoryDatabase {
+public:
+    // How long a statement waits for a lock another connection (the memory server) holds.
+    static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+    // Vectors are stored as this many 32-bit floats in the machine's byte order; other sizes are skipped.
+    static constexpr int kEmbeddingDimensions = 384;
+
+    // Creates the folder and the file when missing and brings the tables up to date.
+    static std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> open(
+        const QString& path, std::chrono::milliseconds busyTimeout = kBusyTimeout);
+    ~MemoryDatabase();
+    MemoryDatabase(const MemoryDatabase&) = delete;
+    MemoryDatabase& operator=(const MemoryDatabase&) = delete;
+
+    QString path() const { return m_path; }
+
+    // Inserts the memory, or updates its row in place keeping the row's agent key, creation date and
+    // vector. `ownership` decides the stored ownership, not the memory's own field.
+    std::optional<MemoryDatabaseError> upsertMemory(const AgentMemory& memory, const QString& agentKey,
+                                                    MemoryOwnership ownership);
+    // An id that no row has is no error.
+    std::optional<MemoryDatabaseError> deleteMemory(const QString& id);
+    std::optional<MemoryDatabaseError> updateEmbedding(const QString& id, const QVector<float>& embedding);
+    std::variant<QStringList, MemoryDatabaseError> memoriesWithoutEmbedding(int limit);
+    // The text a memory's vector is made from: name, blank, description, blank, content. None for an
+    // unknown id.
+    std::variant<std::optional<QString>, MemoryDatabaseError> memoryContent(const QString& id);
+    // Id to stored `updated_at` text of every row of one agent key.
+    std::variant<QHash<QString, QString>, MemoryDatabaseError> memoryStamps(const QString& agentKey);
+    // A second save of the same id replaces only the content, and the transcript index follows it.
+    std::optional<MemoryDatabaseError> upsertTranscript(const QString& id, const QString& sessionId,
+                                                        const std::optional<QString>& agentName,
+                                                        const QString& content);
+    // Deletes recall rows created more than the given number of calendar days ago.
+    std::optional<MemoryDatabaseError> cleanupOldRecallLogs(int olderThanDays);
+
+    // Scope "self": the agent key's rows and every global row; "global": only global rows; "all": every
+    // row. Any other text is taken as "self".
+    std::variant<QList<MemorySearchResult>, MemoryDatabaseError> searchMemories(const QString& query,
+                                                                                const QString& agentKey,
+                                                                                const QString& scope, int limit);
+    std::variant<QList<MemorySearchResult>, MemoryDatabaseError> searchMemoriesByEmbedding(
+        const QVector<float>& queryEmbedding, const QString& agentKey, const QString& scope, int limit);
+    // Both searches blended with `alpha` as the full-text weight; without a query vector, the full-text
+    // search alone.
+    std::variant<QList<MemorySearchResult>, MemoryDatabaseError> hybridSearch(
+        const QString& query, const std::optional<QVector<float>>& queryEmbedding, const QString& agentKey,
+        const QString& scope, int limit, double alpha);
+
+private:
+    MemoryDatabase(sqlite3* connection, QString path);
+
+    // Runs `work` with the connection, alone.
+    template <typename Work>
+    auto read(Work&& work)
+    {
+        std::lock_guard lock(m_mutex);
+        return work(m_connection);
+    }
+    // Runs `work` alone in one transaction, committed only when it reports no error.
+    std::optional<MemoryDatabaseError> write(const std::function<std::optional<MemoryDatabaseError>(sqlite3*)>& work);
+
+    sqlite3* m_connection;
+    QString m_path;
+    std::mutex m_mutex;
+};

@@ -1,0 +1,183 @@
+#include "MemoryDatabase.h"
+
+#include "FullTextQuery.h"
+#include "HybridRanking.h"
+#include "MemorySearchScope.h"
+#include "SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using SearchResults = std::variant<QList<MemorySearchResult>, MemoryDatabaseError>;
+
+constexpr int kEmbeddingBytes = MemoryDatabase::kEmbeddingDimensions * int(sizeof(float));
+
+QByteArray fullTextStatement(MemorySearchScope scope)
+{
+    return QByteArray("SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership,\n"
+                      "       bm25(memories_fts) AS score\n"
+                      "FROM memories_fts f\n"
+                      "JOIN memories m ON m.rowid = f.rowid\n"
+                      "WHERE memories_fts MATCH ?\n")
+           + MemorySearchScopes::filterClause(scope) + "\nORDER BY score\nLIMIT ?";
+}
+
+// The vectors alone are read for the whole scope; only the rows that make the cut are read in full.
+QByteArray vectorStatement(MemorySearchScope scope)
+{
+    return QByteArray("SELECT m.rowid, m.embedding\n"
+                      "FROM memories m\n"
+                      "WHERE m.embedding IS NOT NULL\n")
+           + MemorySearchScopes::filterClause(scope);
+}
+
+constexpr const char* kRecordOfRow = "SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership\n"
+                                     "FROM memories m WHERE m.rowid = ?";
+
+MemorySearchResult recordOf(const SqliteStatement& row, double score, const QString& layer)
+{
+    return MemorySearchResult{row.text(0),
+                              row.text(1),
+                              row.text(2),
+                              row.isNull(3) ? std::nullopt : std::optional<QString>(row.text(3)),
+                              row.text(4),
+                              row.text(5),
+                              row.text(6),
+                              score,
+                              layer};
+}
+
+struct ScoredRow {
+    qint64 rowId;
+    float score;
+    // Position in the read, which settles equal scores.
+    size_t order;
+};
+
+// Scores stored vectors against the query: each row's products are summed in single precision in
+// index order, and a query of another length than the stored vectors scores every row 0. Rows are
+// scored eight at a time, side by side, so that the additions of one row do not wait on each other.
+class VectorScorer {
+public:
+    VectorScorer(const QVector<float>& query, std::vector<ScoredRow>& scored) : m_query(query), m_scored(scored) {}
+
+    void add(qint64 rowId, const char* storedBytes)
+    {
+        std::memcpy(m_vectors[m_count], storedBytes, kEmbeddingBytes);
+        m_rowIds[m_count++] = rowId;
+        if (m_count == kRowsAtOnce)
+            flush();
+    }
+
+    void flush()
+    {
+        float sums[kRowsAtOnce] = {};
+        if (m_query.size() == MemoryDatabase::kEmbeddingDimensions) {
+            for (int index = 0; index < MemoryDatabase::kEmbeddingDimensions; ++index) {
+                const float value = m_query[index];
+                for (int row = 0; row < kRowsAtOnce; ++row)
+                    sums[row] += value * m_vectors[row][index];
+            }
+        }
+        for (int row = 0; row < m_count; ++row)
+            m_scored.push_back(ScoredRow{m_rowIds[row], sums[row], m_scored.size()});
+        m_count = 0;
+    }
+
+private:
+    static constexpr int kRowsAtOnce = 8;
+
+    const QVector<float>& m_query;
+    std::vector<ScoredRow>& m_scored;
+    float m_vectors[kRowsAtOnce][MemoryDatabase::kEmbeddingDimensions] = {};
+    qint64 m_rowIds[kRowsAtOnce] = {};
+    int m_count = 0;
+};
+
+}  // namespace
+
+SearchResults MemoryDatabase::searchMemories(const QString& query, const QString& agentKey, const QString& scope,
+                                             int limit)
+{
+    const QString expression = FullTextQuery::matchExpression(query);
+    if (expression.isEmpty())
+        return QList<MemorySearchResult>();
+    const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
+    const QByteArray sql = fullTextStatement(searchScope);
+    return read([&](sqlite3* connection) -> SearchResults {
+        SqliteStatement statement(connection, sql.constData());
+        int position = 1;
+        statement.bind(position++, expression);
+        if (searchScope == MemorySearchScope::Self)
+            statement.bind(position++, agentKey);
+        statement.bind(position, qint64(limit));
+        QList<MemorySearchResult> results;
+        while (statement.step())
+            results.append(recordOf(statement, std::abs(statement.real(7)), QStringLiteral("fts5")));
+        if (auto error = statement.error())
+            return *error;
+        return results;
+    });
+}
+
+SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& queryEmbedding, const QString& agentKey,
+                                                        const QString& scope, int limit)
+{
+    const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
+    const QByteArray sql = vectorStatement(searchScope);
+    return read([&](sqlite3* connection) -> SearchResults {
+        SqliteStatement candidates(connection, sql.constData());
+        if (searchScope == MemorySearchScope::Self)
+            candidates.bind(1, agentKey);
+        std::vector<ScoredRow> scored;
+        VectorScorer scorer(queryEmbedding, scored);
+        while (candidates.step()) {
+            if (candidates.isBlob(1) && candidates.blobSize(1) == kEmbeddingBytes)
+                scorer.add(candidates.integer(0), candidates.blobData(1));
+        }
+        scorer.flush();
+        if (auto error = candidates.error())
+            return *error;
+
+        const auto kept = scored.begin() + std::min(scored.size(), size_t(std::max(limit, 0)));
+        // Only the kept rows are put in order: best first, equal scores in the order they were read.
+        std::partial_sort(scored.begin(), kept, scored.end(), [](const ScoredRow& left, const ScoredRow& right) {
+            return left.score != right.score ? left.score > right.score : left.order < right.order;
+        });
+
+        QList<MemorySearchResult> results;
+        for (auto row = scored.begin(); row != kept; ++row) {
+            SqliteStatement record(connection, kRecordOfRow);
+            record.bind(1, row->rowId);
+            if (record.step())
+                results.append(recordOf(record, double(row->score), QStringLiteral("embedding")));
+            if (auto error = record.error())
+                return *error;
+        }
+        return results;
+    });
+}
+
+SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::optional<QVector<float>>& queryEmbedding,
+                                           const QString& agentKey, const QString& scope, int limit, double alpha)
+{
+    const int fetchSize = limit * 2;
+    SearchResults fullText = QList<MemorySearchResult>();
+    if (!query.isEmpty())
+        fullText = searchMemories(query, agentKey, scope, fetchSize);
+    if (std::holds_alternative<MemoryDatabaseError>(fullText))
+        return fullText;
+    const auto& fullTextResults = std::get<QList<MemorySearchResult>>(fullText);
+    if (!queryEmbedding)
+        return fullTextResults.mid(0, limit);
+
+    const SearchResults vector = searchMemoriesByEmbedding(*queryEmbedding, agentKey, scope, fetchSize);
+    if (std::holds_alternative<MemoryDatabaseError>(vector))
+        return vector;
+    return HybridRanking::blend(fullTextResults, std::get<QList<MemorySearchResult>>(vector), alpha, limit);
+}

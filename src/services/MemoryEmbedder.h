@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include <variant>
+
+// What the memory databases need of the on-device embedding model: whether it can be used at all, and
+// the vector of one memory's text. Calls may come from any worker thread.
+class MemoryEmbedder {
+public:
+    virtual ~MemoryEmbedder() = default;
+
+    // False when the model or its tokenizer is missing; no vector is then asked for anywhere.
+    virtual bool isModelAvailable() const = 0;
+    // The vector of a stored memory's text, or why none could be made.
+    virtual std::variant<QVector<float>, QString> embed(const QString& text) = 0;
+};

@@ -1,0 +1,300 @@
+#include "FullTextQuery.h"
+#include "HybridRanking.h"
+#include "MemoryDatabase.h"
+#include "MemorySearchScope.h"
+#include "TempHomeTest.h"
+#include "UuidText.h"
+
+#include <QFile>
+
+#include <cstring>
+
+#include <sqlite3.h>
+
+namespace {
+
+MemorySearchResult found(const QString& id, double score, const QString& layer)
+{
+    MemorySearchResult result;
+    result.id = id;
+    result.name = id;
+    result.score = score;
+    result.matchLayer = layer;
+    return result;
+}
+
+// id, score, layer of each result, in order.
+QList<std::tuple<QString, double, QString>> summary(const QList<MemorySearchResult>& results)
+{
+    QList<std::tuple<QString, double, QString>> rows;
+    for (const MemorySearchResult& result : results)
+        rows.append({result.id, result.score, result.matchLayer});
+    return rows;
+}
+
+QStringList idsOf(const QList<MemorySearchResult>& results)
+{
+    QStringList ids;
+    for (const MemorySearchResult& result : results)
+        ids.append(result.name);
+    return ids;
+}
+
+// A unit vector along one axis, or a mix of two.
+QVector<float> axis(int index, float weight = 1.0f)
+{
+    QVector<float> vector(MemoryDatabase::kEmbeddingDimensions, 0.0f);
+    vector[index] = weight;
+    return vector;
+}
+
+}  // namespace
+
+TEST(FullTextQueryTest, EveryPieceBecomesAQuotedPhraseJoinedWithOr)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"", ""},
+        {" \t\n \r\n ", ""},
+        {"parser", "\"parser\""},
+        {"fix  the \"parser\"", "\"fix\" OR \"the\" OR \"parser\""},
+        {"a AND b", "\"a\" OR \"AND\" OR \"b\""},
+        {"NEAR(x y) name:* -z", "\"NEAR(x\" OR \"y)\" OR \"name:*\" OR \"-z\""},
+        {"\"\"", "\"\""},
+        {"say\"hi\"there", "\"sayhithere\""},
+        {QStringLiteral("caf\u00e9\u00a0na\u00efve"), QStringLiteral("\"caf\u00e9\" OR \"na\u00efve\"")},
+    };
+    for (const auto& [text, expression] : cases)
+        EXPECT_EQ(FullTextQuery::matchExpression(text), expression) << text.toStdString();
+}
+
+TEST(MemorySearchScopeTest, KnownScopesAreExactAndEverythingElseFiltersLikeSelf)
+{
+    const QList<std::pair<QString, MemorySearchScope>> cases = {
+        {"self", MemorySearchScope::Self}, {"global", MemorySearchScope::Global}, {"all", MemorySearchScope::All},
+        {"Global", MemorySearchScope::Self}, {"", MemorySearchScope::Self},        {"project", MemorySearchScope::Self},
+    };
+    for (const auto& [text, scope] : cases)
+        EXPECT_EQ(MemorySearchScopes::fromText(text), scope) << text.toStdString();
+}
+
+TEST(HybridRankingTest, ScoresAreScaledPerListBlendedAndLabelled)
+{
+    const QList<MemorySearchResult> fullText = {found("both", 8, "fts5"), found("textOnly", 4, "fts5")};
+    const QList<MemorySearchResult> vector = {found("both", 0.9, "embedding"), found("vectorOnly", 0.45, "embedding")};
+    EXPECT_EQ(summary(HybridRanking::blend(fullText, vector, 0.5, 10)),
+              (QList<std::tuple<QString, double, QString>>{
+                  {"both", 1.0, "hybrid"}, {"textOnly", 0.25, "fts5"}, {"vectorOnly", 0.25, "embedding"}}));
+}
+
+TEST(HybridRankingTest, EdgeCasesOfTheBlend)
+{
+    struct Case {
+        const char* name;
+        QList<MemorySearchResult> fullText;
+        QList<MemorySearchResult> vector;
+        double alpha;
+        int limit;
+        QList<std::tuple<QString, double, QString>> expected;
+    };
+    const QList<Case> cases = {
+        {"no vector hits: the full-text list unchanged",
+         {found("a", 3, "fts5"), found("b", 2, "fts5"), found("c", 1, "fts5")},
+         {},
+         0.5,
+         2,
+         {{"a", 3, "fts5"}, {"b", 2, "fts5"}}},
+        {"no full-text hits: the raw similarities",
+         {},
+         {found("a", 0.7, "embedding"), found("b", 0.2, "embedding")},
+         0.5,
+         5,
+         {{"a", 0.7, "embedding"}, {"b", 0.2, "embedding"}}},
+        {"no similarity above zero: every vector part is 0",
+         {found("t", 2, "fts5")},
+         {found("t", 0, "embedding"), found("v", -0.3, "embedding")},
+         0.5,
+         5,
+         {{"t", 0.5, "fts5"}, {"v", 0, "embedding"}}},
+        {"ties keep full-text order, then vector order",
+         {found("t1", 1, "fts5"), found("t2", 1, "fts5")},
+         {found("v1", 1, "embedding"), found("v2", 1, "embedding")},
+         0.5,
+         4,
+         {{"t1", 0.5, "fts5"}, {"t2", 0.5, "fts5"}, {"v1", 0.5, "embedding"}, {"v2", 0.5, "embedding"}}},
+        {"alpha is used unclamped",
+         {found("t", 2, "fts5")},
+         {found("v", 1, "embedding")},
+         1.5,
+         5,
+         {{"t", 1.5, "fts5"}, {"v", -0.5, "embedding"}}},
+        {"limit zero", {found("t", 2, "fts5")}, {found("v", 1, "embedding")}, 0.5, 0, {}},
+    };
+    for (const Case& testCase : cases)
+        EXPECT_EQ(summary(HybridRanking::blend(testCase.fullText, testCase.vector, testCase.alpha, testCase.limit)),
+                  testCase.expected)
+            << testCase.name;
+}
+
+TEST(HybridRankingTest, AMemoryFoundByBothKeepsTheFullTextRecord)
+{
+    MemorySearchResult text = found("m", 5, "fts5");
+    text.content = QStringLiteral("from the text search");
+    MemorySearchResult vector = found("m", 0.8, "embedding");
+    vector.content = QStringLiteral("from the vector search");
+    const QList<MemorySearchResult> blended = HybridRanking::blend({text}, {vector}, 0.5, 5);
+    ASSERT_EQ(blended.size(), 1);
+    EXPECT_EQ(blended[0].content, QStringLiteral("from the text search"));
+}
+
+class MemorySearchTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        auto opened = MemoryDatabase::open(home() + QStringLiteral("/memory.db"));
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(opened));
+        m_database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+    }
+
+    // Adds a memory whose name is also its id in the results' `name`.
+    QString add(const QString& name, const QString& content, const QString& agentKey,
+                MemoryOwnership ownership = MemoryOwnership::Agent, const std::optional<QVector<float>>& vector = {})
+    {
+        AgentMemory memory;
+        memory.name = name;
+        memory.content = content;
+        memory.createdAt = memory.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        EXPECT_FALSE(m_database->upsertMemory(memory, agentKey, ownership));
+        const QString id = UuidText::format(memory.id);
+        if (vector) {
+            EXPECT_FALSE(m_database->updateEmbedding(id, *vector));
+        }
+        return id;
+    }
+
+    QStringList textSearch(const QString& query, const QString& scope, int limit = 10)
+    {
+        auto results = m_database->searchMemories(query, QStringLiteral("dev"), scope, limit);
+        EXPECT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(results));
+        return idsOf(std::get<QList<MemorySearchResult>>(results));
+    }
+
+    QList<MemorySearchResult> vectorSearch(const QVector<float>& query, const QString& scope, int limit = 10)
+    {
+        auto results = m_database->searchMemoriesByEmbedding(query, QStringLiteral("dev"), scope, limit);
+        EXPECT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(results));
+        return std::get<QList<MemorySearchResult>>(results);
+    }
+
+    std::unique_ptr<MemoryDatabase> m_database;
+};
+
+TEST_F(MemorySearchTest, TheScopeDecidesWhichAgentsRowsBothSearchesSee)
+{
+    add("own", "shared word", "dev", MemoryOwnership::Agent, axis(0));
+    add("ownGlobal", "shared word", "dev", MemoryOwnership::Global, axis(0));
+    add("otherGlobal", "shared word", "ops", MemoryOwnership::Global, axis(0));
+    add("other", "shared word", "ops", MemoryOwnership::Agent, axis(0));
+
+    // Sorted by name: rows of equal rank come in no order worth pinning.
+    const QList<std::pair<QString, QStringList>> cases = {
+        {"self", {"otherGlobal", "own", "ownGlobal"}},
+        {"global", {"otherGlobal", "ownGlobal"}},
+        {"all", {"other", "otherGlobal", "own", "ownGlobal"}},
+        {"Self", {"otherGlobal", "own", "ownGlobal"}},
+        {"project", {"otherGlobal", "own", "ownGlobal"}},
+    };
+    for (const auto& [scope, expected] : cases) {
+        QStringList textNames = textSearch(QStringLiteral("word"), scope);
+        textNames.sort();
+        EXPECT_EQ(textNames, expected) << scope.toStdString();
+        QStringList vectorNames = idsOf(vectorSearch(axis(0), scope));
+        vectorNames.sort();
+        EXPECT_EQ(vectorNames, expected) << scope.toStdString();
+    }
+}
+
+TEST_F(MemorySearchTest, FullTextRanksByBm25AndReportsItsMagnitude)
+{
+    add("weak", "parser notes and many other unrelated words about the build and its tools", "dev");
+    add("strong", "parser parser parser", "dev");
+    add("none", "nothing relevant", "dev");
+    auto results = std::get<QList<MemorySearchResult>>(
+        m_database->searchMemories(QStringLiteral("parser"), QStringLiteral("dev"), QStringLiteral("self"), 10));
+    ASSERT_EQ(idsOf(results), (QStringList{"strong", "weak"}));
+    EXPECT_GT(results[0].score, results[1].score);
+    EXPECT_GT(results[1].score, 0);
+    EXPECT_EQ(results[0].matchLayer, QStringLiteral("fts5"));
+    EXPECT_EQ(textSearch(QStringLiteral("parser"), QStringLiteral("self"), 1), QStringList{"strong"});
+    EXPECT_EQ(textSearch(QStringLiteral("parser"), QStringLiteral("self"), 0), QStringList());
+}
+
+TEST_F(MemorySearchTest, TheAgentKeyIsIndexedAndOperatorsInTheQueryAreJustWords)
+{
+    add("first", "alpha", "dev");
+    add("second", "beta", "dev");
+    add("foreign", "gamma", "ops");
+    EXPECT_EQ(textSearch(QStringLiteral("dev"), QStringLiteral("all")).size(), 2);
+    EXPECT_EQ(textSearch(QStringLiteral("\" OR content:*"), QStringLiteral("all")), QStringList());
+    EXPECT_EQ(textSearch(QStringLiteral("   \n\t"), QStringLiteral("all")), QStringList());
+}
+
+TEST_F(MemorySearchTest, VectorSearchSkipsMissingOrMisSizedVectorsAndKeepsReadOrderOnTies)
+{
+    const QString near = add("near", "a", "dev", MemoryOwnership::Agent, axis(0));
+    add("far", "b", "dev", MemoryOwnership::Agent, axis(1));
+    add("half", "c", "dev", MemoryOwnership::Agent, axis(0, 0.5f));
+    add("none", "d", "dev");
+    for (const auto& [name, size] : QList<std::pair<QString, int>>{{"empty", 0}, {"short", 383}, {"long", 385}})
+        add(name, "e", "dev", MemoryOwnership::Agent, QVector<float>(size, 1.0f));
+
+    const QList<MemorySearchResult> results = vectorSearch(axis(0), QStringLiteral("self"));
+    EXPECT_EQ(idsOf(results), (QStringList{"near", "half", "far"}));
+    EXPECT_EQ(results[0].id, near);
+    EXPECT_EQ(results[0].score, 1.0);
+    EXPECT_EQ(results[1].score, 0.5);
+    EXPECT_EQ(results[2].matchLayer, QStringLiteral("embedding"));
+
+    // A query of another length scores every row 0, so the rows come in the order they were read.
+    const QList<MemorySearchResult> unscored = vectorSearch(QVector<float>(383, 1.0f), QStringLiteral("self"), 2);
+    EXPECT_EQ(idsOf(unscored), (QStringList{"near", "far"}));
+    EXPECT_EQ(unscored[1].score, 0.0);
+}
+
+TEST_F(MemorySearchTest, HybridSearchBlendsBothSearchesAndFallsBackToFullText)
+{
+    add("both", "tokenizer tokenizer", "dev", MemoryOwnership::Agent, axis(0));
+    add("textOnly", "tokenizer", "dev", MemoryOwnership::Agent, axis(1, -1.0f));
+    add("vectorOnly", "unrelated", "dev", MemoryOwnership::Agent, axis(0, 0.5f));
+
+    const auto hybrid = [&](const QString& query, const std::optional<QVector<float>>& vector, int limit) {
+        auto results = m_database->hybridSearch(query, vector, QStringLiteral("dev"), QStringLiteral("self"), limit, 0.5);
+        EXPECT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(results));
+        return std::get<QList<MemorySearchResult>>(results);
+    };
+    const QList<MemorySearchResult> blended = hybrid(QStringLiteral("tokenizer"), axis(0), 3);
+    ASSERT_EQ(idsOf(blended), (QStringList{"both", "textOnly", "vectorOnly"}));
+    EXPECT_EQ(blended[0].score, 1.0);
+    EXPECT_EQ(blended[0].matchLayer, QStringLiteral("hybrid"));
+    EXPECT_EQ(blended[1].matchLayer, QStringLiteral("fts5"));
+    EXPECT_EQ(blended[2].score, 0.25);
+    EXPECT_EQ(blended[2].matchLayer, QStringLiteral("embedding"));
+
+    EXPECT_EQ(summary(hybrid(QStringLiteral("tokenizer"), std::nullopt, 5)),
+              summary(std::get<QList<MemorySearchResult>>(m_database->searchMemories(
+                  QStringLiteral("tokenizer"), QStringLiteral("dev"), QStringLiteral("self"), 5))));
+    EXPECT_EQ(hybrid(QStringLiteral(" \n "), std::nullopt, 5), QList<MemorySearchResult>());
+    EXPECT_EQ(idsOf(hybrid(QString(), axis(0), 1)), QStringList{"both"});
+}
+
+TEST_F(MemorySearchTest, ASearchOnABrokenDatabaseReportsTheError)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(home() + QStringLiteral("/memory.db")).constData(), &raw);
+    sqlite3_exec(raw, "DROP TABLE memories_fts", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+    auto results = m_database->hybridSearch(QStringLiteral("word"), axis(0), QStringLiteral("dev"),
+                                            QStringLiteral("self"), 5, 0.5);
+    ASSERT_TRUE(std::holds_alternative<MemoryDatabaseError>(results));
+    EXPECT_FALSE(std::get<MemoryDatabaseError>(results).detail.isEmpty());
+}

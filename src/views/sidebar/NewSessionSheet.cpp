@@ -5,6 +5,7 @@
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "NewSessionStart.h"
+#include "PermissionModeLabel.h"
 #include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
@@ -26,18 +27,6 @@ namespace {
 const QList<PermissionMode> kPermissionModes {PermissionMode::Default, PermissionMode::AcceptEdits,
                                               PermissionMode::DontAsk, PermissionMode::BypassPermissions,
                                               PermissionMode::Plan};
-
-QString permissionLabel(PermissionMode mode)
-{
-    switch (mode) {
-    case PermissionMode::Default: return QStringLiteral("Default");
-    case PermissionMode::AcceptEdits: return QStringLiteral("Accept Edits");
-    case PermissionMode::DontAsk: return QStringLiteral("Don't Ask");
-    case PermissionMode::BypassPermissions: return QStringLiteral("Bypass Permissions");
-    case PermissionMode::Plan: return QStringLiteral("Plan");
-    }
-    return QString();
-}
 
 QPlainTextEdit* textEditor(int minimumHeight, int maximumHeight, QWidget* parent)
 {
@@ -132,7 +121,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
     pickersLayout->addRow(l10n.text(QStringLiteral("Model"), QStringLiteral("モデル")), m_modelPicker);
     m_permissionPicker = new QComboBox(pickers);
     for (const PermissionMode mode : kPermissionModes)
-        m_permissionPicker->addItem(permissionLabel(mode));
+        m_permissionPicker->addItem(PermissionModeLabel::text(mode));
     pickersLayout->addRow(l10n.text(QStringLiteral("Permissions"), QStringLiteral("権限")), m_permissionPicker);
     toolLayout->addWidget(pickers);
     auto* flags = section(l10n.text(QStringLiteral("Custom CLI Flags"), QStringLiteral("カスタムCLIフラグ")), m_toolSections);

@@ -85,43 +85,60 @@ bool AgentRelationService::wouldCreateCycle(const QList<Agent>& agents, const QU
     return false;
 }
 
-std::optional<AgentConfigError> AgentRelationService::addRelation(Agent& parent, const QString& childName) const
+std::optional<QStringList> AgentRelationService::toolsAddingRelation(const QStringList& tools,
+                                                                    const QString& childName)
 {
-    QStringList tools = parent.tools.isEmpty() ? defaultTools() : parent.tools;
-    bool hadRelationItem = false;
-    for (QString& tool : tools) {
+    QStringList added = tools.isEmpty() ? defaultTools() : tools;
+    for (QString& tool : added) {
         const auto names = Agent::relationItemNames(tool);
         if (!names)
             continue;
         if (names->contains(childName))
             return std::nullopt;
         tool = relationItem(*names + QStringList {childName});
-        hadRelationItem = true;
-        break;
+        return added;
     }
-    if (!hadRelationItem)
-        tools.append(relationItem({childName}));
-    parent.tools = tools;
-    return m_configService.saveAgent(parent);
+    added.append(relationItem({childName}));
+    return added;
 }
 
-std::optional<AgentConfigError> AgentRelationService::removeRelation(Agent& parent, const QString& childName) const
+std::optional<QStringList> AgentRelationService::toolsRemovingRelation(const QStringList& tools,
+                                                                      const QString& childName)
 {
+    QStringList remainingTools = tools;
     bool changed = false;
-    for (int i = parent.tools.size() - 1; i >= 0; --i) {
-        const auto names = Agent::relationItemNames(parent.tools.at(i));
+    for (int i = remainingTools.size() - 1; i >= 0; --i) {
+        const auto names = Agent::relationItemNames(remainingTools.at(i));
         if (!names || !names->contains(childName))
             continue;
         QStringList remaining = *names;
         remaining.removeAll(childName);
         if (remaining.isEmpty())
-            parent.tools.removeAt(i);
+            remainingTools.removeAt(i);
         else
-            parent.tools[i] = relationItem(remaining);
+            remainingTools[i] = relationItem(remaining);
         changed = true;
     }
     if (!changed)
         return std::nullopt;
+    return remainingTools;
+}
+
+std::optional<AgentConfigError> AgentRelationService::addRelation(Agent& parent, const QString& childName) const
+{
+    const std::optional<QStringList> tools = toolsAddingRelation(parent.tools, childName);
+    if (!tools)
+        return std::nullopt;
+    parent.tools = *tools;
+    return m_configService.saveAgent(parent);
+}
+
+std::optional<AgentConfigError> AgentRelationService::removeRelation(Agent& parent, const QString& childName) const
+{
+    const std::optional<QStringList> tools = toolsRemovingRelation(parent.tools, childName);
+    if (!tools)
+        return std::nullopt;
+    parent.tools = *tools;
     return m_configService.saveAgent(parent);
 }
 

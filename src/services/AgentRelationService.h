@@ -35,6 +35,13 @@ public:
     // Whether `parentId` can already be reached from `childId`, or they are the same agent.
     bool wouldCreateCycle(const QList<Agent>& agents, const QUuid& parentId, const QUuid& childId) const;
 
+    // The tools with the name added to the first `Agent(...)` entry, or a new one appended; an empty
+    // list ("all tools") is first given the default tools. None when the first entry already names it.
+    static std::optional<QStringList> toolsAddingRelation(const QStringList& tools, const QString& childName);
+    // The tools with the name taken out of every `Agent(...)` entry, dropping entries left empty. None
+    // when no entry names it.
+    static std::optional<QStringList> toolsRemovingRelation(const QStringList& tools, const QString& childName);
+
     // Adds the name to the parent's first `Agent(...)` entry (or a new one) and saves the parent's file.
     // The record is changed first; a failed save leaves it changed and the file as it was.
     [[nodiscard]] std::optional<AgentConfigError> addRelation(Agent& parent, const QString& childName) const;

@@ -308,8 +308,26 @@ public:
     void updateEditingAgent(const std::function<void(Agent&)>& mutate);
     void updateEditingSkill(const std::function<void(Skill&)>& mutate);
 
+    // The agent inspector's edits of the editing copy; nothing when there is no copy.
+    // Switches the copy's tool, and resets a model that tool does not offer to inherit.
+    void setEditingAgentProvider(CLIProviderType provider);
+    // Adds the agent of that name as a sub-agent of the copy. A sub-agent that would close a cycle is
+    // refused with an error message. False when the copy did not change.
+    bool addSubAgent(const QString& name);
+    void removeSubAgent(const QString& name);
+    // The agents the copy can still take as sub-agents: other names than its own, not named yet.
+    QList<Agent> subAgentCandidates() const;
+    // The copy becomes the selected agent as stored again.
+    void revertEditingAgent();
+    // Writes the copy; false when there is none or the write failed (the error message says why).
+    bool saveEditingAgent();
+
     // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
     // reloads), even after the selection has moved on.
+    // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
+    std::optional<Agent> agentEditorSubject() const;
+    // A keystroke or drop in the agent editor: the text becomes unsaved.
+    void editAgentEditorText(const QString& text);
     // Puts that agent's prompt back into the editor.
     void revertAgentEditor();
     // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
@@ -611,8 +629,6 @@ private:
     // without a definition file is matched by id only: a file-less agent is not that tab's).
     std::optional<Agent> agentForSession(const AgentSession& session) const;
     std::optional<Agent> listedAgent(const QUuid& agentId) const;
-    // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
-    std::optional<Agent> agentEditorSubject() const;
     void saveAgentEditorIfChanged();
     // Reloads what depends on the workspace scope, after a change of scope.
     void reloadForScope();

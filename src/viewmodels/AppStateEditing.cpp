@@ -14,6 +14,12 @@ std::optional<Agent> AppState::agentEditorSubject() const
     return selectedAgent();
 }
 
+void AppState::editAgentEditorText(const QString& text)
+{
+    setEditingAgentContent(text);
+    setAgentEditorHasChanges(true);
+}
+
 void AppState::revertAgentEditor()
 {
     const std::optional<Agent> subject = agentEditorSubject();
@@ -34,7 +40,7 @@ void AppState::saveAgentEditor()
         return;
     Agent saved = *subject;
     saved.systemPrompt = *m_editingAgentContent;
-    saveAgent(saved);
+    const bool written = saveAgent(saved);
     if (m_editingAgent && m_editingAgent->id == saved.id) {
         // The inspector's pending edits of the same agent stay in the copy, still unsaved; only the
         // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
@@ -43,7 +49,9 @@ void AppState::saveAgentEditor()
     } else if (pane(m_activePaneId).selectedAgentId == saved.id) {
         setEditingAgent(saved);
     }
-    setAgentEditorHasChanges(false);
+    // After a failed write the text is still unsaved: closing the editor must try again, not drop it.
+    if (written)
+        setAgentEditorHasChanges(false);
 }
 
 void AppState::saveAgentEditorIfChanged()

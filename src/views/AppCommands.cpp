@@ -185,7 +185,7 @@ void AppCommands::revert()
 {
     switch (m_appState.inspectorTarget()) {
     case SidePanelTarget::Agent:
-        m_appState.setEditingAgent(SelectedDefinitions::agent(m_appState));
+        m_appState.revertEditingAgent();
         break;
     case SidePanelTarget::Skill:
         m_appState.setEditingSkill(SelectedDefinitions::skill(m_appState));

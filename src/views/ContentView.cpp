@@ -10,6 +10,7 @@
 #include "SidePanelRouter.h"
 #include "SidePanels.h"
 #include "ToastView.h"
+#include "inspector/AgentInspectorView.h"
 #include "sidebar/SidebarView.h"
 #include "TopBarView.h"
 #include "WindowTitle.h"
@@ -59,6 +60,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->addWidget(m_sidebar);
     m_inspector->setFixedWidth(inspectorWidth);
+    m_inspector->setAgentInspector(new AgentInspectorView(store));
 
     body->addWidget(m_sidebarColumn);
     body->addWidget(m_sidebarDivider);

@@ -177,7 +177,7 @@ TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMo
     EXPECT_FALSE(state.editingAgent().has_value());
 }
 
-TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAutoSaveWritesIt)
+TEST_F(AppStateSelectionTest, AFailedEditorSaveKeepsTheTextUnsavedSoTheNextAutoSaveWritesIt)
 {
     AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
@@ -188,7 +188,8 @@ TEST_F(AppStateSelectionTest, AFailedEditorSaveLeavesTheCopyChangedSoTheNextAuto
     state.saveAgentEditor();
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_TRUE(state.agentEditorHasChanges());
+    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write in verse."));
     EXPECT_TRUE(state.agentHasChanges());
 
     ASSERT_TRUE(QDir().rmdir(writerFile));

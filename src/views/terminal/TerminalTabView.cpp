@@ -8,6 +8,7 @@
 #include "NoSelectionPlaceholder.h"
 #include "PaneTerminalLayer.h"
 #include "TerminalHostView.h"
+#include "agenteditor/AgentEditorView.h"
 #include "settings/SettingsView.h"
 #include "theme/AppColors.h"
 
@@ -237,7 +238,7 @@ void TerminalTabView::refresh()
         return [name] { return new CenterContentPlaceholder(QString::fromLatin1(name)); };
     };
     keepLayer(m_orgChartLayer, pane.orgChartTabOpen, placeholder("Org chart"));
-    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, placeholder("Agent editor"));
+    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, placeholder("Skill editor"));
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, placeholder("Schedule editor"));
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });

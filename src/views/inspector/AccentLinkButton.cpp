@@ -1,0 +1,32 @@
+#include "AccentLinkButton.h"
+
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+
+#include <QEvent>
+
+AccentLinkButton::AccentLinkButton(const QString& symbol, int pointSize, QWidget* parent)
+    : QToolButton(parent), m_symbol(symbol), m_pointSize(pointSize)
+{
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setFont(UiFont::system(pointSize));
+    setIconSize(QSize(pointSize, pointSize));
+    PointingHandCursor::apply(this);
+    // The text follows the palette by itself; only the icon is drawn in a fixed colour.
+    setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; color: palette(highlight); }"));
+    applyColours();
+}
+
+void AccentLinkButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void AccentLinkButton::applyColours()
+{
+    setIcon(SymbolIcon::tinted(m_symbol, palette().color(QPalette::Highlight), m_pointSize, devicePixelRatioF()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class AppState;
+class InspectorCard;
+class QPlainTextEdit;
+
+// The inspector's Agent Definition card: the editing copy's system prompt, with dropped files added
+// as their paths.
+class AgentDefinitionCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit AgentDefinitionCard(AppState& store, QWidget* parent = nullptr);
+
+    QPlainTextEdit* promptEditor() const { return m_prompt; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void refresh();
+
+    AppState& m_store;
+    InspectorCard* m_card;
+    QPlainTextEdit* m_prompt;
+};

@@ -1,0 +1,56 @@
+#include "InspectorActionBar.h"
+
+#include "AppState.h"
+#include "L10nEnvironment.h"
+#include "PointingHandCursor.h"
+#include "theme/AppColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+InspectorActionBar::InspectorActionBar(AppState& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_revert(new QPushButton(this)), m_save(new QPushButton(this))
+{
+    ThemedBackground::install(this, &AppColors::themedSurface);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(8);
+    row->addWidget(m_revert);
+    row->addStretch(1);
+    row->addWidget(m_save);
+    m_save->setDefault(true);
+    for (QPushButton* button : {m_revert, m_save}) {
+        button->setAutoDefault(false);
+        PointingHandCursor::apply(button);
+    }
+    connect(m_revert, &QPushButton::clicked, &m_store, &AppState::revertEditingAgent);
+    connect(m_save, &QPushButton::clicked, &m_store, &AppState::saveEditingAgent);
+    // The catalogue's change counts too: a save replaces the stored agent.
+    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged, &AppState::activePaneChanged})
+        connect(&m_store, changed, this, &InspectorActionBar::refresh);
+    retranslate();
+    refresh();
+}
+
+void InspectorActionBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void InspectorActionBar::retranslate()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_revert->setText(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")));
+    m_save->setText(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")));
+}
+
+void InspectorActionBar::refresh()
+{
+    const bool changed = m_store.agentHasChanges();
+    m_revert->setEnabled(changed);
+    m_save->setEnabled(changed);
+}

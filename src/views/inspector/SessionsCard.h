@@ -1,0 +1,51 @@
+#pragma once
+
+#include "AgentSession.h"
+
+#include <QList>
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class AccentLinkButton;
+class AppState;
+class InspectorCard;
+class QPushButton;
+class QVBoxLayout;
+class SessionRow;
+
+// The inspector's Sessions card: the open sessions of the selected agent in both panes, and the
+// button that starts another one.
+class SessionsCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit SessionsCard(AppState& store, QWidget* parent = nullptr);
+
+    // The tabs of the agent, creation tabs left out, in tab order.
+    static QList<AgentSession> sessionsOf(const QList<AgentSession>& tabs, const QUuid& agentId);
+    // "name #n" (counted from 1) while the agent has more than one session, else the name alone.
+    static QString rowLabel(const AgentSession& session, int index, int count);
+
+    QList<SessionRow*> rows() const;
+    QPushButton* startButton() const { return m_start; }
+    AccentLinkButton* newButton() const { return m_new; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void refresh();
+    void watchLiveObjects();
+    void startSession();
+    void showSession(const QUuid& sessionId);
+
+    AppState& m_store;
+    InspectorCard* m_card;
+    QVBoxLayout* m_rows;
+    QPushButton* m_start;
+    AccentLinkButton* m_new;
+    QSet<QObject*> m_watched;
+};

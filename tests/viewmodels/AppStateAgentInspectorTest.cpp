@@ -1,0 +1,188 @@
+#include "AgentRelationService.h"
+#include "AppStateFixture.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+// User agents "lead" (whose sub-agent is "helper"), "helper", and "solo" with no tools.
+class AppStateAgentInspectorTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        leadFile = writeHomeFile(QStringLiteral(".claude/agents/lead.md"),
+                                 "---\nname: lead\ndescription: Leads\ntools: Read, Agent(helper)\n---\nLead.\n");
+        helperFile = writeHomeFile(QStringLiteral(".claude/agents/helper.md"),
+                                   "---\nname: helper\ndescription: Helps\n---\nHelp.\n");
+        soloFile = writeHomeFile(QStringLiteral(".claude/agents/solo.md"),
+                                 "---\nname: solo\ndescription: Alone\n---\nAlone.\n");
+    }
+
+    QString leadFile;
+    QString helperFile;
+    QString soloFile;
+};
+
+TEST_F(AppStateAgentInspectorTest, AddingASubAgentRewritesTheFirstEntryOrSeedsTheDefaults)
+{
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    EXPECT_TRUE(state.addSubAgent(QStringLiteral("helper")));
+    EXPECT_EQ(state.editingAgent()->tools, AgentRelationService::defaultTools() + QStringList {"Agent(helper)"});
+    EXPECT_TRUE(state.agentHasChanges());
+    // A name already there changes nothing.
+    EXPECT_FALSE(state.addSubAgent(QStringLiteral("helper")));
+
+    struct Case {
+        QStringList tools;
+        QString name;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"Agent(a,b)"}, "c", {"Agent(a, b, c)"}},
+        {{"Agent()"}, "x", {"Agent(x)"}},
+        {{"Agent(a"}, "x", {"Agent(a", "Agent(x)"}},
+        {{"Read", "Agent(a)", "Agent(b)"}, "c", {"Read", "Agent(a, c)", "Agent(b)"}},
+    };
+    for (const Case& c : cases) {
+        state.updateEditingAgent([&c](Agent& copy) { copy.tools = c.tools; });
+        EXPECT_TRUE(state.addSubAgent(c.name));
+        EXPECT_EQ(state.editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
+    }
+}
+
+TEST_F(AppStateAgentInspectorTest, RemovingASubAgentRewritesEveryEntryFromTheBack)
+{
+    struct Case {
+        QStringList tools;
+        QString name;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"Agent(a)", "Agent(b, a)"}, "a", {"Agent(b)"}},
+        {{"Agent()"}, "a", {"Agent()"}},
+        {{"Read", "Agent(a,b)"}, "b", {"Read", "Agent(a)"}},
+        {{"Read"}, "a", {"Read"}},
+    };
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    for (const Case& c : cases) {
+        state.updateEditingAgent([&c](Agent& copy) { copy.tools = c.tools; });
+        state.removeSubAgent(c.name);
+        EXPECT_EQ(state.editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
+    }
+}
+
+TEST_F(AppStateAgentInspectorTest, ASubAgentThatClosesACycleIsRefusedWithAnError)
+{
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("helper")));
+    EXPECT_FALSE(state.addSubAgent(QStringLiteral("lead")));
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_EQ(*state.errorMessage(), QStringLiteral("Cannot add: circular dependency detected"));
+    EXPECT_TRUE(state.editingAgent()->tools.isEmpty());
+    EXPECT_FALSE(state.agentHasChanges());
+    // Adding itself is a cycle too; a name no agent has is not checked.
+    state.setErrorMessage(std::nullopt);
+    EXPECT_FALSE(state.addSubAgent(QStringLiteral("helper")));
+    EXPECT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.addSubAgent(QStringLiteral("ghost")));
+}
+
+TEST_F(AppStateAgentInspectorTest, CandidatesLeaveOutTheAgentItselfAndNamesAlreadyThere)
+{
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("lead")));
+    QStringList names;
+    for (const Agent& agent : state.subAgentCandidates())
+        names.append(agent.name);
+    EXPECT_EQ(names, QStringList {"solo"});
+}
+
+TEST_F(AppStateAgentInspectorTest, SwitchingTheToolResetsOnlyAModelItDoesNotOffer)
+{
+    struct Case {
+        AgentModel model;
+        CLIProviderType provider;
+        AgentModel expected;
+    };
+    const Case cases[] = {
+        {AgentModel::sonnet(), CLIProviderType::Codex, AgentModel::inherit()},
+        {AgentModel::haiku(), CLIProviderType::Codex, AgentModel::haiku()},
+        {AgentModel::opus(), CLIProviderType::Codex, AgentModel::opus()},
+        {AgentModel::custom(QStringLiteral("my-model")), CLIProviderType::Codex, AgentModel::inherit()},
+        {AgentModel::custom(QStringLiteral("my-model")), CLIProviderType::Claude, AgentModel::inherit()},
+        {AgentModel::sonnet(), CLIProviderType::Claude, AgentModel::sonnet()},
+    };
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    for (const Case& c : cases) {
+        state.updateEditingAgent([&c](Agent& copy) {
+            copy.model = c.model;
+            copy.defaultProvider = CLIProviderType::Claude;
+        });
+        state.setEditingAgentProvider(c.provider);
+        EXPECT_EQ(state.editingAgent()->defaultProvider, c.provider);
+        EXPECT_EQ(state.editingAgent()->model, c.expected) << c.model.rawValue().toStdString();
+    }
+}
+
+TEST_F(AppStateAgentInspectorTest, RevertAndSaveEndTheChangesAndAreAnnounced)
+{
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    EXPECT_FALSE(state.agentHasChanges());
+    const std::function<void(Agent&)> edits[] = {
+        [](Agent& copy) { copy.systemPrompt = QStringLiteral("Be brief."); },
+        [](Agent& copy) { copy.rawCommand = QString(); },
+        [](Agent& copy) { copy.maxTurns = 3; },
+    };
+    for (const auto& edit : edits) {
+        state.updateEditingAgent(edit);
+        EXPECT_TRUE(state.agentHasChanges());
+        QSignalSpy announced(&state, &AppState::editingAgentChanged);
+        state.revertEditingAgent();
+        EXPECT_FALSE(state.agentHasChanges());
+        EXPECT_EQ(announced.count(), 1);
+    }
+
+    state.updateEditingAgent([](Agent& copy) { copy.rawCommand = QStringLiteral("make test"); });
+    EXPECT_TRUE(state.saveEditingAgent());
+    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_TRUE(readBytes(soloFile).contains("make test"));
+}
+
+TEST_F(AppStateAgentInspectorTest, ASaveAfterTheSelectionMovedWritesOnlyTheLoadedAgent)
+{
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Alone again"); });
+    // The selection moves elsewhere (as the sidebar does): the pending edit goes to solo's own file.
+    state.setSelectedAgentId(listedAgent(state, QStringLiteral("helper")).id);
+    runPostedCalls();
+    EXPECT_TRUE(readBytes(soloFile).contains("Alone again"));
+    EXPECT_FALSE(readBytes(helperFile).contains("Alone again"));
+    EXPECT_EQ(state.editingAgent()->name, QStringLiteral("helper"));
+
+    state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Helps more"); });
+    EXPECT_TRUE(state.saveEditingAgent());
+    EXPECT_TRUE(readBytes(helperFile).contains("Helps more"));
+    EXPECT_FALSE(readBytes(soloFile).contains("Helps more"));
+}
+
+TEST_F(AppStateAgentInspectorTest, AFailedSaveKeepsTheChanges)
+{
+    AppState state(m_clock);
+    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Alone again"); });
+    ASSERT_TRUE(QFile::remove(soloFile));
+    ASSERT_TRUE(QDir().mkdir(soloFile));
+    EXPECT_FALSE(state.saveEditingAgent());
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
+    EXPECT_TRUE(state.agentHasChanges());
+}

@@ -5,6 +5,8 @@
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "NewSessionStart.h"
+#include "PermissionModeLabel.h"
+#include "SheetTextEditor.h"
 #include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
@@ -22,37 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QList<PermissionMode> kPermissionModes {PermissionMode::Default, PermissionMode::AcceptEdits,
-                                              PermissionMode::DontAsk, PermissionMode::BypassPermissions,
-                                              PermissionMode::Plan};
-
-QString permissionLabel(PermissionMode mode)
-{
-    switch (mode) {
-    case PermissionMode::Default: return QStringLiteral("Default");
-    case PermissionMode::AcceptEdits: return QStringLiteral("Accept Edits");
-    case PermissionMode::DontAsk: return QStringLiteral("Don't Ask");
-    case PermissionMode::BypassPermissions: return QStringLiteral("Bypass Permissions");
-    case PermissionMode::Plan: return QStringLiteral("Plan");
-    }
-    return QString();
-}
-
-QPlainTextEdit* textEditor(int minimumHeight, int maximumHeight, QWidget* parent)
-{
-    auto* editor = new QPlainTextEdit(parent);
-    editor->setFont(UiFont::monospaced(12));
-    editor->setMinimumHeight(minimumHeight);
-    editor->setMaximumHeight(maximumHeight);
-    editor->setFrameShape(QFrame::NoFrame);
-    QColor fill = parent->palette().color(QPalette::WindowText);
-    fill.setAlphaF(0.08);
-    editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: 6px; padding: 4px; }")
-                              .arg(fill.name(QColor::HexArgb)));
-    editor->setTabChangesFocus(true);
-    return editor;
-}
 
 QGroupBox* section(const QString& title, QWidget* parent)
 {
@@ -105,7 +76,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
 
     m_commandSection = section(l10n.text(QStringLiteral("Command"), QStringLiteral("コマンド")), this);
     auto* commandLayout = new QVBoxLayout(m_commandSection);
-    m_commandEditor = textEditor(80, 160, m_commandSection);
+    m_commandEditor = SheetTextEditor::create(80, 160, m_commandSection);
     commandLayout->addWidget(m_commandEditor);
     auto* hint = new QLabel(l10n.text(QStringLiteral("e.g. claude --model opus --dangerously-skip-permissions"),
                                       QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
@@ -131,18 +102,18 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
     m_modelPicker = new QComboBox(pickers);
     pickersLayout->addRow(l10n.text(QStringLiteral("Model"), QStringLiteral("モデル")), m_modelPicker);
     m_permissionPicker = new QComboBox(pickers);
-    for (const PermissionMode mode : kPermissionModes)
-        m_permissionPicker->addItem(permissionLabel(mode));
+    for (const PermissionMode mode : PermissionModeLabel::all())
+        m_permissionPicker->addItem(PermissionModeLabel::text(mode));
     pickersLayout->addRow(l10n.text(QStringLiteral("Permissions"), QStringLiteral("権限")), m_permissionPicker);
     toolLayout->addWidget(pickers);
     auto* flags = section(l10n.text(QStringLiteral("Custom CLI Flags"), QStringLiteral("カスタムCLIフラグ")), m_toolSections);
     auto* flagsLayout = new QVBoxLayout(flags);
-    m_flagsEditor = textEditor(40, 80, flags);
+    m_flagsEditor = SheetTextEditor::create(40, 80, flags);
     flagsLayout->addWidget(m_flagsEditor);
     toolLayout->addWidget(flags);
     auto* prompt = section(l10n.text(QStringLiteral("System Prompt"), QStringLiteral("システムプロンプト")), m_toolSections);
     auto* promptLayout = new QVBoxLayout(prompt);
-    m_promptEditor = textEditor(60, 120, prompt);
+    m_promptEditor = SheetTextEditor::create(60, 120, prompt);
     promptLayout->addWidget(m_promptEditor);
     toolLayout->addWidget(prompt);
     form->addWidget(m_toolSections);
@@ -185,7 +156,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
         m_form.selectedModel = AgentModel::allCases(m_form.selectedProvider).value(index);
     });
     connect(m_permissionPicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { m_form.permissionMode = kPermissionModes.value(index); });
+            [this](int index) { m_form.permissionMode = PermissionModeLabel::all().value(index); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_startButton, &QPushButton::clicked, this, &NewSessionSheet::start);
     // A tool the login shell finds while the sheet is open is started with what the store knows then.

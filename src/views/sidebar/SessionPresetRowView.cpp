@@ -4,6 +4,7 @@
 #include "ElidedLabel.h"
 #include "ItemReorderDrag.h"
 #include "L10nEnvironment.h"
+#include "PermissionModeLabel.h"
 #include "PointingHandCursor.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
@@ -17,6 +18,8 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include "PermissionModeLabel.h"
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -25,19 +28,9 @@ namespace {
 
 std::optional<QString> permissionLabel(PermissionMode mode)
 {
-    switch (mode) {
-    case PermissionMode::Default:
+    if (mode == PermissionMode::Default)
         return std::nullopt;
-    case PermissionMode::AcceptEdits:
-        return QStringLiteral("Accept Edits");
-    case PermissionMode::DontAsk:
-        return QStringLiteral("Don't Ask");
-    case PermissionMode::BypassPermissions:
-        return QStringLiteral("Bypass Permissions");
-    case PermissionMode::Plan:
-        return QStringLiteral("Plan");
-    }
-    return std::nullopt;
+    return PermissionModeLabel::text(mode);
 }
 
 }  // namespace

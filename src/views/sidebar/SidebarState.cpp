@@ -50,6 +50,18 @@ void SidebarState::setSessionPresetSheetConfig(const std::optional<PresetSheetCo
     emit sessionPresetSheetConfigChanged();
 }
 
+void SidebarState::setAgentToDelete(const std::optional<Agent>& value)
+{
+    m_agentToDelete = value;
+    emit agentToDeleteChanged();
+}
+
+void SidebarState::setSkillToDelete(const std::optional<Skill>& value)
+{
+    m_skillToDelete = value;
+    emit skillToDeleteChanged();
+}
+
 void SidebarState::beginSessionRename(const AgentSession& session)
 {
     if (session.isCreationSession)

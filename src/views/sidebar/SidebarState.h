@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Agent.h"
 #include "AgentSession.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
+#include "Skill.h"
 
 #include <QObject>
 #include <QString>
@@ -38,6 +40,11 @@ public:
         return m_sessionPresetSheetConfig;
     }
     void setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value);
+    // The agent or skill whose deletion waits for the user's confirmation.
+    const std::optional<Agent>& agentToDelete() const { return m_agentToDelete; }
+    void setAgentToDelete(const std::optional<Agent>& value);
+    const std::optional<Skill>& skillToDelete() const { return m_skillToDelete; }
+    void setSkillToDelete(const std::optional<Skill>& value);
     std::optional<QUuid> draggedSessionPresetId() const { return m_draggedSessionPresetId; }
     void setDraggedSessionPresetId(const std::optional<QUuid>& value) { m_draggedSessionPresetId = value; }
 
@@ -61,6 +68,8 @@ signals:
     void showingNewSessionInlinePopoverChanged();
     void showingNewSessionMenuPopoverChanged();
     void sessionPresetSheetConfigChanged();
+    void agentToDeleteChanged();
+    void skillToDeleteChanged();
     void renamingSessionIdChanged();
     // The rename field of `sessionId` should take the keyboard now.
     void renameFocusRequested(const QUuid& sessionId);
@@ -75,6 +84,8 @@ private:
     bool m_showingNewSessionInlinePopover = false;
     bool m_showingNewSessionMenuPopover = false;
     std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
+    std::optional<Agent> m_agentToDelete;
+    std::optional<Skill> m_skillToDelete;
     std::optional<QUuid> m_draggedSessionPresetId;
     std::optional<QUuid> m_renamingSessionId;
     QString m_renameText;

@@ -16,7 +16,9 @@
 class AppState;
 class QStackedWidget;
 class SessionsTabView;
+class SidebarAlerts;
 class SidebarBottomBar;
+class SidebarSheets;
 class SidebarState;
 class SidebarTabPicker;
 
@@ -40,6 +42,8 @@ public:
     SessionsTabView* sessionsTab() const { return m_sessionsTab; }
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
+    SidebarSheets& sheets() const { return *m_sheets; }
+    SidebarAlerts& alerts() const { return *m_alerts; }
 
     // The open agent sessions (shells have a tab of their own), the latest activity first: a session's
     // last prompt or turn start, else its start. Equal times keep their tab order.
@@ -54,7 +58,6 @@ public:
 
 private:
     void showSelectedTab();
-    void presentNewSessionSheet();
 
     AppState& m_state;
     SidebarState* m_sidebarState;
@@ -63,4 +66,6 @@ private:
     QMap<SidebarTab, QWidget*> m_tabPages;
     SessionsTabView* m_sessionsTab;
     SidebarBottomBar* m_bottomBar;
+    SidebarSheets* m_sheets;
+    SidebarAlerts* m_alerts;
 };

@@ -17,3 +17,15 @@ ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarStat
             },
             [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); }};
 }
+
+ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState& sidebar)
+{
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-shell-preset-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedPresetId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedPresetId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.moveShellPreset(dragged, target); }};
+}

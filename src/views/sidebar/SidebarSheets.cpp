@@ -3,6 +3,7 @@
 #include "NewSessionSheet.h"
 #include "SessionHistoryView.h"
 #include "SessionPresetSheet.h"
+#include "ShellPresetSheet.h"
 #include "SidebarState.h"
 
 #include <QDialog>
@@ -22,6 +23,10 @@ SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* ho
     connect(&m_sidebar, &SidebarState::sessionPresetSheetConfigChanged, this, [this] {
         if (const auto& config = m_sidebar.sessionPresetSheetConfig())
             presentSessionPreset(*config);
+    });
+    connect(&m_sidebar, &SidebarState::presetSheetConfigChanged, this, [this] {
+        if (const auto& config = m_sidebar.presetSheetConfig())
+            presentShellPreset(*config);
     });
 }
 
@@ -43,6 +48,16 @@ void SidebarSheets::presentSessionPreset(const PresetSheetConfig<SessionPreset>&
         const auto& current = sidebar->sessionPresetSheetConfig();
         if (current && current->id == raised)
             sidebar->setSessionPresetSheetConfig(std::nullopt);
+    });
+}
+
+void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& config)
+{
+    const QUuid raised = config.id;
+    open(new ShellPresetSheet(m_state, config, m_host), [sidebar = &m_sidebar, raised] {
+        const auto& current = sidebar->presetSheetConfig();
+        if (current && current->id == raised)
+            sidebar->setPresetSheetConfig(std::nullopt);
     });
 }
 

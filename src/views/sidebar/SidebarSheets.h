@@ -2,6 +2,7 @@
 
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
+#include "ShellPreset.h"
 
 #include <QObject>
 
@@ -26,6 +27,8 @@ public:
     void presentFullHistory();
     // A new, edited or saved-from-session preset: sessionPresetSheetConfig.
     void presentSessionPreset(const PresetSheetConfig<SessionPreset>& config);
+    // A new, edited or saved-from-shell shell preset: presetSheetConfig.
+    void presentShellPreset(const PresetSheetConfig<ShellPreset>& config);
 
 private:
     // Shows the sheet and runs `reset` once it has closed.

@@ -50,6 +50,12 @@ void SidebarState::setSessionPresetSheetConfig(const std::optional<PresetSheetCo
     emit sessionPresetSheetConfigChanged();
 }
 
+void SidebarState::setPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value)
+{
+    m_presetSheetConfig = value;
+    emit presetSheetConfigChanged();
+}
+
 void SidebarState::setAgentToDelete(const std::optional<Agent>& value)
 {
     m_agentToDelete = value;

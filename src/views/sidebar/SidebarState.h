@@ -4,6 +4,7 @@
 #include "AgentSession.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
+#include "ShellPreset.h"
 #include "Skill.h"
 
 #include <QObject>
@@ -40,6 +41,10 @@ public:
         return m_sessionPresetSheetConfig;
     }
     void setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value);
+    const std::optional<PresetSheetConfig<ShellPreset>>& presetSheetConfig() const { return m_presetSheetConfig; }
+    void setPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value);
+    std::optional<QUuid> draggedPresetId() const { return m_draggedPresetId; }
+    void setDraggedPresetId(const std::optional<QUuid>& value) { m_draggedPresetId = value; }
     // The agent or skill whose deletion waits for the user's confirmation.
     const std::optional<Agent>& agentToDelete() const { return m_agentToDelete; }
     void setAgentToDelete(const std::optional<Agent>& value);
@@ -68,6 +73,7 @@ signals:
     void showingNewSessionInlinePopoverChanged();
     void showingNewSessionMenuPopoverChanged();
     void sessionPresetSheetConfigChanged();
+    void presetSheetConfigChanged();
     void agentToDeleteChanged();
     void skillToDeleteChanged();
     void renamingSessionIdChanged();
@@ -84,6 +90,8 @@ private:
     bool m_showingNewSessionInlinePopover = false;
     bool m_showingNewSessionMenuPopover = false;
     std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
+    std::optional<PresetSheetConfig<ShellPreset>> m_presetSheetConfig;
+    std::optional<QUuid> m_draggedPresetId;
     std::optional<Agent> m_agentToDelete;
     std::optional<Skill> m_skillToDelete;
     std::optional<QUuid> m_draggedSessionPresetId;

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "SessionsTabView.h"
+#include "ShellsTabView.h"
 #include "SidebarAlerts.h"
 #include "SidebarBottomBar.h"
 #include "SidebarSheets.h"
@@ -48,6 +49,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
         QWidget* page = nullptr;
         if (tab == SidebarTab::Sessions)
             page = m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs);
+        else if (tab == SidebarTab::Shells)
+            page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
         else
             page = new QWidget(m_tabs);
         m_tabPages.insert(tab, page);
@@ -79,6 +82,8 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
     m_tabPages.insert(tab, content);
     if (tab == SidebarTab::Sessions)
         m_sessionsTab = nullptr;
+    if (tab == SidebarTab::Shells)
+        m_shellsTab = nullptr;
     showSelectedTab();
 }
 

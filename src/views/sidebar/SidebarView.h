@@ -16,6 +16,7 @@
 class AppState;
 class QStackedWidget;
 class SessionsTabView;
+class ShellsTabView;
 class SidebarAlerts;
 class SidebarBottomBar;
 class SidebarSheets;
@@ -33,13 +34,14 @@ public:
 
     explicit SidebarView(AppState& state, QWidget* parent = nullptr);
 
-    // The content of a tab whose list is made elsewhere (agents, skills, schedules, files, shells);
+    // The content of a tab whose list is made elsewhere (agents, skills, schedules, files);
     // the sidebar takes it over. Until one is given the tab is blank.
     void setTabContent(SidebarTab tab, QWidget* content);
     QWidget* tabContent(SidebarTab tab) const;
 
     SidebarState& sidebarState() const { return *m_sidebarState; }
     SessionsTabView* sessionsTab() const { return m_sessionsTab; }
+    ShellsTabView* shellsTab() const { return m_shellsTab; }
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
     SidebarSheets& sheets() const { return *m_sheets; }
@@ -65,6 +67,7 @@ private:
     QStackedWidget* m_tabs;
     QMap<SidebarTab, QWidget*> m_tabPages;
     SessionsTabView* m_sessionsTab;
+    ShellsTabView* m_shellsTab;
     SidebarBottomBar* m_bottomBar;
     SidebarSheets* m_sheets;
     SidebarAlerts* m_alerts;

@@ -51,7 +51,7 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDial
     header->addWidget(m_clearAllButton);
     m_closeButton = new QToolButton(this);
     m_closeButton->setAutoRaise(true);
-    m_closeButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("xmark.circle.fill"), secondary, 16, 2.0)));
+    m_closeButton->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("xmark.circle"), secondary, 16, 2.0)));
     m_closeButton->setIconSize(QSize(16, 16));
     header->addWidget(m_closeButton);
     column->addLayout(header);
@@ -64,8 +64,8 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDial
     m_filterField->setFont(UiFont::system(12));
     m_filterField->setPlaceholderText(
         l10n.text(QStringLiteral("Filter by agent name..."), QStringLiteral("エージェント名で絞り込み...")));
-    m_filterField->addAction(QIcon(SymbolIcon::tinted(QStringLiteral("magnifyingglass"), secondary, 11, 2.0)),
-                             QLineEdit::LeadingPosition);
+    // The desktop's own icons where the app bundles no drawing of these symbols.
+    m_filterField->addAction(SymbolIcon::get(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     filterRow->addWidget(m_filterField, 1);
     m_resumableOnlyBox = new QCheckBox(l10n.text(QStringLiteral("Resumable only"), QStringLiteral("再開可能のみ")), this);
     m_resumableOnlyBox->setFont(UiFont::system(11));
@@ -80,8 +80,8 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDial
     emptyLayout->addStretch(1);
     auto* emptySymbol = new QLabel(m_emptyState);
     emptySymbol->setAlignment(Qt::AlignCenter);
-    emptySymbol->setPixmap(SymbolIcon::tinted(QStringLiteral("clock.arrow.circlepath"),
-                                              AppColors::color(AppColors::AppTertiary, this), 24, devicePixelRatioF()));
+    emptySymbol->setPixmap(
+        SymbolIcon::tinted(QStringLiteral("clock"), AppColors::color(AppColors::AppTertiary, this), 24, devicePixelRatioF()));
     emptyLayout->addWidget(emptySymbol);
     auto* emptyText = new QLabel(l10n.text(QStringLiteral("No History"), QStringLiteral("履歴なし")), m_emptyState);
     emptyText->setFont(UiFont::system(12, QFont::Medium));

@@ -44,7 +44,8 @@ ShellPresetRowView::ShellPresetRowView(AppState& state, SidebarState& sidebar, Q
     detailLine->setSpacing(4);
     m_directory = new ElidedLabel(this);
     m_directory->setFont(UiFont::monospaced(9));
-    detailLine->addWidget(m_directory);
+    // The folder and the command share the width; each is cut at its end.
+    detailLine->addWidget(m_directory, 1);
     m_arrow = new QLabel(QStringLiteral("\u2192"), this);
     m_arrow->setFont(UiFont::system(9));
     detailLine->addWidget(m_arrow);

@@ -26,6 +26,13 @@ QString program()
     return fallbackProgram();
 }
 
+QString runnableShell(const QString& shell)
+{
+    if (QFileInfo(shell).isExecutable())
+        return shell;
+    return fallbackProgram();
+}
+
 bool runsCommandLines(const QString& shell)
 {
     // csh, tcsh and bsd-csh, wherever they live.

@@ -16,6 +16,10 @@ namespace LoginShell {
 // the first of /bin/zsh, /bin/bash that exists, else /bin/sh.
 QString program();
 
+// `shell` (a path) when it can be run; otherwise the first of /bin/zsh, /bin/bash that exists, else
+// /bin/sh, so that a shell stored on another machine still opens one here.
+QString runnableShell(const QString& shell);
+
 // Whether `shell` (a path or name) runs `-l -c <command>` with POSIX quoting. The csh family cannot:
 // it rejects `-l` with other options, and its quoting differs.
 bool runsCommandLines(const QString& shell);

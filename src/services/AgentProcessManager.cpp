@@ -315,7 +315,12 @@ AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellT
         return *error;
     SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
 
-    const QString program = toRaw(shell);
+    // The stored shell stays as it is; a machine without it opens the usual fallback instead.
+    const QString program = LoginShell::runnableShell(toRaw(shell));
+    if (program != toRaw(shell)) {
+        managerLog().warning(QStringLiteral("%1 is not installed; session %2 opens %3 instead")
+                                 .arg(toRaw(shell), sessionText(sessionId), program));
+    }
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
                                         workingDirectory.value_or(QString())))

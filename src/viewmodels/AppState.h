@@ -435,8 +435,8 @@ public:
 
     // Session presets. Each change writes the whole list to the presets file.
     // Runs the preset's command line as a manual session when it has one; otherwise starts its tool in
-    // its folder, else the single project's folder, as a new recorded and selected tab. A refused start
-    // only sets the error message.
+    // its folder, else the single project's folder, as a new recorded and selected tab. A refused start,
+    // or a preset folder that no longer exists, only sets the error message.
     void startSessionPreset(const SessionPreset& preset);
     // Replaces the first preset with the preset's id in place, or adds it at the end.
     void saveSessionPreset(const SessionPreset& preset);
@@ -449,7 +449,8 @@ public:
     // Shell presets, in order of last use unless the user reorders them. Each change writes the whole
     // list to the shell-presets file.
     // Moves the preset to the front (writing the list only when it moves), then opens its shell in its
-    // folder with its command, the tab named after the preset.
+    // folder with its command, the tab named after the preset. A preset folder that no longer exists
+    // only sets the error message.
     void startPresetSession(const ShellPreset& preset);
     // Replaces the first preset with the preset's id in place, or adds it at the end.
     void saveShellPreset(const ShellPreset& preset);

@@ -5,6 +5,8 @@
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -38,10 +40,25 @@ QList<Preset> withoutPreset(QList<Preset> presets, const QUuid& id)
     return presets;
 }
 
+// Set when the preset names a folder that is not there any more; starting anywhere else would run
+// the session where the user did not ask for it.
+std::optional<QString> missingFolderError(const QString& presetName, const QString& directory)
+{
+    if (directory.isEmpty() || QFileInfo(directory).isDir())
+        return std::nullopt;
+    return QStringLiteral("The folder \"%1\" of the preset \"%2\" does not exist. Edit the preset to choose "
+                          "another folder, or create the folder again.")
+        .arg(directory, presetName);
+}
+
 }  // namespace
 
 void AppState::startSessionPreset(const SessionPreset& preset)
 {
+    if (const std::optional<QString> error = missingFolderError(preset.name, preset.directory)) {
+        setErrorMessage(*error);
+        return;
+    }
     const std::optional<QString> presetDirectory =
         preset.directory.isEmpty() ? std::nullopt : std::optional<QString>(preset.directory);
     // A command line of its own (even an empty one) replaces every tool setting of the preset.
@@ -78,6 +95,10 @@ void AppState::moveSessionPreset(const QUuid& fromId, const QUuid& toId)
 
 void AppState::startPresetSession(const ShellPreset& preset)
 {
+    if (const std::optional<QString> error = missingFolderError(preset.name, preset.directory)) {
+        setErrorMessage(*error);
+        return;
+    }
     // A copy: the preset may be an element of the list that the move below rearranges.
     const ShellPreset started = preset;
     markShellPresetUsed(started);

@@ -5,10 +5,11 @@
 #include <QList>
 #include <QString>
 
-// How the pickers and rows name a permission mode: the same English words in every interface language.
+// The name of a permission mode as pickers and rows show it, the same in both languages.
 class PermissionModeLabel {
 public:
-    // The modes in the order the pickers offer them.
+    // Every mode, in the order pickers offer them.
     static const QList<PermissionMode>& all();
+    // "Default", "Accept Edits", "Don't Ask", "Bypass Permissions" or "Plan".
     static QString text(PermissionMode mode);
 };

@@ -2,6 +2,7 @@
 #include "TempHomeTest.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 class LoginShellTest : public TempHomeTest {};
 
@@ -63,6 +64,19 @@ TEST_F(LoginShellTest, ProgramFollowsShellVariableThenFallbacks)
         << fallback.toStdString();
     EXPECT_EQ(LoginShell::arguments(QStringLiteral("x")),
               (QStringList{QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("x")}));
+}
+
+TEST_F(LoginShellTest, AShellThatCannotRunHereGivesWayToTheFallbacks)
+{
+    EXPECT_EQ(LoginShell::runnableShell(QStringLiteral("/bin/sh")), QStringLiteral("/bin/sh"));
+    const QString notExecutable = writeHomeFile(QStringLiteral("bin/zsh"), "#!/bin/sh\n");
+    for (const QString& missing : {QStringLiteral("/nonexistent/bin/zsh"), notExecutable}) {
+        const QString fallback = LoginShell::runnableShell(missing);
+        EXPECT_TRUE(fallback == QStringLiteral("/bin/zsh") || fallback == QStringLiteral("/bin/bash")
+                    || fallback == QStringLiteral("/bin/sh"))
+            << fallback.toStdString();
+        EXPECT_TRUE(QFileInfo(fallback).isExecutable());
+    }
 }
 
 TEST_F(LoginShellTest, TheCshFamilyIsPassedOverForAShellThatRunsCommandLines)

@@ -199,6 +199,16 @@ TEST_F(AgentSessionLaunchTest, APlainShellTypesItsFirstCommandInTheChosenFolder)
     EXPECT_EQ(m_terminations.size(), 1u);
 }
 
+TEST_F(AgentSessionLaunchTest, AZshShellOpensAndTypesItsCommandAlsoWhereZshIsNotInstalled)
+{
+    const QUuid sessionId = std::get<QUuid>(
+        m_manager->startShellTerminal(ShellType::Zsh, m_project, QStringLiteral("echo \"opened in $(basename \"$PWD\")\"")));
+    m_clock.advance(AgentProcessManager::shellFirstInputDelay);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(sessionId).contains(QStringLiteral("opened in my proj.v2")); }, kWaitMs))
+        << text(sessionId).toStdString();
+    EXPECT_TRUE(m_manager->isRunning(sessionId));
+}
+
 TEST_F(AgentSessionLaunchTest, AManualCommandLineRunsAsTyped)
 {
     const QUuid sessionId = std::get<QUuid>(m_manager->startManual(

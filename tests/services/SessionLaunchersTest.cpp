@@ -192,7 +192,8 @@ TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInp
     }
 
     const QUuid zsh = launched(m_manager->startShellTerminal(ShellType::Zsh, std::nullopt, QStringLiteral("ls")));
-    EXPECT_EQ(launchOf(zsh).program, QStringLiteral("/bin/zsh"));
+    // zsh where it is installed, else the usual fallback; the session keeps asking for zsh.
+    EXPECT_EQ(launchOf(zsh).program, LoginShell::runnableShell(QStringLiteral("/bin/zsh")));
     EXPECT_EQ(diagnosticsLines().last(),
               QStringLiteral("start via startShellTerminal(shell:workingDirectory:command:) session=%1 pid=4242")
                   .arg(UuidText::format(zsh)));

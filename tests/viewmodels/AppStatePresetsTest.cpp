@@ -156,6 +156,26 @@ TEST_F(AppStatePresetsTest, ARefusedStartOnlySetsTheErrorMessage)
     EXPECT_EQ(m_state->selectedSessionId(), selected);
 }
 
+TEST_F(AppStatePresetsTest, APresetWhoseFolderIsGoneStartsNowhereElse)
+{
+    scopeToProject();
+    const QString gone = m_presetFolder + QStringLiteral("-removed");
+    for (const std::optional<QString>& rawCommand : {std::optional<QString>(), std::optional<QString>("make")}) {
+        SCOPED_TRACE(rawCommand.value_or(QStringLiteral("agent tool")).toStdString());
+        SessionPreset started = preset(QStringLiteral("nightly"));
+        started.directory = gone;
+        started.rawCommand = rawCommand;
+        m_state->setErrorMessage(std::nullopt);
+
+        m_state->startSessionPreset(started);
+        ASSERT_TRUE(m_state->errorMessage());
+        EXPECT_TRUE(m_state->errorMessage()->contains(gone)) << m_state->errorMessage()->toStdString();
+        EXPECT_TRUE(m_state->errorMessage()->contains(QStringLiteral("nightly")));
+        EXPECT_TRUE(m_state->activeSessions().isEmpty());
+        EXPECT_TRUE(historyIds().isEmpty());
+    }
+}
+
 TEST_F(AppStatePresetsTest, MovingLandsJustBeforeTheTargetAndRewritesTheFile)
 {
     struct Case {
@@ -304,6 +324,20 @@ TEST_F(AppStateShellPresetsTest, SavingReplacesInPlaceOrAppendsAndDeletingRemove
     m_state->deleteShellPreset(twin);
     EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"B2", "C", "D", "E"}));
     EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+}
+
+TEST_F(AppStateShellPresetsTest, APresetWhoseFolderIsGoneOpensNoShellAndKeepsItsPlace)
+{
+    ShellPreset third = m_state->shellPresets().at(2);
+    third.directory = m_presetFolder + QStringLiteral("-removed");
+    m_state->saveShellPreset(third);
+    const QList<ShellPreset> before = m_state->shellPresets();
+
+    m_state->startPresetSession(third);
+    ASSERT_TRUE(m_state->errorMessage());
+    EXPECT_TRUE(m_state->errorMessage()->contains(third.directory)) << m_state->errorMessage()->toStdString();
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_EQ(m_state->shellPresets(), before);
 }
 
 TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellOpens)

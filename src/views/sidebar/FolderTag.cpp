@@ -3,6 +3,7 @@
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +11,14 @@ FolderTag::FolderTag(QWidget* parent) : QLabel(parent)
 {
     setFont(UiFont::monospaced(9, QFont::Medium));
     setContentsMargins(5, 2, 5, 2);
+}
+
+QString FolderTag::textFor(const QString& folder)
+{
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QLatin1Char('/') + QFileInfo(path).fileName();
 }
 
 void FolderTag::paintEvent(QPaintEvent* event)

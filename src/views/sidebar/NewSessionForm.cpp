@@ -1,18 +1,8 @@
 #include "NewSessionForm.h"
 
-namespace {
+#include "FormText.h"
 
-QString withoutSurroundingSpacesAndTabs(const QString& text)
-{
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    int begin = 0;
-    int end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
+namespace {
 
 std::optional<QString> scopeFolder(const ProjectSelection& scope)
 {
@@ -47,7 +37,7 @@ void NewSessionForm::selectProvider(CLIProviderType provider)
 
 NewSessionPlan NewSessionForm::plan(const ProjectSelection& scope, const QList<CLIProviderType>& availableProviders) const
 {
-    QString name = withoutSurroundingSpacesAndTabs(sessionName);
+    QString name = FormText::withoutSurroundingSpacesAndTabs(sessionName);
     if (name.isEmpty())
         name = QStringLiteral("Terminal");
 

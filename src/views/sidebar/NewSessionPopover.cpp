@@ -1,6 +1,7 @@
 #include "NewSessionPopover.h"
 
 #include "AppState.h"
+#include "DividerLine.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "NewSessionForm.h"
@@ -14,6 +15,8 @@
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,7 +36,7 @@ public:
         setAttribute(Qt::WA_Hover);
         PointingHandCursor::apply(this);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(8, 5, 8, 5);
+        layout->setContentsMargins(8, 6, 8, 6);
         layout->setSpacing(8);
     }
     QHBoxLayout* rowLayout() { return static_cast<QHBoxLayout*>(layout()); }
@@ -43,7 +46,9 @@ protected:
     {
         if (!underMouse())
             return;
-        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 5);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.08);
+        RoundedFill::paint(*this, fill, 6);
     }
     void mouseReleaseEvent(QMouseEvent*) override
     {
@@ -58,7 +63,7 @@ private:
 
 class ColorDot : public QWidget {
 public:
-    ColorDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
+    ColorDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(7, 7); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -122,22 +127,23 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
     }
     if (!state.agents().isEmpty()) {
         addSectionHeader(QStringLiteral("From Agent"));
-        for (const Agent& agent : state.agentsByRecentUse()) {
-            auto* row = new PopoverRow(
-                [this, agent] {
-                    AppState& state = m_state;
-                    close();
-                    state.startAgent(agent);
-                },
-                content);
-            row->rowLayout()->addWidget(new ColorDot(SystemColors::agent(agent.color), row), 0, Qt::AlignVCenter);
-            auto* name = new ElidedLabel(row);
-            name->setFont(UiFont::system(12));
-            name->setText(agent.name);
-            row->rowLayout()->addWidget(name, 1);
-            m_rows->addWidget(row);
-        }
+        for (const Agent& agent : state.agentsByRecentUse())
+            addAgentRow(agent);
     }
+    auto* divider = new QWidget(content);
+    auto* dividerLayout = new QHBoxLayout(divider);
+    dividerLayout->setContentsMargins(8, 4, 8, 4);
+    dividerLayout->addWidget(new DividerLine(Qt::Horizontal, divider));
+    m_rows->addWidget(divider);
+    addActionRow(l10n.text(QStringLiteral("New Preset..."), QStringLiteral("新規プリセット...")), QStringLiteral("plus"),
+                 [this] {
+                     QPointer<SidebarState> sidebar(&m_sidebar);
+                     close();
+                     QTimer::singleShot(0, sidebar, [sidebar] {
+                         if (sidebar)
+                             sidebar->setSessionPresetSheetConfig(PresetSheetConfig<SessionPreset>());
+                     });
+                 });
     m_rows->addStretch(1);
 
     setFixedWidth(width);
@@ -160,11 +166,49 @@ void NewSessionPopover::addActionRow(const QString& title, const QString& symbol
     m_rows->addWidget(row);
 }
 
+void NewSessionPopover::addAgentRow(const Agent& agent)
+{
+    auto* row = new PopoverRow(
+        [this, agent] {
+            AppState& state = m_state;
+            close();
+            state.startAgent(agent);
+        },
+        m_rows->parentWidget());
+    row->rowLayout()->setContentsMargins(8, 5, 8, 5);
+    row->rowLayout()->addWidget(new ColorDot(SystemColors::agent(agent.color), row), 0, Qt::AlignVCenter);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(1);
+    auto* name = new ElidedLabel(row);
+    name->setFont(UiFont::system(12, QFont::Medium));
+    name->setText(agent.name);
+    text->addWidget(name);
+    const QString directory = agent.effectiveDirectory();
+    if (!directory.isEmpty()) {
+        const QColor secondary = AppColors::color(AppColors::AppSecondary, row);
+        auto* folderLine = new QHBoxLayout;
+        folderLine->setSpacing(3);
+        auto* folderIcon = new QLabel(row);
+        folderIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("folder"), secondary, 9, devicePixelRatioF()));
+        folderLine->addWidget(folderIcon);
+        auto* folder = new ElidedLabel(row);
+        folder->setObjectName(QStringLiteral("agentFolder"));
+        folder->setFont(UiFont::system(10));
+        folder->setElideMode(Qt::ElideMiddle);
+        folder->setTextColor(secondary);
+        folder->setText(QFileInfo(QDir::cleanPath(directory)).fileName());
+        folderLine->addWidget(folder, 1);
+        text->addLayout(folderLine);
+    }
+    row->rowLayout()->addLayout(text, 1);
+    m_rows->addWidget(row);
+}
+
 void NewSessionPopover::addSectionHeader(const QString& title)
 {
-    auto* header = new QLabel(title, m_rows->parentWidget());
+    auto* header = new QLabel(title.toUpper(), m_rows->parentWidget());
     header->setFont(UiFont::system(10, QFont::Medium));
-    header->setContentsMargins(8, 6, 8, 2);
+    header->setContentsMargins(8, 8, 8, 2);
     TextColor::apply(header, AppColors::color(AppColors::AppSecondary, header));
     m_rows->addWidget(header);
 }

@@ -4,12 +4,14 @@
 
 #include <functional>
 
+struct Agent;
 class AppState;
 class SidebarState;
 class QVBoxLayout;
 
 // The small window of ways to start a session: a quick terminal session, the configuration sheet,
-// each session preset and each agent. Every row closes the popover first, then starts what it names.
+// each session preset, each agent, and a new preset. Every row closes the popover first, then starts
+// what it names; a row that raises a sheet does so a turn later, once the popover has gone.
 class NewSessionPopover : public QFrame {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ protected:
 
 private:
     void addActionRow(const QString& title, const QString& symbol, std::function<void()> action);
+    void addAgentRow(const Agent& agent);
     void addSectionHeader(const QString& title);
 
     AppState& m_state;

@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>

@@ -2,11 +2,10 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "FolderTag.h"
 #include "panes/PaneTabOrder.h"
 #include "SidebarView.h"
 #include "TabShortcutKeys.h"
-
-#include <QFileInfo>
 
 SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
 {
@@ -47,10 +46,7 @@ QString SessionRowModel::folderLabel() const
 {
     if (!folder)
         return QString();
-    QString path = *folder;
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return QLatin1Char('/') + QFileInfo(path).fileName();
+    return FolderTag::textFor(*folder);
 }
 
 QString SessionRowModel::statusLineText(const L10n& l10n) const

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ElidedLabel.h"
 #include "FolderTag.h"
+#include "InlineRenameField.h"
 #include "L10nEnvironment.h"
 #include "LocaleTime.h"
 #include "PointingHandCursor.h"
@@ -22,13 +23,11 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,12 +112,6 @@ SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* 
     column->addWidget(m_promptLabel);
 
     connect(&m_sidebar, &SidebarState::renamingSessionIdChanged, this, &SessionRowView::updateRenameField);
-    connect(&m_sidebar, &SidebarState::renameFocusRequested, this, [this](const QUuid& sessionId) {
-        if (m_renameField && sessionId == m_model.session.id) {
-            m_renameField->setFocus(Qt::OtherFocusReason);
-            m_renameField->selectAll();
-        }
-    });
 }
 
 void SessionRowView::setModel(const SessionRowModel& model)
@@ -176,51 +169,15 @@ void SessionRowView::updateRenameField()
 {
     const bool renaming = isBeingRenamed();
     if (renaming && !m_renameField) {
-        m_renameField = new QLineEdit(m_nameGroup);
-        m_renameField->setFrame(false);
-        m_renameField->setFont(UiFont::system(12, QFont::Medium));
-        m_renameField->setAttribute(Qt::WA_MacShowFocusRect, false);
-        m_renameField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-        m_renameField->setPlaceholderText(L10nEnvironment::of(this).text(QStringLiteral("Tab name"),
-                                                                          QStringLiteral("タブ名")));
-        m_renameField->setText(m_sidebar.renameText());
-        m_renameField->installEventFilter(this);
-        connect(m_renameField, &QLineEdit::textChanged, &m_sidebar, &SidebarState::setRenameText);
-        connect(m_renameField, &QLineEdit::returnPressed, this, [this] {
-            if (isBeingRenamed())
-                m_sidebar.commitSessionRename();
-        });
+        m_renameField = new InlineRenameField(m_sidebar, m_model.session.id, m_nameGroup);
         static_cast<QHBoxLayout*>(m_nameGroup->layout())->insertWidget(1, m_renameField, 1);
     } else if (!renaming && m_renameField) {
         QLineEdit* field = m_renameField;
         m_renameField = nullptr;
-        field->removeEventFilter(this);
         field->hide();
         field->deleteLater();
     }
     m_nameLabel->setVisible(!renaming);
-}
-
-bool SessionRowView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_renameField) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            if (isBeingRenamed())
-                m_sidebar.cancelSessionRename();
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut && isBeingRenamed()) {
-            // Leaving the field keeps what was typed.
-            QMetaObject::invokeMethod(
-                &m_sidebar,
-                [sidebar = QPointer<SidebarState>(&m_sidebar), sessionId = m_model.session.id] {
-                    if (sidebar && sidebar->renamingSessionId() == sessionId)
-                        sidebar->commitSessionRename();
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SessionRowView::paintEvent(QPaintEvent*)

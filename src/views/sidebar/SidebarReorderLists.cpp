@@ -30,3 +30,15 @@ ItemReorderList SidebarReorderLists::agents(AppState& state, SidebarState& sideb
             },
             [&state](const QUuid& dragged, const QUuid& target) { state.agentCatalog().moveAgent(dragged, target); }};
 }
+
+ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState& sidebar)
+{
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-shell-preset-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedPresetId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedPresetId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.moveShellPreset(dragged, target); }};
+}

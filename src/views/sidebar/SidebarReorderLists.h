@@ -11,4 +11,5 @@ class SidebarReorderLists {
 public:
     static ItemReorderList sessionPresets(AppState& state, SidebarState& sidebar);
     static ItemReorderList agents(AppState& state, SidebarState& sidebar);
+    static ItemReorderList shellPresets(AppState& state, SidebarState& sidebar);
 };

@@ -66,6 +66,18 @@ void SidebarState::setSessionPresetSheetConfig(const std::optional<PresetSheetCo
     emit sessionPresetSheetConfigChanged();
 }
 
+void SidebarState::setPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value)
+{
+    m_presetSheetConfig = value;
+    emit presetSheetConfigChanged();
+}
+
+void SidebarState::setSkillToDelete(const std::optional<Skill>& value)
+{
+    m_skillToDelete = value;
+    emit skillToDeleteChanged();
+}
+
 void SidebarState::beginSessionRename(const AgentSession& session)
 {
     if (session.isCreationSession)

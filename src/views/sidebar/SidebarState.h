@@ -4,6 +4,8 @@
 #include "AgentSession.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
+#include "ShellPreset.h"
+#include "Skill.h"
 
 #include <QObject>
 #include <QString>
@@ -39,14 +41,21 @@ public:
         return m_sessionPresetSheetConfig;
     }
     void setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value);
+    const std::optional<PresetSheetConfig<ShellPreset>>& presetSheetConfig() const { return m_presetSheetConfig; }
+    void setPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value);
+    std::optional<QUuid> draggedPresetId() const { return m_draggedPresetId; }
+    void setDraggedPresetId(const std::optional<QUuid>& value) { m_draggedPresetId = value; }
+    // The agent or skill whose deletion waits for the user's confirmation.
+    const std::optional<Agent>& agentToDelete() const { return m_agentToDelete; }
+    void setAgentToDelete(const std::optional<Agent>& value);
+    const std::optional<Skill>& skillToDelete() const { return m_skillToDelete; }
+    void setSkillToDelete(const std::optional<Skill>& value);
     std::optional<QUuid> draggedSessionPresetId() const { return m_draggedSessionPresetId; }
     void setDraggedSessionPresetId(const std::optional<QUuid>& value) { m_draggedSessionPresetId = value; }
 
-    // The Agents tab: the manual new-agent sheet, the agent awaiting delete confirmation, the dragged row.
+    // The Agents tab: the manual new-agent sheet and the dragged row.
     bool showingNewAgent() const { return m_showingNewAgent; }
     void setShowingNewAgent(bool value);
-    const std::optional<Agent>& agentToDelete() const { return m_agentToDelete; }
-    void setAgentToDelete(const std::optional<Agent>& value);
     std::optional<QUuid> draggedAgentId() const { return m_draggedAgentId; }
     void setDraggedAgentId(const std::optional<QUuid>& value) { m_draggedAgentId = value; }
 
@@ -71,7 +80,9 @@ signals:
     void showingNewSessionMenuPopoverChanged();
     void sessionPresetSheetConfigChanged();
     void showingNewAgentChanged();
+    void presetSheetConfigChanged();
     void agentToDeleteChanged();
+    void skillToDeleteChanged();
     void renamingSessionIdChanged();
     // The rename field of `sessionId` should take the keyboard now.
     void renameFocusRequested(const QUuid& sessionId);
@@ -86,9 +97,12 @@ private:
     bool m_showingNewSessionInlinePopover = false;
     bool m_showingNewSessionMenuPopover = false;
     std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
+    std::optional<PresetSheetConfig<ShellPreset>> m_presetSheetConfig;
+    std::optional<QUuid> m_draggedPresetId;
+    std::optional<Agent> m_agentToDelete;
+    std::optional<Skill> m_skillToDelete;
     std::optional<QUuid> m_draggedSessionPresetId;
     bool m_showingNewAgent = false;
-    std::optional<Agent> m_agentToDelete;
     std::optional<QUuid> m_draggedAgentId;
     std::optional<QUuid> m_renamingSessionId;
     QString m_renameText;

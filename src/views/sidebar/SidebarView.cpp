@@ -2,10 +2,11 @@
 
 #include "AgentsTabView.h"
 #include "AppState.h"
-#include "Logger.h"
-#include "NewSessionSheet.h"
 #include "SessionsTabView.h"
+#include "ShellsTabView.h"
+#include "SidebarAlerts.h"
 #include "SidebarBottomBar.h"
+#include "SidebarSheets.h"
 #include "SidebarState.h"
 #include "SidebarTabPicker.h"
 #include "theme/ThemedBackground.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-const Logger kLog(QStringLiteral("Sidebar"));
 
 const QList<SidebarTab> kAllTabs {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
                                   SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
@@ -48,9 +47,15 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
 
     m_tabs = new QStackedWidget(this);
     for (const SidebarTab tab : kAllTabs) {
-        QWidget* page = tab == SidebarTab::Sessions ? m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs)
-            : tab == SidebarTab::Agents             ? m_agentsTab = new AgentsTabView(state, *m_sidebarState, m_tabs)
-                                                    : new QWidget(m_tabs);
+        QWidget* page = nullptr;
+        if (tab == SidebarTab::Sessions)
+            page = m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs);
+        else if (tab == SidebarTab::Agents)
+            page = m_agentsTab = new AgentsTabView(state, *m_sidebarState, m_tabs);
+        else if (tab == SidebarTab::Shells)
+            page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
+        else
+            page = new QWidget(m_tabs);
         m_tabPages.insert(tab, page);
         m_tabs->addWidget(page);
     }
@@ -66,23 +71,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
             m_state.loadFileTree();
     });
 
-    connect(m_sidebarState, &SidebarState::showingNewSessionChanged, this, [this] {
-        if (m_sidebarState->showingNewSession())
-            presentNewSessionSheet();
-    });
-    // The full history and the preset sheet are not part of this build yet; their fields close again.
-    connect(m_sidebarState, &SidebarState::showingFullHistoryChanged, this, [this] {
-        if (!m_sidebarState->showingFullHistory())
-            return;
-        kLog.warning(QStringLiteral("The session history sheet is not available in this build"));
-        m_sidebarState->setShowingFullHistory(false);
-    });
-    connect(m_sidebarState, &SidebarState::sessionPresetSheetConfigChanged, this, [this] {
-        if (!m_sidebarState->sessionPresetSheetConfig())
-            return;
-        kLog.warning(QStringLiteral("The session preset sheet is not available in this build"));
-        m_sidebarState->setSessionPresetSheetConfig(std::nullopt);
-    });
+    m_sheets = new SidebarSheets(state, *m_sidebarState, this);
+    m_alerts = new SidebarAlerts(state, *m_sidebarState, this);
 }
 
 void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
@@ -97,6 +87,8 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
         m_sessionsTab = nullptr;
     if (tab == SidebarTab::Agents)
         m_agentsTab = nullptr;
+    if (tab == SidebarTab::Shells)
+        m_shellsTab = nullptr;
     showSelectedTab();
 }
 
@@ -108,14 +100,6 @@ QWidget* SidebarView::tabContent(SidebarTab tab) const
 void SidebarView::showSelectedTab()
 {
     m_tabs->setCurrentWidget(m_tabPages.value(m_state.sidebarTab()));
-}
-
-void SidebarView::presentNewSessionSheet()
-{
-    auto* sheet = new NewSessionSheet(m_state, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, m_sidebarState, [sidebar = m_sidebarState] { sidebar->setShowingNewSession(false); });
-    sheet->open();
 }
 
 QList<AgentSession> SidebarView::sortedSessions(const QList<AgentSession>& activeSessions,

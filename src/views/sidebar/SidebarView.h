@@ -17,7 +17,10 @@ class AgentsTabView;
 class AppState;
 class QStackedWidget;
 class SessionsTabView;
+class ShellsTabView;
+class SidebarAlerts;
 class SidebarBottomBar;
+class SidebarSheets;
 class SidebarState;
 class SidebarTabPicker;
 
@@ -32,7 +35,7 @@ public:
 
     explicit SidebarView(AppState& state, QWidget* parent = nullptr);
 
-    // The content of a tab whose list is made elsewhere (skills, schedules, files, shells);
+    // The content of a tab whose list is made elsewhere (skills, schedules, files);
     // the sidebar takes it over. Until one is given the tab is blank.
     void setTabContent(SidebarTab tab, QWidget* content);
     QWidget* tabContent(SidebarTab tab) const;
@@ -40,8 +43,11 @@ public:
     SidebarState& sidebarState() const { return *m_sidebarState; }
     SessionsTabView* sessionsTab() const { return m_sessionsTab; }
     AgentsTabView* agentsTab() const { return m_agentsTab; }
+    ShellsTabView* shellsTab() const { return m_shellsTab; }
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
+    SidebarSheets& sheets() const { return *m_sheets; }
+    SidebarAlerts& alerts() const { return *m_alerts; }
 
     // The open agent sessions (shells have a tab of their own), the latest activity first: a session's
     // last prompt or turn start, else its start. Equal times keep their tab order.
@@ -56,7 +62,6 @@ public:
 
 private:
     void showSelectedTab();
-    void presentNewSessionSheet();
 
     AppState& m_state;
     SidebarState* m_sidebarState;
@@ -65,5 +70,8 @@ private:
     QMap<SidebarTab, QWidget*> m_tabPages;
     SessionsTabView* m_sessionsTab;
     AgentsTabView* m_agentsTab = nullptr;
+    ShellsTabView* m_shellsTab = nullptr;
     SidebarBottomBar* m_bottomBar;
+    SidebarSheets* m_sheets;
+    SidebarAlerts* m_alerts;
 };

@@ -1,0 +1,29 @@
+#include "NewShellMenu.h"
+
+#include "AppState.h"
+#include "ShellPresetForm.h"
+#include "SidebarState.h"
+#include "SymbolIcon.h"
+
+#include <QMenu>
+
+void NewShellMenu::populate(QMenu& menu, AppState& state, SidebarState& sidebar, const L10n& l10n)
+{
+    const QIcon terminal = SymbolIcon::get(QStringLiteral("terminal"));
+    for (const ShellType shell : {ShellType::Zsh, ShellType::Bash}) {
+        menu.addAction(terminal, ShellPresetForm::shellName(shell), &state, [&state, shell] {
+            state.startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
+        });
+    }
+    const QList<ShellPreset> presets = state.shellPresets();
+    if (!presets.isEmpty()) {
+        menu.addSeparator();
+        const QIcon pin = SymbolIcon::get(QStringLiteral("pin.fill"));
+        for (const ShellPreset& preset : presets)
+            menu.addAction(pin, preset.name, &state, [&state, preset] { state.startPresetSession(preset); });
+    }
+    menu.addSeparator();
+    menu.addAction(SymbolIcon::get(QStringLiteral("plus")),
+                   l10n.text(QStringLiteral("New Preset..."), QStringLiteral("新規プリセット...")), &sidebar,
+                   [&sidebar] { sidebar.setPresetSheetConfig(PresetSheetConfig<ShellPreset>()); });
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ShellPreset.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <optional>
+
+class AppState;
+class ElidedLabel;
+class QLabel;
+class SidebarState;
+
+// One shell preset in the Shells tab: a pin and its name, and under it its folder ("." for none) and
+// the command it types. A click starts it; it can be dragged to reorder the presets, edited and
+// deleted from its menu.
+class ShellPresetRowView : public QWidget {
+    Q_OBJECT
+public:
+    ShellPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    void setPreset(const ShellPreset& preset);
+    const ShellPreset& preset() const { return m_preset; }
+    // The second line: the folder or ".", then the command when there is one.
+    QString detailText() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    ShellPreset m_preset;
+    std::optional<QPoint> m_pressPosition;
+    QLabel* m_icon;
+    ElidedLabel* m_name;
+    ElidedLabel* m_directory;
+    QLabel* m_arrow;
+    ElidedLabel* m_command;
+};

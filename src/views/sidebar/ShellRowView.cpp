@@ -1,0 +1,178 @@
+#include "ShellRowView.h"
+
+#include "AppState.h"
+#include "ElidedLabel.h"
+#include "FolderTag.h"
+#include "InlineRenameField.h"
+#include "L10nEnvironment.h"
+#include "LocaleTime.h"
+#include "PointingHandCursor.h"
+#include "SessionStatusIcon.h"
+#include "SidebarState.h"
+#include "SidebarView.h"
+#include "SymbolIcon.h"
+#include "TextColor.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
+#include "theme/RoundedFill.h"
+#include "theme/SystemColors.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+ShellRowView::ShellRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+{
+    // Taking the keyboard on a click ends an inline rename elsewhere, as leaving its field does.
+    setFocusPolicy(Qt::ClickFocus);
+    PointingHandCursor::apply(this);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(8);
+    m_icon = new QLabel(this);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(1);
+    m_nameGroup = new QWidget(this);
+    auto* nameLayout = new QHBoxLayout(m_nameGroup);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->setSpacing(3);
+    m_nameLabel = new ElidedLabel(m_nameGroup);
+    m_nameLabel->setFont(UiFont::system(12, QFont::Medium));
+    nameLayout->addWidget(m_nameLabel, 1);
+    column->addWidget(m_nameGroup);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->setSpacing(4);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setFont(UiFont::system(9));
+    statusLine->addWidget(m_statusLabel);
+    m_timeLabel = new QLabel(this);
+    m_timeLabel->setFont(UiFont::system(9));
+    statusLine->addWidget(m_timeLabel);
+    statusLine->addStretch(1);
+    column->addLayout(statusLine);
+    row->addLayout(column, 1);
+
+    m_folderTag = new FolderTag(this);
+    row->addWidget(m_folderTag, 0, Qt::AlignVCenter);
+
+    connect(&m_sidebar, &SidebarState::renamingSessionIdChanged, this, &ShellRowView::updateRenameField);
+}
+
+void ShellRowView::setSession(const AgentSession& session, bool isSelected, const AgentProcessStatus& status,
+                              const QDateTime& activityTime)
+{
+    m_session = session;
+    m_isSelected = isSelected;
+    m_status = status;
+    m_activityTime = activityTime;
+    render();
+}
+
+QString ShellRowView::shownName() const
+{
+    return m_session.shownName();
+}
+
+QString ShellRowView::statusText() const
+{
+    return SidebarView::statusText(m_status, L10nEnvironment::of(this));
+}
+
+QString ShellRowView::folderText() const
+{
+    return m_session.workingDirectory.isEmpty() ? QString() : FolderTag::textFor(m_session.workingDirectory);
+}
+
+void ShellRowView::render()
+{
+    const QColor surface = AppColors::themedSurface(palette());
+    m_icon->setPixmap(SymbolIcon::tinted(
+        QStringLiteral("terminal"),
+        ColorContrast::readable(SystemColors::color(SystemColors::Green), surface, ColorContrast::kIcon), 12,
+        devicePixelRatioF()));
+    m_nameLabel->setText(shownName());
+    m_statusLabel->setText(statusText());
+    TextColor::apply(m_statusLabel, AppColors::color(SessionStatusIcon::colorName(m_status), this));
+    m_timeLabel->setText(LocaleTime::hourMinute(m_activityTime.time()));
+    TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
+    m_folderTag->setText(folderText());
+    m_folderTag->setVisible(!m_session.workingDirectory.isEmpty());
+    TextColor::apply(m_folderTag, AppColors::color(AppColors::AppSecondary, this));
+    updateRenameField();
+    update();
+}
+
+void ShellRowView::updateRenameField()
+{
+    const bool renaming = m_sidebar.renamingSessionId() == m_session.id;
+    if (renaming && !m_renameField) {
+        m_renameField = new InlineRenameField(m_sidebar, m_session.id, m_nameGroup);
+        static_cast<QHBoxLayout*>(m_nameGroup->layout())->insertWidget(0, m_renameField, 1);
+    } else if (!renaming && m_renameField) {
+        InlineRenameField* field = m_renameField;
+        m_renameField = nullptr;
+        field->hide();
+        field->deleteLater();
+    }
+    m_nameLabel->setVisible(!renaming);
+}
+
+void ShellRowView::paintEvent(QPaintEvent*)
+{
+    if (m_isSelected)
+        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 6);
+}
+
+void ShellRowView::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_state.selectSession(m_session.id);
+}
+
+void ShellRowView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_sidebar.beginSessionRename(m_session);
+}
+
+void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The actions hold copies: the row may be gone when one is chosen.
+    const AgentSession session = m_session;
+    SidebarState& sidebar = m_sidebar;
+    AppState& state = m_state;
+    menu->addAction(l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更")), &sidebar,
+                    [&sidebar, session] { sidebar.beginSessionRename(session); });
+    if (state.projectSelection().project()) {
+        menu->addAction(l10n.text(QStringLiteral("Save as Preset..."), QStringLiteral("プリセットとして保存...")),
+                        &sidebar, [&sidebar, session] {
+                            PresetSheetConfig<ShellPreset> config;
+                            config.saveFromSession = session;
+                            sidebar.setPresetSheetConfig(config);
+                        });
+    }
+    menu->addSeparator();
+    const QUuid id = session.id;
+    menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")), &state,
+                    [&state, id] { state.closeTab(id); });
+    menu->popup(event->globalPos());
+}
+
+void ShellRowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        render();
+}

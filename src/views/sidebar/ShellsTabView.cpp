@@ -1,0 +1,255 @@
+#include "ShellsTabView.h"
+
+#include "AddIconButton.h"
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "ItemReorderDropDelegate.h"
+#include "L10nEnvironment.h"
+#include "NewShellMenu.h"
+#include "PointingHandCursor.h"
+#include "ShellPresetRowView.h"
+#include "ShellRowView.h"
+#include "SidebarReorderLists.h"
+#include "SidebarState.h"
+#include "SymbolIcon.h"
+#include "TextColor.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* sectionHeader(QWidget* parent)
+{
+    auto* header = new QLabel(parent);
+    header->setFont(UiFont::system(10, QFont::Medium));
+    header->setContentsMargins(2, 0, 2, 0);
+    return header;
+}
+
+}  // namespace
+
+ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+{
+    m_pages = new QStackedLayout(this);
+
+    m_emptyPage = new QWidget(this);
+    auto* emptyLayout = new QVBoxLayout(m_emptyPage);
+    emptyLayout->setSpacing(8);
+    emptyLayout->addStretch(1);
+    m_emptySymbol = new QLabel(m_emptyPage);
+    m_emptySymbol->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptySymbol);
+    m_emptyTitle = new QLabel(m_emptyPage);
+    m_emptyTitle->setFont(UiFont::system(12, QFont::Medium));
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptyTitle);
+    m_emptyHint = new QLabel(m_emptyPage);
+    m_emptyHint->setFont(UiFont::system(11));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    emptyLayout->addWidget(m_emptyHint);
+    emptyLayout->addSpacing(4);
+    m_newShellButton = new QPushButton(m_emptyPage);
+    m_newShellButton->setFont(UiFont::system(12, QFont::Medium));
+    PointingHandCursor::apply(m_newShellButton);
+    emptyLayout->addWidget(m_newShellButton, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_pages->addWidget(m_emptyPage);
+
+    m_listPage = new QScrollArea(this);
+    m_listPage->setFrameShape(QFrame::NoFrame);
+    m_listPage->setWidgetResizable(true);
+    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listPage->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget(m_listPage);
+    list->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+    m_listPage->setWidget(list);
+    m_pages->addWidget(m_listPage);
+
+    // The first line: "Active" and the menu while shells are open, else the menu alone.
+    m_shellsSection = new QWidget(list);
+    auto* shellsLayout = new QVBoxLayout(m_shellsSection);
+    shellsLayout->setContentsMargins(0, 0, 0, 0);
+    shellsLayout->setSpacing(6);
+    auto* headerRow = new QHBoxLayout;
+    m_activeHeader = sectionHeader(m_shellsSection);
+    headerRow->addWidget(m_activeHeader);
+    headerRow->addStretch(1);
+    m_addButton = new AddIconButton(m_shellsSection);
+    headerRow->addWidget(m_addButton);
+    shellsLayout->addLayout(headerRow);
+    m_shellRows.layout()->setSpacing(2);
+    shellsLayout->addLayout(m_shellRows.layout());
+    column->addWidget(m_shellsSection);
+
+    m_presetsSection = new QWidget(list);
+    auto* presetsLayout = new QVBoxLayout(m_presetsSection);
+    presetsLayout->setContentsMargins(0, 0, 0, 0);
+    presetsLayout->setSpacing(6);
+    m_presetsHeader = sectionHeader(m_presetsSection);
+    presetsLayout->addWidget(m_presetsHeader);
+    m_presetRows.layout()->setSpacing(2);
+    presetsLayout->addLayout(m_presetRows.layout());
+    column->addWidget(m_presetsSection);
+    column->addStretch(1);
+
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
+    connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
+    for (auto signal : {&AppState::activeSessionsChanged, &AppState::shellPresetsChanged, &AppState::activePaneChanged})
+        connect(&m_state, signal, this, &ShellsTabView::scheduleRefresh);
+    AgentProcessManager& manager = m_state.processManager();
+    for (auto signal : {&AgentProcessManager::processesChanged, &AgentProcessManager::lastInteractionChanged})
+        connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
+
+    retranslate();
+    applyColours();
+    refresh();
+}
+
+void ShellsTabView::retranslate()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_emptyTitle->setText(l10n.text(QStringLiteral("No Shells"), QStringLiteral("シェルなし")));
+    m_emptyHint->setText(l10n.text(QStringLiteral("Open a shell to begin"), QStringLiteral("シェルを開いて始めましょう")));
+    m_newShellButton->setText(l10n.text(QStringLiteral("New Shell"), QStringLiteral("新規シェル")));
+    m_activeHeader->setText(QStringLiteral("ACTIVE"));
+    m_presetsHeader->setText(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")).toUpper());
+}
+
+void ShellsTabView::applyColours()
+{
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
+    for (QLabel* label : {m_activeHeader, m_presetsHeader, m_emptyTitle})
+        TextColor::apply(label, secondary);
+    TextColor::apply(m_emptyHint, tertiary);
+    m_emptySymbol->setPixmap(SymbolIcon::tinted(QStringLiteral("terminal"), tertiary, 24, devicePixelRatioF()));
+    m_newShellButton->setIcon(
+        QIcon(SymbolIcon::tinted(QStringLiteral("plus"), palette().color(QPalette::ButtonText), 12, 2.0)));
+}
+
+void ShellsTabView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        scheduleRefresh();
+    }
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void ShellsTabView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            refresh();
+    });
+}
+
+void ShellsTabView::watchProcesses()
+{
+    for (AgentProcess* process : m_state.processManager().processes()) {
+        if (m_watched.contains(process))
+            continue;
+        m_watched.insert(process);
+        connect(process, &AgentProcess::statusChanged, this, &ShellsTabView::scheduleRefresh);
+        connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
+    }
+}
+
+void ShellsTabView::refresh()
+{
+    m_refreshPending = false;
+    watchProcesses();
+    const bool empty = m_state.activeShellSessions().isEmpty() && m_state.shellPresets().isEmpty();
+    m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
+    refreshShells();
+    refreshPresets();
+}
+
+void ShellsTabView::refreshShells()
+{
+    const QList<AgentSession> shells = m_state.activeShellSessions();
+    m_activeHeader->setVisible(!shells.isEmpty());
+    const std::optional<QUuid> selected = m_state.selectedSessionId();
+    const QHash<QUuid, QDateTime> lastInteractions = m_state.processManager().lastInteractions();
+    QList<QUuid> ids;
+    for (const AgentSession& shell : shells)
+        ids << shell.id;
+    const QList<ShellRowView*> rows =
+        m_shellRows.sync(ids, [this](const QUuid&) { return new ShellRowView(m_state, m_sidebar, m_shellsSection); });
+    for (int index = 0; index < shells.size(); ++index) {
+        const AgentSession& shell = shells.at(index);
+        rows.at(index)->setSession(shell, selected == shell.id, m_state.processManager().status(shell.id),
+                                   lastInteractions.value(shell.id, shell.startedAt));
+    }
+}
+
+void ShellsTabView::refreshPresets()
+{
+    const QList<ShellPreset>& presets = m_state.shellPresets();
+    m_presetsSection->setVisible(!presets.isEmpty());
+    QList<QUuid> ids;
+    for (const ShellPreset& preset : presets)
+        ids << preset.id;
+    const QList<ShellPresetRowView*> rows = m_presetRows.sync(ids, [this](const QUuid& presetId) {
+        auto* row = new ShellPresetRowView(m_state, m_sidebar, m_presetsSection);
+        ItemReorderDropDelegate::install(row, presetId, SidebarReorderLists::shellPresets(m_state, m_sidebar));
+        return row;
+    });
+    for (int index = 0; index < presets.size(); ++index)
+        rows.at(index)->setPreset(presets.at(index));
+}
+
+void ShellsTabView::popUpNewShellMenu(QAbstractButton* button)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    NewShellMenu::populate(*menu, m_state, m_sidebar, L10nEnvironment::of(this));
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+bool ShellsTabView::isShowingEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+bool ShellsTabView::isShowingActiveHeader() const
+{
+    return !isShowingEmptyState() && m_activeHeader->isVisibleTo(m_listPage->widget());
+}
+
+QList<ShellRowView*> ShellsTabView::shellRows() const
+{
+    return m_shellRows.shown();
+}
+
+QList<ShellPresetRowView*> ShellsTabView::presetRows() const
+{
+    return m_presetRows.shown();
+}
+
+QAbstractButton* ShellsTabView::visibleNewShellButton() const
+{
+    if (isShowingEmptyState())
+        return m_newShellButton;
+    return m_addButton;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "KeyedWidgets.h"
+
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+class AddIconButton;
+class AppState;
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class ShellPresetRowView;
+class ShellRowView;
+class SidebarState;
+
+// The Shells tab: the open plain shells ("Active", with the menu that starts new ones) and the shell
+// presets; or, with neither, an empty state whose "New Shell" button offers the same menu. It follows
+// the store and the process manager as they change.
+class ShellsTabView : public QWidget {
+    Q_OBJECT
+public:
+    ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    bool isShowingEmptyState() const;
+    bool isShowingActiveHeader() const;
+    QList<ShellRowView*> shellRows() const;
+    QList<ShellPresetRowView*> presetRows() const;
+    // The button that opens the new-shell menu where the tab shows one.
+    QAbstractButton* visibleNewShellButton() const;
+
+    // Builds the tab from the store now rather than on the next turn of the event loop.
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void watchProcesses();
+    void refreshShells();
+    void refreshPresets();
+    void retranslate();
+    void applyColours();
+    void popUpNewShellMenu(QAbstractButton* button);
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    bool m_refreshPending = false;
+    QSet<QObject*> m_watched;
+
+    QStackedLayout* m_pages;
+    QWidget* m_emptyPage;
+    QLabel* m_emptySymbol;
+    QLabel* m_emptyTitle;
+    QLabel* m_emptyHint;
+    QPushButton* m_newShellButton;
+    QScrollArea* m_listPage;
+
+    QLabel* m_activeHeader;
+    AddIconButton* m_addButton;
+    QWidget* m_shellsSection;
+    KeyedWidgets<QUuid, ShellRowView> m_shellRows {QBoxLayout::TopToBottom};
+    QWidget* m_presetsSection;
+    QLabel* m_presetsHeader;
+    KeyedWidgets<QUuid, ShellPresetRowView> m_presetRows {QBoxLayout::TopToBottom};
+};

@@ -1,0 +1,99 @@
+#include "SidebarAlerts.h"
+
+#include "AgentCatalog.h"
+#include "AlertBox.h"
+#include "AppState.h"
+#include "L10nEnvironment.h"
+#include "SidebarState.h"
+#include "SkillCatalog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+SidebarAlerts::SidebarAlerts(AppState& state, SidebarState& sidebar, QWidget* host)
+    : QObject(host), m_state(state), m_sidebar(sidebar), m_host(host)
+{
+    connect(&m_sidebar, &SidebarState::agentToDeleteChanged, this, [this] {
+        if (m_sidebar.agentToDelete())
+            presentAgentDeletion();
+    });
+    connect(&m_sidebar, &SidebarState::skillToDeleteChanged, this, [this] {
+        if (m_sidebar.skillToDelete())
+            presentSkillDeletion();
+    });
+}
+
+QString SidebarAlerts::deletionTitle(Kind kind, const L10n& l10n)
+{
+    QString item;
+    switch (kind) {
+    case Kind::Agent: item = l10n.text(QStringLiteral("Agent"), QStringLiteral("エージェント")); break;
+    case Kind::Skill: item = l10n.text(QStringLiteral("Skill"), QStringLiteral("スキル")); break;
+    case Kind::Schedule: item = l10n.text(QStringLiteral("Schedule"), QStringLiteral("スケジュール")); break;
+    }
+    return l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")) + QLatin1Char(' ') + item;
+}
+
+QString SidebarAlerts::agentDeletionMessage(const QString& agentName)
+{
+    return QStringLiteral("Delete \"%1\"? The file will be removed from disk.").arg(agentName);
+}
+
+QString SidebarAlerts::skillDeletionMessage(const QString& skillName)
+{
+    return QStringLiteral("Delete \"%1\"? The directory will be removed from disk.").arg(skillName);
+}
+
+QString SidebarAlerts::scheduleDeletionMessage(const QString& agentName)
+{
+    return QStringLiteral("Delete schedule for \"%1\"?").arg(agentName);
+}
+
+void SidebarAlerts::presentAgentDeletion()
+{
+    const std::optional<Agent>& agent = m_sidebar.agentToDelete();
+    present(deletionTitle(Kind::Agent, L10nEnvironment::of(m_host)), agentDeletionMessage(agent->name),
+            [this] {
+                if (const std::optional<Agent> held = m_sidebar.agentToDelete())
+                    m_state.agentCatalog().deleteAgent(*held);
+            },
+            [this] { m_sidebar.setAgentToDelete(std::nullopt); });
+}
+
+void SidebarAlerts::presentSkillDeletion()
+{
+    const std::optional<Skill>& skill = m_sidebar.skillToDelete();
+    present(deletionTitle(Kind::Skill, L10nEnvironment::of(m_host)), skillDeletionMessage(skill->name),
+            [this] {
+                if (const std::optional<Skill> held = m_sidebar.skillToDelete())
+                    m_state.skillCatalog().deleteSkill(*held);
+            },
+            [this] { m_sidebar.setSkillToDelete(std::nullopt); });
+}
+
+QMessageBox* SidebarAlerts::box() const
+{
+    return m_box;
+}
+
+void SidebarAlerts::present(const QString& title, const QString& message, std::function<void()> confirm,
+                            std::function<void()> clear)
+{
+    const L10n l10n = L10nEnvironment::of(m_host);
+    QMessageBox* box = AlertBox::create(m_host, title, message);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    QPushButton* cancel =
+        box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    QPushButton* remove =
+        box->addButton(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), QMessageBox::DestructiveRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::buttonClicked, this, [remove, confirm](QAbstractButton* button) {
+        if (button == remove)
+            confirm();
+    });
+    connect(box, &QMessageBox::finished, &m_sidebar, std::move(clear));
+    m_box = box;
+    box->open();
+}

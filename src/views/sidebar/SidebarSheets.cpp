@@ -1,0 +1,70 @@
+#include "SidebarSheets.h"
+
+#include "NewSessionSheet.h"
+#include "SessionHistoryView.h"
+#include "SessionPresetSheet.h"
+#include "ShellPresetSheet.h"
+#include "SidebarState.h"
+
+#include <QDialog>
+#include <QWidget>
+
+SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* host)
+    : QObject(host), m_state(state), m_sidebar(sidebar), m_host(host)
+{
+    connect(&m_sidebar, &SidebarState::showingNewSessionChanged, this, [this] {
+        if (m_sidebar.showingNewSession())
+            presentNewSession();
+    });
+    connect(&m_sidebar, &SidebarState::showingFullHistoryChanged, this, [this] {
+        if (m_sidebar.showingFullHistory())
+            presentFullHistory();
+    });
+    connect(&m_sidebar, &SidebarState::sessionPresetSheetConfigChanged, this, [this] {
+        if (const auto& config = m_sidebar.sessionPresetSheetConfig())
+            presentSessionPreset(*config);
+    });
+    connect(&m_sidebar, &SidebarState::presetSheetConfigChanged, this, [this] {
+        if (const auto& config = m_sidebar.presetSheetConfig())
+            presentShellPreset(*config);
+    });
+}
+
+void SidebarSheets::presentNewSession()
+{
+    open(new NewSessionSheet(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSession(false); });
+}
+
+void SidebarSheets::presentFullHistory()
+{
+    open(new SessionHistoryView(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingFullHistory(false); });
+}
+
+void SidebarSheets::presentSessionPreset(const PresetSheetConfig<SessionPreset>& config)
+{
+    const QUuid raised = config.id;
+    open(new SessionPresetSheet(m_state, config, m_host), [sidebar = &m_sidebar, raised] {
+        // A sheet raised after this one owns the field now.
+        const auto& current = sidebar->sessionPresetSheetConfig();
+        if (current && current->id == raised)
+            sidebar->setSessionPresetSheetConfig(std::nullopt);
+    });
+}
+
+void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& config)
+{
+    const QUuid raised = config.id;
+    open(new ShellPresetSheet(m_state, config, m_host), [sidebar = &m_sidebar, raised] {
+        const auto& current = sidebar->presetSheetConfig();
+        if (current && current->id == raised)
+            sidebar->setPresetSheetConfig(std::nullopt);
+    });
+}
+
+void SidebarSheets::open(QDialog* sheet, std::function<void()> reset)
+{
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, &m_sidebar, std::move(reset));
+    sheet->open();
+}

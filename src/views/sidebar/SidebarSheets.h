@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PresetSheetConfig.h"
+#include "SessionPreset.h"
+#include "ShellPreset.h"
+
+#include <QObject>
+
+#include <functional>
+
+class AppState;
+class QDialog;
+class QWidget;
+class SidebarState;
+
+// Presents the sidebar's sheets. Tabs only set a field of SidebarState; each field raises its own
+// sheet here, built fresh from the field's value, window-modal over the sidebar's window, and the field
+// is emptied again when the sheet closes, however it closes.
+class SidebarSheets : public QObject {
+    Q_OBJECT
+public:
+    SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* host);
+
+    // "Configure & Start": showingNewSession.
+    void presentNewSession();
+    // The whole history: showingFullHistory.
+    void presentFullHistory();
+    // A new, edited or saved-from-session preset: sessionPresetSheetConfig.
+    void presentSessionPreset(const PresetSheetConfig<SessionPreset>& config);
+    // A new, edited or saved-from-shell shell preset: presetSheetConfig.
+    void presentShellPreset(const PresetSheetConfig<ShellPreset>& config);
+
+private:
+    // Shows the sheet and runs `reset` once it has closed.
+    void open(QDialog* sheet, std::function<void()> reset);
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    QWidget* m_host;
+};

@@ -1,0 +1,16 @@
+#include "WorkingDirectoryPicker.h"
+
+#include "AppState.h"
+#include "L10nEnvironment.h"
+
+#include <QFileDialog>
+
+QString WorkingDirectoryPicker::choose(QWidget* parent, const AppState& state)
+{
+    const L10n l10n = L10nEnvironment::of(parent);
+    const std::optional<Project>& project = state.projectSelection().project();
+    return QFileDialog::getExistingDirectory(parent,
+                                             l10n.text(QStringLiteral("Select working directory for this agent"),
+                                                       QStringLiteral("エージェントの作業ディレクトリを選択")),
+                                             project ? project->folderPath() : QString());
+}

@@ -11,6 +11,8 @@
 #include "SidePanels.h"
 #include "ToastView.h"
 #include "sidebar/SidebarView.h"
+#include "sidebar/SkillsTabView.h"
+#include "skills/SkillInspectorView.h"
 #include "TopBarView.h"
 #include "WindowTitle.h"
 #include "theme/ThemedBackground.h"
@@ -38,6 +40,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
+    m_sidebar->setTabContent(SidebarTab::Skills, new SkillsTabView(store, m_sidebar->sidebarState()));
+    m_inspector->setSkillInspector(new SkillInspectorView(store));
     new ErrorAlert(store, this);
     new FileConflictAlert(store, this);
     new FileCreationAlert(store, this);

@@ -346,13 +346,21 @@ TEST_F(SkillConfigServiceTest, RemovesOnlyAFolderThatReallyIsTheSkills)
     Skill skill;
     const QStringList refused = {path(QStringLiteral("proj/README.md")), home() + QStringLiteral("/SKILL.md"),
                                  kept + QStringLiteral("/SKILL.md"),
-                                 path(QStringLiteral(".agents/skills/linked/SKILL.md")),
-                                 path(QStringLiteral(".claude/skills/missing/SKILL.md"))};
+                                 path(QStringLiteral(".claude/skills/missing/SKILL.md")),
+                                 QStringLiteral("/SKILL.md"),
+                                 path(QStringLiteral(".claude/skills/gone/../../SKILL.md")),
+                                 path(QStringLiteral(".claude/skills/gone/scripts/SKILL.md"))};
     for (const QString& file : refused) {
         skill.filePath = file;
         EXPECT_FALSE(service.removeSkillFolder(skill)) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("proj/README.md"))));
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
+    EXPECT_TRUE(QFileInfo::exists(home()));
+
+    skill.filePath = path(QStringLiteral(".agents/skills/linked/SKILL.md"));
+    EXPECT_TRUE(service.removeSkillFolder(skill));
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral(".agents/skills/linked"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
 
     skill.filePath = folder + QStringLiteral("/SKILL.md");

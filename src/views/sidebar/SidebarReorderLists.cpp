@@ -1,6 +1,7 @@
 #include "SidebarReorderLists.h"
 
 #include "AppState.h"
+#include "SkillCatalog.h"
 #include "SidebarState.h"
 
 #include <QPointer>
@@ -16,4 +17,16 @@ ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarStat
                     field->setDraggedSessionPresetId(id);
             },
             [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); }};
+}
+
+ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sidebar)
+{
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-skill-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedSkillId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedSkillId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.skillCatalog().moveSkill(dragged, target); }};
 }

@@ -10,4 +10,5 @@ class SidebarState;
 class SidebarReorderLists {
 public:
     static ItemReorderList sessionPresets(AppState& state, SidebarState& sidebar);
+    static ItemReorderList skills(AppState& state, SidebarState& sidebar);
 };

@@ -40,6 +40,8 @@ public:
     void setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value);
     std::optional<QUuid> draggedSessionPresetId() const { return m_draggedSessionPresetId; }
     void setDraggedSessionPresetId(const std::optional<QUuid>& value) { m_draggedSessionPresetId = value; }
+    std::optional<QUuid> draggedSkillId() const { return m_draggedSkillId; }
+    void setDraggedSkillId(const std::optional<QUuid>& value) { m_draggedSkillId = value; }
 
     // The inline rename of a session row: at most one row shows its name field at a time.
     std::optional<QUuid> renamingSessionId() const { return m_renamingSessionId; }
@@ -76,6 +78,7 @@ private:
     bool m_showingNewSessionMenuPopover = false;
     std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
     std::optional<QUuid> m_draggedSessionPresetId;
+    std::optional<QUuid> m_draggedSkillId;
     std::optional<QUuid> m_renamingSessionId;
     QString m_renameText;
 };

@@ -339,7 +339,8 @@ TEST_F(SkillConfigServiceTest, RemovesOnlyAFolderThatReallyIsTheSkills)
     const QString folder = skillFolder(QStringLiteral(".claude/skills/gone"), named("gone"));
     writeHomeFile(QStringLiteral(".claude/skills/gone/scripts/run.sh"), "echo\n");
     const QString kept = skillFolder(QStringLiteral("elsewhere/kept"), named("kept"));
-    QFile::link(kept, path(QStringLiteral(".agents/skills/linked")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".agents/skills"))));
+    ASSERT_TRUE(QFile::link(kept, path(QStringLiteral(".agents/skills/linked"))));
     writeHomeFile(QStringLiteral("proj/README.md"), "readme");
     writeHomeFile(QStringLiteral("SKILL.md"), named("home"));
 

@@ -303,15 +303,21 @@ bool SkillConfigService::removeSkillFolder(const Skill& skill) const
 {
     if (skill.filePath.isEmpty())
         return false;
-    const QFileInfo file(skill.filePath);
+    // Cleaned first, so that no ".." can lead the checks below somewhere else.
+    const QFileInfo file(QDir::cleanPath(QFileInfo(skill.filePath).absoluteFilePath()));
     const QFileInfo folder(file.absolutePath());
     const QFileInfo skillsFolder(folder.absolutePath());
     const QString toolFolder = QFileInfo(skillsFolder.absolutePath()).fileName();
-    const bool isSkillFolder = file.fileName() == kSkillFileName && file.isFile() && !file.isSymLink()
-        && folder.isDir() && !folder.isSymLink() && skillsFolder.fileName() == QLatin1String("skills")
+    const bool insideSkillsFolder = file.fileName() == kSkillFileName && !folder.fileName().isEmpty()
+        && skillsFolder.fileName() == QLatin1String("skills")
         && (toolFolder == QLatin1String(".claude") || toolFolder == QLatin1String(".agents")
             || toolFolder == QLatin1String(".codex"));
-    if (!isSkillFolder)
+    if (!insideSkillsFolder)
+        return false;
+    // A linked skill folder belongs to wherever it points: only the link goes.
+    if (folder.isSymLink())
+        return QFile::remove(folder.absoluteFilePath());
+    if (!file.isFile() || file.isSymLink() || !folder.isDir())
         return false;
     return QDir(folder.absoluteFilePath()).removeRecursively();
 }

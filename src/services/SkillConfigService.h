@@ -46,7 +46,8 @@ public:
     [[nodiscard]] std::optional<SkillConfigError> createSkillFolder(const Skill& skill, const QString& skillsFolder,
                                                       bool syncToCodex) const;
     // Removes the folder that holds the skill's `SKILL.md`, with everything in it, only when it really
-    // is a skill folder: a real folder holding that `SKILL.md`, directly inside a skills folder.
+    // is a skill folder: a real folder holding that `SKILL.md`, directly inside a skills folder. A
+    // link in that place is removed as a link; what it points to stays.
     bool removeSkillFolder(const Skill& skill) const;
 
     // Links `~/.codex/skills/<skillName>` to the skill folder unless something of that name is there

@@ -333,11 +333,15 @@ public:
     // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
     // editing copy, still unsaved.
     void saveAgentEditor();
+    // The file of a skill's folder that the active pane's skill editor shows in place of its SKILL.md;
+    // none while that pane's centre is something else.
+    std::optional<QUrl> activeBundledFileURL() const;
     // The Save command. It can act while there are agent or skill edits, the agent editor's text is
-    // unsaved, or a file tab is in front, changed or not.
+    // unsaved, or a file tab or a skill's other file is in front, changed or not.
     bool canSaveFromMenu() const;
     // Saves what the active pane shows: the file tab in front when it has changes (a clean one takes
-    // the command and writes nothing); otherwise the working copy the inspector shows, then the agent
+    // the command and writes nothing); a skill's other file in front is asked to save itself through
+    // saveBundledSkillFileRequested(), as only its editor holds its text; otherwise the working copy the inspector shows, then the agent
     // editor's text when it is in front, or the skill copy when the skill editor is in front and the
     // inspector shows no skill.
     void saveFromMenu();
@@ -552,6 +556,8 @@ signals:
     void editingAgentChanged();
     void skillsChanged();
     void editingSkillChanged();
+    // The editor showing this file of a skill's folder should write it when it has changes.
+    void saveBundledSkillFileRequested(const QUrl& fileUrl);
     void activeSessionsChanged();
     void creationSessionChanged();
     void isTabSortEnabledChanged();

@@ -1,8 +1,15 @@
 #include "AppState.h"
 
+std::optional<QUrl> AppState::activeBundledFileURL() const
+{
+    const PaneState active = pane(m_activePaneId);
+    return active.centerPane == CenterPane::SkillEditor ? active.viewingBundledFileURL : std::nullopt;
+}
+
 bool AppState::canSaveFromMenu() const
 {
-    return agentHasChanges() || skillHasChanges() || m_agentEditorHasChanges || activeEditorFile().has_value();
+    return agentHasChanges() || skillHasChanges() || m_agentEditorHasChanges || activeEditorFile().has_value()
+        || activeBundledFileURL().has_value();
 }
 
 void AppState::saveFromMenu()
@@ -11,6 +18,10 @@ void AppState::saveFromMenu()
     if (const std::optional<OpenFile> file = activeEditorFile()) {
         if (file->hasChanges)
             saveFile(file->id);
+        return;
+    }
+    if (const std::optional<QUrl> bundledFile = activeBundledFileURL()) {
+        emit saveBundledSkillFileRequested(*bundledFile);
         return;
     }
     const SidePanelTarget inspected = inspectorTarget();

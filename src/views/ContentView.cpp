@@ -12,6 +12,8 @@
 #include "ToastView.h"
 #include "inspector/AgentInspectorView.h"
 #include "sidebar/SidebarView.h"
+#include "sidebar/SkillsTabView.h"
+#include "skills/SkillInspectorView.h"
 #include "TopBarView.h"
 #include "WindowTitle.h"
 #include "theme/ThemedBackground.h"
@@ -39,6 +41,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
+    m_sidebar->setTabContent(SidebarTab::Skills, new SkillsTabView(store, m_sidebar->sidebarState()));
+    m_inspector->setSkillInspector(new SkillInspectorView(store));
     new ErrorAlert(store, this);
     new FileConflictAlert(store, this);
     new FileCreationAlert(store, this);

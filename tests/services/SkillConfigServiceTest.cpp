@@ -339,20 +339,29 @@ TEST_F(SkillConfigServiceTest, RemovesOnlyAFolderThatReallyIsTheSkills)
     const QString folder = skillFolder(QStringLiteral(".claude/skills/gone"), named("gone"));
     writeHomeFile(QStringLiteral(".claude/skills/gone/scripts/run.sh"), "echo\n");
     const QString kept = skillFolder(QStringLiteral("elsewhere/kept"), named("kept"));
-    QFile::link(kept, path(QStringLiteral(".agents/skills/linked")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".agents/skills"))));
+    ASSERT_TRUE(QFile::link(kept, path(QStringLiteral(".agents/skills/linked"))));
     writeHomeFile(QStringLiteral("proj/README.md"), "readme");
     writeHomeFile(QStringLiteral("SKILL.md"), named("home"));
 
     Skill skill;
     const QStringList refused = {path(QStringLiteral("proj/README.md")), home() + QStringLiteral("/SKILL.md"),
                                  kept + QStringLiteral("/SKILL.md"),
-                                 path(QStringLiteral(".agents/skills/linked/SKILL.md")),
-                                 path(QStringLiteral(".claude/skills/missing/SKILL.md"))};
+                                 path(QStringLiteral(".claude/skills/missing/SKILL.md")),
+                                 QStringLiteral("/SKILL.md"),
+                                 path(QStringLiteral(".claude/skills/gone/../../SKILL.md")),
+                                 path(QStringLiteral(".claude/skills/gone/scripts/SKILL.md"))};
     for (const QString& file : refused) {
         skill.filePath = file;
         EXPECT_FALSE(service.removeSkillFolder(skill)) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("proj/README.md"))));
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
+    EXPECT_TRUE(QFileInfo::exists(home()));
+
+    skill.filePath = path(QStringLiteral(".agents/skills/linked/SKILL.md"));
+    EXPECT_TRUE(service.removeSkillFolder(skill));
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral(".agents/skills/linked"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
 
     skill.filePath = folder + QStringLiteral("/SKILL.md");

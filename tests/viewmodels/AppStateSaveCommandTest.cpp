@@ -102,3 +102,24 @@ TEST_F(AppStateSaveCommandTest, TheAgentEditorInFrontHasItsTextSaved)
     EXPECT_FALSE(state.agentEditorHasChanges());
     EXPECT_TRUE(readBytes(agentFile).contains("Review every line."));
 }
+
+TEST_F(AppStateSaveCommandTest, ASkillsOtherFileInFrontIsAskedToSaveItselfAndTheSkillCopyWaits)
+{
+    const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo\n");
+    AppState state(m_clock);
+    state.selectSkill(listedSkill(state));
+    state.updateEditingSkill([](Skill& skill) { skill.description = QStringLiteral("Tidies more"); });
+    QList<QUrl> requested;
+    QObject::connect(&state, &AppState::saveBundledSkillFileRequested, [&](const QUrl& url) { requested << url; });
+
+    state.setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    EXPECT_TRUE(state.canSaveFromMenu());
+    state.saveFromMenu();
+    EXPECT_EQ(requested, QList<QUrl> {QUrl::fromLocalFile(script)});
+    EXPECT_TRUE(state.skillHasChanges()) << "the skill's own file is not the one in front";
+
+    state.setCenterPane(CenterPane::Terminal);
+    EXPECT_FALSE(state.activeBundledFileURL()) << "only while the skill editor is the pane's centre";
+    state.saveFromMenu();
+    EXPECT_EQ(requested.size(), 1);
+}

@@ -2,6 +2,7 @@
 
 #include "AgentCatalog.h"
 #include "AppState.h"
+#include "SkillCatalog.h"
 #include "SidebarState.h"
 
 #include <QPointer>
@@ -41,4 +42,16 @@ ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState&
                     field->setDraggedPresetId(id);
             },
             [&state](const QUuid& dragged, const QUuid& target) { state.moveShellPreset(dragged, target); }};
+}
+
+ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sidebar)
+{
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-skill-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedSkillId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedSkillId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.skillCatalog().moveSkill(dragged, target); }};
 }

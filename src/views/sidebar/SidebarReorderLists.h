@@ -12,4 +12,5 @@ public:
     static ItemReorderList sessionPresets(AppState& state, SidebarState& sidebar);
     static ItemReorderList agents(AppState& state, SidebarState& sidebar);
     static ItemReorderList shellPresets(AppState& state, SidebarState& sidebar);
+    static ItemReorderList skills(AppState& state, SidebarState& sidebar);
 };

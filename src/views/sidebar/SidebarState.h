@@ -52,6 +52,8 @@ public:
     void setSkillToDelete(const std::optional<Skill>& value);
     std::optional<QUuid> draggedSessionPresetId() const { return m_draggedSessionPresetId; }
     void setDraggedSessionPresetId(const std::optional<QUuid>& value) { m_draggedSessionPresetId = value; }
+    std::optional<QUuid> draggedSkillId() const { return m_draggedSkillId; }
+    void setDraggedSkillId(const std::optional<QUuid>& value) { m_draggedSkillId = value; }
 
     // The Agents tab: the manual new-agent sheet and the dragged row.
     bool showingNewAgent() const { return m_showingNewAgent; }
@@ -104,6 +106,7 @@ private:
     std::optional<QUuid> m_draggedSessionPresetId;
     bool m_showingNewAgent = false;
     std::optional<QUuid> m_draggedAgentId;
+    std::optional<QUuid> m_draggedSkillId;
     std::optional<QUuid> m_renamingSessionId;
     QString m_renameText;
 };

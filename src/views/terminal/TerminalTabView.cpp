@@ -10,6 +10,7 @@
 #include "TerminalHostView.h"
 #include "agenteditor/AgentEditorView.h"
 #include "settings/SettingsView.h"
+#include "skills/SkillEditorView.h"
 #include "theme/AppColors.h"
 
 #include <QFrame>
@@ -239,7 +240,7 @@ void TerminalTabView::refresh()
     };
     keepLayer(m_orgChartLayer, pane.orgChartTabOpen, placeholder("Org chart"));
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
-    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, placeholder("Skill editor"));
+    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, placeholder("Schedule editor"));
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
     keepLayer(m_fileEditorLayer, hasOpenFiles, placeholder("File editor"));

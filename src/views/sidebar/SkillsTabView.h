@@ -1,0 +1,47 @@
+#pragma once
+
+#include "KeyedWidgets.h"
+#include "Skill.h"
+
+#include <QWidget>
+
+class AppState;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class SidebarState;
+#include "SkillGroupView.h"
+
+// The sidebar's Skills tab: the skill catalogue in groups by where the skills live, or, with no skill
+// loaded, an empty state offering a new skill. Every action is a store operation; the New Skill sheet
+// and the delete confirmation are opened from here.
+class SkillsTabView : public QWidget {
+    Q_OBJECT
+public:
+    SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    QList<SkillGroupView*> groups() const { return m_groups.shown(); }
+    bool showsEmptyState() const;
+    QPushButton* emptyStateButton() const { return m_emptyButton; }
+    // The two creation items, "Create with AI" then "Create Manually".
+    QMenu* buildNewSkillMenu(QWidget* parent);
+
+signals:
+    // The AI-assisted creation of a skill and the usage statistics open elsewhere.
+    void createWithAIRequested();
+    void usageStatsRequested();
+
+private:
+    void refresh();
+    void presentNewSkillSheet();
+    void confirmDelete(const Skill& skill);
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    QStackedLayout* m_pages;
+    QWidget* m_emptyPage;
+    QPushButton* m_emptyButton;
+    QScrollArea* m_listPage;
+    KeyedWidgets<QString, SkillGroupView> m_groups {QBoxLayout::TopToBottom};
+};

@@ -1,0 +1,174 @@
+#include "BundledFileEditor.h"
+
+#include "AppState.h"
+#include "AtomicFile.h"
+#include "EditorText.h"
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "LineNumberedTextEdit.h"
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "Utf8Text.h"
+#include "theme/AppColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <limits>
+
+BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    const L10n l10n = L10nEnvironment::of(parent ? parent : this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_pages = new QStackedLayout;
+    m_editor = new LineNumberedTextEdit(this);
+    m_editor->setFont(UiFont::monospaced(12));
+    m_pages->addWidget(m_editor);
+    m_binaryPage = new QWidget(this);
+    auto* binary = new QVBoxLayout(m_binaryPage);
+    binary->setSpacing(8);
+    binary->addStretch(1);
+    auto* icon = new QLabel(m_binaryPage);
+    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("doc.fill"), AppColors::color(AppColors::AppSecondary, this), 32,
+                                       devicePixelRatioF()));
+    binary->addWidget(icon, 0, Qt::AlignHCenter);
+    binary->addWidget(new QLabel(l10n.text(QStringLiteral("Binary file"), QStringLiteral("バイナリファイル")), m_binaryPage),
+                      0, Qt::AlignHCenter);
+    m_binaryName = new QLabel(m_binaryPage);
+    m_binaryName->setFont(UiFont::system(11));
+    binary->addWidget(m_binaryName, 0, Qt::AlignHCenter);
+    binary->addStretch(1);
+    ThemedBackground::install(m_binaryPage);
+    m_pages->addWidget(m_binaryPage);
+    column->addLayout(m_pages, 1);
+
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    auto* fileIcon = new QLabel(bar);
+    fileIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("doc.text"), AppColors::color(AppColors::AppSecondary, this),
+                                           11, devicePixelRatioF()));
+    row->addWidget(fileIcon);
+    m_fileName = new QLabel(bar);
+    m_fileName->setFont(UiFont::system(12, QFont::Medium));
+    row->addWidget(m_fileName);
+    m_filePath = new ElidedLabel(bar);
+    m_filePath->setFont(UiFont::monospaced(10));
+    m_filePath->setElideMode(Qt::ElideLeft);
+    m_filePath->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+    row->addWidget(m_filePath, 1);
+    m_revert = new QPushButton(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")), bar);
+    PointingHandCursor::apply(m_revert);
+    row->addWidget(m_revert);
+    m_save = new QPushButton(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")), bar);
+    m_save->setDefault(true);
+    PointingHandCursor::apply(m_save);
+    row->addWidget(m_save);
+    // No editor of the user's choice is known here yet: the desktop's default application opens it.
+    m_open = new QPushButton(SymbolIcon::get(QStringLiteral("arrow.up.right.square")), QStringLiteral("Open in Default"), bar);
+    m_open->setFont(UiFont::system(11));
+    PointingHandCursor::apply(m_open);
+    row->addWidget(m_open);
+    ThemedBackground::install(bar);
+    column->addWidget(bar);
+
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &BundledFileEditor::updateButtons);
+    connect(m_revert, &QPushButton::clicked, this, [this] {
+        m_editor->setPlainText(m_originalContent);
+        updateButtons();
+    });
+    connect(m_save, &QPushButton::clicked, this, &BundledFileEditor::saveFile);
+    connect(m_open, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(m_fileUrl); });
+    connect(&state, &AppState::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
+    connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
+            &BundledFileEditor::applyEditorPreferences);
+    connect(&state.editorPreferences(), &EditorPreferences::wordWrapChanged, this,
+            &BundledFileEditor::applyEditorPreferences);
+    applyEditorPreferences();
+}
+
+void BundledFileEditor::applyEditorPreferences()
+{
+    m_editor->setShowsLineNumbers(m_state.editorPreferences().showLineNumbers());
+    m_editor->setWrapsLines(m_state.editorPreferences().wordWrap());
+}
+
+void BundledFileEditor::setFile(const QUrl& fileUrl)
+{
+    if (fileUrl == m_fileUrl)
+        return;
+    m_fileUrl = fileUrl;
+    if (fileUrl.isEmpty()) {
+        m_originalContent.clear();
+        m_editor->clear();
+        return;
+    }
+    loadContent();
+}
+
+void BundledFileEditor::loadContent()
+{
+    const QString path = m_fileUrl.toLocalFile();
+    // As much as a text can hold: the editor takes the file whole, whatever its size.
+    const auto read = Utf8Text::readFile(path, std::numeric_limits<int>::max() - 1);
+    const QString* text = std::get_if<QString>(&read);
+    m_loadError = !text;
+    m_originalContent = text ? *text : QString();
+    m_editor->setPlainText(m_originalContent);
+    m_pages->setCurrentWidget(m_loadError ? m_binaryPage : static_cast<QWidget*>(m_editor));
+    const QString name = QFileInfo(path).fileName();
+    m_binaryName->setText(name);
+    m_fileName->setText(name);
+    m_filePath->setText(path);
+    updateButtons();
+}
+
+QString BundledFileEditor::content() const
+{
+    return EditorText::withLineEndingsOf(EditorText::of(m_editor), m_originalContent);
+}
+
+bool BundledFileEditor::hasChanges() const
+{
+    return !m_loadError && content() != m_originalContent;
+}
+
+void BundledFileEditor::saveFile()
+{
+    const QString text = content();
+    QString error;
+    AtomicFile::Options options;
+    options.createParentDirectories = false;
+    if (!AtomicFile::write(m_fileUrl.toLocalFile(), text.toUtf8(), &error, options)) {
+        m_state.setErrorMessage(QStringLiteral("Failed to save file: ") + error);
+        return;
+    }
+    m_originalContent = text;
+    updateButtons();
+}
+
+void BundledFileEditor::handleSaveRequest(const QUrl& fileUrl)
+{
+    if (fileUrl == m_fileUrl && hasChanges())
+        saveFile();
+}
+
+void BundledFileEditor::updateButtons()
+{
+    const bool changed = hasChanges();
+    m_revert->setVisible(!m_loadError);
+    m_save->setVisible(!m_loadError);
+    m_revert->setEnabled(changed);
+    m_save->setEnabled(changed);
+}

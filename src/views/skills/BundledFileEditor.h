@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class AppState;
+class ElidedLabel;
+class LineNumberedTextEdit;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+// Edits one other file of a skill's folder as plain text. It reads the file itself and writes it back
+// on Save (or the Save command), apart from the skill's working copy; a file that is not UTF-8 text
+// shows as binary. Unsaved text lives as long as this editor shows the file.
+class BundledFileEditor : public QWidget {
+    Q_OBJECT
+public:
+    BundledFileEditor(AppState& state, QWidget* parent = nullptr);
+
+    // Shows the file, reading it again (unsaved text of the file shown before is dropped).
+    void setFile(const QUrl& fileUrl);
+    const QUrl& file() const { return m_fileUrl; }
+
+    void loadContent();
+    // Writes the text as edited; on failure the error alert says why and the text stays unsaved.
+    void saveFile();
+    bool hasChanges() const;
+    bool showsBinaryPlaceholder() const { return m_loadError; }
+    QString content() const;
+
+    LineNumberedTextEdit* editor() const { return m_editor; }
+    QPushButton* revertButton() const { return m_revert; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* openButton() const { return m_open; }
+
+private:
+    void handleSaveRequest(const QUrl& fileUrl);
+    void updateButtons();
+    void applyEditorPreferences();
+
+    AppState& m_state;
+    QUrl m_fileUrl;
+    QString m_originalContent;
+    bool m_loadError = false;
+    QStackedLayout* m_pages;
+    LineNumberedTextEdit* m_editor;
+    QWidget* m_binaryPage;
+    QLabel* m_binaryName;
+    QLabel* m_fileName;
+    ElidedLabel* m_filePath;
+    QPushButton* m_revert;
+    QPushButton* m_save;
+    QPushButton* m_open;
+};

@@ -1,0 +1,164 @@
+#include "SkillEditorView.h"
+
+#include "AppState.h"
+#include "BundledFileEditor.h"
+#include "EditorText.h"
+#include "ElidedLabel.h"
+#include "FilePathDrop.h"
+#include "L10nEnvironment.h"
+#include "LineNumberedTextEdit.h"
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+SkillEditorView::SkillEditorView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("skillEditor"));
+    m_pages = new QStackedLayout(this);
+    m_bodyPage = buildBodyPage();
+    m_pages->addWidget(m_bodyPage);
+    m_bundledFile = new BundledFileEditor(state, this);
+    m_pages->addWidget(m_bundledFile);
+    m_emptyPage = buildEmptyState();
+    m_pages->addWidget(m_emptyPage);
+
+    connect(&state, &AppState::editingSkillChanged, this, &SkillEditorView::refresh);
+    connect(&state, &AppState::skillsChanged, this, &SkillEditorView::refresh);
+    connect(&state, &AppState::activePaneChanged, this, &SkillEditorView::refresh);
+    connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
+            &SkillEditorView::applyEditorPreferences);
+    connect(&state.editorPreferences(), &EditorPreferences::wordWrapChanged, this,
+            &SkillEditorView::applyEditorPreferences);
+    applyEditorPreferences();
+    refresh();
+}
+
+bool SkillEditorView::showsEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+bool SkillEditorView::showsBundledFile() const
+{
+    return m_pages->currentWidget() == m_bundledFile;
+}
+
+QWidget* SkillEditorView::buildBodyPage()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_body = new LineNumberedTextEdit(page);
+    m_body->setFont(UiFont::monospaced(12));
+    m_body->setEmptyText(l10n.text(QStringLiteral("Write this skill's instructions in Markdown..."),
+                                   QStringLiteral("このスキルの指示をMarkdownで記述...")));
+    FilePathDrop::install(m_body);
+    column->addWidget(m_body, 1);
+
+    auto* bar = new QWidget(page);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    auto* icon = new QLabel(bar);
+    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed.fill"), SystemColors::color(SystemColors::Purple),
+                                       11, devicePixelRatioF()));
+    row->addWidget(icon);
+    m_name = new QLabel(bar);
+    m_name->setFont(UiFont::system(12, QFont::Medium));
+    row->addWidget(m_name);
+    m_folder = new ElidedLabel(bar);
+    m_folder->setFont(UiFont::monospaced(10));
+    m_folder->setElideMode(Qt::ElideLeft);
+    m_folder->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+    row->addWidget(m_folder, 1);
+    m_revert = new QPushButton(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")), bar);
+    PointingHandCursor::apply(m_revert);
+    row->addWidget(m_revert);
+    m_save = new QPushButton(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")), bar);
+    m_save->setDefault(true);
+    PointingHandCursor::apply(m_save);
+    row->addWidget(m_save);
+    ThemedBackground::install(bar);
+    column->addWidget(bar);
+
+    AppState& store = m_state;
+    connect(m_body, &QPlainTextEdit::textChanged, this, [this, &store] {
+        const QString text = EditorText::of(m_body);
+        if (store.editingSkill() && store.editingSkill()->content != text)
+            store.updateEditingSkill([&text](Skill& skill) { skill.content = text; });
+    });
+    connect(m_revert, &QPushButton::clicked, this, [&store] { store.setEditingSkill(store.selectedSkill()); });
+    connect(m_save, &QPushButton::clicked, this, [&store] {
+        if (const std::optional<Skill> skill = store.editingSkill())
+            store.saveSkill(*skill);
+    });
+    return page;
+}
+
+QWidget* SkillEditorView::buildEmptyState()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(12);
+    column->addStretch(1);
+    auto* icon = new QLabel(page);
+    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed"), AppColors::color(AppColors::AppIconMuted, this),
+                                       48, devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(l10n.text(QStringLiteral("No skill selected"), QStringLiteral("スキル未選択")), page);
+    title->setFont(UiFont::system(13, QFont::DemiBold));
+    QPalette muted = title->palette();
+    muted.setColor(QPalette::WindowText, AppColors::color(AppColors::AppMuted, this));
+    title->setPalette(muted);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    ThemedBackground::install(page);
+    return page;
+}
+
+void SkillEditorView::applyEditorPreferences()
+{
+    // Only the look changes: the body and its undo history stay as they are.
+    m_body->setShowsLineNumbers(m_state.editorPreferences().showLineNumbers());
+    m_body->setWrapsLines(m_state.editorPreferences().wordWrap());
+}
+
+void SkillEditorView::refresh()
+{
+    const std::optional<Skill>& skill = m_state.editingSkill();
+    if (const std::optional<QUrl> file = m_state.viewingBundledFileURL()) {
+        m_bundledFile->setFile(*file);
+        m_pages->setCurrentWidget(m_bundledFile);
+        return;
+    }
+    // Leaving the other file drops its unsaved text; showing it again reads it afresh.
+    m_bundledFile->setFile(QUrl());
+    if (!skill) {
+        m_pages->setCurrentWidget(m_emptyPage);
+        return;
+    }
+    m_pages->setCurrentWidget(m_bodyPage);
+    if (EditorText::of(m_body) != skill->content) {
+        const QSignalBlocker quiet(m_body);
+        m_body->setPlainText(skill->content);
+    }
+    m_name->setText(skill->name);
+    m_folder->setText(skill->folderPath());
+    m_folder->setVisible(!skill->filePath.isEmpty());
+    const bool changed = m_state.skillHasChanges();
+    m_revert->setEnabled(changed);
+    m_save->setEnabled(changed);
+}

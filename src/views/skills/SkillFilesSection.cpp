@@ -1,0 +1,143 @@
+#include "SkillFilesSection.h"
+
+#include "AppState.h"
+#include "BundledFileLook.h"
+#include "FileManagerReveal.h"
+#include "L10nEnvironment.h"
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "theme/RoundedFill.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+constexpr qreal kSelectedOpacity = 0.1;
+
+// A file row: the whole rectangle takes the click, and the selected one is tinted.
+class FileRow : public QWidget {
+public:
+    FileRow(bool selected, std::function<void()> onClick, QWidget* parent)
+        : QWidget(parent), m_selected(selected), m_onClick(std::move(onClick))
+    {
+        PointingHandCursor::apply(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_selected)
+            RoundedFill::paint(*this, RoundedFill::highlight(*this, kSelectedOpacity), 4);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+            m_onClick();
+    }
+
+private:
+    bool m_selected;
+    std::function<void()> m_onClick;
+};
+
+QColor lookColour(const BundledFileLook::Colour& colour, const QWidget* widget)
+{
+    if (const auto* system = std::get_if<SystemColors::Name>(&colour))
+        return SystemColors::color(*system);
+    return AppColors::color(std::get<AppColors::Name>(colour), widget);
+}
+
+}  // namespace
+
+SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    const L10n l10n = L10nEnvironment::of(parent ? parent : this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_empty = new QLabel(l10n.text(QStringLiteral("No bundled files"), QStringLiteral("バンドルファイルなし")), this);
+    m_empty->setFont(UiFont::system(11));
+    QPalette quiet = m_empty->palette();
+    quiet.setColor(QPalette::WindowText, AppColors::color(AppColors::AppTertiary, parent ? parent : this));
+    m_empty->setPalette(quiet);
+    column->addWidget(m_empty);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(8);
+    column->addLayout(m_rowsLayout);
+    m_reveal = new QPushButton(SymbolIcon::get(QStringLiteral("folder")),
+                               l10n.text(QStringLiteral("Reveal in Finder"), QStringLiteral("Finderで表示")), this);
+    m_reveal->setFlat(true);
+    m_reveal->setFont(UiFont::system(11));
+    m_reveal->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(highlight); }"));
+    PointingHandCursor::apply(m_reveal);
+    column->addWidget(m_reveal, 0, Qt::AlignLeft);
+    connect(m_reveal, &QPushButton::clicked, this, [this] {
+        if (const std::optional<Skill>& skill = m_state.editingSkill(); skill && !skill->filePath.isEmpty())
+            FileManagerReveal::reveal(skill->folderPath());
+    });
+    refresh();
+}
+
+void SkillFilesSection::refresh()
+{
+    // Later: the click of one of these rows is what asks for this refresh.
+    for (QWidget* row : m_rows) {
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    const std::optional<Skill>& skill = m_state.editingSkill();
+    const QStringList files = skill ? skill->bundledFiles() : QStringList();
+    const std::optional<QUrl> viewing = m_state.viewingBundledFileURL();
+    for (const QString& file : files) {
+        QWidget* row = makeRow(file, viewing == QUrl::fromLocalFile(file));
+        m_rowsLayout->addWidget(row);
+        m_rows << row;
+    }
+    m_empty->setVisible(files.isEmpty());
+    m_reveal->setVisible(skill && !skill->filePath.isEmpty());
+}
+
+QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
+{
+    const QUrl url = QUrl::fromLocalFile(filePath);
+    auto* row = new FileRow(selected, [this, url] { m_state.setViewingBundledFileURL(url); }, this);
+    row->setObjectName(QStringLiteral("bundledFileRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 2, 4, 2);
+    line->setSpacing(6);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(SymbolIcon::tinted(BundledFileLook::symbol(filePath),
+                                       lookColour(BundledFileLook::colour(filePath), this), 10, devicePixelRatioF()));
+    line->addWidget(icon);
+    auto* path = new QLabel(BundledFileLook::relativePath(filePath, *m_state.editingSkill()), row);
+    path->setObjectName(QStringLiteral("bundledFilePath"));
+    path->setFont(UiFont::monospaced(11));
+    if (selected) {
+        QPalette accent = path->palette();
+        accent.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
+        path->setPalette(accent);
+    }
+    line->addWidget(path, 1);
+    auto* open = new QToolButton(row);
+    open->setIcon(SymbolIcon::get(QStringLiteral("arrow.up.right.square")));
+    open->setIconSize(QSize(10, 10));
+    open->setAutoRaise(true);
+    // No editor of the user's choice is known here yet: the desktop's default application opens it.
+    open->setToolTip(QStringLiteral("Open in Default"));
+    PointingHandCursor::apply(open);
+    connect(open, &QToolButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+    line->addWidget(open);
+    row->show();
+    return row;
+}

@@ -1,0 +1,419 @@
+#include "SkillInspectorView.h"
+
+#include "AppState.h"
+#include "ClaudeSettingsService.h"
+#include "DividerLine.h"
+#include "EditorText.h"
+#include "ElidedLabel.h"
+#include "FilePathDrop.h"
+#include "inspector/FieldRow.h"
+#include "inspector/InspectorCard.h"
+#include "L10nEnvironment.h"
+#include "PointingHandCursor.h"
+#include "SkillFilesSection.h"
+#include "SkillToolsSection.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+InspectorCard* titledCard(const QString& title, QWidget* parent)
+{
+    auto* card = new InspectorCard(parent);
+    card->setTitle(title);
+    return card;
+}
+
+QWidget* labelledField(const QString& label, QWidget* control, QWidget* parent)
+{
+    auto* field = new FieldRow(control, parent);
+    field->setLabel(label);
+    return field;
+}
+
+constexpr int kTitleBarHeight = 32;
+constexpr int kDescriptionHeight = 90;
+
+QLabel* tinted(const QString& text, const QFont& font, AppColors::Name colour, const QWidget* reference,
+               QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, AppColors::color(colour, reference));
+    label->setPalette(palette);
+    return label;
+}
+
+// A switch with a name and a line saying what it does.
+QCheckBox* labelledSwitch(QWidget* parent)
+{
+    auto* box = new QCheckBox(parent);
+    box->setFont(UiFont::system(12));
+    PointingHandCursor::apply(box);
+    return box;
+}
+
+void setTextKeepingCaret(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+// Empty text makes an optional value absent; any other text is kept as typed.
+std::optional<QString> optionalText(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+}  // namespace
+
+SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_usageTracked([] { return ClaudeSettingsService::shared().hasSkillUsageHook(); }),
+      m_usageCountOf([](const QString&) { return 0; })
+{
+    setObjectName(QStringLiteral("skillInspector"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTitleBar());
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
+    m_pages = new QStackedLayout;
+    m_emptyPage = buildEmptyState();
+    m_pages->addWidget(m_emptyPage);
+    m_contentPage = buildContent();
+    m_pages->addWidget(m_contentPage);
+    column->addLayout(m_pages, 1);
+
+    connectControls();
+    connect(&state, &AppState::editingSkillChanged, this, &SkillInspectorView::refresh);
+    connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
+    connect(&state, &AppState::activePaneChanged, this, &SkillInspectorView::refresh);
+    refresh();
+}
+
+void SkillInspectorView::setUsageSource(UsageTracked tracked, UsageCount count)
+{
+    m_usageTracked = std::move(tracked);
+    m_usageCountOf = std::move(count);
+    refreshUsage();
+}
+
+bool SkillInspectorView::showsEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+QWidget* SkillInspectorView::buildTitleBar()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(kTitleBarHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->addWidget(tinted(l10n.text(QStringLiteral("Inspector"), QStringLiteral("インスペクター")),
+                          UiFont::system(11, QFont::Medium), AppColors::AppSecondary, this, bar));
+    row->addStretch(1);
+    ThemedBackground::install(bar);
+    return bar;
+}
+
+QWidget* SkillInspectorView::buildEmptyState()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(page);
+    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed"), AppColors::color(AppColors::AppTertiary, this),
+                                       32, devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(tinted(l10n.text(QStringLiteral("Select a skill"), QStringLiteral("スキルを選択")),
+                             UiFont::system(12), AppColors::AppSecondary, this, page),
+                      0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* SkillInspectorView::buildContent()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* cards = new QWidget(scroll);
+    cards->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(cards);
+    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setSpacing(12);
+    stack->addWidget(buildHeader());
+
+    m_usageCard = titledCard(l10n.text(QStringLiteral("Usage"), QStringLiteral("利用回数")), cards);
+    auto* usageRow = new QHBoxLayout;
+    usageRow->setSpacing(4);
+    m_usageCount = new QLabel(m_usageCard);
+    m_usageCount->setFont(UiFont::system(20, QFont::DemiBold));
+    usageRow->addWidget(m_usageCount, 0, Qt::AlignVCenter);
+    usageRow->addWidget(tinted(l10n.text(QStringLiteral("times"), QStringLiteral("回")), UiFont::system(12),
+                               AppColors::AppSecondary, this, m_usageCard),
+                        0, Qt::AlignVCenter);
+    usageRow->addStretch(1);
+    m_usageCard->contentLayout()->addLayout(usageRow);
+    stack->addWidget(m_usageCard);
+
+    auto* behavior = titledCard(l10n.text(QStringLiteral("Behavior"), QStringLiteral("動作")), cards);
+    buildBehaviorCard(behavior);
+    stack->addWidget(behavior);
+    auto* configuration = titledCard(l10n.text(QStringLiteral("Configuration"), QStringLiteral("設定")), cards);
+    buildConfigurationCard(configuration);
+    stack->addWidget(configuration);
+    auto* tools = titledCard(l10n.text(QStringLiteral("Allowed Tools"), QStringLiteral("許可ツール")), cards);
+    m_tools = new SkillToolsSection(m_state, tools);
+    tools->contentLayout()->addWidget(m_tools);
+    stack->addWidget(tools);
+    auto* files = titledCard(l10n.text(QStringLiteral("Bundled Files"), QStringLiteral("バンドルファイル")), cards);
+    m_files = new SkillFilesSection(m_state, files);
+    files->contentLayout()->addWidget(m_files);
+    stack->addWidget(files);
+    stack->addStretch(1);
+    scroll->setWidget(cards);
+    column->addWidget(scroll, 1);
+    column->addWidget(buildBottomBar());
+    return page;
+}
+
+QWidget* SkillInspectorView::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(10);
+    auto* icon = new QLabel(header);
+    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed.fill"), SystemColors::color(SystemColors::Purple),
+                                       18, devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_headerName = new QLabel(header);
+    m_headerName->setFont(UiFont::system(15, QFont::DemiBold));
+    texts->addWidget(m_headerName);
+    m_headerDescription = new ElidedLabel(header);
+    m_headerDescription->setFont(UiFont::system(11));
+    m_headerDescription->setMaximumLines(2);
+    m_headerDescription->setTextColor(AppColors::color(AppColors::AppSecondary, this));
+    texts->addWidget(m_headerDescription);
+    row->addLayout(texts, 1);
+    return header;
+}
+
+void SkillInspectorView::buildBehaviorCard(InspectorCard* card)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_manualOnly = labelledSwitch(card);
+    m_manualOnly->setText(l10n.text(QStringLiteral("Manual Only"), QStringLiteral("手動のみ")));
+    card->contentLayout()->addWidget(m_manualOnly);
+    card->contentLayout()->addWidget(tinted(l10n.text(QStringLiteral("Prevent automatic invocation by Claude"),
+                                                QStringLiteral("Claudeの自動呼び出しを無効化")),
+                                      UiFont::system(10), AppColors::AppTertiary, this, card));
+    m_userInvocable = labelledSwitch(card);
+    m_userInvocable->setText(l10n.text(QStringLiteral("Show in / Menu"), QStringLiteral("/メニューに表示")));
+    card->contentLayout()->addWidget(m_userInvocable);
+    card->contentLayout()->addWidget(tinted(l10n.text(QStringLiteral("Show in slash command menu"),
+                                                QStringLiteral("スラッシュコマンドメニューに表示")),
+                                      UiFont::system(10), AppColors::AppTertiary, this, card));
+
+    m_context = new QComboBox(card);
+    m_context->addItem(QStringLiteral("Inline"), int(SkillContext::Inline));
+    m_context->addItem(QStringLiteral("Fork (Subagent)"), int(SkillContext::Fork));
+    card->contentLayout()->addWidget(
+        labelledField(l10n.text(QStringLiteral("Context"), QStringLiteral("コンテキスト")), m_context, card));
+    m_agentType = new QLineEdit(card);
+    m_agentType->setFont(UiFont::system(12));
+    m_agentType->setPlaceholderText(QStringLiteral("Explore"));
+    m_agentTypeField =
+        labelledField(l10n.text(QStringLiteral("Agent Type"), QStringLiteral("エージェント型")), m_agentType, card);
+    card->contentLayout()->addWidget(m_agentTypeField);
+}
+
+void SkillInspectorView::buildConfigurationCard(InspectorCard* card)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_name = new QLineEdit(card);
+    m_name->setFont(UiFont::system(12));
+    m_name->setPlaceholderText(l10n.text(QStringLiteral("Skill name"), QStringLiteral("スキル名")));
+    card->contentLayout()->addWidget(labelledField(l10n.text(QStringLiteral("Name"), QStringLiteral("名前")), m_name, card));
+
+    m_description = new QPlainTextEdit(card);
+    m_description->setFont(UiFont::system(12));
+    m_description->setFixedHeight(kDescriptionHeight);
+    FilePathDrop::install(m_description);
+    card->contentLayout()->addWidget(
+        labelledField(l10n.text(QStringLiteral("Description"), QStringLiteral("説明")), m_description, card));
+
+    auto* pickers = new QHBoxLayout;
+    pickers->setSpacing(12);
+    m_model = new QComboBox(card);
+    m_model->addItem(l10n.text(QStringLiteral("Default"), QStringLiteral("デフォルト")), QString());
+    for (const AgentModel& model : {AgentModel::haiku(), AgentModel::sonnet(), AgentModel::opus()})
+        m_model->addItem(model.displayName(), model.rawValue());
+    pickers->addWidget(labelledField(l10n.text(QStringLiteral("Model"), QStringLiteral("モデル")), m_model, card));
+    m_effort = new QComboBox(card);
+    m_effort->addItem(l10n.text(QStringLiteral("Inherit"), QStringLiteral("継承")), QString());
+    for (const SkillEffort effort : {SkillEffort::Low, SkillEffort::Medium, SkillEffort::High, SkillEffort::Max}) {
+        QString label = toRaw(effort);
+        label[0] = label[0].toUpper();
+        m_effort->addItem(label, toRaw(effort));
+    }
+    pickers->addWidget(labelledField(l10n.text(QStringLiteral("Effort"), QStringLiteral("品質")), m_effort, card));
+    card->contentLayout()->addLayout(pickers);
+
+    m_argumentHint = new QLineEdit(card);
+    m_argumentHint->setFont(UiFont::monospaced(12));
+    m_argumentHint->setPlaceholderText(QStringLiteral("[arg1] [arg2]"));
+    card->contentLayout()->addWidget(labelledField(
+        l10n.text(QStringLiteral("Argument Hint"), QStringLiteral("引数ヒント")), m_argumentHint, card));
+}
+
+QWidget* SkillInspectorView::buildBottomBar()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(8);
+    m_revert = new QPushButton(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")), bar);
+    PointingHandCursor::apply(m_revert);
+    row->addWidget(m_revert);
+    row->addStretch(1);
+    m_save = new QPushButton(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")), bar);
+    m_save->setDefault(true);
+    PointingHandCursor::apply(m_save);
+    row->addWidget(m_save);
+    ThemedBackground::install(bar);
+    return bar;
+}
+
+void SkillInspectorView::connectControls()
+{
+    AppState& state = m_state;
+    connect(m_manualOnly, &QCheckBox::toggled, this,
+            [&state](bool on) { state.updateEditingSkill([on](Skill& skill) { skill.disableModelInvocation = on; }); });
+    connect(m_userInvocable, &QCheckBox::toggled, this,
+            [&state](bool on) { state.updateEditingSkill([on](Skill& skill) { skill.userInvocable = on; }); });
+    connect(m_context, qOverload<int>(&QComboBox::activated), this, [this, &state] {
+        const auto context = SkillContext(m_context->currentData().toInt());
+        state.updateEditingSkill([context](Skill& skill) { skill.context = context; });
+    });
+    connect(m_agentType, &QLineEdit::textEdited, this, [&state](const QString& text) {
+        state.updateEditingSkill([&text](Skill& skill) { skill.agentType = optionalText(text); });
+    });
+    connect(m_name, &QLineEdit::textEdited, this,
+            [&state](const QString& text) { state.updateEditingSkill([&text](Skill& skill) { skill.name = text; }); });
+    connect(m_description, &QPlainTextEdit::textChanged, this, [this, &state] {
+        const QString text = EditorText::of(m_description);
+        if (state.editingSkill() && state.editingSkill()->description != text)
+            state.updateEditingSkill([&text](Skill& skill) { skill.description = text; });
+    });
+    connect(m_model, qOverload<int>(&QComboBox::activated), this, [this, &state] {
+        const QString raw = m_model->currentData().toString();
+        state.updateEditingSkill([&raw](Skill& skill) {
+            skill.model = raw.isEmpty() ? std::nullopt : std::optional<AgentModel>(AgentModel::from(raw));
+        });
+    });
+    connect(m_effort, qOverload<int>(&QComboBox::activated), this, [this, &state] {
+        const QString raw = m_effort->currentData().toString();
+        state.updateEditingSkill([&raw](Skill& skill) {
+            skill.effort = raw.isEmpty() ? std::nullopt : fromRaw<SkillEffort>(raw);
+        });
+    });
+    connect(m_argumentHint, &QLineEdit::textEdited, this, [&state](const QString& text) {
+        state.updateEditingSkill([&text](Skill& skill) { skill.argumentHint = optionalText(text); });
+    });
+    connect(m_revert, &QPushButton::clicked, this, [&state] { state.setEditingSkill(state.selectedSkill()); });
+    connect(m_save, &QPushButton::clicked, this, [&state] {
+        if (const std::optional<Skill> skill = state.editingSkill())
+            state.saveSkill(*skill);
+    });
+}
+
+void SkillInspectorView::refresh()
+{
+    const std::optional<Skill>& skill = m_state.editingSkill();
+    const bool comingOnScreen = skill && !m_contentOnScreen;
+    m_contentOnScreen = skill.has_value();
+    m_pages->setCurrentWidget(skill ? m_contentPage : m_emptyPage);
+    if (!skill)
+        return;
+    if (comingOnScreen)
+        refreshUsage();
+
+    m_headerName->setText(skill->name);
+    m_headerDescription->setText(skill->description);
+    m_headerDescription->setVisible(!skill->description.isEmpty());
+
+    const QSignalBlocker quietManual(m_manualOnly);
+    m_manualOnly->setChecked(skill->disableModelInvocation);
+    const QSignalBlocker quietInvocable(m_userInvocable);
+    m_userInvocable->setChecked(skill->userInvocable);
+    m_context->setCurrentIndex(m_context->findData(int(skill->context)));
+    m_agentTypeField->setVisible(skill->context == SkillContext::Fork);
+    setTextKeepingCaret(m_agentType, skill->agentType.value_or(QString()));
+    setTextKeepingCaret(m_name, skill->name);
+    if (EditorText::of(m_description) != skill->description) {
+        const QSignalBlocker quietDescription(m_description);
+        m_description->setPlainText(skill->description);
+    }
+    // A model of its own name matches no entry and shows none; "inherit" is the default entry.
+    const bool inherits = !skill->model || skill->model->modelCase() == AgentModel::Case::Inherit;
+    m_model->setCurrentIndex(inherits ? 0 : m_model->findData(skill->model->rawValue()));
+    m_effort->setCurrentIndex(skill->effort ? m_effort->findData(toRaw(*skill->effort)) : 0);
+    setTextKeepingCaret(m_argumentHint, skill->argumentHint.value_or(QString()));
+
+    m_tools->refresh();
+    m_files->refresh();
+    const bool changed = m_state.skillHasChanges();
+    m_revert->setEnabled(changed);
+    m_save->setEnabled(changed);
+    if (!m_usageCard->isHidden())
+        m_usageCount->setText(QString::number(m_usageCountOf(skill->name)));
+}
+
+void SkillInspectorView::refreshUsage()
+{
+    const std::optional<Skill>& skill = m_state.editingSkill();
+    const bool shown = skill && m_usageTracked();
+    m_usageCard->setVisible(shown);
+    if (shown)
+        m_usageCount->setText(QString::number(m_usageCountOf(skill->name)));
+}
+
+void SkillInspectorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshUsage();
+}

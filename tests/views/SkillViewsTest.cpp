@@ -1,0 +1,299 @@
+#include "AppStateFixture.h"
+#include "EditorPreferences.h"
+#include "EditorText.h"
+#include "ElidedLabel.h"
+#include "LineNumberedTextEdit.h"
+#include "SkillCatalog.h"
+#include "sidebar/ReloadButton.h"
+#include "sidebar/SidebarState.h"
+#include "sidebar/SkillGroupView.h"
+#include "sidebar/SkillRowView.h"
+#include "sidebar/SkillsTabView.h"
+#include "skills/BundledFileEditor.h"
+#include "skills/NewSkillSheet.h"
+#include "skills/SkillEditorView.h"
+#include "skills/SkillFilesSection.h"
+#include "skills/SkillInspectorView.h"
+#include "skills/SkillToolsSection.h"
+#include "skills/TagChipList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+}  // namespace
+
+class SkillViewsTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        skillFile = writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"),
+                                  "---\nname: tidy\ndescription: Tidies\nhooks:\n  PreToolUse: []\nversion: 2\n---\n"
+                                  "Tidy up.\n");
+    }
+
+    Skill listed(const QString& name) const
+    {
+        for (const Skill& skill : m_state->skills()) {
+            if (skill.name == name)
+                return skill;
+        }
+        ADD_FAILURE() << "no skill " << name.toStdString();
+        return {};
+    }
+
+    QString skillFile;
+};
+
+TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
+{
+    AppState& state = startStore();
+    state.selectHome();
+    SidebarState sidebar(state);
+    SkillsTabView tab(state, sidebar);
+    ASSERT_FALSE(tab.showsEmptyState());
+    ASSERT_EQ(tab.groups().size(), 1);
+    SkillGroupView* user = tab.groups().first();
+    EXPECT_EQ(user->title()->text(), "USER (GLOBAL)");
+    EXPECT_FALSE(user->reloadButton()->isHidden()) << "the home scope gives the user's group the buttons";
+    ASSERT_EQ(user->rows().size(), 1);
+    EXPECT_EQ(user->rows().first()->skill().name, "tidy");
+
+    QMenu* creation = tab.buildNewSkillMenu(&tab);
+    EXPECT_EQ(actionTexts(creation), (QStringList {"Create with AI", "Create Manually"}));
+
+    state.skillCatalog().deleteSkill(listed(QStringLiteral("tidy")));
+    EXPECT_TRUE(tab.showsEmptyState());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(skillFile).absolutePath()));
+}
+
+TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
+{
+    AppState& state = startStore();
+    SidebarState sidebar(state);
+    SkillsTabView tab(state, sidebar);
+    tab.resize(260, 400);
+    tab.show();
+    settle();
+    SkillRowView* row = tab.groups().first()->rows().first();
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(state.selectedSkillId(), listed(QStringLiteral("tidy")).id);
+    EXPECT_TRUE(state.skillEditorTabOpen());
+    EXPECT_TRUE(row->isSelected());
+
+    QMenu* menu = row->buildContextMenu();
+    EXPECT_EQ(actionTexts(menu), (QStringList {"Duplicate  \u2318D", "-", "Reveal in Finder", "-", "Delete"}));
+    QMenu* duplicate = menu->actions().first()->menu();
+    EXPECT_EQ(actionTexts(duplicate), (QStringList {"User (Global)", "Other Project..."}))
+        << "a project target only in a single-project scope";
+    duplicate->actions().first()->trigger();
+    duplicate->actions().first()->trigger();
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.claude/skills/tidy-copy/SKILL.md")));
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.claude/skills/tidy-copy-2/SKILL.md")));
+}
+
+TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOne)
+{
+    AppState& state = startStore();
+    NewSkillSheet sheet(state);
+    EXPECT_EQ(sheet.scope(), AgentScope::User) << "no single project is open";
+    EXPECT_FALSE(sheet.createButton()->isEnabled());
+    sheet.nameField()->setText(QStringLiteral("\u3000 "));
+    EXPECT_FALSE(sheet.createButton()->isEnabled());
+
+    sheet.nameField()->setText(QStringLiteral("!!!"));
+    ASSERT_TRUE(sheet.createButton()->isEnabled());
+    sheet.create();
+    EXPECT_EQ(sheet.result(), 0) << "nothing of the name is left: the sheet stays open";
+
+    sheet.setScope(AgentScope::Project);
+    EXPECT_FALSE(sheet.createButton()->isEnabled()) << "no project folder yet";
+    EXPECT_EQ(sheet.saveLocationLabel()->text(), "Not selected");
+    const QString folder = home() + QStringLiteral("/work/app");
+    QDir().mkpath(folder);
+    sheet.setDirectoryPicker([folder](QWidget*) { return std::optional<QString>(folder); });
+    sheet.pickProjectDirectory();
+    EXPECT_EQ(sheet.saveLocationLabel()->text(), "app/.claude/skills/ (+ .agents/skills/ symlink)");
+    sheet.setScope(AgentScope::User);
+    sheet.setScope(AgentScope::Project);
+    EXPECT_FALSE(sheet.resolvedProjectDirectory()) << "switching to User forgets the chosen folder";
+
+    sheet.setScope(AgentScope::User);
+    sheet.nameField()->setText(QStringLiteral("Tidy"));
+    sheet.descriptionField()->setText(QStringLiteral(" other "));
+    sheet.create();
+    EXPECT_EQ(sheet.result(), int(QDialog::Accepted));
+    EXPECT_EQ(readBytes(skillFile).left(20), QByteArray("---\nname: tidy\ndescr")) << "the existing skill stays";
+    ASSERT_TRUE(state.errorMessage());
+    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to create skill: ")));
+
+    NewSkillSheet second(state);
+    second.nameField()->setText(QStringLiteral("Code_Review 2"));
+    second.descriptionField()->setText(QStringLiteral(" Reviews "));
+    second.create();
+    EXPECT_EQ(readBytes(home() + QStringLiteral("/.claude/skills/codereview-2/SKILL.md")),
+              "---\nname: codereview-2\ndescription: \" Reviews \"\n---\n");
+    EXPECT_EQ(state.selectedSkill().value_or(Skill()).name, "codereview-2");
+}
+
+TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
+{
+    AppState& state = startStore();
+    SkillInspectorView inspector(state);
+    inspector.setUsageSource([] { return true; }, [](const QString& name) { return name == "tidy" ? 7 : 0; });
+    EXPECT_TRUE(inspector.showsEmptyState());
+    EXPECT_FALSE(inspector.revertButton()->isVisibleTo(&inspector));
+
+    state.selectSkill(listed(QStringLiteral("tidy")));
+    ASSERT_FALSE(inspector.showsEmptyState());
+    EXPECT_EQ(inspector.headerName()->text(), "tidy");
+    EXPECT_EQ(inspector.usageCount()->text(), "7");
+    EXPECT_FALSE(inspector.saveButton()->isEnabled());
+
+    QTest::keyClicks(inspector.nameEdit(), QStringLiteral("-up"));
+    EXPECT_EQ(inspector.headerName()->text(), "tidy-up");
+    inspector.manualOnlySwitch()->click();
+    inspector.contextPicker()->setCurrentIndex(1);
+    emit inspector.contextPicker()->activated(1);
+    EXPECT_FALSE(inspector.agentTypeField()->isHidden());
+    QTest::keyClicks(inspector.agentTypeEdit(), QStringLiteral("Explore"));
+    inspector.effortPicker()->setCurrentIndex(3);
+    emit inspector.effortPicker()->activated(3);
+    inspector.toolsSection()->toolNameField()->setText(QStringLiteral("  Bash\t "));
+    inspector.toolsSection()->addTool();
+    EXPECT_TRUE(inspector.toolsSection()->toolNameField()->text().isEmpty());
+    ASSERT_TRUE(inspector.saveButton()->isEnabled());
+
+    inspector.saveButton()->click();
+    EXPECT_EQ(QString::fromUtf8(readBytes(skillFile)).toStdString(),
+              "---\nname: tidy-up\ndescription: Tidies\ndisable-model-invocation: true\nallowed-tools: Bash\n"
+              "effort: high\ncontext: fork\nagent: Explore\nhooks:\n  PreToolUse: []\nversion: 2\n---\n\nTidy up.\n");
+    EXPECT_FALSE(inspector.saveButton()->isEnabled());
+}
+
+TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedByPlace)
+{
+    writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"),
+                  "---\nname: tidy\nallowed-tools:\n  - Read\n  - Read\n---\nBody\n");
+    AppState& state = startStore();
+    SkillInspectorView inspector(state);
+    state.selectSkill(listed(QStringLiteral("tidy")));
+    ASSERT_EQ(inspector.toolsSection()->chips()->chips().size(), 2);
+    inspector.toolsSection()->chips()->chips().at(1)->click();
+    settle();
+    EXPECT_EQ(state.editingSkill()->allowedTools, QStringList {"Read"});
+    inspector.toolsSection()->toolNameField()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(inspector.toolsSection()->confirmButton()->isEnabled());
+    inspector.toolsSection()->addTool();
+    EXPECT_EQ(state.editingSkill()->allowedTools, QStringList {"Read"});
+
+    ASSERT_TRUE(inspector.revertButton()->isEnabled());
+    inspector.revertButton()->click();
+    EXPECT_EQ(state.editingSkill()->allowedTools, (QStringList {"Read", "Read"}));
+    EXPECT_FALSE(state.skillHasChanges());
+}
+
+TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
+{
+    const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/scripts/run.sh"), "echo\n");
+    AppState& state = startStore();
+    SkillInspectorView inspector(state);
+    SkillEditorView editor(state);
+    state.selectSkill(listed(QStringLiteral("tidy")));
+    EXPECT_FALSE(editor.showsBundledFile());
+    ASSERT_EQ(inspector.filesSection()->fileRows().size(), 1);
+    QWidget* row = inspector.filesSection()->fileRows().first();
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("bundledFilePath"))->text(), "scripts/run.sh");
+
+    row->resize(200, 20);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(state.viewingBundledFileURL(), QUrl::fromLocalFile(script));
+    EXPECT_TRUE(editor.showsBundledFile());
+    EXPECT_EQ(EditorText::of(editor.bundledFileEditor()->editor()), "echo\n");
+}
+
+TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)
+{
+    AppState& state = startStore();
+    SkillEditorView editor(state);
+    EXPECT_TRUE(editor.showsEmptyState());
+    state.selectSkill(listed(QStringLiteral("tidy")));
+    ASSERT_FALSE(editor.showsEmptyState());
+    EXPECT_EQ(editor.folderPath()->text(), QFileInfo(skillFile).absolutePath());
+
+    editor.bodyEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.bodyEditor(), QStringLiteral("More\u00a0text"));
+    EXPECT_TRUE(editor.saveButton()->isEnabled());
+    const bool lineNumbers = state.editorPreferences().showLineNumbers();
+    state.editorPreferences().setShowLineNumbers(!lineNumbers);
+    state.editorPreferences().setWordWrap(!state.editorPreferences().wordWrap());
+    EXPECT_EQ(editor.bodyEditor()->showsLineNumbers(), !lineNumbers);
+    EXPECT_EQ(state.editingSkill()->content, QStringLiteral("Tidy up.More\u00a0text"));
+    EXPECT_EQ(EditorText::of(editor.bodyEditor()), QStringLiteral("Tidy up.More\u00a0text"));
+
+    editor.saveButton()->click();
+    EXPECT_TRUE(readBytes(skillFile).endsWith(QStringLiteral("Tidy up.More\u00a0text\n").toUtf8()));
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+}
+
+TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhenAsked)
+{
+    const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\r\necho\u00a02\r\n");
+    const QString image = writeHomeFile(QStringLiteral(".claude/skills/tidy/logo.png"), "\x89PNG\xff\xfe");
+    AppState& state = startStore();
+    BundledFileEditor editor(state);
+    editor.setFile(QUrl::fromLocalFile(image));
+    EXPECT_TRUE(editor.showsBinaryPlaceholder());
+    EXPECT_TRUE(editor.saveButton()->isHidden());
+
+    editor.setFile(QUrl::fromLocalFile(script));
+    ASSERT_FALSE(editor.showsBinaryPlaceholder());
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+    emit state.saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
+    const QDateTime written = QFileInfo(script).lastModified();
+
+    editor.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.editor(), QStringLiteral("echo 3"));
+    ASSERT_TRUE(editor.saveButton()->isEnabled());
+    emit state.saveBundledSkillFileRequested(QUrl::fromLocalFile(image));
+    EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\n")) << "a request for another file";
+
+    state.editorPreferences().setWordWrap(!state.editorPreferences().wordWrap());
+    EXPECT_TRUE(editor.hasChanges()) << "a setting change keeps the unsaved text";
+    emit state.saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
+    EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\necho 3"));
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+    EXPECT_GE(QFileInfo(script).lastModified(), written);
+}

@@ -19,5 +19,8 @@ QString toInternetDateTime(const QDateTime& date);
 // Only the exact form toInternetDateTime() writes: nothing for fractions of a second, another zone
 // than "Z", a missing part or a day that does not exist.
 std::optional<QDateTime> fromInternetDateTime(const QString& text);
+// Internet date-time text with whole seconds in any zone, "Z" or an offset such as "+09:00"; the
+// instant in UTC. Nothing for fractions of a second, another zone form or a day that does not exist.
+std::optional<QDateTime> fromZonedInternetDateTime(const QString& text);
 
 }  // namespace JsonDate

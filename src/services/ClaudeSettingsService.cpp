@@ -4,6 +4,7 @@
 #include "DesktopNotifier.h"
 #include "LoginShell.h"
 #include "RegularFile.h"
+#include "ShellCommandLine.h"
 
 #include <QDir>
 
@@ -334,14 +335,7 @@ std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString
 
 QString ClaudeSettingsService::scriptCommand(const QString& scriptPath)
 {
-    QString escaped;
-    escaped.reserve(scriptPath.size() + 2);
-    for (const QChar c : scriptPath) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('`'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return ShellCommandLine::quoteWord(scriptPath);
 }
 
 QString ClaudeSettingsService::notificationCommand(const QString& message, const std::optional<QString>& sound)

@@ -4,6 +4,9 @@
 #include "AtomicFile.h"
 #include "ClaudeSettingsService.h"
 #include "Logger.h"
+#include "RegularFile.h"
+#include "ShellCommandLine.h"
+#include "SkillUsageLog.h"
 
 #include <QFile>
 #include <QStringList>
@@ -13,26 +16,50 @@ namespace {
 const Logger kLog(QStringLiteral("SkillUsageService"));
 
 // The log path sits inside a Python single-quoted string inside the shell's double-quoted program text:
-// escaped for Python first, then for the shell, so that no folder name can end either string early.
+// escaped for Python first (line breaks too, which would end its line), then for the shell, so that no
+// folder name can end either string early.
 QString embeddedPath(const QString& path)
 {
     QString python = path;
     python.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     python.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    QString shell;
-    for (const QChar character : python) {
-        if (character == QLatin1Char('\\') || character == QLatin1Char('$') || character == QLatin1Char('`')
-            || character == QLatin1Char('"'))
-            shell += QLatin1Char('\\');
-        shell += character;
-    }
-    return shell;
+    python.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    python.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    const QString shellWord = ShellCommandLine::quoteWord(python);
+    return shellWord.mid(1, shellWord.size() - 2);
 }
 
 }  // namespace
 
-SkillUsageService::SkillUsageService(const ClaudeSettingsService& settingsService) : m_settingsService(settingsService)
+SkillUsageService::SkillUsageService(const ClaudeSettingsService& settingsService, QObject* parent)
+    : QObject(parent), m_settingsService(settingsService)
 {
+}
+
+QList<SkillUsageEntry> SkillUsageService::entries(const std::optional<QDateTime>& since) const
+{
+    if (!since)
+        return m_usageEntries;
+    QList<SkillUsageEntry> kept;
+    for (const SkillUsageEntry& entry : m_usageEntries) {
+        if (entry.date >= *since)
+            kept.append(entry);
+    }
+    return kept;
+}
+
+void SkillUsageService::loadUsageCounts()
+{
+    SkillUsageLog log;
+    const auto read = RegularFile::read(logFilePath(), kMaxLogBytes);
+    if (const auto* bytes = std::get_if<QByteArray>(&read))
+        log = SkillUsageLog::parse(*bytes);
+    if (log.counts != m_usageCounts) {
+        m_usageCounts = log.counts;
+        emit usageCountsChanged();
+    }
+    m_usageEntries = log.entries;
+    emit usageEntriesChanged();
 }
 
 QString SkillUsageService::hookScriptPath()

@@ -7,6 +7,7 @@
 #include "CLIProviderType.h"
 #include "ChatSessionManager.h"
 #include "CreationSession.h"
+#include "CreationVariant.h"
 #include "EditorPreferences.h"
 #include "FileReadError.h"
 #include "FileTreeState.h"
@@ -345,7 +346,16 @@ public:
     // editor's text when it is in front, or the skill copy when the skill editor is in front and the
     // inspector shows no skill.
     void saveFromMenu();
-    // Ends the AI-assisted creation in progress, closing its tab.
+    // Starts an AI-assisted creation of an agent or skill in a `claude` tab of its own, in the
+    // variant's folder below the user's home (user scope) or below the project folder (project scope:
+    // the folder given, else the scoped project's). It ends by itself when the catalogue finds the new
+    // definition there. A failure (no project folder, a project folder that is gone, no `claude`) only
+    // sets the error message; the cloud scope does nothing.
+    void startCreationSession(const CreationVariant& variant, AgentScope scope,
+                              const std::optional<QString>& projectDirectory);
+    static constexpr std::chrono::milliseconds kSkillCreationPollInterval {2000};
+    // Ends the AI-assisted creation in progress: stops its tool, removes its tab and moves the pane's
+    // selection to the pane's last remaining tab. Nothing when none runs.
     void endCreationSession();
 
     // Session tabs.
@@ -632,6 +642,13 @@ private:
     // Selection and tabs.
     void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+    // The creation's tool exited by itself: the creation is forgotten, its tab stays, the catalogues
+    // are read again.
+    void finishExitedCreation();
+    // While a skill creation runs, the skills are read again every kSkillCreationPollInterval, since a
+    // new skill folder inside a watched folder is not always noticed.
+    void startSkillCreationPolling();
+    void stopSkillCreationPolling();
     // The tab's agent: the listed agent with its agent id, else the one with its definition file (a tab
     // without a definition file is matched by id only: a file-less agent is not that tab's).
     std::optional<Agent> agentForSession(const AgentSession& session) const;
@@ -707,6 +724,7 @@ private:
     std::optional<Skill> m_editingSkill;
     QList<AgentSession> m_activeSessions;
     std::optional<CreationSession> m_creationSession;
+    std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
     bool m_isTabSortEnabled {false};
     SidebarTab m_sidebarTab {SidebarTab::Sessions};
     QList<OpenFile> m_openFiles;

@@ -64,29 +64,3 @@ bool AppState::saveSkill(const Skill& skill)
 {
     return m_skillCatalog->saveSkill(skill);
 }
-
-void AppState::endCreationSession()
-{
-    if (m_creationSession) {
-        m_processManager->stop(m_creationSession->id, QStringLiteral("endCreationSession"));
-        m_processManager->removeProcess(m_creationSession->id);
-    }
-    QList<QUuid> creationTabs;
-    QList<AgentSession> remaining;
-    for (const AgentSession& session : m_activeSessions) {
-        if (session.isCreationSession)
-            creationTabs.append(session.id);
-        else
-            remaining.append(session);
-    }
-    if (!creationTabs.isEmpty()) {
-        setActiveSessions(remaining);
-        const auto forgetCreationTabs = [&creationTabs](PaneState& pane) {
-            if (pane.selectedSessionId && creationTabs.contains(*pane.selectedSessionId))
-                pane.selectedSessionId.reset();
-        };
-        updatePane(PaneID::Primary, forgetCreationTabs);
-        updatePane(PaneID::Secondary, forgetCreationTabs);
-    }
-    setCreationSession(std::nullopt);
-}

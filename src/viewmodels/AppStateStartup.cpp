@@ -131,11 +131,8 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
     m_sessionHistoryService->finalizeSession(sessionId, exitStatus, resumeId, terminalText);
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
-    if (m_creationSession && m_creationSession->id == sessionId) {
-        setCreationSession(std::nullopt);
-        reloadAgents();
-        reloadSkills();
-    }
+    if (m_creationSession && m_creationSession->id == sessionId)
+        finishExitedCreation();
 }
 
 void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId)

@@ -35,3 +35,25 @@ TEST(JsonDateTest, InternetDateTimeReadsOnlyTheWrittenForm)
     for (const char* text : refused)
         EXPECT_EQ(JsonDate::fromInternetDateTime(QString::fromLatin1(text)), std::nullopt) << text;
 }
+
+TEST(JsonDateTest, ZonedInternetDateTimeReadsAnyOffsetAsTheInstantInUtc)
+{
+    const QDateTime utc(QDate(2026, 3, 1), QTime(9, 30, 5), Qt::UTC);
+    const struct {
+        const char* text;
+        std::optional<QDateTime> instant;
+    } cases[] = {
+        {"2026-03-01T09:30:05Z", utc},
+        {"2026-03-01T18:30:05+09:00", utc},
+        {"2026-03-01T04:00:05-05:30", utc},
+        {"2026-03-01T09:30:05+00:00", utc},
+        {"2026-03-01T09:30:05.250Z", std::nullopt},
+        {"2026-03-01T09:30:05+0900", std::nullopt},
+        {"2026-03-01T09:30:05+24:00", std::nullopt},
+        {"2026-03-01T09:30:05", std::nullopt},
+        {"2026-02-30T09:30:05Z", std::nullopt},
+        {"2026-03-01T09:30:05Z ", std::nullopt},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(JsonDate::fromZonedInternetDateTime(QString::fromLatin1(entry.text)), entry.instant) << entry.text;
+}

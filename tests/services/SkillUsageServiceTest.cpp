@@ -4,13 +4,35 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-class SkillUsageServiceTest : public TempHomeTest {};
+class SkillUsageServiceTest : public TempHomeTest {
+protected:
+    static void writeLog(const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(SkillUsageService::logFilePath()).path());
+        QFile log(SkillUsageService::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(content);
+    }
+
+    // Runs `script` as the agent tool runs a hook: the event as JSON on standard input.
+    static QProcess* runHook(QProcess& run, const QString& program, const QStringList& arguments, const QByteArray& input)
+    {
+        run.start(program, arguments);
+        EXPECT_TRUE(run.waitForStarted());
+        run.write(input);
+        run.closeWriteChannel();
+        EXPECT_TRUE(run.waitForFinished());
+        return &run;
+    }
+};
 
 TEST_F(SkillUsageServiceTest, TheScriptAppendsToTheLogAtItsPlainPath)
 {
@@ -96,4 +118,115 @@ TEST_F(SkillUsageServiceTest, ASettingsFileThatCannotBeChangedKeepsTheScriptOfTh
 
     usage.uninstallHook();
     EXPECT_TRUE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+}
+
+TEST_F(SkillUsageServiceTest, ALineBreakInTheLogPathStaysInsidePythonsString)
+{
+    const QString log = home() + QStringLiteral("/two\nlines/skill_usage.jsonl");
+    const QString script = writeHomeFile(QStringLiteral("hook.sh"), SkillUsageService::scriptText(log).toUtf8());
+    QProcess run;
+    runHook(run, QStringLiteral("/bin/bash"), {script}, R"({"tool_input": {"skill": "pdf"}})");
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(log));
+}
+
+TEST_F(SkillUsageServiceTest, TheRegisteredCommandRunsAScriptWhosePathHasQuotesDollarsAndBackquotes)
+{
+    const QString folder = makeHomeFolder(QStringLiteral("a \"b\" 'c' $HOME `touch pwned`"));
+    const QString log = home() + QStringLiteral("/skill_usage.jsonl");
+    const QString script = folder + QStringLiteral("/log-skill-usage.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SkillUsageService::scriptText(log).toUtf8());
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    file.close();
+
+    QProcess run;
+    run.setWorkingDirectory(home());
+    runHook(run, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), ClaudeSettingsService::scriptCommand(script)},
+            R"({"tool_input": {"skill": "pdf"}})");
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/pwned")));
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().endsWith(", \"skill\": \"pdf\"}\n"));
+}
+
+TEST_F(SkillUsageServiceTest, HookInputWithoutASkillWritesNothingAndSucceeds)
+{
+    const QString log = home() + QStringLiteral("/skill_usage.jsonl");
+    const QString script = writeHomeFile(QStringLiteral("hook.sh"), SkillUsageService::scriptText(log).toUtf8());
+    for (const QByteArray input : {QByteArray(R"({"tool_input": {}})"), QByteArray(R"({"tool_input": {"skill": ""}})"),
+                                   QByteArray(R"({"hook_event_name": "PostToolUse"})")}) {
+        QProcess run;
+        runHook(run, QStringLiteral("/bin/bash"), {script}, input);
+        EXPECT_EQ(run.exitCode(), 0) << input.constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(log));
+}
+
+TEST_F(SkillUsageServiceTest, TheInstalledHookAppendsALineThatTheServiceReadsBack)
+{
+    const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    SkillUsageService usage(settings);
+    usage.installHook();
+    for (int use = 0; use < 2; ++use) {
+        QProcess run;
+        runHook(run, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *settings.skillUsageHookCommand()},
+                R"({"tool_name": "Skill", "tool_input": {"skill": "pdf"}})");
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    }
+    usage.loadUsageCounts();
+    EXPECT_EQ(usage.usageCount(QStringLiteral("pdf")), 2);
+    ASSERT_EQ(usage.usageEntries().size(), 2);
+}
+
+TEST_F(SkillUsageServiceTest, WithoutALogThereAreNoCountsAndAnAbsentNameCountsZero)
+{
+    SkillUsageService usage(ClaudeSettingsService::shared());
+    usage.loadUsageCounts();
+    EXPECT_TRUE(usage.usageCounts().isEmpty());
+    EXPECT_TRUE(usage.usageEntries().isEmpty());
+    EXPECT_EQ(usage.usageCount(QStringLiteral("pdf")), 0);
+}
+
+TEST_F(SkillUsageServiceTest, LoadingTellsOfChangedCountsOnlyAndOfEntriesAlways)
+{
+    writeLog("{\"timestamp\": \"2026-03-01T09:30:05Z\", \"skill\": \"pdf\"}\n");
+    SkillUsageService usage(ClaudeSettingsService::shared());
+    QSignalSpy counts(&usage, &SkillUsageService::usageCountsChanged);
+    QSignalSpy entries(&usage, &SkillUsageService::usageEntriesChanged);
+    usage.loadUsageCounts();
+    usage.loadUsageCounts();
+    EXPECT_EQ(counts.count(), 1);
+    EXPECT_EQ(entries.count(), 2);
+}
+
+TEST_F(SkillUsageServiceTest, EntriesSinceADateIncludeThatDateAndKeepFileOrder)
+{
+    writeLog("{\"timestamp\": \"2026-03-02T10:00:00Z\", \"skill\": \"b\"}\n"
+             "{\"timestamp\": \"2026-03-01T09:30:05Z\", \"skill\": \"a\"}\n"
+             "{\"timestamp\": \"2026-03-03T00:00:00Z\", \"skill\": \"c\"}\n");
+    SkillUsageService usage(ClaudeSettingsService::shared());
+    usage.loadUsageCounts();
+    const auto skillsOf = [](const QList<SkillUsageEntry>& entries) {
+        QStringList skills;
+        for (const SkillUsageEntry& entry : entries)
+            skills.append(entry.skill);
+        return skills;
+    };
+    EXPECT_EQ(skillsOf(usage.entries(std::nullopt)), (QStringList {"b", "a", "c"}));
+    EXPECT_EQ(skillsOf(usage.entries(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC))), (QStringList {"b", "c"}));
+    EXPECT_TRUE(usage.entries(QDateTime(QDate(2026, 3, 4), QTime(0, 0), Qt::UTC)).isEmpty());
+}
+
+TEST_F(SkillUsageServiceTest, UninstallingKeepsTheLogAndTheLoadedCounts)
+{
+    writeLog("{\"timestamp\": \"2026-03-01T09:30:05Z\", \"skill\": \"pdf\"}\n");
+    SkillUsageService usage(ClaudeSettingsService::shared());
+    usage.installHook();
+    usage.loadUsageCounts();
+    usage.uninstallHook();
+    EXPECT_TRUE(QFileInfo::exists(SkillUsageService::logFilePath()));
+    EXPECT_EQ(usage.usageCount(QStringLiteral("pdf")), 1);
 }

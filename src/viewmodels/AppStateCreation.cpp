@@ -1,0 +1,154 @@
+#include "AppState.h"
+
+#include "AgentProcessManager.h"
+#include "CreationPrompt.h"
+#include "FileWatcherService.h"
+#include "Logger.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const Logger kLog(QStringLiteral("Creation"));
+
+}  // namespace
+
+void AppState::startCreationSession(const CreationVariant& variant, AgentScope scope,
+                                    const std::optional<QString>& projectDirectory)
+{
+    QString root;
+    switch (scope) {
+    case AgentScope::Cloud:
+        return;
+    case AgentScope::User:
+        root = QDir::homePath();
+        break;
+    case AgentScope::Project:
+        if (projectDirectory)
+            root = *projectDirectory;
+        else if (m_projectSelection.project())
+            root = m_projectSelection.project()->folderPath();
+        if (root.isEmpty()) {
+            setErrorMessage(QStringLiteral("No project directory specified."));
+            return;
+        }
+        // Making the target folder would bring a removed project folder back as an empty one.
+        if (!QFileInfo(root).isDir()) {
+            setErrorMessage(QStringLiteral("The project folder %1 no longer exists. Choose another project folder.")
+                                .arg(root));
+            return;
+        }
+        break;
+    }
+
+    const QString target = QDir::cleanPath(root + QLatin1Char('/') + variant.targetSubpath());
+    if (!QDir().mkpath(target))
+        kLog.warning(QStringLiteral("Could not create %1; the creation starts anyway.").arg(target));
+    if (variant.watchesTarget())
+        m_fileWatcher->watch(target);
+
+    CreationSession creation;
+    creation.startedAt = m_clock.now();
+    creation.targetScope = scope;
+    creation.targetDirectory = target;
+    creation.creationType = variant.type;
+    const auto started = m_processManager->startCreationSession(creation, CreationPrompt::text(variant, target));
+    if (const auto* error = std::get_if<ProcessManagerError>(&started)) {
+        setErrorMessage(error->errorDescription());
+        return;
+    }
+    setCreationSession(creation);
+
+    AgentSession tab;
+    tab.id = std::get<QUuid>(started);
+    tab.agentId = creation.id;
+    tab.agentName = variant.tabName();
+    tab.startedAt = m_clock.now();
+    tab.isCreationSession = true;
+    tab.cliProviderType = CLIProviderType::Claude;
+    tab.paneId = m_activePaneId;
+    QList<AgentSession> sessions = m_activeSessions;
+    sessions.append(tab);
+    setActiveSessions(sessions);
+    updatePane(m_activePaneId, [&tab](PaneState& pane) {
+        pane.selectedSessionId = tab.id;
+        pane.selectedAgentId.reset();
+    });
+
+    if (variant.type == CreationType::Skill) {
+        if (m_editingSkill && skillHasChanges())
+            saveSkill(*m_editingSkill);
+        updatePane(m_activePaneId, [](PaneState& pane) { pane.selectedSkillId.reset(); });
+        setEditingSkill(std::nullopt);
+    }
+    setSidebarTab(SidebarTab::Sessions);
+    updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    if (variant.type == CreationType::Skill)
+        startSkillCreationPolling();
+}
+
+void AppState::endCreationSession()
+{
+    if (!m_creationSession)
+        return;
+    const QUuid creationId = m_creationSession->id;
+    stopSkillCreationPolling();
+    if (m_processManager->isRunning(creationId))
+        m_processManager->stop(creationId, QStringLiteral("endCreationSession"));
+
+    const std::optional<PaneID> owningPane = paneOwningSession(creationId);
+    QList<AgentSession> remaining;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.id != creationId)
+            remaining.append(session);
+    }
+    if (remaining.size() != m_activeSessions.size())
+        setActiveSessions(remaining);
+    m_processManager->removeProcess(creationId);
+    setCreationSession(std::nullopt);
+
+    // The pane that showed the creation shows its own last tab, as after closing any tab.
+    const PaneID paneId = owningPane.value_or(m_activePaneId);
+    std::optional<QUuid> lastTab;
+    for (const AgentSession& session : m_activeSessions) {
+        if (session.paneId == paneId)
+            lastTab = session.id;
+    }
+    updatePane(paneId, [&](PaneState& pane) {
+        if (pane.selectedSessionId == creationId)
+            pane.selectedSessionId = lastTab;
+    });
+}
+
+void AppState::finishExitedCreation()
+{
+    const bool wasAgent = m_creationSession->creationType == CreationType::Agent;
+    stopSkillCreationPolling();
+    setCreationSession(std::nullopt);
+    reloadAgents();
+    reloadSkills();
+    if (!wasAgent)
+        return;
+    const std::optional<QUuid> selectedAgentId = pane(m_activePaneId).selectedAgentId;
+    for (const Agent& agent : agents()) {
+        if (agent.id == selectedAgentId) {
+            setSidebarTab(SidebarTab::Agents);
+            showAgentEditor(agent);
+            return;
+        }
+    }
+}
+
+void AppState::startSkillCreationPolling()
+{
+    if (!m_skillCreationPollTimer)
+        m_skillCreationPollTimer = m_clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { reloadSkills(); });
+    m_skillCreationPollTimer->start(kSkillCreationPollInterval);
+}
+
+void AppState::stopSkillCreationPolling()
+{
+    if (m_skillCreationPollTimer)
+        m_skillCreationPollTimer->stop();
+}

@@ -1,0 +1,189 @@
+#include "AICreationSheet.h"
+
+#include "AppState.h"
+#include "CreationVariant.h"
+#include "DuplicateDestination.h"
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<AgentScope> kScopes {AgentScope::User, AgentScope::Project};
+const QList<CLIProviderType> kProviders {CLIProviderType::Claude, CLIProviderType::Codex};
+
+}  // namespace
+
+AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* parent)
+    : QDialog(parent), m_store(store), m_kind(kind)
+{
+    const L10n l10n = L10nEnvironment::of(parent);
+    const QString title = kind == CreationType::Skill
+        ? l10n.text(QStringLiteral("Create Skill with AI"), QStringLiteral("AIでスキルを作成"))
+        : l10n.text(QStringLiteral("Create Agent with AI"), QStringLiteral("AIでエージェントを作成"));
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(kWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(20);
+    auto* heading = new QLabel(title, this);
+    heading->setFont(UiFont::system(13, QFont::DemiBold));
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+
+    auto* form = new QFormLayout;
+    if (m_store.availableCLIProviders().contains(CLIProviderType::Codex)) {
+        m_providerPicker = new QComboBox(this);
+        m_providerPicker->addItem(QStringLiteral("Claude Code"));
+        m_providerPicker->addItem(QStringLiteral("Codex CLI"));
+        form->addRow(QStringLiteral("CLI"), m_providerPicker);
+        connect(m_providerPicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this](int index) { setProvider(kProviders.value(index, CLIProviderType::Claude)); });
+    }
+    m_scopePicker = new QComboBox(this);
+    m_scopePicker->addItem(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")));
+    m_scopePicker->addItem(l10n.text(QStringLiteral("Project (Specific)"), QStringLiteral("プロジェクト（固有）")));
+    form->addRow(l10n.text(QStringLiteral("Scope"), QStringLiteral("スコープ")), m_scopePicker);
+
+    m_projectRow = new QWidget(this);
+    auto* projectLayout = new QHBoxLayout(m_projectRow);
+    projectLayout->setContentsMargins(0, 0, 0, 0);
+    projectLayout->setSpacing(4);
+    m_projectLabel = new ElidedLabel(m_projectRow);
+    m_projectLabel->setFont(UiFont::system(11));
+    m_projectLabel->setElideMode(Qt::ElideLeft);
+    projectLayout->addWidget(m_projectLabel, 1);
+    auto* browseButton = new QPushButton(l10n.text(QStringLiteral("Browse"), QStringLiteral("選択")), m_projectRow);
+    browseButton->setAutoDefault(false);
+    projectLayout->addWidget(browseButton);
+    form->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), m_projectRow);
+
+    m_locationLabel = new QLabel(this);
+    m_locationLabel->setFont(UiFont::system(11));
+    QPalette locationPalette = m_locationLabel->palette();
+    locationPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, this));
+    m_locationLabel->setPalette(locationPalette);
+    form->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    auto* cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
+    cancelButton->setAutoDefault(false);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch(1);
+    m_createButton = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
+    m_createButton->setDefault(true);
+    buttons->addWidget(m_createButton);
+    layout->addLayout(buttons);
+
+    connect(m_scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { setScope(kScopes.value(index, AgentScope::User)); });
+    connect(browseButton, &QPushButton::clicked, this, &AICreationSheet::browse);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_createButton, &QPushButton::clicked, this, &AICreationSheet::create);
+
+    // Without a single scoped project there is no folder to offer, so the user's folders come first.
+    setScope(m_store.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
+}
+
+AICreationSheet* AICreationSheet::present(AppState& store, CreationType kind, QWidget* parent)
+{
+    auto* sheet = new AICreationSheet(store, kind, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+void AICreationSheet::setProvider(CLIProviderType provider)
+{
+    m_provider = provider;
+    if (m_providerPicker) {
+        const QSignalBlocker blocker(m_providerPicker);
+        m_providerPicker->setCurrentIndex(static_cast<int>(kProviders.indexOf(provider)));
+    }
+    showChoices();
+}
+
+void AICreationSheet::setScope(AgentScope scope)
+{
+    m_scope = scope;
+    if (scope == AgentScope::User)
+        m_pickedFolder.reset();
+    const QSignalBlocker blocker(m_scopePicker);
+    m_scopePicker->setCurrentIndex(static_cast<int>(kScopes.indexOf(scope)));
+    showChoices();
+}
+
+void AICreationSheet::setPickedFolder(const QString& folder)
+{
+    m_pickedFolder = folder;
+    showChoices();
+}
+
+std::optional<QString> AICreationSheet::resolvedProjectDirectory() const
+{
+    return DuplicateDestination::projectFolder(m_pickedFolder, m_store.projectSelection());
+}
+
+QString AICreationSheet::saveLocationText() const
+{
+    const QString subpath = CreationVariant {m_kind, m_provider}.targetSubpath() + QLatin1Char('/');
+    if (m_scope == AgentScope::User)
+        return QStringLiteral("~/") + subpath;
+    const std::optional<QString> folder = resolvedProjectDirectory();
+    if (!folder)
+        return L10nEnvironment::of(this).text(QStringLiteral("Not selected"), QStringLiteral("未選択"));
+    return QFileInfo(QDir::cleanPath(*folder)).fileName() + QLatin1Char('/') + subpath;
+}
+
+bool AICreationSheet::canCreate() const
+{
+    return m_scope == AgentScope::User || resolvedProjectDirectory().has_value();
+}
+
+void AICreationSheet::showChoices()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const std::optional<QString> folder = resolvedProjectDirectory();
+    m_projectRow->setVisible(m_scope == AgentScope::Project);
+    m_projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
+    m_projectLabel->setTextColor(folder ? QColor() : AppColors::color(AppColors::AppSecondary, this));
+    m_locationLabel->setText(saveLocationText());
+    m_createButton->setEnabled(canCreate());
+}
+
+void AICreationSheet::browse()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, l10n.text(QStringLiteral("Select a project directory"), QStringLiteral("プロジェクトディレクトリを選択")),
+        resolvedProjectDirectory().value_or(QString()));
+    if (!chosen.isEmpty())
+        setPickedFolder(chosen);
+}
+
+void AICreationSheet::create()
+{
+    if (!canCreate())
+        return;
+    const std::optional<QString> folder =
+        m_scope == AgentScope::Project ? resolvedProjectDirectory() : std::optional<QString>();
+    AppState& store = m_store;
+    const CreationVariant variant {m_kind, m_provider};
+    const AgentScope scope = m_scope;
+    // Closed first, so that a failure's alert shows over the window, not over the sheet.
+    accept();
+    store.startCreationSession(variant, scope, folder);
+}

@@ -60,7 +60,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileReader = std::make_unique<OpenFileReader>();
-    m_memoryService = std::make_shared<AgentMemoryService>();
+    m_memoryService = std::make_shared<AgentMemoryService>(m_clock);
     m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
@@ -71,7 +71,6 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
 
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);
-    m_memoryService->databaseManager = m_memoryDatabaseManager.get();
     m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
                                                           *m_memoryDatabaseManager);
     m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());

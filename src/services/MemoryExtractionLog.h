@@ -11,4 +11,7 @@ public:
     // Creates the log's folder and an empty log when there is no log yet; an existing log is never
     // touched. False (with `error` saying why, when given) when it still does not exist.
     static bool ensureFileExists(QString* error = nullptr);
+    // Appends "[yyyy-MM-dd HH:mm:ss] <line>" and a line feed, creating the log when needed. Safe from
+    // any thread; a line that cannot be written is dropped, since nothing could show the failure.
+    static void log(const QString& line);
 };

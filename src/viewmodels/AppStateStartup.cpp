@@ -13,6 +13,7 @@
 #include "FileWatcherService.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
+#include "MemoryExtractionQueue.h"
 #include "MemoryExtractor.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
@@ -30,16 +31,11 @@
 #include "UuidText.h"
 
 #include <QDateTime>
-#include <QtConcurrent>
 
 namespace {
 
 constexpr std::chrono::milliseconds kDefinitionWatchDebounce {500};
 constexpr std::chrono::milliseconds kGitAndPresetWatchDebounce {300};
-// Sessions that ended longer ago than this are not mined for memories at start.
-constexpr std::chrono::seconds kPendingExtractionWindow {86400};
-
-const Logger kMemoryLog(QStringLiteral("Memory"));
 const Logger kResumeLog(QStringLiteral("ResumeID"));
 const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
@@ -71,8 +67,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
 
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);
-    m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
+    m_memoryExtractor = std::make_shared<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
                                                           *m_memoryDatabaseManager);
+    m_memoryExtractionQueue = std::make_unique<MemoryExtractionQueue>(m_memoryExtractor);
     m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
 
@@ -112,15 +109,16 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
 void AppState::setupMemoryExtraction()
 {
     m_processManager->onSessionTerminated = [this](const QUuid& sessionId, const std::optional<QString>& terminalText,
-                                                   const std::optional<QUuid>&) {
-        handleSessionTerminated(sessionId, terminalText);
+                                                   const std::optional<QUuid>& agentId) {
+        handleSessionTerminated(sessionId, terminalText, agentId);
     };
     m_processManager->onResumeIdDetected = [this](const QUuid& sessionId, const QString& resumeId) {
         handleResumeIdDetected(sessionId, resumeId);
     };
 }
 
-void AppState::handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText)
+void AppState::handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText,
+                                       const std::optional<QUuid>& agentId)
 {
     const AgentProcess* process = m_processManager->process(sessionId);
     const std::optional<QString> resumeId = process ? process->claudeResumeId() : std::nullopt;
@@ -131,10 +129,19 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
     if (m_creationSession && m_creationSession->id == sessionId) {
+        const bool createdAgent = m_creationSession->creationType == CreationType::Agent;
         setCreationSession(std::nullopt);
         reloadAgents();
         reloadSkills();
+        const std::optional<QUuid> selectedId = selectedAgentId();
+        const auto created = std::find_if(agents().begin(), agents().end(),
+                                          [&selectedId](const Agent& agent) { return agent.id == selectedId; });
+        if (createdAgent && created != agents().end()) {
+            setSidebarTab(SidebarTab::Agents);
+            showAgentEditor(*created);
+        }
     }
+    startMemoryExtraction(sessionId, terminalText, agentId);
 }
 
 void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId)
@@ -187,23 +194,4 @@ void AppState::repairSkillUsageHook()
     const std::optional<QString> command = settings.skillUsageHookCommand();
     if (command && !command->startsWith(QLatin1Char('"')))
         m_skillUsageService->installHook();
-}
-
-void AppState::syncMemoriesToDatabase()
-{
-    // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
-    QtConcurrent::run([agents = agents(), databaseManager = m_memoryDatabaseManager, memoryService = m_memoryService] {
-        databaseManager->syncMemoryFiles(agents, *memoryService);
-    });
-}
-
-void AppState::processPendingMemoryExtractions()
-{
-    const QDateTime cutoff = m_clock.now().addSecs(-kPendingExtractionWindow.count());
-    int pending = 0;
-    for (const SessionRecord& record : m_sessionHistoryService->records()) {
-        if (record.endedAt && *record.endedAt >= cutoff && record.claudeResumeId && !record.memoryExtracted.value_or(false))
-            ++pending;
-    }
-    kMemoryLog.info(QStringLiteral("Found %1 session(s) pending memory extraction").arg(pending));
 }

@@ -54,6 +54,11 @@ QString Agent::projectRootOf(const QString& definitionPath)
     return removeLastComponent(claudeFolder);
 }
 
+QString Agent::encodedProjectRoot(const QString& root)
+{
+    return trimDashes(QString(root).replace(QLatin1Char('/'), QLatin1Char('-')));
+}
+
 QString Agent::effectiveDirectory() const
 {
     if (!localDirectory.isEmpty())
@@ -71,8 +76,8 @@ QString Agent::memoryDirectory(MemoryStorage storage) const
     const QString folderName = QFileInfo(filePath).completeBaseName() + QStringLiteral(".memory");
     if (storage == MemoryStorage::Shared || scope != AgentScope::Project)
         return root + QStringLiteral("/.claude/agent-memory/") + folderName;
-    const QString encodedRoot = trimDashes(QString(root).replace(QLatin1Char('/'), QLatin1Char('-')));
-    return QDir::homePath() + QStringLiteral("/.claude/agent-memory/") + encodedRoot + QLatin1Char('/') + folderName;
+    return QDir::homePath() + QStringLiteral("/.claude/agent-memory/") + encodedProjectRoot(root) + QLatin1Char('/')
+        + folderName;
 }
 
 QList<AgentMemoryDirectory> Agent::allMemoryDirectories() const

@@ -70,6 +70,8 @@ struct Agent {
     // Empty unless the file lies directly in a `.claude/agents` folder.
     QString projectRootDirectory() const;
     static QString projectRootOf(const QString& definitionPath);
+    // A project root as one folder name: every "/" becomes "-", leading and trailing "-" dropped.
+    static QString encodedProjectRoot(const QString& root);
     // Empty when the agent has no project root.
     QString memoryDirectory(MemoryStorage storage) const;
     // Every distinct memory folder of the agent, shared first.

@@ -8,7 +8,8 @@
 #include <QString>
 #include <QUuid>
 
-// One memory of an agent, as read from its Markdown file.
+// One memory of an agent, as held in one Markdown file of a memory folder. The id never appears in
+// the file: it is derived from the file's path, so every reading of the same file gives the same id.
 struct AgentMemory {
     QUuid id = QUuid::createUuid();
     QString name;
@@ -17,9 +18,18 @@ struct AgentMemory {
     QString content;
     QDateTime createdAt;
     QDateTime updatedAt;
-    // The memory's Markdown file; empty while it has none.
+    // Empty for a memory not saved yet.
     QString filePath;
     MemoryStorage storage = MemoryStorage::Shared;
     MemoryOwnership ownership = MemoryOwnership::Agent;
     bool pinned = false;
+
+    bool operator==(const AgentMemory& other) const
+    {
+        return id == other.id && name == other.name && description == other.description && type == other.type
+            && content == other.content && createdAt == other.createdAt && updatedAt == other.updatedAt
+            && filePath == other.filePath && storage == other.storage && ownership == other.ownership
+            && pinned == other.pinned;
+    }
+    bool operator!=(const AgentMemory& other) const { return !(*this == other); }
 };

@@ -2,7 +2,7 @@
 
 #include "RawValueEnum.h"
 
-// What kind of thing a memory records.
+// The kind of an agent memory. A memory file with a missing or unknown type reads as Learned.
 enum class AgentMemoryType { User, Feedback, Project, Reference, Learned };
 
 template <>

@@ -3,7 +3,12 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
 
 MemoryExtractionLog& MemoryExtractionLog::shared()
 {
@@ -39,3 +44,4 @@ bool MemoryExtractionLog::ensureFileExists(QString* error)
     // A log that a writer creates meanwhile is left as it is.
     return AtomicFile::createNew(path, QByteArray(), error, &existed) || existed;
 }
+

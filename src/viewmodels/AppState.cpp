@@ -11,6 +11,7 @@
 #include "CodexSyncService.h"
 #include "FileWatcherService.h"
 #include "MemoryDatabaseManager.h"
+#include "MemoryExtractionQueue.h"
 #include "MemoryExtractor.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"

@@ -57,7 +57,9 @@ class CodexSyncService;
 class CloudTriggerService;
 class FileWatcherService;
 class MemoryDatabaseManager;
+class MemoryExtractionQueue;
 class MemoryExtractor;
+struct MemoryExtractionJob;
 class OpenFileReader;
 class OpenFileWatcherService;
 class ScheduleManager;
@@ -548,6 +550,7 @@ public:
     AgentMemoryService& memoryService() const { return *m_memoryService; }
     MemoryDatabaseManager& memoryDatabaseManager() const { return *m_memoryDatabaseManager; }
     MemoryExtractor& memoryExtractor() const { return *m_memoryExtractor; }
+    MemoryExtractionQueue& memoryExtractionQueue() const { return *m_memoryExtractionQueue; }
     ScheduleManager& scheduleManager() const { return *m_scheduleManager; }
     CloudTriggerService& cloudTriggerService() const { return *m_cloudTriggerService; }
     SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
@@ -611,7 +614,17 @@ private:
     void registerWatchDirectories();
     void registerProjectWatchDirectories(const Project& project);
     void setupMemoryExtraction();
-    void handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText);
+    void handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText,
+                                 const std::optional<QUuid>& agentId);
+    // The agent of an ended session, by its definition file's path (tab, history, process record),
+    // else by the id the process manager reported.
+    std::optional<Agent> memoryAgentOfSession(const QUuid& sessionId, const std::optional<QUuid>& agentId) const;
+    // Starts extracting the ended session's memories when its agent's memory is on.
+    void startMemoryExtraction(const QUuid& sessionId, const std::optional<QString>& terminalText,
+                               const std::optional<QUuid>& agentId);
+    void runMemoryExtraction(const MemoryExtractionJob& job);
+    void finishMemoryExtraction(const QUuid& sessionId);
+    void runPendingMemoryExtraction(const MemoryExtractionJob& job);
     void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
     void setupScheduleManager();
     void setupGitHeadWatcher();
@@ -762,7 +775,9 @@ private:
     std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
-    std::unique_ptr<MemoryExtractor> m_memoryExtractor;
+    std::shared_ptr<MemoryExtractor> m_memoryExtractor;
+    // Ends, without waiting for a running extraction, before the services the extraction uses.
+    std::unique_ptr<MemoryExtractionQueue> m_memoryExtractionQueue;
     std::unique_ptr<CloudTriggerService> m_cloudTriggerService;
     std::unique_ptr<CodexSyncService> m_codexSyncService;
     std::unique_ptr<AgentRelationService> m_relationService;

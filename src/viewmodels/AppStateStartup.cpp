@@ -13,6 +13,7 @@
 #include "FileWatcherService.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
+#include "MemoryExtractionQueue.h"
 #include "MemoryExtractor.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
@@ -30,16 +31,11 @@
 #include "UuidText.h"
 
 #include <QDateTime>
-#include <QtConcurrent>
 
 namespace {
 
 constexpr std::chrono::milliseconds kDefinitionWatchDebounce {500};
 constexpr std::chrono::milliseconds kGitAndPresetWatchDebounce {300};
-// Sessions that ended longer ago than this are not mined for memories at start.
-constexpr std::chrono::seconds kPendingExtractionWindow {86400};
-
-const Logger kMemoryLog(QStringLiteral("Memory"));
 const Logger kResumeLog(QStringLiteral("ResumeID"));
 const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
@@ -60,7 +56,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileReader = std::make_unique<OpenFileReader>();
-    m_memoryService = std::make_shared<AgentMemoryService>();
+    m_memoryService = std::make_shared<AgentMemoryService>(m_clock);
     m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
@@ -71,9 +67,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
 
     // Services built on others.
     m_relationService = std::make_unique<AgentRelationService>(*m_configService);
-    m_memoryService->databaseManager = m_memoryDatabaseManager.get();
-    m_memoryExtractor = std::make_unique<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
+    m_memoryExtractor = std::make_shared<MemoryExtractor>(*m_memoryService, m_processManager->cliPathResolver(),
                                                           *m_memoryDatabaseManager);
+    m_memoryExtractionQueue = std::make_unique<MemoryExtractionQueue>(m_memoryExtractor);
     m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
 
@@ -113,15 +109,16 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
 void AppState::setupMemoryExtraction()
 {
     m_processManager->onSessionTerminated = [this](const QUuid& sessionId, const std::optional<QString>& terminalText,
-                                                   const std::optional<QUuid>&) {
-        handleSessionTerminated(sessionId, terminalText);
+                                                   const std::optional<QUuid>& agentId) {
+        handleSessionTerminated(sessionId, terminalText, agentId);
     };
     m_processManager->onResumeIdDetected = [this](const QUuid& sessionId, const QString& resumeId) {
         handleResumeIdDetected(sessionId, resumeId);
     };
 }
 
-void AppState::handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText)
+void AppState::handleSessionTerminated(const QUuid& sessionId, const std::optional<QString>& terminalText,
+                                       const std::optional<QUuid>& agentId)
 {
     const AgentProcess* process = m_processManager->process(sessionId);
     const std::optional<QString> resumeId = process ? process->claudeResumeId() : std::nullopt;
@@ -133,6 +130,7 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
     dropPendingHandoffPrompt(sessionId);
     if (m_creationSession && m_creationSession->id == sessionId)
         finishExitedCreation();
+    startMemoryExtraction(sessionId, terminalText, agentId);
 }
 
 void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId)
@@ -185,23 +183,4 @@ void AppState::repairSkillUsageHook()
     const std::optional<QString> command = settings.skillUsageHookCommand();
     if (command && !command->startsWith(QLatin1Char('"')))
         m_skillUsageService->installHook();
-}
-
-void AppState::syncMemoriesToDatabase()
-{
-    // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
-    QtConcurrent::run([agents = agents(), databaseManager = m_memoryDatabaseManager] {
-        databaseManager->syncMemoryFiles(agents);
-    });
-}
-
-void AppState::processPendingMemoryExtractions()
-{
-    const QDateTime cutoff = m_clock.now().addSecs(-kPendingExtractionWindow.count());
-    int pending = 0;
-    for (const SessionRecord& record : m_sessionHistoryService->records()) {
-        if (record.endedAt && *record.endedAt >= cutoff && record.claudeResumeId && !record.memoryExtracted.value_or(false))
-            ++pending;
-    }
-    kMemoryLog.info(QStringLiteral("Found %1 session(s) pending memory extraction").arg(pending));
 }

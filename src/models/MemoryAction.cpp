@@ -1,0 +1,69 @@
+#include "MemoryAction.h"
+
+#include <QJsonValue>
+#include <QStringList>
+
+namespace {
+
+// The case's values, or the name of the first key that is missing or not text.
+std::variant<QStringList, QString> stringValues(const QJsonObject& object, const QStringList& keys)
+{
+    QStringList values;
+    for (const QString& key : keys) {
+        const QJsonValue value = object.value(key);
+        if (!value.isString())
+            return key;
+        values << value.toString();
+    }
+    return values;
+}
+
+}  // namespace
+
+QJsonObject MemoryAction::toJson() const
+{
+    if (const auto* create = std::get_if<Create>(&change)) {
+        return {{QStringLiteral("create"), QJsonObject {{QStringLiteral("name"), create->name},
+                                                        {QStringLiteral("description"), create->description},
+                                                        {QStringLiteral("type"), toRaw(create->type)},
+                                                        {QStringLiteral("content"), create->content}}}};
+    }
+    if (const auto* update = std::get_if<Update>(&change)) {
+        return {{QStringLiteral("update"), QJsonObject {{QStringLiteral("existingFile"), update->existingFile},
+                                                        {QStringLiteral("content"), update->content}}}};
+    }
+    const auto& removal = std::get<Delete>(change);
+    return {{QStringLiteral("delete"), QJsonObject {{QStringLiteral("existingFile"), removal.existingFile},
+                                                    {QStringLiteral("reason"), removal.reason}}}};
+}
+
+std::variant<MemoryAction, QString> MemoryAction::fromJson(const QJsonObject& object)
+{
+    if (object.size() != 1)
+        return QStringLiteral("Invalid number of keys found, expected one.");
+    const QString caseName = object.begin().key();
+    const QJsonObject values = object.begin().value().toObject();
+    QStringList keys;
+    if (caseName == QLatin1String("create"))
+        keys = QStringList {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("type"), QStringLiteral("content")};
+    else if (caseName == QLatin1String("update"))
+        keys = QStringList {QStringLiteral("existingFile"), QStringLiteral("content")};
+    else if (caseName == QLatin1String("delete"))
+        keys = QStringList {QStringLiteral("existingFile"), QStringLiteral("reason")};
+    else
+        return QStringLiteral("Unknown memory action \"%1\".").arg(caseName);
+
+    const auto read = stringValues(values, keys);
+    if (const auto* missing = std::get_if<QString>(&read))
+        return QStringLiteral("No value for key \"%1\".").arg(*missing);
+    const QStringList& texts = std::get<QStringList>(read);
+    if (caseName == QLatin1String("create")) {
+        const auto type = fromRaw<AgentMemoryType>(texts.at(2));
+        if (!type)
+            return QStringLiteral("Unknown memory type \"%1\".").arg(texts.at(2));
+        return MemoryAction {Create {texts.at(0), texts.at(1), *type, texts.at(3)}};
+    }
+    if (caseName == QLatin1String("update"))
+        return MemoryAction {Update {texts.at(0), texts.at(1)}};
+    return MemoryAction {Delete {texts.at(0), texts.at(1)}};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MemoryExtraction.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// Runs memory extractions one at a time, in the order asked, on a worker of their own, and reports
+// each one's end on the thread of the object that asked. Quitting does not wait for a running one.
+class MemoryExtractionQueue {
+public:
+    explicit MemoryExtractionQueue(std::shared_ptr<MemoryExtraction> extraction);
+    ~MemoryExtractionQueue();
+    MemoryExtractionQueue(const MemoryExtractionQueue&) = delete;
+    MemoryExtractionQueue& operator=(const MemoryExtractionQueue&) = delete;
+
+    // What runs the extractions; a test puts a stand-in here before any extraction is asked for.
+    std::shared_ptr<MemoryExtraction> extraction;
+
+    // Runs `work` on the worker, then `done` on `context`'s thread, unless the queue is gone by then.
+    // `context` must outlive the queue.
+    void run(std::function<void(MemoryExtraction&)> work, QObject* context, std::function<void()> done);
+    // Blocks until every extraction asked for so far has run (their `done` calls are then posted).
+    void waitForDone();
+
+private:
+    struct Liveness {
+        std::mutex mutex;
+        bool alive = true;
+    };
+
+    std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
+    // Released rather than destroyed while an extraction runs, so that quitting does not wait for it.
+    std::unique_ptr<QThreadPool> m_worker;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// The `MEMORY.md` of a memory folder: "# Memory Index", an empty line, then one line
+// "- [<file>](<file>) - <description>" per memory. Every change replaces the whole file atomically
+// while holding the folder's lock, so changes from several threads never lose each other's lines.
+namespace MemoryIndexFile {
+
+// A memory's file name and description.
+using Entry = std::pair<QString, QString>;
+
+QString path(const QString& memoryFolder);
+// Adds the memory's line at the end, even when the file name is listed already; writes the heading
+// first when there is no index yet. The error says why the index could not be written.
+[[nodiscard]] std::optional<QString> append(const QString& memoryFolder, const QString& fileName,
+                                            const QString& description);
+// Drops every line holding "[<file name>]"; an index that cannot be read is left alone.
+[[nodiscard]] std::optional<QString> remove(const QString& memoryFolder, const QString& fileName);
+// The whole index with these entries, in order.
+QString text(const QList<Entry>& entries);
+
+// Serialises the changes of one memory folder's files across threads; lock it around every
+// read-modify-write of the folder's index.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& memoryFolder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    QString m_folder;
+};
+
+// Writes `text` as the index; the caller holds the folder's lock.
+[[nodiscard]] std::optional<QString> writeLocked(const QString& memoryFolder, const QString& text);
+
+}  // namespace MemoryIndexFile

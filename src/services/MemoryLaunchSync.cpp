@@ -1,0 +1,42 @@
+#include "MemoryLaunchSync.h"
+
+#include "AgentMemoryService.h"
+#include "MemoryIndex.h"
+
+#include <QMap>
+
+namespace MemoryLaunchSync {
+
+QString userAgentDatabaseName(const Agent& agent)
+{
+    return QStringLiteral("~user/") + AgentMemoryService::databaseAgentName(agent);
+}
+
+void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryService& memoryService)
+{
+    QList<Agent> userAgents;
+    QMap<QString, QList<Agent>> projectAgentsByRoot;
+    for (const Agent& agent : agents) {
+        if (agent.scope == AgentScope::User) {
+            userAgents << agent;
+        } else if (const QString root = agent.projectRootDirectory(); !root.isEmpty()) {
+            projectAgentsByRoot[root] << agent;
+        }
+    }
+
+    const QString globalKey = AgentMemoryService::globalDatabaseKey();
+    if (!userAgents.isEmpty() && index.hasDatabase(globalKey)) {
+        for (const Agent& agent : userAgents) {
+            if (agent.memoryEnabled)
+                index.syncMemories(globalKey, memoryService.loadMemories(agent), userAgentDatabaseName(agent),
+                                   MemoryOwnership::Agent);
+        }
+        index.generateGlobalEmbeddingsInBackground();
+    }
+    for (auto group = projectAgentsByRoot.cbegin(); group != projectAgentsByRoot.cend(); ++group) {
+        index.startupSync(group.value(), memoryService, group.key());
+        index.generateEmbeddingsInBackground(group.key());
+    }
+}
+
+}  // namespace MemoryLaunchSync

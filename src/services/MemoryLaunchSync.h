@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Agent.h"
+
+#include <QList>
+#include <QString>
+
+class AgentMemoryService;
+class MemoryIndex;
+
+// Mirrors the agents' memory files into the memory databases at launch and after every change of the
+// workspace scope: user-level agents into the global database, project agents into their project's,
+// then the missing embeddings. Runs on a worker thread over a snapshot of the agents.
+namespace MemoryLaunchSync {
+
+void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryService& memoryService);
+// "~user/" and the file name stem (the agent's name without a file): a user agent's rows in the
+// global database.
+QString userAgentDatabaseName(const Agent& agent);
+
+}  // namespace MemoryLaunchSync

@@ -116,59 +116,9 @@ std::optional<QString> MemoryDatabaseManager::databasePath(const std::optional<A
     return databasePathOfHash(databaseHash(*fallbackProjectPath));
 }
 
-void MemoryDatabaseManager::setMemoryLoader(MemoryLoader loadMemories)
+void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QString& projectRoot,
+                                        const MemoryLoader& loadMemories)
 {
-    m_loadMemories = std::move(loadMemories);
-}
-
-bool MemoryDatabaseManager::canReadMemoryFiles() const
-{
-    // Without the files, a sync would take every stored row for a deleted memory.
-    if (!m_loadMemories)
-        kLog.info(QStringLiteral("Memory sync skipped — no reader of the memory files is wired"));
-    return bool(m_loadMemories);
-}
-
-void MemoryDatabaseManager::syncMemoryFiles(const QList<Agent>& agents)
-{
-    if (!canReadMemoryFiles())
-        return;
-    QList<Agent> userAgents;
-    QStringList roots;
-    QHash<QString, QList<Agent>> projectGroups;
-    for (const Agent& agent : agents) {
-        if (agent.scope == AgentScope::User) {
-            userAgents.append(agent);
-            continue;
-        }
-        // Agents without a definition file have no root and are not mirrored.
-        const QString root = agent.projectRootDirectory();
-        if (root.isEmpty())
-            continue;
-        if (!projectGroups.contains(root))
-            roots.append(root);
-        projectGroups[root].append(agent);
-    }
-
-    if (!userAgents.isEmpty()) {
-        if (const std::shared_ptr<MemoryDatabase> shared = database(QString::fromLatin1(kGlobalHash))) {
-            for (const Agent& agent : userAgents) {
-                if (agent.memoryEnabled)
-                    syncMemories(m_loadMemories(agent), startupAgentKey(agent), MemoryOwnership::Agent, *shared);
-            }
-            generateGlobalEmbeddingsInBackground();
-        }
-    }
-    for (const QString& root : roots) {
-        startupSync(projectGroups.value(root), root);
-        generateEmbeddingsInBackground(root);
-    }
-}
-
-void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QString& projectRoot)
-{
-    if (!canReadMemoryFiles())
-        return;
     if (projectRoot.isEmpty()) {
         kLog.info(QStringLiteral("startupSync skipped — projectRoot: nil"));
         return;
@@ -187,7 +137,7 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
     for (const Agent& agent : agents) {
         if (!agent.memoryEnabled)
             continue;
-        const QList<AgentMemory> memories = m_loadMemories(agent);
+        const QList<AgentMemory> memories = loadMemories(agent);
         const QString agentKey = startupAgentKey(agent);
         kLog.info(QStringLiteral("Syncing %1 (scope=%2): %3 memories, dirs=%4")
                       .arg(agentKey, toRaw(agent.scope))

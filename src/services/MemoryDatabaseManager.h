@@ -17,8 +17,8 @@
 #include <optional>
 
 // Places the memory databases (one per project, one shared by user-level agents), opens each at most
-// once per run and keeps it open, mirrors the agents' memory files into them at start-up and fills in
-// missing memory vectors on a worker. Safe to call from any thread.
+// once per run and keeps it open, mirrors agents' memories into them and fills in missing memory
+// vectors on a worker. Safe to call from any thread.
 class MemoryDatabaseManager {
 public:
     // The memories an agent's memory files hold now.
@@ -58,13 +58,9 @@ public:
     std::optional<QString> databasePath(const std::optional<Agent>& agent,
                                         const std::optional<QString>& fallbackProjectPath);
 
-    // Set once while the services are wired, before any sync.
-    void setMemoryLoader(MemoryLoader loadMemories);
-    // The start-up mirror of every agent's memory files, then a vector pass per database. Runs on a
-    // worker thread.
-    void syncMemoryFiles(const QList<Agent>& agents);
-    // Mirrors the memory files of one project's agents into the project's database.
-    void startupSync(const QList<Agent>& agents, const QString& projectRoot);
+    // Mirrors the memory files of one project's agents, as `loadMemories` reads them, into the project's
+    // database.
+    void startupSync(const QList<Agent>& agents, const QString& projectRoot, const MemoryLoader& loadMemories);
     // Makes one agent key's rows equal to `memories`, writing only what changed since the stored stamp
     // (compared in whole seconds).
     void syncMemories(const QList<AgentMemory>& memories, const QString& agentKey, MemoryOwnership ownership,
@@ -82,13 +78,11 @@ public:
 
 private:
     std::optional<QString> databasePathOfHash(const QString& hash);
-    bool canReadMemoryFiles() const;
     void startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database);
     bool embeddingAvailable() const;
 
     QString m_baseDirectory;
     std::shared_ptr<MemoryEmbedder> m_embedder;
-    MemoryLoader m_loadMemories;
     std::mutex m_mutex;
     QHash<QString, std::shared_ptr<MemoryDatabase>> m_databases;
     QThreadPool m_workers;

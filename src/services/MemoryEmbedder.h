@@ -5,8 +5,8 @@
 
 #include <variant>
 
-// What the memory databases need of the on-device embedding model: whether it can be used at all, and
-// the vector of one memory's text. Calls may come from any worker thread.
+// What the memory databases need of the on-device embedding model: whether it can be used at all, the
+// vector of one memory's text and that of a search text. Calls may come from any worker thread.
 class MemoryEmbedder {
 public:
     virtual ~MemoryEmbedder() = default;
@@ -15,4 +15,6 @@ public:
     virtual bool isModelAvailable() const = 0;
     // The vector of a stored memory's text, or why none could be made.
     virtual std::variant<QVector<float>, QString> embed(const QString& text) = 0;
+    // The vector of a search text, made to be compared with the stored ones.
+    virtual std::variant<QVector<float>, QString> embedQuery(const QString& text) = 0;
 };

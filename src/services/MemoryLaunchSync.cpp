@@ -1,16 +1,12 @@
 #include "MemoryLaunchSync.h"
 
 #include "AgentMemoryService.h"
+#include "MemoryDatabaseManager.h"
 #include "MemoryIndex.h"
 
 #include <QMap>
 
 namespace MemoryLaunchSync {
-
-QString userAgentDatabaseName(const Agent& agent)
-{
-    return QStringLiteral("~user/") + AgentMemoryService::databaseAgentName(agent);
-}
 
 void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryService& memoryService)
 {
@@ -28,7 +24,7 @@ void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryServic
     if (!userAgents.isEmpty() && index.hasDatabase(globalKey)) {
         for (const Agent& agent : userAgents) {
             if (agent.memoryEnabled)
-                index.syncMemories(globalKey, memoryService.loadMemories(agent), userAgentDatabaseName(agent),
+                index.syncMemories(globalKey, memoryService.loadMemories(agent), MemoryDatabaseManager::startupAgentKey(agent),
                                    MemoryOwnership::Agent);
         }
         index.generateGlobalEmbeddingsInBackground();

@@ -14,8 +14,5 @@ class MemoryIndex;
 namespace MemoryLaunchSync {
 
 void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryService& memoryService);
-// "~user/" and the file name stem (the agent's name without a file): a user agent's rows in the
-// global database.
-QString userAgentDatabaseName(const Agent& agent);
 
 }  // namespace MemoryLaunchSync

@@ -10,11 +10,13 @@
 #include "ClaudeSettingsService.h"
 #include "CodexSyncService.h"
 #include "CloudTriggerService.h"
+#include "DatabaseMemoryIndex.h"
 #include "FileWatcherService.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
 #include "MemoryExtractor.h"
+#include "OnDeviceMemoryEmbedder.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "RegularFile.h"
@@ -57,7 +59,10 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileReader = std::make_unique<OpenFileReader>();
     m_memoryService = std::make_shared<AgentMemoryService>(m_clock);
-    m_memoryDatabaseManager = std::make_shared<MemoryDatabaseManager>();
+    const auto memoryEmbedder = std::make_shared<OnDeviceMemoryEmbedder>();
+    m_memoryDatabaseManager =
+        std::make_shared<MemoryDatabaseManager>(MemoryDatabaseManager::defaultBaseDirectory(), memoryEmbedder);
+    m_memoryService->memoryIndex = std::make_shared<DatabaseMemoryIndex>(m_memoryDatabaseManager, memoryEmbedder);
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());

@@ -26,6 +26,7 @@ public:
         }
         return QVector<float>(MemoryDatabase::kEmbeddingDimensions, 0.25f);
     }
+    std::variant<QVector<float>, QString> embedQuery(const QString& text) override { return embed(text); }
 };
 
 AgentMemory memoryNamed(const QString& name, const QDateTime& updatedAt)
@@ -188,32 +189,28 @@ TEST_F(MemoryDatabaseManagerTest, SyncWritesOnlyChangedMemoriesAndDeletesTheKeys
     EXPECT_EQ(column(database->path(), "SELECT agent_name FROM memories"), QStringList{"ops"});
 }
 
-TEST_F(MemoryDatabaseManagerTest, TheStartUpSyncMirrorsEachProjectAndTheUserAgentsIntoTheirDatabases)
+TEST_F(MemoryDatabaseManagerTest, TheStartUpSyncMirrorsTheProjectsAgentsWhoseMemoryIsOn)
 {
     m_embedder->available = false;
     Agent dev = agentAt("dev", "/app/.claude/agents/dev.md");
     dev.memoryOwnership = MemoryOwnership::Global;
     Agent off = agentAt("off", "/app/.claude/agents/off.md");
     off.memoryEnabled = false;
-    const Agent loose = agentAt("loose", QString());
-    const Agent helper = agentAt("Helper", "/.claude/agents/helper.md", AgentScope::User);
     QList<QString> loaded;
-    m_manager->setMemoryLoader([&](const Agent& agent) {
+    const auto loadMemories = [&](const Agent& agent) {
         loaded.append(agent.name);
         return QList<AgentMemory>{memoryNamed(agent.name + QStringLiteral("-note"), kMonday)};
-    });
+    };
     const std::shared_ptr<MemoryDatabase> database = projectDatabase();
     m_manager->syncMemories({memoryNamed("earlier", kMonday)}, "off", MemoryOwnership::Agent, *database);
 
     ConsoleLines console;
-    m_manager->syncMemoryFiles({dev, off, loose, helper});
+    m_manager->startupSync({dev, off}, home() + "/app", loadMemories);
     m_manager->waitForBackgroundWork();
 
-    EXPECT_EQ(loaded, (QList<QString>{"Helper", "dev"}));
+    EXPECT_EQ(loaded, QList<QString>{"dev"});
     EXPECT_EQ(column(database->path(), "SELECT agent_name || '|' || name || '|' || ownership FROM memories ORDER BY name"),
               (QStringList{"dev|dev-note|global", "off|earlier|agent"}));
-    EXPECT_EQ(column(baseDirectory() + "/_global/memory.db", "SELECT agent_name || '|' || name FROM memories"),
-              QStringList{"~user/helper|Helper-note"});
     // Without the model every vector stays empty.
     EXPECT_EQ(column(database->path(), "SELECT count(*) FROM memories WHERE embedding IS NOT NULL"), QStringList{"0"});
 
@@ -227,13 +224,25 @@ TEST_F(MemoryDatabaseManagerTest, TheStartUpSyncMirrorsEachProjectAndTheUserAgen
     EXPECT_TRUE(console.containing(QStringLiteral("Generating embeddings")).isEmpty());
 }
 
-TEST_F(MemoryDatabaseManagerTest, WithoutAMemoryReaderTheSyncLeavesTheDatabasesAlone)
+TEST(MemoryDatabaseAgentKeyTest, UserAgentsRowsCarryTheirFileStemAfterAUserMark)
 {
-    const std::shared_ptr<MemoryDatabase> database = projectDatabase();
-    m_manager->syncMemories({memoryNamed("stored", kMonday)}, "dev", MemoryOwnership::Agent, *database);
-    m_manager->syncMemoryFiles({agentAt("dev", "/app/.claude/agents/dev.md")});
-    m_manager->startupSync({agentAt("dev", "/app/.claude/agents/dev.md")}, home() + "/app");
-    EXPECT_EQ(column(database->path(), "SELECT name FROM memories"), QStringList{"stored"});
+    const struct {
+        AgentScope scope;
+        QString filePath;
+        QString expected;
+    } cases[] = {
+        {AgentScope::User, "/home/me/.claude/agents/helper.md", "~user/helper"},
+        {AgentScope::User, QString(), "~user/Helper"},
+        {AgentScope::Project, "/app/.claude/agents/dev.md", "dev"},
+        {AgentScope::Project, QString(), "Helper"},
+    };
+    for (const auto& testCase : cases) {
+        Agent agent;
+        agent.name = QStringLiteral("Helper");
+        agent.scope = testCase.scope;
+        agent.filePath = testCase.filePath;
+        EXPECT_EQ(MemoryDatabaseManager::startupAgentKey(agent), testCase.expected) << testCase.filePath.toStdString();
+    }
 }
 
 TEST_F(MemoryDatabaseManagerTest, APassEmbedsInBatchesUntilABatchMakesNoVector)

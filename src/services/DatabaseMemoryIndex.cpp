@@ -1,0 +1,109 @@
+#include "DatabaseMemoryIndex.h"
+
+#include "AgentMemoryService.h"
+#include "Logger.h"
+#include "MemoryDatabaseManager.h"
+#include "MemoryEmbedder.h"
+
+namespace {
+
+const Logger kLog(QStringLiteral("MemoryIndex"));
+
+// True when there was no error; the error goes to the console.
+bool succeeded(const std::optional<MemoryDatabaseError>& error, const QString& action)
+{
+    if (error)
+        kLog.info(QStringLiteral("%1 failed: %2").arg(action, error->message()));
+    return !error;
+}
+
+}  // namespace
+
+DatabaseMemoryIndex::DatabaseMemoryIndex(std::shared_ptr<MemoryDatabaseManager> manager,
+                                         std::shared_ptr<MemoryEmbedder> embedder)
+    : m_manager(std::move(manager)), m_embedder(std::move(embedder))
+{
+}
+
+bool DatabaseMemoryIndex::hasDatabase(const QString& key)
+{
+    return m_manager->database(key) != nullptr;
+}
+
+bool DatabaseMemoryIndex::upsertMemory(const QString& key, const AgentMemory& memory, const QString& agentName,
+                                       MemoryOwnership ownership)
+{
+    const std::shared_ptr<MemoryDatabase> database = m_manager->database(key);
+    return database && succeeded(database->upsertMemory(memory, agentName, ownership), QStringLiteral("Upsert"));
+}
+
+bool DatabaseMemoryIndex::deleteMemory(const QString& key, const QString& memoryId)
+{
+    const std::shared_ptr<MemoryDatabase> database = m_manager->database(key);
+    return database && succeeded(database->deleteMemory(memoryId), QStringLiteral("Delete"));
+}
+
+std::optional<QStringList> DatabaseMemoryIndex::hybridSearch(const QString& key, const SearchRequest& request)
+{
+    const std::shared_ptr<MemoryDatabase> database = m_manager->database(key);
+    if (!database)
+        return std::nullopt;
+    auto found = database->hybridSearch(request.query, request.queryEmbedding, request.agentName, request.scope,
+                                        request.limit, request.alpha);
+    if (const auto* error = std::get_if<MemoryDatabaseError>(&found)) {
+        kLog.info(QStringLiteral("Search failed: ") + error->message());
+        return std::nullopt;
+    }
+    QStringList ids;
+    for (const MemorySearchResult& result : std::get<QList<MemorySearchResult>>(found))
+        ids << result.id;
+    return ids;
+}
+
+void DatabaseMemoryIndex::syncMemories(const QString& key, const QList<AgentMemory>& memories,
+                                       const QString& agentName, MemoryOwnership ownership)
+{
+    if (const std::shared_ptr<MemoryDatabase> database = m_manager->database(key))
+        m_manager->syncMemories(memories, agentName, ownership, *database);
+}
+
+void DatabaseMemoryIndex::startupSync(const QList<Agent>& agents, const AgentMemoryService& memoryService,
+                                      const QString& projectRoot)
+{
+    m_manager->startupSync(agents, projectRoot, [&memoryService](const Agent& agent) {
+        return memoryService.loadMemories(agent);
+    });
+}
+
+bool DatabaseMemoryIndex::isEmbeddingModelAvailable() const
+{
+    return m_embedder && m_embedder->isModelAvailable();
+}
+
+void DatabaseMemoryIndex::generateEmbeddingInBackground(const QString& key, const QString& memoryId)
+{
+    if (const std::shared_ptr<MemoryDatabase> database = m_manager->database(key))
+        m_manager->generateEmbeddingAsync(memoryId, database);
+}
+
+void DatabaseMemoryIndex::generateEmbeddingsInBackground(const QString& projectRoot)
+{
+    m_manager->generateEmbeddingsInBackground(projectRoot);
+}
+
+void DatabaseMemoryIndex::generateGlobalEmbeddingsInBackground()
+{
+    m_manager->generateGlobalEmbeddingsInBackground();
+}
+
+std::optional<QVector<float>> DatabaseMemoryIndex::queryEmbedding(const QString& text)
+{
+    if (!isEmbeddingModelAvailable())
+        return std::nullopt;
+    auto vector = m_embedder->embedQuery(text);
+    if (const auto* reason = std::get_if<QString>(&vector)) {
+        kLog.info(QStringLiteral("Query embedding failed: ") + *reason);
+        return std::nullopt;
+    }
+    return std::get<QVector<float>>(std::move(vector));
+}

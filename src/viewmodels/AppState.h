@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent.h"
+#include "AgentMemory.h"
 #include "AgentParseError.h"
 #include "AgentProcessStatus.h"
 #include "AgentSession.h"
@@ -324,6 +325,19 @@ public:
     void revertEditingAgent();
     // Writes the copy; false when there is none or the write failed (the error message says why).
     bool saveEditingAgent();
+
+    // The memory card's work on the stored agent's memory files. Index rebuilds after a change are
+    // best effort: the next load shows the files as they are.
+    // The agent's memories in the card's order (pinned first, then newest).
+    QList<AgentMemory> memoriesForCard(const Agent& agent) const;
+    // Flips the memory's pin and rewrites its file; a failed write leaves the old pin.
+    void toggleMemoryPin(const AgentMemory& memory, const Agent& agent);
+    void deleteMemory(const AgentMemory& memory, const Agent& agent);
+    // Writes an edited memory over its own file and refreshes the index; why the write failed, else
+    // nothing.
+    [[nodiscard]] std::optional<QString> saveEditedMemory(const AgentMemory& memory, const Agent& agent);
+    // The inject limit entered in the card: the default stores no limit, other numbers are clamped.
+    void setEditingAgentMemoryLimit(int entered);
 
     // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
     // reloads), even after the selection has moved on.

@@ -7,6 +7,7 @@
 #include "InspectorActionBar.h"
 #include "InspectorHeader.h"
 #include "L10nEnvironment.h"
+#include "MemoryCard.h"
 #include "SessionsCard.h"
 #include "SymbolIcon.h"
 #include "ToolsCard.h"
@@ -53,6 +54,7 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
     m_content = buildContent();
     m_pages->addWidget(m_emptyState);
     m_pages->addWidget(m_content);
+    setMemoryCard(new MemoryCard(store));
 
     connect(&m_store, &AppState::editingAgentChanged, this, [this] { m_header->setAgent(m_store.editingAgent()); });
     for (const auto changed : {&AppState::activePaneChanged, &AppState::agentsChanged})

@@ -6,6 +6,7 @@
 #include "theme/RoundedFill.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,13 +15,16 @@ constexpr qreal kCornerRadius = 8;
 }  // namespace
 
 InspectorCard::InspectorCard(QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_content(new QVBoxLayout)
+    : QWidget(parent), m_title(new QLabel(this)), m_header(new QHBoxLayout), m_content(new QVBoxLayout)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
     m_title->setFont(UiFont::system(10, QFont::Medium));
-    column->addWidget(m_title);
+    m_header->setContentsMargins(0, 0, 0, 0);
+    m_header->setSpacing(6);
+    m_header->addWidget(m_title);
+    column->addLayout(m_header);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(0);
     column->addLayout(m_content);

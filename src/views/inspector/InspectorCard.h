@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -15,6 +16,8 @@ public:
     // The title is written in mixed case and shown in upper case.
     void setTitle(const QString& title);
     QString shownTitle() const;
+    // The title's row, for what a card shows beside its title.
+    QHBoxLayout* headerLayout() const { return m_header; }
     // Where the card's content goes, below the title.
     QVBoxLayout* contentLayout() const { return m_content; }
 
@@ -26,5 +29,6 @@ private:
     void applyColours();
 
     QLabel* m_title;
+    QHBoxLayout* m_header;
     QVBoxLayout* m_content;
 };

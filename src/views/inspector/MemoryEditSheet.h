@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Agent.h"
+#include "AgentMemory.h"
+
+#include <QDialog>
+
+class AppState;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The window-modal sheet that edits one memory's name, type, description and content. Nothing is
+// written until Save; a save that cannot be written keeps the sheet open with the reason, so the
+// edits are not lost.
+class MemoryEditSheet : public QDialog {
+    Q_OBJECT
+public:
+    MemoryEditSheet(AppState& store, const AgentMemory& memory, const Agent& agent, QWidget* parent = nullptr);
+
+    QLineEdit* nameField() const { return m_name; }
+    QComboBox* typePicker() const { return m_type; }
+    QLineEdit* descriptionField() const { return m_description; }
+    QPlainTextEdit* contentEditor() const { return m_content; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* errorLabel() const { return m_error; }
+
+signals:
+    void saved();
+
+private:
+    void updateSaveEnabled();
+    void save();
+
+    AppState& m_store;
+    AgentMemory m_memory;
+    Agent m_agent;
+    QLineEdit* m_name;
+    QComboBox* m_type;
+    QLineEdit* m_description;
+    QPlainTextEdit* m_content;
+    QLabel* m_error;
+    QPushButton* m_cancel;
+    QPushButton* m_save;
+};

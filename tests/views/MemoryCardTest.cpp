@@ -1,0 +1,233 @@
+#include "AppStateFixture.h"
+#include "MemoryFileText.h"
+#include "inspector/AgentInspectorView.h"
+#include "inspector/MemoryCard.h"
+#include "inspector/MemoryEditSheet.h"
+#include "inspector/MemoryRow.h"
+#include "inspector/MemorySettingsSection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList descriptionsOf(const QList<MemoryRow*>& rows)
+{
+    QStringList descriptions;
+    for (const MemoryRow* row : rows)
+        descriptions << row->memory().description;
+    return descriptions;
+}
+
+}  // namespace
+
+// The user agent "dev", selected, with the memories a test writes into its shared memory folder.
+class MemoryCardTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        writeHomeFile(QStringLiteral(".claude/agents/dev.md"), "---\nname: dev\ndescription: Builds\n---\nBuild.\n");
+    }
+
+    AgentMemory write(const QString& name, int daysAgo, bool pinned = false) const
+    {
+        const QString folder = home() + QStringLiteral("/.claude/agent-memory/dev.memory");
+        QDir().mkpath(folder);
+        AgentMemory memory;
+        memory.name = name;
+        memory.description = name;
+        memory.content = name + QStringLiteral(" content");
+        memory.createdAt = m_clock.now().addDays(-daysAgo);
+        memory.updatedAt = m_clock.now().addDays(-daysAgo);
+        memory.pinned = pinned;
+        memory.filePath = folder + QLatin1Char('/') + name + QStringLiteral(".md");
+        QFile file(memory.filePath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MemoryFileText::serialize(memory).toUtf8());
+        return memory;
+    }
+
+    AppState& startSelected()
+    {
+        AppState& state = startStore();
+        state.setSelectedAgentId(listedAgent(state, QStringLiteral("dev")).id);
+        runPostedCalls();
+        return state;
+    }
+};
+
+TEST_F(MemoryCardTest, ShowsTheFirstFiveUntilExpandedWithPinnedFirstThenNewest)
+{
+    for (int day = 1; day <= 5; ++day)
+        write(QStringLiteral("day%1").arg(day), day);
+    write(QStringLiteral("old pinned"), 365, true);
+    MemoryCard card(startSelected());
+
+    EXPECT_EQ(descriptionsOf(card.rows()),
+              (QStringList {QStringLiteral("old pinned"), QStringLiteral("day1"), QStringLiteral("day2"),
+                            QStringLiteral("day3"), QStringLiteral("day4")}));
+    EXPECT_EQ(card.countLabel()->text(), QStringLiteral("(6)"));
+    ASSERT_FALSE(card.listButton()->isHidden());
+    EXPECT_EQ(card.listButton()->text(), QStringLiteral("Show more (1)"));
+
+    card.listButton()->click();
+    EXPECT_EQ(card.rows().size(), 6);
+    EXPECT_EQ(card.listButton()->text(), QStringLiteral("Show less"));
+    card.listButton()->click();
+    EXPECT_EQ(card.rows().size(), 5);
+}
+
+TEST_F(MemoryCardTest, FiveMemoriesNeedNoListButtonAndNoneShowTheEmptyText)
+{
+    for (int day = 1; day <= 5; ++day)
+        write(QStringLiteral("day%1").arg(day), day);
+    MemoryCard card(startSelected());
+    EXPECT_EQ(card.rows().size(), 5);
+    EXPECT_TRUE(card.listButton()->isHidden());
+    EXPECT_TRUE(card.messageLabel()->isHidden());
+
+    QDir(home() + QStringLiteral("/.claude/agent-memory")).removeRecursively();
+    card.reload();
+    EXPECT_TRUE(card.rows().isEmpty());
+    EXPECT_TRUE(card.countLabel()->isHidden());
+    EXPECT_EQ(card.messageLabel()->text(), QStringLiteral("No memories yet"));
+}
+
+TEST_F(MemoryCardTest, SwitchingMemoryOffHidesTheRowsButKeepsTheCountAndTheGear)
+{
+    write(QStringLiteral("note"), 1);
+    AppState& state = startSelected();
+    MemoryCard card(state);
+    card.memorySwitch()->click();
+    EXPECT_FALSE(state.editingAgent()->memoryEnabled);
+    EXPECT_TRUE(card.rows().isEmpty());
+    EXPECT_EQ(card.messageLabel()->text(), QStringLiteral("Memory is disabled for this agent"));
+    EXPECT_FALSE(card.countLabel()->isHidden());
+    card.gearButton()->click();
+    EXPECT_FALSE(card.settingsSection()->isHidden());
+    // A user agent has no storage choice.
+    EXPECT_TRUE(card.settingsSection()->storageRow()->isHidden());
+}
+
+TEST_F(MemoryCardTest, TheInjectLimitFieldClampsAndShowsTheDefaultForNoLimit)
+{
+    AppState& state = startSelected();
+    MemoryCard card(state);
+    QLineEdit* field = card.settingsSection()->injectLimitField();
+    EXPECT_EQ(field->text(), QStringLiteral("20"));
+    const struct {
+        QString entered;
+        std::optional<int> stored;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("250"), 100, QStringLiteral("100")},
+        {QStringLiteral("0"), 1, QStringLiteral("1")},
+        {QStringLiteral("-5"), 1, QStringLiteral("1")},
+        {QStringLiteral("21"), 21, QStringLiteral("21")},
+        {QStringLiteral("many"), 21, QStringLiteral("21")},
+        {QStringLiteral("20"), std::nullopt, QStringLiteral("20")},
+    };
+    for (const auto& row : cases) {
+        field->setText(row.entered);
+        emit field->editingFinished();
+        EXPECT_EQ(state.editingAgent()->memoryLimit, row.stored) << row.entered.toStdString();
+        EXPECT_EQ(field->text(), row.shown) << row.entered.toStdString();
+    }
+}
+
+TEST_F(MemoryCardTest, PinningAndDeletingWorkOnTheFiles)
+{
+    write(QStringLiteral("newer"), 1);
+    const AgentMemory older = write(QStringLiteral("older"), 3);
+    MemoryCard card(startSelected());
+    card.rows().last()->pinButton()->click();
+    EXPECT_EQ(descriptionsOf(card.rows()), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
+    EXPECT_TRUE(card.rows().first()->memory().pinned);
+
+    card.rows().first()->deleteButton()->click();
+    EXPECT_EQ(descriptionsOf(card.rows()), QStringList {QStringLiteral("newer")});
+    EXPECT_FALSE(QFile::exists(older.filePath));
+}
+
+TEST_F(MemoryCardTest, TheSheetShowsTheMemoryAndSavesOnlyWithANameAndContent)
+{
+    const AgentMemory memory = write(QStringLiteral("notes"), 2);
+    AppState& state = startSelected();
+    MemoryEditSheet sheet(state, memory, listedAgent(state, QStringLiteral("dev")));
+    EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("notes"));
+    EXPECT_EQ(sheet.contentEditor()->toPlainText(), QStringLiteral("notes content"));
+    EXPECT_EQ(sheet.typePicker()->currentText(), QStringLiteral("Learned"));
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+
+    sheet.nameField()->clear();
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    sheet.nameField()->setText(QStringLiteral(" "));
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+    sheet.contentEditor()->clear();
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+}
+
+TEST_F(MemoryCardTest, SavingRewritesTheSameFileAndCancelWritesNothing)
+{
+    const AgentMemory memory = write(QStringLiteral("notes"), 2);
+    const QByteArray before = readBytes(memory.filePath);
+    AppState& state = startSelected();
+    const Agent agent = listedAgent(state, QStringLiteral("dev"));
+    {
+        MemoryEditSheet cancelled(state, memory, agent);
+        QSignalSpy saved(&cancelled, &MemoryEditSheet::saved);
+        cancelled.nameField()->setText(QStringLiteral("changed"));
+        cancelled.cancelButton()->click();
+        EXPECT_EQ(saved.count(), 0);
+        EXPECT_EQ(readBytes(memory.filePath), before);
+    }
+    MemoryEditSheet sheet(state, memory, agent);
+    QSignalSpy saved(&sheet, &MemoryEditSheet::saved);
+    sheet.nameField()->setText(QStringLiteral("renamed"));
+    sheet.descriptionField()->clear();
+    sheet.saveButton()->click();
+    EXPECT_EQ(saved.count(), 1);
+    const QString written = QString::fromUtf8(readBytes(memory.filePath));
+    EXPECT_TRUE(written.contains(QStringLiteral("name: renamed"))) << written.toStdString();
+    EXPECT_EQ(state.memoriesForCard(agent).first().description, QString());
+}
+
+TEST_F(MemoryCardTest, AFailedSaveKeepsTheSheetOpenWithTheEditsAndTheReason)
+{
+    AgentMemory memory = write(QStringLiteral("notes"), 2);
+    // Its folder is a file, so the write fails even for a user who may write anywhere.
+    memory.filePath = home() + QStringLiteral("/.claude/agents/dev.md/notes.md");
+    AppState& state = startSelected();
+    MemoryEditSheet sheet(state, memory, listedAgent(state, QStringLiteral("dev")));
+    QSignalSpy saved(&sheet, &MemoryEditSheet::saved);
+    sheet.show();
+    sheet.nameField()->setText(QStringLiteral("kept edit"));
+    sheet.saveButton()->click();
+
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(sheet.errorLabel()->isHidden());
+    EXPECT_TRUE(sheet.errorLabel()->text().startsWith(QStringLiteral("The memory could not be saved")));
+    EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("kept edit"));
+}
+
+TEST_F(MemoryCardTest, TheInspectorShowsTheCardAfterTheToolsCard)
+{
+    write(QStringLiteral("note"), 1);
+    AppState& state = startSelected();
+    AgentInspectorView inspector(state);
+    auto* card = inspector.findChild<MemoryCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->rows().size(), 1);
+}

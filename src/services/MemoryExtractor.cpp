@@ -225,9 +225,9 @@ std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QS
                                                                         const AgentModel& model,
                                                                         const QString& prompt)
 {
-    // The prompt holds the conversation: only the user may read it, and it goes when the run ends.
+    // The prompt holds the conversation: a temporary file is readable by the user only, and goes when
+    // the run ends.
     QTemporaryFile promptFile(QDir::tempPath() + QStringLiteral("/memory_extract_XXXXXXXX.txt"));
-    promptFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!promptFile.open() || promptFile.write(prompt.toUtf8()) < 0 || !promptFile.flush())
         return QStringLiteral("Could not write the extraction prompt to %1: %2. Check that the temporary folder "
                               "is writable.")

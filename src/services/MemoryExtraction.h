@@ -16,4 +16,6 @@ public:
                                        CLIProviderType provider, const AgentModel& model) = 0;
     virtual void extractFromTerminalText(const QString& terminalText, const QString& agentName, const Agent& agent,
                                          CLIProviderType provider, const AgentModel& model) = 0;
+    // Ends a running extraction's tool run, so that the extraction returns soon; later ones fail at once.
+    virtual void stop() {}
 };

@@ -21,6 +21,8 @@ public:
     void waitForPendingWrites();
 
     static QString logFilePath();
+    // The file this log writes, fixed when it was made.
+    QString filePath() const { return m_file.filePath(); }
 
     // Creates the log's folder and an empty log when there is no log yet; an existing log is never
     // touched. False (with `error` saying why, when given) when it still does not exist.

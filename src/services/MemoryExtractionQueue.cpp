@@ -16,8 +16,9 @@ MemoryExtractionQueue::~MemoryExtractionQueue()
         m_liveness->alive = false;
     }
     m_worker->clear();
-    if (!m_worker->waitForDone(0))
-        static_cast<void>(m_worker.release());
+    // The running extraction uses services its owner is about to destroy: end its tool run and wait.
+    extraction->stop();
+    m_worker->waitForDone();
 }
 
 void MemoryExtractionQueue::run(std::function<void(MemoryExtraction&)> work, QObject* context,

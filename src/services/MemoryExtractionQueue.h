@@ -10,7 +10,8 @@
 #include <mutex>
 
 // Runs memory extractions one at a time, in the order asked, on a worker of their own, and reports
-// each one's end on the thread of the object that asked. Quitting does not wait for a running one.
+// each one's end on the thread of the object that asked. When the queue goes, extractions not yet begun
+// are dropped and a running one is stopped (its tool run ended) and waited for.
 class MemoryExtractionQueue {
 public:
     explicit MemoryExtractionQueue(std::shared_ptr<MemoryExtraction> extraction);
@@ -34,6 +35,5 @@ private:
     };
 
     std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
-    // Released rather than destroyed while an extraction runs, so that quitting does not wait for it.
     std::unique_ptr<QThreadPool> m_worker;
 };

@@ -156,8 +156,9 @@ protected:
     AgentMemoryService m_memoryService {m_clock};
     CLIPathResolver m_resolver;
     MemoryDatabaseManager m_databases {home() + QStringLiteral("/databases")};
+    // Long enough for a login shell on a busy machine; the hang test brings its own.
     std::shared_ptr<MemoryExtractor> m_extractor =
-        std::make_shared<MemoryExtractor>(m_memoryService, m_resolver, m_databases, 300ms);
+        std::make_shared<MemoryExtractor>(m_memoryService, m_resolver, m_databases, 10min);
     Agent m_agent;
     QString m_out;
     QString m_toolPath;
@@ -266,6 +267,7 @@ TEST_F(MemoryExtractorTest, AFailedRunLeavesTheOffsetAndSaysWhy)
 
 TEST_F(MemoryExtractorTest, AHangingToolIsStoppedWithItsWholeProcessGroup)
 {
+    m_extractor = std::make_shared<MemoryExtractor>(m_memoryService, m_resolver, m_databases, 300ms);
     answer(QStringLiteral("hang"), QByteArray());
     extract();
 
@@ -296,9 +298,8 @@ TEST_F(MemoryExtractorTest, ShortTerminalTextIsSkippedAfterCleaning)
 
 TEST_F(MemoryExtractorTest, RemovingTheQueueStopsARunningToolAndWaitsForIt)
 {
-    const auto extractor = std::make_shared<MemoryExtractor>(m_memoryService, m_resolver, m_databases, 10min);
     answer(QStringLiteral("hang"), QByteArray());
-    auto queue = std::make_unique<MemoryExtractionQueue>(extractor);
+    auto queue = std::make_unique<MemoryExtractionQueue>(m_extractor);
     QObject context;
     queue->run([this](MemoryExtraction& extraction) {
         extraction.extractFromTranscript(m_transcript, QStringLiteral("dev"), m_agent, CLIProviderType::Claude,

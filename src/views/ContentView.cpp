@@ -12,7 +12,6 @@
 #include "ToastView.h"
 #include "inspector/AgentInspectorView.h"
 #include "sidebar/SidebarView.h"
-#include "sidebar/SkillsTabView.h"
 #include "skills/SkillInspectorView.h"
 #include "TopBarView.h"
 #include "WindowTitle.h"
@@ -41,7 +40,6 @@ ContentView::ContentView(AppState& store, QWidget* parent)
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
-    m_sidebar->setTabContent(SidebarTab::Skills, new SkillsTabView(store, m_sidebar->sidebarState()));
     m_inspector->setSkillInspector(new SkillInspectorView(store));
     new ErrorAlert(store, this);
     new FileConflictAlert(store, this);

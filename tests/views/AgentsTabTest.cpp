@@ -8,10 +8,10 @@
 #include "SharedSettingKeys.h"
 #include "sidebar/AgentColorBar.h"
 #include "sidebar/AgentContextMenu.h"
-#include "sidebar/AgentDeleteAlert.h"
 #include "sidebar/AgentGroupSection.h"
 #include "sidebar/AgentRowView.h"
 #include "sidebar/AgentWarningRow.h"
+#include "sidebar/CreationMenu.h"
 #include "sidebar/AgentsTabGroups.h"
 #include "sidebar/AgentsTabView.h"
 #include "sidebar/FolderTag.h"
@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -310,30 +309,17 @@ TEST_F(AgentsTabTest, DuplicatingIntoAnotherFolderNeverOverwritesAFileThere)
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/.claude/agents/coder-copy.md")));
 }
 
-TEST_F(AgentsTabTest, DeleteAsksFirst)
+TEST_F(AgentsTabTest, TheCreationMenuAsksTheSidebarForTheAIOrTheManualSheet)
 {
-    const QString file = writeUserAgent(QStringLiteral("coder"));
-    m_state->reloadAgents();
-    const Agent coder = listedAgent(*m_state, QStringLiteral("coder"));
-    EXPECT_EQ(AgentDeleteAlert::title(L10n()), QStringLiteral("Delete Agent"));
-    EXPECT_EQ(AgentDeleteAlert::title(L10n {AppLanguage::Ja}), QString::fromUtf8("削除 エージェント"));
-    EXPECT_EQ(AgentDeleteAlert::message(coder), QStringLiteral("Delete \"coder\"? The file will be removed from disk."));
-
-    QWidget window;
-    int answered = 0;
-    QMessageBox* cancelled = AgentDeleteAlert::create(&window, *m_state, coder, L10n(), [&answered] { ++answered; });
-    cancelled->escapeButton()->click();
-    EXPECT_EQ(answered, 1);
-    EXPECT_TRUE(QFileInfo::exists(file));
-
-    QMessageBox* confirmed = AgentDeleteAlert::create(&window, *m_state, coder, L10n(), [&answered] { ++answered; });
-    for (QAbstractButton* button : confirmed->buttons()) {
-        if (confirmed->buttonRole(button) == QMessageBox::DestructiveRole)
-            button->click();
-    }
-    EXPECT_EQ(answered, 2);
-    EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(m_state->agents().isEmpty());
+    QMenu menu;
+    CreationMenu::populate(menu, *sidebar, CreationType::Agent, L10n());
+    EXPECT_EQ(titlesOf(menu.actions()), (QStringList {"Create with AI", "Create Manually"}));
+    actionTitled(menu, QStringLiteral("Create with AI"))->trigger();
+    EXPECT_EQ(sidebar->aiCreationKind(), CreationType::Agent);
+    EXPECT_FALSE(sidebar->showingNewAgent());
+    actionTitled(menu, QStringLiteral("Create Manually"))->trigger();
+    EXPECT_TRUE(sidebar->showingNewAgent());
+    EXPECT_FALSE(sidebar->showingNewSkill());
 }
 
 TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSidebar)

@@ -10,11 +10,18 @@
 #include "sidebar/SidebarAlerts.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
+#include "sidebar/SkillsTabView.h"
+#include "settings/AICreationSheet.h"
+#include "settings/NewAgentSheet.h"
+#include "skills/NewSkillSheet.h"
+#include "skills/SkillUsageStatsSheet.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +31,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -391,4 +400,72 @@ TEST_F(SidebarSheetsTest, CancelKeepsTheAgentAndDeleteRemovesItsFile)
     EXPECT_FALSE(fields().agentToDelete());
     EXPECT_FALSE(QFile::exists(reviewer.filePath));
     EXPECT_TRUE(m_state->agents().isEmpty());
+}
+
+TEST_F(SidebarSheetsTest, EachCreationFieldRaisesItsSheetAndClosingItClearsTheField)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SidebarState&)> raise;
+        std::function<bool(QDialog*)> isExpected;
+        std::function<bool(const SidebarState&)> isRaised;
+    };
+    const Case cases[] = {
+        {"new agent", [](SidebarState& s) { s.setShowingNewAgent(true); },
+         [](QDialog* d) { return qobject_cast<NewAgentSheet*>(d) != nullptr; },
+         [](const SidebarState& s) { return s.showingNewAgent(); }},
+        {"new skill", [](SidebarState& s) { s.setShowingNewSkill(true); },
+         [](QDialog* d) { return qobject_cast<NewSkillSheet*>(d) != nullptr; },
+         [](const SidebarState& s) { return s.showingNewSkill(); }},
+        {"skill usage", [](SidebarState& s) { s.setShowingSkillUsageStats(true); },
+         [](QDialog* d) { return qobject_cast<SkillUsageStatsSheet*>(d) != nullptr; },
+         [](const SidebarState& s) { return s.showingSkillUsageStats(); }},
+        {"agent with AI", [](SidebarState& s) { s.setAICreationKind(CreationType::Agent); },
+         [](QDialog* d) {
+             auto* sheet = qobject_cast<AICreationSheet*>(d);
+             return sheet && sheet->kind() == CreationType::Agent;
+         },
+         [](const SidebarState& s) { return s.aiCreationKind().has_value(); }},
+        {"skill with AI", [](SidebarState& s) { s.setAICreationKind(CreationType::Skill); },
+         [](QDialog* d) {
+             auto* sheet = qobject_cast<AICreationSheet*>(d);
+             return sheet && sheet->kind() == CreationType::Skill;
+         },
+         [](const SidebarState& s) { return s.aiCreationKind().has_value(); }},
+    };
+    for (const Case& item : cases) {
+        item.raise(fields());
+        settle();
+        const QList<QDialog*> shown = sidebar->findChildren<QDialog*>();
+        ASSERT_EQ(shown.size(), 1) << item.what;
+        EXPECT_TRUE(item.isExpected(shown.first())) << item.what;
+        EXPECT_EQ(shown.first()->windowModality(), Qt::WindowModal) << item.what;
+        shown.first()->reject();
+        settle();
+        EXPECT_FALSE(item.isRaised(fields())) << item.what;
+        EXPECT_TRUE(sidebar->findChildren<QDialog*>().isEmpty()) << item.what;
+    }
+}
+
+TEST_F(SidebarSheetsTest, TheSkillsTabIsTheSidebarsOwnAndItsDeleteAsksOnceBeforeRemovingTheFolder)
+{
+    ASSERT_NE(sidebar->skillsTab(), nullptr);
+    EXPECT_EQ(sidebar->tabContent(SidebarTab::Skills), sidebar->skillsTab());
+
+    writeHomeFile(QStringLiteral(".claude/skills/lint/SKILL.md"), "---\nname: lint\ndescription: Lints\n---\nLint.\n");
+    m_state->reloadSkills();
+    ASSERT_EQ(m_state->skills().size(), 1);
+    const Skill lint = m_state->skills().first();
+    const QString folder = QFileInfo(lint.filePath).absolutePath();
+
+    fields().setSkillToDelete(lint);
+    ASSERT_EQ(sidebar->findChildren<QMessageBox*>().size(), 1) << "one confirmation, not one per listener";
+    QMessageBox* box = sidebar->alerts().box();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Delete Skill"));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("The directory will be removed from disk.")));
+    buttonNamed(box, QStringLiteral("Delete"))->click();
+    settle();
+    EXPECT_FALSE(fields().skillToDelete());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(m_state->skills().isEmpty());
 }

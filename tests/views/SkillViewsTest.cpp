@@ -2,8 +2,11 @@
 #include "EditorPreferences.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
-#include "LineNumberedTextEdit.h"
 #include "SkillCatalog.h"
+#include "inspector/TagChip.h"
+#include "inspector/TagListView.h"
+#include "SkillUsageService.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "sidebar/ReloadButton.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SkillGroupView.h"
@@ -15,7 +18,6 @@
 #include "skills/SkillFilesSection.h"
 #include "skills/SkillInspectorView.h"
 #include "skills/SkillToolsSection.h"
-#include "skills/TagChipList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +94,13 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
 
     QMenu* creation = tab.buildNewSkillMenu(&tab);
     EXPECT_EQ(actionTexts(creation), (QStringList {"Create with AI", "Create Manually"}));
+    creation->actions().at(0)->trigger();
+    EXPECT_EQ(sidebar.aiCreationKind(), CreationType::Skill);
+    creation->actions().at(1)->trigger();
+    EXPECT_TRUE(sidebar.showingNewSkill());
+    EXPECT_FALSE(sidebar.showingNewAgent());
+    user->usageStatsButton()->click();
+    EXPECT_TRUE(sidebar.showingSkillUsageStats());
 
     state.skillCatalog().deleteSkill(listed(QStringLiteral("tidy")));
     EXPECT_TRUE(tab.showsEmptyState());
@@ -121,6 +130,11 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
     duplicate->actions().first()->trigger();
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.claude/skills/tidy-copy/SKILL.md")));
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.claude/skills/tidy-copy-2/SKILL.md")));
+
+    menu->actions().last()->trigger();
+    ASSERT_TRUE(sidebar.skillToDelete().has_value());
+    EXPECT_EQ(sidebar.skillToDelete()->name, QStringLiteral("tidy"));
+    EXPECT_TRUE(QFileInfo::exists(skillFile)) << "nothing is deleted before the answer";
 }
 
 TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOne)
@@ -170,15 +184,20 @@ TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOn
 TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
 {
     AppState& state = startStore();
+    QFile log(SkillUsageService::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    for (const char* used : {"tidy", "lint", "tidy"})
+        log.write(QByteArray(R"({"timestamp": "2026-05-01T10:00:00Z", "skill": ")") + used + "\"}\n");
+    log.close();
     SkillInspectorView inspector(state);
-    inspector.setUsageSource([] { return true; }, [](const QString& name) { return name == "tidy" ? 7 : 0; });
+    inspector.setUsageTracked([] { return true; });
     EXPECT_TRUE(inspector.showsEmptyState());
     EXPECT_FALSE(inspector.revertButton()->isVisibleTo(&inspector));
 
     state.selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_FALSE(inspector.showsEmptyState());
     EXPECT_EQ(inspector.headerName()->text(), "tidy");
-    EXPECT_EQ(inspector.usageCount()->text(), "7");
+    EXPECT_EQ(inspector.usageCount()->text(), "2") << "the log is read when the content comes on screen";
     EXPECT_FALSE(inspector.saveButton()->isEnabled());
 
     QTest::keyClicks(inspector.nameEdit(), QStringLiteral("-up"));
@@ -210,7 +229,7 @@ TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedBy
     SkillInspectorView inspector(state);
     state.selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_EQ(inspector.toolsSection()->chips()->chips().size(), 2);
-    inspector.toolsSection()->chips()->chips().at(1)->click();
+    inspector.toolsSection()->chips()->chips().at(1)->removeButton()->click();
     settle();
     EXPECT_EQ(state.editingSkill()->allowedTools, QStringList {"Read"});
     inspector.toolsSection()->toolNameField()->setText(QStringLiteral("   "));
@@ -259,7 +278,8 @@ TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)
     const bool lineNumbers = state.editorPreferences().showLineNumbers();
     state.editorPreferences().setShowLineNumbers(!lineNumbers);
     state.editorPreferences().setWordWrap(!state.editorPreferences().wordWrap());
-    EXPECT_EQ(editor.bodyEditor()->showsLineNumbers(), !lineNumbers);
+    EXPECT_EQ(editor.bodyEditor()->showLineNumbers(), !lineNumbers);
+    EXPECT_EQ(editor.bodyEditor()->language(), QStringLiteral("Markdown"));
     EXPECT_EQ(state.editingSkill()->content, QStringLiteral("Tidy up.More\u00a0text"));
     EXPECT_EQ(EditorText::of(editor.bodyEditor()), QStringLiteral("Tidy up.More\u00a0text"));
 

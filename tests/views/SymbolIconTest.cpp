@@ -19,3 +19,12 @@ TEST_F(SymbolIconTest, BundledSymbolsDrawInTheGivenColourAndUnknownOnesDrawNothi
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "outside the disc";
     EXPECT_EQ(image.pixelColor(11, 18).alpha(), 0) << "the check is cut out of the disc";
 }
+
+TEST_F(SymbolIconTest, TheSkillSymbolsAreBundled)
+{
+    for (const char* symbol : {"book.closed", "book.closed.fill", "chart.bar.xaxis", "square.and.pencil"})
+        EXPECT_TRUE(SymbolIcon::isBundled(QString::fromLatin1(symbol))) << symbol;
+    const QImage book = SymbolIcon::tinted(QStringLiteral("book.closed.fill"), Qt::black, 24).toImage();
+    EXPECT_EQ(book.pixelColor(16, 12).alpha(), 255) << "the cover is filled";
+    EXPECT_EQ(book.pixelColor(8, 12).alpha(), 0) << "the spine is cut out of the cover";
+}

@@ -98,14 +98,6 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
     setScope(m_store.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
 }
 
-AICreationSheet* AICreationSheet::present(AppState& store, CreationType kind, QWidget* parent)
-{
-    auto* sheet = new AICreationSheet(store, kind, parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-    return sheet;
-}
-
 void AICreationSheet::setProvider(CLIProviderType provider)
 {
     m_provider = provider;

@@ -26,9 +26,6 @@ public:
 
     AICreationSheet(AppState& store, CreationType kind, QWidget* parent = nullptr);
 
-    // Opens a new sheet over `parent`, which deletes itself when closed.
-    static AICreationSheet* present(AppState& store, CreationType kind, QWidget* parent);
-
     CreationType kind() const { return m_kind; }
     CLIProviderType provider() const { return m_provider; }
     AgentScope scope() const { return m_scope; }

@@ -1,8 +1,8 @@
 #include "AgentGroupSection.h"
 
 #include "AddIconButton.h"
-#include "AgentCreationMenu.h"
 #include "AgentRowView.h"
+#include "CreationMenu.h"
 #include "AppState.h"
 #include "ItemReorderDropDelegate.h"
 #include "L10nEnvironment.h"
@@ -98,6 +98,6 @@ void AgentGroupSection::showCreationMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    AgentCreationMenu::populate(*menu, m_sidebar, L10nEnvironment::of(this));
+    CreationMenu::populate(*menu, m_sidebar, CreationType::Agent, L10nEnvironment::of(this));
     menu->popup(m_addButton->mapToGlobal(QPoint(0, m_addButton->height())));
 }

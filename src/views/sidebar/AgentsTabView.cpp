@@ -1,12 +1,11 @@
 #include "AgentsTabView.h"
 
-#include "AgentCreationMenu.h"
-#include "AgentDeleteAlert.h"
 #include "AgentGroupSection.h"
 #include "AgentProcessManager.h"
 #include "AgentWarningRow.h"
 #include "AgentsTabGroups.h"
 #include "AppState.h"
+#include "CreationMenu.h"
 #include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
@@ -15,14 +14,12 @@
 #include "SymbolIcon.h"
 #include "TextColor.h"
 #include "UiFont.h"
-#include "settings/NewAgentSheet.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -136,7 +133,7 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     connect(m_emptyButton, &QPushButton::clicked, this, [this] {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        AgentCreationMenu::populate(*menu, m_sidebar, L10nEnvironment::of(this));
+        CreationMenu::populate(*menu, m_sidebar, CreationType::Agent, L10nEnvironment::of(this));
         menu->popup(m_emptyButton->mapToGlobal(QPoint(0, m_emptyButton->height())));
     });
     for (auto signal : {&AppState::agentsChanged, &AppState::activeSessionsChanged, &AppState::projectSelectionChanged,
@@ -144,14 +141,6 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                         &AppState::availableCLIProvidersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
     connect(&m_state.processManager(), &AgentProcessManager::processesChanged, this, &AgentsTabView::scheduleRefresh);
-    connect(&m_sidebar, &SidebarState::showingNewAgentChanged, this, [this] {
-        if (m_sidebar.showingNewAgent())
-            presentNewAgentSheet();
-    });
-    connect(&m_sidebar, &SidebarState::agentToDeleteChanged, this, [this] {
-        if (m_sidebar.agentToDelete())
-            presentDeleteAlert();
-    });
 
     retranslate();
     applyColours();
@@ -294,23 +283,6 @@ void AgentsTabView::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::PaletteChange)
         applyColours();
-}
-
-void AgentsTabView::presentNewAgentSheet()
-{
-    auto* sheet = new NewAgentSheet(m_state, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, &m_sidebar, [sidebar = &m_sidebar] { sidebar->setShowingNewAgent(false); });
-    sheet->open();
-}
-
-void AgentsTabView::presentDeleteAlert()
-{
-    const Agent agent = *m_sidebar.agentToDelete();
-    SidebarState* sidebar = &m_sidebar;
-    QMessageBox* alert = AgentDeleteAlert::create(window(), m_state, agent, L10nEnvironment::of(this),
-                                                  [sidebar] { sidebar->setAgentToDelete(std::nullopt); });
-    alert->open();
 }
 
 bool AgentsTabView::isShowingEmptyState() const

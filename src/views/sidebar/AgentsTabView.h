@@ -20,8 +20,8 @@ class SidebarState;
 
 // The Agents tab: the catalogue in groups by where the definitions live (the workspace's project or
 // each project, then the user's), below them the definition files that failed to load and the relation
-// warnings; or, with no agent at all, an empty state with a new-agent menu. It presents the new-agent
-// sheet and the delete confirmation that its menus ask for through the sidebar's state.
+// warnings; or, with no agent at all, an empty state with a new-agent menu. Its menus ask for sheets
+// and confirmations through the sidebar's state, and the sidebar presents them.
 class AgentsTabView : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +48,6 @@ private:
     void refreshWarnings(bool force);
     void retranslate();
     void applyColours();
-    void presentNewAgentSheet();
-    void presentDeleteAlert();
 
     AppState& m_state;
     SidebarState& m_sidebar;

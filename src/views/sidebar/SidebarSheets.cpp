@@ -5,6 +5,10 @@
 #include "SessionPresetSheet.h"
 #include "ShellPresetSheet.h"
 #include "SidebarState.h"
+#include "settings/AICreationSheet.h"
+#include "settings/NewAgentSheet.h"
+#include "skills/NewSkillSheet.h"
+#include "skills/SkillUsageStatsSheet.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -27,6 +31,22 @@ SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* ho
     connect(&m_sidebar, &SidebarState::presetSheetConfigChanged, this, [this] {
         if (const auto& config = m_sidebar.presetSheetConfig())
             presentShellPreset(*config);
+    });
+    connect(&m_sidebar, &SidebarState::showingNewAgentChanged, this, [this] {
+        if (m_sidebar.showingNewAgent())
+            presentNewAgent();
+    });
+    connect(&m_sidebar, &SidebarState::showingNewSkillChanged, this, [this] {
+        if (m_sidebar.showingNewSkill())
+            presentNewSkill();
+    });
+    connect(&m_sidebar, &SidebarState::showingSkillUsageStatsChanged, this, [this] {
+        if (m_sidebar.showingSkillUsageStats())
+            presentSkillUsageStats();
+    });
+    connect(&m_sidebar, &SidebarState::aiCreationKindChanged, this, [this] {
+        if (const std::optional<CreationType> kind = m_sidebar.aiCreationKind())
+            presentAICreation(*kind);
     });
 }
 
@@ -59,6 +79,27 @@ void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& con
         if (current && current->id == raised)
             sidebar->setPresetSheetConfig(std::nullopt);
     });
+}
+
+void SidebarSheets::presentNewAgent()
+{
+    open(new NewAgentSheet(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewAgent(false); });
+}
+
+void SidebarSheets::presentNewSkill()
+{
+    open(new NewSkillSheet(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSkill(false); });
+}
+
+void SidebarSheets::presentSkillUsageStats()
+{
+    open(new SkillUsageStatsSheet(m_state, m_host),
+         [sidebar = &m_sidebar] { sidebar->setShowingSkillUsageStats(false); });
+}
+
+void SidebarSheets::presentAICreation(CreationType kind)
+{
+    open(new AICreationSheet(m_state, kind, m_host), [sidebar = &m_sidebar] { sidebar->setAICreationKind(std::nullopt); });
 }
 
 void SidebarSheets::open(QDialog* sheet, std::function<void()> reset)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CreationType.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
 #include "ShellPreset.h"
@@ -29,6 +30,14 @@ public:
     void presentSessionPreset(const PresetSheetConfig<SessionPreset>& config);
     // A new, edited or saved-from-shell shell preset: presetSheetConfig.
     void presentShellPreset(const PresetSheetConfig<ShellPreset>& config);
+    // The manual new-agent form: showingNewAgent.
+    void presentNewAgent();
+    // The manual new-skill form: showingNewSkill.
+    void presentNewSkill();
+    // The uses of the skills over time: showingSkillUsageStats.
+    void presentSkillUsageStats();
+    // An AI-assisted creation of an agent or a skill: aiCreationKind.
+    void presentAICreation(CreationType kind);
 
 private:
     // Shows the sheet and runs `reset` once it has closed.

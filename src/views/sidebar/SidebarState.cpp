@@ -28,6 +28,30 @@ void SidebarState::setShowingNewAgent(bool value)
     emit showingNewAgentChanged();
 }
 
+void SidebarState::setShowingNewSkill(bool value)
+{
+    if (m_showingNewSkill == value)
+        return;
+    m_showingNewSkill = value;
+    emit showingNewSkillChanged();
+}
+
+void SidebarState::setShowingSkillUsageStats(bool value)
+{
+    if (m_showingSkillUsageStats == value)
+        return;
+    m_showingSkillUsageStats = value;
+    emit showingSkillUsageStatsChanged();
+}
+
+void SidebarState::setAICreationKind(std::optional<CreationType> value)
+{
+    if (m_aiCreationKind == value)
+        return;
+    m_aiCreationKind = value;
+    emit aiCreationKindChanged();
+}
+
 void SidebarState::setAgentToDelete(const std::optional<Agent>& value)
 {
     if (m_agentToDelete == value)

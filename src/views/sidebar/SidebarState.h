@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 #include "AgentSession.h"
+#include "CreationType.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
 #include "ShellPreset.h"
@@ -61,6 +62,15 @@ public:
     std::optional<QUuid> draggedAgentId() const { return m_draggedAgentId; }
     void setDraggedAgentId(const std::optional<QUuid>& value) { m_draggedAgentId = value; }
 
+    // The Skills tab: the manual new-skill sheet and the usage statistics.
+    bool showingNewSkill() const { return m_showingNewSkill; }
+    void setShowingNewSkill(bool value);
+    bool showingSkillUsageStats() const { return m_showingSkillUsageStats; }
+    void setShowingSkillUsageStats(bool value);
+    // Both tabs: what the AI-assisted creation sheet on screen creates.
+    std::optional<CreationType> aiCreationKind() const { return m_aiCreationKind; }
+    void setAICreationKind(std::optional<CreationType> value);
+
     // The inline rename of a session row: at most one row shows its name field at a time.
     std::optional<QUuid> renamingSessionId() const { return m_renamingSessionId; }
     const QString& renameText() const { return m_renameText; }
@@ -82,6 +92,9 @@ signals:
     void showingNewSessionMenuPopoverChanged();
     void sessionPresetSheetConfigChanged();
     void showingNewAgentChanged();
+    void showingNewSkillChanged();
+    void showingSkillUsageStatsChanged();
+    void aiCreationKindChanged();
     void presetSheetConfigChanged();
     void agentToDeleteChanged();
     void skillToDeleteChanged();
@@ -105,6 +118,9 @@ private:
     std::optional<Skill> m_skillToDelete;
     std::optional<QUuid> m_draggedSessionPresetId;
     bool m_showingNewAgent = false;
+    bool m_showingNewSkill = false;
+    bool m_showingSkillUsageStats = false;
+    std::optional<CreationType> m_aiCreationKind;
     std::optional<QUuid> m_draggedAgentId;
     std::optional<QUuid> m_draggedSkillId;
     std::optional<QUuid> m_renamingSessionId;

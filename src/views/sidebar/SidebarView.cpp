@@ -9,6 +9,7 @@
 #include "SidebarSheets.h"
 #include "SidebarState.h"
 #include "SidebarTabPicker.h"
+#include "SkillsTabView.h"
 #include "theme/ThemedBackground.h"
 
 #include <QSet>
@@ -52,6 +53,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
             page = m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs);
         else if (tab == SidebarTab::Agents)
             page = m_agentsTab = new AgentsTabView(state, *m_sidebarState, m_tabs);
+        else if (tab == SidebarTab::Skills)
+            page = m_skillsTab = new SkillsTabView(state, *m_sidebarState, m_tabs);
         else if (tab == SidebarTab::Shells)
             page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
         else
@@ -87,6 +90,8 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
         m_sessionsTab = nullptr;
     if (tab == SidebarTab::Agents)
         m_agentsTab = nullptr;
+    if (tab == SidebarTab::Skills)
+        m_skillsTab = nullptr;
     if (tab == SidebarTab::Shells)
         m_shellsTab = nullptr;
     showSelectedTab();

@@ -23,6 +23,7 @@ class SidebarBottomBar;
 class SidebarSheets;
 class SidebarState;
 class SidebarTabPicker;
+class SkillsTabView;
 
 // The left column of the main window: the tab strip, the selected tab's content and a bottom bar.
 // The selected tab lives in the store, so any view can switch the sidebar; everything else the sidebar
@@ -35,7 +36,7 @@ public:
 
     explicit SidebarView(AppState& state, QWidget* parent = nullptr);
 
-    // The content of a tab whose list is made elsewhere (skills, schedules, files);
+    // The content of a tab whose list is made elsewhere (schedules, files);
     // the sidebar takes it over. Until one is given the tab is blank.
     void setTabContent(SidebarTab tab, QWidget* content);
     QWidget* tabContent(SidebarTab tab) const;
@@ -44,6 +45,7 @@ public:
     SessionsTabView* sessionsTab() const { return m_sessionsTab; }
     AgentsTabView* agentsTab() const { return m_agentsTab; }
     ShellsTabView* shellsTab() const { return m_shellsTab; }
+    SkillsTabView* skillsTab() const { return m_skillsTab; }
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
     SidebarSheets& sheets() const { return *m_sheets; }
@@ -71,6 +73,7 @@ private:
     SessionsTabView* m_sessionsTab;
     AgentsTabView* m_agentsTab = nullptr;
     ShellsTabView* m_shellsTab = nullptr;
+    SkillsTabView* m_skillsTab = nullptr;
     SidebarBottomBar* m_bottomBar;
     SidebarSheets* m_sheets;
     SidebarAlerts* m_alerts;

@@ -1,19 +1,17 @@
 #include "SkillsTabView.h"
 
-#include "AlertBox.h"
 #include "AppState.h"
+#include "CreationMenu.h"
 #include "L10nEnvironment.h"
-#include "SkillCatalog.h"
 #include "SkillGroupView.h"
 #include "SkillGroups.h"
+#include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
-#include "skills/NewSkillSheet.h"
 #include "theme/AppColors.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -93,14 +91,8 @@ bool SkillsTabView::showsEmptyState() const
 
 QMenu* SkillsTabView::buildNewSkillMenu(QWidget* parent)
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* menu = new QMenu(parent);
-    menu->addAction(SymbolIcon::get(QStringLiteral("sparkles")),
-                    l10n.text(QStringLiteral("Create with AI"), QStringLiteral("AIで作成")), this,
-                    &SkillsTabView::createWithAIRequested);
-    menu->addAction(SymbolIcon::get(QStringLiteral("square.and.pencil")),
-                    l10n.text(QStringLiteral("Create Manually"), QStringLiteral("手動で作成")), this,
-                    &SkillsTabView::presentNewSkillSheet);
+    CreationMenu::populate(*menu, m_sidebar, CreationType::Skill, L10nEnvironment::of(this));
     return menu;
 }
 
@@ -121,8 +113,10 @@ void SkillsTabView::refresh()
         keys << (index == groups.size() - 1 ? QStringLiteral("user") : QStringLiteral("project:") + groups[index].title);
     const QList<SkillGroupView*> views = m_groups.sync(keys, [this](const QString&) {
         auto* group = new SkillGroupView(m_state, m_sidebar, this);
-        connect(group, &SkillGroupView::usageStatsRequested, this, &SkillsTabView::usageStatsRequested);
-        connect(group, &SkillGroupView::deleteRequested, this, &SkillsTabView::confirmDelete);
+        connect(group, &SkillGroupView::usageStatsRequested, &m_sidebar,
+                [this] { m_sidebar.setShowingSkillUsageStats(true); });
+        connect(group, &SkillGroupView::deleteRequested, &m_sidebar,
+                [this](const Skill& skill) { m_sidebar.setSkillToDelete(skill); });
         connect(group, &SkillGroupView::newSkillMenuRequested, this, [this](QWidget* anchor) {
             QMenu* menu = buildNewSkillMenu(anchor);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -132,28 +126,4 @@ void SkillsTabView::refresh()
     });
     for (int index = 0; index < views.size(); ++index)
         views[index]->setGroup(groups[index]);
-}
-
-void SkillsTabView::presentNewSkillSheet()
-{
-    auto* sheet = new NewSkillSheet(m_state, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-}
-
-void SkillsTabView::confirmDelete(const Skill& skill)
-{
-    const L10n l10n = L10nEnvironment::of(this);
-    QMessageBox* box = AlertBox::create(
-        this, l10n.text(QStringLiteral("Delete Skill"), QStringLiteral("スキルを削除")),
-        QStringLiteral("Delete \"%1\"? The skill folder will be removed from disk.").arg(skill.name));
-    box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
-    QPushButton* remove = box->addButton(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")),
-                                         QMessageBox::DestructiveRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove, skill](QAbstractButton* clicked) {
-        if (clicked == remove)
-            m_state.skillCatalog().deleteSkill(skill);
-    });
-    box->open();
 }

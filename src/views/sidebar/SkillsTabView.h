@@ -14,8 +14,8 @@ class SidebarState;
 #include "SkillGroupView.h"
 
 // The sidebar's Skills tab: the skill catalogue in groups by where the skills live, or, with no skill
-// loaded, an empty state offering a new skill. Every action is a store operation; the New Skill sheet
-// and the delete confirmation are opened from here.
+// loaded, an empty state offering a new skill. Every action is a store operation or a field of the
+// sidebar's state, from which the sidebar presents the sheets and the delete confirmation.
 class SkillsTabView : public QWidget {
     Q_OBJECT
 public:
@@ -27,15 +27,8 @@ public:
     // The two creation items, "Create with AI" then "Create Manually".
     QMenu* buildNewSkillMenu(QWidget* parent);
 
-signals:
-    // The AI-assisted creation of a skill and the usage statistics open elsewhere.
-    void createWithAIRequested();
-    void usageStatsRequested();
-
 private:
     void refresh();
-    void presentNewSkillSheet();
-    void confirmDelete(const Skill& skill);
 
     AppState& m_state;
     SidebarState& m_sidebar;

@@ -5,10 +5,10 @@
 #include "EditorText.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
-#include "LineNumberedTextEdit.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "Utf8Text.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
@@ -31,7 +31,7 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     column->setSpacing(0);
 
     m_pages = new QStackedLayout;
-    m_editor = new LineNumberedTextEdit(this);
+    m_editor = new SyntaxHighlightTextView(this);
     m_editor->setFont(UiFont::monospaced(12));
     m_pages->addWidget(m_editor);
     m_binaryPage = new QWidget(this);
@@ -100,8 +100,8 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
 
 void BundledFileEditor::applyEditorPreferences()
 {
-    m_editor->setShowsLineNumbers(m_state.editorPreferences().showLineNumbers());
-    m_editor->setWrapsLines(m_state.editorPreferences().wordWrap());
+    m_editor->setShowLineNumbers(m_state.editorPreferences().showLineNumbers());
+    m_editor->setWordWrap(m_state.editorPreferences().wordWrap());
 }
 
 void BundledFileEditor::setFile(const QUrl& fileUrl)

@@ -6,7 +6,7 @@
 
 class AppState;
 class ElidedLabel;
-class LineNumberedTextEdit;
+class SyntaxHighlightTextView;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -30,7 +30,7 @@ public:
     bool showsBinaryPlaceholder() const { return m_loadError; }
     QString content() const;
 
-    LineNumberedTextEdit* editor() const { return m_editor; }
+    SyntaxHighlightTextView* editor() const { return m_editor; }
     QPushButton* revertButton() const { return m_revert; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* openButton() const { return m_open; }
@@ -45,7 +45,7 @@ private:
     QString m_originalContent;
     bool m_loadError = false;
     QStackedLayout* m_pages;
-    LineNumberedTextEdit* m_editor;
+    SyntaxHighlightTextView* m_editor;
     QWidget* m_binaryPage;
     QLabel* m_binaryName;
     QLabel* m_fileName;

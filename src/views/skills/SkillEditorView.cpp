@@ -6,10 +6,10 @@
 #include "ElidedLabel.h"
 #include "FilePathDrop.h"
 #include "L10nEnvironment.h"
-#include "LineNumberedTextEdit.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
@@ -60,9 +60,10 @@ QWidget* SkillEditorView::buildBodyPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_body = new LineNumberedTextEdit(page);
+    m_body = new SyntaxHighlightTextView(page);
     m_body->setFont(UiFont::monospaced(12));
-    m_body->setEmptyText(l10n.text(QStringLiteral("Write this skill's instructions in Markdown..."),
+    m_body->setLanguage(QStringLiteral("Markdown"));
+    m_body->setPlaceholderText(l10n.text(QStringLiteral("Write this skill's instructions in Markdown..."),
                                    QStringLiteral("このスキルの指示をMarkdownで記述...")));
     FilePathDrop::install(m_body);
     column->addWidget(m_body, 1);
@@ -132,8 +133,8 @@ QWidget* SkillEditorView::buildEmptyState()
 void SkillEditorView::applyEditorPreferences()
 {
     // Only the look changes: the body and its undo history stay as they are.
-    m_body->setShowsLineNumbers(m_state.editorPreferences().showLineNumbers());
-    m_body->setWrapsLines(m_state.editorPreferences().wordWrap());
+    m_body->setShowLineNumbers(m_state.editorPreferences().showLineNumbers());
+    m_body->setWordWrap(m_state.editorPreferences().wordWrap());
 }
 
 void SkillEditorView::refresh()

@@ -5,7 +5,7 @@
 class AppState;
 class BundledFileEditor;
 class ElidedLabel;
-class LineNumberedTextEdit;
+class SyntaxHighlightTextView;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -21,7 +21,7 @@ public:
 
     bool showsEmptyState() const;
     bool showsBundledFile() const;
-    LineNumberedTextEdit* bodyEditor() const { return m_body; }
+    SyntaxHighlightTextView* bodyEditor() const { return m_body; }
     BundledFileEditor* bundledFileEditor() const { return m_bundledFile; }
     QLabel* skillName() const { return m_name; }
     ElidedLabel* folderPath() const { return m_folder; }
@@ -39,7 +39,7 @@ private:
     QWidget* m_bodyPage;
     QWidget* m_emptyPage;
     BundledFileEditor* m_bundledFile;
-    LineNumberedTextEdit* m_body;
+    SyntaxHighlightTextView* m_body;
     QLabel* m_name;
     ElidedLabel* m_folder;
     QPushButton* m_revert;

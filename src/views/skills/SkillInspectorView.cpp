@@ -6,6 +6,7 @@
 #include "EditorText.h"
 #include "ElidedLabel.h"
 #include "FilePathDrop.h"
+#include "SkillUsageService.h"
 #include "inspector/FieldRow.h"
 #include "inspector/InspectorCard.h"
 #include "L10nEnvironment.h"
@@ -86,8 +87,7 @@ std::optional<QString> optionalText(const QString& text)
 SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     : QWidget(parent),
       m_state(state),
-      m_usageTracked([] { return ClaudeSettingsService::shared().hasSkillUsageHook(); }),
-      m_usageCountOf([](const QString&) { return 0; })
+      m_usageTracked([] { return ClaudeSettingsService::shared().hasSkillUsageHook(); })
 {
     setObjectName(QStringLiteral("skillInspector"));
     auto* column = new QVBoxLayout(this);
@@ -106,13 +106,14 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     connect(&state, &AppState::editingSkillChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::activePaneChanged, this, &SkillInspectorView::refresh);
+    connect(&state.skillUsageService(), &SkillUsageService::usageCountsChanged, this,
+            &SkillInspectorView::refreshUsage);
     refresh();
 }
 
-void SkillInspectorView::setUsageSource(UsageTracked tracked, UsageCount count)
+void SkillInspectorView::setUsageTracked(UsageTracked tracked)
 {
     m_usageTracked = std::move(tracked);
-    m_usageCountOf = std::move(count);
     refreshUsage();
 }
 
@@ -369,8 +370,10 @@ void SkillInspectorView::refresh()
     m_pages->setCurrentWidget(skill ? m_contentPage : m_emptyPage);
     if (!skill)
         return;
-    if (comingOnScreen)
+    if (comingOnScreen) {
+        m_state.skillUsageService().loadUsageCounts();
         refreshUsage();
+    }
 
     m_headerName->setText(skill->name);
     m_headerDescription->setText(skill->description);
@@ -400,7 +403,7 @@ void SkillInspectorView::refresh()
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
     if (!m_usageCard->isHidden())
-        m_usageCount->setText(QString::number(m_usageCountOf(skill->name)));
+        m_usageCount->setText(QString::number(m_state.skillUsageService().usageCount(skill->name)));
 }
 
 void SkillInspectorView::refreshUsage()
@@ -409,7 +412,7 @@ void SkillInspectorView::refreshUsage()
     const bool shown = skill && m_usageTracked();
     m_usageCard->setVisible(shown);
     if (shown)
-        m_usageCount->setText(QString::number(m_usageCountOf(skill->name)));
+        m_usageCount->setText(QString::number(m_state.skillUsageService().usageCount(skill->name)));
 }
 
 void SkillInspectorView::showEvent(QShowEvent* event)

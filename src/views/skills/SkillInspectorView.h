@@ -23,14 +23,14 @@ class SkillToolsSection;
 class SkillInspectorView : public QWidget {
     Q_OBJECT
 public:
-    // How often the skill of that name was used; the usage card shows it.
-    using UsageCount = std::function<int(const QString& skillName)>;
     // Whether the skill-usage hook is registered; the usage card is shown only then.
     using UsageTracked = std::function<bool()>;
 
     explicit SkillInspectorView(AppState& state, QWidget* parent = nullptr);
 
-    void setUsageSource(UsageTracked tracked, UsageCount count);
+    // The usage card shows the store's count of uses of the skill, read again each time the content
+    // comes on screen.
+    void setUsageTracked(UsageTracked tracked);
 
     bool showsEmptyState() const;
     QLabel* headerName() const { return m_headerName; }
@@ -70,7 +70,6 @@ private:
 
     AppState& m_state;
     UsageTracked m_usageTracked;
-    UsageCount m_usageCountOf;
     bool m_contentOnScreen = false;
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;

@@ -4,8 +4,8 @@
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
-#include "TagChipList.h"
 #include "UiFont.h"
+#include "inspector/TagListView.h"
 #include "theme/AppColors.h"
 
 #include <QFrame>
@@ -44,7 +44,7 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
     quiet.setColor(QPalette::WindowText, AppColors::color(AppColors::AppTertiary, parent ? parent : this));
     m_empty->setPalette(quiet);
     column->addWidget(m_empty);
-    m_chips = new TagChipList(this);
+    m_chips = new TagListView(this);
     column->addWidget(m_chips);
 
     const QString addText = l10n.text(QStringLiteral("Add Tool"), QStringLiteral("ツールを追加"));
@@ -72,7 +72,7 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
     confirmRow->addWidget(m_confirm);
     pickerColumn->addLayout(confirmRow);
 
-    connect(m_chips, &TagChipList::removeRequested, this, [this](int index) {
+    connect(m_chips, &TagListView::removeRequested, this, [this](int index) {
         m_state.updateEditingSkill([index](Skill& skill) {
             if (index >= 0 && index < skill.allowedTools.size())
                 skill.allowedTools.removeAt(index);
@@ -93,7 +93,7 @@ void SkillToolsSection::refresh()
     const QStringList tools = skill ? skill->allowedTools : QStringList();
     m_empty->setVisible(tools.isEmpty());
     m_chips->setVisible(!tools.isEmpty());
-    m_chips->setTags(tools);
+    m_chips->setTags(tools, true);
 }
 
 void SkillToolsSection::showPicker()

@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QFrame;
-class TagChipList;
+class TagListView;
 
 // The body of the inspector's Allowed Tools card: the working copy's tools as removable chips, and
 // "Add Tool" with a small popup to type any tool name.
@@ -21,7 +21,7 @@ public:
     // nothing and leaves the popup open.
     void addTool();
 
-    TagChipList* chips() const { return m_chips; }
+    TagListView* chips() const { return m_chips; }
     QLabel* emptyLabel() const { return m_empty; }
     QPushButton* addButton() const { return m_add; }
     QFrame* picker() const { return m_picker; }
@@ -33,7 +33,7 @@ private:
 
     AppState& m_state;
     QLabel* m_empty;
-    TagChipList* m_chips;
+    TagListView* m_chips;
     QPushButton* m_add;
     QFrame* m_picker;
     QLineEdit* m_toolName;

@@ -75,14 +75,6 @@ SkillUsageStatsSheet::SkillUsageStatsSheet(AppState& store, QWidget* parent) : Q
     redraw();
 }
 
-SkillUsageStatsSheet* SkillUsageStatsSheet::present(AppState& store, QWidget* parent)
-{
-    auto* sheet = new SkillUsageStatsSheet(store, parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-    return sheet;
-}
-
 QWidget* SkillUsageStatsSheet::makeHeader()
 {
     const L10n l10n = L10nEnvironment::of(parentWidget());

@@ -22,9 +22,6 @@ public:
 
     explicit SkillUsageStatsSheet(AppState& store, QWidget* parent = nullptr);
 
-    // Opens a new sheet over `parent`, which deletes itself when closed.
-    static SkillUsageStatsSheet* present(AppState& store, QWidget* parent);
-
     SkillUsageStatistics::Period period() const { return m_period; }
     void setPeriod(SkillUsageStatistics::Period period);
 

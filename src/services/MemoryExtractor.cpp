@@ -240,7 +240,7 @@ std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QS
     environment.insert(QStringLiteral("PATH"), CLIPathResolver::augmentedPATH(cliPath));
     extractionLog(QStringLiteral("Executing: ") + command);
 
-    const ExtractionToolRun::Result run = m_toolRun.run(command, environment);
+    const ToolRun::Result run = m_toolRun.run(command, environment);
     if (!run.started) {
         return run.stopped ? QStringLiteral("Extraction stopped because Brindlow is quitting")
                            : QStringLiteral("Could not start the login shell %1 for %2").arg(cliPath, toRaw(provider));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExtractionToolRun.h"
+#include "ToolRun.h"
 #include "MemoryAction.h"
 #include "MemoryExtraction.h"
 
@@ -74,7 +74,7 @@ private:
     AgentMemoryService& m_memoryService;
     CLIPathResolver& m_cliPathResolver;
     MemoryDatabaseManager& m_databaseManager;
-    ExtractionToolRun m_toolRun;
+    ToolRun m_toolRun;
 
     std::mutex m_transcriptsMutex;
     std::condition_variable m_transcriptReleased;

@@ -1,4 +1,4 @@
-#include "ExtractionToolRun.h"
+#include "ToolRun.h"
 
 #include "LoginShell.h"
 
@@ -17,14 +17,23 @@ protected:
 
 }  // namespace
 
-ExtractionToolRun::Result ExtractionToolRun::run(const QString& command, const QProcessEnvironment& environment)
+ToolRun::Result ToolRun::run(const QString& command, const QProcessEnvironment& environment)
+{
+    return run(Invocation{LoginShell::program(), LoginShell::arguments(command), environment, {}, {}});
+}
+
+ToolRun::Result ToolRun::run(const Invocation& invocation)
 {
     Result result;
     GroupLeaderProcess process;
     qint64 group = 0;
-    process.setProgram(LoginShell::program());
-    process.setArguments(LoginShell::arguments(command));
-    process.setProcessEnvironment(environment);
+    process.setProgram(invocation.program);
+    process.setArguments(invocation.arguments);
+    process.setProcessEnvironment(invocation.environment);
+    if (!invocation.workingDirectory.isEmpty())
+        process.setWorkingDirectory(invocation.workingDirectory);
+    if (invocation.standardInput.isEmpty())
+        process.setStandardInputFile(QProcess::nullDevice());
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped) {
@@ -38,7 +47,10 @@ ExtractionToolRun::Result ExtractionToolRun::run(const QString& command, const Q
         m_runningGroups.insert(group);
     }
     result.started = true;
-    process.closeWriteChannel();
+    if (!invocation.standardInput.isEmpty()) {
+        process.write(invocation.standardInput);
+        process.closeWriteChannel();
+    }
 
     if (!process.waitForFinished(int(m_timeLimit.count()))) {
         result.timedOut = true;
@@ -57,7 +69,7 @@ ExtractionToolRun::Result ExtractionToolRun::run(const QString& command, const Q
     return result;
 }
 
-void ExtractionToolRun::stop()
+void ToolRun::stop()
 {
     std::lock_guard lock(m_mutex);
     m_stopped = true;

@@ -10,15 +10,20 @@
 #include "ShownTextContrast.h"
 #include "ViewSettingKeys.h"
 #include "sidebar/AddIconButton.h"
+#include "sidebar/AgentRowView.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/NewSessionSheet.h"
+#include "sidebar/SessionHistoryRowView.h"
 #include "sidebar/SessionPresetRowView.h"
 #include "sidebar/SessionRowView.h"
 #include "sidebar/SessionsTabView.h"
+#include "sidebar/ShellPresetRowView.h"
+#include "sidebar/ShellRowView.h"
 #include "sidebar/SidebarBottomBar.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "sidebar/SidebarView.h"
+#include "sidebar/SkillRowView.h"
 #include "theme/AppColors.h"
 
 #include <QApplication>
@@ -95,6 +100,23 @@ QStringList shownNames(const SessionsTabView& tab)
         names.append(row->model().displayName);
     return names;
 }
+
+// Names the widgets destroyed while it lives. A widget deleted while a change of palette is being
+// delivered is still sent the change afterwards, from the list of widgets taken before it.
+class WidgetDeletionWatch : public QObject {
+public:
+    WidgetDeletionWatch()
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            const QString name = QString::fromLatin1(widget->metaObject()->className());
+            connect(widget, &QObject::destroyed, this, [this, name] { m_destroyed << name; });
+        }
+    }
+    QStringList destroyed() const { return m_destroyed; }
+
+private:
+    QStringList m_destroyed;
+};
 
 }  // namespace
 
@@ -694,4 +716,54 @@ TEST_F(SidebarViewTest, EveryTextStaysReadableAsTheAppearanceChanges)
         EXPECT_EQ(unreadableTexts(tab(), AppColors::themedSurface(tab().palette())), QStringList())
             << appearance.mode;
     }
+}
+
+TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
+{
+    const ApplicationPaletteRestorer restorer;
+    loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
+    writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy.\n");
+    m_state->reloadSkills();
+    SessionPreset detailed;
+    detailed.name = QStringLiteral("detailed");
+    detailed.model = AgentModel::sonnet();
+    detailed.permissionMode = PermissionMode::Plan;
+    detailed.directory = QStringLiteral("/tmp");
+    m_state->saveSessionPreset(detailed);
+    SessionPreset command;
+    command.name = QStringLiteral("command");
+    command.rawCommand = QStringLiteral("make watch");
+    m_state->saveSessionPreset(command);
+    ShellPreset shellPreset;
+    shellPreset.name = QStringLiteral("logs");
+    shellPreset.shell = ShellType::Bash;
+    shellPreset.directory = QStringLiteral("/tmp");
+    shellPreset.command = QStringLiteral("tail -f log");
+    m_state->saveShellPreset(shellPreset);
+    const AgentSession ended = openSession(QStringLiteral("writer"));
+    m_state->sessionHistoryService().recordSessionStart(ended);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    append(*m_state, openSession(QStringLiteral("reviewer")));
+    append(*m_state, shellSession());
+    settle();
+    EXPECT_FALSE(sidebar->findChildren<SessionRowView*>().isEmpty());
+    EXPECT_EQ(sidebar->findChildren<SessionPresetRowView*>().size(), 2);
+    EXPECT_FALSE(sidebar->findChildren<SessionHistoryRowView*>().isEmpty());
+    EXPECT_FALSE(sidebar->findChildren<ShellRowView*>().isEmpty());
+    EXPECT_FALSE(sidebar->findChildren<ShellPresetRowView*>().isEmpty());
+    EXPECT_FALSE(sidebar->findChildren<AgentRowView*>().isEmpty());
+    EXPECT_FALSE(sidebar->findChildren<SkillRowView*>().isEmpty());
+
+    for (const SidebarTab shown : {SidebarTab::Sessions, SidebarTab::Agents, SidebarTab::Skills, SidebarTab::Shells}) {
+        m_state->setSidebarTab(shown);
+        settle();
+        for (const Appearance& appearance : kAppearanceChanges) {
+            const WidgetDeletionWatch watch;
+            appearance.apply();
+            EXPECT_EQ(watch.destroyed(), QStringList())
+                << "deleted while " << appearance.mode << " was delivered, tab " << static_cast<int>(shown);
+            settle();
+        }
+    }
+    EXPECT_EQ(tab().presetRows().first()->findChildren<ElidedLabel*>().size(), 4) << "name, model, mode, folder";
 }

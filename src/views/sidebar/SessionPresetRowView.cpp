@@ -69,22 +69,18 @@ QStringList SessionPresetRowView::detailTexts(const SessionPreset& preset)
 
 void SessionPresetRowView::render()
 {
-    const bool runsCommand = m_preset.rawCommand.has_value();
-    const QColor accent = SystemColors::color(runsCommand ? SystemColors::Green : SystemColors::Blue);
-    m_icon->setPixmap(SymbolIcon::tinted(
-        runsCommand ? QStringLiteral("terminal") : QStringLiteral("pin.fill"),
-        ColorContrast::readable(accent, AppColors::themedSurface(palette()), ColorContrast::kIcon), 9,
-        devicePixelRatioF()));
     m_name->setText(m_preset.name);
-
+    // Only a new preset rebuilds the second line: a change of palette is delivered to every widget
+    // from a list taken beforehand, so a label deleted then would still be sent it.
     while (QLayoutItem* item = m_detailLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    m_details.clear();
+    const bool runsCommand = m_preset.rawCommand.has_value();
     for (const QString& text : detailTexts(m_preset)) {
         auto* label = new ElidedLabel(m_detailLine);
         label->setFont(UiFont::monospaced(9));
-        label->setTextColor(AppColors::color(AppColors::AppTertiary, this));
         label->setText(text);
         const bool takesTheRest = runsCommand || text == m_preset.directory;
         // The model and the permission mode are short and always shown whole; only a command or a
@@ -92,8 +88,22 @@ void SessionPresetRowView::render()
         if (!takesTheRest)
             label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_detailLayout->addWidget(label, takesTheRest ? 1 : 0);
+        m_details.append(label);
     }
     m_detailLayout->addStretch(0);
+    applyColours();
+}
+
+void SessionPresetRowView::applyColours()
+{
+    const bool runsCommand = m_preset.rawCommand.has_value();
+    const QColor accent = SystemColors::color(runsCommand ? SystemColors::Green : SystemColors::Blue);
+    m_icon->setPixmap(SymbolIcon::tinted(
+        runsCommand ? QStringLiteral("terminal") : QStringLiteral("pin.fill"),
+        ColorContrast::readable(accent, AppColors::themedSurface(palette()), ColorContrast::kIcon), 9,
+        devicePixelRatioF()));
+    for (ElidedLabel* label : m_details)
+        label->setTextColor(AppColors::color(AppColors::AppTertiary, this));
 }
 
 void SessionPresetRowView::mousePressEvent(QMouseEvent* event)
@@ -146,5 +156,5 @@ void SessionPresetRowView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        render();
+        applyColours();
 }

@@ -35,7 +35,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Shows the preset, making the second line's labels again.
     void render();
+    // Colours the icon and the second line for the palette.
+    void applyColours();
 
     AppState& m_state;
     SidebarState& m_sidebar;
@@ -45,4 +48,5 @@ private:
     ElidedLabel* m_name;
     QWidget* m_detailLine;
     QHBoxLayout* m_detailLayout;
+    QList<ElidedLabel*> m_details;
 };

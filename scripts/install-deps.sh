@@ -11,6 +11,8 @@ packages=(
   qtmultimedia5-dev libqt5multimedia5-plugins
   # terminal emulator widget, syntax highlighting
   libqtermwidget5-1-dev libutf8proc-dev libkf5syntaxhighlighting-dev
+  # the X11 event layouts, to notice a window destroyed from outside
+  libxcb1-dev
   # storage, parsing, maths, JSON
   libsqlite3-dev libyaml-dev libeigen3-dev nlohmann-json3-dev
   # tests and benchmarks

@@ -5,7 +5,9 @@
 #include "ContentView.h"
 #include "FileCreationShortcuts.h"
 #include "L10nEnvironment.h"
+#include "PickerWheelGuard.h"
 #include "QuitCoordinator.h"
+#include "WindowLossWatch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,6 +48,7 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
       m_settingsAction(windowAction(this, QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,")))),
       m_quitAction(windowAction(this, QStringLiteral("Quit Brindlow"), QKeySequence(QStringLiteral("Ctrl+Shift+Q"))))
 {
+    PickerWheelGuard::install();
     setCentralWidget(m_content);
     setMinimumSize(900, 600);
     resize(1200, 800);
@@ -56,6 +59,9 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
     });
     connect(m_settingsAction, &QAction::triggered, this, &MainWindow::settingsRequested);
     connect(m_quitAction, &QAction::triggered, this, [this] { m_quit.requestQuit(); });
+    // A window taken away from outside cannot be closed or shown again: the application quits as
+    // if asked to, instead of running on with no window.
+    connect(new WindowLossWatch(this), &WindowLossWatch::windowLost, this, [this] { m_quit.requestQuit(); });
     installMenus();
     L10nEnvironment::followSetting(this);
 }

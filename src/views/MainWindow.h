@@ -10,7 +10,8 @@ class QuitCoordinator;
 // The main window: 1200 × 800 when it opens, at least 900 × 600, with the window manager's own
 // decorations; its title follows the root view. Its interface language follows "appLanguage".
 // Closing it is a request to quit the application, which the quit coordinator carries out; the
-// window closes only when the application may end at once.
+// window closes only when the application may end at once. A window the window system takes away
+// without a close request is a request to quit as well.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -7,12 +7,26 @@
 #include "MainWindow.h"
 #include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
+#include "SidePanels.h"
+#include "inspector/AgentInspectorView.h"
+#include "inspector/ConfigurationCard.h"
 #include "settings/SettingsWindow.h"
 #include "SharedSettingKeys.h"
+#include "WindowLossWatch.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 class MainWindowTest : public AppStateFixture {};
 
@@ -90,4 +104,93 @@ TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowE
 
     window.settingsAction()->trigger();
     EXPECT_EQ(requested.count(), 1);
+}
+
+TEST_F(MainWindowTest, AWindowDestroyedFromOutsideQuitsAsTheQuitCommandDoes)
+{
+    const auto destroyed = [](uint32_t windowId) {
+        auto event = std::make_shared<xcb_destroy_notify_event_t>();
+        event->response_type = XCB_DESTROY_NOTIFY;
+        event->window = windowId;
+        return std::shared_ptr<void>(event);
+    };
+    const auto error = [](uint8_t code, uint32_t resource) {
+        auto event = std::make_shared<xcb_generic_error_t>();
+        event->error_code = code;
+        event->resource_id = resource;
+        return std::shared_ptr<void>(event);
+    };
+    // The window's own destruction, and an error saying it no longer exists.
+    const std::function<std::shared_ptr<void>(uint32_t)> losses[] = {
+        [&](uint32_t own) { return destroyed(own); },
+        [&](uint32_t own) { return error(XCB_WINDOW, own); },
+    };
+    for (const auto& loss : losses) {
+        AppState store(m_clock);
+        QuitCoordinator quit(m_clock);
+        QSignalSpy end(&quit, &QuitCoordinator::terminate);
+        MainWindow window(store, quit);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* watch = window.findChild<WindowLossWatch*>();
+        ASSERT_NE(watch, nullptr);
+        const auto own = static_cast<uint32_t>(window.internalWinId());
+        ASSERT_NE(own, 0u);
+        const auto deliver = [watch](const std::shared_ptr<void>& event) {
+            long result = 0;
+            EXPECT_FALSE(watch->nativeEventFilter("xcb_generic_event_t", event.get(), &result)) << "Qt still sees it";
+            QCoreApplication::processEvents();
+        };
+
+        // What concerns other windows, or is another error, leaves the application running.
+        for (const auto& unrelated : {destroyed(own + 1), error(XCB_WINDOW, own + 1), error(XCB_MATCH, own)})
+            deliver(unrelated);
+        EXPECT_FALSE(quit.isQuitting());
+
+        deliver(loss(own));
+        EXPECT_TRUE(quit.isQuitting());
+        EXPECT_EQ(end.count(), 1) << "nothing runs, so the application ends at once";
+    }
+}
+
+TEST_F(MainWindowTest, TheWheelOverTheInspectorsPickersScrollsThePanelAndChangesNothingSaved)
+{
+    const QByteArray definition = "---\nname: lead\ndescription: Leads\nmodel: sonnet\n---\nLead.\n";
+    const QString leadFile = writeHomeFile(QStringLiteral(".claude/agents/lead.md"), definition);
+    writeHomeFile(QStringLiteral(".claude/agents/helper.md"), "---\nname: helper\ndescription: Helps\n---\nHelp.\n");
+    AppState& store = startStore();
+    QuitCoordinator quit(m_clock);
+    MainWindow window(store, quit);
+    window.resize(1200, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.contentView()->sidePanels().setShowInspector(true);
+    store.selectAgent(listedAgent(store, QStringLiteral("lead")));
+    runPostedCalls();
+    auto* inspector = window.findChild<AgentInspectorView*>();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(inspector->isVisible());
+    QScrollBar* scroll = inspector->scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the panel must be able to scroll";
+
+    ConfigurationCard* card = inspector->configurationCard();
+    for (QComboBox* picker : {card->providerPicker(), card->modelPicker(), card->permissionPicker()}) {
+        if (!picker->isVisible())
+            continue;
+        const int chosen = picker->currentIndex();
+        const int scrolled = scroll->value();
+        const QPointF centre = QRectF(picker->rect()).center();
+        QWheelEvent wheel(centre, picker->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(picker, &wheel);
+        EXPECT_EQ(picker->currentIndex(), chosen) << picker->objectName().toStdString();
+        EXPECT_GT(scroll->value(), scrolled) << "the panel scrolls instead";
+        scroll->setValue(0);
+    }
+    EXPECT_FALSE(store.agentHasChanges());
+    // Moving the selection saves pending edits: there must be none.
+    store.selectAgent(listedAgent(store, QStringLiteral("helper")));
+    EXPECT_EQ(readBytes(leadFile), definition);
 }

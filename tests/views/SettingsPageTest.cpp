@@ -1,11 +1,14 @@
 #include "AppStateFixture.h"
 #include "ClaudePathDetector.h"
+#include "ClaudeSettingsService.h"
 #include "CLIPathResolver.h"
 #include "L10nEnvironment.h"
 #include "settings/ClaudeCLISection.h"
 #include "settings/ClaudePathBinding.h"
 #include "settings/ClaudePathStatusLabel.h"
 #include "settings/GeneralSettingsSection.h"
+#include "settings/NotificationEventGroup.h"
+#include "settings/NotificationSettingsSection.h"
 #include "settings/PreferencesView.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsGroup.h"
@@ -25,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -102,6 +106,40 @@ TEST_F(SettingsPageTest, ANewPageShowsGeneralAndEachTabBuildsItsSectionAfresh)
     EXPECT_EQ(fromRaw<SettingsTab>(QStringLiteral("notifications")), SettingsTab::Notifications);
     EXPECT_FALSE(fromRaw<SettingsTab>(QStringLiteral("General")));
     EXPECT_EQ(displayName(SettingsTab::Notifications, kJapanese), QStringLiteral("通知"));
+}
+
+TEST_F(SettingsPageTest, ATypedNotificationMessageIsStoredWhenTheFieldLosesFocusOrTheTabChanges)
+{
+    makeHomeFolder(QStringLiteral(".claude"));
+    AppState& state = startStore();
+    SettingsView page(state);
+    page.resize(900, 700);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
+    const auto typeMessage = [&page](const QString& text) {
+        auto* section = qobject_cast<NotificationSettingsSection*>(page.currentSection());
+        EXPECT_TRUE(section);
+        NotificationEventGroup* stop = section->stopGroup();
+        if (!stop->enabledSwitch()->isChecked())
+            stop->enabledSwitch()->click();
+        QLineEdit* field = stop->messageField();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        return stop;
+    };
+
+    page.selectTab(SettingsTab::Notifications);
+    NotificationEventGroup* stop = typeMessage(QStringLiteral("built"));
+    stop->soundPicker()->setFocus();
+    EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("built")) << "focus moved on";
+
+    typeMessage(QStringLiteral("tested"));
+    QTest::mouseClick(page.tabButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(page.selectedTab(), SettingsTab::General);
+    EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("tested")) << "tab switched";
 }
 
 TEST_F(SettingsPageTest, ThePaneKeepsThePagesTabBehindOtherTabsAndReopeningStartsOnGeneral)

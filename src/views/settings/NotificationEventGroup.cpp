@@ -64,9 +64,13 @@ NotificationEventGroup::NotificationEventGroup(const QString& event, const Texts
         showRows();
         store();
     });
-    // Typing alone stores nothing: Return does, and so does the next switch or sound change.
-    connect(m_messageField, &QLineEdit::textEdited, this, [this](const QString& text) { m_message = text; });
-    connect(m_messageField, &QLineEdit::returnPressed, this, &NotificationEventGroup::store);
+    // Each keystroke is not written: the typed message is stored once editing ends (Return, the field
+    // losing focus, the group going away with its settings tab) or with the next switch or sound change.
+    connect(m_messageField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_message = text;
+        m_messageEdited = true;
+    });
+    connect(m_messageField, &QLineEdit::editingFinished, this, &NotificationEventGroup::commitMessage);
     connect(m_soundPicker, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         const QString chosen = m_soundPicker->itemData(index).toString();
         if (chosen == m_sound)
@@ -99,8 +103,21 @@ void NotificationEventGroup::load(const QString& defaultMessage)
     showRows();
 }
 
+void NotificationEventGroup::commitMessage()
+{
+    if (m_messageEdited)
+        store();
+}
+
+void NotificationEventGroup::hideEvent(QHideEvent* event)
+{
+    commitMessage();
+    QWidget::hideEvent(event);
+}
+
 void NotificationEventGroup::store()
 {
+    m_messageEdited = false;
     const std::optional<QString> sound = m_sound.isEmpty() ? std::nullopt : std::optional<QString>(m_sound);
     if (const auto error =
             ClaudeSettingsService::shared().setNotificationHook(m_event, m_enabled->isChecked(), m_message, sound))

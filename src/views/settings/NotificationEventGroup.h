@@ -14,7 +14,7 @@ class SettingsRow;
 // The group of one hook event ("Stop" or "Notification") of the Notifications tab: whether the agent
 // tool shows a desktop notification on that event, with which message and which sound. What it shows
 // is read from the tool's settings file when it is built; its store action writes the event's hook
-// there at once: on the switch, on Return in the message field and on a new sound.
+// there at once: on the switch, when editing of the message ends and on a new sound.
 class NotificationEventGroup : public QWidget {
     Q_OBJECT
 public:
@@ -39,16 +39,20 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showPreviewSymbol();
     void load(const QString& defaultMessage);
     void store();
+    // Stores a message typed since the last store.
+    void commitMessage();
     void showRows();
 
     QString m_event;
     QString m_message;
     QString m_sound;
+    bool m_messageEdited = false;
     QCheckBox* m_enabled;
     QLineEdit* m_messageField;
     QComboBox* m_soundPicker;

@@ -1,6 +1,7 @@
 #include "AppCommands.h"
 
 #include "AppState.h"
+#include "RunningSessionPrompt.h"
 #include "SelectedDefinitions.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
@@ -151,9 +152,10 @@ bool AppCommands::closeTabDisabled(const AppState& appState)
         return false;
     case CenterPane::FileEditor:
         return !appState.selectedFileId().has_value();
-    case CenterPane::Terminal:
     case CenterPane::OrgChart:
     case CenterPane::Settings:
+        return false;
+    case CenterPane::Terminal:
         return !appState.selectedSessionId().has_value();
     }
     return true;
@@ -240,11 +242,16 @@ void AppCommands::closeTab()
         if (const std::optional<QUuid> fileId = m_appState.selectedFileId())
             UnsavedFilePrompt::closeTab(m_window, m_appState, *fileId);
         return;
-    case CenterPane::Terminal:
+    // The tab in front closes, never a session tab hidden behind the page shown.
     case CenterPane::OrgChart:
+        m_appState.closeOrgChartTab(m_appState.activePaneId());
+        return;
     case CenterPane::Settings:
+        m_appState.closeSettingsTab(m_appState.activePaneId());
+        return;
+    case CenterPane::Terminal:
         if (const std::optional<QUuid> sessionId = m_appState.selectedSessionId())
-            m_appState.closeTab(*sessionId);
+            RunningSessionPrompt::closeTab(m_window, m_appState, *sessionId);
         return;
     }
 }

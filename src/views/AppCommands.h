@@ -42,8 +42,9 @@ public:
     QList<QAction*> appearanceActions() const;
     QList<QAction*> allActions() const;
 
-    // Close Tab is disabled when the active pane's centre shows the terminal, the org chart or the
-    // settings page without a selected session, or a file without a selected file.
+    // Close Tab is disabled when the active pane's centre shows the terminal without a selected
+    // session, or a file without a selected file. It closes the tab in front: the org chart or the
+    // settings page when shown, never a session tab behind them.
     static bool closeTabDisabled(const AppState& appState);
     // Duplicate is disabled when the active pane has no selected session and no agent or skill is
     // selected.

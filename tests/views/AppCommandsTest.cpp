@@ -1,6 +1,9 @@
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
 #include "AppCommands.h"
 #include "AppStateFixture.h"
 #include "Settings.h"
+#include "RunningSessionPrompt.h"
 #include "SharedSettingKeys.h"
 #include "UnsavedFilePrompt.h"
 #include "settings/DuplicateSheet.h"
@@ -33,6 +36,7 @@ protected:
     {
         commands.reset();
         UnsavedFilePrompt::setAsker({});
+        RunningSessionPrompt::setAsker({});
         AppStateFixture::TearDown();
     }
 
@@ -64,9 +68,9 @@ TEST_F(AppCommandsTest, CloseTabIsDisabledByTheActivePanesCentreAndSelection)
         {CenterPane::ScheduleEditor, {}, {}, false},
         {CenterPane::Terminal, {}, file, true},
         {CenterPane::Terminal, session, {}, false},
-        {CenterPane::OrgChart, {}, {}, true},
+        {CenterPane::OrgChart, {}, {}, false},
         {CenterPane::OrgChart, session, {}, false},
-        {CenterPane::Settings, {}, {}, true},
+        {CenterPane::Settings, {}, {}, false},
         {CenterPane::Settings, session, {}, false},
         {CenterPane::FileEditor, session, {}, true},
         {CenterPane::FileEditor, {}, file, false},
@@ -98,18 +102,63 @@ TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
     EXPECT_FALSE(m_state->scheduleEditorTabOpen());
     EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
 
-    // With the settings page in front, the pane's selected session tab closes, and no file tab.
+    // With the settings page or the org chart in front, that page's tab closes: neither the session
+    // tab behind it nor a file tab.
     OpenFile file;
     file.url = QUrl::fromLocalFile(home() + QStringLiteral("/kept.txt"));
     m_state->setOpenFiles({file});
     AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
     AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("b"));
     m_state->setActiveSessions({first, second});
-    setCenter(CenterPane::Settings, second.id, file.id);
+    for (const CenterPane page : {CenterPane::Settings, CenterPane::OrgChart}) {
+        updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
+            pane.settingsTabOpen = true;
+            pane.orgChartTabOpen = true;
+        });
+        setCenter(page, second.id, file.id);
+        commands->closeTab();
+        EXPECT_EQ(m_state->activeSessions().size(), 2) << static_cast<int>(page);
+        EXPECT_EQ(m_state->openFiles().size(), 1);
+        EXPECT_EQ(page == CenterPane::Settings ? m_state->settingsTabOpen() : m_state->orgChartTabOpen(), false);
+        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    }
+    setCenter(CenterPane::Terminal, second.id);
     commands->closeTab();
     ASSERT_EQ(m_state->activeSessions().size(), 1);
     EXPECT_EQ(m_state->activeSessions().first().id, first.id);
-    EXPECT_EQ(m_state->openFiles().size(), 1);
+}
+
+TEST_F(AppCommandsTest, CloseTabOnASessionWhoseToolRunsAsksFirst)
+{
+    const AgentSession running = makeSessionTab(PaneID::Primary, QStringLiteral("busy"));
+    const AgentSession ended = makeSessionTab(PaneID::Primary, QStringLiteral("done"));
+    m_state->setActiveSessions({running, ended});
+    auto* live = new AgentProcess(running.agentId);
+    live->setStatus(AgentProcessStatus::running());
+    m_state->processManager().registerProcess(running.id, live);
+    auto* stopped = new AgentProcess(ended.agentId);
+    stopped->setStatus(AgentProcessStatus::stopped(0));
+    m_state->processManager().registerProcess(ended.id, stopped);
+    QStringList asked;
+    bool stop = false;
+    RunningSessionPrompt::setAsker([&](QWidget*, const AgentSession& session) {
+        asked << session.shownName();
+        return stop;
+    });
+
+    setCenter(CenterPane::Terminal, ended.id);
+    commands->closeTab();
+    EXPECT_TRUE(asked.isEmpty()) << "a tool that has ended is closed at once";
+    ASSERT_EQ(m_state->activeSessions().size(), 1);
+
+    setCenter(CenterPane::Terminal, running.id);
+    commands->closeTab();
+    EXPECT_EQ(asked, QStringList {"busy"});
+    EXPECT_EQ(m_state->activeSessions().size(), 1) << "declining keeps the tab and its tool";
+    EXPECT_TRUE(m_state->processManager().isRunning(running.id));
+    stop = true;
+    commands->closeTab();
+    EXPECT_TRUE(m_state->activeSessions().isEmpty());
 }
 
 TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)

@@ -8,6 +8,7 @@
 #include "PaneTabDrag.h"
 #include "PaneTabOrder.h"
 #include "PointingHandCursor.h"
+#include "RunningSessionPrompt.h"
 #include "StripTab.h"
 #include "SymbolGlyph.h"
 #include "TabShortcutKeys.h"
@@ -269,7 +270,7 @@ StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
     auto* tab = new StripTab(sessionId, this);
     tab->onClick = [this, sessionId] { m_appState.selectSessionTab(sessionId); };
     tab->onDoubleClick = [this, sessionId] { startRename(sessionId); };
-    tab->onClose = [this, sessionId] { m_appState.closeTab(sessionId); };
+    tab->onClose = [this, sessionId] { RunningSessionPrompt::closeTab(window(), m_appState, sessionId); };
     tab->onContextMenu = [this, sessionId](const QPoint& at) {
         if (const std::optional<AgentSession> session = activeSession(sessionId)) {
             QMenu* menu = sessionMenu(*session, this);
@@ -543,7 +544,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
     }
     menu->addSeparator();
     connect(menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる"))), &QAction::triggered, this,
-            [this, id] { m_appState.closeTab(id); });
+            [this, id] { RunningSessionPrompt::closeTab(window(), m_appState, id); });
     return menu;
 }
 

@@ -281,9 +281,16 @@ void AgentCatalog::duplicateAgent(const Agent& agent, const std::optional<QStrin
         return;
     }
     const QString path = AgentConfigService::newFilePath(folder, name);
+    // The agent editor open on the original moves to the copy with the selection, so that it never
+    // edits another agent than the inspector shows.
+    const bool editorOnOriginal = !agent.filePath.isEmpty() && m_store.agentEditorFilePath() == agent.filePath;
     reloadAgents();
-    if (const Agent* listed = agentWithPath(path))
-        m_store.selectAgent(Agent(*listed));
+    if (const Agent* listed = agentWithPath(path)) {
+        if (editorOnOriginal)
+            m_store.showAgentEditor(Agent(*listed));
+        else
+            m_store.selectAgent(Agent(*listed));
+    }
 }
 
 void AgentCatalog::deleteAgent(const Agent& agent)

@@ -48,6 +48,8 @@ public:
     virtual void setEditingAgent(const Agent& agent) = 0;
     // Selects the agent in the active pane and opens it in the agent editor.
     virtual void showAgentEditor(const Agent& agent) = 0;
+    // The definition file the open agent editor edits; empty while it is closed.
+    virtual QString agentEditorFilePath() const = 0;
     // Selects the agent in the active pane without opening the editor.
     virtual void selectAgent(const Agent& agent) = 0;
     virtual void showAgentsSidebarTab() = 0;

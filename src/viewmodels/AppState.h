@@ -343,6 +343,15 @@ public:
     // reloads), even after the selection has moved on.
     // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
     std::optional<Agent> agentEditorSubject() const;
+    // The definition file the open agent editor edits; empty while it is closed.
+    QString agentEditorFilePath() const;
+    // Deletes the agent the user chose to delete; an agent editor open on it closes, its unsaved text
+    // dropped with it.
+    void deleteAgent(const Agent& agent);
+    // The skill's file changed on disk under unsaved edits of its working copy: the conflict prompt.
+    void reportEditedSkillChangedOnDisk();
+    // The bundled file shown changed on disk under unsaved edits of its editor: the conflict prompt.
+    void reportBundledSkillFileConflict();
     // A keystroke or drop in the agent editor: the text becomes unsaved.
     void editAgentEditorText(const QString& text);
     // Puts that agent's prompt back into the editor.
@@ -585,6 +594,10 @@ signals:
     void editingSkillChanged();
     // The editor showing this file of a skill's folder should write it when it has changes.
     void saveBundledSkillFileRequested(const QUrl& fileUrl);
+    // The skill file the active pane shows in the bundled-file editor changed on disk.
+    void bundledSkillFileChangedOnDisk(const QUrl& fileUrl);
+    // The editor showing this file should take its text from disk, dropping unsaved edits.
+    void reloadBundledSkillFileRequested(const QUrl& fileUrl);
     void activeSessionsChanged();
     void creationSessionChanged();
     void isTabSortEnabledChanged();
@@ -649,6 +662,15 @@ private:
     void performLoadFileTree();
     void refreshGitStatus();
     void handleOpenFileChanged(const QUuid& fileId);
+    // The definition files open in the agent, skill and bundled-file editors, watched like file tabs.
+    void watchEditedDefinitions();
+    // After a reload: the agent editor takes a prompt changed on disk, or asks when it holds edits,
+    // and follows its agent's file being deleted.
+    void followAgentEditorSubject();
+    // A change reported for one of the watches above; false for any other id.
+    bool followEditedDefinitionFile(const QUuid& watchId);
+    // The conflict prompt's Reload for one of the watches above; false for any other id.
+    bool reloadEditedDefinition(const QUuid& watchId);
     void reloadShellPresetsFromFile();
 
     // Files.
@@ -761,6 +783,10 @@ private:
     // The agent the editor's text was opened on: its definition file, and its id for an agent without one.
     QString m_agentEditorSubjectPath;
     std::optional<QUuid> m_agentEditorSubjectId;
+    // That agent as last read, to tell a change on disk from the editor's own save.
+    std::optional<Agent> m_agentEditorLastSubject;
+    // The watched file of each editor's watch id.
+    QHash<QUuid, QString> m_editedDefinitionWatches;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
     QSet<QUuid> m_memoryExtractingSessions;

@@ -108,6 +108,11 @@ void AppStateCatalogBridge::showAgentEditor(const Agent& agent)
     m_state.showAgentEditor(agent);
 }
 
+QString AppStateCatalogBridge::agentEditorFilePath() const
+{
+    return m_state.agentEditorFilePath();
+}
+
 void AppStateCatalogBridge::selectAgent(const Agent& agent)
 {
     m_state.selectAgent(agent);
@@ -116,6 +121,21 @@ void AppStateCatalogBridge::selectAgent(const Agent& agent)
 void AppStateCatalogBridge::selectSkill(const Skill& skill)
 {
     m_state.selectSkill(skill);
+}
+
+void AppStateCatalogBridge::reportEditedSkillChangedOnDisk()
+{
+    m_state.reportEditedSkillChangedOnDisk();
+}
+
+std::optional<Skill> AppStateCatalogBridge::editingSkill() const
+{
+    return m_state.editingSkill();
+}
+
+void AppStateCatalogBridge::setEditingSkill(const Skill& skill)
+{
+    m_state.setEditingSkill(skill);
 }
 
 void AppStateCatalogBridge::showAgentsSidebarTab()

@@ -32,8 +32,12 @@ public:
     std::optional<Agent> editingAgent() const override;
     void setEditingAgent(const Agent& agent) override;
     void showAgentEditor(const Agent& agent) override;
+    QString agentEditorFilePath() const override;
     void selectAgent(const Agent& agent) override;
     void selectSkill(const Skill& skill) override;
+    std::optional<Skill> editingSkill() const override;
+    void setEditingSkill(const Skill& skill) override;
+    void reportEditedSkillChangedOnDisk() override;
     void showAgentsSidebarTab() override;
     QList<Project> skillProjects() const override;
 

@@ -34,8 +34,11 @@ void AppState::saveAgentEditor()
     if (!m_editingAgentContent)
         return;
     // The text is written into the agent it was opened on. Selecting another agent while the editor
-    // stays in front leaves that text on screen, and it must not become the new agent's prompt.
-    const std::optional<Agent> subject = agentEditorSubject();
+    // stays in front leaves that text on screen, and it must not become the new agent's prompt. An
+    // agent whose file was deleted under unsaved text gets its file back.
+    std::optional<Agent> subject = agentEditorSubject();
+    if (!subject && !m_agentEditorSubjectPath.isEmpty())
+        subject = m_agentEditorLastSubject;
     if (!subject)
         return;
     Agent saved = *subject;

@@ -8,6 +8,8 @@
 
 void AppState::reloadFileFromDisk(const QUuid& fileId)
 {
+    if (reloadEditedDefinition(fileId))
+        return;
     for (int index = 0; index < m_openFiles.size(); ++index) {
         if (m_openFiles[index].id != fileId)
             continue;

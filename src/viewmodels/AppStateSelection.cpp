@@ -74,11 +74,13 @@ void AppState::showAgentEditor(Agent agent)
     setEditingAgent(current);
     m_agentEditorSubjectPath = current.filePath;
     m_agentEditorSubjectId = current.id;
+    m_agentEditorLastSubject = current;
     setEditingAgentContent(current.systemPrompt);
     setAgentEditorHasChanges(false);
     setAgentEditorTabOpen(true);
     setAgentEditorTabName(current.name);
     setCenterPane(CenterPane::AgentEditor);
+    watchEditedDefinitions();
 }
 
 void AppState::selectSkill(Skill skill)
@@ -164,6 +166,8 @@ void AppState::closeAgentEditor()
     setAgentEditorHasChanges(false);
     m_agentEditorSubjectPath.clear();
     m_agentEditorSubjectId.reset();
+    m_agentEditorLastSubject.reset();
+    watchEditedDefinitions();
     if (centerPane() == CenterPane::AgentEditor)
         setCenterPane(CenterPane::Terminal);
 }

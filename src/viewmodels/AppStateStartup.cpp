@@ -86,6 +86,10 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentParseErrorsChanged);
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::relationWarningsChanged);
     connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
+    connect(this, &AppState::agentsChanged, this, &AppState::followAgentEditorSubject);
+    for (auto changed : {&AppState::editingAgentContentChanged, &AppState::editingSkillChanged,
+                         &AppState::activePaneChanged})
+        connect(this, changed, this, &AppState::watchEditedDefinitions);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.

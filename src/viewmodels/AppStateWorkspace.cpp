@@ -214,6 +214,8 @@ void AppState::performLoadFileTree()
 
 void AppState::handleOpenFileChanged(const QUuid& fileId)
 {
+    if (followEditedDefinitionFile(fileId))
+        return;
     for (int index = 0; index < m_openFiles.size(); ++index) {
         OpenFile& file = m_openFiles[index];
         if (file.id != fileId)

@@ -63,6 +63,21 @@ const Skill* SkillCatalog::firstSkillNamed(const QString& name) const
     return found == m_skills.cend() ? nullptr : &*found;
 }
 
+const Skill* SkillCatalog::skillWithId(const QUuid& id) const
+{
+    const auto found = std::find_if(m_skills.cbegin(), m_skills.cend(), [&](const Skill& skill) { return skill.id == id; });
+    return found == m_skills.cend() ? nullptr : &*found;
+}
+
+const Skill* SkillCatalog::sameSkill(const Skill& before) const
+{
+    if (before.filePath.isEmpty())
+        return firstSkillNamed(before.name);
+    const auto found = std::find_if(m_skills.cbegin(), m_skills.cend(),
+                                    [&](const Skill& skill) { return skill.filePath == before.filePath; });
+    return found == m_skills.cend() ? nullptr : &*found;
+}
+
 QString SkillCatalog::skillsFolder(const QString& rootFolder)
 {
     return rootFolder + QLatin1Char('/') + SkillConfigService::claudeSkillsPaths().first();
@@ -93,6 +108,14 @@ void SkillCatalog::reloadSkills()
     for (const Skill& skill : m_skills)
         knownNames.insert(skill.name);
 
+    // The working copy keeps the id of the list it was taken from: every reload makes new ids, so the
+    // copy is moved onto its reloaded skill, keeping unsaved edits, or else nothing would count as
+    // changed and the next edits would be dropped without a word.
+    const std::optional<Skill> editing = m_store.editingSkill();
+    const Skill* editedBefore = editing ? skillWithId(editing->id) : nullptr;
+    const std::optional<Skill> edited = editedBefore ? std::optional<Skill>(*editedBefore) : std::nullopt;
+    const bool editingHadChanges = edited && !edited->contentEquals(*editing);
+
     QList<Skill> loaded;
     for (const Project& project : m_store.skillProjects()) {
         const QString folder = project.folderPath();
@@ -106,6 +129,15 @@ void SkillCatalog::reloadSkills()
     loaded += m_skillConfigService.loadUserSkills();
     CatalogList::sortForDisplay(loaded);
     m_skills = loaded;
+    if (edited) {
+        if (const Skill* reloaded = sameSkill(*edited)) {
+            Skill copy = editingHadChanges ? *editing : *reloaded;
+            copy.id = reloaded->id;
+            m_store.setEditingSkill(copy);
+            if (editingHadChanges && !reloaded->contentEquals(*edited))
+                m_store.reportEditedSkillChangedOnDisk();
+        }
+    }
     emit skillsChanged();
 
     for (const Skill& skill : m_skills) {

@@ -28,8 +28,9 @@ public:
 
     const QList<Skill>& skills() const { return m_skills; }
 
-    // Rebuilds the list from disk for the workspace scope, keeps the active pane's selection by name and
-    // ends a running AI-assisted skill creation once its skill appears.
+    // Rebuilds the list from disk for the workspace scope, keeps the active pane's selection by name,
+    // moves the editing copy onto its reloaded skill (its unsaved edits kept, else taking what was
+    // read) and ends a running AI-assisted skill creation once its skill appears.
     void reloadSkills();
     // Writes the skill (linking it for the Codex tool while that sync is on) and puts it in the list.
     // False when the file could not be written (the error is shown).
@@ -56,6 +57,9 @@ private:
     bool createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure);
     void saveSkillSortOrders();
     const Skill* firstSkillNamed(const QString& name) const;
+    const Skill* skillWithId(const QUuid& id) const;
+    // The listed skill read from the same file as `before` (by name for one without a file).
+    const Skill* sameSkill(const Skill& before) const;
 
     SkillCatalogStore& m_store;
     const SkillConfigService& m_skillConfigService;

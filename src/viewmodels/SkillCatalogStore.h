@@ -29,6 +29,11 @@ public:
     virtual std::optional<QUuid> selectedSkillId() const = 0;
     virtual void setSelectedSkillId(const std::optional<QUuid>& id) = 0;
     virtual void clearSelectedAgentId() = 0;
+    // The working copy the skill editor and inspector edit.
+    virtual std::optional<Skill> editingSkill() const = 0;
+    virtual void setEditingSkill(const Skill& skill) = 0;
+    // The working copy holds unsaved edits and its skill changed on disk.
+    virtual void reportEditedSkillChangedOnDisk() = 0;
     // The store's full selection of a skill (pane, editing copy, ...).
     virtual void selectSkill(const Skill& skill) = 0;
 

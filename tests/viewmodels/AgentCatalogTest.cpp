@@ -31,6 +31,7 @@ public:
     QList<bool> reloadFlagWhileSelecting;
     std::optional<Agent> editing;
     QStringList editorOpenedPaths;
+    QString editorPath;
     QStringList selectedPaths;
     bool agentsTabShown = false;
     QList<QUuid> closedSessionsOf;
@@ -88,6 +89,7 @@ public:
         editing = agent;
         editorOpenedPaths.append(agent.filePath);
     }
+    QString agentEditorFilePath() const override { return editorPath; }
     void selectAgent(const Agent& agent) override
     {
         selection = agent.id;

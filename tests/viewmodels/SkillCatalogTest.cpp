@@ -29,6 +29,8 @@ public:
     std::optional<QUuid> skillSelection;
     std::optional<QUuid> agentSelection = QUuid::createUuid();
     std::optional<QString> selectedSkillName;
+    std::optional<Skill> editing;
+    int conflicts = 0;
     QStringList watched;
     QStringList errors;
     QStringList toasts;
@@ -63,6 +65,9 @@ public:
         skillSelection = skill.id;
         selectedSkillName = skill.name;
     }
+    std::optional<Skill> editingSkill() const override { return editing; }
+    void setEditingSkill(const Skill& skill) override { editing = skill; }
+    void reportEditedSkillChangedOnDisk() override { ++conflicts; }
     void watchDirectory(const QString& path) override { watched.append(path); }
     void showError(const QString& message) override { errors.append(message); }
     void showToast(const QString& message) override { toasts.append(message); }
@@ -194,6 +199,36 @@ TEST_F(SkillCatalogTest, SelectionFollowsTheNameAcrossReloads)
     writeHomeFile(QStringLiteral(".claude/skills/solo/SKILL.md"), "---\nname: renamed\n---\n");
     catalog.reloadSkills();
     EXPECT_EQ(store.skillSelection, std::nullopt);
+}
+
+TEST_F(SkillCatalogTest, TheWorkingCopyFollowsItsSkillAcrossReloads)
+{
+    store.scope = FakeStore::Scope::all;
+    addSkill(QStringLiteral("work/alpha/.claude/skills/twin"), QStringLiteral("twin"));
+    addSkill(QStringLiteral(".claude/skills/twin"), QStringLiteral("twin"));
+    catalog.reloadSkills();
+    const Skill user = catalog.skills().at(1);
+    ASSERT_EQ(names().at(1), "twin@user");
+
+    // A clean copy takes what was read; an edited one keeps its edits. Either way it now carries the
+    // reloaded skill's id, so its edits count as changes, and it stays on its own file, not on the
+    // first skill of its name.
+    for (const bool edited : {false, true}) {
+        Skill copy = user;
+        copy.id = catalog.skills().at(1).id;
+        if (edited)
+            copy.description = QStringLiteral("edited");
+        store.editing = copy;
+        writeHomeFile(QStringLiteral(".claude/skills/twin/SKILL.md"), "---\nname: twin\ndescription: outside\n---\nNew\n");
+        catalog.reloadSkills();
+        ASSERT_TRUE(store.editing);
+        EXPECT_EQ(store.editing->id, catalog.skills().at(1).id) << edited;
+        EXPECT_EQ(store.editing->filePath, user.filePath) << edited;
+        EXPECT_EQ(store.editing->description, edited ? "edited" : "outside");
+        EXPECT_EQ(store.editing->content, edited ? "Body" : "New");
+        addSkill(QStringLiteral(".claude/skills/twin"), QStringLiteral("twin"));
+        catalog.reloadSkills();
+    }
 }
 
 TEST_F(SkillCatalogTest, ACreationEndsWhenItsSkillAppears)

@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "ElidedLabel.h"
+#include "FileConflictAlert.h"
 #include "agenteditor/AgentEditorBar.h"
 #include "agenteditor/AgentEditorView.h"
 #include "editor/SyntaxHighlightTextView.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,6 +29,18 @@ protected:
     QString writerFile;
     QString reviewerFile;
 };
+
+namespace {
+
+// Adds a line at the end of the file in place, as another program would.
+void appendOutside(const QString& path, const QByteArray& line)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(line);
+}
+
+}  // namespace
 
 TEST_F(AgentEditorViewTest, AnEmptyPromptIsLoadedTextAndShowsTheEditor)
 {
@@ -116,4 +130,71 @@ TEST_F(AgentEditorViewTest, LineNumbersAndWrappingFollowTheEditorPreferences)
     EXPECT_FALSE(view.editor()->showLineNumbers());
     EXPECT_EQ(view.editor()->lineNumberAreaWidth(), 0);
     EXPECT_TRUE(view.editor()->wordWrap());
+}
+
+TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHoldsEdits)
+{
+    AppState& state = startStore();
+    AgentEditorView view(state);
+    FileConflictAlert alert(state, &view);
+    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    QPushButton* save = view.bar()->saveButton();
+
+    // Saved, reloaded from the watchers, then edited and saved again: each save writes.
+    for (const QString& typed : {QStringLiteral("One "), QStringLiteral("Two ")}) {
+        view.editor()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(view.editor(), typed);
+        ASSERT_TRUE(save->isEnabled()) << typed.toStdString();
+        save->click();
+        EXPECT_TRUE(readBytes(reviewerFile).contains(typed.toUtf8())) << typed.toStdString();
+        const QUuid before = listedAgent(state, QStringLiteral("reviewer")).id;
+        ASSERT_TRUE(advanceUntil([&] { return listedAgent(state, QStringLiteral("reviewer")).id != before; }));
+    }
+    EXPECT_EQ(view.editor()->toPlainText(), QStringLiteral("Two One Review."));
+    EXPECT_EQ(alert.box(), nullptr) << "its own saves are no change from outside";
+
+    // Without edits, a line added from outside comes into the editor.
+    appendOutside(reviewerFile, "Pulled.\n");
+    ASSERT_TRUE(advanceUntil([&] { return view.editor()->toPlainText().contains(QStringLiteral("Pulled.")); }));
+    EXPECT_FALSE(state.agentEditorHasChanges());
+
+    // With edits, the user is asked; Reload takes the file, Keep My Changes keeps the text to save.
+    view.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view.editor(), QStringLiteral(" Mine."));
+    appendOutside(reviewerFile, "Theirs.\n");
+    ASSERT_TRUE(advanceUntil([&] { return alert.box() != nullptr; }));
+    EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("File Changed on Disk"));
+    alert.reloadButton()->click();
+    runPostedCalls();
+    EXPECT_TRUE(view.editor()->toPlainText().endsWith(QStringLiteral("Pulled.\nTheirs.")));
+    EXPECT_FALSE(state.agentEditorHasChanges());
+
+    view.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view.editor(), QStringLiteral(" Mine."));
+    appendOutside(reviewerFile, "Again.\n");
+    ASSERT_TRUE(advanceUntil([&] { return alert.box() != nullptr; }));
+    alert.keepButton()->click();
+    runPostedCalls();
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    EXPECT_TRUE(readBytes(reviewerFile).endsWith("Theirs. Mine.\n"));
+}
+
+TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBack)
+{
+    AppState& state = startStore();
+    AgentEditorView view(state);
+    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    ASSERT_TRUE(QFile::remove(writerFile));
+    ASSERT_TRUE(advanceUntil([&] { return !state.agentEditorTabOpen(); })) << "a clean editor closes with its agent";
+
+    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    QTest::keyClicks(view.editor(), QStringLiteral("Kept. "));
+    ASSERT_TRUE(QFile::remove(reviewerFile));
+    ASSERT_TRUE(advanceUntil([&] { return state.errorMessage().has_value(); }));
+    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("no longer exists"))) << state.errorMessage()->toStdString();
+    EXPECT_TRUE(state.agentEditorTabOpen());
+    view.bar()->saveButton()->click();
+    EXPECT_TRUE(readBytes(reviewerFile).contains("Kept. Review."));
+    EXPECT_FALSE(state.agentEditorHasChanges());
 }

@@ -17,6 +17,7 @@
 #include "skills/SkillUsageStatsSheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -325,6 +326,14 @@ TEST_F(SidebarSheetsTest, TheHistorySheetFiltersDeletesAndClearsEverythingAfterA
     buttonNamed(box, QStringLiteral("Cancel"))->click();
     settle();
     EXPECT_EQ(m_state->sessionHistoryService().records().size(), 1);
+    // Return answers with the default button, which must be Cancel.
+    sheet->confirmClearAll();
+    box = sheet->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    box->show();
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(m_state->sessionHistoryService().records().size(), 1);
     sheet->confirmClearAll();
     box = sheet->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
@@ -333,6 +342,9 @@ TEST_F(SidebarSheetsTest, TheHistorySheetFiltersDeletesAndClearsEverythingAfterA
     EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
     EXPECT_TRUE(sheet->isShowingEmptyState());
     EXPECT_FALSE(sheet->clearAllButton()->isEnabled());
+    EXPECT_EQ(sheet->clearAllButton()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QApplication::palette(sheet->clearAllButton()).color(QPalette::Disabled, QPalette::ButtonText))
+        << "a Clear All that cannot be pressed looks it";
     EXPECT_TRUE(sheet->isVisible());
 
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
@@ -400,6 +412,40 @@ TEST_F(SidebarSheetsTest, CancelKeepsTheAgentAndDeleteRemovesItsFile)
     EXPECT_FALSE(fields().agentToDelete());
     EXPECT_FALSE(QFile::exists(reviewer.filePath));
     EXPECT_TRUE(m_state->agents().isEmpty());
+}
+
+TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditorAlong)
+{
+    const Agent reviewer = loadAgent(QStringLiteral("reviewer"));
+    m_state->showAgentEditor(reviewer);
+    m_state->editAgentEditorText(QStringLiteral("Unsaved."));
+
+    // The editor moves to a copy with the inspector (its text saved into the original first, as any
+    // change of selection saves it).
+    m_state->agentCatalog().duplicateAgent(reviewer, home() + QStringLiteral("/.claude/agents"));
+    ASSERT_TRUE(m_state->agentEditorSubject());
+    EXPECT_EQ(m_state->agentEditorSubject()->name, QStringLiteral("reviewer-copy"));
+    EXPECT_EQ(m_state->selectedAgentId(), m_state->agentEditorSubject()->id);
+    EXPECT_TRUE(readBytes(reviewer.filePath).contains("Unsaved."));
+
+    m_state->editAgentEditorText(QStringLiteral("Copy edits."));
+    const Agent copy = *m_state->agentEditorSubject();
+    fields().setAgentToDelete(copy);
+    QMessageBox* box = sidebar->alerts().box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->informativeText().contains(SidebarAlerts::unsavedEditsNote()));
+    buttonNamed(box, QStringLiteral("Delete"))->click();
+    settle();
+    EXPECT_FALSE(m_state->agentEditorTabOpen());
+    EXPECT_FALSE(m_state->agentEditorHasChanges());
+    EXPECT_FALSE(QFile::exists(copy.filePath)) << "the dropped edits are not written back";
+
+    fields().setAgentToDelete(listedAgent(*m_state, QStringLiteral("reviewer")));
+    box = sidebar->alerts().box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->informativeText().contains(SidebarAlerts::unsavedEditsNote()));
+    buttonNamed(box, QStringLiteral("Cancel"))->click();
+    settle();
 }
 
 TEST_F(SidebarSheetsTest, EachCreationFieldRaisesItsSheetAndClosingItClearsTheField)

@@ -2,6 +2,7 @@
 #include "EditorPreferences.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
+#include "FileConflictAlert.h"
 #include "SkillCatalog.h"
 #include "inspector/TagChip.h"
 #include "inspector/TagListView.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -43,6 +45,14 @@ void settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Adds a line at the end of the file in place, as another program would.
+void appendOutside(const QString& path, const QByteArray& line)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(line);
 }
 
 QStringList actionTexts(const QMenu* menu)
@@ -316,4 +326,75 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
     EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\necho 3"));
     EXPECT_FALSE(editor.saveButton()->isEnabled());
     EXPECT_GE(QFileInfo(script).lastModified(), written);
+}
+
+TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
+{
+    AppState& state = startStore();
+    SkillEditorView editor(state);
+    FileConflictAlert alert(state, &editor);
+    state.selectSkill(listed(QStringLiteral("tidy")));
+
+    // Saved, reloaded by the watchers, edited and saved again: the second edit counts and is written.
+    QString body = QStringLiteral("Tidy up.");
+    for (const QString& typed : {QStringLiteral(" One"), QStringLiteral(" Two")}) {
+        body += typed;
+        editor.bodyEditor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor.bodyEditor(), typed);
+        ASSERT_TRUE(editor.saveButton()->isEnabled()) << typed.toStdString();
+        EXPECT_TRUE(state.skillHasChanges());
+        editor.saveButton()->click();
+        EXPECT_TRUE(readBytes(skillFile).endsWith((body + QLatin1Char('\n')).toUtf8())) << typed.toStdString();
+        const QUuid before = listed(QStringLiteral("tidy")).id;
+        ASSERT_TRUE(advanceUntil([&] { return listed(QStringLiteral("tidy")).id != before; }));
+        EXPECT_FALSE(editor.saveButton()->isEnabled());
+        EXPECT_EQ(state.editingSkill()->id, listed(QStringLiteral("tidy")).id);
+    }
+    EXPECT_TRUE(readBytes(skillFile).endsWith("Tidy up. One Two\n"));
+    EXPECT_EQ(alert.box(), nullptr) << "its own saves are no change from outside";
+
+    appendOutside(skillFile, "Pulled.\n");
+    ASSERT_TRUE(advanceUntil([&] { return EditorText::of(editor.bodyEditor()).contains(QStringLiteral("Pulled.")); }));
+    EXPECT_FALSE(state.skillHasChanges());
+
+    editor.bodyEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.bodyEditor(), QStringLiteral(" Mine."));
+    appendOutside(skillFile, "Theirs.\n");
+    ASSERT_TRUE(advanceUntil([&] { return alert.box() != nullptr; }));
+    EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("File Changed on Disk"));
+    alert.reloadButton()->click();
+    runPostedCalls();
+    EXPECT_TRUE(EditorText::of(editor.bodyEditor()).endsWith(QStringLiteral("Theirs.")));
+    EXPECT_FALSE(state.skillHasChanges());
+}
+
+TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenItHoldsEdits)
+{
+    const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\n");
+    AppState& state = startStore();
+    SkillEditorView editor(state);
+    FileConflictAlert alert(state, &editor);
+    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    BundledFileEditor* bundled = editor.bundledFileEditor();
+    ASSERT_EQ(EditorText::of(bundled->editor()), "echo 1\n");
+
+    appendOutside(script, "echo 2\n");
+    ASSERT_TRUE(advanceUntil([&] { return EditorText::of(bundled->editor()) == "echo 1\necho 2\n"; }));
+
+    bundled->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(bundled->editor(), QStringLiteral("echo mine"));
+    appendOutside(script, "echo 3\n");
+    ASSERT_TRUE(advanceUntil([&] { return alert.box() != nullptr; }));
+    alert.keepButton()->click();
+    runPostedCalls();
+    EXPECT_TRUE(bundled->hasChanges());
+    EXPECT_TRUE(EditorText::of(bundled->editor()).endsWith(QStringLiteral("echo mine")));
+
+    appendOutside(script, "echo 4\n");
+    ASSERT_TRUE(advanceUntil([&] { return alert.box() != nullptr; }));
+    alert.reloadButton()->click();
+    runPostedCalls();
+    EXPECT_EQ(EditorText::of(bundled->editor()), "echo 1\necho 2\necho 3\necho 4\n");
+    EXPECT_FALSE(bundled->hasChanges());
 }

@@ -13,6 +13,7 @@
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDial
     header->addStretch(1);
     m_clearAllButton = new QPushButton(l10n.text(QStringLiteral("Clear All"), QStringLiteral("すべてクリア")), this);
     m_clearAllButton->setAutoDefault(false);
-    TextColor::apply(m_clearAllButton, SystemColors::color(SystemColors::Red));
+    colourClearAll();
     header->addWidget(m_clearAllButton);
     m_closeButton = new QToolButton(this);
     m_closeButton->setAutoRaise(true);
@@ -219,12 +220,33 @@ void SessionHistoryView::confirmClearAll()
         l10n.text(QStringLiteral("Are you sure you want to delete all session history? This cannot be undone."),
                   QStringLiteral("すべてのセッション履歴を削除しますか？この操作は取り消せません。")));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    QPushButton* cancel =
+        box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     QPushButton* clear =
         box->addButton(l10n.text(QStringLiteral("Clear All"), QStringLiteral("すべてクリア")), QMessageBox::DestructiveRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* button) {
         if (button == clear)
             m_state.sessionHistoryService().deleteAllRecords();
     });
     box->open();
+}
+
+void SessionHistoryView::colourClearAll()
+{
+    const QColor red = SystemColors::color(SystemColors::Red);
+    QPalette palette = m_clearAllButton->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, red);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     QApplication::palette(m_clearAllButton).color(QPalette::Disabled, QPalette::ButtonText));
+    m_clearAllButton->setPalette(palette);
+}
+
+void SessionHistoryView::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourClearAll();
 }

@@ -46,8 +46,13 @@ public:
     // Asks before deleting every record, hidden ones included.
     void confirmClearAll();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    // Red while Clear All can be pressed; the palette's disabled text while there is nothing to clear.
+    void colourClearAll();
     void showRecordMenu(const SessionRecord& record, QWidget* row, const QPoint& position);
 
     AppState& m_state;

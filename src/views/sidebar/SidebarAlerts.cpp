@@ -49,13 +49,25 @@ QString SidebarAlerts::scheduleDeletionMessage(const QString& agentName)
     return QStringLiteral("Delete schedule for \"%1\"?").arg(agentName);
 }
 
+QString SidebarAlerts::unsavedEditsNote()
+{
+    return QStringLiteral("Its unsaved edits will be lost.");
+}
+
 void SidebarAlerts::presentAgentDeletion()
 {
     const std::optional<Agent>& agent = m_sidebar.agentToDelete();
-    present(deletionTitle(Kind::Agent, L10nEnvironment::of(m_host)), agentDeletionMessage(agent->name),
+    const bool editorHoldsEdits = m_state.agentEditorHasChanges() && !agent->filePath.isEmpty()
+        && m_state.agentEditorFilePath() == agent->filePath;
+    const bool inspectorHoldsEdits = m_state.agentHasChanges() && m_state.editingAgent()
+        && m_state.editingAgent()->id == agent->id;
+    QString message = agentDeletionMessage(agent->name);
+    if (editorHoldsEdits || inspectorHoldsEdits)
+        message += QLatin1Char(' ') + unsavedEditsNote();
+    present(deletionTitle(Kind::Agent, L10nEnvironment::of(m_host)), message,
             [this] {
                 if (const std::optional<Agent> held = m_sidebar.agentToDelete())
-                    m_state.agentCatalog().deleteAgent(*held);
+                    m_state.deleteAgent(*held);
             },
             [this] { m_sidebar.setAgentToDelete(std::nullopt); });
 }

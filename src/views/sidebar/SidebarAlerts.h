@@ -26,6 +26,8 @@ public:
     static QString deletionTitle(Kind kind, const L10n& l10n);
     // The confirmation's sentence, in English whatever the interface language.
     static QString agentDeletionMessage(const QString& agentName);
+    // Added to an agent's confirmation while the editor or the inspector holds unsaved edits of it.
+    static QString unsavedEditsNote();
     static QString skillDeletionMessage(const QString& skillName);
     static QString scheduleDeletionMessage(const QString& agentName);
 

@@ -91,6 +91,11 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     connect(m_save, &QPushButton::clicked, this, &BundledFileEditor::saveFile);
     connect(m_open, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(m_fileUrl); });
     connect(&state, &AppState::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
+    connect(&state, &AppState::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
+    connect(&state, &AppState::reloadBundledSkillFileRequested, this, [this](const QUrl& fileUrl) {
+        if (fileUrl == m_fileUrl)
+            loadContent();
+    });
     connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
             &BundledFileEditor::applyEditorPreferences);
     connect(&state.editorPreferences(), &EditorPreferences::wordWrapChanged, this,
@@ -162,6 +167,21 @@ void BundledFileEditor::handleSaveRequest(const QUrl& fileUrl)
 {
     if (fileUrl == m_fileUrl && hasChanges())
         saveFile();
+}
+
+void BundledFileEditor::handleChangeOnDisk(const QUrl& fileUrl)
+{
+    if (fileUrl != m_fileUrl)
+        return;
+    const auto read = Utf8Text::readFile(fileUrl.toLocalFile(), std::numeric_limits<int>::max() - 1);
+    const QString* text = std::get_if<QString>(&read);
+    // Its own save, or a write that changed nothing, comes back with the text the editor started from.
+    if (text && *text == m_originalContent)
+        return;
+    if (hasChanges())
+        m_state.reportBundledSkillFileConflict();
+    else
+        loadContent();
 }
 
 void BundledFileEditor::updateButtons()

@@ -13,7 +13,8 @@ class QStackedLayout;
 
 // Edits one other file of a skill's folder as plain text. It reads the file itself and writes it back
 // on Save (or the Save command), apart from the skill's working copy; a file that is not UTF-8 text
-// shows as binary. Unsaved text lives as long as this editor shows the file.
+// shows as binary. Unsaved text lives as long as this editor shows the file. A change of the file on
+// disk is taken at once without edits, and asked about ("File Changed on Disk") with them.
 class BundledFileEditor : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
 
 private:
     void handleSaveRequest(const QUrl& fileUrl);
+    // The file changed on disk: a clean editor takes the new text; one with edits asks first.
+    void handleChangeOnDisk(const QUrl& fileUrl);
     void updateButtons();
     void applyEditorPreferences();
 

@@ -1,0 +1,123 @@
+#include "AppState.h"
+
+#include "AgentCatalog.h"
+#include "OpenFileWatcherService.h"
+#include "SkillCatalog.h"
+
+#include <utility>
+
+namespace {
+
+// The editors' own watch ids beside the file tabs' ids in the open-file watcher.
+const QUuid kAgentEditorWatch = QUuid::createUuidV5(QUuid(), QStringLiteral("agentEditorFile"));
+const QUuid kSkillEditorWatch = QUuid::createUuidV5(QUuid(), QStringLiteral("skillEditorFile"));
+const QUuid kBundledFileWatch = QUuid::createUuidV5(QUuid(), QStringLiteral("bundledSkillFile"));
+
+}  // namespace
+
+QString AppState::agentEditorFilePath() const
+{
+    return m_editingAgentContent ? m_agentEditorSubjectPath : QString();
+}
+
+void AppState::deleteAgent(const Agent& agent)
+{
+    // The user was told the edits go with the agent: nothing may write its file back. Without them
+    // the editor closes once its agent is gone (followAgentEditorSubject()).
+    if (!agent.filePath.isEmpty() && agent.filePath == agentEditorFilePath())
+        setAgentEditorHasChanges(false);
+    m_agentCatalog->deleteAgent(agent);
+}
+
+void AppState::reportEditedSkillChangedOnDisk()
+{
+    setFileConflictFileId(kSkillEditorWatch);
+}
+
+void AppState::reportBundledSkillFileConflict()
+{
+    setFileConflictFileId(kBundledFileWatch);
+}
+
+void AppState::watchEditedDefinitions()
+{
+    const std::optional<QUrl> bundled = viewingBundledFileURL();
+    const QHash<QUuid, QString> wanted {
+        {kAgentEditorWatch, agentEditorFilePath()},
+        {kSkillEditorWatch, m_editingSkill ? m_editingSkill->filePath : QString()},
+        {kBundledFileWatch, bundled ? bundled->toLocalFile() : QString()},
+    };
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (m_editedDefinitionWatches.value(it.key()) == it.value())
+            continue;
+        m_openFileWatcher->unwatch(it.key());
+        m_editedDefinitionWatches.remove(it.key());
+        if (it.value().isEmpty())
+            continue;
+        m_openFileWatcher->watch(it.key(), it.value());
+        m_editedDefinitionWatches.insert(it.key(), it.value());
+    }
+}
+
+bool AppState::followEditedDefinitionFile(const QUuid& watchId)
+{
+    // A reload moves each working copy onto what was read, or reports a conflict (see the catalogues
+    // and followAgentEditorSubject()).
+    if (watchId == kAgentEditorWatch)
+        reloadAgents();
+    else if (watchId == kSkillEditorWatch)
+        reloadSkills();
+    else if (watchId == kBundledFileWatch && viewingBundledFileURL())
+        emit bundledSkillFileChangedOnDisk(*viewingBundledFileURL());
+    else
+        return false;
+    return true;
+}
+
+bool AppState::reloadEditedDefinition(const QUuid& watchId)
+{
+    if (watchId == kAgentEditorWatch) {
+        reloadAgents();
+        revertAgentEditor();
+    } else if (watchId == kSkillEditorWatch) {
+        reloadSkills();
+        if (m_editingSkill) {
+            for (const Skill& skill : skills()) {
+                if (skill.id == m_editingSkill->id) {
+                    setEditingSkill(skill);
+                    break;
+                }
+            }
+        }
+    } else if (watchId == kBundledFileWatch) {
+        if (const std::optional<QUrl> bundled = viewingBundledFileURL())
+            emit reloadBundledSkillFileRequested(*bundled);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void AppState::followAgentEditorSubject()
+{
+    if (agentEditorFilePath().isEmpty())
+        return;
+    const std::optional<Agent> subject = agentEditorSubject();
+    if (!subject) {
+        if (!m_agentEditorHasChanges) {
+            closeAgentEditor();
+        } else if (m_agentEditorLastSubject) {
+            setErrorMessage(QStringLiteral("The file of \"%1\" no longer exists: %2. Save writes the text you edited to "
+                                     "it again; closing the tab drops it.")
+                          .arg(m_agentEditorLastSubject->name, m_agentEditorLastSubject->filePath));
+        }
+        return;
+    }
+    const std::optional<Agent> before = std::exchange(m_agentEditorLastSubject, subject);
+    if (!before || before->systemPrompt == subject->systemPrompt || subject->systemPrompt == m_editingAgentContent)
+        return;
+    if (m_agentEditorHasChanges)
+        setFileConflictFileId(kAgentEditorWatch);
+    else
+        setEditingAgentContent(subject->systemPrompt);
+}

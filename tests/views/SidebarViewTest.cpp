@@ -765,5 +765,8 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
             settle();
         }
     }
-    EXPECT_EQ(tab().presetRows().first()->findChildren<ElidedLabel*>().size(), 4) << "name, model, mode, folder";
+    for (SessionPresetRowView* row : tab().presetRows()) {
+        if (row->preset().name == detailed.name)
+            EXPECT_EQ(row->findChildren<ElidedLabel*>().size(), 4) << "name, model, mode, folder";
+    }
 }

@@ -766,7 +766,8 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
         }
     }
     for (SessionPresetRowView* row : tab().presetRows()) {
-        if (row->preset().name == detailed.name)
+        if (row->preset().name == detailed.name) {
             EXPECT_EQ(row->findChildren<ElidedLabel*>().size(), 4) << "name, model, mode, folder";
+        }
     }
 }

@@ -19,6 +19,7 @@ constexpr const char* kUpsertMemory =
     "pinned, created_at, updated_at)\n"
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
     "ON CONFLICT(id) DO UPDATE SET\n"
+    "    agent_name = excluded.agent_name,\n"
     "    name = excluded.name,\n"
     "    description = excluded.description,\n"
     "    type = excluded.type,\n"

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include <sys/wait.h>
-
 // The run state of a session's child process. It is never stored.
 class AgentProcessStatus {
 public:
@@ -19,8 +17,6 @@ public:
     Case statusCase() const { return m_case; }
     bool isStopped() const { return m_case == Case::Stopped; }
     std::optional<int> exitStatus() const { return m_exitStatus; }
-    // The exit code as a shell reports it: the child's exit status, or 128 + n when signal n ended it.
-    std::optional<int> shellExitCode() const;
 
     bool operator==(const AgentProcessStatus& other) const
     {
@@ -40,13 +36,4 @@ inline AgentProcessStatus AgentProcessStatus::stopped(std::optional<int> exitSta
     AgentProcessStatus status(Case::Stopped);
     status.m_exitStatus = exitStatus;
     return status;
-}
-
-inline std::optional<int> AgentProcessStatus::shellExitCode() const
-{
-    if (!m_exitStatus)
-        return std::nullopt;
-    if (WIFSIGNALED(*m_exitStatus))
-        return 128 + WTERMSIG(*m_exitStatus);
-    return WEXITSTATUS(*m_exitStatus);
 }

@@ -19,7 +19,6 @@ constexpr const char* kUpsertMemory =
     "pinned, created_at, updated_at)\n"
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
     "ON CONFLICT(id) DO UPDATE SET\n"
-    "    agent_name = excluded.agent_name,\n"
     "    name = excluded.name,\n"
     "    description = excluded.description,\n"
     "    type = excluded.type,\n"
@@ -145,6 +144,18 @@ std::optional<MemoryDatabaseError> MemoryDatabase::upsertMemory(const AgentMemor
 std::optional<MemoryDatabaseError> MemoryDatabase::deleteMemory(const QString& id)
 {
     return write([&](sqlite3* connection) { return runWithText(connection, "DELETE FROM memories WHERE id = ?", id); });
+}
+
+std::optional<MemoryDatabaseError> MemoryDatabase::moveAgentRows(const QString& from, const QString& to)
+{
+    return write([&](sqlite3* connection) -> std::optional<MemoryDatabaseError> {
+        SqliteStatement statement(connection,
+                                  "UPDATE memories SET agent_name = ? WHERE agent_name = ? AND ownership = 'agent'");
+        statement.bind(1, to);
+        statement.bind(2, from);
+        statement.step();
+        return statement.error();
+    });
 }
 
 std::optional<MemoryDatabaseError> MemoryDatabase::updateEmbedding(const QString& id, const QVector<float>& embedding)

@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 template <typename E>
@@ -191,19 +189,6 @@ TEST_F(SharedEnumerationsTest, ProcessStatusEquality)
     EXPECT_NE(AgentProcessStatus::stopped(256), AgentProcessStatus::stopped(15));
     EXPECT_NE(AgentProcessStatus::running(), AgentProcessStatus::waitingForInput());
     EXPECT_EQ(AgentProcessStatus(), AgentProcessStatus::stopped());
-}
-
-TEST_F(SharedEnumerationsTest, ProcessStatusGivesTheShellsExitCode)
-{
-    const struct {
-        std::optional<int> waitStatus;
-        std::optional<int> exitCode;
-    } cases[] = {
-        {std::nullopt, std::nullopt}, {0, 0}, {3 << 8, 3}, {255 << 8, 255}, {SIGTERM, 128 + SIGTERM},
-        {SIGKILL, 128 + SIGKILL}, {SIGSEGV | 0x80, 128 + SIGSEGV},  // the core-dump bit is no part of the code
-    };
-    for (const auto& testCase : cases)
-        EXPECT_EQ(AgentProcessStatus::stopped(testCase.waitStatus).shellExitCode(), testCase.exitCode);
 }
 
 class TerminalThemeTest : public TempHomeTest {

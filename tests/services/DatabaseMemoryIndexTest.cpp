@@ -154,6 +154,7 @@ TEST_F(DatabaseMemoryIndexTest, AUserAgentsMemoriesAreSearchedUnderTheKeyTheLaun
     // A row an earlier version stored under the plain file name.
     const AgentMemory stored = m_service.loadMemories(user).last();
     ASSERT_EQ(stored.name, QStringLiteral("notes"));
+    ASSERT_TRUE(m_index->deleteMemory(key, UuidText::format(stored.id)));
     ASSERT_TRUE(m_index->upsertMemory(key, stored, QStringLiteral("helper"), MemoryOwnership::Agent));
     ASSERT_EQ(m_index->hybridSearch(key, searchFor(QStringLiteral("release"), QStringLiteral("~user/helper"))),
               QStringList());

@@ -71,10 +71,13 @@ QString privateSubfolder(const QString& privateDirectory, const QString& name)
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-void writeAgentsMd(const std::optional<QString>& prompt, const QString& workingDirectory)
+// The folder whose AGENTS.md now carries the prompt.
+std::optional<QString> writeAgentsMd(const std::optional<QString>& prompt, const QString& workingDirectory)
 {
-    if (prompt && !prompt->isEmpty())
-        TemporaryAgentsMd::write(*prompt, workingDirectory);
+    if (prompt && !prompt->isEmpty()
+        && TemporaryAgentsMd::write(*prompt, workingDirectory) == TemporaryAgentsMd::Outcome::Written)
+        return workingDirectory;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -325,7 +328,7 @@ SessionCommand AgentCommandBuilder::agentSession(const Agent& agent, CLIProvider
                                                  const std::optional<QString>& memoryContext,
                                                  const std::optional<QString>& memoryDbPath, const QUuid& sessionId) const
 {
-    SessionCommand command {{}, buildEnvironment(), {}};
+    SessionCommand command {{}, buildEnvironment(), {}, {}};
     const AgentModel model = effectiveModel(agent.model);
     if (provider == CLIProviderType::Claude) {
         command.arguments = buildClaudeAgentArgs(agent, model, memoryContext, command.environment);
@@ -337,7 +340,8 @@ SessionCommand AgentCommandBuilder::agentSession(const Agent& agent, CLIProvider
         if (!workingDirectory.isEmpty())
             command.arguments << QStringLiteral("-C") << workingDirectory;
         appendCodexDeveloperInstructions(command.arguments, command.environment);
-        writeAgentsMd(joinParts({agent.systemPrompt, memoryContext.value_or(QString())}), workingDirectory);
+        command.temporaryAgentsMdFolder =
+            writeAgentsMd(joinParts({agent.systemPrompt, memoryContext.value_or(QString())}), workingDirectory);
     }
     command.memoryServerArguments = buildMcpConfigArgs(memoryDbPath, agent.name, sessionId, provider);
     command.arguments << command.memoryServerArguments;
@@ -355,7 +359,7 @@ SessionCommand AgentCommandBuilder::continuedSession(Continuation continuation, 
                                                      const std::optional<QString>& memoryDbPath,
                                                      const QUuid& sessionId) const
 {
-    SessionCommand command {{}, buildEnvironment(), {}};
+    SessionCommand command {{}, buildEnvironment(), {}, {}};
     const bool bypass = agent && agent->permissionMode == PermissionMode::BypassPermissions;
     const QStringList bypassFlags = bypass ? cliArgs(PermissionMode::BypassPermissions, provider) : QStringList();
     const QString agentName = agent ? agent->name : QStringLiteral("main");
@@ -373,7 +377,7 @@ SessionCommand AgentCommandBuilder::continuedSession(Continuation continuation, 
             command.arguments << QStringLiteral("-C") << workingDirectory;
         command.arguments << bypassFlags;
         appendCodexDeveloperInstructions(command.arguments, command.environment);
-        writeAgentsMd(memoryContext, workingDirectory);
+        command.temporaryAgentsMdFolder = writeAgentsMd(memoryContext, workingDirectory);
     }
     command.memoryServerArguments = buildMcpConfigArgs(memoryDbPath, agentName, sessionId, provider);
     command.arguments << command.memoryServerArguments;
@@ -388,7 +392,7 @@ SessionCommand AgentCommandBuilder::standaloneSession(const AgentModel& model, P
                                                       const QString& workingDirectory, const QString& systemPrompt,
                                                       CLIProviderType provider, const QUuid& sessionId) const
 {
-    SessionCommand command {{}, buildEnvironment(), {}};
+    SessionCommand command {{}, buildEnvironment(), {}, {}};
     command.environment << QStringLiteral("BRINDLOW_SESSION_ID=") + UuidText::format(sessionId);
     const AgentModel effective = effectiveModel(model);
     if (provider == CLIProviderType::Claude) {
@@ -406,14 +410,14 @@ SessionCommand AgentCommandBuilder::standaloneSession(const AgentModel& model, P
     command.arguments << cliArgs(permissionMode, CLIProviderType::Codex);
     if (!workingDirectory.isEmpty())
         command.arguments << QStringLiteral("-C") << workingDirectory;
-    writeAgentsMd(systemPrompt, workingDirectory);
+    command.temporaryAgentsMdFolder = writeAgentsMd(systemPrompt, workingDirectory);
     return command;
 }
 
 SessionCommand AgentCommandBuilder::creationSession(const QString& systemPrompt) const
 {
     SessionCommand command {{QStringLiteral("--model"), AgentModel::opus().cliModelId(CLIProviderType::Claude)},
-                            buildEnvironment(), {}};
+                            buildEnvironment(), {}, {}};
     appendLongValue(QStringLiteral("_QUILLMERE_SYSTEM_PROMPT"), systemPrompt, QStringLiteral("--system-prompt"),
                     QStringLiteral("--system-prompt-file"), command.arguments, command.environment);
     return command;

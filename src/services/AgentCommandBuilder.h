@@ -19,11 +19,14 @@ struct SessionCommand {
     QStringList environment;
     // The memory server's registration, also contained in `arguments`; empty when it is left out.
     QStringList memoryServerArguments;
+    // The folder whose AGENTS.md was given this session's prompt, to be taken out when it ends.
+    std::optional<QString> temporaryAgentsMdFolder;
 
     bool operator==(const SessionCommand& other) const
     {
         return arguments == other.arguments && environment == other.environment
-            && memoryServerArguments == other.memoryServerArguments;
+            && memoryServerArguments == other.memoryServerArguments
+            && temporaryAgentsMdFolder == other.temporaryAgentsMdFolder;
     }
 };
 

@@ -1,7 +1,8 @@
 #include "AgentMemoryService.h"
 
-#include "AtomicFile.h"
+#include "FolderHandle.h"
 #include "MemoryBlock.h"
+#include "MemoryDatabaseManager.h"
 #include "MemoryFileName.h"
 #include "MemoryFileText.h"
 #include "MemoryIndex.h"
@@ -31,12 +32,45 @@ void sortNewestFirst(QList<AgentMemory>& memories)
                      [](const AgentMemory& a, const AgentMemory& b) { return a.updatedAt > b.updatedAt; });
 }
 
-std::optional<QString> writeMemoryFile(const QString& path, const AgentMemory& memory)
+// The ".claude/agent-memory" folder that holds the agent's memory folder of that storage: from there
+// down, every folder must be a real one.
+QString memoryRootOf(const Agent& agent, MemoryStorage storage)
 {
-    QString error;
-    if (!AtomicFile::write(path, MemoryFileText::serialize(memory).toUtf8(), &error))
-        return error;
-    return std::nullopt;
+    const QString folder = agent.memoryDirectory(storage);
+    if (folder.isEmpty())
+        return QString();
+    const QString marker = QStringLiteral("/.claude/agent-memory/");
+    return folder.left(folder.lastIndexOf(marker) + marker.size() - 1);
+}
+
+// The agent's memory folder that holds `path`, opened for changes; the error when the path lies in none
+// of them or the folder is a link.
+std::variant<FolderHandle, QString> openFolderOf(const QString& path, const Agent& agent)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const AgentMemoryDirectory& known : agent.allMemoryDirectories()) {
+        if (QDir::cleanPath(known.path) == QDir::cleanPath(folder))
+            return FolderHandle::open(memoryRootOf(agent, known.storage), known.path, false);
+    }
+    return QStringLiteral("%1 is not in a memory folder of the agent %2.").arg(path, agent.name);
+}
+
+// Writes the memory under its own name, or the first free one after it ("name-2.md", ...): a new
+// memory never replaces another. The file name written, or the error.
+std::variant<QString, QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& memory)
+{
+    const QString fileName = MemoryFileName::forName(memory.name);
+    const QString stem = fileName.chopped(3);
+    const QByteArray bytes = MemoryFileText::serialize(memory).toUtf8();
+    for (int attempt = 1;; ++attempt) {
+        const QString candidate = attempt == 1 ? fileName : QStringLiteral("%1-%2.md").arg(stem).arg(attempt);
+        bool existed = false;
+        const std::optional<QString> error = folder.create(candidate, bytes, &existed);
+        if (!error)
+            return std::variant<QString, QString>(std::in_place_index<0>, candidate);
+        if (!existed)
+            return std::variant<QString, QString>(std::in_place_index<1>, *error);
+    }
 }
 
 // Never destroyed, so that quitting does not wait for an embedding nobody waits for any more.
@@ -63,7 +97,7 @@ QString AgentMemoryService::databaseKey(const Agent& agent)
 
 QString AgentMemoryService::databaseAgentName(const Agent& agent)
 {
-    return agent.filePath.isEmpty() ? agent.name : QFileInfo(agent.filePath).completeBaseName();
+    return MemoryDatabaseManager::startupAgentKey(agent);
 }
 
 std::optional<AgentMemory> AgentMemoryService::parseMemoryFile(const QString& path) const
@@ -117,22 +151,24 @@ QList<AgentMemory> AgentMemoryService::loadGlobalMemories(const Agent& agent) co
 
 std::optional<QString> AgentMemoryService::saveMemory(const AgentMemory& memory, const Agent& agent) const
 {
-    const QString folder = agent.memoryDirectory(memory.storage);
-    if (folder.isEmpty())
+    const QString folderPath = agent.memoryDirectory(memory.storage);
+    if (folderPath.isEmpty())
         return std::nullopt;
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("The memory folder %1 could not be created; check its permissions.").arg(folder);
-    const QString fileName = MemoryFileName::forName(memory.name);
-    const QString path = folder + QLatin1Char('/') + fileName;
-    if (auto error = writeMemoryFile(path, memory))
-        return error;
+    auto opened = FolderHandle::open(memoryRootOf(agent, memory.storage), folderPath, true);
+    if (const auto* error = std::get_if<QString>(&opened))
+        return *error;
+    const FolderHandle& folder = std::get<FolderHandle>(opened);
+    const auto created = createMemoryFile(folder, memory);
+    if (created.index() == 1)
+        return std::get<1>(created);
+    const QString& fileName = std::get<0>(created);
     if (auto error = MemoryIndexFile::append(folder, fileName, memory.description))
         return error;
     // The row must carry the id every later reading of the file gives, or the database and the files
     // would disagree about which memory this is.
     AgentMemory saved = memory;
-    saved.id = MemoryFileText::idForPath(QFileInfo(path).absoluteFilePath());
-    saved.filePath = QFileInfo(path).absoluteFilePath();
+    saved.filePath = QFileInfo(folder.filePath(fileName)).absoluteFilePath();
+    saved.id = MemoryFileText::idForPath(saved.filePath);
     syncToDatabase(saved, agent);
     return std::nullopt;
 }
@@ -141,9 +177,13 @@ std::optional<QString> AgentMemoryService::updateMemory(const AgentMemory& memor
 {
     if (memory.filePath.isEmpty())
         return std::nullopt;
+    auto opened = openFolderOf(memory.filePath, agent);
+    if (const auto* error = std::get_if<QString>(&opened))
+        return *error;
     AgentMemory updated = memory;
     updated.updatedAt = m_clock.now();
-    if (auto error = writeMemoryFile(memory.filePath, updated))
+    if (auto error = std::get<FolderHandle>(opened).replace(QFileInfo(memory.filePath).fileName(),
+                                                            MemoryFileText::serialize(updated).toUtf8()))
         return error;
     syncToDatabase(updated, agent);
     return std::nullopt;
@@ -153,28 +193,42 @@ std::optional<QString> AgentMemoryService::deleteMemory(const AgentMemory& memor
 {
     if (memory.filePath.isEmpty())
         return std::nullopt;
-    const QFileInfo file(memory.filePath);
-    QFile::remove(memory.filePath);
-    if (auto error = MemoryIndexFile::remove(file.absolutePath(), file.fileName()))
+    auto opened = openFolderOf(memory.filePath, agent);
+    if (const auto* error = std::get_if<QString>(&opened))
+        return *error;
+    const FolderHandle& folder = std::get<FolderHandle>(opened);
+    // While the file stays, so do its index line and its row: the memory is still there for the user.
+    if (auto error = folder.remove(QFileInfo(memory.filePath).fileName()))
+        return QStringLiteral("The memory \"%1\" was not deleted. %2; check the memory folder can be written, "
+                              "then try again.")
+            .arg(memory.name, *error);
+    if (auto error = MemoryIndexFile::remove(folder, QFileInfo(memory.filePath).fileName()))
         return error;
-    if (const std::optional<QString> key = resolveDatabase(agent))
-        memoryIndex->deleteMemory(*key, UuidText::format(memory.id));
+    if (const std::optional<QString> key = resolveDatabase(agent);
+        key && !memoryIndex->deleteMemory(*key, UuidText::format(memory.id)))
+        return QStringLiteral("The memory \"%1\" was deleted, but the memory database could not drop it, so a "
+                              "search may still find it; it is dropped when the agent's memories are next synced.")
+            .arg(memory.name);
     return std::nullopt;
 }
 
 std::optional<QString> AgentMemoryService::rebuildIndex(const Agent& agent) const
 {
-    for (const AgentMemoryDirectory& folder : agent.allMemoryDirectories()) {
+    for (const AgentMemoryDirectory& directory : agent.allMemoryDirectories()) {
         // Listed under the lock, so that a memory saved meanwhile is either listed here or appended after.
-        const MemoryIndexFile::FolderLock lock(folder.path);
-        QList<AgentMemory> memories = loadMemoriesFromDirectory(folder.path, folder.storage, MemoryOwnership::Agent);
+        const MemoryIndexFile::FolderLock lock(directory.path);
+        QList<AgentMemory> memories =
+            loadMemoriesFromDirectory(directory.path, directory.storage, MemoryOwnership::Agent);
         if (memories.isEmpty())
             continue;
+        auto opened = FolderHandle::open(memoryRootOf(agent, directory.storage), directory.path, false);
+        if (const auto* error = std::get_if<QString>(&opened))
+            return *error;
         sortNewestFirst(memories);
         QList<MemoryIndexFile::Entry> entries;
         for (const AgentMemory& memory : memories)
             entries.append({QFileInfo(memory.filePath).fileName(), memory.description});
-        if (auto error = MemoryIndexFile::writeLocked(folder.path, MemoryIndexFile::text(entries)))
+        if (auto error = MemoryIndexFile::writeLocked(std::get<FolderHandle>(opened), MemoryIndexFile::text(entries)))
             return error;
     }
     return std::nullopt;

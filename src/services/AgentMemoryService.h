@@ -54,7 +54,8 @@ public:
     // encoded root; empty when it has none.
     static QString databaseKey(const Agent& agent);
     static QString globalDatabaseKey();
-    // The name the agent's rows carry: its file's name without extension, else its name.
+    // The name the agent's rows carry: its file's name without extension, else its name; a user-level
+    // agent's starts with "~user/", as the shared database keeps them apart from project agents.
     static QString databaseAgentName(const Agent& agent);
 
 private:

@@ -10,6 +10,7 @@
 #include "SessionDiagnosticsLog.h"
 #include "SharedSettingKeys.h"
 #include "ShellCommandLine.h"
+#include "TemporaryAgentsMd.h"
 #include "TerminalPalette.h"
 #include "TerminalTheme.h"
 #include "TranscriptLocator.h"
@@ -247,7 +248,9 @@ AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
 
     managerLog().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(toolPath, command.arguments));
     const QString commandLine = ShellCommandLine::compose(toolPath, command.arguments, agent.customFlags);
-    if (const auto error = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory))
+    const auto error = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
         return *error;
 
     const QDateTime startTime = registerNewSession(sessionId, agent.id, provider, terminal,
@@ -275,7 +278,9 @@ AgentProcessManager::LaunchResult AgentProcessManager::startStandalone(const Age
                                                              systemPrompt.value_or(QString()), provider, sessionId);
     const QString commandLine =
         ShellCommandLine::compose(toolPath, command.arguments, customFlags.value_or(QString()));
-    if (const auto error = startChild(sessionId, terminal, commandLine, command.environment, folder))
+    const auto error = startChild(sessionId, terminal, commandLine, command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
         return *error;
 
     const QDateTime startTime = registerNewSession(
@@ -400,8 +405,10 @@ std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sess
         builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
                                  memoryContext, folder, memoryDbPath, sessionId);
     // On failure the old terminal stays in place and its child's end still counts.
-    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
-                                      command.environment, folder))
+    const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
+                                  command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
         return *error;
 
     if (SessionTerminal* previous = this->terminalView(sessionId))
@@ -457,14 +464,16 @@ AgentProcessManager::LaunchResult AgentProcessManager::launchFork(const QString&
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
                                                             resumeId, memoryContext, folder, memoryDbPath, sessionId);
-    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
-                                      command.environment, folder))
+    const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+                                  command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
         return *error;
 
     const QDateTime startTime = registerNewSession(sessionId, agentId, provider, terminal, launcherName);
     // A codex fork's identifier comes from its output or its exit: its day folders cannot tell a fork
     // from the conversation it came from.
-    if (provider == CLIProviderType::Claude && !folder.isEmpty())
+    if (provider == CLIProviderType::Claude)
         startResumeIdProbe(sessionId, provider, folder, startTime);
     return sessionId;
 }
@@ -590,7 +599,9 @@ std::optional<ProcessManagerError> AgentProcessManager::startProgram(SessionTerm
     launch.program = program;
     launch.arguments = arguments;
     launch.environment = environment;
-    launch.workingDirectory = workingDirectory;
+    // A session without a folder of its own runs in the home folder, never in the app's own working
+    // folder: the tools key their conversations by folder, and a resume must find it again there.
+    launch.workingDirectory = workingDirectory.isEmpty() ? QDir::homePath() : workingDirectory;
     QString error;
     if (!terminal->startProcess(launch, &error)) {
         managerLog().warning(error);
@@ -821,8 +832,8 @@ void AgentProcessManager::tryExtractResumeId(const QUuid& sessionId)
 void AgentProcessManager::startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider,
                                              const QString& workingDirectory, const QDateTime& startTime)
 {
-    probeResumeId(sessionId, provider,
-                  workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(workingDirectory), startTime, 0);
+    // A session without a folder runs in the home folder; its transcript is looked for there.
+    probeResumeId(sessionId, provider, workingDirectory.isEmpty() ? QDir::homePath() : workingDirectory, startTime, 0);
 }
 
 void AgentProcessManager::probeResumeId(const QUuid& sessionId, CLIProviderType provider,
@@ -942,6 +953,8 @@ void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObjec
                        .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
     record->setStatus(AgentProcessStatus::stopped(exitCode));
     record->setStoppedAt(m_clock.now());
+    if (ManagedSession* ended = session(sessionId))
+        releaseAgentsMd(*ended);
     // A child stopped on purpose may end before its shell got anywhere; that is no failure to report.
     if (wasLive)
         reportShellFailure(sessionId, *record, exitCode);
@@ -1012,7 +1025,33 @@ void AgentProcessManager::removeProcess(const QUuid& sessionId)
         emit terminalViewsChanged();
     }
     forgetShellLaunch(session);
+    releaseAgentsMd(session);
     announceTurnFields(session.turn.heldFields());
+}
+
+void AgentProcessManager::holdAgentsMd(const QUuid& sessionId, const std::optional<QString>& folder, bool started)
+{
+    if (!folder)
+        return;
+    if (started)
+        m_sessions[sessionId].temporaryAgentsMdFolder = folder;
+    else
+        releaseAgentsMdFolder(*folder);
+}
+
+void AgentProcessManager::releaseAgentsMd(ManagedSession& session)
+{
+    if (const std::optional<QString> folder = std::exchange(session.temporaryAgentsMdFolder, std::nullopt))
+        releaseAgentsMdFolder(*folder);
+}
+
+void AgentProcessManager::releaseAgentsMdFolder(const QString& folder)
+{
+    for (const ManagedSession& other : std::as_const(m_sessions)) {
+        if (other.temporaryAgentsMdFolder == folder)
+            return;
+    }
+    TemporaryAgentsMd::remove(folder);
 }
 
 void AgentProcessManager::removeProcessLater(const QUuid& sessionId, std::chrono::milliseconds delay)

@@ -286,6 +286,11 @@ private:
     void reportShellFailure(const QUuid& sessionId, const AgentProcess& record, std::optional<int> exitCode);
     // Forgets the session's shell launch and deletes its receipt file.
     static void forgetShellLaunch(ManagedSession& session);
+    // A codex session's AGENTS.md block is kept while a session started in that folder runs; the last
+    // one to end (or a launch that failed) takes it out again.
+    void holdAgentsMd(const QUuid& sessionId, const std::optional<QString>& folder, bool started);
+    void releaseAgentsMd(ManagedSession& session);
+    void releaseAgentsMdFolder(const QString& folder);
 
     QHash<QUuid, ManagedSession> m_sessions;
     QSet<QUuid> m_viewingSessionIds;

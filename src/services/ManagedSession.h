@@ -29,6 +29,8 @@ struct ManagedSession {
     QString loginShell;
     std::optional<LaunchReceipt> launchReceipt;
     SessionTurn turn;
+    // The folder whose AGENTS.md holds this session's prompt while it runs.
+    std::optional<QString> temporaryAgentsMdFolder;
 
     SessionTerminal* liveTerminal() const { return terminalLifetime ? terminal : nullptr; }
 };

@@ -146,6 +146,18 @@ std::optional<MemoryDatabaseError> MemoryDatabase::deleteMemory(const QString& i
     return write([&](sqlite3* connection) { return runWithText(connection, "DELETE FROM memories WHERE id = ?", id); });
 }
 
+std::optional<MemoryDatabaseError> MemoryDatabase::moveAgentRows(const QString& from, const QString& to)
+{
+    return write([&](sqlite3* connection) -> std::optional<MemoryDatabaseError> {
+        SqliteStatement statement(connection,
+                                  "UPDATE memories SET agent_name = ? WHERE agent_name = ? AND ownership = 'agent'");
+        statement.bind(1, to);
+        statement.bind(2, from);
+        statement.step();
+        return statement.error();
+    });
+}
+
 std::optional<MemoryDatabaseError> MemoryDatabase::updateEmbedding(const QString& id, const QVector<float>& embedding)
 {
     QByteArray bytes(int(embedding.size() * sizeof(float)), Qt::Uninitialized);

@@ -45,6 +45,8 @@ public:
                                                     MemoryOwnership ownership);
     // An id that no row has is no error.
     std::optional<MemoryDatabaseError> deleteMemory(const QString& id);
+    // Gives the agent-owned rows of `from` to `to`; no such rows is no error.
+    std::optional<MemoryDatabaseError> moveAgentRows(const QString& from, const QString& to);
     std::optional<MemoryDatabaseError> updateEmbedding(const QString& id, const QVector<float>& embedding);
     std::variant<QStringList, MemoryDatabaseError> memoriesWithoutEmbedding(int limit);
     // The text a memory's vector is made from: name, blank, description, blank, content. None for an

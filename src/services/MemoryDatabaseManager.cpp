@@ -155,6 +155,12 @@ void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, con
     const auto failed = [&](const MemoryDatabaseError& error) {
         kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentKey, error.message()));
     };
+    // An earlier version saved a user agent's rows under its plain name: they move to its key once.
+    const QLatin1String userPrefix("~user/");
+    if (agentKey.startsWith(userPrefix)) {
+        if (auto error = database.moveAgentRows(agentKey.mid(userPrefix.size()), agentKey))
+            return failed(*error);
+    }
     auto stored = database.memoryStamps(agentKey);
     if (const auto* error = std::get_if<MemoryDatabaseError>(&stored))
         return failed(*error);

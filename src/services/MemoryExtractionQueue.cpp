@@ -37,3 +37,9 @@ void MemoryExtractionQueue::waitForDone()
 {
     m_worker->waitForDone();
 }
+
+void MemoryExtractionQueue::close()
+{
+    m_closed = true;
+    extraction->stop();
+}

@@ -27,6 +27,11 @@ public:
     void run(std::function<void(MemoryExtraction&)> work, QObject* context, std::function<void()> done);
     // Blocks until every extraction asked for so far has run (their `done` calls are then posted).
     void waitForDone();
+    // For quitting: the running extraction's tool run is stopped with its process group, and every
+    // extraction asked for from now on fails at once (its `done` is still reported).
+    void close();
+    // Whether close() was called: extractions that end now were cut short.
+    bool isClosed() const { return m_closed; }
 
 private:
     struct Liveness {
@@ -36,4 +41,5 @@ private:
 
     std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
     std::unique_ptr<QThreadPool> m_worker;
+    bool m_closed = false;
 };

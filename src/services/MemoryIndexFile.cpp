@@ -1,11 +1,11 @@
 #include "MemoryIndexFile.h"
 
-#include "AtomicFile.h"
+#include "FolderHandle.h"
+#include "Logger.h"
 #include "MemoryFileName.h"
 #include "Utf8Text.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -17,6 +17,9 @@ namespace {
 const QLatin1String kHeading("# Memory Index\n\n");
 // An index is a short list; anything larger is not ours to rewrite.
 constexpr qint64 kMaxIndexBytes = 8 * 1024 * 1024;
+const QString kIndexName = QLatin1String(MemoryFileName::kIndexFileName);
+
+const Logger kLog(QStringLiteral("Memory"));
 
 // The folders whose lock is taken. A folder's lock is a name in a set rather than a mutex object, so
 // nothing has to be kept per folder once nobody holds it.
@@ -29,12 +32,40 @@ QString folderKey(const QString& memoryFolder)
     return QDir::cleanPath(QDir(memoryFolder).absolutePath());
 }
 
-std::optional<QString> readIndex(const QString& memoryFolder)
+// The index's text: nothing without an index, the error when it is a link or the system refuses it.
+// An index that cannot be decoded, is too large or is no regular file is moved aside first, so that
+// what it held is kept when a new one is written.
+std::variant<std::optional<QString>, QString> readOrKeepAside(const FolderHandle& folder)
 {
-    const auto read = Utf8Text::readFile(MemoryIndexFile::path(memoryFolder), kMaxIndexBytes);
-    if (const auto* text = std::get_if<QString>(&read))
-        return *text;
-    return std::nullopt;
+    const auto read = folder.read(kIndexName, kMaxIndexBytes);
+    const auto* refused = std::get_if<FileReadError>(&read);
+    if (!refused) {
+        if (std::optional<QString> text = Utf8Text::decode(std::get<QByteArray>(read)))
+            return text;
+    } else if (refused->reason == FileReadError::Reason::Missing) {
+        return std::optional<QString>();
+    } else if (refused->reason == FileReadError::Reason::Unreadable
+               || refused->detail == QLatin1String("a symbolic link")) {
+        return QStringLiteral("The memory index %1 could not be read (%2); fix or remove it, then try again.")
+            .arg(refused->path, refused->reasonText());
+    }
+    QString kept;
+    if (std::optional<QString> error = folder.keepAside(kIndexName, &kept))
+        return *error;
+    kLog.warning(QStringLiteral("Kept the memory index that could not be read as %1").arg(folder.filePath(kept)));
+    return std::optional<QString>();
+}
+
+// The description as one line: a line break in it would add lines of its own to the index.
+QString oneLine(QString description)
+{
+    for (QChar& character : description) {
+        const char16_t code = character.unicode();
+        if (code == u'\n' || code == u'\r' || code == u'\v' || code == u'\f' || code == 0x85 || code == 0x2028
+            || code == 0x2029)
+            character = QLatin1Char(' ');
+    }
+    return description;
 }
 
 }  // namespace
@@ -62,36 +93,34 @@ FolderLock::~FolderLock()
     g_folderReleased.notify_all();
 }
 
-std::optional<QString> writeLocked(const QString& memoryFolder, const QString& text)
+std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text)
 {
-    QString error;
-    if (!AtomicFile::write(path(memoryFolder), text.toUtf8(), &error))
-        return error;
-    return std::nullopt;
+    if (memoryFolder.contains(kIndexName)) {
+        const auto current = readOrKeepAside(memoryFolder);
+        if (const auto* error = std::get_if<QString>(&current))
+            return *error;
+    }
+    return memoryFolder.replace(kIndexName, text.toUtf8());
 }
 
-std::optional<QString> append(const QString& memoryFolder, const QString& fileName, const QString& description)
+std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName, const QString& description)
 {
-    const FolderLock lock(memoryFolder);
-    QString current;
-    if (QFileInfo::exists(path(memoryFolder))) {
-        const std::optional<QString> read = readIndex(memoryFolder);
-        if (!read)
-            return QStringLiteral("The memory index %1 could not be read; fix or remove it, then try again.")
-                .arg(path(memoryFolder));
-        current = *read;
-    } else {
-        current = kHeading;
-    }
+    const FolderLock lock(memoryFolder.path());
+    const auto read = readOrKeepAside(memoryFolder);
+    if (const auto* error = std::get_if<QString>(&read))
+        return *error;
+    QString current = std::get<std::optional<QString>>(read).value_or(kHeading);
     if (!current.isEmpty() && !current.endsWith(QLatin1Char('\n')))
         current += QLatin1Char('\n');
-    return writeLocked(memoryFolder, current + text({{fileName, description}}).mid(kHeading.size()));
+    return memoryFolder.replace(kIndexName, (current + text({{fileName, description}}).mid(kHeading.size())).toUtf8());
 }
 
-std::optional<QString> remove(const QString& memoryFolder, const QString& fileName)
+std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& fileName)
 {
-    const FolderLock lock(memoryFolder);
-    const std::optional<QString> current = readIndex(memoryFolder);
+    const FolderLock lock(memoryFolder.path());
+    const auto read = memoryFolder.read(kIndexName, kMaxIndexBytes);
+    const auto* bytes = std::get_if<QByteArray>(&read);
+    const std::optional<QString> current = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
     if (!current)
         return std::nullopt;
     const QString marker = QLatin1Char('[') + fileName + QLatin1Char(']');
@@ -100,14 +129,14 @@ std::optional<QString> remove(const QString& memoryFolder, const QString& fileNa
         if (!line.contains(marker))
             kept << line;
     }
-    return writeLocked(memoryFolder, kept.join(QLatin1Char('\n')));
+    return memoryFolder.replace(kIndexName, kept.join(QLatin1Char('\n')).toUtf8());
 }
 
 QString text(const QList<Entry>& entries)
 {
     QString result = kHeading;
     for (const auto& [fileName, description] : entries)
-        result += QStringLiteral("- [%1](%1) - %2\n").arg(fileName, description);
+        result += QStringLiteral("- [%1](%1) - %2\n").arg(fileName, oneLine(description));
     return result;
 }
 

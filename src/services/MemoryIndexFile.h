@@ -6,9 +6,13 @@
 #include <optional>
 #include <utility>
 
+class FolderHandle;
+
 // The `MEMORY.md` of a memory folder: "# Memory Index", an empty line, then one line
-// "- [<file>](<file>) - <description>" per memory. Every change replaces the whole file atomically
-// while holding the folder's lock, so changes from several threads never lose each other's lines.
+// "- [<file>](<file>) - <description>" per memory, the description kept on that one line. Every change
+// replaces the whole file atomically while holding the folder's lock, so changes from several threads
+// never lose each other's lines. An index that is no regular file (a link excepted) or cannot be
+// decoded is kept aside as "MEMORY.md.bad" before a new one is written; a link is never written through.
 namespace MemoryIndexFile {
 
 // A memory's file name and description.
@@ -17,10 +21,10 @@ using Entry = std::pair<QString, QString>;
 QString path(const QString& memoryFolder);
 // Adds the memory's line at the end, even when the file name is listed already; writes the heading
 // first when there is no index yet. The error says why the index could not be written.
-[[nodiscard]] std::optional<QString> append(const QString& memoryFolder, const QString& fileName,
+[[nodiscard]] std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName,
                                             const QString& description);
 // Drops every line holding "[<file name>]"; an index that cannot be read is left alone.
-[[nodiscard]] std::optional<QString> remove(const QString& memoryFolder, const QString& fileName);
+[[nodiscard]] std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& fileName);
 // The whole index with these entries, in order.
 QString text(const QList<Entry>& entries);
 
@@ -38,6 +42,6 @@ private:
 };
 
 // Writes `text` as the index; the caller holds the folder's lock.
-[[nodiscard]] std::optional<QString> writeLocked(const QString& memoryFolder, const QString& text);
+[[nodiscard]] std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text);
 
 }  // namespace MemoryIndexFile

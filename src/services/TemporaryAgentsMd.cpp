@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -31,12 +32,19 @@ struct WrittenRecord {
     QStringList texts;
 };
 
+// Serialises the writes and removals of every block, so that a removal never reads a half-made pair.
+std::mutex g_agentsMdMutex;
+
+QString recordFolder()
+{
+    return AppPaths::appSupportDirectory() + QStringLiteral("/temporary-agents-md");
+}
+
 QString recordPath(const QString& agentsMdPath)
 {
     const QByteArray pathDigest =
         QCryptographicHash::hash(QFile::encodeName(agentsMdPath), QCryptographicHash::Sha256).toHex();
-    return AppPaths::appSupportDirectory() + QStringLiteral("/temporary-agents-md/") + QString::fromLatin1(pathDigest)
-        + QStringLiteral(".json");
+    return recordFolder() + QLatin1Char('/') + QString::fromLatin1(pathDigest) + QStringLiteral(".json");
 }
 
 // AGENTS.md files larger than this are left alone.
@@ -107,6 +115,22 @@ std::optional<QString> projectTextOfMarkedFile(const QString& text, const std::o
     return belowMarkerLine(text);
 }
 
+// The file's text with our block taken out, when what is ours can still be told apart: the project's
+// text and whatever was added below our last text by hand. An empty inner value: no file is left.
+std::optional<std::optional<QString>> textWithoutBlock(const QString& text, const WrittenRecord& record)
+{
+    using Kept = std::optional<QString>;
+    if (record.texts.contains(text))
+        return Kept(record.projectText);
+    for (const QString& written : record.texts) {
+        if (text.startsWith(written))
+            return Kept(record.projectText.value_or(QString()) + text.mid(written.size()));
+    }
+    if (record.projectText && text.endsWith(kSeparator + *record.projectText))
+        return Kept(record.projectText);
+    return std::nullopt;
+}
+
 // Replaces the file atomically; a link is replaced itself rather than the file it points to.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
@@ -139,6 +163,7 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
     const QString path = QDir(workingDirectory).filePath(QStringLiteral("AGENTS.md"));
     const QString newText = marker() + QLatin1Char('\n') + prompt + QLatin1Char('\n');
 
+    const std::lock_guard lock(g_agentsMdMutex);
     std::optional<QString> projectText;
     std::optional<QString> markedText;
     // A link that leads nowhere reads as missing and is replaced like no file at all.
@@ -176,4 +201,58 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
         return Outcome::WriteFailed;
     }
     return Outcome::Written;
+}
+
+namespace {
+
+void removeLocked(const QString& path)
+{
+    const Logger log(QStringLiteral("AgentProcessManager"));
+    const std::optional<WrittenRecord> record = readRecord(path);
+    QFile::remove(recordPath(path));
+    if (!record)
+        return;
+    const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
+    const auto* bytes = std::get_if<QByteArray>(&existing);
+    const std::optional<QString> text = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+    if (!text || !text->startsWith(TemporaryAgentsMd::marker()))
+        return;
+    const std::optional<std::optional<QString>> kept = textWithoutBlock(*text, *record);
+    if (!kept) {
+        log.warning(QStringLiteral("%1 was changed after the session's prompt was put in; it is left as it is. "
+                                   "Remove the part from the line %2 on by hand.")
+                        .arg(path, TemporaryAgentsMd::marker()));
+        return;
+    }
+    QString error;
+    if (*kept ? !replaceFile(path, (*kept)->toUtf8(), &error) : !QFile::remove(path))
+        log.warning(QStringLiteral("The session's prompt could not be taken out of %1 again: %2")
+                        .arg(path, error.isEmpty() ? QStringLiteral("it could not be removed") : error));
+}
+
+}  // namespace
+
+void TemporaryAgentsMd::remove(const QString& workingDirectory)
+{
+    if (workingDirectory.isEmpty())
+        return;
+    const std::lock_guard lock(g_agentsMdMutex);
+    removeLocked(QDir(workingDirectory).filePath(QStringLiteral("AGENTS.md")));
+}
+
+void TemporaryAgentsMd::removeLeftovers(const QDateTime& startedAt)
+{
+    const std::lock_guard lock(g_agentsMdMutex);
+    const QFileInfoList records = QDir(recordFolder()).entryInfoList({QStringLiteral("*.json")}, QDir::Files);
+    for (const QFileInfo& recordFile : records) {
+        if (recordFile.lastModified() >= startedAt)
+            continue;
+        const auto bytes = RegularFile::read(recordFile.filePath(), kMaxRecordBytes);
+        const auto* content = std::get_if<QByteArray>(&bytes);
+        const QString path = content ? QJsonDocument::fromJson(*content).object().value(QStringLiteral("path")).toString()
+                                     : QString();
+        // Only a record that names its own file is followed: the name is the digest of the path.
+        if (!path.isEmpty() && recordPath(path) == recordFile.filePath())
+            removeLocked(path);
+    }
 }

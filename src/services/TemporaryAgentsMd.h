@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The AGENTS.md through which a `codex` session receives its agent prompt. The file starts with a marker
@@ -7,7 +8,7 @@
 // When a later session replaces the prompt, the project's text is told apart from the earlier prompt by
 // a record of what was written (kept in the app support folder), since either may contain "---". The
 // record is written before the file, so a launch cut short at any moment leaves a pair that the next one
-// reads right. The file is never removed.
+// reads right. When the last session that needed the block has ended, the block is taken out again.
 class TemporaryAgentsMd {
 public:
     static QString marker();
@@ -24,4 +25,12 @@ public:
     // by a file (what it pointed to stays unchanged). When the record cannot be written the file is left
     // as it is (WriteFailed).
     static Outcome write(const QString& prompt, const QString& workingDirectory);
+
+    // Takes this app's block out of `workingDirectory`/AGENTS.md again: the project's own text is left
+    // byte for byte, and the file goes when it held only the block. A file changed since so that what
+    // is ours can no longer be told apart is left as it is. The record is dropped either way.
+    static void remove(const QString& workingDirectory);
+    // Takes out the blocks whose record was written before `startedAt`: those of sessions of an earlier
+    // run that ended (or crashed) before its sessions did.
+    static void removeLeftovers(const QDateTime& startedAt);
 };

@@ -12,6 +12,22 @@ namespace {
 
 const Logger kLog(QStringLiteral("Creation"));
 
+// The tab of a creation no longer tracked stays open as a plain session tab, its output readable: no
+// "Creating…" row or banner is left whose Cancel has nothing to end.
+void releaseCreationTab(AppState& state, const QUuid& creationId)
+{
+    QList<AgentSession> sessions = state.activeSessions();
+    bool changed = false;
+    for (AgentSession& session : sessions) {
+        if (session.id == creationId && session.isCreationSession) {
+            session.isCreationSession = false;
+            changed = true;
+        }
+    }
+    if (changed)
+        state.setActiveSessions(sessions);
+}
+
 }  // namespace
 
 void AppState::startCreationSession(const CreationVariant& variant, AgentScope scope,
@@ -58,6 +74,8 @@ void AppState::startCreationSession(const CreationVariant& variant, AgentScope s
         setErrorMessage(error->errorDescription());
         return;
     }
+    if (m_creationSession)
+        releaseCreationTab(*this, m_creationSession->id);
     setCreationSession(creation);
 
     AgentSession tab;
@@ -124,8 +142,10 @@ void AppState::endCreationSession()
 void AppState::finishExitedCreation()
 {
     const bool wasAgent = m_creationSession->creationType == CreationType::Agent;
+    const QUuid creationId = m_creationSession->id;
     stopSkillCreationPolling();
     setCreationSession(std::nullopt);
+    releaseCreationTab(*this, creationId);
     reloadAgents();
     reloadSkills();
     if (!wasAgent)

@@ -89,6 +89,8 @@ std::optional<Agent> AppState::memoryAgentOfSession(const QUuid& sessionId, cons
 void AppState::startMemoryExtraction(const QUuid& sessionId, const std::optional<QString>& terminalText,
                                      const std::optional<QUuid>& agentId)
 {
+    if (m_memoryExtractionQueue->isClosed())
+        return;
     const std::optional<Agent> agent = memoryAgentOfSession(sessionId, agentId);
     if (!agent || !agent->memoryEnabled)
         return;
@@ -149,7 +151,9 @@ void AppState::finishMemoryExtraction(const QUuid& sessionId)
     QSet<QUuid> extracting = m_memoryExtractingSessions;
     extracting.remove(sessionId);
     setMemoryExtractingSessions(extracting);
-    m_sessionHistoryService->markMemoryExtracted(sessionId);
+    // An extraction cut short by quitting is left for the next start.
+    if (!m_memoryExtractionQueue->isClosed())
+        m_sessionHistoryService->markMemoryExtracted(sessionId);
 }
 
 void AppState::syncMemoriesToDatabase()
@@ -195,7 +199,10 @@ void AppState::runPendingMemoryExtraction(const MemoryExtractionJob& job)
     const QString& name = job.agent.name;
     const QString& resumeId = *job.resumeId;
     const QUuid sessionId = job.sessionId;
-    const auto mark = [this, sessionId] { m_sessionHistoryService->markMemoryExtracted(sessionId); };
+    const auto mark = [this, sessionId] {
+        if (!m_memoryExtractionQueue->isClosed())
+            m_sessionHistoryService->markMemoryExtracted(sessionId);
+    };
 
     const std::optional<QString> transcript = MemoryExtractor::resolveTranscriptPath(resumeId, job.workingDirectory);
     if (!transcript) {

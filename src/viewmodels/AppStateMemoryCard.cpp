@@ -13,14 +13,20 @@ void AppState::toggleMemoryPin(const AgentMemory& memory, const Agent& agent)
 {
     AgentMemory flipped = memory;
     flipped.pinned = !memory.pinned;
-    (void)m_memoryService->updateMemory(flipped, agent);
-    (void)m_memoryService->rebuildIndex(agent);
+    std::optional<QString> failure = m_memoryService->updateMemory(flipped, agent);
+    if (!failure)
+        failure = m_memoryService->rebuildIndex(agent);
+    if (failure)
+        setErrorMessage(failure);
 }
 
 void AppState::deleteMemory(const AgentMemory& memory, const Agent& agent)
 {
-    (void)m_memoryService->deleteMemory(memory, agent);
-    (void)m_memoryService->rebuildIndex(agent);
+    std::optional<QString> failure = m_memoryService->deleteMemory(memory, agent);
+    if (!failure)
+        failure = m_memoryService->rebuildIndex(agent);
+    if (failure)
+        setErrorMessage(failure);
 }
 
 std::optional<QString> AppState::saveEditedMemory(const AgentMemory& memory, const Agent& agent)

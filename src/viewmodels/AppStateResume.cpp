@@ -213,10 +213,9 @@ void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionReco
     else if (agent && !agent->filePath.isEmpty())
         tab.agentFilePath = agent->filePath;
     tab.startedAt = m_clock.now();
+    // The folder the continuation runs in: an entry without one ran, and runs again, in the home folder.
     if (const std::optional<QString> project = nonEmpty(record.projectPath))
         tab.workingDirectory = QDir::cleanPath(*project);
-    else if (agent)
-        tab.workingDirectory = agent->effectiveDirectory();
     tab.cliProviderType = provider;
     appendStartedSession(tab);
 

@@ -25,11 +25,13 @@
 #include "SessionControlServer.h"
 #include "SessionDiagnosticsLog.h"
 #include "SessionHistoryService.h"
+#include "ShellExitCode.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
+#include "TemporaryAgentsMd.h"
 #include "UuidText.h"
 
 #include <QDateTime>
@@ -108,6 +110,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     setupScheduleManager();
     setupSessionControlServer();
     SessionControlPrompt::removeLegacySkills();
+    // Blocks that codex sessions of an earlier run left in AGENTS.md files when it ended before them.
+    TemporaryAgentsMd::removeLeftovers(QDateTime::currentDateTime());
     repairSkillUsageHook();
     refreshGitStatus();
     setupGitHeadWatcher();
@@ -131,10 +135,10 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
 {
     const AgentProcess* process = m_processManager->process(sessionId);
     const std::optional<QString> resumeId = process ? process->claudeResumeId() : std::nullopt;
-    const std::optional<int> exitStatus = process ? process->status().exitStatus() : std::nullopt;
+    const std::optional<int> exitCode = process ? shellExitCode(process->status().exitStatus()) : std::nullopt;
     kResumeLog.info(QStringLiteral("onSessionTerminated finalize: resumeId=%1 for %2")
                         .arg(resumeId.value_or(QStringLiteral("nil")), UuidText::format(sessionId)));
-    m_sessionHistoryService->finalizeSession(sessionId, exitStatus, resumeId, terminalText);
+    m_sessionHistoryService->finalizeSession(sessionId, exitCode, resumeId, terminalText);
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
     if (m_creationSession && m_creationSession->id == sessionId)

@@ -2,6 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "MemoryExtractionQueue.h"
 #include "RuntimeClock.h"
 
 QuitCoordinator::QuitCoordinator(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
@@ -29,6 +30,8 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
     if (!m_store)
         return terminateNow();
 
+    // Sessions that end from here on are left for the next start's memory extraction.
+    m_store->memoryExtractionQueue().close();
     // The ids are copied first: each close changes the list.
     QList<QUuid> sessionIds;
     bool anyLive = false;

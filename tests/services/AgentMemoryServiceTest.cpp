@@ -1,14 +1,19 @@
 #include "AgentMemoryService.h"
 #include "FakeMemoryIndex.h"
+#include "FolderHandle.h"
 #include "ManualRuntimeClock.h"
+#include "MemoryDatabaseManager.h"
 #include "MemoryFileText.h"
 #include "MemoryIndexFile.h"
+#include "NonRegularFile.h"
 #include "TempHomeTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
+
+#include <functional>
 
 namespace {
 
@@ -71,17 +76,22 @@ TEST_F(AgentMemoryServiceTest, SavingWritesTheFileAndAppendsToTheIndexWhichARebu
     ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build-notes!")), m_project));
     ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build notes"), QStringLiteral("second")), m_project));
 
+    // A memory of a name already taken gets the next free name: the first one is kept.
     EXPECT_EQ(QDir(sharedFolder()).entryList(QDir::Files, QDir::Name),
-              (QStringList {QStringLiteral("Build-notes.md"), QStringLiteral("Buildnotes.md"), QStringLiteral("MEMORY.md")}));
-    EXPECT_TRUE(readText(sharedFolder() + QStringLiteral("/Buildnotes.md")).endsWith(QStringLiteral("\n\nsecond\n")));
+              (QStringList {QStringLiteral("Build-notes.md"), QStringLiteral("Buildnotes-2.md"),
+                            QStringLiteral("Buildnotes.md"), QStringLiteral("MEMORY.md")}));
+    EXPECT_TRUE(readText(sharedFolder() + QStringLiteral("/Buildnotes.md")).endsWith(QStringLiteral("\n\nfirst\n")));
+    EXPECT_TRUE(readText(sharedFolder() + QStringLiteral("/Buildnotes-2.md")).endsWith(QStringLiteral("\n\nsecond\n")));
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())),
               QStringLiteral("# Memory Index\n\n"
                              "- [Buildnotes.md](Buildnotes.md) - Build notes in short\n"
                              "- [Build-notes.md](Build-notes.md) - Build-notes! in short\n"
-                             "- [Buildnotes.md](Buildnotes.md) - Build notes in short\n"));
+                             "- [Buildnotes-2.md](Buildnotes-2.md) - Build notes in short\n"));
 
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Buildnotes")), m_project));
     ASSERT_FALSE(m_service.rebuildIndex(m_project));
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())).count(QStringLiteral("[Buildnotes.md]")), 1);
+    EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())).count(QStringLiteral("[Buildnotes-3.md]")), 1);
     EXPECT_EQ(m_service.loadMemoryIndex(m_project), readText(MemoryIndexFile::path(sharedFolder())));
 }
 
@@ -91,6 +101,118 @@ TEST_F(AgentMemoryServiceTest, AMemoryCalledMemoryNeverReplacesTheIndex)
     EXPECT_TRUE(readText(MemoryIndexFile::path(sharedFolder())).startsWith(QStringLiteral("# Memory Index\n\n- [memory-MEMORY.md]")));
     ASSERT_EQ(m_service.loadMemories(m_project).size(), 1);
     EXPECT_EQ(m_service.loadMemories(m_project).first().name, QStringLiteral("MEMORY"));
+}
+
+TEST_F(AgentMemoryServiceTest, NamesThatCleanUpToNothingNeverReplaceEachOther)
+{
+    for (const QString& name : {QString(), QStringLiteral(".."), QStringLiteral("//")})
+        ASSERT_FALSE(m_service.saveMemory(memory(name, QStringLiteral("from ") + name), m_project));
+    EXPECT_EQ(QDir(sharedFolder()).entryList(QDir::Files, QDir::Name),
+              (QStringList {QStringLiteral("MEMORY.md"), QStringLiteral("memory-2.md"), QStringLiteral("memory-3.md"),
+                            QStringLiteral("memory.md")}));
+    EXPECT_TRUE(readText(sharedFolder() + QStringLiteral("/memory.md")).endsWith(QStringLiteral("from \n")));
+}
+
+// What a cloned project can place in an agent's memory folder: none of it may make a write land
+// outside the folder, and an index the app cannot read is kept next to the new one.
+TEST_F(AgentMemoryServiceTest, HostileMemoryFoldersAreNeverWrittenThroughAndUnreadableIndexesAreKeptAside)
+{
+    const QString outside = home() + QStringLiteral("/private");
+    const QByteArray secret("the user's own file\n");
+    const QString indexPath = MemoryIndexFile::path(sharedFolder());
+    const QByteArray latin1("# Memory Index\n\n- caf\xe9\n");
+    enum class Outcome { Refused, KeptAside };
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        Outcome outcome;
+        QByteArray keptBytes;
+    } cases[] = {
+        {"index linking to a file",
+         [&] { QFile::link(outside + QStringLiteral("/secret.txt"), indexPath); }, Outcome::Refused, {}},
+        {"memory folder linking to a folder",
+         [&] {
+             QDir().rmdir(sharedFolder());
+             QFile::link(outside, sharedFolder());
+         },
+         Outcome::Refused, {}},
+        {"Latin-1 index", [&] { writeHomeFile(QStringLiteral("proj/.claude/agent-memory/dev.memory/MEMORY.md"), latin1); },
+         Outcome::KeptAside, latin1},
+        {"9 MiB index",
+         [&] {
+             writeHomeFile(QStringLiteral("proj/.claude/agent-memory/dev.memory/MEMORY.md"),
+                           QByteArray(9 * 1024 * 1024, 'x'));
+         },
+         Outcome::KeptAside, QByteArray(9 * 1024 * 1024, 'x')},
+        {"FIFO index", [&] { ASSERT_TRUE(placeNonRegularFile(NonRegularFile::Fifo, indexPath)); }, Outcome::KeptAside, {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QDir(home() + QStringLiteral("/proj/.claude/agent-memory")).removeRecursively();
+        QDir(outside).removeRecursively();
+        writeHomeFile(QStringLiteral("private/secret.txt"), secret);
+        QDir().mkpath(sharedFolder());
+        testCase.place();
+
+        const std::optional<QString> error = m_service.saveMemory(memory(QStringLiteral("new")), m_project);
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {QStringLiteral("secret.txt")});
+        EXPECT_EQ(readText(outside + QStringLiteral("/secret.txt")).toUtf8(), secret);
+        if (testCase.outcome == Outcome::Refused) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_TRUE(error->contains(QStringLiteral("link"))) << error->toStdString();
+            continue;
+        }
+        ASSERT_FALSE(error) << error->toStdString();
+        EXPECT_EQ(readText(indexPath), QStringLiteral("# Memory Index\n\n- [new.md](new.md) - new in short\n"));
+        const QFileInfo kept(indexPath + QStringLiteral(".bad"));
+        ASSERT_TRUE(kept.exists() || kept.isSymLink());
+        if (testCase.keptBytes.isEmpty()) {
+            EXPECT_FALSE(kept.isFile());
+        } else {
+            QFile keptFile(kept.filePath());
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(keptFile.readAll(), testCase.keptBytes);
+        }
+        // A rebuild keeps the next unreadable index too, under the next free name.
+        writeHomeFile(QStringLiteral("proj/.claude/agent-memory/dev.memory/MEMORY.md"), latin1);
+        ASSERT_FALSE(m_service.rebuildIndex(m_project));
+        EXPECT_TRUE(QFileInfo::exists(indexPath + QStringLiteral(".bad.2")));
+    }
+
+    // A memory file linking elsewhere is not written through on an update, nor when the index is rebuilt.
+    QDir(home() + QStringLiteral("/proj/.claude/agent-memory")).removeRecursively();
+    const QString planted = writeHomeFile(QStringLiteral("private/planted.md"),
+                                          MemoryFileText::serialize(memory(QStringLiteral("planted"))).toUtf8());
+    QDir().mkpath(sharedFolder());
+    ASSERT_TRUE(QFile::link(planted, sharedFolder() + QStringLiteral("/planted.md")));
+    const QByteArray plantedBytes = readText(planted).toUtf8();
+    AgentMemory listed = m_service.loadMemories(m_project).value(0);
+    ASSERT_EQ(listed.name, QStringLiteral("planted"));
+    listed.content = QStringLiteral("changed");
+    const std::optional<QString> error = m_service.updateMemory(listed, m_project);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("link"))) << error->toStdString();
+    EXPECT_EQ(readText(planted).toUtf8(), plantedBytes);
+}
+
+TEST_F(AgentMemoryServiceTest, AMemoryWhoseFileStaysIsNotReportedDeletedAndKeepsItsIndexLineAndRow)
+{
+    auto index = std::make_shared<FakeMemoryIndex>();
+    index->openableKeys << Agent::encodedProjectRoot(m_project.projectRootDirectory());
+    m_service.memoryIndex = index;
+    const QString key = AgentMemoryService::databaseKey(m_project);
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("kept")), m_project));
+    const AgentMemory listed = m_service.loadMemories(m_project).value(0);
+    // Something the app cannot remove now sits at the file's name.
+    ASSERT_TRUE(QFile::remove(listed.filePath));
+    ASSERT_TRUE(QDir().mkpath(listed.filePath + QStringLiteral("/inside")));
+
+    const std::optional<QString> error = m_service.deleteMemory(listed, m_project);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("was not deleted"))) << error->toStdString();
+    EXPECT_TRUE(QFileInfo::exists(listed.filePath));
+    EXPECT_TRUE(readText(MemoryIndexFile::path(sharedFolder())).contains(QStringLiteral("[kept.md]")));
+    EXPECT_TRUE(index->rows[key].contains(UuidText::format(listed.id)));
 }
 
 TEST_F(AgentMemoryServiceTest, ListsNewestFirstWithTheFolderStorageAndTheSameIdsEveryTime)
@@ -223,6 +345,10 @@ TEST_F(AgentMemoryServiceTest, DatabaseKeysAndAgentNames)
     EXPECT_EQ(AgentMemoryService::databaseKey(loose), QString());
     EXPECT_EQ(AgentMemoryService::databaseAgentName(loose), QStringLiteral("loose"));
     EXPECT_EQ(AgentMemoryService::databaseAgentName(m_project), QStringLiteral("dev"));
+    EXPECT_EQ(AgentMemoryService::databaseAgentName(m_user), QStringLiteral("~user/helper"));
+    EXPECT_EQ(AgentMemoryService::databaseAgentName(m_user), MemoryDatabaseManager::startupAgentKey(m_user));
+    loose.scope = AgentScope::User;
+    EXPECT_EQ(AgentMemoryService::databaseAgentName(loose), QStringLiteral("~user/loose"));
     EXPECT_FALSE(m_service.saveMemory(memory(QStringLiteral("nowhere")), loose));
     EXPECT_TRUE(m_service.loadMemories(loose).isEmpty());
 }
@@ -260,15 +386,22 @@ TEST_F(AgentMemoryServiceTest, SavesFromSeveralThreadsKeepEveryIndexLine)
         EXPECT_TRUE(index.contains(QStringLiteral("[note%1.md]").arg(i))) << i;
 }
 
-TEST(MemoryIndexFileTest, RemovalDropsOnlyTheLinesNamingTheFile)
+TEST(MemoryIndexFileTest, RemovalDropsOnlyTheLinesNamingTheFileAndADescriptionStaysOnItsLine)
 {
-    QTemporaryDir folder;
-    ASSERT_FALSE(MemoryIndexFile::append(folder.path(), QStringLiteral("a.md"), QStringLiteral("first\nsecond line")));
-    ASSERT_FALSE(MemoryIndexFile::append(folder.path(), QStringLiteral("b.md"), QStringLiteral("b")));
-    ASSERT_FALSE(MemoryIndexFile::append(folder.path(), QStringLiteral("a.md"), QStringLiteral("again")));
-    ASSERT_FALSE(MemoryIndexFile::remove(folder.path(), QStringLiteral("a.md")));
+    QTemporaryDir root;
+    auto opened = FolderHandle::open(root.path(), root.path() + QStringLiteral("/dev.memory"), true);
+    ASSERT_TRUE(std::holds_alternative<FolderHandle>(opened));
+    const FolderHandle& folder = std::get<FolderHandle>(opened);
+    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("first\nsecond line")));
+    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("b.md"),
+                                         QStringLiteral("b\n- [x.md](x.md) - planted\r\u2028text")));
+    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("again")));
     QFile index(MemoryIndexFile::path(folder.path()));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
-    EXPECT_EQ(index.readAll(), QByteArray("# Memory Index\n\nsecond line\n- [b.md](b.md) - b\n"));
-    EXPECT_FALSE(MemoryIndexFile::remove(folder.path() + QStringLiteral("/none"), QStringLiteral("a.md")));
+    EXPECT_EQ(index.readAll(), QByteArray("# Memory Index\n\n- [a.md](a.md) - first second line\n"
+                                          "- [b.md](b.md) - b - [x.md](x.md) - planted  text\n- [a.md](a.md) - again\n"));
+    index.close();
+    ASSERT_FALSE(MemoryIndexFile::remove(folder, QStringLiteral("a.md")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll(), QByteArray("# Memory Index\n\n- [b.md](b.md) - b - [x.md](x.md) - planted  text\n"));
 }

@@ -136,3 +136,35 @@ TEST_F(DatabaseMemoryIndexTest, TheLaunchSyncFillsTheDatabaseThatTheSessionsMemo
     EXPECT_TRUE(block.contains(QStringLiteral("release notes live in docs"))) << block.toStdString();
     EXPECT_FALSE(block.contains(QStringLiteral("lunch at noon"))) << "the newer memory lost to the search";
 }
+
+TEST_F(DatabaseMemoryIndexTest, AUserAgentsMemoriesAreSearchedUnderTheKeyTheLaunchSyncWrites)
+{
+    Agent user;
+    user.name = QStringLiteral("helper");
+    user.scope = AgentScope::User;
+    user.description = QStringLiteral("Keeps the release notes");
+    user.memoryLimit = 1;
+    user.filePath = writeHomeFile(QStringLiteral(".claude/agents/helper.md"), "---\nname: helper\n---\n");
+    const QString key = AgentMemoryService::databaseKey(user);
+    ASSERT_FALSE(m_service.saveMemory(memoryAbout(QStringLiteral("notes"), QStringLiteral("release notes live in docs")),
+                                      user));
+    AgentMemory newer = memoryAbout(QStringLiteral("lunch"), QStringLiteral("lunch at noon"));
+    newer.updatedAt = kNow.addSecs(5);
+    ASSERT_FALSE(m_service.saveMemory(newer, user));
+    // A row an earlier version stored under the plain file name.
+    const AgentMemory stored = m_service.loadMemories(user).last();
+    ASSERT_EQ(stored.name, QStringLiteral("notes"));
+    ASSERT_TRUE(m_index->deleteMemory(key, UuidText::format(stored.id)));
+    ASSERT_TRUE(m_index->upsertMemory(key, stored, QStringLiteral("helper"), MemoryOwnership::Agent));
+    ASSERT_EQ(m_index->hybridSearch(key, searchFor(QStringLiteral("release"), QStringLiteral("~user/helper"))),
+              QStringList());
+
+    MemoryLaunchSync::run({user}, *m_index, m_service);
+    m_manager->waitForBackgroundWork();
+
+    EXPECT_EQ(m_index->hybridSearch(key, searchFor(QStringLiteral("release"), QStringLiteral("~user/helper"))),
+              QStringList {UuidText::format(stored.id)});
+    const QString block = m_service.buildMemoryContext(user, QStringLiteral("where are the release notes"));
+    EXPECT_TRUE(block.contains(QStringLiteral("release notes live in docs"))) << block.toStdString();
+    EXPECT_FALSE(block.contains(QStringLiteral("lunch at noon"))) << "the newer memory lost to the search";
+}

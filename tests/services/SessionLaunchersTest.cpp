@@ -183,7 +183,8 @@ TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInp
         const PtyProcess::Launch& launch = launchOf(sessionId);
         EXPECT_EQ(launch.program, QStringLiteral("/bin/bash"));
         EXPECT_EQ(launch.arguments, QStringList{QStringLiteral("-l")});
-        EXPECT_EQ(launch.workingDirectory, testCase.folder.value_or(QString()));
+        // Without a folder the shell starts in the home folder, not in the app's own working folder.
+        EXPECT_EQ(launch.workingDirectory, testCase.folder.value_or(home()));
         EXPECT_FALSE(variable(launch.environment, QStringLiteral("BRINDLOW_SESSION_ID")));
         m_clock.advance(AgentProcessManager::shellFirstInputDelay.count() - 1);
         EXPECT_TRUE(terminal->sent.isEmpty());

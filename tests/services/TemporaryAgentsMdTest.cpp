@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -215,4 +216,72 @@ TEST_F(TemporaryAgentsMdTest, WithoutARecordTheFileIsLeftAsItIs)
 
     EXPECT_EQ(TemporaryAgentsMd::write(QStringLiteral("Prompt."), m_folder), TemporaryAgentsMd::Outcome::WriteFailed);
     EXPECT_EQ(contents(), own);
+}
+
+TEST_F(TemporaryAgentsMdTest, RemovalLeavesTheProjectsOwnTextByteForByteOrNoFile)
+{
+    const QByteArray own = "\xEF\xBB\xBF# Rules\r\n\r\n---\n\nUse tabs.\n---\n";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> before;
+        // What happens to the file while the session runs.
+        std::function<void(const QString&)> meanwhile;
+        std::optional<QByteArray> after;
+    } cases[] = {
+        {"no file of the project's", std::nullopt, {}, std::nullopt},
+        {"the project's own file", own, {}, own},
+        {"an empty file of the project's", QByteArray(), {}, QByteArray()},
+        {"lines added below by hand", own,
+         [](const QString& file) {
+             QFile appended(file);
+             ASSERT_TRUE(appended.open(QIODevice::Append));
+             appended.write("added\n");
+         },
+         own + "added\n"},
+        {"our block edited by hand", own,
+         [&](const QString& file) {
+             QFile rewritten(file);
+             ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             rewritten.write(block("Edited.") + "\n---\n\n" + own);
+         },
+         own},
+        {"a file no longer ours", own,
+         [](const QString& file) {
+             QFile rewritten(file);
+             ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             rewritten.write("mine now\n");
+         },
+         QByteArray("mine now\n")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFile::remove(path());
+        if (testCase.before)
+            put(*testCase.before);
+        ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("Prompt."), m_folder), TemporaryAgentsMd::Outcome::Written);
+        ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("Second prompt."), m_folder), TemporaryAgentsMd::Outcome::Written);
+        if (testCase.meanwhile)
+            testCase.meanwhile(path());
+        TemporaryAgentsMd::remove(m_folder);
+        EXPECT_EQ(contents(), testCase.after.value_or("<missing>"));
+        EXPECT_TRUE(QDir(AppPaths::appSupportDirectory() + QStringLiteral("/temporary-agents-md")).isEmpty())
+            << "the record goes with the block";
+    }
+}
+
+TEST_F(TemporaryAgentsMdTest, BlocksLeftByAnEarlierRunAreTakenOutAtTheNextStart)
+{
+    put("own\n");
+    ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("Prompt."), m_folder), TemporaryAgentsMd::Outcome::Written);
+    const QString other = makeHomeFolder(QStringLiteral("other"));
+    ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("Prompt."), other), TemporaryAgentsMd::Outcome::Written);
+    const QDateTime written = QFileInfo(path()).lastModified();
+
+    // Records written since the start are those of this run's sessions.
+    TemporaryAgentsMd::removeLeftovers(written.addSecs(-60));
+    EXPECT_EQ(contents(), block("Prompt.") + "\n---\n\nown\n");
+
+    TemporaryAgentsMd::removeLeftovers(written.addSecs(60));
+    EXPECT_EQ(contents(), QByteArray("own\n"));
+    EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("/AGENTS.md")));
 }

@@ -210,8 +210,11 @@ void TerminalTabView::refresh()
     content.sessionId = displayedId;
     if (selectedAgentNeedsStart() && selectedAgent)
         content.agentToStart = selectedAgent;
-    content.showCreationBanner = displayed && displayed->isCreationSession;
-    if (const auto& creation = m_appState.creationSession())
+    // Only the tracked creation's own tab has a banner, whose Cancel ends that creation.
+    const std::optional<CreationSession>& creation = m_appState.creationSession();
+    content.showCreationBanner =
+        displayed && displayed->isCreationSession && creation && creation->id == displayed->id;
+    if (content.showCreationBanner)
         content.creationKind = creation->creationType;
     if (displayedId && m_appState.memoryExtractingSessions().contains(*displayedId))
         content.bottomBanner = PaneTerminalLayer::BottomBanner::SavingMemories;

@@ -1,0 +1,250 @@
+#include "FolderHandle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QByteArray encoded(const QString& name)
+{
+    return QFile::encodeName(name);
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO (named pipe)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+bool writeWhole(int fd, const QByteArray& data)
+{
+    const char* next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+int renameWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
+        return errno;
+    ::unlinkat(folder, from.constData(), 0);
+    return 0;
+}
+
+}  // namespace
+
+std::variant<FolderHandle, QString> FolderHandle::open(const QString& root, const QString& folder, bool create)
+{
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString cleanFolder = QDir::cleanPath(folder);
+    if (cleanFolder != cleanRoot && !cleanFolder.startsWith(cleanRoot + QLatin1Char('/')))
+        return QStringLiteral("The folder %1 is not inside %2.").arg(folder, root);
+    if (create && !QDir().mkpath(cleanRoot))
+        return QStringLiteral("The folder %1 could not be created; check its permissions.").arg(cleanRoot);
+    FileDescriptor current(::open(encoded(cleanRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!current.valid())
+        return QStringLiteral("The folder %1 could not be opened: %2.").arg(cleanRoot, systemReason(errno));
+    QString reached = cleanRoot;
+    const QStringList parts = cleanFolder.mid(cleanRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        reached += QLatin1Char('/') + part;
+        const QByteArray name = encoded(part);
+        int next = ::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create) {
+            if (::mkdirat(current.get(), name.constData(), 0777) != 0 && errno != EEXIST)
+                return QStringLiteral("The folder %1 could not be created: %2.").arg(reached, systemReason(errno));
+            next = ::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (next < 0) {
+            const int code = errno;
+            if (code == ELOOP || code == ENOTDIR)
+                return QStringLiteral("%1 is a link or no folder, so nothing is written into it; replace it with a "
+                                      "folder of its own.")
+                    .arg(reached);
+            return QStringLiteral("The folder %1 could not be opened: %2.").arg(reached, systemReason(code));
+        }
+        current = FileDescriptor(next);
+    }
+    return FolderHandle(std::move(current), cleanFolder);
+}
+
+std::variant<QByteArray, FileReadError> FolderHandle::read(const QString& name, qint64 limit) const
+{
+    FileReadError error;
+    error.path = filePath(name);
+    FileDescriptor fd(
+        ::openat(m_fd.get(), encoded(name).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!fd.valid()) {
+        const int code = errno;
+        if (::fstatat(m_fd.get(), encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISREG(status.st_mode)) {
+            error.reason = FileReadError::Reason::NotRegularFile;
+            error.detail = kindOf(status.st_mode);
+        } else {
+            error.reason = code == ENOENT ? FileReadError::Reason::Missing : FileReadError::Reason::Unreadable;
+            error.detail = systemReason(code);
+        }
+        return error;
+    }
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        error.reason = FileReadError::Reason::NotRegularFile;
+        error.detail = kindOf(status.st_mode);
+        return error;
+    }
+    if (qint64(status.st_size) > limit) {
+        error.reason = FileReadError::Reason::TooLarge;
+        error.size = qint64(status.st_size);
+        error.limit = limit;
+        return error;
+    }
+    QByteArray bytes;
+    char chunk[kChunkBytes];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error.reason = FileReadError::Reason::Unreadable;
+            error.detail = systemReason(errno);
+            return error;
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(chunk, int(got));
+        if (bytes.size() > limit) {
+            error.reason = FileReadError::Reason::TooLarge;
+            error.size = bytes.size();
+            error.limit = limit;
+            return error;
+        }
+    }
+}
+
+bool FolderHandle::contains(const QString& name) const
+{
+    struct stat status {};
+    return ::fstatat(m_fd.get(), encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<QByteArray> FolderHandle::writeTemporary(const QString& name, const QByteArray& bytes,
+                                                       QString* error) const
+{
+    const QByteArray temporary =
+        encoded(QLatin1Char('.') + name + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".new"));
+    FileDescriptor fd(::openat(m_fd.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0666));
+    if (!fd.valid()) {
+        *error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
+        return std::nullopt;
+    }
+    const bool written = writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    const int code = errno;
+    if (::close(fd.release()) != 0 || !written) {
+        *error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(written ? errno : code));
+        ::unlinkat(m_fd.get(), temporary.constData(), 0);
+        return std::nullopt;
+    }
+    return temporary;
+}
+
+std::optional<QString> FolderHandle::replace(const QString& name, const QByteArray& bytes) const
+{
+    // The file there is opened without following a link and checked on its descriptor.
+    FileDescriptor existing(
+        ::openat(m_fd.get(), encoded(name).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    const bool found = existing.valid()
+        ? ::fstat(existing.get(), &status) == 0
+        : ::fstatat(m_fd.get(), encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && !S_ISREG(status.st_mode)) {
+        return QStringLiteral("%1 is %2, not a regular file, so it is left as it is; remove it, then try again.")
+            .arg(filePath(name), kindOf(status.st_mode));
+    }
+    existing.reset();
+    QString error;
+    const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
+    if (!temporary)
+        return error;
+    if (::renameat(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()) != 0) {
+        error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
+        ::unlinkat(m_fd.get(), temporary->constData(), 0);
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
+{
+    *existed = false;
+    QString error;
+    const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
+    if (!temporary)
+        return error;
+    if (const int code = renameWithoutReplacing(m_fd.get(), *temporary, encoded(name)); code != 0) {
+        ::unlinkat(m_fd.get(), temporary->constData(), 0);
+        *existed = code == EEXIST;
+        return QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> FolderHandle::remove(const QString& name) const
+{
+    if (::unlinkat(m_fd.get(), encoded(name).constData(), 0) == 0 || errno == ENOENT)
+        return std::nullopt;
+    return QStringLiteral("Could not delete %1: %2").arg(filePath(name), systemReason(errno));
+}
+
+std::optional<QString> FolderHandle::keepAside(const QString& name, QString* keptName) const
+{
+    for (int attempt = 1;; ++attempt) {
+        const QString kept = name + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
+        const int code = renameWithoutReplacing(m_fd.get(), encoded(name), encoded(kept));
+        if (code == 0) {
+            if (keptName)
+                *keptName = kept;
+            return std::nullopt;
+        }
+        if (code != EEXIST)
+            return QStringLiteral("Could not move %1 aside: %2").arg(filePath(name), systemReason(code));
+    }
+}

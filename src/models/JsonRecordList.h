@@ -24,10 +24,13 @@ struct JsonRecordList {
     }
 
     // The whole list, or nothing when the text is no JSON array or any element fails to decode; `error`
-    // (when given) then names the reason, an element by its position and `recordKind`.
+    // (when given) then names the reason, an element by its position and `recordKind`. With `skipped`
+    // given, elements that fail to decode are left out and counted there instead.
     static std::optional<QList<Record>> decode(const QByteArray& json, const QString& recordKind,
-                                               QString* error = nullptr)
+                                               QString* error = nullptr, int* skipped = nullptr)
     {
+        if (skipped)
+            *skipped = 0;
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
         if (parseError.error != QJsonParseError::NoError)
@@ -38,6 +41,10 @@ struct JsonRecordList {
         const QJsonArray array = document.array();
         for (int index = 0; index < array.size(); ++index) {
             const std::optional<Record> record = Record::fromJson(array.at(index));
+            if (!record && skipped) {
+                ++*skipped;
+                continue;
+            }
             if (!record)
                 return failure(QStringLiteral("entry %1 is not a valid %2").arg(index + 1).arg(recordKind), error);
             records.append(*record);

@@ -34,8 +34,10 @@ struct SessionPreset {
     static std::optional<SessionPreset> fromJson(const QJsonValue& value);
     // A compact JSON array in list order, with "/" written as "\/".
     static QByteArray encodeList(const QList<SessionPreset>& presets);
-    // The whole list, or nothing (with the reason in `error`) when any part fails.
-    static std::optional<QList<SessionPreset>> decodeList(const QByteArray& json, QString* error = nullptr);
+    // The whole list, or nothing (with the reason in `error`) when any part fails; with `skipped` given,
+    // presets that fail are left out and counted there instead.
+    static std::optional<QList<SessionPreset>> decodeList(const QByteArray& json, QString* error = nullptr,
+                                                   int* skipped = nullptr);
 
     bool operator==(const SessionPreset& other) const
     {

@@ -26,8 +26,10 @@ struct ShellPreset {
 
     // A compact JSON array in list order.
     static QByteArray encodeList(const QList<ShellPreset>& presets);
-    // The whole list, or nothing (with the reason in `error`) when any part fails.
-    static std::optional<QList<ShellPreset>> decodeList(const QByteArray& json, QString* error = nullptr);
+    // The whole list, or nothing (with the reason in `error`) when any part fails; with `skipped` given,
+    // presets that fail are left out and counted there instead.
+    static std::optional<QList<ShellPreset>> decodeList(const QByteArray& json, QString* error = nullptr,
+                                                   int* skipped = nullptr);
 
     bool operator==(const ShellPreset& other) const
     {

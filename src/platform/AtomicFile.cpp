@@ -17,6 +17,18 @@ namespace AtomicFile {
 
 namespace {
 
+std::function<void(const QString&)>& beforeRename()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void announceRename(const QString& target)
+{
+    if (beforeRename())
+        beforeRename()(target);
+}
+
 mode_t modeOf(QFileDevice::Permissions permissions)
 {
     const std::pair<QFileDevice::Permission, mode_t> bits[] = {
@@ -91,6 +103,7 @@ bool write(const QString& path, const QByteArray& data, QString* error, const Op
         file.cancelWriting();
         return fail(reason);
     }
+    announceRename(path);
     if (!file.commit())
         return fail(file.errorString());
     return true;
@@ -124,6 +137,7 @@ bool createNew(const QString& path, const QByteArray& data, QString* error, bool
         ::unlink(temporary.constData());
         return failWithErrno(written ? errno : writeErrno);
     }
+    announceRename(path);
     if (const int code = renameWithoutReplacing(temporary, QFile::encodeName(path)); code != 0) {
         ::unlink(temporary.constData());
         if (code == EEXIST && existed)
@@ -135,12 +149,18 @@ bool createNew(const QString& path, const QByteArray& data, QString* error, bool
 
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* error, bool* existed)
 {
+    announceRename(to);
     const int code = renameWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to));
     if (existed)
         *existed = code == EEXIST;
     if (code != 0 && error)
         *error = QStringLiteral("Could not move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(code)));
     return code == 0;
+}
+
+void setBeforeRenameForTesting(std::function<void(const QString& target)> before)
+{
+    beforeRename() = std::move(before);
 }
 
 }  // namespace AtomicFile

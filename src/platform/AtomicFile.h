@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 // Writes a whole file so that readers see either the old content or the new one, never a part:
 // the data goes to a temporary file in the same folder, which then replaces the target.
 namespace AtomicFile {
@@ -26,5 +28,10 @@ bool createNew(const QString& path, const QByteArray& data, QString* error = nul
 // Renames `from` to `to` unless something is at `to`, which is never replaced. `existed` (when given)
 // tells that refusal apart from other failures.
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* error = nullptr, bool* existed = nullptr);
+
+// Test seam: `before` is called with the target path each time a finished file or a moved entry is
+// about to take its place, so that a test can look at what a kill at that moment would leave on disk.
+// An empty function removes it.
+void setBeforeRenameForTesting(std::function<void(const QString& target)> before);
 
 }  // namespace AtomicFile

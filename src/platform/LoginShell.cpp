@@ -54,9 +54,15 @@ QStringList arguments(const QString& command)
 
 QString quote(const QString& word)
 {
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted = QStringLiteral("'");
+    for (const QChar character : word) {
+        // Both outside the quotes, as fish reads a backslash inside single quotes as an escape.
+        if (character == QLatin1Char('\\') || character == QLatin1Char('\''))
+            quoted += QStringLiteral("'\\") + character + QLatin1Char('\'');
+        else
+            quoted += character;
+    }
+    return quoted + QLatin1Char('\'');
 }
 
 QString quoteAll(const QStringList& words)

@@ -28,7 +28,8 @@ std::optional<QString> passedOverShell();
 
 QStringList arguments(const QString& command);
 
-// One POSIX shell word that the shell reads back as exactly `word`, whatever it contains.
+// One shell word that POSIX shells and fish read back as exactly `word`, whatever it contains: single
+// quotes, with each single quote and backslash escaped outside them.
 QString quote(const QString& word);
 QString quoteAll(const QStringList& words);
 

@@ -15,6 +15,10 @@ QString ClaudeSettingsError::message() const
         return QStringLiteral("%1 is not a valid JSON object (%2), so Brindlow did not change it. "
                               "Fix the file or move it aside, then try again.")
             .arg(path, detail);
+    case Kind::tooDeep:
+        return QStringLiteral("%1 nests its values too deeply to be a settings file (%2), so Brindlow did not read "
+                              "or change it. Fix the file or move it aside, then restart Brindlow.")
+            .arg(path, detail);
     case Kind::hooksNotAnObject:
         return QStringLiteral("The \"hooks\" value in %1 is not a JSON object, so Brindlow did not change the "
                               "file. Fix the value or remove it, then try again.")

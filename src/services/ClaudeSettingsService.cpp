@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -32,6 +34,30 @@ struct SettingsDocument {
     std::optional<ClaudeSettingsError> error;
 };
 
+// The deepest nesting of arrays and objects in the JSON text, counted without parsing it.
+int nestingDepth(const QByteArray& bytes)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (qsizetype index = 0; index < bytes.size(); ++index) {
+        const char c = bytes.at(index);
+        if (inString) {
+            if (c == '\\')
+                ++index;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // A missing or blank file is an empty object; anything else that is not a JSON object is an error,
 // because writing over it would lose what the user keeps there.
 SettingsDocument readSettingsDocument()
@@ -50,6 +76,13 @@ SettingsDocument readSettingsDocument()
     const QByteArray& bytes = std::get<QByteArray>(read);
     if (bytes.trimmed().isEmpty())
         return document;
+    if (const int depth = nestingDepth(bytes); depth > ClaudeSettingsService::kMaxNesting) {
+        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::tooDeep, path,
+                                             QStringLiteral("%1 levels, more than %2")
+                                                 .arg(depth)
+                                                 .arg(ClaudeSettingsService::kMaxNesting)};
+        return document;
+    }
     try {
         document.object = Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const Json::parse_error& error) {
@@ -258,6 +291,11 @@ QString ClaudeSettingsService::settingsFilePath()
 nlohmann::ordered_json ClaudeSettingsService::loadSettings() const
 {
     return readSettingsDocument().object;
+}
+
+std::optional<ClaudeSettingsError> ClaudeSettingsService::checkFile() const
+{
+    return readSettingsDocument().error;
 }
 
 nlohmann::ordered_json ClaudeSettingsService::getHooks() const

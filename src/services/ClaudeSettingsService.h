@@ -15,10 +15,12 @@
 // as it was. A group belongs to a family when one of its commands contains the family's marker text.
 // Every call reads the file anew; a write re-reads it, changes only "hooks" and replaces it atomically.
 // A file that exists but is not a JSON object reads as empty and is never written; so does one that is
-// no regular file or is larger than kMaxFileBytes.
+// no regular file, is larger than kMaxFileBytes or nests lists and objects deeper than kMaxNesting
+// (whose parse and copies would exhaust the stack).
 class ClaudeSettingsService {
 public:
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxNesting = 128;
 
     // Any instance behaves the same; this is the one the application passes around.
     static ClaudeSettingsService& shared();
@@ -28,6 +30,8 @@ public:
 
     // The whole file as an object; empty when it is missing, unreadable or not a JSON object.
     nlohmann::ordered_json loadSettings() const;
+    // Why the file cannot be used (it is then never written); nothing when it is missing or usable.
+    std::optional<ClaudeSettingsError> checkFile() const;
     // The "hooks" object; empty when absent or not an object.
     nlohmann::ordered_json getHooks() const;
 

@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log)
-    : m_path(std::move(path)), m_decodes(std::move(decodes)), m_log(log)
+GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log, Refused refused)
+    : m_path(std::move(path)), m_decodes(std::move(decodes)), m_log(log), m_refused(refused)
 {
 }
 
@@ -45,8 +45,7 @@ bool GuardedFile::keepAsideUnlessDecodable(QString* error) const
     if (const auto* refused = std::get_if<FileReadError>(&current)) {
         if (refused->reason == FileReadError::Reason::Missing)
             return true;
-        // What is no regular file, or too large to be ours, is not the program's to move or replace.
-        if (refused->isRefusal()) {
+        if (refused->isRefusal() && m_refused == Refused::LeaveInPlace) {
             *error = refused->message() + QStringLiteral("; it is left as it is");
             return false;
         }

@@ -12,15 +12,18 @@
 // does not decode may hold what this build cannot understand (written by a newer version, or damaged
 // and repairable by hand), so before it is replaced or removed it is moved aside next to it, as
 // "<name>.bad" (or "<name>.bad.<n>" when that name is taken), where nothing overwrites it. What is no
-// regular file (a FIFO, a device, a folder, a link to one) or is larger than kMaxBytes is neither read,
-// moved nor replaced.
+// regular file (a FIFO, a device, a folder, a link to one) or is larger than kMaxBytes is never read;
+// whether it is moved aside like an unreadable file or left in place (refusing every write) is the
+// owner's choice.
 class GuardedFile {
 public:
     using Decodes = std::function<bool(const QByteArray&)>;
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
+    enum class Refused { LeaveInPlace, MoveAside };
+
     // `log` prints the line that tells where a file was kept.
-    GuardedFile(QString path, Decodes decodes, const Logger& log);
+    GuardedFile(QString path, Decodes decodes, const Logger& log, Refused refused = Refused::LeaveInPlace);
 
     const QString& path() const { return m_path; }
 
@@ -28,8 +31,8 @@ public:
     // when it cannot be read.
     std::optional<QByteArray> read(QString* error) const;
     // Writes the bytes atomically in place of the file, creating its folder. False with the reason
-    // when a file that does not decode could not be moved aside (it is then left as it was) or the
-    // write failed.
+    // when a file that does not decode (or, with Refused::LeaveInPlace, one that is refused) could not
+    // be moved aside (it is then left as it was) or the write failed.
     bool replace(const QByteArray& bytes, QString* error) const;
     // Removes the file; true when none is left at the path.
     bool remove(QString* error) const;
@@ -42,4 +45,5 @@ private:
     QString m_path;
     Decodes m_decodes;
     Logger m_log;
+    Refused m_refused;
 };

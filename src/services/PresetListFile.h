@@ -32,27 +32,36 @@ public:
         return bytes ? Preset::decodeList(*bytes, error) : std::nullopt;
     }
 
-    // The presets of the file, in file order. An empty list when the file is missing (silently) or
-    // cannot be read or decoded (with the console line "Failed to load presets: <error>").
+    // The presets of the file, in file order, leaving out presets that do not decode. An empty list
+    // when the file is missing (silently) or cannot be read or decoded (with the console line "Failed
+    // to load presets: <error>"). `problem` (when given) then tells the user which file, why and what
+    // to do; it is left empty when all was read.
     template <typename Preset>
-    QList<Preset> load() const
+    QList<Preset> load(QString* problem = nullptr) const
     {
         QString error;
-        if (const auto presets = read<Preset>(&error))
-            return *presets;
+        int skipped = 0;
+        const std::optional<QByteArray> bytes = file<Preset>().read(&error);
+        const auto presets = bytes ? Preset::decodeList(*bytes, &error, &skipped) : std::nullopt;
         if (!error.isEmpty())
             m_log.info(QStringLiteral("Failed to load presets: ") + error);
-        return {};
+        if (problem)
+            *problem = problemText(error, skipped);
+        return presets.value_or(QList<Preset>());
     }
 
     // Replaces the file with the list, creating its folder. A failure prints "Failed to save presets:
-    // <error>"; the old file is then still there, or kept aside when it did not decode.
+    // <error>" and returns the message for the user; the old file is then still there, or kept aside
+    // when it did not decode.
     template <typename Preset>
-    void save(const QList<Preset>& presets) const
+    std::optional<QString> save(const QList<Preset>& presets) const
     {
         QString error;
-        if (!file<Preset>().replace(Preset::encodeList(presets), &error))
-            m_log.info(QStringLiteral("Failed to save presets: ") + error);
+        if (file<Preset>().replace(Preset::encodeList(presets), &error))
+            return std::nullopt;
+        m_log.info(QStringLiteral("Failed to save presets: ") + error);
+        return QStringLiteral("The presets could not be saved to %1 (%2). Move that file away, then try again.")
+            .arg(m_path, error);
     }
 
 private:
@@ -62,6 +71,9 @@ private:
         return GuardedFile(
             m_path, [](const QByteArray& bytes) { return Preset::decodeList(bytes, nullptr).has_value(); }, m_log);
     }
+
+    // The user's message for a file that was not read (`error`) or read with presets left out.
+    QString problemText(const QString& error, int skipped) const;
 
     QString m_path;
     Logger m_log;

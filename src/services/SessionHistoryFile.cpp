@@ -3,21 +3,30 @@
 #include "AppPaths.h"
 #include "Logger.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const Logger kLog(QStringLiteral("SessionHistory"));
 
+// What is no regular file is moved aside too: left in place, it would refuse every save for ever.
 GuardedFile guarded(const QString& path)
 {
     return GuardedFile(
-        path, [](const QByteArray& bytes) { return SessionRecord::decodeList(bytes).has_value(); }, kLog);
+        path, [](const QByteArray& bytes) { return SessionRecord::decodeList(bytes).has_value(); }, kLog,
+        GuardedFile::Refused::MoveAside);
 }
 
-std::optional<QList<SessionRecord>> recordsOf(const GuardedFile& file)
+// The records of the file; nothing when it is missing (`error` empty) or cannot be read or decoded.
+std::optional<QList<SessionRecord>> recordsOf(const GuardedFile& file, QString* error)
 {
-    QString error;
-    const std::optional<QByteArray> bytes = file.read(&error);
-    return bytes ? SessionRecord::decodeList(*bytes) : std::nullopt;
+    const std::optional<QByteArray> bytes = file.read(error);
+    if (!bytes)
+        return std::nullopt;
+    auto records = SessionRecord::decodeList(*bytes);
+    if (!records && !bytes->trimmed().isEmpty())
+        *error = QStringLiteral("%1 is not a session history this version can read").arg(file.path());
+    return records;
 }
 
 }  // namespace
@@ -32,27 +41,41 @@ QString SessionHistoryFile::backupPath()
     return path() + QStringLiteral(".bak");
 }
 
-std::optional<QList<SessionRecord>> SessionHistoryFile::load() const
+std::optional<QList<SessionRecord>> SessionHistoryFile::load(QString* problem) const
 {
-    if (auto records = recordsOf(guarded(path())))
+    QString primaryError;
+    if (auto records = recordsOf(guarded(path()), &primaryError))
         return records;
-    auto restored = recordsOf(guarded(backupPath()));
+    QString backupError;
+    auto restored = recordsOf(guarded(backupPath()), &backupError);
     if (restored)
         kLog.info(QStringLiteral("Primary file corrupted, restored from backup (%1 records)").arg(restored->size()));
+    else if (problem && !(primaryError.isEmpty() && backupError.isEmpty()))
+        *problem = QStringLiteral("The session history could not be read (%1). It starts empty; the unreadable file "
+                                  "is kept beside it as \"%2.bad\" when the next session is recorded.")
+                       .arg(primaryError.isEmpty() ? backupError : primaryError,
+                            QFileInfo(primaryError.isEmpty() ? backupPath() : path()).fileName());
     return restored;
 }
 
-void SessionHistoryFile::save(const QList<SessionRecord>& records) const
+std::optional<QString> SessionHistoryFile::save(const QList<SessionRecord>& records) const
 {
     const GuardedFile primary = guarded(path());
     const GuardedFile backup = guarded(backupPath());
-    // The backup is a copy of a file that decodes, so that it can always stand in for the primary file.
+    // The backup is a copy of a file that decodes, so that it can always stand in for the primary file;
+    // an older backup is the only good copy until the new file is in place.
     QString error;
     const std::optional<QByteArray> previous = primary.read(&error);
-    if (previous && SessionRecord::decodeList(*previous))
+    const bool previousDecodes = previous && SessionRecord::decodeList(*previous);
+    if (previousDecodes)
         backup.replace(*previous, &error);
-    else
-        backup.remove(&error);
-    if (!primary.replace(SessionRecord::encodeList(records), &error))
+    if (!primary.replace(SessionRecord::encodeList(records), &error)) {
         kLog.info(QStringLiteral("Failed to save the session history: ") + error);
+        return QStringLiteral("The session history could not be saved (%1), so new sessions are not recorded. "
+                              "Move away what is at %2, or free the folder, then start a session again.")
+            .arg(error, path());
+    }
+    if (!previousDecodes)
+        backup.remove(&error);
+    return std::nullopt;
 }

@@ -10,16 +10,21 @@
 
 // The session history on disk: `session_history.json` in the app-support folder, and beside it its
 // backup `session_history.json.bak`, the file as it was before the last save. A file that cannot be
-// read or decoded is never overwritten: it is kept aside as "<name>.bad" before a save replaces it.
+// read or decoded, or is no regular file or too large, is never overwritten: it is moved aside as
+// "<name>.bad" before a save replaces it. At every moment of a save one of the two files holds a
+// history that decodes, so a kill at any point loses at most the change being saved.
 class SessionHistoryFile {
 public:
     static QString path();
     static QString backupPath();
 
     // The records of the file, else those of the backup (with the console line "Primary file
-    // corrupted, restored from backup (<n> records)"); nothing when neither can be read and decoded.
-    std::optional<QList<SessionRecord>> load() const;
-    // Writes the records as the new file, atomically, after copying the file that decodes there now to
-    // the backup path (without one, the old backup is removed). A failed write prints one line.
-    void save(const QList<SessionRecord>& records) const;
+    // corrupted, restored from backup (<n> records)"); nothing when neither can be read and decoded,
+    // and then, when a file was there, `problem` (when given) says which and why, for the user.
+    std::optional<QList<SessionRecord>> load(QString* problem = nullptr) const;
+    // Writes the records as the new file, atomically. A file that decodes there now is first copied to
+    // the backup path; without one, the old backup is removed only once the new file is in place.
+    // Nothing on success; else one console line and the message for the user (the history was then
+    // saved nowhere, and the files are as they were or moved aside).
+    [[nodiscard]] std::optional<QString> save(const QList<SessionRecord>& records) const;
 };

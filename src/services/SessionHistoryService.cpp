@@ -20,9 +20,13 @@ SessionHistoryService::SessionHistoryService(QObject* parent) : QObject(parent) 
 
 void SessionHistoryService::load()
 {
-    std::optional<QList<SessionRecord>> loaded = SessionHistoryFile().load();
-    if (!loaded)
+    QString problem;
+    std::optional<QList<SessionRecord>> loaded = SessionHistoryFile().load(&problem);
+    if (!loaded) {
+        if (!problem.isEmpty())
+            emit fileProblem(problem);
         return;
+    }
     m_records = std::move(*loaded);
     if (repairUnfinishedRecords())
         commit();
@@ -183,8 +187,10 @@ void SessionHistoryService::commit()
 {
     if (m_records.size() > kMaximumRecords)
         m_records.erase(m_records.begin() + kMaximumRecords, m_records.end());
-    SessionHistoryFile().save(m_records);
+    const std::optional<QString> failure = SessionHistoryFile().save(m_records);
     emit recordsChanged();
+    if (failure)
+        emit fileProblem(*failure);
 }
 
 SessionRecord* SessionHistoryService::recordWithId(const QUuid& sessionId)

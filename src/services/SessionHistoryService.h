@@ -31,7 +31,8 @@ public:
     // Reads the history file (else its backup), once at start. Records of sessions that were never
     // finalised (Brindlow ended first) get their start as end time and, when they have none, the
     // resume identifier of the transcript their tool created closest to their start; the file is then
-    // written once. When neither file can be read the history stays as it is and nothing is written.
+    // written once. When neither file can be read the history stays as it is, nothing is written and,
+    // when a file was there, fileProblem() tells why.
     void load();
     // Inserts a record for a session that has just started, at the front.
     void recordSessionStart(const AgentSession& session);
@@ -58,6 +59,8 @@ public:
 
 signals:
     void recordsChanged();
+    // The history file could not be read or written; the message names it, says why and what to do.
+    void fileProblem(const QString& message);
 
 private:
     SessionRecord* recordWithId(const QUuid& sessionId);

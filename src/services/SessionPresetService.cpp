@@ -18,12 +18,12 @@ QString SessionPresetService::filePath()
     return QDir::homePath() + QStringLiteral("/.claude/quillmere/session-presets.json");
 }
 
-QList<SessionPreset> SessionPresetService::loadPresets() const
+QList<SessionPreset> SessionPresetService::loadPresets(QString* problem) const
 {
-    return presetFile().load<SessionPreset>();
+    return presetFile().load<SessionPreset>(problem);
 }
 
-void SessionPresetService::savePresets(const QList<SessionPreset>& presets) const
+std::optional<QString> SessionPresetService::savePresets(const QList<SessionPreset>& presets) const
 {
-    presetFile().save(presets);
+    return presetFile().save(presets);
 }

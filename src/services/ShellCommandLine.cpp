@@ -30,6 +30,12 @@ QString quoteWord(const QString& word)
 {
     QString quoted = QStringLiteral("\"");
     for (const QChar character : word) {
+        // fish keeps a backslash before a backquote in double quotes, so the backquote gets single
+        // quotes of its own, which every shell joins to the word around it.
+        if (character == QLatin1Char('`')) {
+            quoted += QStringLiteral("\"'`'\"");
+            continue;
+        }
         if (escapableInDoubleQuotes(character))
             quoted += QLatin1Char('\\');
         quoted += character;

@@ -12,7 +12,9 @@ namespace ShellCommandLine {
 // "$NAME" alone, with NAME a shell variable name.
 bool isEnvironmentReference(const QString& argument);
 
-// `word` in double quotes, with a backslash before each backslash, double quote, dollar sign and backquote.
+// `word` in double quotes, with a backslash before each backslash, double quote and dollar sign, and
+// each backquote in single quotes between them ("a"'`'"b"), so that POSIX shells and fish alike read
+// back exactly `word`.
 QString quoteWord(const QString& word);
 
 // The words of a custom-flags text as a shell reads quotes: blanks separate words; single quotes keep

@@ -18,9 +18,9 @@ QString ShellPresetService::filePath()
     return QDir::homePath() + QStringLiteral("/.claude/quillmere/shell-presets.json");
 }
 
-QList<ShellPreset> ShellPresetService::loadPresets() const
+QList<ShellPreset> ShellPresetService::loadPresets(QString* problem) const
 {
-    return presetFile().load<ShellPreset>();
+    return presetFile().load<ShellPreset>(problem);
 }
 
 std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const
@@ -29,7 +29,7 @@ std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const
     return presetFile().read<ShellPreset>(&error);
 }
 
-void ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
+std::optional<QString> ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
 {
-    presetFile().save(presets);
+    return presetFile().save(presets);
 }

@@ -12,12 +12,13 @@ class ShellPresetService {
 public:
     static QString filePath();
 
-    // The presets of the file; an empty list when it is missing (silently) or cannot be read or decoded
-    // (with a console line). One bad preset fails the whole file.
-    QList<ShellPreset> loadPresets() const;
+    // The presets of the file, without those that do not decode; an empty list when it is missing
+    // (silently) or cannot be read or decoded (with a console line). `problem` (when given) tells the
+    // user about a file not read or read in part, else stays empty.
+    QList<ShellPreset> loadPresets(QString* problem = nullptr) const;
     // The presets of the file; nothing, silently, when it is missing or cannot be read or decoded.
     std::optional<QList<ShellPreset>> readPresets() const;
-    // Replaces the file atomically, creating its folder; a failure is printed, not reported. A file
-    // that cannot be read or no longer decodes is first kept aside as "shell-presets.json.bad".
-    void savePresets(const QList<ShellPreset>& presets) const;
+    // Replaces the file atomically, creating its folder; a failure is printed and its message for the
+    // user returned. A file that cannot be read or does not wholly decode is first kept aside as "shell-presets.json.bad".
+    std::optional<QString> savePresets(const QList<ShellPreset>& presets) const;
 };

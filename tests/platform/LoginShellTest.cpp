@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 class LoginShellTest : public TempHomeTest {};
 
@@ -18,10 +19,17 @@ TEST_F(LoginShellTest, QuotedArgumentsReachTheCommandUnchanged)
         QStringLiteral("ünïcödé 日本語"),
         QString(),
     };
-    for (const QString& argument : tricky) {
-        const auto result = LoginShell::run(QStringLiteral("printf '%s' ") + LoginShell::quote(argument));
-        ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
-        EXPECT_EQ(QString::fromUtf8(result.standardOutput), argument);
+    // fish reads backslashes in single quotes; it is tried where it is installed.
+    QStringList shells {qEnvironmentVariable("SHELL")};
+    if (const QString fish = QStandardPaths::findExecutable(QStringLiteral("fish")); !fish.isEmpty())
+        shells << fish;
+    for (const QString& shell : shells) {
+        setEnvironment("SHELL", shell.toUtf8());
+        for (const QString& argument : tricky + QStringList {QStringLiteral("two \\\\ back \\' slashes \\")}) {
+            const auto result = LoginShell::run(QStringLiteral("printf '%s' ") + LoginShell::quote(argument));
+            ASSERT_TRUE(result.succeeded()) << shell.toStdString() << result.standardError.toStdString();
+            EXPECT_EQ(QString::fromUtf8(result.standardOutput), argument) << shell.toStdString();
+        }
     }
 }
 

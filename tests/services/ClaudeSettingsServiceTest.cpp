@@ -152,17 +152,23 @@ TEST_F(ClaudeSettingsServiceTest, MissingFileIsCreatedOnlyWhenSomethingIsAdded)
 
 TEST_F(ClaudeSettingsServiceTest, FileThatIsNotAJsonObjectIsNeverWritten)
 {
+    const auto nested = [](int depth) {
+        return "{\"hooks\": {}, \"deep\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+    };
     const struct {
-        const char* content;
+        QByteArray content;
         ClaudeSettingsError::Kind kind;
     } cases[] = {
         {"{\"model\": \"opus\",", ClaudeSettingsError::Kind::notAnObject},
         {"// comment\n{}", ClaudeSettingsError::Kind::notAnObject},
         {"[1, 2]", ClaudeSettingsError::Kind::notAnObject},
         {"{\"hooks\": [\"mine\"]}", ClaudeSettingsError::Kind::hooksNotAnObject},
+        // Parsing or copying a value nested this deep overflows the stack.
+        {nested(50000), ClaudeSettingsError::Kind::tooDeep},
+        {nested(ClaudeSettingsService::kMaxNesting), ClaudeSettingsError::Kind::tooDeep},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.content);
+        SCOPED_TRACE(c.content.left(40).toStdString());
         writeHomeFile(QStringLiteral(".claude/settings.json"), c.content);
         EXPECT_FALSE(service.hasNotificationHook(QStringLiteral("Stop")));
         const auto error = service.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"),
@@ -171,8 +177,19 @@ TEST_F(ClaudeSettingsServiceTest, FileThatIsNotAJsonObjectIsNeverWritten)
         EXPECT_EQ(error->kind, c.kind);
         EXPECT_TRUE(error->message().contains(settingsPath())) << error->message().toStdString();
         EXPECT_TRUE(service.setCodexSyncHook(false, {}).has_value());
-        EXPECT_EQ(readBytes(settingsPath()), QByteArray(c.content));
+        EXPECT_EQ(readBytes(settingsPath()), c.content);
+        EXPECT_EQ(service.checkFile().has_value(), c.kind != ClaudeSettingsError::Kind::hooksNotAnObject);
     }
+}
+
+TEST_F(ClaudeSettingsServiceTest, NestingUpToTheLimitIsReadAndBracketsInTextDoNotCount)
+{
+    const int inside = ClaudeSettingsService::kMaxNesting - 1;
+    const QByteArray content = "{\"hooks\": {\"Stop\": [{\"hooks\": [{\"type\": \"command\", \"command\": \"say "
+        + QByteArray(500, '[') + "\\\" [\"}]}]}, \"deep\": " + QByteArray(inside, '[') + QByteArray(inside, ']') + "}";
+    writeHomeFile(QStringLiteral(".claude/settings.json"), content);
+    EXPECT_FALSE(service.checkFile());
+    EXPECT_TRUE(service.getHooks().contains("Stop"));
 }
 
 TEST_F(ClaudeSettingsServiceTest, UnreadableFileIsNeverWritten)

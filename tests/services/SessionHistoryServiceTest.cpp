@@ -1,3 +1,5 @@
+#include "AtomicFile.h"
+#include "NonRegularFile.h"
 #include "SessionHistoryFile.h"
 #include "SessionHistoryService.h"
 #include "TempHomeTest.h"
@@ -5,11 +7,14 @@
 
 #include "QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -320,6 +325,96 @@ TEST_F(SessionHistoryServiceTest, FilesThatCannotBeReadAreKeptAsideOnceAndNeverL
     history.deleteAllRecords();
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad")), newerPrimary);
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad.2")), QByteArray("garbage"));
+}
+
+TEST_F(SessionHistoryServiceTest, WhatIsNoRegularFileIsMovedAsideAndTheHistoryFromTheBackupIsSaved)
+{
+    const QList<SessionRecord> saved {finishedRecord(QStringLiteral("b")), finishedRecord(QStringLiteral("a"))};
+    const QString kept = SessionHistoryFile::path() + QStringLiteral(".bad");
+    struct Case {
+        const char* label;
+        std::function<void()> place;
+    };
+    const Case cases[] = {
+        {"FIFO", [] { placeNonRegularFile(NonRegularFile::Fifo, SessionHistoryFile::path()); }},
+        {"link to /dev/zero", [] { placeNonRegularFile(NonRegularFile::LinkToDevice, SessionHistoryFile::path()); }},
+        {"folder", [] { placeNonRegularFile(NonRegularFile::Folder, SessionHistoryFile::path()); }},
+        {"over 16 MiB", [this] { writeHistoryBytes(QByteArray(GuardedFile::kMaxBytes + 1, ' ')); }},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.label);
+        for (const QString& path : {SessionHistoryFile::path(), kept}) {
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            QFile::remove(path);
+        }
+        writeBackup(SessionRecord::encodeList(saved));
+        item.place();
+
+        SessionHistoryService history;
+        QSignalSpy told(&history, &SessionHistoryService::fileProblem);
+        history.load();
+        history.recordSessionStart(startedSession(QStringLiteral("c")));
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) << "what was there is kept aside";
+
+        SessionHistoryService nextStart;
+        nextStart.load();
+        EXPECT_EQ(namesOf(nextStart.records()), (QStringList {"c", "b", "a"}));
+    }
+}
+
+TEST_F(SessionHistoryServiceTest, AKillAtAnyStepOfASaveLeavesAHistoryTheNextStartReads)
+{
+    const QList<SessionRecord> saved {finishedRecord(QStringLiteral("b")), finishedRecord(QStringLiteral("a"))};
+    struct Case {
+        const char* label;
+        std::optional<QByteArray> primary;
+    };
+    const Case cases[] = {
+        {"garbage primary", QByteArray("garbage")},
+        {"no primary", std::nullopt},
+        {"good primary", SessionRecord::encodeList(saved)},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.label);
+        for (const QString& suffix : {QString(), QStringLiteral(".bad")})
+            QFile::remove(SessionHistoryFile::path() + suffix);
+        writeBackup(SessionRecord::encodeList(saved));
+        if (item.primary)
+            writeHistoryBytes(*item.primary);
+        SessionHistoryService history;
+        history.load();
+
+        // What the next start would read if the app were killed just before each rename of the save.
+        QList<QStringList> readable;
+        AtomicFile::setBeforeRenameForTesting([&readable](const QString&) {
+            const auto records = SessionHistoryFile().load();
+            readable << (records ? namesOf(*records) : QStringList {QStringLiteral("nothing")});
+        });
+        history.recordSessionStart(startedSession(QStringLiteral("c")));
+        AtomicFile::setBeforeRenameForTesting({});
+
+        ASSERT_FALSE(readable.isEmpty());
+        for (const QStringList& names : readable)
+            EXPECT_EQ(names, (QStringList {"b", "a"}));
+        EXPECT_EQ(namesOf(*SessionHistoryFile().load()), (QStringList {"c", "b", "a"}));
+    }
+}
+
+TEST_F(SessionHistoryServiceTest, AHistoryThatCanBeSavedNowhereIsTold)
+{
+    // The app's data folder is a file: nothing can be written below it.
+    writeHomeFile(QStringLiteral(".local/share/Brindlow"), "not a folder");
+    SessionHistoryService history;
+    QSignalSpy told(&history, &SessionHistoryService::fileProblem);
+    history.load();
+    history.recordSessionStart(startedSession(QStringLiteral("c")));
+    ASSERT_FALSE(told.isEmpty());
+    const QString message = told.last().at(0).toString();
+    EXPECT_TRUE(message.contains(SessionHistoryFile::path())) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("not recorded"))) << message.toStdString();
+    EXPECT_EQ(namesOf(history.records()), QStringList {"c"}) << "the session still shows in this run";
 }
 
 TEST_F(SessionHistoryServiceTest, RecordsNeverFinalisedAreRepairedOnceAtLoad)

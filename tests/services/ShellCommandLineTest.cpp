@@ -4,6 +4,7 @@
 #include "TempHomeTest.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 class ShellCommandLineTest : public TempHomeTest {};
 
@@ -13,7 +14,7 @@ TEST_F(ShellCommandLineTest, QuotesEveryWordButTheReferencesAndAppendsTheFlagsAs
                                         {QStringLiteral("--agent"), QStringLiteral("a \"b\" $c `d` \\e"),
                                          QStringLiteral("$_BRINDLOW_SETTINGS"), QStringLiteral("$not a reference")},
                                         QStringLiteral("  --verbose  ")),
-              QStringLiteral("\"/opt/my tools/claude\" \"--agent\" \"a \\\"b\\\" \\$c \\`d\\` \\\\e\" "
+              QStringLiteral("\"/opt/my tools/claude\" \"--agent\" \"a \\\"b\\\" \\$c \"'`'\"d\"'`'\" \\\\e\" "
                              "\"$_BRINDLOW_SETTINGS\" \"\\$not a reference\" \"--verbose\""));
     for (const char* reference : {"$_QUILLMERE_APPEND_PROMPT", "$A1", "$_"})
         EXPECT_TRUE(ShellCommandLine::isEnvironmentReference(QLatin1String(reference))) << reference;
@@ -30,18 +31,26 @@ TEST_F(ShellCommandLineTest, TheLoginShellHandsTheToolExactlyItsArguments)
     const QStringList arguments {QStringLiteral("--append-system-prompt"), QStringLiteral("$_QUILLMERE_APPEND_PROMPT"),
                                  QStringLiteral("quote \" dollar $HOME back ` slash \\ newline\nend"),
                                  QStringLiteral("日本語"), QString()};
-    LoginShell::Options options;
-    options.environment.insert(QStringLiteral("_QUILLMERE_APPEND_PROMPT"), QStringLiteral("long \"prompt\" with $HOME"));
-    const auto result = LoginShell::run(ShellCommandLine::compose(tool, arguments, QStringLiteral("--flag 'two words'")),
-                                        options);
-    ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
-    QStringList received;
-    for (const QByteArray& word : result.standardOutput.split('\0'))
-        received << QString::fromUtf8(word);
-    EXPECT_EQ(received,
-              (QStringList {"--append-system-prompt", "long \"prompt\" with $HOME",
-                            "quote \" dollar $HOME back ` slash \\ newline\nend", "日本語", "", "--flag", "two words", ""}));
-    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/pwned")));
+    // fish reads double quotes differently from POSIX shells; it is tried where it is installed.
+    QStringList shells {qEnvironmentVariable("SHELL")};
+    if (const QString fish = QStandardPaths::findExecutable(QStringLiteral("fish")); !fish.isEmpty())
+        shells << fish;
+    for (const QString& shell : shells) {
+        SCOPED_TRACE(shell.toStdString());
+        setEnvironment("SHELL", shell.toUtf8());
+        LoginShell::Options options;
+        options.environment.insert(QStringLiteral("_QUILLMERE_APPEND_PROMPT"), QStringLiteral("long \"prompt\" with $HOME"));
+        const auto result = LoginShell::run(
+            ShellCommandLine::compose(tool, arguments, QStringLiteral("--flag 'two words' a`b")), options);
+        ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
+        QStringList received;
+        for (const QByteArray& word : result.standardOutput.split('\0'))
+            received << QString::fromUtf8(word);
+        EXPECT_EQ(received, (QStringList {"--append-system-prompt", "long \"prompt\" with $HOME",
+                                          "quote \" dollar $HOME back ` slash \\ newline\nend", "日本語", "",
+                                          "--flag", "two words", "a`b", ""}));
+        EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/pwned")));
+    }
 }
 
 TEST_F(ShellCommandLineTest, CustomFlagsSplitIntoWordsAsAShellReadsQuotes)

@@ -41,24 +41,46 @@ TEST_F(ShellPresetServiceTest, SavedPresetsReadBackAndLeaveOutAnAbsentCommand)
     EXPECT_EQ(first.value(QStringLiteral("shell")).toString(), QStringLiteral("/bin/bash"));
 }
 
-TEST_F(ShellPresetServiceTest, OneBadPresetFailsTheWholeFile)
+TEST_F(ShellPresetServiceTest, ABadPresetIsLeftOutAndToldAndTheFileKeptBeforeASave)
 {
-    const QByteArray good = R"({"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E5F60","name":"a","directory":"","shell":"/bin/zsh"})";
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"unknown shell", "[" + good + R"(,{"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E5F61","name":"b","directory":"","shell":"/bin/fish"}])"},
-        {"no id", R"([{"name":"b","directory":"","shell":"/bin/zsh"}])"},
-        {"command of another type", R"([{"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E5F61","name":"b","directory":"","shell":"/bin/zsh","command":7}])"},
-        {"not JSON", "[{"},
+    const auto preset = [](int index, const QByteArray& shell = "/bin/zsh") {
+        return QStringLiteral(R"({"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E%1","name":"p%1","directory":"","shell":"%2"})")
+            .arg(index, 4, 10, QLatin1Char('0'))
+            .arg(QString::fromLatin1(shell))
+            .toUtf8();
     };
-    for (const auto& [label, content] : cases) {
-        writePresetFile(content);
-        EXPECT_TRUE(ShellPresetService().loadPresets().isEmpty()) << label;
+    QByteArrayList thirtyNineAndABadOne;
+    for (int index = 0; index < 40; ++index)
+        thirtyNineAndABadOne << preset(index, index == 17 ? "/bin/fish" : "/bin/zsh");
+    const struct {
+        const char* label;
+        QByteArray content;
+        int loaded;
+    } cases[] = {
+        {"one unknown shell among 40", "[" + thirtyNineAndABadOne.join(',') + "]", 39},
+        {"no id", R"([{"name":"b","directory":"","shell":"/bin/zsh"}])", 0},
+        {"command of another type", "[" + preset(1).chopped(1) + R"(,"command":7}])", 0},
+        {"not JSON", "[{", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writePresetFile(c.content);
+        QString problem;
+        EXPECT_EQ(ShellPresetService().loadPresets(&problem).size(), c.loaded);
+        EXPECT_TRUE(problem.contains(ShellPresetService::filePath())) << problem.toStdString();
+        QFile::remove(ShellPresetService::filePath() + QStringLiteral(".bad"));
+        EXPECT_FALSE(ShellPresetService().savePresets({}));
+        QFile kept(ShellPresetService::filePath() + QStringLiteral(".bad"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the presets left out are not lost";
+        EXPECT_EQ(kept.readAll(), c.content);
     }
 
-    writePresetFile("[" + good.chopped(1) + R"(,"command":null,"extra":1}])");
-    const QList<ShellPreset> loaded = ShellPresetService().loadPresets();
+    writePresetFile("[" + preset(1).chopped(1) + R"(,"command":null,"extra":1}])");
+    QString problem;
+    const QList<ShellPreset> loaded = ShellPresetService().loadPresets(&problem);
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_FALSE(loaded.first().command.has_value());
+    EXPECT_TRUE(problem.isEmpty());
 }
 
 TEST_F(ShellPresetServiceTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSaveReplacesIt)

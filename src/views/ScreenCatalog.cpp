@@ -41,9 +41,11 @@ ScreenEntry window(const QString& name, SidebarTab tab, std::function<void(AppSt
 template <typename Build>
 ScreenEntry sheet(const QString& name, Build build)
 {
-    return {name, kSheet, [build](AppState& state, SidebarState& sidebar, QWidget* host) -> QWidget* {
+    return {name, kSheet,
+            [build](AppState& state, SidebarState& sidebar, QWidget* host) -> QWidget* {
                 return build(state, sidebar, host);
-            }};
+            },
+            true};
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct ScreenEntry {
     QString name;
     QSize size;
     std::function<QWidget*(AppState& state, SidebarState& sidebar, QWidget* host)> build;
+    // A sheet, popover or menu is built afresh each time it opens, in the language of that moment;
+    // the window's own screens live on and follow a change of language while they are shown.
+    bool builtEachTimeItOpens = false;
 };
 
 // Every screen the app has. A new screen is added here where it is built, so the checks that walk

@@ -459,8 +459,10 @@ protected:
         QFile log(SkillUsageService::logFilePath());
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         const QDate today = m_clock.now().toTimeZone(QTimeZone::systemTimeZone()).date();
-        for (const auto& [skill, daysAgo] : {std::pair {"summarise-release-notes", 0}, {"summarise-release-notes", 1},
-                                            {"tidy-imports", 1}, {"summarise-release-notes", 3}}) {
+        const std::pair<const char*, int> uses[] = {
+            {"summarise-release-notes", 0}, {"summarise-release-notes", 1}, {"tidy-imports", 1},
+            {"summarise-release-notes", 3}};
+        for (const auto& [skill, daysAgo] : uses) {
             const QDateTime noon(today.addDays(-daysAgo), QTime(12, 0), QTimeZone::systemTimeZone());
             log.write("{\"timestamp\": \"" + noon.toUTC().toString(Qt::ISODate).toUtf8() + "\", \"skill\": \"" + skill
                       + "\"}\n");
@@ -506,12 +508,14 @@ TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLangua
             EXPECT_EQ(strayFormLabels(shown.screen), QStringList());
             L10nEnvironment::set(shown.host.get(), japanese);
             settle();
-            EXPECT_EQ(leftInEnglish(shownTexts(shown.screen)), QStringList()) << "after switching to Japanese";
+            if (!entry.builtEachTimeItOpens)
+                EXPECT_EQ(leftInEnglish(shownTexts(shown.screen)), QStringList()) << "after switching to Japanese";
             EXPECT_EQ(unreadable(shown.screen), QStringList()) << "in Japanese";
             EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << "in Japanese";
             L10nEnvironment::set(shown.host.get(), english);
             settle();
-            EXPECT_EQ(leftInJapanese(shownTexts(shown.screen)), QStringList()) << "after switching back to English";
+            if (!entry.builtEachTimeItOpens)
+                EXPECT_EQ(leftInJapanese(shownTexts(shown.screen)), QStringList()) << "after switching back to English";
         }
         const ShownScreen builtInJapanese(entry, *m_state, sidebar, japanese);
         EXPECT_EQ(leftInEnglish(shownTexts(builtInJapanese.screen)), QStringList()) << "built in Japanese";

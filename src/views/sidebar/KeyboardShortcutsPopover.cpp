@@ -63,7 +63,8 @@ QList<QList<KeyboardShortcutsPopover::Row>> KeyboardShortcutsPopover::groups(con
     QList<Row> panes;
     add(panes, l10n.text(QStringLiteral("Close Tab"), QStringLiteral("タブを閉じる")),
         CommandKeys::text(commands->closeTabAction()));
-    add(panes, l10n.text(QStringLiteral("Split Editor"), QStringLiteral("エディタを分割")), CommandKeys::text(commands->splitAction()));
+    add(panes, l10n.text(QStringLiteral("Split Editor"), QStringLiteral("エディタを分割")),
+        CommandKeys::text(commands->splitAction()));
     // The window has no command that stops a session, so that line has no keys to show.
     QList<Row> sessions;
     const QString firstTab = CommandKeys::text(commands->tabAction(1));

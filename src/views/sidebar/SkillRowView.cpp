@@ -122,8 +122,8 @@ QMenu* SkillRowView::buildContextMenu()
 
     // The key only names the window's Duplicate command; the item itself binds none.
     const AppCommands* commands = CommandKeys::of(this);
-    QMenu* duplicate = menu->addMenu(CommandKeys::menuText(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")),
-                                                           commands ? commands->duplicateAction() : nullptr));
+    QMenu* duplicate = menu->addMenu(CommandKeys::menuText(
+        l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), commands ? commands->duplicateAction() : nullptr));
     duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), this,
                          [&state, skill] {
                              state.skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());

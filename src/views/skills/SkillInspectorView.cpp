@@ -132,7 +132,8 @@ QWidget* SkillInspectorView::buildTitleBar()
     bar->setFixedHeight(kTitleBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(tinted(QStringLiteral("Inspector"), QStringLiteral("インスペクター"), UiFont::system(11, QFont::Medium), AppColors::AppSecondary, bar));
+    row->addWidget(tinted(QStringLiteral("Inspector"), QStringLiteral("インスペクター"),
+                          UiFont::system(11, QFont::Medium), AppColors::AppSecondary, bar));
     row->addStretch(1);
     ThemedBackground::install(bar);
     return bar;
@@ -147,7 +148,8 @@ QWidget* SkillInspectorView::buildEmptyState()
     auto* icon = new QLabel(page);
     LiveLook::symbol(icon, QStringLiteral("book.closed"), AppColors::AppTertiary, 32);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(tinted(QStringLiteral("Select a skill"), QStringLiteral("スキルを選択"), UiFont::system(12), AppColors::AppSecondary, page),
+    column->addWidget(tinted(QStringLiteral("Select a skill"), QStringLiteral("スキルを選択"), UiFont::system(12),
+                             AppColors::AppSecondary, page),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
@@ -235,11 +237,15 @@ void SkillInspectorView::buildBehaviorCard(InspectorCard* card)
     m_manualOnly = labelledSwitch(card);
     LiveLook::text(m_manualOnly, QStringLiteral("Manual Only"), QStringLiteral("手動のみ"));
     card->contentLayout()->addWidget(m_manualOnly);
-    card->contentLayout()->addWidget(tinted(QStringLiteral("Prevent automatic invocation by Claude"), QStringLiteral("Claudeの自動呼び出しを無効化"), UiFont::system(10), AppColors::AppTertiary, card));
+    card->contentLayout()->addWidget(tinted(QStringLiteral("Prevent automatic invocation by Claude"),
+                                            QStringLiteral("Claudeの自動呼び出しを無効化"), UiFont::system(10),
+                                            AppColors::AppTertiary, card));
     m_userInvocable = labelledSwitch(card);
     LiveLook::text(m_userInvocable, QStringLiteral("Show in / Menu"), QStringLiteral("/メニューに表示"));
     card->contentLayout()->addWidget(m_userInvocable);
-    card->contentLayout()->addWidget(tinted(QStringLiteral("Show in slash command menu"), QStringLiteral("スラッシュコマンドメニューに表示"), UiFont::system(10), AppColors::AppTertiary, card));
+    card->contentLayout()->addWidget(tinted(QStringLiteral("Show in slash command menu"),
+                                            QStringLiteral("スラッシュコマンドメニューに表示"), UiFont::system(10),
+                                            AppColors::AppTertiary, card));
 
     m_context = new QComboBox(card);
     m_context->addItem(QStringLiteral("Inline"), int(SkillContext::Inline));
@@ -273,7 +279,8 @@ void SkillInspectorView::buildConfigurationCard(InspectorCard* card)
     m_model = new QComboBox(card);
     m_model->addItem(QString(), QString());
     LiveLook::follow(m_model, [this] {
-        m_model->setItemText(0, L10nEnvironment::of(m_model).text(QStringLiteral("Default"), QStringLiteral("デフォルト")));
+        m_model->setItemText(
+            0, L10nEnvironment::of(m_model).text(QStringLiteral("Default"), QStringLiteral("デフォルト")));
     });
     for (const AgentModel& model : {AgentModel::haiku(), AgentModel::sonnet(), AgentModel::opus()})
         m_model->addItem(model.displayName(), model.rawValue());
@@ -294,7 +301,8 @@ void SkillInspectorView::buildConfigurationCard(InspectorCard* card)
     m_argumentHint = new QLineEdit(card);
     m_argumentHint->setFont(UiFont::monospaced(12));
     m_argumentHint->setPlaceholderText(QStringLiteral("[arg1] [arg2]"));
-    card->contentLayout()->addWidget(labelledField(QStringLiteral("Argument Hint"), QStringLiteral("引数ヒント"), m_argumentHint, card));
+    card->contentLayout()->addWidget(
+        labelledField(QStringLiteral("Argument Hint"), QStringLiteral("引数ヒント"), m_argumentHint, card));
 }
 
 QWidget* SkillInspectorView::buildBottomBar()

@@ -70,6 +70,7 @@ void NoSelectionPlaceholder::retranslate()
     };
     TextColor::apply(m_title, readable(AppColors::AppMuted, ColorContrast::kText));
     TextColor::apply(m_subtitle, readable(AppColors::AppSubtle, ColorContrast::kText));
-    m_symbol->setPixmap(SymbolIcon::tinted(QStringLiteral("terminal"), readable(AppColors::AppIconMuted, ColorContrast::kIcon),
-                                           kSymbolSize, devicePixelRatioF()));
+    m_symbol->setPixmap(SymbolIcon::tinted(QStringLiteral("terminal"),
+                                           readable(AppColors::AppIconMuted, ColorContrast::kIcon), kSymbolSize,
+                                           devicePixelRatioF()));
 }

@@ -5,9 +5,9 @@
 #include "L10nEnvironment.h"
 #include "ScreenCatalog.h"
 #include "SessionHistoryService.h"
+#include "ShownTextContrast.h"
 #include "SidePanelRouter.h"
 #include "SidePanels.h"
-#include "ShownTextContrast.h"
 #include "SkillUsageService.h"
 #include "sidebar/SidebarState.h"
 #include "skills/SkillTotalsChart.h"
@@ -18,8 +18,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFormLayout>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGraphicsEffect>
 #include <QGraphicsTextItem>
 #include <QHash>
@@ -35,7 +35,6 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
 
-#include <cmath>
 #include <memory>
 
 using namespace QtCharts;
@@ -411,6 +410,19 @@ QStringList strayFormLabels(QWidget* screen)
     return stray;
 }
 
+// Keeps a picture of `screen` in the folder BRINDLOW_SCREEN_SHOTS names, when it names one, for a
+// person to look at every screen in every appearance and language.
+void keepPicture(QWidget* screen, const QString& name, const QString& look)
+{
+    const QString folder = qEnvironmentVariable("BRINDLOW_SCREEN_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QString file = name + QLatin1Char('-') + look;
+    file.replace(QLatin1Char(' '), QLatin1Char('-'));
+    screen->grab().save(folder + QLatin1Char('/') + file + QStringLiteral(".png"));
+}
+
 // A screen built into a host that speaks `l10n`, shown at its size.
 struct ShownScreen {
     std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
@@ -502,12 +514,14 @@ TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLangua
             for (const Appearance& appearance : kAppearanceChanges) {
                 appearance.apply();
                 settle();
+                keepPicture(shown.screen, entry.name, QString::fromLatin1(appearance.mode));
                 EXPECT_EQ(unreadable(shown.screen), QStringList()) << appearance.mode;
                 EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << appearance.mode;
             }
             EXPECT_EQ(strayFormLabels(shown.screen), QStringList());
             L10nEnvironment::set(shown.host.get(), japanese);
             settle();
+            keepPicture(shown.screen, entry.name, QStringLiteral("japanese"));
             if (!entry.builtEachTimeItOpens)
                 EXPECT_EQ(leftInEnglish(shownTexts(shown.screen)), QStringList()) << "after switching to Japanese";
             EXPECT_EQ(unreadable(shown.screen), QStringList()) << "in Japanese";

@@ -10,10 +10,11 @@
 
 namespace {
 
-// A mark's colour: the palette's mid tone pushed just far enough from `surface` to read as a control.
+// A mark's colour: the palette's mid tone pushed far enough from `surface` to read as a control, with
+// a margin for the cards and bars that are drawn a shade off the window colour.
 QColor markColour(const QPalette& palette, const QColor& surface)
 {
-    return ColorContrast::readable(palette.color(QPalette::Mid), surface, ColorContrast::kIcon);
+    return ColorContrast::readable(palette.color(QPalette::Mid), surface, ColorContrast::kIcon + 0.5);
 }
 
 }  // namespace

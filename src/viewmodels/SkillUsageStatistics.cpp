@@ -56,6 +56,20 @@ QList<DayTotal> dailyTotals(const QList<SkillUsageEntry>& entries, const QTimeZo
     return totals;
 }
 
+CountAxis countAxis(int largest, int maxMarks)
+{
+    const int reach = std::max(1, largest);
+    const int marks = std::max(1, maxMarks);
+    for (int power = 1;; power *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            const int step = factor * power;
+            const int top = (reach + step - 1) / step * step;
+            if (top / step <= marks)
+                return CountAxis {top, step};
+        }
+    }
+}
+
 int bySkillChartHeight(int skillCount)
 {
     return std::max(28 * skillCount + 24, 80);

@@ -51,4 +51,14 @@ QString monthDayFormat(const QLocale& locale);
 // from the first position; all of them when they are no more than that.
 QList<int> labelledPositions(int count, int desired);
 
+// A count axis from 0 to at least `largest` marked in whole steps: the step is 1, 2 or 5 times a
+// power of ten, the smallest that needs no more than `maxMarks` steps, and the top is the first
+// multiple of the step that reaches `largest` (1 when nothing was counted).
+struct CountAxis {
+    int top = 1;
+    int step = 1;
+    bool operator==(const CountAxis& other) const { return top == other.top && step == other.step; }
+};
+CountAxis countAxis(int largest, int maxMarks);
+
 }  // namespace SkillUsageStatistics

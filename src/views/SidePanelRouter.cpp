@@ -16,6 +16,7 @@ SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
     m_stack->addWidget(m_agentInspector);
     m_stack->addWidget(m_skillInspector);
     connect(&m_store, &AppState::activePaneChanged, this, &SidePanelRouter::route);
+    connect(&m_store, &AppState::sidebarTabChanged, this, &SidePanelRouter::route);
     route();
 }
 
@@ -46,6 +47,9 @@ void SidePanelRouter::replace(QWidget*& slot, QWidget* inspector)
 
 void SidePanelRouter::route()
 {
-    const bool skill = m_store.inspectorTarget() == SidePanelTarget::Skill;
+    // With nothing selected, the inspector asks for what the sidebar lists.
+    const SidePanelTarget target = m_store.inspectorTarget();
+    const bool skill = target == SidePanelTarget::Skill
+        || (target == SidePanelTarget::None && m_store.sidebarTab() == SidebarTab::Skills);
     m_stack->setCurrentWidget(skill ? m_skillInspector : m_agentInspector);
 }

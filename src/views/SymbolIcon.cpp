@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 // Resources of a static library have to be registered by name from outside any namespace.
 static void registerBundledSymbols()
@@ -48,6 +52,40 @@ QString bundledPath(const QString& symbol)
     return QStringLiteral(":/symbols/") + symbol + QStringLiteral(".svg");
 }
 
+// The bundled drawing in the text colour of the application's palette at the time it is painted,
+// so an icon made once reads in whichever appearance is on when a menu or a button shows it.
+class PaletteTintedEngine : public QIconEngine {
+public:
+    explicit PaletteTintedEngine(const QString& symbol) : m_symbol(symbol) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette palette = QGuiApplication::palette();
+        QColor colour = palette.color(QPalette::Active, QPalette::WindowText);
+        if (mode == QIcon::Disabled)
+            colour = palette.color(QPalette::Disabled, QPalette::WindowText);
+        else if (mode == QIcon::Selected)
+            colour = palette.color(QPalette::Active, QPalette::HighlightedText);
+        return SymbolIcon::tinted(m_symbol, colour, std::min(size.width(), size.height()));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QIconEngine* clone() const override { return new PaletteTintedEngine(m_symbol); }
+
+private:
+    QString m_symbol;
+};
+
 }  // namespace
 
 bool SymbolIcon::isBundled(const QString& symbol)
@@ -57,14 +95,14 @@ bool SymbolIcon::isBundled(const QString& symbol)
 
 QIcon SymbolIcon::get(const QString& symbol)
 {
+    if (isBundled(symbol))
+        return QIcon(new PaletteTintedEngine(symbol));
     const auto found = themeIcons().constFind(symbol);
     if (found != themeIcons().constEnd()) {
         const QIcon themed = QIcon::fromTheme(QLatin1String(found->themeName));
         if (!themed.isNull())
             return themed;
     }
-    if (isBundled(symbol))
-        return QIcon(bundledPath(symbol));
     if (found != themeIcons().constEnd())
         return QApplication::style()->standardIcon(found->fallback);
     return QIcon();

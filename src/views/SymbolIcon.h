@@ -6,8 +6,9 @@
 #include <QString>
 
 // The icon for one of the symbols the views name ("terminal", "play.fill", "checkmark.circle.fill",
-// ...): the desktop icon theme's matching icon; where the theme has none, the app's own drawing of
-// the symbol when it bundles one, else a standard icon of the style.
+// ...): the app's own drawing of the symbol when it bundles one, drawn in the palette's text colour
+// of the moment it is painted; else the desktop icon theme's matching icon, else a standard icon of
+// the style.
 class SymbolIcon {
 public:
     // A null icon for a symbol that is neither known nor bundled.

@@ -103,3 +103,18 @@ TEST(SkillUsageStatisticsTest, AboutTheDesiredNumberOfPositionsIsLabelledEvenly)
     for (const auto& entry : cases)
         EXPECT_EQ(labelledPositions(entry.count, entry.desired), entry.positions) << entry.count;
 }
+
+TEST(SkillUsageStatisticsTest, TheCountAxisMarksWholeStepsOnlyAndReachesTheLargestCount)
+{
+    const struct {
+        int largest;
+        CountAxis axis;
+    } cases[] = {
+        {0, {1, 1}}, {1, {1, 1}}, {2, {2, 1}}, {4, {4, 1}}, {5, {6, 2}}, {9, {10, 5}}, {17, {20, 5}}, {21, {30, 10}},
+        {230, {300, 100}},
+    };
+    for (const auto& entry : cases) {
+        const CountAxis axis = countAxis(entry.largest, 4);
+        EXPECT_EQ(axis, entry.axis) << entry.largest << " gave " << axis.top << "/" << axis.step;
+    }
+}

@@ -1,6 +1,7 @@
 #include "AppStateFixture.h"
 #include "ElidedLabel.h"
 #include "FileConflictAlert.h"
+#include "L10nEnvironment.h"
 #include "agenteditor/AgentEditorBar.h"
 #include "agenteditor/AgentEditorView.h"
 #include "editor/SyntaxHighlightTextView.h"
@@ -197,4 +198,36 @@ TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBac
     view.bar()->saveButton()->click();
     EXPECT_TRUE(readBytes(reviewerFile).contains("Kept. Review."));
     EXPECT_FALSE(state.agentEditorHasChanges());
+}
+
+TEST_F(AgentEditorViewTest, CtrlSSavesThePromptWhileTheEditorHasTheFocus)
+{
+    AppState state(m_clock);
+    AgentEditorView view(state);
+    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.editor()->setFocus();
+    view.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view.editor(), QStringLiteral(" Twice."));
+    QTest::keyClick(view.editor(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_TRUE(readBytes(reviewerFile).contains("Review. Twice."));
+}
+
+TEST_F(AgentEditorViewTest, AnEditorBuiltBeforeItJoinsAJapaneseWindowSpeaksJapanese)
+{
+    AppState state(m_clock);
+    QWidget window;
+    L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
+    // The pane builds its editor on its own and places it afterwards.
+    auto* view = new AgentEditorView(state);
+    view->setParent(&window);
+    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view->bar()->saveButton()->text(), "保存");
+    EXPECT_EQ(view->bar()->revertButton()->text(), "元に戻す");
+    EXPECT_EQ(view->editor()->placeholderText(), "このエージェントのシステムプロンプトをMarkdownで記述...");
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -56,7 +57,9 @@ TEST_F(AppearanceControllerTest, AppliesFusionAndFollowsTheSetting)
     AppearanceController controller(&desktop);
     QSignalSpy applied(&controller, &AppearanceController::paletteApplied);
     controller.start();
-    EXPECT_EQ(QApplication::style()->objectName().toLower(), QStringLiteral("fusion"));
+    const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->objectName().toLower(), QStringLiteral("fusion"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), windowColour(ThemePalettes::Light));
 
     Settings::shared().setValue(SharedSettingKeys::appearanceMode, QStringLiteral("claude"));

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 #include <vector>
@@ -459,4 +461,46 @@ TEST_F(PaneTabStripTest, EveryTextStaysReadableAsTheAppearanceChanges)
         EXPECT_EQ(unreadableTexts(strip, AppColors::themedSurface(strip.palette())), QStringList())
             << appearance.mode;
     }
+}
+
+TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndSelection)
+{
+    QList<AgentSession> sessions;
+    for (int index = 1; index <= 12; ++index)
+        sessions << sessionOf(QStringLiteral("Reviewer of part %1").arg(index));
+    m_state->setActiveSessions(sessions);
+    PaneTabStrip strip(*m_state, PaneID::Primary);
+    strip.resize(400, strip.height());
+    strip.show();
+    runPostedCalls();
+    QCoreApplication::processEvents();
+    const auto inView = [&strip](const QUuid& id) {
+        QWidget* tab = strip.sessionTab(id);
+        return !tab->visibleRegion().isEmpty() && tab->visibleRegion().boundingRect().width() == tab->width();
+    };
+    ASSERT_TRUE(strip.overflowButton()->isVisible()) << "twelve tabs do not fit 400 px";
+    ASSERT_FALSE(inView(sessions.last().id));
+
+    m_state->selectSessionTab(sessions.last().id);
+    runPostedCalls();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(sessions.last().id)) << "a selected tab is scrolled into view";
+
+    QWidget* viewport = strip.sessionTab(sessions.first().id)->parentWidget()->parentWidget()->parentWidget();
+    QWheelEvent up(QPointF(10, 10), viewport->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, 120 * 40),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &up);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(sessions.first().id)) << "the vertical wheel scrolls the tabs back";
+
+    QMenu* menu = strip.overflowButton()->menu();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 12);
+    EXPECT_TRUE(menu->actions().last()->isChecked());
+    menu->actions().at(5)->trigger();
+    EXPECT_EQ(m_state->pane(PaneID::Primary).selectedSessionId.value_or(QUuid()), sessions.at(5).id);
+
+    strip.resize(4000, strip.height());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip.overflowButton()->isVisible()) << "all fit";
 }

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,9 +213,10 @@ TEST_F(SettingsPageTest, GroupsShowTheirTitleInUpperCaseAndRowsLineTheirControls
     QCoreApplication::processEvents();
     EXPECT_EQ(shortRow->labelWidget()->width(), 110);
     EXPECT_EQ(shortControl->x(), 118);
-    EXPECT_EQ(longControl->x(), 118) << "a long label is cut short, never widened";
-    EXPECT_TRUE(longRow->labelWidget()->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(longRow->labelWidget()->text().count(QLatin1Char('\n')), 0);
+    EXPECT_EQ(longControl->x(), 118) << "a long label is never widened";
+    EXPECT_EQ(longRow->labelWidget()->text(), QStringLiteral("Preview Written Images & HTML, and a great deal more"))
+        << "nor cut: it goes on over more lines";
+    EXPECT_GT(longRow->height(), shortRow->height());
 }
 
 TEST_F(SettingsPageTest, ThePageIsPaintedInTheClaudeColourWhileTheClaudeThemeIsOn)
@@ -490,4 +492,20 @@ TEST_F(SettingsPageTest, TheSettingsWindowAndThePageShowTheSameValuesAtOnce)
     window.fontSizeSlider()->setValue(18);
     EXPECT_EQ(Settings::shared().value(SharedSettingKeys::terminalFontSize), 18.0);
     EXPECT_EQ(window.fontSizeText()->text(), QStringLiteral("18 pt"));
+}
+
+TEST_F(SettingsPageTest, APaneNarrowerThanThePageOffersAScrollBarToReachItsRightSide)
+{
+    AppState& state = startStore();
+    SettingsView page(state);
+    page.resize(560, 600);
+    page.show();
+    QCoreApplication::processEvents();
+    const QScrollBar* sideways = nullptr;
+    for (const QScrollBar* bar : page.findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+            sideways = bar;
+    }
+    ASSERT_NE(sideways, nullptr);
+    EXPECT_GT(sideways->maximum(), 0);
 }

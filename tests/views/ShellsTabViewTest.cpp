@@ -1,5 +1,6 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "ElidedLabel.h"
 #include "ShellPresetService.h"
 #include "sidebar/InlineRenameField.h"
 #include "sidebar/ItemReorderDrag.h"
@@ -318,4 +319,28 @@ TEST_F(ShellsTabViewTest, SaveAsPresetIsOfferedInAProjectAndFillsTheSheetFromThe
     EXPECT_EQ(m_state->shellPresets().at(1).id, edited.id) << "edited in place";
     EXPECT_EQ(m_state->shellPresets().at(1).name, QStringLiteral("logs 2"));
     EXPECT_FALSE(m_state->shellPresets().at(1).command.has_value());
+}
+
+TEST_F(ShellsTabViewTest, PresetsInSiblingFoldersStayApartWhenTheirFoldersAreCut)
+{
+    for (const char* name : {"alpha", "beta"}) {
+        ShellPreset preset = shellPreset(QString::fromLatin1(name));
+        preset.directory = QStringLiteral("/home/someone/projects/customers/long-running/%1-service").arg(name);
+        m_state->saveShellPreset(preset);
+    }
+    settle();
+    ASSERT_EQ(tab().presetRows().size(), 2);
+    QStringList shownFolders;
+    for (ShellPresetRowView* row : tab().presetRows()) {
+        const ElidedLabel* folder = nullptr;
+        for (const ElidedLabel* label : row->findChildren<ElidedLabel*>()) {
+            if (label->text().startsWith(QLatin1Char('/')))
+                folder = label;
+        }
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NE(folder->shownText(), folder->text()) << "the row is narrower than the folder";
+        shownFolders << folder->shownText();
+    }
+    EXPECT_TRUE(shownFolders.at(0).endsWith(QStringLiteral("alpha-service"))) << shownFolders.at(0).toStdString();
+    EXPECT_TRUE(shownFolders.at(1).endsWith(QStringLiteral("beta-service"))) << shownFolders.at(1).toStdString();
 }

@@ -133,16 +133,25 @@ TEST_F(SidebarBottomBarTest, TheShortcutListShowsTheKeysOfTheWindowsCommands)
     const QString revert = commands->revertAction()->shortcut().toString(QKeySequence::NativeText);
     const QString duplicate = commands->duplicateAction()->shortcut().toString(QKeySequence::NativeText);
     EXPECT_EQ(english, (QList<QList<Row>> {{{"Save", save}, {"Revert", revert}, {"Duplicate", duplicate}},
+                                          {{"Close Tab", "Ctrl+Shift+W"}, {"Split Editor", "Ctrl+Shift+\\"}},
                                           {{QStringLiteral("Switch Tab 1\u20139"), QStringLiteral("Alt+1\u20139")}}}));
+    QAction settings;
+    settings.setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    QAction quit;
+    quit.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+    EXPECT_EQ(KeyboardShortcutsPopover::groups(commands, L10n {AppLanguage::Ja}, {&settings, &quit}).last(),
+              (QList<Row> {{"設定", "Ctrl+,"}, {"終了", "Ctrl+Shift+Q"}}))
+        << "the application's own commands close the list";
     EXPECT_EQ(save, "Ctrl+Shift+S");
     EXPECT_EQ(revert, "Ctrl+Alt+Z");
 
     const QList<QList<Row>> japanese = KeyboardShortcutsPopover::groups(commands, L10n {AppLanguage::Ja});
-    ASSERT_EQ(japanese.size(), 2);
+    ASSERT_EQ(japanese.size(), 3);
     EXPECT_EQ(japanese.at(0).at(0).label, "保存");
     EXPECT_EQ(japanese.at(0).at(1).label, "元に戻す");
     EXPECT_EQ(japanese.at(0).at(2).label, "複製");
-    EXPECT_EQ(japanese.at(1).at(0).label, QStringLiteral("Switch Tab 1\u20139")) << "English in both languages";
+    EXPECT_EQ(japanese.at(1).at(0).label, "タブを閉じる");
+    EXPECT_EQ(japanese.at(2).at(0).label, QStringLiteral("Switch Tab 1\u20139")) << "English in both languages";
 
     // A command without keys is left out rather than shown with keys it does not have.
     commands->revertAction()->setShortcuts({});
@@ -168,7 +177,8 @@ TEST_F(SidebarBottomBarTest, ThePopoverShowsTheTitleAndEveryRow)
     for (QLabel* label : popover.findChildren<QLabel*>())
         texts << label->text();
     EXPECT_EQ(texts, (QStringList {"キーボードショートカット", "保存", "Ctrl+Shift+S", "元に戻す", "Ctrl+Alt+Z", "複製",
-                                   "Ctrl+Shift+D", QStringLiteral("Switch Tab 1\u20139"), QStringLiteral("Alt+1\u20139")}));
+                                   "Ctrl+Shift+D", "タブを閉じる", "Ctrl+Shift+W", "エディタを分割", "Ctrl+Shift+\\",
+                                   QStringLiteral("Switch Tab 1\u20139"), QStringLiteral("Alt+1\u20139")}));
 }
 
 TEST_F(SidebarBottomBarTest, SectionHelpersShowAQuietPlaceholderAndAReloadSquareClickableEverywhere)
@@ -186,4 +196,24 @@ TEST_F(SidebarBottomBarTest, SectionHelpersShowAQuietPlaceholderAndAReloadSquare
     for (const QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19), QPoint(10, 10)})
         QTest::mouseClick(&reload, Qt::LeftButton, Qt::NoModifier, corner);
     EXPECT_EQ(reloads, 5);
+}
+
+TEST_F(SidebarBottomBarTest, ThePopupsOfTheBottomBarOpenInsideTheWindow)
+{
+    sidebar->move(100, 100);
+    settle();
+    const int windowBottom = sidebar->mapToGlobal(QPoint(0, sidebar->height())).y();
+    bar().shortcutsButton()->click();
+    ASSERT_NE(bar().shortcutsPopover(), nullptr);
+    EXPECT_LE(bar().shortcutsPopover()->frameGeometry().bottom(), windowBottom);
+    bar().shortcutsPopover()->close();
+    settle();
+
+    QMenu* menu = bar().newFileMenuButton()->menu();
+    menu->addAction(QStringLiteral("One"));
+    menu->popup(bar().newFileMenuButton()->mapToGlobal(QPoint(0, bar().newFileMenuButton()->height())));
+    EXPECT_LE(menu->frameGeometry().bottom(), windowBottom);
+    EXPECT_GT(menu->frameGeometry().bottom(), windowBottom - bar().height() - menu->height())
+        << "it opens right above the button";
+    menu->close();
 }

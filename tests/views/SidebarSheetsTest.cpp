@@ -7,6 +7,7 @@
 #include "sidebar/SessionHistoryView.h"
 #include "sidebar/SessionPresetSheet.h"
 #include "sidebar/SessionsTabView.h"
+#include "sidebar/ShellPresetSheet.h"
 #include "sidebar/SidebarAlerts.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
@@ -514,4 +515,29 @@ TEST_F(SidebarSheetsTest, TheSkillsTabIsTheSidebarsOwnAndItsDeleteAsksOnceBefore
     EXPECT_FALSE(fields().skillToDelete());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(m_state->skills().isEmpty());
+}
+
+TEST_F(SidebarSheetsTest, ThePresetSheetsOpenAtTheirWidthWithTheNameReadyForTyping)
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SessionPresetSheet session(*m_state, PresetSheetConfig<SessionPreset> {}, &window);
+    ShellPresetSheet shell(*m_state, PresetSheetConfig<ShellPreset> {}, &window);
+    const struct {
+        QDialog* sheet;
+        int width;
+        QLineEdit* name;
+    } sheets[] = {{&session, SessionPresetSheet::sheetWidth, session.nameField()},
+                  {&shell, ShellPresetSheet::sheetWidth, shell.nameField()}};
+    for (const auto& entry : sheets) {
+        entry.sheet->show();
+        QApplication::setActiveWindow(entry.sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(entry.sheet));
+        EXPECT_EQ(entry.sheet->width(), entry.width) << entry.sheet->windowTitle().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), entry.name) << entry.sheet->windowTitle().toStdString();
+        entry.sheet->hide();
+    }
 }

@@ -20,6 +20,7 @@
 #include "skills/SkillInspectorView.h"
 #include "skills/SkillToolsSection.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -132,7 +133,7 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
     EXPECT_TRUE(row->isSelected());
 
     QMenu* menu = row->buildContextMenu();
-    EXPECT_EQ(actionTexts(menu), (QStringList {"Duplicate  \u2318D", "-", "Reveal in Finder", "-", "Delete"}));
+    EXPECT_EQ(actionTexts(menu), (QStringList {"Duplicate", "-", "Show in Files", "-", "Delete"}));
     QMenu* duplicate = menu->actions().first()->menu();
     EXPECT_EQ(actionTexts(duplicate), (QStringList {"User (Global)", "Other Project..."}))
         << "a project target only in a single-project scope";
@@ -397,4 +398,29 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     runPostedCalls();
     EXPECT_EQ(EditorText::of(bundled->editor()), "echo 1\necho 2\necho 3\necho 4\n");
     EXPECT_FALSE(bundled->hasChanges());
+}
+
+TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasTheFocus)
+{
+    const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo\n");
+    AppState& state = startStore();
+    SkillEditorView editor(state);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    state.selectSkill(listed(QStringLiteral("tidy")));
+    editor.bodyEditor()->setFocus();
+    editor.bodyEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.bodyEditor(), QStringLiteral(" Now."));
+    QTest::keyClick(editor.bodyEditor(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(readBytes(skillFile).endsWith("Tidy up. Now.\n"));
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+
+    BundledFileEditor* bundled = editor.bundledFileEditor();
+    bundled->setFile(QUrl::fromLocalFile(script));
+    bundled->editor()->setFocus();
+    bundled->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(bundled->editor(), QStringLiteral("exit"));
+    QTest::keyClick(bundled->editor(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(script), QByteArray("echo\nexit"));
 }

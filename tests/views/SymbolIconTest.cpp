@@ -1,7 +1,17 @@
-#include "TempHomeTest.h"
+#include "SymbolGlyph.h"
 #include "SymbolIcon.h"
+#include "TempHomeTest.h"
+#include "settings/SettingsTab.h"
+#include "sidebar/SidebarTabPicker.h"
+#include "skills/BundledFileLook.h"
+#include "theme/ThemePalettes.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 class SymbolIconTest : public TempHomeTest {};
 
@@ -27,4 +37,52 @@ TEST_F(SymbolIconTest, TheSkillSymbolsAreBundled)
     const QImage book = SymbolIcon::tinted(QStringLiteral("book.closed.fill"), Qt::black, 24).toImage();
     EXPECT_EQ(book.pixelColor(16, 12).alpha(), 255) << "the cover is filled";
     EXPECT_EQ(book.pixelColor(8, 12).alpha(), 0) << "the spine is cut out of the cover";
+}
+
+TEST_F(SymbolIconTest, EverySymbolAViewNamesIsBundledOrDrawnAsAGlyph)
+{
+    // The names written out where a view asks for a symbol.
+    static const QRegularExpression drawn(
+        QStringLiteral("(?:SymbolIcon::(?:get|tinted)\\(|LiveLook::symbol\\([^,]+,)\\s*QStringLiteral\\(\"([^\"]+)\"\\)"));
+    static const QRegularExpression glyph(QStringLiteral("SymbolGlyph::text\\(QStringLiteral\\(\"([^\"]+)\"\\)"));
+    QStringList bundledNames;
+    QStringList glyphNames;
+    QDirIterator sources(fixturesBinDirectory() + QStringLiteral("/../../../src/views"), {QStringLiteral("*.cpp")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile source(sources.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto match = drawn.globalMatch(text); match.hasNext();)
+            bundledNames << match.next().captured(1);
+        for (auto match = glyph.globalMatch(text); match.hasNext();)
+            glyphNames << match.next().captured(1);
+    }
+    ASSERT_GT(bundledNames.size(), 20) << "the views were found";
+    // The names views pick by what they show.
+    for (const SidebarTab tab : {SidebarTab::Sessions, SidebarTab::Agents, SidebarTab::Skills, SidebarTab::Schedules,
+                                 SidebarTab::Files, SidebarTab::Shells})
+        bundledNames << SidebarTabPicker::tabSymbol(tab);
+    for (const SettingsTab tab : {SettingsTab::General, SettingsTab::Terminal, SettingsTab::Agents,
+                                  SettingsTab::Notifications})
+        bundledNames << symbolName(tab);
+    for (const char* file : {"SKILL.md", "run.sh", "data.json", "page.html", "notes.txt", "logo.png", "tool.py"})
+        bundledNames << BundledFileLook::symbol(QString::fromLatin1(file));
+    bundledNames.removeDuplicates();
+    for (const QString& name : bundledNames)
+        EXPECT_TRUE(SymbolIcon::isBundled(name)) << name.toStdString();
+    for (const QString& name : glyphNames)
+        EXPECT_FALSE(SymbolGlyph::text(name).isEmpty()) << name.toStdString();
+}
+
+TEST_F(SymbolIconTest, ABundledIconTakesTheTextColourOfThePaletteItIsPaintedUnder)
+{
+    const QPalette saved = QApplication::palette();
+    const QIcon play = SymbolIcon::get(QStringLiteral("play.fill"));
+    for (const ThemePalettes::Kind kind : {ThemePalettes::Dark, ThemePalettes::Light}) {
+        QApplication::setPalette(ThemePalettes::palette(kind));
+        const QImage image = play.pixmap(24).toImage();
+        EXPECT_EQ(image.pixelColor(12, 12).rgb(), QApplication::palette().color(QPalette::WindowText).rgb()) << kind;
+    }
+    QApplication::setPalette(saved);
 }

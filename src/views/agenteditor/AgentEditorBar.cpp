@@ -1,15 +1,14 @@
 #include "AgentEditorBar.h"
 
 #include "ElidedLabel.h"
-#include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,7 +58,9 @@ AgentEditorBar::AgentEditorBar(QWidget* parent)
     }
     connect(m_revert, &QPushButton::clicked, this, &AgentEditorBar::revertClicked);
     connect(m_save, &QPushButton::clicked, this, &AgentEditorBar::saveClicked);
-    retranslate();
+    LiveLook::text(m_revert, QStringLiteral("Revert"), QStringLiteral("元に戻す"));
+    LiveLook::text(m_save, QStringLiteral("Save"), QStringLiteral("保存"));
+    LiveLook::textColor(m_path, AppColors::AppTertiary);
     setAgent(std::nullopt);
     setHasChanges(false);
 }
@@ -74,27 +75,10 @@ void AgentEditorBar::setAgent(const std::optional<Agent>& agent)
     m_mark->setColor(SystemColors::agent(agent->color));
     m_name->setText(agent->name);
     m_path->setText(agent->filePath);
-    m_path->setTextColor(AppColors::color(AppColors::AppTertiary, this));
 }
 
 void AgentEditorBar::setHasChanges(bool hasChanges)
 {
     m_revert->setEnabled(hasChanges);
     m_save->setEnabled(hasChanges);
-}
-
-void AgentEditorBar::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    else if (event->type() == QEvent::PaletteChange)
-        m_path->setTextColor(AppColors::color(AppColors::AppTertiary, this));
-}
-
-void AgentEditorBar::retranslate()
-{
-    const L10n l10n = L10nEnvironment::of(this);
-    m_revert->setText(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")));
-    m_save->setText(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")));
 }

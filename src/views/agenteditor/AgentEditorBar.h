@@ -29,12 +29,8 @@ signals:
     void revertClicked();
     void saveClicked();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     class ColorMark;
-    void retranslate();
 
     ColorMark* m_mark;
     QLabel* m_name;

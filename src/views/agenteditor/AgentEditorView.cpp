@@ -2,15 +2,16 @@
 
 #include "AgentEditorBar.h"
 #include "AppState.h"
+#include "EditorSaveShortcut.h"
 #include "FilePathDrop.h"
 #include "L10nEnvironment.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -51,6 +52,10 @@ AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
     });
     connect(m_bar, &AgentEditorBar::revertClicked, &m_store, &AppState::revertAgentEditor);
     connect(m_bar, &AgentEditorBar::saveClicked, &m_store, &AppState::saveAgentEditor);
+    EditorSaveShortcut::attach(m_editorPage, [this] {
+        if (m_store.agentEditorHasChanges())
+            m_store.saveAgentEditor();
+    });
     for (const auto changed : {&AppState::editingAgentContentChanged, &AppState::agentEditorHasChangesChanged,
                                &AppState::agentsChanged, &AppState::activePaneChanged})
         connect(&m_store, changed, this, &AgentEditorView::refresh);
@@ -58,7 +63,7 @@ AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &AgentEditorView::applyPreferences);
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &AgentEditorView::applyPreferences);
     applyPreferences();
-    retranslate();
+    LiveLook::follow(this, [this] { retranslate(); });
     refresh();
 }
 
@@ -83,13 +88,6 @@ QWidget* AgentEditorView::buildEmptyState()
 bool AgentEditorView::isShowingEmptyState() const
 {
     return m_pages->currentWidget() == m_emptyState;
-}
-
-void AgentEditorView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
-        retranslate();
 }
 
 void AgentEditorView::retranslate()

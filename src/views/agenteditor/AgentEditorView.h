@@ -20,9 +20,6 @@ public:
     SyntaxHighlightTextView* editor() const { return m_editor; }
     AgentEditorBar* bar() const { return m_bar; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QWidget* buildEmptyState();
     void retranslate();

@@ -7,6 +7,7 @@
 #include "PointingHandCursor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,9 +134,7 @@ QWidget* MemorySettingsSection::layerRow(const QString& title, const QString& de
     text->addWidget(rowLabel(title, row));
     auto* detail = new QLabel(description, row);
     detail->setFont(UiFont::system(9));
-    QPalette palette = detail->palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppTertiary, this));
-    detail->setPalette(palette);
+    LiveLook::textColor(detail, AppColors::AppTertiary);
     text->addWidget(detail);
     line->addLayout(text);
     line->addStretch(1);

@@ -25,8 +25,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -121,6 +124,21 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     // The scroll area fills its content by default; the strip's own surface shows through instead.
     rowWidget->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
+    m_scroll = scroll;
+    scroll->viewport()->installEventFilter(this);
+
+    m_overflowButton = new QToolButton(this);
+    m_overflowButton->setAutoRaise(true);
+    m_overflowButton->setFixedSize(24, 24);
+    m_overflowButton->setPopupMode(QToolButton::InstantPopup);
+    m_overflowButton->setText(QStringLiteral("\u00BB"));
+    m_overflowButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    PointingHandCursor::apply(m_overflowButton);
+    auto* overflowMenu = new QMenu(m_overflowButton);
+    m_overflowButton->setMenu(overflowMenu);
+    connect(overflowMenu, &QMenu::aboutToShow, this, [this, overflowMenu] { rebuildOverflowMenu(overflowMenu); });
+    m_overflowButton->hide();
+    outer->addWidget(m_overflowButton);
 
     m_sortButton = new QToolButton(this);
     m_sortButton->setAutoRaise(true);
@@ -236,6 +254,61 @@ void PaneTabStrip::refresh()
     refreshFileTabs();
     refreshEditorTabs();
     refreshControls();
+    // The tabs' new sizes are laid out on the next turn of the event loop.
+    QMetaObject::invokeMethod(this, &PaneTabStrip::followOverflow, Qt::QueuedConnection);
+}
+
+QList<StripTab*> PaneTabStrip::shownTabs() const
+{
+    QList<StripTab*> tabs = m_sessionTabs.shown();
+    const bool filesFirst = m_row->indexOf(m_fileGroup) < m_row->indexOf(m_editorGroup);
+    tabs << (filesFirst ? m_fileTabs.shown() : m_editorTabs.shown());
+    tabs << (filesFirst ? m_editorTabs.shown() : m_fileTabs.shown());
+    return tabs;
+}
+
+void PaneTabStrip::followOverflow()
+{
+    QWidget* row = m_scroll->widget();
+    row->layout()->activate();
+    m_overflowButton->setVisible(row->minimumSizeHint().width() > m_scroll->viewport()->width());
+    m_overflowButton->setToolTip(
+        L10nEnvironment::of(this).text(QStringLiteral("All Tabs"), QStringLiteral("すべてのタブ")));
+    for (StripTab* tab : shownTabs()) {
+        if (tab->isSelected())
+            m_scroll->ensureWidgetVisible(tab, 0, 0);
+    }
+}
+
+void PaneTabStrip::rebuildOverflowMenu(QMenu* menu)
+{
+    menu->clear();
+    for (StripTab* tab : shownTabs()) {
+        QAction* item = menu->addAction(tab->name());
+        item->setCheckable(true);
+        item->setChecked(tab->isSelected());
+        connect(item, &QAction::triggered, this, [tab = QPointer<StripTab>(tab)] {
+            if (tab && tab->onClick)
+                tab->onClick();
+        });
+    }
+}
+
+void PaneTabStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followOverflow();
+}
+
+bool PaneTabStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaneTabStrip::refreshSessionTabs()
@@ -620,12 +693,8 @@ void PaneTabStrip::changeEvent(QEvent* event)
 
 QList<QUuid> PaneTabStrip::shownTabIds() const
 {
-    QList<StripTab*> tabs = m_sessionTabs.shown();
-    const bool filesFirst = m_row->indexOf(m_fileGroup) < m_row->indexOf(m_editorGroup);
-    tabs << (filesFirst ? m_fileTabs.shown() : m_editorTabs.shown());
-    tabs << (filesFirst ? m_editorTabs.shown() : m_fileTabs.shown());
     QList<QUuid> ids;
-    for (const StripTab* tab : tabs)
+    for (const StripTab* tab : shownTabs())
         ids << tab->id();
     return ids;
 }

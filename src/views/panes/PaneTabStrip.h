@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class QScrollArea;
 class StripTab;
 
 // The strip of tabs along a pane's top edge: its session tabs (state symbol, name, number badge, close
@@ -48,6 +49,8 @@ public:
     // The session tab of that id, or null.
     QWidget* sessionTab(const QUuid& sessionId) const;
     QWidget* fileTab(const QUuid& fileId) const;
+    // Lists every tab when they do not all fit the strip; hidden while they do.
+    QToolButton* overflowButton() const { return m_overflowButton; }
 
     // Inline rename of a session tab.
     void startRename(const QUuid& sessionId);
@@ -73,6 +76,9 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Turns the wheel over the tabs into a sideways scroll.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class StripTab;
@@ -101,12 +107,20 @@ private:
     void followProcessStatus(const QUuid& sessionId);
     void beginDrag(StripTab* tab);
     void rebuildScheduleMenu();
+    // The tabs left to right.
+    QList<StripTab*> shownTabs() const;
+    // Once the tabs are laid out: the overflow button while they do not fit, and the selected tab
+    // scrolled into view.
+    void followOverflow();
+    void rebuildOverflowMenu(QMenu* menu);
 
     AppState& m_appState;
     PaneID m_paneId;
     // The session tabs, then the editor tabs and the files (the files first while sorting), each group in
     // a layout of its own.
     QHBoxLayout* m_row = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QToolButton* m_overflowButton = nullptr;
     QWidget* m_editorGroup = nullptr;
     QWidget* m_fileGroup = nullptr;
     QToolButton* m_sortButton = nullptr;

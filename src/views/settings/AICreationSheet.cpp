@@ -4,6 +4,7 @@
 #include "CreationVariant.h"
 #include "DuplicateDestination.h"
 #include "ElidedLabel.h"
+#include "FormRow.h"
 #include "L10nEnvironment.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
@@ -149,7 +150,7 @@ void AICreationSheet::showChoices()
 {
     const L10n l10n = L10nEnvironment::of(this);
     const std::optional<QString> folder = resolvedProjectDirectory();
-    m_projectRow->setVisible(m_scope == AgentScope::Project);
+    FormRow::setShown(m_projectRow, m_scope == AgentScope::Project);
     m_projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
     m_projectLabel->setTextColor(folder ? QColor() : AppColors::color(AppColors::AppSecondary, this));
     m_locationLabel->setText(saveLocationText());

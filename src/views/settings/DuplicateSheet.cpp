@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DuplicateDestination.h"
 #include "ElidedLabel.h"
+#include "FormRow.h"
 #include "L10nEnvironment.h"
 #include "SkillCatalog.h"
 #include "UiFont.h"
@@ -110,7 +111,7 @@ void DuplicateSheet::showDestination()
 {
     const L10n l10n = L10nEnvironment::of(this);
     const std::optional<QString> folder = projectFolder();
-    m_projectRow->setVisible(m_scope == AgentScope::Project);
+    FormRow::setShown(m_projectRow, m_scope == AgentScope::Project);
     m_projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
     m_projectLabel->setTextColor(folder ? QColor() : AppColors::color(AppColors::AppSecondary, this));
     m_locationLabel->setText(DuplicateDestination::locationText(m_scope, folder, m_target.catalogueName(), l10n));

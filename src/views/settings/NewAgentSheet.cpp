@@ -4,6 +4,7 @@
 #include "CLIProviderLabel.h"
 #include "DuplicateDestination.h"
 #include "ElidedLabel.h"
+#include "FormRow.h"
 #include "L10nEnvironment.h"
 #include "MonospacedTextEditor.h"
 #include "PermissionModeLabel.h"
@@ -224,7 +225,7 @@ void NewAgentSheet::showForm()
         const QSignalBlocker blocker(m_scopePicker);
         m_scopePicker->setCurrentIndex(static_cast<int>(kScopes.indexOf(m_form.scope)));
     }
-    m_projectRow->setVisible(m_form.scope == AgentScope::Project);
+    FormRow::setShown(m_projectRow, m_form.scope == AgentScope::Project);
     m_projectLabel->setText(project.value_or(notSelected));
     m_projectLabel->setTextColor(project ? QColor() : AppColors::color(AppColors::AppSecondary, this));
     m_locationLabel->setText(

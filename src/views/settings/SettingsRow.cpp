@@ -16,6 +16,8 @@ SettingsRow::SettingsRow(const QString& label, QWidget* content, QWidget* parent
     m_labelWidget->setFont(UiFont::system(SettingsMetrics::bodyFontSize));
     m_labelWidget->setFixedWidth(SettingsMetrics::rowLabelWidth);
     m_labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A label longer than its column goes on over a second line rather than being cut.
+    m_labelWidget->setWordWrap(true);
     m_row->addWidget(m_labelWidget);
     m_row->addStretch(1);
     if (content)
@@ -37,6 +39,5 @@ void SettingsRow::setLabel(const QString& label)
 
 void SettingsRow::showLabel()
 {
-    const QString shown = m_labelWidget->fontMetrics().elidedText(m_label, Qt::ElideRight, SettingsMetrics::rowLabelWidth);
-    m_labelWidget->setText(shown);
+    m_labelWidget->setText(m_label);
 }

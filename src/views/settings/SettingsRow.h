@@ -15,7 +15,7 @@ public:
 
     void addWidget(QWidget* widget);
     void setLabel(const QString& label);
-    // The label as given; it is shown on one line, cut short when it does not fit.
+    // The label as given; it is shown whole, over more lines when it does not fit its column.
     QString label() const { return m_label; }
     QLabel* labelWidget() const { return m_labelWidget; }
 

@@ -37,9 +37,9 @@ SettingsView::SettingsView(AppState& appState, QWidget* parent) : QWidget(parent
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // A pane narrower than the page scrolls it sideways, without a visible bar.
+    // A pane narrower than the page (the inspector open beside it) scrolls it sideways with a bar.
     QScrollArea* pageScroll = pageColouredScrollArea(this);
-    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(pageScroll);
 

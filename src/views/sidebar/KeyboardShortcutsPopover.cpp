@@ -13,7 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-KeyboardShortcutsPopover::KeyboardShortcutsPopover(const AppCommands* commands, const L10n& l10n, QWidget* parent)
+KeyboardShortcutsPopover::KeyboardShortcutsPopover(const AppCommands* commands, const L10n& l10n, QWidget* parent,
+                                                   WindowActions window)
     : QFrame(parent, Qt::Popup)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -26,7 +27,7 @@ KeyboardShortcutsPopover::KeyboardShortcutsPopover(const AppCommands* commands, 
     auto* title = new QLabel(l10n.text(QStringLiteral("Keyboard Shortcuts"), QStringLiteral("キーボードショートカット")), this);
     title->setFont(UiFont::system(11, QFont::DemiBold));
     column->addWidget(title);
-    for (const QList<Row>& group : groups(commands, l10n)) {
+    for (const QList<Row>& group : groups(commands, l10n, window)) {
         column->addWidget(new DividerLine(Qt::Horizontal, this));
         for (const Row& row : group) {
             auto* line = new QHBoxLayout;
@@ -45,7 +46,7 @@ KeyboardShortcutsPopover::KeyboardShortcutsPopover(const AppCommands* commands, 
 }
 
 QList<QList<KeyboardShortcutsPopover::Row>> KeyboardShortcutsPopover::groups(const AppCommands* commands,
-                                                                             const L10n& l10n)
+                                                                             const L10n& l10n, WindowActions window)
 {
     if (!commands)
         return {};
@@ -59,6 +60,11 @@ QList<QList<KeyboardShortcutsPopover::Row>> KeyboardShortcutsPopover::groups(con
         CommandKeys::text(commands->revertAction()));
     add(editing, l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")),
         CommandKeys::text(commands->duplicateAction()));
+    QList<Row> panes;
+    add(panes, l10n.text(QStringLiteral("Close Tab"), QStringLiteral("タブを閉じる")),
+        CommandKeys::text(commands->closeTabAction()));
+    add(panes, l10n.text(QStringLiteral("Split Editor"), QStringLiteral("エディタを分割")),
+        CommandKeys::text(commands->splitAction()));
     // The window has no command that stops a session, so that line has no keys to show.
     QList<Row> sessions;
     const QString firstTab = CommandKeys::text(commands->tabAction(1));
@@ -66,8 +72,12 @@ QList<QList<KeyboardShortcutsPopover::Row>> KeyboardShortcutsPopover::groups(con
     if (!firstTab.isEmpty() && !lastTab.isEmpty())
         sessions.append({QStringLiteral("Switch Tab 1\u20139"), keyRange(firstTab, lastTab)});
 
+    QList<Row> application;
+    add(application, l10n.text(QStringLiteral("Settings"), QStringLiteral("設定")), CommandKeys::text(window.settings));
+    add(application, l10n.text(QStringLiteral("Quit"), QStringLiteral("終了")), CommandKeys::text(window.quit));
+
     QList<QList<Row>> groups;
-    for (const QList<Row>& group : {editing, sessions}) {
+    for (const QList<Row>& group : {editing, panes, sessions, application}) {
         if (!group.isEmpty())
             groups.append(group);
     }

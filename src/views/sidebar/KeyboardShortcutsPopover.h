@@ -8,6 +8,7 @@
 #include <QString>
 
 class AppCommands;
+class QAction;
 
 // The small window listing the main keyboard shortcuts, opened from the sidebar's "?" button. The keys
 // are read from the window's commands; a command without keys is left out. It only shows the keys.
@@ -22,11 +23,20 @@ public:
         bool operator==(const Row& other) const { return label == other.label && keys == other.keys; }
     };
 
-    KeyboardShortcutsPopover(const AppCommands* commands, const L10n& l10n, QWidget* parent = nullptr);
+    // The application's own commands, which live on the main window rather than among its commands;
+    // value-initialised, it has none.
+    struct WindowActions {
+        const QAction* settings;
+        const QAction* quit;
+    };
 
-    // The rows in their groups: saving, reverting and duplicating; then the session keys (in English
-    // in both languages). Groups left without rows are dropped.
-    static QList<QList<Row>> groups(const AppCommands* commands, const L10n& l10n);
+    KeyboardShortcutsPopover(const AppCommands* commands, const L10n& l10n, QWidget* parent = nullptr,
+                             WindowActions window = {});
+
+    // The rows in their groups: saving, reverting and duplicating; closing a tab and splitting the
+    // panes; the session keys (in English in both languages); then the settings and quitting. A
+    // command without keys is left out, and groups left without rows are dropped.
+    static QList<QList<Row>> groups(const AppCommands* commands, const L10n& l10n, WindowActions window = {});
     // One text for a run of keys that differ only at the end: "Alt+1" to "Alt+9" reads "Alt+1–9".
     static QString keyRange(const QString& first, const QString& last);
 

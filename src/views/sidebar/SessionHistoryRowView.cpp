@@ -12,7 +12,6 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr qreal kEndedOpacity = 0.6;
 
 // A small turning arc: work that has no known end.
 class Spinner : public QWidget {
@@ -96,16 +93,18 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
         m_scheduledIcon = new QLabel(this);
         firstLine->addWidget(m_scheduledIcon);
     }
-    auto* name = new ElidedLabel(this);
-    name->setFont(UiFont::system(12, QFont::Medium));
-    name->setText(record.agentName);
-    firstLine->addWidget(name, 1);
+    m_nameLabel = new ElidedLabel(this);
+    m_nameLabel->setFont(UiFont::system(12, QFont::Medium));
+    m_nameLabel->setText(record.agentName);
+    // The name and the folder each take what they need; only when both cannot fit do they share.
+    firstLine->addWidget(m_nameLabel, 0);
     if (const std::optional<QString> folder = folderName(record.projectPath)) {
         m_folderLabel = new ElidedLabel(this);
         m_folderLabel->setFont(UiFont::system(10));
         m_folderLabel->setText(*folder);
         firstLine->addWidget(m_folderLabel, 0);
     }
+    firstLine->addStretch(1);
     column->addLayout(firstLine);
     if (record.initialPrompt) {
         m_promptLabel = new ElidedLabel(this);
@@ -129,10 +128,6 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
         m_resumeIcon = new QLabel(this);
         row->addWidget(m_resumeIcon, 0, Qt::AlignVCenter);
         PointingHandCursor::apply(this);
-    } else {
-        auto* dimmed = new QGraphicsOpacityEffect(this);
-        dimmed->setOpacity(kEndedOpacity);
-        setGraphicsEffect(dimmed);
     }
     applyColours();
 }
@@ -156,15 +151,20 @@ void SessionHistoryRowView::applyColours()
          standsOut ? orangeIcon : AppColors::color(AppColors::AppIconMuted, this), 12);
     tint(m_scheduledIcon, QStringLiteral("clock.fill"), orangeIcon, 8);
     tint(m_resumeIcon, QStringLiteral("arrow.clockwise"), orangeIcon, 10);
+    // A row that can no longer be resumed steps back by its colours, each still readable on the surface.
+    const auto text = [this, &surface](AppColors::Name name) {
+        return ColorContrast::readable(AppColors::color(name, this), surface, ColorContrast::kText);
+    };
+    m_nameLabel->setTextColor(isResumable() ? QColor() : text(AppColors::AppSecondary));
     if (m_folderLabel)
-        m_folderLabel->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+        m_folderLabel->setTextColor(text(AppColors::AppTertiary));
     if (m_promptLabel)
-        m_promptLabel->setTextColor(AppColors::color(AppColors::AppSecondary, this));
+        m_promptLabel->setTextColor(text(AppColors::AppSecondary));
     const QColor stateColor = m_isExtractingMemory ? SystemColors::color(SystemColors::Purple)
         : standsOut                                ? orange
                                                    : AppColors::color(AppColors::AppSecondary, this);
     TextColor::apply(m_stateLabel, ColorContrast::readable(stateColor, surface, ColorContrast::kText));
-    TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
+    TextColor::apply(m_timeLabel, text(AppColors::AppTertiary));
 }
 
 void SessionHistoryRowView::changeEvent(QEvent* event)

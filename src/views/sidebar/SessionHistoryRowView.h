@@ -38,6 +38,7 @@ private:
     QLabel* m_stateIcon = nullptr;
     QLabel* m_scheduledIcon = nullptr;
     QLabel* m_resumeIcon = nullptr;
+    ElidedLabel* m_nameLabel = nullptr;
     ElidedLabel* m_folderLabel = nullptr;
     ElidedLabel* m_promptLabel = nullptr;
     QLabel* m_stateLabel = nullptr;

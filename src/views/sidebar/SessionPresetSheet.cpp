@@ -49,7 +49,6 @@ SessionPresetSheet::SessionPresetSheet(AppState& state, const PresetSheetConfig<
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QHBoxLayout;
     auto* titleLabel = new QLabel(title, this);
@@ -77,6 +76,8 @@ SessionPresetSheet::SessionPresetSheet(AppState& state, const PresetSheetConfig<
 
     m_nameField = new QLineEdit(this);
     addRow(l10n.text(QStringLiteral("Name"), QStringLiteral("名前")), m_nameField, nullptr);
+    // Typing starts with the name.
+    m_nameField->setFocus();
 
     auto* command = new QWidget(this);
     auto* commandLayout = new QVBoxLayout(command);

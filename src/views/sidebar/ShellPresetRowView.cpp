@@ -44,7 +44,9 @@ ShellPresetRowView::ShellPresetRowView(AppState& state, SidebarState& sidebar, Q
     detailLine->setSpacing(4);
     m_directory = new ElidedLabel(this);
     m_directory->setFont(UiFont::monospaced(9));
-    // The folder and the command share the width; each is cut at its end.
+    // The folder and the command share the width. The folder is cut in its middle, so that its last
+    // part, which tells sibling folders apart, stays; the command is cut at its end.
+    m_directory->setElideMode(Qt::ElideMiddle);
     detailLine->addWidget(m_directory, 1);
     m_arrow = new QLabel(QStringLiteral("\u2192"), this);
     m_arrow->setFont(UiFont::system(9));

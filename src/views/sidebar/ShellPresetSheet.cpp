@@ -35,7 +35,6 @@ ShellPresetSheet::ShellPresetSheet(AppState& state, const PresetSheetConfig<Shel
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setFont(UiFont::system(13, QFont::DemiBold));
     layout->addWidget(titleLabel);
@@ -53,6 +52,8 @@ ShellPresetSheet::ShellPresetSheet(AppState& state, const PresetSheetConfig<Shel
     };
     m_nameField = new QLineEdit(this);
     addRow(l10n.text(QStringLiteral("Name"), QStringLiteral("名前")), m_nameField);
+    // Typing starts with the name.
+    m_nameField->setFocus();
     m_shellPicker = new QComboBox(this);
     for (const ShellType shell : kShells)
         m_shellPicker->addItem(ShellPresetForm::shellName(shell));

@@ -4,7 +4,9 @@
 #include "CommandKeys.h"
 #include "KeyboardShortcutsPopover.h"
 #include "L10nEnvironment.h"
+#include "MainWindow.h"
 #include "PointingHandCursor.h"
+#include "PopupPlacement.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
@@ -30,6 +32,7 @@ SidebarBottomBar::SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidg
     m_newFileMenuButton->setFocusPolicy(Qt::NoFocus);
     PointingHandCursor::apply(m_newFileMenuButton);
     m_newFileMenuButton->setMenu(new QMenu(m_newFileMenuButton));
+    PopupPlacement::keepInWindow(m_newFileMenuButton->menu(), m_newFileMenuButton);
     row->addWidget(m_newFileMenuButton);
     row->addStretch(1);
 
@@ -127,10 +130,15 @@ void SidebarBottomBar::showOrCloseShortcuts()
     }
     if (m_shortcutsPopover)
         return;
-    m_shortcutsPopover = new KeyboardShortcutsPopover(CommandKeys::of(this), L10nEnvironment::of(this), this);
+    KeyboardShortcutsPopover::WindowActions windowActions {};
+    if (const auto* main = qobject_cast<const MainWindow*>(window()))
+        windowActions = {main->settingsAction(), main->quitAction()};
+    m_shortcutsPopover =
+        new KeyboardShortcutsPopover(CommandKeys::of(this), L10nEnvironment::of(this), this, windowActions);
     connect(m_shortcutsPopover, &KeyboardShortcutsPopover::closed, this, [this] { m_shortcutsPopover = nullptr; });
     connect(m_shortcutsPopover, &KeyboardShortcutsPopover::closed, &m_sidebar,
             [sidebar = &m_sidebar] { sidebar->setShowingShortcuts(false); });
+    PopupPlacement::keepInWindow(m_shortcutsPopover, m_shortcutsButton);
     m_shortcutsPopover->showAt(m_shortcutsButton);
 }
 

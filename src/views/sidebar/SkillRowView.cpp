@@ -1,6 +1,8 @@
 #include "SkillRowView.h"
 
+#include "AppCommands.h"
 #include "AppState.h"
+#include "CommandKeys.h"
 #include "ElidedLabel.h"
 #include "FileManagerReveal.h"
 #include "ItemReorderDrag.h"
@@ -118,9 +120,10 @@ QMenu* SkillRowView::buildContextMenu()
     const Skill skill = m_skill;
     AppState& state = m_state;
 
-    // The sign only names the application's Duplicate command; the item itself has no shortcut.
-    QMenu* duplicate = menu->addMenu(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製"))
-                                     + QStringLiteral("  \u2318D"));
+    // The key only names the window's Duplicate command; the item itself binds none.
+    const AppCommands* commands = CommandKeys::of(this);
+    QMenu* duplicate = menu->addMenu(CommandKeys::menuText(
+        l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), commands ? commands->duplicateAction() : nullptr));
     duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), this,
                          [&state, skill] {
                              state.skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
@@ -133,7 +136,7 @@ QMenu* SkillRowView::buildContextMenu()
     duplicate->addAction(QStringLiteral("Other Project..."), this, &SkillRowView::duplicateIntoOtherProject);
     menu->addSeparator();
     if (!skill.filePath.isEmpty()) {
-        menu->addAction(l10n.text(QStringLiteral("Reveal in Finder"), QStringLiteral("Finderで表示")), this,
+        menu->addAction(l10n.text(QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示")), this,
                         [folder = skill.folderPath()] { FileManagerReveal::reveal(folder); });
         menu->addSeparator();
     }

@@ -10,6 +10,7 @@
 #include "UiFont.h"
 #include "theme/AppColors.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -94,6 +95,15 @@ QMenu* SkillsTabView::buildNewSkillMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     CreationMenu::populate(*menu, m_sidebar, CreationType::Skill, L10nEnvironment::of(this));
     return menu;
+}
+
+void SkillsTabView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The group titles are made in the language; the groups are synced once the change has reached
+    // every child, since a sync may delete one.
+    if (event->type() == QEvent::LanguageChange)
+        QMetaObject::invokeMethod(this, &SkillsTabView::refresh, Qt::QueuedConnection);
 }
 
 void SkillsTabView::refresh()

@@ -27,6 +27,9 @@ public:
     // The two creation items, "Create with AI" then "Create Manually".
     QMenu* buildNewSkillMenu(QWidget* parent);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
 

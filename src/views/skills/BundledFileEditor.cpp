@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AtomicFile.h"
+#include "EditorSaveShortcut.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
@@ -11,6 +12,7 @@
 #include "editor/SyntaxHighlightTextView.h"
 #include "Utf8Text.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
 
 #include <QDesktopServices>
@@ -25,7 +27,6 @@
 
 BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
-    const L10n l10n = L10nEnvironment::of(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -39,11 +40,11 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     binary->setSpacing(8);
     binary->addStretch(1);
     auto* icon = new QLabel(m_binaryPage);
-    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("doc.fill"), AppColors::color(AppColors::AppSecondary, this), 32,
-                                       devicePixelRatioF()));
+    LiveLook::symbol(icon, QStringLiteral("doc.fill"), AppColors::AppSecondary, 32);
     binary->addWidget(icon, 0, Qt::AlignHCenter);
-    binary->addWidget(new QLabel(l10n.text(QStringLiteral("Binary file"), QStringLiteral("バイナリファイル")), m_binaryPage),
-                      0, Qt::AlignHCenter);
+    auto* binaryTitle = new QLabel(m_binaryPage);
+    LiveLook::text(binaryTitle, QStringLiteral("Binary file"), QStringLiteral("バイナリファイル"));
+    binary->addWidget(binaryTitle, 0, Qt::AlignHCenter);
     m_binaryName = new QLabel(m_binaryPage);
     m_binaryName->setFont(UiFont::system(11));
     binary->addWidget(m_binaryName, 0, Qt::AlignHCenter);
@@ -57,8 +58,7 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     auto* fileIcon = new QLabel(bar);
-    fileIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("doc.text"), AppColors::color(AppColors::AppSecondary, this),
-                                           11, devicePixelRatioF()));
+    LiveLook::symbol(fileIcon, QStringLiteral("doc.text"), AppColors::AppSecondary, 11);
     row->addWidget(fileIcon);
     m_fileName = new QLabel(bar);
     m_fileName->setFont(UiFont::system(12, QFont::Medium));
@@ -66,12 +66,14 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     m_filePath = new ElidedLabel(bar);
     m_filePath->setFont(UiFont::monospaced(10));
     m_filePath->setElideMode(Qt::ElideLeft);
-    m_filePath->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+    LiveLook::textColor(m_filePath, AppColors::AppTertiary);
     row->addWidget(m_filePath, 1);
-    m_revert = new QPushButton(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")), bar);
+    m_revert = new QPushButton(bar);
+    LiveLook::text(m_revert, QStringLiteral("Revert"), QStringLiteral("元に戻す"));
     PointingHandCursor::apply(m_revert);
     row->addWidget(m_revert);
-    m_save = new QPushButton(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")), bar);
+    m_save = new QPushButton(bar);
+    LiveLook::text(m_save, QStringLiteral("Save"), QStringLiteral("保存"));
     m_save->setDefault(true);
     PointingHandCursor::apply(m_save);
     row->addWidget(m_save);
@@ -89,6 +91,10 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
         updateButtons();
     });
     connect(m_save, &QPushButton::clicked, this, &BundledFileEditor::saveFile);
+    EditorSaveShortcut::attach(this, [this] {
+        if (m_save->isEnabled())
+            saveFile();
+    });
     connect(m_open, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(m_fileUrl); });
     connect(&state, &AppState::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
     connect(&state, &AppState::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);

@@ -2,6 +2,7 @@
 
 #include "UsageChartStyle.h"
 
+#include <QEvent>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
@@ -27,6 +28,7 @@ DailyUsageChart::DailyUsageChart(QWidget* parent) : QChartView(UsageChartStyle::
 
 void DailyUsageChart::setTotals(const QList<SkillUsageStatistics::DayTotal>& totals)
 {
+    m_totals = totals;
     QChart* drawn = chart();
     drawn->removeAllSeries();
     for (QAbstractAxis* axis : drawn->axes()) {
@@ -68,14 +70,26 @@ void DailyUsageChart::setTotals(const QList<SkillUsageStatistics::DayTotal>& tot
     drawn->addAxis(dayAxis, Qt::AlignBottom);
     series->attachAxis(dayAxis);
 
+    // Counts are whole: marks fall on whole steps from 0, so no two marks read the same.
+    const SkillUsageStatistics::CountAxis marks = SkillUsageStatistics::countAxis(largest, kCountMarks);
     auto* countAxis = new QValueAxis;
-    countAxis->setRange(0, std::max(1, largest));
-    countAxis->setTickCount(kCountMarks);
-    countAxis->applyNiceNumbers();
+    countAxis->setRange(0, marks.top);
+    countAxis->setTickType(QValueAxis::TicksDynamic);
+    countAxis->setTickAnchor(0);
+    countAxis->setTickInterval(marks.step);
     countAxis->setLabelFormat(QStringLiteral("%d"));
     UsageChartStyle::styleAxis(*countAxis, *this, 9, true);
     drawn->addAxis(countAxis, Qt::AlignLeft);
     series->attachAxis(countAxis);
+}
+
+void DailyUsageChart::changeEvent(QEvent* event)
+{
+    QChartView::changeEvent(event);
+    // Axis and bar colours are handed to the chart as values: draw it again in the new palette, once
+    // the change has been delivered, since redrawing replaces the axes.
+    if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, [this] { setTotals(m_totals); }, Qt::QueuedConnection);
 }
 
 QList<int> DailyUsageChart::countsPerDay() const

@@ -18,4 +18,10 @@ public:
     QList<int> countsPerDay() const;
     // The day labels, left to right.
     QStringList dayLabels() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<SkillUsageStatistics::DayTotal> m_totals;
 };

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BundledFileEditor.h"
+#include "EditorSaveShortcut.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
 #include "FilePathDrop.h"
@@ -11,6 +12,7 @@
 #include "UiFont.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
 
@@ -55,7 +57,6 @@ bool SkillEditorView::showsBundledFile() const
 
 QWidget* SkillEditorView::buildBodyPage()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,8 +64,11 @@ QWidget* SkillEditorView::buildBodyPage()
     m_body = new SyntaxHighlightTextView(page);
     m_body->setFont(UiFont::monospaced(12));
     m_body->setLanguage(QStringLiteral("Markdown"));
-    m_body->setPlaceholderText(l10n.text(QStringLiteral("Write this skill's instructions in Markdown..."),
-                                   QStringLiteral("このスキルの指示をMarkdownで記述...")));
+    LiveLook::follow(m_body, [this] {
+        m_body->setPlaceholderText(L10nEnvironment::of(m_body).text(
+            QStringLiteral("Write this skill's instructions in Markdown..."),
+            QStringLiteral("このスキルの指示をMarkdownで記述...")));
+    });
     FilePathDrop::install(m_body);
     column->addWidget(m_body, 1);
 
@@ -82,12 +86,14 @@ QWidget* SkillEditorView::buildBodyPage()
     m_folder = new ElidedLabel(bar);
     m_folder->setFont(UiFont::monospaced(10));
     m_folder->setElideMode(Qt::ElideLeft);
-    m_folder->setTextColor(AppColors::color(AppColors::AppTertiary, this));
+    LiveLook::textColor(m_folder, AppColors::AppTertiary);
     row->addWidget(m_folder, 1);
-    m_revert = new QPushButton(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")), bar);
+    m_revert = new QPushButton(bar);
+    LiveLook::text(m_revert, QStringLiteral("Revert"), QStringLiteral("元に戻す"));
     PointingHandCursor::apply(m_revert);
     row->addWidget(m_revert);
-    m_save = new QPushButton(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")), bar);
+    m_save = new QPushButton(bar);
+    LiveLook::text(m_save, QStringLiteral("Save"), QStringLiteral("保存"));
     m_save->setDefault(true);
     PointingHandCursor::apply(m_save);
     row->addWidget(m_save);
@@ -105,25 +111,26 @@ QWidget* SkillEditorView::buildBodyPage()
         if (const std::optional<Skill> skill = store.editingSkill())
             store.saveSkill(*skill);
     });
+    EditorSaveShortcut::attach(page, [this] {
+        if (m_save->isEnabled())
+            m_save->click();
+    });
     return page;
 }
 
 QWidget* SkillEditorView::buildEmptyState()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setSpacing(12);
     column->addStretch(1);
     auto* icon = new QLabel(page);
-    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed"), AppColors::color(AppColors::AppIconMuted, this),
-                                       48, devicePixelRatioF()));
+    LiveLook::symbol(icon, QStringLiteral("book.closed"), AppColors::AppIconMuted, 48);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(l10n.text(QStringLiteral("No skill selected"), QStringLiteral("スキル未選択")), page);
+    auto* title = new QLabel(page);
+    LiveLook::text(title, QStringLiteral("No skill selected"), QStringLiteral("スキル未選択"));
     title->setFont(UiFont::system(13, QFont::DemiBold));
-    QPalette muted = title->palette();
-    muted.setColor(QPalette::WindowText, AppColors::color(AppColors::AppMuted, this));
-    title->setPalette(muted);
+    LiveLook::textColor(title, AppColors::AppMuted);
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addStretch(1);
     ThemedBackground::install(page);

@@ -74,7 +74,7 @@ SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget
     m_rowsLayout->setSpacing(8);
     column->addLayout(m_rowsLayout);
     m_reveal = new QPushButton(SymbolIcon::get(QStringLiteral("folder")),
-                               l10n.text(QStringLiteral("Reveal in Finder"), QStringLiteral("Finderで表示")), this);
+                               l10n.text(QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示")), this);
     m_reveal->setFlat(true);
     m_reveal->setFont(UiFont::system(11));
     m_reveal->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(highlight); }"));

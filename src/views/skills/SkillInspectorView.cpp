@@ -16,6 +16,7 @@
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
 
@@ -33,31 +34,34 @@
 
 namespace {
 
-InspectorCard* titledCard(const QString& title, QWidget* parent)
+InspectorCard* titledCard(const QString& en, const QString& ja, QWidget* parent)
 {
     auto* card = new InspectorCard(parent);
-    card->setTitle(title);
+    LiveLook::follow(card, [card, en, ja] { card->setTitle(L10nEnvironment::of(card).text(en, ja)); });
     return card;
 }
 
-QWidget* labelledField(const QString& label, QWidget* control, QWidget* parent)
+QWidget* labelledField(const QString& en, const QString& ja, QWidget* control, QWidget* parent)
 {
     auto* field = new FieldRow(control, parent);
-    field->setLabel(label);
+    LiveLook::follow(field, [field, en, ja] { field->setLabel(L10nEnvironment::of(field).text(en, ja)); });
     return field;
+}
+
+void livePlaceholder(QLineEdit* edit, const QString& en, const QString& ja)
+{
+    LiveLook::follow(edit, [edit, en, ja] { edit->setPlaceholderText(L10nEnvironment::of(edit).text(en, ja)); });
 }
 
 constexpr int kTitleBarHeight = 32;
 constexpr int kDescriptionHeight = 90;
 
-QLabel* tinted(const QString& text, const QFont& font, AppColors::Name colour, const QWidget* reference,
-               QWidget* parent)
+QLabel* tinted(const QString& en, const QString& ja, const QFont& font, AppColors::Name colour, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(colour, reference));
-    label->setPalette(palette);
+    LiveLook::text(label, en, ja);
+    LiveLook::textColor(label, colour);
     return label;
 }
 
@@ -124,13 +128,12 @@ bool SkillInspectorView::showsEmptyState() const
 
 QWidget* SkillInspectorView::buildTitleBar()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* bar = new QWidget(this);
     bar->setFixedHeight(kTitleBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(tinted(l10n.text(QStringLiteral("Inspector"), QStringLiteral("インスペクター")),
-                          UiFont::system(11, QFont::Medium), AppColors::AppSecondary, this, bar));
+    row->addWidget(tinted(QStringLiteral("Inspector"), QStringLiteral("インスペクター"),
+                          UiFont::system(11, QFont::Medium), AppColors::AppSecondary, bar));
     row->addStretch(1);
     ThemedBackground::install(bar);
     return bar;
@@ -138,17 +141,15 @@ QWidget* SkillInspectorView::buildTitleBar()
 
 QWidget* SkillInspectorView::buildEmptyState()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setSpacing(8);
     column->addStretch(1);
     auto* icon = new QLabel(page);
-    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed"), AppColors::color(AppColors::AppTertiary, this),
-                                       32, devicePixelRatioF()));
+    LiveLook::symbol(icon, QStringLiteral("book.closed"), AppColors::AppTertiary, 32);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(tinted(l10n.text(QStringLiteral("Select a skill"), QStringLiteral("スキルを選択")),
-                             UiFont::system(12), AppColors::AppSecondary, this, page),
+    column->addWidget(tinted(QStringLiteral("Select a skill"), QStringLiteral("スキルを選択"), UiFont::system(12),
+                             AppColors::AppSecondary, page),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
@@ -156,7 +157,6 @@ QWidget* SkillInspectorView::buildEmptyState()
 
 QWidget* SkillInspectorView::buildContent()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -174,30 +174,30 @@ QWidget* SkillInspectorView::buildContent()
     stack->setSpacing(12);
     stack->addWidget(buildHeader());
 
-    m_usageCard = titledCard(l10n.text(QStringLiteral("Usage"), QStringLiteral("利用回数")), cards);
+    m_usageCard = titledCard(QStringLiteral("Usage"), QStringLiteral("利用回数"), cards);
     auto* usageRow = new QHBoxLayout;
     usageRow->setSpacing(4);
     m_usageCount = new QLabel(m_usageCard);
     m_usageCount->setFont(UiFont::system(20, QFont::DemiBold));
     usageRow->addWidget(m_usageCount, 0, Qt::AlignVCenter);
-    usageRow->addWidget(tinted(l10n.text(QStringLiteral("times"), QStringLiteral("回")), UiFont::system(12),
-                               AppColors::AppSecondary, this, m_usageCard),
+    usageRow->addWidget(tinted(QStringLiteral("times"), QStringLiteral("回"), UiFont::system(12),
+                               AppColors::AppSecondary, m_usageCard),
                         0, Qt::AlignVCenter);
     usageRow->addStretch(1);
     m_usageCard->contentLayout()->addLayout(usageRow);
     stack->addWidget(m_usageCard);
 
-    auto* behavior = titledCard(l10n.text(QStringLiteral("Behavior"), QStringLiteral("動作")), cards);
+    auto* behavior = titledCard(QStringLiteral("Behavior"), QStringLiteral("動作"), cards);
     buildBehaviorCard(behavior);
     stack->addWidget(behavior);
-    auto* configuration = titledCard(l10n.text(QStringLiteral("Configuration"), QStringLiteral("設定")), cards);
+    auto* configuration = titledCard(QStringLiteral("Configuration"), QStringLiteral("設定"), cards);
     buildConfigurationCard(configuration);
     stack->addWidget(configuration);
-    auto* tools = titledCard(l10n.text(QStringLiteral("Allowed Tools"), QStringLiteral("許可ツール")), cards);
+    auto* tools = titledCard(QStringLiteral("Allowed Tools"), QStringLiteral("許可ツール"), cards);
     m_tools = new SkillToolsSection(m_state, tools);
     tools->contentLayout()->addWidget(m_tools);
     stack->addWidget(tools);
-    auto* files = titledCard(l10n.text(QStringLiteral("Bundled Files"), QStringLiteral("バンドルファイル")), cards);
+    auto* files = titledCard(QStringLiteral("Bundled Files"), QStringLiteral("バンドルファイル"), cards);
     m_files = new SkillFilesSection(m_state, files);
     files->contentLayout()->addWidget(m_files);
     stack->addWidget(files);
@@ -226,7 +226,7 @@ QWidget* SkillInspectorView::buildHeader()
     m_headerDescription = new ElidedLabel(header);
     m_headerDescription->setFont(UiFont::system(11));
     m_headerDescription->setMaximumLines(2);
-    m_headerDescription->setTextColor(AppColors::color(AppColors::AppSecondary, this));
+    LiveLook::textColor(m_headerDescription, AppColors::AppSecondary);
     texts->addWidget(m_headerDescription);
     row->addLayout(texts, 1);
     return header;
@@ -234,84 +234,90 @@ QWidget* SkillInspectorView::buildHeader()
 
 void SkillInspectorView::buildBehaviorCard(InspectorCard* card)
 {
-    const L10n l10n = L10nEnvironment::of(this);
     m_manualOnly = labelledSwitch(card);
-    m_manualOnly->setText(l10n.text(QStringLiteral("Manual Only"), QStringLiteral("手動のみ")));
+    LiveLook::text(m_manualOnly, QStringLiteral("Manual Only"), QStringLiteral("手動のみ"));
     card->contentLayout()->addWidget(m_manualOnly);
-    card->contentLayout()->addWidget(tinted(l10n.text(QStringLiteral("Prevent automatic invocation by Claude"),
-                                                QStringLiteral("Claudeの自動呼び出しを無効化")),
-                                      UiFont::system(10), AppColors::AppTertiary, this, card));
+    card->contentLayout()->addWidget(tinted(QStringLiteral("Prevent automatic invocation by Claude"),
+                                            QStringLiteral("Claudeの自動呼び出しを無効化"), UiFont::system(10),
+                                            AppColors::AppTertiary, card));
     m_userInvocable = labelledSwitch(card);
-    m_userInvocable->setText(l10n.text(QStringLiteral("Show in / Menu"), QStringLiteral("/メニューに表示")));
+    LiveLook::text(m_userInvocable, QStringLiteral("Show in / Menu"), QStringLiteral("/メニューに表示"));
     card->contentLayout()->addWidget(m_userInvocable);
-    card->contentLayout()->addWidget(tinted(l10n.text(QStringLiteral("Show in slash command menu"),
-                                                QStringLiteral("スラッシュコマンドメニューに表示")),
-                                      UiFont::system(10), AppColors::AppTertiary, this, card));
+    card->contentLayout()->addWidget(tinted(QStringLiteral("Show in slash command menu"),
+                                            QStringLiteral("スラッシュコマンドメニューに表示"), UiFont::system(10),
+                                            AppColors::AppTertiary, card));
 
     m_context = new QComboBox(card);
     m_context->addItem(QStringLiteral("Inline"), int(SkillContext::Inline));
     m_context->addItem(QStringLiteral("Fork (Subagent)"), int(SkillContext::Fork));
     card->contentLayout()->addWidget(
-        labelledField(l10n.text(QStringLiteral("Context"), QStringLiteral("コンテキスト")), m_context, card));
+        labelledField(QStringLiteral("Context"), QStringLiteral("コンテキスト"), m_context, card));
     m_agentType = new QLineEdit(card);
     m_agentType->setFont(UiFont::system(12));
     m_agentType->setPlaceholderText(QStringLiteral("Explore"));
     m_agentTypeField =
-        labelledField(l10n.text(QStringLiteral("Agent Type"), QStringLiteral("エージェント型")), m_agentType, card);
+        labelledField(QStringLiteral("Agent Type"), QStringLiteral("エージェント型"), m_agentType, card);
     card->contentLayout()->addWidget(m_agentTypeField);
 }
 
 void SkillInspectorView::buildConfigurationCard(InspectorCard* card)
 {
-    const L10n l10n = L10nEnvironment::of(this);
     m_name = new QLineEdit(card);
     m_name->setFont(UiFont::system(12));
-    m_name->setPlaceholderText(l10n.text(QStringLiteral("Skill name"), QStringLiteral("スキル名")));
-    card->contentLayout()->addWidget(labelledField(l10n.text(QStringLiteral("Name"), QStringLiteral("名前")), m_name, card));
+    livePlaceholder(m_name, QStringLiteral("Skill name"), QStringLiteral("スキル名"));
+    card->contentLayout()->addWidget(labelledField(QStringLiteral("Name"), QStringLiteral("名前"), m_name, card));
 
     m_description = new QPlainTextEdit(card);
     m_description->setFont(UiFont::system(12));
     m_description->setFixedHeight(kDescriptionHeight);
     FilePathDrop::install(m_description);
     card->contentLayout()->addWidget(
-        labelledField(l10n.text(QStringLiteral("Description"), QStringLiteral("説明")), m_description, card));
+        labelledField(QStringLiteral("Description"), QStringLiteral("説明"), m_description, card));
 
     auto* pickers = new QHBoxLayout;
     pickers->setSpacing(12);
     m_model = new QComboBox(card);
-    m_model->addItem(l10n.text(QStringLiteral("Default"), QStringLiteral("デフォルト")), QString());
+    m_model->addItem(QString(), QString());
+    LiveLook::follow(m_model, [this] {
+        m_model->setItemText(
+            0, L10nEnvironment::of(m_model).text(QStringLiteral("Default"), QStringLiteral("デフォルト")));
+    });
     for (const AgentModel& model : {AgentModel::haiku(), AgentModel::sonnet(), AgentModel::opus()})
         m_model->addItem(model.displayName(), model.rawValue());
-    pickers->addWidget(labelledField(l10n.text(QStringLiteral("Model"), QStringLiteral("モデル")), m_model, card));
+    pickers->addWidget(labelledField(QStringLiteral("Model"), QStringLiteral("モデル"), m_model, card));
     m_effort = new QComboBox(card);
-    m_effort->addItem(l10n.text(QStringLiteral("Inherit"), QStringLiteral("継承")), QString());
+    m_effort->addItem(QString(), QString());
+    LiveLook::follow(m_effort, [this] {
+        m_effort->setItemText(0, L10nEnvironment::of(m_effort).text(QStringLiteral("Inherit"), QStringLiteral("継承")));
+    });
     for (const SkillEffort effort : {SkillEffort::Low, SkillEffort::Medium, SkillEffort::High, SkillEffort::Max}) {
         QString label = toRaw(effort);
         label[0] = label[0].toUpper();
         m_effort->addItem(label, toRaw(effort));
     }
-    pickers->addWidget(labelledField(l10n.text(QStringLiteral("Effort"), QStringLiteral("品質")), m_effort, card));
+    pickers->addWidget(labelledField(QStringLiteral("Effort"), QStringLiteral("品質"), m_effort, card));
     card->contentLayout()->addLayout(pickers);
 
     m_argumentHint = new QLineEdit(card);
     m_argumentHint->setFont(UiFont::monospaced(12));
     m_argumentHint->setPlaceholderText(QStringLiteral("[arg1] [arg2]"));
-    card->contentLayout()->addWidget(labelledField(
-        l10n.text(QStringLiteral("Argument Hint"), QStringLiteral("引数ヒント")), m_argumentHint, card));
+    card->contentLayout()->addWidget(
+        labelledField(QStringLiteral("Argument Hint"), QStringLiteral("引数ヒント"), m_argumentHint, card));
 }
 
 QWidget* SkillInspectorView::buildBottomBar()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
-    m_revert = new QPushButton(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")), bar);
+    m_revert = new QPushButton(bar);
+    LiveLook::text(m_revert, QStringLiteral("Revert"), QStringLiteral("元に戻す"));
     PointingHandCursor::apply(m_revert);
     row->addWidget(m_revert);
     row->addStretch(1);
-    m_save = new QPushButton(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")), bar);
+    m_save = new QPushButton(bar);
+    LiveLook::text(m_save, QStringLiteral("Save"), QStringLiteral("保存"));
     m_save->setDefault(true);
     PointingHandCursor::apply(m_save);
     row->addWidget(m_save);

@@ -4,104 +4,141 @@
 #include "UsageChartStyle.h"
 #include "theme/AppColors.h"
 
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QHorizontalBarSeries>
-#include <QtCharts/QValueAxis>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
-using namespace QtCharts;
-
 namespace {
 
-constexpr int kCountMarks = 4;
+constexpr int kRowHeight = 28;
+constexpr int kTopMargin = 12;
+constexpr int kGap = 8;
+constexpr int kBarHeight = 16;
 
-QHorizontalBarSeries* barSeries(const QChart& chart)
+QFont nameFont()
 {
-    const QList<QAbstractSeries*> series = chart.series();
-    return series.isEmpty() ? nullptr : qobject_cast<QHorizontalBarSeries*>(series.first());
+    return UiFont::system(11);
+}
+
+QFont countFont()
+{
+    return UiFont::system(10, QFont::Medium);
 }
 
 }  // namespace
 
-SkillTotalsChart::SkillTotalsChart(QWidget* parent) : QChartView(UsageChartStyle::makeChart(), parent)
+SkillTotalsChart::SkillTotalsChart(QWidget* parent) : QWidget(parent)
 {
-    setRenderHint(QPainter::Antialiasing);
-    setStyleSheet(QStringLiteral("background: transparent"));
     setFixedHeight(SkillUsageStatistics::bySkillChartHeight(0));
 }
 
 void SkillTotalsChart::setTotals(const QList<SkillUsageStatistics::SkillTotal>& totals)
 {
-    QChart* drawn = chart();
-    drawn->removeAllSeries();
-    for (QAbstractAxis* axis : drawn->axes()) {
-        drawn->removeAxis(axis);
-        delete axis;
-    }
-
-    // A horizontal bar chart draws its first category at the bottom: the list goes in from the end.
-    auto* bars = new QBarSet(QStringLiteral("Count"));
-    QStringList skills;
-    int largest = 0;
-    for (auto total = totals.crbegin(); total != totals.crend(); ++total) {
-        bars->append(total->count);
-        skills.append(total->skill);
-        largest = std::max(largest, total->count);
-    }
-    bars->setBrush(UsageChartStyle::barBrush(*this, Qt::Horizontal));
-    bars->setPen(Qt::NoPen);
-    bars->setLabelFont(UiFont::system(10, QFont::Medium));
-    bars->setLabelColor(AppColors::color(AppColors::AppSecondary, this));
-
-    auto* series = new QHorizontalBarSeries;
-    series->append(bars);
-    series->setBarWidth(0.6);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(12);
-    drawn->addSeries(series);
-
-    auto* skillAxis = new QBarCategoryAxis;
-    skillAxis->setCategories(skills);
-    UsageChartStyle::styleAxis(*skillAxis, *this, 11, false);
-    drawn->addAxis(skillAxis, Qt::AlignLeft);
-    series->attachAxis(skillAxis);
-
-    auto* countAxis = new QValueAxis;
-    // Room beyond the longest bar for its count.
-    countAxis->setRange(0, std::max(1.0, largest * 1.15));
-    countAxis->setTickCount(kCountMarks);
-    countAxis->applyNiceNumbers();
-    countAxis->setLabelFormat(QStringLiteral("%d"));
-    UsageChartStyle::styleAxis(*countAxis, *this, 9, true);
-    drawn->addAxis(countAxis, Qt::AlignBottom);
-    series->attachAxis(countAxis);
-
+    m_totals = totals;
     setFixedHeight(SkillUsageStatistics::bySkillChartHeight(totals.size()));
+    update();
 }
 
 QStringList SkillTotalsChart::skillsFromTop() const
 {
     QStringList skills;
-    for (QAbstractAxis* axis : chart()->axes(Qt::Vertical)) {
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
-            skills = categories->categories();
-    }
-    std::reverse(skills.begin(), skills.end());
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals)
+        skills << total.skill;
     return skills;
 }
 
 QList<int> SkillTotalsChart::countsFromTop() const
 {
     QList<int> counts;
-    const QHorizontalBarSeries* series = barSeries(*chart());
-    if (!series || series->barSets().isEmpty())
-        return counts;
-    const QBarSet* bars = series->barSets().first();
-    for (int index = bars->count() - 1; index >= 0; --index)
-        counts.append(static_cast<int>(bars->at(index)));
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals)
+        counts << total.count;
     return counts;
+}
+
+QStringList SkillTotalsChart::shownNamesFromTop() const
+{
+    const QFontMetrics metrics(nameFont());
+    const int column = nameColumnWidth();
+    QStringList names;
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals)
+        names << metrics.elidedText(total.skill, Qt::ElideRight, column);
+    return names;
+}
+
+int SkillTotalsChart::nameColumnWidth() const
+{
+    const QFontMetrics metrics(nameFont());
+    int widest = 0;
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals)
+        widest = std::max(widest, metrics.horizontalAdvance(total.skill));
+    return std::min(widest, width() / 3);
+}
+
+QRect SkillTotalsChart::rowRect(int row) const
+{
+    return QRect(0, kTopMargin + row * kRowHeight, width(), kRowHeight);
+}
+
+int SkillTotalsChart::rowAt(const QPoint& point) const
+{
+    for (int row = 0; row < m_totals.size(); ++row) {
+        if (rowRect(row).contains(point))
+            return row;
+    }
+    return -1;
+}
+
+bool SkillTotalsChart::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos());
+        if (row < 0) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            const SkillUsageStatistics::SkillTotal& total = m_totals.at(row);
+            QToolTip::showText(help->globalPos(), QStringLiteral("%1: %2").arg(total.skill).arg(total.count), this,
+                               rowRect(row));
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SkillTotalsChart::paintEvent(QPaintEvent*)
+{
+    if (m_totals.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = AppColors::color(AppColors::AppSecondary, this);
+    const QFontMetrics countMetrics(countFont());
+    const int column = nameColumnWidth();
+    int largest = 1;
+    int widestCount = 0;
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals) {
+        largest = std::max(largest, total.count);
+        widestCount = std::max(widestCount, countMetrics.horizontalAdvance(QString::number(total.count)));
+    }
+    const int barStart = column + kGap;
+    const int barSpace = std::max(1, width() - barStart - kGap - widestCount);
+    const QStringList names = shownNamesFromTop();
+    for (int row = 0; row < m_totals.size(); ++row) {
+        const QRect line = rowRect(row);
+        painter.setPen(text);
+        painter.setFont(nameFont());
+        painter.drawText(QRect(0, line.top(), column, line.height()), Qt::AlignVCenter | Qt::AlignRight, names.at(row));
+        const int length = std::max(2, barSpace * m_totals.at(row).count / largest);
+        const QRect bar(barStart, line.center().y() - kBarHeight / 2, length, kBarHeight);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(UsageChartStyle::barBrush(*this, Qt::Horizontal));
+        painter.drawRoundedRect(bar, 3, 3);
+        painter.setPen(text);
+        painter.setFont(countFont());
+        painter.drawText(QRect(bar.right() + kGap / 2, line.top(), widestCount + kGap, line.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_totals.at(row).count));
+    }
 }

@@ -2,17 +2,32 @@
 
 #include "SkillUsageStatistics.h"
 
-#include <QtCharts/QChartView>
+#include <QWidget>
 
-// Uses per skill as horizontal bars, the most used at the top, each with its count at the bar's end.
-// Its height grows with the number of skills.
-class SkillTotalsChart : public QtCharts::QChartView {
+// Uses per skill as horizontal bars, the most used at the top: each row holds the skill's name, its
+// bar, and its count at the bar's end. The name column is as wide as the longest name needs, up to
+// a third of the width; a name longer than that is cut with an ellipsis and shown whole in the row's
+// tooltip. Its height grows with the number of skills. Colours follow the palette at every paint.
+class SkillTotalsChart : public QWidget {
     Q_OBJECT
 public:
     explicit SkillTotalsChart(QWidget* parent = nullptr);
 
     void setTotals(const QList<SkillUsageStatistics::SkillTotal>& totals);
-    // The skill names from top to bottom and their counts, as drawn.
+    // The skill names from top to bottom and their counts.
     QStringList skillsFromTop() const;
     QList<int> countsFromTop() const;
+    // The names as drawn at the current width, from top to bottom.
+    QStringList shownNamesFromTop() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int nameColumnWidth() const;
+    int rowAt(const QPoint& point) const;
+    QRect rowRect(int row) const;
+
+    QList<SkillUsageStatistics::SkillTotal> m_totals;
 };

@@ -10,6 +10,9 @@ class NoSelectionPlaceholder : public QWidget {
 public:
     explicit NoSelectionPlaceholder(QWidget* parent = nullptr);
 
+    // Whether the sidebar lists skills, so that the placeholder asks for a skill rather than an agent.
+    void setAsksForSkill(bool asksForSkill);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -19,4 +22,5 @@ private:
     QLabel* m_symbol = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
+    bool m_asksForSkill = false;
 };

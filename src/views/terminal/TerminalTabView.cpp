@@ -60,6 +60,11 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
     connect(m_terminalLayer, &PaneTerminalLayer::resumeSessionRequested, this,
             &TerminalTabView::resumeSessionRequested);
     m_emptyLayer = new NoSelectionPlaceholder(m_centre);
+    const auto followSidebar = [this, &appState] {
+        m_emptyLayer->setAsksForSkill(appState.sidebarTab() == SidebarTab::Skills);
+    };
+    connect(&appState, &AppState::sidebarTabChanged, this, followSidebar);
+    followSidebar();
 
     for (auto changed : {&AppState::activeSessionsChanged, &AppState::primaryPaneChanged,
                          &AppState::secondaryPaneChanged, &AppState::agentsChanged, &AppState::openFilesChanged,

@@ -1,11 +1,11 @@
 #include "AppearanceController.h"
 
+#include "ReadableStyle.h"
 #include "SharedSettingKeys.h"
 #include "TerminalTheme.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QStyleFactory>
 #include <QToolTip>
 
 ThemePalettes::Kind AppearanceController::paletteFor(std::optional<AppearanceMode> mode,
@@ -35,7 +35,7 @@ void AppearanceController::start()
     if (m_started)
         return;
     m_started = true;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ReadableStyle);
     Settings::shared().observe(QLatin1String(SharedSettingKeys::appearanceMode.name), this, [this] { apply(); });
     connect(m_desktop, &DesktopColorScheme::preferenceChanged, this, &AppearanceController::apply);
     apply();

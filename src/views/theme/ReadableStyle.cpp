@@ -1,0 +1,68 @@
+#include "ReadableStyle.h"
+
+#include "ColorContrast.h"
+
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace {
+
+// A mark's colour: the palette's mid tone pushed far enough from `surface` to read as a control, with
+// a margin for the cards and bars that are drawn a shade off the window colour.
+QColor markColour(const QPalette& palette, const QColor& surface)
+{
+    return ColorContrast::readable(palette.color(QPalette::Mid), surface, ColorContrast::kIcon + 0.5);
+}
+
+}  // namespace
+
+ReadableStyle::ReadableStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void ReadableStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const bool checkBox = element == PE_IndicatorCheckBox || element == PE_IndicatorItemViewItemCheck;
+    if (!checkBox && element != PE_IndicatorRadioButton)
+        return;
+    if (!(option->state & State_Enabled))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(markColour(option->palette, option->palette.color(QPalette::Window)), 1));
+    const QRectF frame = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (checkBox)
+        painter->drawRoundedRect(frame, 2, 2);
+    else
+        painter->drawEllipse(frame);
+    painter->restore();
+}
+
+void ReadableStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                       const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ScrollBar)
+        return;
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (!bar || bar->minimum == bar->maximum)
+        return;
+    const QRect handle = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
+    if (handle.isEmpty())
+        return;
+    // The handle is drawn over Fusion's own, in a colour that stands out from the groove.
+    const QColor groove = option->palette.color(QPalette::Window);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(markColour(option->palette, groove));
+    const QRectF shape = bar->orientation == Qt::Vertical ? QRectF(handle).adjusted(2, 1, -2, -1)
+                                                          : QRectF(handle).adjusted(1, 2, -1, -2);
+    const qreal radius = std::min(shape.width(), shape.height()) / 2;
+    painter->drawRoundedRect(shape, radius, radius);
+    painter->restore();
+}

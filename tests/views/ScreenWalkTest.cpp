@@ -1,0 +1,558 @@
+#include "AppStateFixture.h"
+#include "CenterPaneArea.h"
+#include "ContentView.h"
+#include "ElidedLabel.h"
+#include "L10nEnvironment.h"
+#include "ScreenCatalog.h"
+#include "SessionHistoryService.h"
+#include "ShownTextContrast.h"
+#include "SidePanelRouter.h"
+#include "SidePanels.h"
+#include "SkillUsageService.h"
+#include "sidebar/SidebarState.h"
+#include "skills/SkillTotalsChart.h"
+#include "theme/ColorContrast.h"
+#include "theme/ReadableStyle.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGraphicsEffect>
+#include <QGraphicsTextItem>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTimeZone>
+#include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
+
+#include <memory>
+
+using namespace QtCharts;
+
+namespace {
+
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// What the fixture puts in the store, shown as it is in either language.
+const QStringList kFixtureTexts = {"writer", "Drafts release notes", "summarise-release-notes", "Summarises a release",
+                                   "tidy-imports", "reference.md", "Write notes."};
+
+// Texts that are the same in both languages: names of tools, models and formats, and what the app
+// shows untranslated on purpose.
+const QStringList kSameInBothLanguages = {
+    "Claude", "Codex", "Markdown", "Extraction", "LLM-based memory extraction", "DB Sync", "FTS5 full-text search",
+    "Embedding", "Vector semantic search", "Brindlow", "Agent", "Skill", "Open in Default", "Switch Tab 1\u20139",
+};
+
+// The colour most pixels of `area` in `shot` have: the surface whatever is in the area is drawn on.
+QColor surfaceIn(const QImage& shot, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area & shot.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+// How opaque `widget` comes out: the opacity effects on it and on its parents up to `screen`.
+qreal drawnOpacity(const QWidget* widget, const QWidget* screen)
+{
+    qreal opacity = 1.0;
+    for (const QWidget* current = widget; current; current = current->parentWidget()) {
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(current->graphicsEffect()))
+            opacity *= effect->isEnabled() ? effect->opacity() : 1.0;
+        if (current == screen)
+            break;
+    }
+    return opacity;
+}
+
+// `colour` as it comes out over `surface` at `opacity`.
+QColor drawnOver(const QColor& colour, qreal opacity, const QColor& surface)
+{
+    const qreal alpha = colour.alphaF() * opacity;
+    return QColor::fromRgbF(colour.redF() * alpha + surface.redF() * (1 - alpha),
+                            colour.greenF() * alpha + surface.greenF() * (1 - alpha),
+                            colour.blueF() * alpha + surface.blueF() * (1 - alpha));
+}
+
+// The mean colour of the solid pixels of an icon; invalid for a blank one.
+QColor inkOf(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    double red = 0, green = 0, blue = 0;
+    int solid = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor pixel = pixels.pixelColor(x, y);
+            if (pixel.alpha() < 200)
+                continue;
+            red += pixel.redF();
+            green += pixel.greenF();
+            blue += pixel.blueF();
+            ++solid;
+        }
+    }
+    return solid ? QColor::fromRgbF(red / solid, green / solid, blue / solid) : QColor();
+}
+
+// The largest contrast any pixel of the ring just inside `frame` has against `surface`.
+double ringContrast(const QImage& shot, const QRect& frame, const QColor& surface)
+{
+    double best = 1.0;
+    const QRect inside = frame & shot.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const bool onRing = x <= inside.left() + 1 || x >= inside.right() - 1 || y <= inside.top() + 1
+                                || y >= inside.bottom() - 1;
+            if (onRing)
+                best = std::max(best, ColorContrast::ratio(QColor::fromRgb(shot.pixel(x, y)), surface));
+        }
+    }
+    return best;
+}
+
+QString describe(const QWidget* widget, const QString& text)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), text);
+}
+
+bool shownOn(const QWidget* widget, const QWidget* screen)
+{
+    return widget->window() == screen->window() && widget->isVisibleTo(screen) && !widget->visibleRegion().isEmpty();
+}
+
+// The part of `screen`'s picture `widget` takes.
+QRect areaOf(const QWidget* widget, const QWidget* screen)
+{
+    return widget->visibleRegion().boundingRect().translated(widget->mapTo(screen, QPoint(0, 0)));
+}
+
+// The text a widget shows itself, in a form plain enough to read.
+QString ownText(const QWidget* widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()) ? label->text() : QString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* elided = qobject_cast<const ElidedLabel*>(widget))
+        return elided->text();
+    return QString();
+}
+
+QColor ownTextColour(const QWidget* widget)
+{
+    if (auto* elided = qobject_cast<const ElidedLabel*>(widget); elided && elided->textColor().isValid())
+        return elided->textColor();
+    return widget->palette().color(QPalette::Active, widget->foregroundRole());
+}
+
+void checkChart(const QChartView& chart, const QColor& surface, QStringList& findings)
+{
+    for (QAbstractAxis* axis : chart.chart()->axes()) {
+        auto* values = qobject_cast<QValueAxis*>(axis);
+        if (!values || values->labelFormat() != QLatin1String("%d"))
+            continue;
+        QStringList marks;
+        if (values->tickType() == QValueAxis::TicksDynamic) {
+            for (double mark = values->tickAnchor(); mark <= values->max() + 1e-9; mark += values->tickInterval())
+                marks << QString::number(static_cast<qint64>(mark));
+        } else {
+            const double step = (values->max() - values->min()) / std::max(1, values->tickCount() - 1);
+            for (int index = 0; index < values->tickCount(); ++index)
+                marks << QString::number(static_cast<qint64>(values->min() + index * step));
+        }
+        if (marks.removeDuplicates() > 0)
+            findings << QStringLiteral("a count axis repeats its marks: %1").arg(marks.join(QLatin1Char(',')));
+    }
+    for (const QGraphicsItem* item : chart.scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        if (text->toPlainText().endsWith(QStringLiteral("...")) || text->toPlainText().contains(QChar(0x2026)))
+            findings << QStringLiteral("chart label cut: %1").arg(text->toPlainText());
+        const double ratio = ColorContrast::ratio(text->defaultTextColor(), surface);
+        if (ratio < ColorContrast::kText)
+            findings << QStringLiteral("chart label %1 %2").arg(text->toPlainText()).arg(ratio, 0, 'f', 2);
+    }
+}
+
+// Texts, icons and control frames of `screen` whose contrast against the surface they are drawn on
+// falls short, and blank icons.
+QStringList unreadable(QWidget* screen)
+{
+    const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QStringList findings;
+    QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+    widgets.prepend(screen);
+    for (QWidget* widget : widgets) {
+        if (!shownOn(widget, screen) || !widget->isEnabled())
+            continue;
+        const QRect area = areaOf(widget, screen);
+        const QColor surface = surfaceIn(shot, area);
+        const qreal opacity = drawnOpacity(widget, screen);
+        const QString text = ownText(widget);
+        if (!text.trimmed().isEmpty()) {
+            const double ratio = ColorContrast::ratio(drawnOver(ownTextColour(widget), opacity, surface), surface);
+            if (ratio < ColorContrast::kText)
+                findings << QStringLiteral("%1 %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);
+        }
+        QImage icon;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap() && !label->pixmap()->isNull())
+            icon = label->pixmap()->toImage();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->icon().isNull())
+            icon = button->icon().pixmap(button->iconSize()).toImage();
+        if (!icon.isNull()) {
+            const QColor ink = inkOf(icon);
+            const double ratio = ink.isValid() ? ColorContrast::ratio(drawnOver(ink, opacity, surface), surface) : 1.0;
+            if (!ink.isValid())
+                findings << QStringLiteral("%1 blank icon").arg(describe(widget, text));
+            else if (ratio < ColorContrast::kIcon)
+                findings << QStringLiteral("%1 icon %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                   .translated(box->mapTo(screen, QPoint(0, 0)));
+            const double ratio = ringContrast(shot, mark, surface);
+            if (ratio < ColorContrast::kIcon)
+                findings << QStringLiteral("%1 check box frame %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);
+        }
+        if (auto* bar = qobject_cast<QScrollBar*>(widget); bar && bar->maximum() > bar->minimum()) {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.pageStep = bar->pageStep();
+            option.singleStep = bar->singleStep();
+            const QRect handle =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            const QPoint origin = bar->mapTo(screen, QPoint(0, 0));
+            const QColor groove = surfaceIn(shot, QRect(origin, bar->size()).adjusted(0, 0, 0, -handle.height()));
+            const QColor thumb = surfaceIn(shot, handle.adjusted(3, 3, -3, -3).translated(origin));
+            const double ratio = ColorContrast::ratio(thumb, groove);
+            if (ratio < ColorContrast::kIcon)
+                findings << QStringLiteral("scroll bar thumb %1").arg(ratio, 0, 'f', 2);
+        }
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (const QAction* action : menu->actions()) {
+                if (action->icon().isNull())
+                    continue;
+                const QColor ink = inkOf(action->icon().pixmap(16).toImage());
+                const double ratio = ink.isValid() ? ColorContrast::ratio(ink, surface) : 1.0;
+                if (ratio < ColorContrast::kIcon)
+                    findings << QStringLiteral("menu icon of \"%1\" %2").arg(action->text()).arg(ratio, 0, 'f', 2);
+            }
+        }
+        if (auto* chart = qobject_cast<QChartView*>(widget))
+            checkChart(*chart, surface, findings);
+        if (auto* totals = qobject_cast<SkillTotalsChart*>(widget); totals && totals->shownNamesFromTop() != totals->skillsFromTop())
+            findings << QStringLiteral("skill names cut: %1").arg(totals->shownNamesFromTop().join(QLatin1Char(',')));
+    }
+    return findings;
+}
+
+// Every text `screen` shows that the user reads: labels, buttons, placeholders and menu items.
+QStringList shownTexts(QWidget* screen)
+{
+    QStringList texts;
+    QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+    widgets.prepend(screen);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(screen) && widget != screen)
+            continue;
+        texts << ownText(widget);
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            texts << line->placeholderText();
+        if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))
+            texts << editor->placeholderText();
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (const QAction* action : menu->actions())
+                texts << action->text();
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+bool isOurs(const QString& text)
+{
+    for (const QString& datum : kFixtureTexts) {
+        if (text.contains(datum))
+            return false;
+    }
+    return !text.contains(QLatin1Char('/')) && !kSameInBothLanguages.contains(text);
+}
+
+// The texts of `shown` (read in Japanese) that are still English, and in any language the Mac
+// command sign.
+QStringList leftInEnglish(const QStringList& shown)
+{
+    static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{3,}"));
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+    QStringList left;
+    for (const QString& text : shown) {
+        if (isOurs(text) && text.contains(englishWord) && !text.contains(japanese))
+            left << QStringLiteral("English in Japanese: \"%1\"").arg(text);
+        if (text.contains(QChar(0x2318)))
+            left << QStringLiteral("command sign: \"%1\"").arg(text);
+    }
+    return left;
+}
+
+QStringList leftInJapanese(const QStringList& shown)
+{
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+    QStringList left;
+    for (const QString& text : shown) {
+        if (text.contains(japanese))
+            left << QStringLiteral("Japanese in English: \"%1\"").arg(text);
+    }
+    return left;
+}
+
+// The free width to the right of `widget` in its parent: up to the next widget on its row or the
+// parent's edge.
+int roomBeside(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return 0;
+    const QRect own = widget->geometry();
+    int edge = parent->contentsRect().right() + 1;
+    if (parent->layout())
+        edge -= parent->layout()->contentsMargins().right();
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (!sibling || sibling == widget || sibling->isWindow() || !sibling->isVisibleTo(parent))
+            continue;
+        const QRect other = sibling->geometry();
+        if (other.left() > own.left() && other.top() < own.bottom() && other.bottom() > own.top())
+            edge = std::min(edge, other.left());
+    }
+    return edge - own.right() - 1;
+}
+
+// Texts cut short while their row has the room to show them whole.
+QStringList cutWithRoom(QWidget* screen)
+{
+    QStringList cut;
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (!shownOn(widget, screen) || widget->width() <= 0)
+            continue;
+        const QString text = ownText(widget);
+        if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+            continue;
+        const int needed = widget->fontMetrics().horizontalAdvance(text);
+        int missing = 0;
+        if (auto* elided = qobject_cast<ElidedLabel*>(widget)) {
+            if (elided->shownText() != text && !elided->shownText().contains(QLatin1Char('\n')))
+                missing = needed - widget->contentsRect().width();
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (!label->wordWrap())
+                missing = needed - label->contentsRect().width();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            missing = button->sizeHint().width() - button->width();
+        }
+        if (missing > 0 && roomBeside(widget) >= missing)
+            cut << QStringLiteral("%1 cut by %2 px beside %3 px of room")
+                       .arg(describe(widget, text))
+                       .arg(missing)
+                       .arg(roomBeside(widget));
+    }
+    return cut;
+}
+
+// Labels a form still shows for a field it hides.
+QStringList strayFormLabels(QWidget* screen)
+{
+    QStringList stray;
+    for (QFormLayout* form : screen->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            if (label && label->widget() && field && field->widget() && label->widget()->isVisibleTo(screen)
+                && !field->widget()->isVisibleTo(screen))
+                stray << QStringLiteral("label without its field: %1").arg(ownText(label->widget()));
+        }
+    }
+    return stray;
+}
+
+// Keeps a picture of `screen` in the folder BRINDLOW_SCREEN_SHOTS names, when it names one, for a
+// person to look at every screen in every appearance and language.
+void keepPicture(QWidget* screen, const QString& name, const QString& look)
+{
+    const QString folder = qEnvironmentVariable("BRINDLOW_SCREEN_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QString file = name + QLatin1Char('-') + look;
+    file.replace(QLatin1Char(' '), QLatin1Char('-'));
+    screen->grab().save(folder + QLatin1Char('/') + file + QStringLiteral(".png"));
+}
+
+// A screen built into a host that speaks `l10n`, shown at its size.
+struct ShownScreen {
+    std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+    QWidget* screen = nullptr;
+
+    ShownScreen(const ScreenEntry& entry, AppState& state, SidebarState& sidebar, L10n l10n)
+    {
+        L10nEnvironment::set(host.get(), l10n);
+        host->resize(entry.size);
+        screen = entry.build(state, sidebar, host.get());
+        if (screen->isWindow()) {
+            screen->show();
+        } else {
+            screen->setGeometry(host->rect());
+            host->show();
+        }
+        settle();
+    }
+    ~ShownScreen()
+    {
+        if (screen->isWindow())
+            screen->hide();
+        host.reset();
+        settle();
+    }
+};
+
+}  // namespace
+
+// Every screen of the catalogue, built over a store holding an agent, two skills with their uses, a
+// bundled file and an ended session, looked at in each appearance and in both languages.
+class ScreenWalkTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        QApplication::setStyle(new ReadableStyle);
+        writeHomeFile(QStringLiteral(".claude/agents/writer.md"),
+                      "---\nname: writer\ndescription: Drafts release notes\n---\nWrite notes.\n");
+        writeHomeFile(QStringLiteral(".claude/skills/summarise-release-notes/SKILL.md"),
+                      "---\nname: summarise-release-notes\ndescription: Summarises a release\n---\nSummarise.\n");
+        writeHomeFile(QStringLiteral(".claude/skills/summarise-release-notes/reference.md"), "Notes.\n");
+        writeHomeFile(QStringLiteral(".claude/skills/tidy-imports/SKILL.md"),
+                      "---\nname: tidy-imports\ndescription: Tidies imports\n---\nTidy.\n");
+        QDir().mkpath(QFileInfo(SkillUsageService::logFilePath()).path());
+        QFile log(SkillUsageService::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        const QDate today = m_clock.now().toTimeZone(QTimeZone::systemTimeZone()).date();
+        const std::pair<const char*, int> uses[] = {
+            {"summarise-release-notes", 0}, {"summarise-release-notes", 1}, {"tidy-imports", 1},
+            {"summarise-release-notes", 3}};
+        for (const auto& [skill, daysAgo] : uses) {
+            const QDateTime noon(today.addDays(-daysAgo), QTime(12, 0), QTimeZone::systemTimeZone());
+            log.write("{\"timestamp\": \"" + noon.toUTC().toString(Qt::ISODate).toUtf8() + "\", \"skill\": \"" + skill
+                      + "\"}\n");
+        }
+        log.close();
+        AppState& state = startStore();
+        finishFileReads();
+        AgentSession ended;
+        ended.id = QUuid::createUuid();
+        ended.agentId = listedAgent(state, QStringLiteral("writer")).id;
+        ended.agentName = QStringLiteral("writer");
+        ended.startedAt = m_clock.now().addSecs(-3600);
+        state.sessionHistoryService().recordSessionStart(ended);
+        state.sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+        Appearance {"dark", ThemePalettes::Dark}.apply();
+        settle();
+    }
+
+    void TearDown() override
+    {
+        AppStateFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+
+    const ApplicationPaletteRestorer m_palette;
+};
+
+TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLanguage)
+{
+    const L10n english {AppLanguage::En};
+    const L10n japanese {AppLanguage::Ja};
+    for (const ScreenEntry& entry : ScreenCatalog::all()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        SidebarState sidebar(*m_state);
+        {
+            ShownScreen shown(entry, *m_state, sidebar, english);
+            for (const Appearance& appearance : kAppearanceChanges) {
+                appearance.apply();
+                settle();
+                keepPicture(shown.screen, entry.name, QString::fromLatin1(appearance.mode));
+                EXPECT_EQ(unreadable(shown.screen), QStringList()) << appearance.mode;
+                EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << appearance.mode;
+            }
+            EXPECT_EQ(strayFormLabels(shown.screen), QStringList());
+            L10nEnvironment::set(shown.host.get(), japanese);
+            settle();
+            keepPicture(shown.screen, entry.name, QStringLiteral("japanese"));
+            if (!entry.builtEachTimeItOpens)
+                EXPECT_EQ(leftInEnglish(shownTexts(shown.screen)), QStringList()) << "after switching to Japanese";
+            EXPECT_EQ(unreadable(shown.screen), QStringList()) << "in Japanese";
+            EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << "in Japanese";
+            L10nEnvironment::set(shown.host.get(), english);
+            settle();
+            if (!entry.builtEachTimeItOpens)
+                EXPECT_EQ(leftInJapanese(shownTexts(shown.screen)), QStringList()) << "after switching back to English";
+        }
+        const ShownScreen builtInJapanese(entry, *m_state, sidebar, japanese);
+        EXPECT_EQ(leftInEnglish(shownTexts(builtInJapanese.screen)), QStringList()) << "built in Japanese";
+    }
+}
+
+TEST_F(ScreenWalkTest, WithTheSkillsListedAndNothingSelectedThePaneAndTheInspectorAskForASkill)
+{
+    QWidget host;
+    host.resize(1200, 800);
+    m_state->setSidebarTab(SidebarTab::Skills);
+    auto* content = new ContentView(*m_state, &host);
+    content->setGeometry(host.rect());
+    content->sidePanels().setShowInspector(true);
+    host.show();
+    settle();
+    const QStringList shown = shownTexts(content->centerArea()) + shownTexts(content->inspector());
+    EXPECT_TRUE(shown.contains(QStringLiteral("No skill selected")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Select a skill")));
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("agent"), Qt::CaseInsensitive)) << text.toStdString();
+
+    m_state->setSidebarTab(SidebarTab::Agents);
+    settle();
+    EXPECT_TRUE(shownTexts(content->centerArea()).contains(QStringLiteral("No agent selected")));
+}

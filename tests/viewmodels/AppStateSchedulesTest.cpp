@@ -1,5 +1,6 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "FileWatcherService.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 

@@ -107,6 +107,9 @@ TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
     writeLinkedAgent(QStringLiteral("first"));
     AppState& state = startStore();
     ASSERT_EQ(listedAgent(state, QStringLiteral("worker")).description, QStringLiteral("first"));
+    // What the store itself writes into ~/.claude at start-up is reported first.
+    QTest::qWait(200);
+    advanceUntil([&state] { return !state.fileWatcher().isCallPending(); });
     writeLinkedAgent(QStringLiteral("second"));
 
     AgentSchedule schedule = workerSchedule(QStringLiteral("go"));

@@ -1,15 +1,48 @@
 #pragma once
 
+#include "AgentScope.h"
+#include "ScheduleType.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
-// One local schedule that starts a session of an agent on a timetable. The schedules' own work fills
-// in the timetable, prompt and file form; panes hold a copy while its editor tab is open.
+#include <optional>
+
+// One local schedule: which agent to start, the prompt to type into it, when, how many of its
+// sessions may run at once, and in which scope (which file) it lives.
 struct AgentSchedule {
     QUuid id = QUuid::createUuid();
-    // The agent to start; also the schedule editor tab's title.
+    // The agent to start; only compared with agent names and used as the stem of its definition file.
     QString agentName;
+    QString prompt;
+    ScheduleType scheduleType;
+    bool isEnabled = true;
+    qint64 maxConcurrentSessions = 1;
+    AgentScope scope = AgentScope::User;
+    // The project folder of a project schedule.
+    std::optional<QString> projectPath;
+    QDateTime createdAt;
+    // The time of the check (or "Run Now") that made the last successful start.
+    std::optional<QDateTime> lastExecutedAt;
+    std::optional<QString> lastError;
 
-    bool operator==(const AgentSchedule& other) const { return id == other.id && agentName == other.agentName; }
+    // The definition file the schedule names: `<home or project>/.claude/agents/<agentName>.md`;
+    // nothing for a cloud schedule or a project schedule without a project path.
+    std::optional<QString> agentFilePath() const;
+
+    QJsonObject toJson() const;
+    // Nothing with `error` naming the first missing or malformed member.
+    static std::optional<AgentSchedule> fromJson(const QJsonObject& object, QString* error);
+
+    // The schedules file's form: pretty-printed with sorted keys, " : " and "\/".
+    static QByteArray encodeList(const QList<AgentSchedule>& schedules);
+    // The whole array, or nothing with `error` naming the entry and member when any entry fails.
+    static std::optional<QList<AgentSchedule>> decodeList(const QByteArray& json, QString* error = nullptr);
+
+    bool operator==(const AgentSchedule& other) const;
     bool operator!=(const AgentSchedule& other) const { return !(*this == other); }
 };

@@ -1,69 +1,62 @@
 #include "ScheduleExecution.h"
 
+#include "JsonDate.h"
 #include "JsonRecordList.h"
+#include "ScheduleJsonValue.h"
+#include "UuidText.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-std::optional<QUuid> uuidFrom(const QJsonValue& value)
+QJsonObject ScheduleExecution::toJson() const
 {
-    if (!value.isString())
-        return std::nullopt;
-    const QUuid uuid(value.toString());
-    if (uuid.isNull())
-        return std::nullopt;
-    return uuid;
+    QJsonObject object {
+        {QStringLiteral("id"), UuidText::format(id)},
+        {QStringLiteral("scheduleId"), UuidText::format(scheduleId)},
+        {QStringLiteral("agentName"), agentName},
+        {QStringLiteral("executedAt"), JsonDate::toInternetDateTime(executedAt)},
+        {QStringLiteral("status"), toRaw(status)},
+        {QStringLiteral("isCatchUp"), isCatchUp},
+    };
+    if (sessionId)
+        object.insert(QStringLiteral("sessionId"), UuidText::format(*sessionId));
+    if (errorMessage)
+        object.insert(QStringLiteral("errorMessage"), *errorMessage);
+    return object;
 }
-
-std::optional<QDateTime> isoDateFrom(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODate);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-}  // namespace
 
 std::optional<ScheduleExecution> ScheduleExecution::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const auto id = uuidFrom(object.value(QStringLiteral("id")));
-    const auto scheduleId = uuidFrom(object.value(QStringLiteral("scheduleId")));
-    const QJsonValue agentName = object.value(QStringLiteral("agentName"));
-    const auto executedAt = isoDateFrom(object.value(QStringLiteral("executedAt")));
-    const auto status = enumFromJson<ExecutionStatus>(object.value(QStringLiteral("status")));
-    const QJsonValue isCatchUp = object.value(QStringLiteral("isCatchUp"));
-    if (!id || !scheduleId || !agentName.isString() || !executedAt || !status || !isCatchUp.isBool())
+    QString error;
+    const ScheduleJsonValue json(value.toObject(), &error);
+    const auto id = json.uuid("id");
+    const auto scheduleId = json.uuid("scheduleId");
+    const auto agentName = json.text("agentName");
+    const auto executedAt = json.date("executedAt");
+    const auto statusText = json.text("status");
+    const auto status = statusText ? fromRaw<ExecutionStatus>(*statusText) : std::nullopt;
+    const auto isCatchUp = json.boolean("isCatchUp");
+    if (!id || !scheduleId || !agentName || !executedAt || !status || !isCatchUp)
         return std::nullopt;
 
     ScheduleExecution execution;
     execution.id = *id;
     execution.scheduleId = *scheduleId;
-    execution.agentName = agentName.toString();
+    execution.agentName = *agentName;
     execution.executedAt = *executedAt;
     execution.status = *status;
-    execution.isCatchUp = isCatchUp.toBool();
-    const QJsonValue sessionId = object.value(QStringLiteral("sessionId"));
-    if (!sessionId.isUndefined() && !sessionId.isNull()) {
-        execution.sessionId = uuidFrom(sessionId);
-        if (!execution.sessionId)
-            return std::nullopt;
-    }
-    const QJsonValue errorMessage = object.value(QStringLiteral("errorMessage"));
-    if (!errorMessage.isUndefined() && !errorMessage.isNull()) {
-        if (!errorMessage.isString())
-            return std::nullopt;
-        execution.errorMessage = errorMessage.toString();
-    }
+    execution.isCatchUp = *isCatchUp;
+    if (!json.optionalUuid("sessionId", &execution.sessionId)
+        || !json.optionalText("errorMessage", &execution.errorMessage))
+        return std::nullopt;
     return execution;
+}
+
+QByteArray ScheduleExecution::encodeList(const QList<ScheduleExecution>& history)
+{
+    // Compact text has "/" only inside strings.
+    return JsonRecordList<ScheduleExecution>::encode(history).replace("/", "\\/");
 }
 
 std::optional<QList<ScheduleExecution>> ScheduleExecution::decodeList(const QByteArray& json)

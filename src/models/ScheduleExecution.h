@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -25,8 +26,12 @@ struct ScheduleExecution {
     std::optional<QString> errorMessage;
     bool isCatchUp = false;
 
-    // Dates are ISO 8601 texts in UTC. Nothing when a required key is missing or of another form.
+    // Dates are internet date-time texts in UTC with whole seconds.
+    QJsonObject toJson() const;
+    // Nothing when a required key is missing or of another form.
     static std::optional<ScheduleExecution> fromJson(const QJsonValue& value);
+    // Compact, with "/" written as "\/".
+    static QByteArray encodeList(const QList<ScheduleExecution>& history);
     // The whole list, or nothing when any part fails.
     static std::optional<QList<ScheduleExecution>> decodeList(const QByteArray& json);
 };

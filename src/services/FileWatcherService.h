@@ -3,6 +3,7 @@
 #include "RuntimeClock.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@
 // Watches a set of folders and reports, through one callback, that the entries of any of them changed
 // (an item created, removed or renamed inside, or the folder itself removed). One shared debounce turns
 // a burst of changes into one call, a fixed interval after the last event. Folders are keyed by their
-// plain path; a watch covers the folder itself, not its sub-folders. Main thread only.
+// plain path; a watch covers the folder itself, not its sub-folders. Each folder's entries are
+// compared with how they looked before, so the call can say which entries changed. Main thread only.
 class FileWatcherService : public QObject {
     Q_OBJECT
 
@@ -33,10 +35,32 @@ public:
     bool isCallPending() const { return m_debounce->isActive(); }
 
     std::function<void()> onChange;
+    // Called with onChange: the paths of the entries created, removed, replaced or touched since the
+    // last call (a watched folder that is gone is listed itself). Empty when the folders' entries look
+    // as they did, for example when a change was undone within the debounce.
+    std::function<void(const QStringList& changedPaths)> onEntriesChanged;
 
 private:
+    struct EntryStamp {
+        quint64 inode = 0;
+        qint64 modified = 0;
+        qint64 statusChanged = 0;
+        qint64 size = 0;
+        bool operator==(const EntryStamp& other) const
+        {
+            return inode == other.inode && modified == other.modified && statusChanged == other.statusChanged
+                && size == other.size;
+        }
+    };
+    using Snapshot = QHash<QString, EntryStamp>;
+
+    static Snapshot snapshotOf(const QString& directory);
+    void noteChanges(const QString& directory);
+
     QFileSystemWatcher m_watcher;
     QStringList m_paths;
+    QHash<QString, Snapshot> m_snapshots;
+    QStringList m_changedPaths;
     const std::chrono::milliseconds m_debounceTime;
     std::unique_ptr<RuntimeTimer> m_debounce;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "AgentSchedule.h"
 #include "RuntimeClock.h"
 #include "ScheduleExecution.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -14,39 +16,80 @@
 #include <memory>
 #include <optional>
 
-// Runs the local schedules: a periodic check starts the sessions of due schedules through onExecute and
-// types each schedule's prompt into its session through onSendPrompt when the session first waits for
-// input. No schedule file is read yet, so no schedule is ever due.
+class ProjectScheduleTrust;
+
+// Keeps the local schedules and runs them. Schedules live in `~/.claude/schedules.json` (user scope)
+// and in `<project>/.claude/schedules.json` (project scope); the execution history in the app support
+// folder. A check every 60 s, one at start and a catch-up shortly after, start each enabled schedule
+// that is due through onExecute; the schedule's prompt is typed through onSendPrompt when its session
+// first waits for input. Local time is read from the clock only. Main thread only.
+//
+// A project's file arrives with the project (a cloned repository), so its entries stay bound to that
+// project whatever they say, and an entry first seen there loads disabled until the user enables it.
 class ScheduleManager : public QObject {
     Q_OBJECT
 
 public:
-    // (agent name, agent file path, prompt, schedule id) to the new session's id, or none.
+    // (agent name, agent file path, prompt, schedule id) to the new session's id, or none. Must not
+    // change the schedule list.
     using ExecuteHandler = std::function<std::optional<QUuid>(const QString& agentName,
                                                               const std::optional<QString>& agentFilePath,
                                                               const QString& prompt, const QUuid& scheduleId)>;
     using SendPromptHandler = std::function<void(const QUuid& sessionId, const QString& text)>;
+    struct PendingPrompt {
+        QString prompt;
+        QUuid scheduleId;
+    };
 
     static constexpr std::chrono::milliseconds kCheckInterval {60000};
     // How long after launch the catch-up check runs.
     static constexpr std::chrono::milliseconds kCatchUpDelay {2000};
+    static constexpr int kMaxHistory = 100;
+    static inline const QString kFailedToStart = QStringLiteral("Failed to start session");
+    static inline const QString kConcurrencyLimitReached = QStringLiteral("Concurrency limit reached");
 
     explicit ScheduleManager(RuntimeClock& clock, QObject* parent = nullptr);
+    ~ScheduleManager() override;
 
-    // `schedule_history.json` in the app support folder, read only up to this size.
+    static QString userSchedulesPath();
+    static QString projectSchedulesPath(const QString& projectPath);
+    // `schedule_history.json` in the app support folder.
     static QString historyPath();
-    static constexpr qint64 kMaxHistoryBytes = 16 * 1024 * 1024;
+    // Whether the path is a schedules file, or one of the names it passes through on a write or is kept
+    // aside as.
+    static bool isSchedulesFileEntry(const QString& path);
 
-    // Reads the user's schedules and then each project's, replacing the schedules.
-    void loadSchedules(const QStringList& projectPaths);
+    // Loads the user's schedules, then each project's in the given order, and the history; then starts
+    // the repeating check, which runs once at once. A file that cannot be read or decoded adds nothing
+    // (the reason is logged).
+    void start(const QStringList& projectPaths);
 
+    const QList<AgentSchedule>& schedules() const { return m_schedules; }
+    std::optional<AgentSchedule> schedule(const QUuid& id) const;
+    // Exact, case-sensitive name match, in list order.
+    QList<AgentSchedule> schedulesForAgent(const QString& name) const;
     const QList<ScheduleExecution>& executionHistory() const { return m_executionHistory; }
-    void setExecutionHistory(const QList<ScheduleExecution>& history);
+    // The live sessions the schedule started.
+    int liveSessionCount(const QUuid& scheduleId) const { return int(m_scheduledSessionIds.value(scheduleId).size()); }
+    const QHash<QUuid, PendingPrompt>& pendingPrompts() const { return m_pendingPrompts; }
+
+    // Appends and saves to the schedule's file.
+    void addSchedule(const AgentSchedule& schedule);
+    // Replaces the schedule of the same id and saves, moving it between files when its file changed;
+    // nothing when no schedule has the id.
+    void updateSchedule(const AgentSchedule& schedule);
+    // Removes it from memory and its file; a file that does not decode is left alone.
+    void deleteSchedule(const AgentSchedule& schedule);
+    // Puts `fromId` just before `toId` and rewrites the schedules files; nothing for an unknown id or
+    // the same one.
+    void moveSchedule(const QUuid& fromId, const QUuid& toId);
+    // Runs the stored schedule now, enabled or not, within its concurrency limit.
+    void runNow(const QUuid& scheduleId);
 
     // Starts the repeating check and runs one check at once; nothing when the timer already exists.
     void startCheckTimer();
     bool isCheckTimerRunning() const { return m_checkTimer->isActive(); }
-    // The due-schedule check run as a catch-up after launch.
+    // The due check run as a catch-up after launch; its records are marked so.
     void executeMissedSchedules();
 
     // Types a prompt still waiting for this session, followed by a carriage return, once.
@@ -58,13 +101,34 @@ public:
     SendPromptHandler onSendPrompt;
 
 signals:
+    void schedulesChanged();
     void executionHistoryChanged();
+    void liveSessionsChanged();
     void checkCompleted(bool isCatchUp);
 
 private:
-    void checkDueSchedules(bool isCatchUp);
+    void loadSchedules(const QStringList& projectPaths);
+    void loadHistory();
+    void checkSchedules(bool isCatchUp);
+    void executeSchedule(const QUuid& scheduleId, const QDateTime& now, bool isCatchUp);
+    void recordExecution(const AgentSchedule& schedule, ScheduleExecution::ExecutionStatus status,
+                         const std::optional<QUuid>& sessionId, bool isCatchUp);
+    void replaceStored(const AgentSchedule& schedule);
+    void setSchedules(const QList<AgentSchedule>& schedules);
 
+    // The file a schedule belongs to, from its scope and project path; empty for none.
+    static QString fileOf(const AgentSchedule& schedule);
+    void saveToDisk(const AgentSchedule& schedule);
+    void removeFromDisk(const AgentSchedule& schedule);
+    void saveAllToDisk();
+    // Writes the file; `fromMemory` are the entries whose enabled state the user decided here.
+    void writeFile(const QString& path, const QList<AgentSchedule>& schedules, const QList<AgentSchedule>& fromMemory);
+
+    RuntimeClock& m_clock;
+    QList<AgentSchedule> m_schedules;
     QList<ScheduleExecution> m_executionHistory;
-    QHash<QUuid, QString> m_pendingPrompts;
+    QHash<QUuid, QSet<QUuid>> m_scheduledSessionIds;
+    QHash<QUuid, PendingPrompt> m_pendingPrompts;
+    std::unique_ptr<ProjectScheduleTrust> m_trust;
     std::unique_ptr<RuntimeTimer> m_checkTimer;
 };

@@ -16,6 +16,7 @@
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "ScheduleManager.h"
+#include "ScheduleState.h"
 #include "SessionControlServer.h"
 #include "SessionHistoryService.h"
 #include "SkillCatalog.h"

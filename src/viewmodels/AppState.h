@@ -64,6 +64,7 @@ struct MemoryExtractionJob;
 class OpenFileReader;
 class OpenFileWatcherService;
 class ScheduleManager;
+class ScheduleState;
 class SessionControlServer;
 class SessionHistoryService;
 class SkillCatalog;
@@ -455,8 +456,10 @@ public:
     // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
     // runs that line as a manual session instead.
     void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
-    // Starts and records the agent's session without touching the selection; the error as it came.
-    std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider);
+    // Starts and records the agent's session without touching the selection; the error as it came. A
+    // schedule's session is marked with its id and always opens in the primary pane.
+    std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider,
+                                                                const std::optional<QUuid>& scheduleId = std::nullopt);
     // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
     void startStandaloneSession(const StandaloneSessionPlan& plan);
     // Runs the user's command line in a tab named `name`.
@@ -575,6 +578,7 @@ public:
     MemoryExtractor& memoryExtractor() const { return *m_memoryExtractor; }
     MemoryExtractionQueue& memoryExtractionQueue() const { return *m_memoryExtractionQueue; }
     ScheduleManager& scheduleManager() const { return *m_scheduleManager; }
+    ScheduleState& schedules() const { return *m_schedules; }
     CloudTriggerService& cloudTriggerService() const { return *m_cloudTriggerService; }
     SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
     SkillUsageService& skillUsageService() const { return *m_skillUsageService; }
@@ -707,8 +711,12 @@ private:
     void reloadForScope();
     // The folder of a manual or shell session: the given one, else the single project's, else none.
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
-    // Appends the tab in the active pane and records its start unless it is a shell.
-    void appendStartedSession(AgentSession& session);
+    // Appends the tab in `pane` (none: the active pane) and records its start unless it is a shell.
+    void appendStartedSession(AgentSession& session, std::optional<PaneID> pane = std::nullopt);
+    // A schedule's session: the agent whose file is `agentFilePath` (none: the first of that name),
+    // launched with claude in the primary pane; nothing when none was started.
+    std::optional<QUuid> startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
+                                               const QUuid& scheduleId);
     // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
     // start only sets the error message.
     void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
@@ -810,6 +818,7 @@ private:
     std::shared_ptr<AgentMemoryService> m_memoryService;
     std::shared_ptr<MemoryDatabaseManager> m_memoryDatabaseManager;
     std::unique_ptr<ScheduleManager> m_scheduleManager;
+    std::unique_ptr<ScheduleState> m_schedules;
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<SessionControlServer> m_sessionControlServer;

@@ -35,7 +35,8 @@ void AppState::startAgent(const Agent& agent, const std::optional<CLIProviderTyp
     updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
 }
 
-std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agent& agent, CLIProviderType provider)
+std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agent& agent, CLIProviderType provider,
+                                                                        const std::optional<QUuid>& scheduleId)
 {
     std::optional<QString> memoryContext;
     if (agent.memoryEnabled) {
@@ -62,7 +63,9 @@ std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agen
     session.startedAt = m_clock.now();
     session.workingDirectory = agent.effectiveDirectory();
     session.cliProviderType = provider;
-    appendStartedSession(session);
+    session.isScheduledSession = scheduleId.has_value();
+    session.scheduleId = scheduleId;
+    appendStartedSession(session, scheduleId ? std::optional<PaneID>(PaneID::Primary) : std::nullopt);
     return session.id;
 }
 
@@ -143,9 +146,9 @@ std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& 
     return std::nullopt;
 }
 
-void AppState::appendStartedSession(AgentSession& session)
+void AppState::appendStartedSession(AgentSession& session, std::optional<PaneID> pane)
 {
-    session.paneId = m_activePaneId;
+    session.paneId = pane.value_or(m_activePaneId);
     QList<AgentSession> sessions = m_activeSessions;
     sessions.append(session);
     setActiveSessions(sessions);

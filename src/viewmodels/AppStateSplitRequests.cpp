@@ -3,6 +3,7 @@
 #include "AgentProcessManager.h"
 #include "SessionHistoryService.h"
 #include "SplitAgentResolver.h"
+#include "TypedText.h"
 #include "UuidText.h"
 
 #include <QDateTime>
@@ -25,25 +26,6 @@ std::variant<QUuid, QString> withErrorText(const std::variant<QUuid, ProcessMana
     if (const auto* error = std::get_if<ProcessManagerError>(&launched))
         return error->errorDescription();
     return std::get<QUuid>(launched);
-}
-
-// The prompt as it is typed into the new session. It goes in as pasted text, so a line break does not
-// submit it early; control characters are dropped, as they would act as keys (an escape sequence could
-// even end the paste and turn the rest into keystrokes).
-QString typedForm(const QString& prompt)
-{
-    QString normalized = prompt;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QString typed;
-    typed.reserve(normalized.size());
-    for (const QChar character : normalized) {
-        const ushort code = character.unicode();
-        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
-        if (!control || character == QLatin1Char('\n') || character == QLatin1Char('\t'))
-            typed.append(character);
-    }
-    return typed;
 }
 
 }  // namespace
@@ -172,7 +154,7 @@ void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)
     m_pendingHandoffPrompts.erase(pending);
     emit pendingHandoffPromptsChanged();
     if (SessionTerminal* terminal = m_processManager->terminalView(sessionId)) {
-        terminal->sendAsInput(typedForm(prompt));
+        terminal->sendAsInput(TypedText::pastedPrompt(prompt));
         terminal->sendText(QStringLiteral("\r"));
     }
     m_processManager->handlePromptSubmitted(sessionId, prompt);

@@ -19,8 +19,8 @@
 #include "OnDeviceMemoryEmbedder.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
-#include "RegularFile.h"
 #include "ScheduleManager.h"
+#include "ScheduleState.h"
 #include "SessionControlPrompt.h"
 #include "SessionControlServer.h"
 #include "SessionDiagnosticsLog.h"
@@ -41,7 +41,6 @@ namespace {
 constexpr std::chrono::milliseconds kDefinitionWatchDebounce {500};
 constexpr std::chrono::milliseconds kGitAndPresetWatchDebounce {300};
 const Logger kResumeLog(QStringLiteral("ResumeID"));
-const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
 }  // namespace
 
@@ -66,6 +65,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
         std::make_shared<MemoryDatabaseManager>(MemoryDatabaseManager::defaultBaseDirectory(), memoryEmbedder);
     m_memoryService->memoryIndex = std::make_shared<DatabaseMemoryIndex>(m_memoryDatabaseManager, memoryEmbedder);
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
+    m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
@@ -150,41 +150,6 @@ void AppState::handleResumeIdDetected(const QUuid& sessionId, const QString& res
 {
     kResumeLog.info(QStringLiteral("onResumeIdDetected callback: %1 for %2").arg(resumeId, UuidText::format(sessionId)));
     m_sessionHistoryService->recordResumeId(sessionId, resumeId);
-}
-
-void AppState::setupScheduleManager()
-{
-    QStringList projectPaths;
-    for (const Project& project : m_projects)
-        projectPaths.append(project.directoryPath.toLocalFile());
-    m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
-        if (SessionTerminal* terminal = m_processManager->terminalView(sessionId))
-            terminal->sendText(text);
-        // Typed by the store, not the user: the terminal never sees a Return key for it.
-        m_processManager->handlePromptSubmitted(sessionId, text);
-        m_sessionHistoryService->setInitialPrompt(sessionId, text);
-    };
-    m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {
-        return openTerminalLink(link, sessionId);
-    };
-    m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
-        if (status.statusCase() != AgentProcessStatus::Case::WaitingForInput)
-            return;
-        m_scheduleManager->handleSessionBecameIdle(sessionId);
-        deliverPendingHandoffPrompt(sessionId);
-    };
-    m_scheduleManager->loadSchedules(projectPaths);
-
-    const auto history = RegularFile::read(ScheduleManager::historyPath(), ScheduleManager::kMaxHistoryBytes);
-    if (const auto* bytes = std::get_if<QByteArray>(&history)) {
-        if (const auto executions = ScheduleExecution::decodeList(*bytes))
-            m_scheduleManager->setExecutionHistory(*executions);
-    } else if (const FileReadError& error = std::get<FileReadError>(history); error.reason != FileReadError::Reason::Missing) {
-        kScheduleLog.warning(error.message());
-    }
-    m_scheduleManager->startCheckTimer();
-    m_clock.runAfter(ScheduleManager::kCatchUpDelay, this,
-                     [this] { m_scheduleManager->executeMissedSchedules(); });
 }
 
 void AppState::repairSkillUsageHook()

@@ -5,6 +5,7 @@
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
+#include "ScheduleManager.h"
 #include "Settings.h"
 #include "SessionPresetService.h"
 #include "ShellPresetService.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 void AppState::readRegisteredProjects()
 {
@@ -108,7 +111,11 @@ void AppState::applyInitialProjectSelection()
 void AppState::setupFileWatcher()
 {
     m_fileWatcher->stopAll();
-    m_fileWatcher->onChange = [this] {
+    m_fileWatcher->onEntriesChanged = [this](const QStringList& changedPaths) {
+        // Schedules files sit in the watched `.claude` folders and are written at every keystroke in
+        // the schedule editor and after every run; they define no agent or skill.
+        if (std::all_of(changedPaths.begin(), changedPaths.end(), ScheduleManager::isSchedulesFileEntry))
+            return;
         reloadAgents();
         reloadSkills();
         registerWatchDirectories();

@@ -8,6 +8,7 @@
 #include "InspectorHeader.h"
 #include "L10nEnvironment.h"
 #include "MemoryCard.h"
+#include "SchedulesCard.h"
 #include "SessionsCard.h"
 #include "SymbolIcon.h"
 #include "ToolsCard.h"
@@ -55,6 +56,7 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
     m_pages->addWidget(m_emptyState);
     m_pages->addWidget(m_content);
     setMemoryCard(new MemoryCard(store));
+    setSchedulesCard(new SchedulesCard(store));
 
     connect(&m_store, &AppState::editingAgentChanged, this, [this] { m_header->setAgent(m_store.editingAgent()); });
     for (const auto changed : {&AppState::activePaneChanged, &AppState::agentsChanged})

@@ -4,6 +4,7 @@
 #include "AlertBox.h"
 #include "AppState.h"
 #include "L10nEnvironment.h"
+#include "ScheduleState.h"
 #include "SidebarState.h"
 #include "SkillCatalog.h"
 
@@ -20,6 +21,10 @@ SidebarAlerts::SidebarAlerts(AppState& state, SidebarState& sidebar, QWidget* ho
     connect(&m_sidebar, &SidebarState::skillToDeleteChanged, this, [this] {
         if (m_sidebar.skillToDelete())
             presentSkillDeletion();
+    });
+    connect(&m_sidebar, &SidebarState::scheduleToDeleteChanged, this, [this] {
+        if (m_sidebar.scheduleToDelete())
+            presentScheduleDeletion();
     });
 }
 
@@ -81,6 +86,17 @@ void SidebarAlerts::presentSkillDeletion()
                     m_state.skillCatalog().deleteSkill(*held);
             },
             [this] { m_sidebar.setSkillToDelete(std::nullopt); });
+}
+
+void SidebarAlerts::presentScheduleDeletion()
+{
+    const std::optional<AgentSchedule>& schedule = m_sidebar.scheduleToDelete();
+    present(deletionTitle(Kind::Schedule, L10nEnvironment::of(m_host)), scheduleDeletionMessage(schedule->agentName),
+            [this] {
+                if (const std::optional<AgentSchedule> held = m_sidebar.scheduleToDelete())
+                    m_state.schedules().deleteSchedule(held->id);
+            },
+            [this] { m_sidebar.setScheduleToDelete(std::nullopt); });
 }
 
 QMessageBox* SidebarAlerts::box() const

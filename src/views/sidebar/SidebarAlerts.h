@@ -35,6 +35,8 @@ public:
     void presentAgentDeletion();
     // skillToDelete
     void presentSkillDeletion();
+    // scheduleToDelete
+    void presentScheduleDeletion();
 
     // The alert on screen, if any.
     QMessageBox* box() const;

@@ -2,6 +2,7 @@
 
 #include "AgentCatalog.h"
 #include "AppState.h"
+#include "ScheduleState.h"
 #include "SkillCatalog.h"
 #include "SidebarState.h"
 
@@ -54,4 +55,16 @@ ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sideb
                     field->setDraggedSkillId(id);
             },
             [&state](const QUuid& dragged, const QUuid& target) { state.skillCatalog().moveSkill(dragged, target); }};
+}
+
+ItemReorderList SidebarReorderLists::schedules(AppState& state, SidebarState& sidebar)
+{
+    const QPointer<SidebarState> field(&sidebar);
+    return {QStringLiteral("application/x-brindlow-schedule-id"),
+            [field]() -> std::optional<QUuid> { return field ? field->draggedScheduleId() : std::nullopt; },
+            [field](const std::optional<QUuid>& id) {
+                if (field)
+                    field->setDraggedScheduleId(id);
+            },
+            [&state](const QUuid& dragged, const QUuid& target) { state.schedules().moveSchedule(dragged, target); }};
 }

@@ -13,4 +13,5 @@ public:
     static ItemReorderList agents(AppState& state, SidebarState& sidebar);
     static ItemReorderList shellPresets(AppState& state, SidebarState& sidebar);
     static ItemReorderList skills(AppState& state, SidebarState& sidebar);
+    static ItemReorderList schedules(AppState& state, SidebarState& sidebar);
 };

@@ -5,6 +5,7 @@
 #include "SessionPresetSheet.h"
 #include "ShellPresetSheet.h"
 #include "SidebarState.h"
+#include "schedules/NewScheduleSheet.h"
 #include "settings/AICreationSheet.h"
 #include "settings/NewAgentSheet.h"
 #include "skills/NewSkillSheet.h"
@@ -43,6 +44,14 @@ SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* ho
     connect(&m_sidebar, &SidebarState::showingSkillUsageStatsChanged, this, [this] {
         if (m_sidebar.showingSkillUsageStats())
             presentSkillUsageStats();
+    });
+    connect(&m_sidebar, &SidebarState::showingNewScheduleChanged, this, [this] {
+        if (m_sidebar.showingNewSchedule())
+            presentNewSchedule();
+    });
+    connect(&m_sidebar, &SidebarState::scheduleToEditChanged, this, [this] {
+        if (const auto& schedule = m_sidebar.scheduleToEdit())
+            presentScheduleEdit(*schedule);
     });
     connect(&m_sidebar, &SidebarState::aiCreationKindChanged, this, [this] {
         if (const std::optional<CreationType> kind = m_sidebar.aiCreationKind())
@@ -95,6 +104,22 @@ void SidebarSheets::presentSkillUsageStats()
 {
     open(new SkillUsageStatsSheet(m_state, m_host),
          [sidebar = &m_sidebar] { sidebar->setShowingSkillUsageStats(false); });
+}
+
+void SidebarSheets::presentNewSchedule()
+{
+    open(new NewScheduleSheet(m_state, std::nullopt, std::nullopt, m_host),
+         [sidebar = &m_sidebar] { sidebar->setShowingNewSchedule(false); });
+}
+
+void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)
+{
+    const QUuid raised = schedule.id;
+    open(new NewScheduleSheet(m_state, schedule, std::nullopt, m_host), [sidebar = &m_sidebar, raised] {
+        const auto& current = sidebar->scheduleToEdit();
+        if (current && current->id == raised)
+            sidebar->setScheduleToEdit(std::nullopt);
+    });
 }
 
 void SidebarSheets::presentAICreation(CreationType kind)

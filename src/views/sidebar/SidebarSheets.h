@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentSchedule.h"
 #include "CreationType.h"
 #include "PresetSheetConfig.h"
 #include "SessionPreset.h"
@@ -36,6 +37,10 @@ public:
     void presentNewSkill();
     // The uses of the skills over time: showingSkillUsageStats.
     void presentSkillUsageStats();
+    // A new local schedule: showingNewSchedule.
+    void presentNewSchedule();
+    // The edit sheet of a schedule: scheduleToEdit.
+    void presentScheduleEdit(const AgentSchedule& schedule);
     // An AI-assisted creation of an agent or a skill: aiCreationKind.
     void presentAICreation(CreationType kind);
 

@@ -136,3 +136,35 @@ void SidebarState::setRenamingSessionId(const std::optional<QUuid>& value)
     m_renamingSessionId = value;
     emit renamingSessionIdChanged();
 }
+
+void SidebarState::setShowingNewSchedule(bool value)
+{
+    if (m_showingNewSchedule == value)
+        return;
+    m_showingNewSchedule = value;
+    emit showingNewScheduleChanged();
+}
+
+void SidebarState::setScheduleToEdit(const std::optional<AgentSchedule>& value)
+{
+    if (m_scheduleToEdit == value)
+        return;
+    m_scheduleToEdit = value;
+    emit scheduleToEditChanged();
+}
+
+void SidebarState::setScheduleToDelete(const std::optional<AgentSchedule>& value)
+{
+    if (m_scheduleToDelete == value)
+        return;
+    m_scheduleToDelete = value;
+    emit scheduleToDeleteChanged();
+}
+
+void SidebarState::setSelectedScheduleId(const std::optional<QUuid>& value)
+{
+    if (m_selectedScheduleId == value)
+        return;
+    m_selectedScheduleId = value;
+    emit selectedScheduleIdChanged();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent.h"
+#include "AgentSchedule.h"
 #include "AgentSession.h"
 #include "CreationType.h"
 #include "PresetSheetConfig.h"
@@ -71,6 +72,19 @@ public:
     std::optional<CreationType> aiCreationKind() const { return m_aiCreationKind; }
     void setAICreationKind(std::optional<CreationType> value);
 
+    // The Schedules tab: the new and edit sheets, the deletion waiting for confirmation, the
+    // highlighted row and the dragged row.
+    bool showingNewSchedule() const { return m_showingNewSchedule; }
+    void setShowingNewSchedule(bool value);
+    const std::optional<AgentSchedule>& scheduleToEdit() const { return m_scheduleToEdit; }
+    void setScheduleToEdit(const std::optional<AgentSchedule>& value);
+    const std::optional<AgentSchedule>& scheduleToDelete() const { return m_scheduleToDelete; }
+    void setScheduleToDelete(const std::optional<AgentSchedule>& value);
+    std::optional<QUuid> selectedScheduleId() const { return m_selectedScheduleId; }
+    void setSelectedScheduleId(const std::optional<QUuid>& value);
+    std::optional<QUuid> draggedScheduleId() const { return m_draggedScheduleId; }
+    void setDraggedScheduleId(const std::optional<QUuid>& value) { m_draggedScheduleId = value; }
+
     // The inline rename of a session row: at most one row shows its name field at a time.
     std::optional<QUuid> renamingSessionId() const { return m_renamingSessionId; }
     const QString& renameText() const { return m_renameText; }
@@ -99,6 +113,10 @@ signals:
     void agentToDeleteChanged();
     void skillToDeleteChanged();
     void renamingSessionIdChanged();
+    void showingNewScheduleChanged();
+    void scheduleToEditChanged();
+    void scheduleToDeleteChanged();
+    void selectedScheduleIdChanged();
     // The rename field of `sessionId` should take the keyboard now.
     void renameFocusRequested(const QUuid& sessionId);
 
@@ -123,6 +141,11 @@ private:
     std::optional<CreationType> m_aiCreationKind;
     std::optional<QUuid> m_draggedAgentId;
     std::optional<QUuid> m_draggedSkillId;
+    bool m_showingNewSchedule = false;
+    std::optional<AgentSchedule> m_scheduleToEdit;
+    std::optional<AgentSchedule> m_scheduleToDelete;
+    std::optional<QUuid> m_selectedScheduleId;
+    std::optional<QUuid> m_draggedScheduleId;
     std::optional<QUuid> m_renamingSessionId;
     QString m_renameText;
 };

@@ -3,6 +3,7 @@
 #include "AgentsTabView.h"
 #include "AppState.h"
 #include "SessionsTabView.h"
+#include "schedules/SchedulesTabView.h"
 #include "ShellsTabView.h"
 #include "SidebarAlerts.h"
 #include "SidebarBottomBar.h"
@@ -57,6 +58,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
             page = m_skillsTab = new SkillsTabView(state, *m_sidebarState, m_tabs);
         else if (tab == SidebarTab::Shells)
             page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
+        else if (tab == SidebarTab::Schedules)
+            page = m_schedulesTab = new SchedulesTabView(state, *m_sidebarState, m_tabs);
         else
             page = new QWidget(m_tabs);
         m_tabPages.insert(tab, page);
@@ -94,6 +97,8 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
         m_skillsTab = nullptr;
     if (tab == SidebarTab::Shells)
         m_shellsTab = nullptr;
+    if (tab == SidebarTab::Schedules)
+        m_schedulesTab = nullptr;
     showSelectedTab();
 }
 

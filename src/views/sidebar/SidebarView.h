@@ -17,6 +17,7 @@ class AgentsTabView;
 class AppState;
 class QStackedWidget;
 class SessionsTabView;
+class SchedulesTabView;
 class ShellsTabView;
 class SidebarAlerts;
 class SidebarBottomBar;
@@ -45,6 +46,7 @@ public:
     SessionsTabView* sessionsTab() const { return m_sessionsTab; }
     AgentsTabView* agentsTab() const { return m_agentsTab; }
     ShellsTabView* shellsTab() const { return m_shellsTab; }
+    SchedulesTabView* schedulesTab() const { return m_schedulesTab; }
     SkillsTabView* skillsTab() const { return m_skillsTab; }
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
@@ -73,6 +75,7 @@ private:
     SessionsTabView* m_sessionsTab;
     AgentsTabView* m_agentsTab = nullptr;
     ShellsTabView* m_shellsTab = nullptr;
+    SchedulesTabView* m_schedulesTab = nullptr;
     SkillsTabView* m_skillsTab = nullptr;
     SidebarBottomBar* m_bottomBar;
     SidebarSheets* m_sheets;

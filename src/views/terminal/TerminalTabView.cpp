@@ -4,6 +4,7 @@
 #include "AgentProcessManager.h"
 #include "AgentStartPlaceholder.h"
 #include "AppState.h"
+#include "schedules/ScheduleEditorView.h"
 #include "CenterContentPlaceholder.h"
 #include "NoSelectionPlaceholder.h"
 #include "PaneTerminalLayer.h"
@@ -249,7 +250,7 @@ void TerminalTabView::refresh()
     keepLayer(m_orgChartLayer, pane.orgChartTabOpen, placeholder("Org chart"));
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
-    keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, placeholder("Schedule editor"));
+    keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] { return new ScheduleEditorView(m_appState); });
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
     keepLayer(m_fileEditorLayer, hasOpenFiles, placeholder("File editor"));
 

@@ -1,0 +1,73 @@
+#include "AppState.h"
+#include "ScheduleState.h"
+#include "SystemRuntimeClock.h"
+#include "schedules/ScheduleEditorView.h"
+#include "schedules/SchedulesTabView.h"
+#include "sidebar/SidebarState.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+AgentSchedule scheduleNumber(int number)
+{
+    AgentSchedule schedule;
+    schedule.agentName = QStringLiteral("agent %1").arg(number);
+    schedule.prompt = QStringLiteral("Prompt %1").arg(number);
+    schedule.scheduleType = ScheduleType::daily(number % 24, 0);
+    schedule.isEnabled = false;
+    schedule.createdAt = QDateTime::currentDateTimeUtc();
+    return schedule;
+}
+
+// The Schedules tab made and shown with range(0) schedules in the store, up to its layout and paint.
+void BM_SchedulesTab_Show(benchmark::State& state)
+{
+    SystemRuntimeClock clock;
+    AppState store(clock);
+    for (int number = 0; number < state.range(0); ++number)
+        store.schedules().addSchedule(scheduleNumber(number));
+    SidebarState sidebar(store);
+    for (auto _ : state) {
+        SchedulesTabView tab(store, sidebar);
+        tab.resize(280, 900);
+        tab.show();
+        settle();
+        tab.grab();
+    }
+}
+BENCHMARK(BM_SchedulesTab_Show)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the schedule editor's instructions with 20 schedules stored: the edit, its write to
+// the schedules file and what the views do for it.
+void BM_ScheduleEditor_Keystroke(benchmark::State& state)
+{
+    SystemRuntimeClock clock;
+    AppState store(clock);
+    for (int number = 0; number < 20; ++number)
+        store.schedules().addSchedule(scheduleNumber(number));
+    SidebarState sidebar(store);
+    SchedulesTabView tab(store, sidebar);
+    tab.show();
+    store.showScheduleEditor(store.schedules().schedules().first());
+    ScheduleEditorView editor(store);
+    editor.resize(900, 700);
+    editor.show();
+    settle();
+    for (auto _ : state) {
+        editor.promptEditor()->insertPlainText(QStringLiteral("x"));
+        settle();
+    }
+}
+BENCHMARK(BM_ScheduleEditor_Keystroke)->Unit(benchmark::kMillisecond);
+
+}  // namespace

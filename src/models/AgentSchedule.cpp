@@ -1,0 +1,134 @@
+#include "AgentSchedule.h"
+
+#include "JsonDate.h"
+#include "PrettyJson.h"
+#include "ScheduleJsonValue.h"
+#include "UuidText.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+std::optional<QString> AgentSchedule::agentFilePath() const
+{
+    const QString relative = QStringLiteral("/.claude/agents/") + agentName + QStringLiteral(".md");
+    switch (scope) {
+    case AgentScope::User:
+        return QDir::homePath() + relative;
+    case AgentScope::Project:
+        if (projectPath)
+            return *projectPath + relative;
+        return std::nullopt;
+    case AgentScope::Cloud:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QJsonObject AgentSchedule::toJson() const
+{
+    QJsonObject object {
+        {QStringLiteral("id"), UuidText::format(id)},
+        {QStringLiteral("agentName"), agentName},
+        {QStringLiteral("prompt"), prompt},
+        {QStringLiteral("scheduleType"), scheduleType.toJson()},
+        {QStringLiteral("isEnabled"), isEnabled},
+        {QStringLiteral("maxConcurrentSessions"), double(maxConcurrentSessions)},
+        {QStringLiteral("scope"), toRaw(scope)},
+        {QStringLiteral("createdAt"), JsonDate::toInternetDateTime(createdAt)},
+    };
+    if (projectPath)
+        object.insert(QStringLiteral("projectPath"), *projectPath);
+    if (lastExecutedAt)
+        object.insert(QStringLiteral("lastExecutedAt"), JsonDate::toInternetDateTime(*lastExecutedAt));
+    if (lastError)
+        object.insert(QStringLiteral("lastError"), *lastError);
+    return object;
+}
+
+std::optional<AgentSchedule> AgentSchedule::fromJson(const QJsonObject& object, QString* error)
+{
+    const ScheduleJsonValue json(object, error);
+    AgentSchedule schedule;
+    const auto id = json.uuid("id");
+    const auto agentName = id ? json.text("agentName") : std::nullopt;
+    const auto prompt = agentName ? json.text("prompt") : std::nullopt;
+    const auto typeObject = prompt ? json.object("scheduleType") : std::nullopt;
+    if (!typeObject)
+        return std::nullopt;
+    QString typeError;
+    const auto type = ScheduleType::fromJson(*typeObject, &typeError);
+    if (!type) {
+        *error = QStringLiteral("\"scheduleType\": ") + typeError;
+        return std::nullopt;
+    }
+    const auto enabled = json.boolean("isEnabled");
+    const auto limit = enabled ? json.integer("maxConcurrentSessions") : std::nullopt;
+    const auto scopeText = limit ? json.text("scope") : std::nullopt;
+    if (!scopeText)
+        return std::nullopt;
+    const auto scope = fromRaw<AgentScope>(*scopeText);
+    if (!scope) {
+        *error = QStringLiteral("\"scope\" is not project, user or cloud");
+        return std::nullopt;
+    }
+    if (!json.optionalText("projectPath", &schedule.projectPath))
+        return std::nullopt;
+    const auto createdAt = json.date("createdAt");
+    if (!createdAt || !json.optionalDate("lastExecutedAt", &schedule.lastExecutedAt)
+        || !json.optionalText("lastError", &schedule.lastError))
+        return std::nullopt;
+    schedule.id = *id;
+    schedule.agentName = *agentName;
+    schedule.prompt = *prompt;
+    schedule.scheduleType = *type;
+    schedule.isEnabled = *enabled;
+    schedule.maxConcurrentSessions = *limit;
+    schedule.scope = *scope;
+    schedule.createdAt = *createdAt;
+    return schedule;
+}
+
+QByteArray AgentSchedule::encodeList(const QList<AgentSchedule>& schedules)
+{
+    QJsonArray array;
+    for (const AgentSchedule& schedule : schedules)
+        array.append(schedule.toJson());
+    return PrettyJson::encode(array);
+}
+
+std::optional<QList<AgentSchedule>> AgentSchedule::decodeList(const QByteArray& json, QString* error)
+{
+    QString reason;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        reason = parseError.errorString();
+    else if (!document.isArray())
+        reason = QStringLiteral("the file does not hold a list of schedules");
+    QList<AgentSchedule> schedules;
+    const QJsonArray array = document.array();
+    for (int index = 0; reason.isEmpty() && index < array.size(); ++index) {
+        QString entryError = QStringLiteral("it is not an object");
+        const auto schedule =
+            array.at(index).isObject() ? fromJson(array.at(index).toObject(), &entryError) : std::nullopt;
+        if (schedule)
+            schedules.append(*schedule);
+        else
+            reason = QStringLiteral("schedule %1: %2").arg(index + 1).arg(entryError);
+    }
+    if (reason.isEmpty())
+        return schedules;
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+bool AgentSchedule::operator==(const AgentSchedule& other) const
+{
+    return id == other.id && agentName == other.agentName && prompt == other.prompt
+        && scheduleType == other.scheduleType && isEnabled == other.isEnabled
+        && maxConcurrentSessions == other.maxConcurrentSessions && scope == other.scope
+        && projectPath == other.projectPath && createdAt == other.createdAt && lastExecutedAt == other.lastExecutedAt
+        && lastError == other.lastError;
+}

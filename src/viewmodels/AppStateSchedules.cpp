@@ -1,0 +1,58 @@
+#include "AppState.h"
+
+#include "AgentProcessManager.h"
+#include "ScheduleManager.h"
+#include "SessionHistoryService.h"
+#include "SessionTerminal.h"
+#include "TypedText.h"
+
+void AppState::setupScheduleManager()
+{
+    QStringList projectPaths;
+    for (const Project& project : m_projects)
+        projectPaths.append(project.folderPath());
+    m_scheduleManager->onExecute = [this](const QString& agentName, const std::optional<QString>& agentFilePath,
+                                          const QString&, const QUuid& scheduleId) {
+        return startScheduledSession(agentName, agentFilePath, scheduleId);
+    };
+    m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
+        // The manager ends the prompt with the carriage return that submits it; the prompt itself goes
+        // in as pasted text, so its line breaks and control characters never act as keys.
+        const QString prompt = text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text;
+        if (SessionTerminal* terminal = m_processManager->terminalView(sessionId)) {
+            terminal->sendAsInput(TypedText::pastedPrompt(prompt));
+            terminal->sendText(QStringLiteral("\r"));
+        }
+        m_processManager->handlePromptSubmitted(sessionId, prompt);
+        m_sessionHistoryService->setInitialPrompt(sessionId, prompt);
+    };
+    m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {
+        return openTerminalLink(link, sessionId);
+    };
+    m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
+        if (status.statusCase() != AgentProcessStatus::Case::WaitingForInput)
+            return;
+        m_scheduleManager->handleSessionBecameIdle(sessionId);
+        deliverPendingHandoffPrompt(sessionId);
+    };
+    m_scheduleManager->start(projectPaths);
+    m_clock.runAfter(ScheduleManager::kCatchUpDelay, this, [this] { m_scheduleManager->executeMissedSchedules(); });
+}
+
+std::optional<QUuid> AppState::startScheduledSession(const QString& agentName,
+                                                     const std::optional<QString>& agentFilePath,
+                                                     const QUuid& scheduleId)
+{
+    // The name is only compared: with a file path, only the agent of that very file is taken.
+    const QList<Agent>& listed = agents();
+    const auto agent = std::find_if(listed.begin(), listed.end(), [&](const Agent& candidate) {
+        return agentFilePath ? !candidate.filePath.isEmpty() && candidate.filePath == *agentFilePath
+                             : candidate.name == agentName;
+    });
+    if (agent == listed.end() || agent->effectiveDirectory().isEmpty())
+        return std::nullopt;
+    const auto launched = launchAgentSession(*agent, CLIProviderType::Claude, scheduleId);
+    if (const QUuid* sessionId = std::get_if<QUuid>(&launched))
+        return *sessionId;
+    return std::nullopt;
+}

@@ -1,0 +1,159 @@
+#include "SchedulesCard.h"
+
+#include "AppState.h"
+#include "L10nEnvironment.h"
+#include "PointingHandCursor.h"
+#include "ScheduleState.h"
+#include "SymbolIcon.h"
+#include "TextColor.h"
+#include "UiFont.h"
+#include "schedules/NewScheduleSheet.h"
+#include "schedules/ScheduleContextMenu.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// One schedule of the card: dot, symbol, label and live count; click and menu go to the card.
+class ScheduleCardRow : public QWidget {
+public:
+    ScheduleCardRow(const AgentSchedule& schedule, int live, QWidget* parent,
+                    std::function<void()> open, std::function<void(const QPoint&)> menu)
+        : QWidget(parent), m_open(std::move(open)), m_menu(std::move(menu))
+    {
+        PointingHandCursor::apply(this);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 5, 8, 5);
+        row->setSpacing(6);
+        auto* dot = new QLabel(this);
+        dot->setFixedSize(6, 6);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
+                               .arg((schedule.isEnabled ? SystemColors::color(SystemColors::Green)
+                                                        : AppColors::color(AppColors::StatusStopped, this))
+                                        .name()));
+        row->addWidget(dot);
+        auto* symbol = new QLabel(this);
+        symbol->setPixmap(SymbolIcon::get(schedule.scheduleType.kind == ScheduleType::Kind::Interval
+                                              ? QStringLiteral("arrow.clockwise")
+                                              : schedule.scheduleType.kind == ScheduleType::Kind::Daily
+                                                  ? QStringLiteral("sun.max")
+                                                  : QStringLiteral("calendar"))
+                              .pixmap(10, 10));
+        row->addWidget(symbol);
+        m_label = new QLabel(schedule.scheduleType.displayName(), this);
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setFont(UiFont::system(11, QFont::Medium));
+        row->addWidget(m_label, 1);
+        if (live > 0) {
+            auto* badge = new QLabel(QString::number(live), this);
+            badge->setFixedSize(14, 14);
+            badge->setAlignment(Qt::AlignCenter);
+            badge->setFont(UiFont::system(8, QFont::Bold));
+            badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 7px; }")
+                                     .arg(SystemColors::color(SystemColors::Orange).name()));
+            row->addWidget(badge);
+        }
+    }
+    QString text() const { return m_label->text(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_open();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override { m_menu(event->globalPos()); }
+
+private:
+    QLabel* m_label;
+    std::function<void()> m_open;
+    std::function<void(const QPoint&)> m_menu;
+};
+
+}  // namespace
+
+SchedulesCard::SchedulesCard(AppState& store, QWidget* parent) : InspectorCard(parent), m_store(store)
+{
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(4);
+    contentLayout()->addLayout(m_rows);
+    m_add = new QPushButton(this);
+    PointingHandCursor::apply(m_add);
+    contentLayout()->addWidget(m_add);
+    connect(m_add, &QPushButton::clicked, this, [this] { openSheet(std::nullopt); });
+    ScheduleState& schedules = m_store.schedules();
+    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
+        connect(&schedules, signal, this, &SchedulesCard::refresh);
+    for (auto signal : {&AppState::activePaneChanged, &AppState::agentsChanged})
+        connect(&m_store, signal, this, &SchedulesCard::refresh);
+    refresh();
+}
+
+void SchedulesCard::refresh()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    setTitle(l10n.text(QStringLiteral("Schedules"), QStringLiteral("スケジュール")));
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* row = item->widget())
+            row->deleteLater();
+        delete item;
+    }
+    const std::optional<Agent> agent = m_store.selectedAgent();
+    const QList<AgentSchedule> schedules =
+        agent ? m_store.schedules().schedulesForAgent(agent->name) : QList<AgentSchedule>();
+    for (const AgentSchedule& schedule : schedules) {
+        const QUuid id = schedule.id;
+        m_rows->addWidget(new ScheduleCardRow(
+            schedule, m_store.schedules().liveSessionCount(id), this,
+            [this, schedule] { m_store.showScheduleEditor(schedule); },
+            [this, schedule](const QPoint& at) {
+                auto* menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                ScheduleContextMenu::populate(
+                    *menu, schedule, m_store, L10nEnvironment::of(this),
+                    {[this](const AgentSchedule& edited) { openSheet(edited); },
+                     [this](const AgentSchedule& removed) { m_store.schedules().deleteSchedule(removed.id); }, false});
+                menu->popup(at);
+            }));
+    }
+    m_add->setText(l10n.text(QStringLiteral("Add Schedule"), QStringLiteral("スケジュールを追加")));
+    m_add->setIcon(SymbolIcon::get(schedules.isEmpty() ? QStringLiteral("clock.badge.plus") : QStringLiteral("plus")));
+    m_add->setFlat(!schedules.isEmpty());
+}
+
+QStringList SchedulesCard::rowTexts() const
+{
+    QStringList texts;
+    for (int index = 0; index < m_rows->count(); ++index) {
+        if (auto* row = dynamic_cast<ScheduleCardRow*>(m_rows->itemAt(index)->widget()))
+            texts.append(row->text());
+    }
+    return texts;
+}
+
+void SchedulesCard::openSheet(const std::optional<AgentSchedule>& editing)
+{
+    const std::optional<Agent> agent = m_store.selectedAgent();
+    if (!editing && !agent)
+        return;
+    auto* sheet = new NewScheduleSheet(m_store, editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+void SchedulesCard::changeEvent(QEvent* event)
+{
+    InspectorCard::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        refresh();
+}

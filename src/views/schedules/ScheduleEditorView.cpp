@@ -1,0 +1,506 @@
+#include "ScheduleEditorView.h"
+
+#include "AppState.h"
+#include "ElidedLabel.h"
+#include "FilePathDrop.h"
+#include "L10nEnvironment.h"
+#include "ScheduleLook.h"
+#include "ScheduleState.h"
+#include "TextColor.h"
+#include "TimetablePickers.h"
+#include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHistoryRows = 20;
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QLabel* plainLabel(QWidget* parent, int size, QFont::Weight weight = QFont::Normal)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(UiFont::system(size, weight));
+    return label;
+}
+
+QWidget* detailRow(const QString& label, QWidget* content, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel* title = plainLabel(row, 12);
+    title->setText(label);
+    title->setFixedWidth(140);
+    TextColor::apply(title, AppColors::color(AppColors::AppSecondary, title));
+    layout->addWidget(title);
+    layout->addWidget(content, 1);
+    return row;
+}
+
+QString statusWord(ScheduleExecution::ExecutionStatus status)
+{
+    return toRaw(status);
+}
+
+QColor statusColor(ScheduleExecution::ExecutionStatus status)
+{
+    switch (status) {
+    case ScheduleExecution::ExecutionStatus::Success:
+        return SystemColors::color(SystemColors::Green);
+    case ScheduleExecution::ExecutionStatus::Failed:
+        return SystemColors::color(SystemColors::Red);
+    case ScheduleExecution::ExecutionStatus::Skipped:
+        return SystemColors::color(SystemColors::Orange);
+    }
+    return {};
+}
+
+}  // namespace
+
+ScheduleEditorView::ScheduleEditorView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    m_pages = new QStackedLayout(this);
+    m_emptyPage = new QWidget(this);
+    ThemedBackground::install(m_emptyPage);
+    auto* empty = new QVBoxLayout(m_emptyPage);
+    empty->setSpacing(12);
+    empty->addStretch(1);
+    QLabel* emptyTitle = plainLabel(m_emptyPage, 13, QFont::Bold);
+    emptyTitle->setText(QStringLiteral("No schedule selected"));
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyTitle);
+    QLabel* emptyHint = plainLabel(m_emptyPage, 12);
+    emptyHint->setText(QStringLiteral("Select a schedule from the sidebar to view details"));
+    emptyHint->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyHint);
+    empty->addStretch(1);
+    TextColor::apply(emptyTitle, AppColors::color(AppColors::AppMuted, this));
+    TextColor::apply(emptyHint, AppColors::color(AppColors::AppSubtle, this));
+    m_pages->addWidget(m_emptyPage);
+    m_editorPage = buildEditor();
+    m_pages->addWidget(m_editorPage);
+
+    ScheduleState& schedules = m_state.schedules();
+    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::executionHistoryChanged,
+                        &ScheduleState::liveSessionsChanged})
+        connect(&schedules, signal, this, &ScheduleEditorView::refresh);
+    connect(&m_state, &AppState::activePaneChanged, this, &ScheduleEditorView::refresh);
+    connect(&m_state, &AppState::agentsChanged, this, &ScheduleEditorView::refresh);
+    refresh();
+}
+
+QWidget* ScheduleEditorView::buildEditor()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    auto* page = new QWidget(this);
+    ThemedBackground::install(page);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_colorBar = new QLabel(content);
+    m_colorBar->setFixedSize(4, 40);
+    header->addWidget(m_colorBar);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(8);
+    m_name = plainLabel(content, 17, QFont::Bold);
+    first->addWidget(m_name);
+    m_status = plainLabel(content, 11, QFont::Medium);
+    first->addWidget(m_status);
+    m_active = plainLabel(content, 11, QFont::Medium);
+    first->addWidget(m_active);
+    first->addStretch(1);
+    lines->addLayout(first);
+    m_timetable = plainLabel(content, 12);
+    lines->addWidget(m_timetable);
+    header->addLayout(lines, 1);
+    m_runNow = new QPushButton(QStringLiteral("Run Now"), content);
+    m_runNow->setDefault(true);
+    header->addWidget(m_runNow);
+    m_enable = new QPushButton(content);
+    header->addWidget(m_enable);
+    column->addLayout(header);
+
+    m_deletedNotice = plainLabel(content, 12);
+    m_deletedNotice->setWordWrap(true);
+    m_deletedNotice->setText(QStringLiteral(
+        "This schedule was deleted elsewhere. Edits made here are not saved; close the tab or open another schedule."));
+    TextColor::apply(m_deletedNotice, SystemColors::color(SystemColors::Red));
+    column->addWidget(m_deletedNotice);
+
+    // Details.
+    auto* details = new QWidget(content);
+    auto* detailColumn = new QVBoxLayout(details);
+    detailColumn->setContentsMargins(16, 16, 16, 16);
+    detailColumn->setSpacing(12);
+    QLabel* detailsTitle = plainLabel(details, 13, QFont::Bold);
+    detailsTitle->setText(QStringLiteral("Details"));
+    detailColumn->addWidget(detailsTitle);
+    m_kind = TimetablePickers::kindPicker(L10n {}, details);
+    detailColumn->addWidget(detailRow(QStringLiteral("Schedule Type"), m_kind, details));
+    m_kindRows = new QStackedWidget(details);
+    m_interval = TimetablePickers::intervalPicker(L10n {}, m_kindRows);
+    m_kindRows->addWidget(detailRow(QStringLiteral("Interval"), m_interval, m_kindRows));
+    auto* dailyTime = new QWidget(m_kindRows);
+    auto* dailyRow = new QHBoxLayout(dailyTime);
+    dailyRow->setContentsMargins(0, 0, 0, 0);
+    m_dailyHour = TimetablePickers::hourPicker(dailyTime);
+    m_dailyMinute = TimetablePickers::minutePicker(dailyTime);
+    TimetablePickers::addClockRow(dailyRow, m_dailyHour, m_dailyMinute);
+    m_kindRows->addWidget(detailRow(QStringLiteral("Time"), dailyTime, m_kindRows));
+    auto* weekly = new QWidget(m_kindRows);
+    auto* weeklyColumn = new QVBoxLayout(weekly);
+    weeklyColumn->setContentsMargins(0, 0, 0, 0);
+    weeklyColumn->setSpacing(12);
+    m_weekday = TimetablePickers::weekdayPicker(L10n {}, weekly);
+    weeklyColumn->addWidget(detailRow(QStringLiteral("Day"), m_weekday, weekly));
+    auto* weeklyTime = new QWidget(weekly);
+    auto* weeklyRow = new QHBoxLayout(weeklyTime);
+    weeklyRow->setContentsMargins(0, 0, 0, 0);
+    m_weeklyHour = TimetablePickers::hourPicker(weeklyTime);
+    m_weeklyMinute = TimetablePickers::minutePicker(weeklyTime);
+    TimetablePickers::addClockRow(weeklyRow, m_weeklyHour, m_weeklyMinute);
+    weeklyColumn->addWidget(detailRow(QStringLiteral("Time"), weeklyTime, weekly));
+    m_kindRows->addWidget(weekly);
+    detailColumn->addWidget(m_kindRows);
+    m_scope = new QComboBox(details);
+    m_scope->setFocusPolicy(Qt::StrongFocus);
+    m_scope->addItem(QStringLiteral("User (Global)"), int(AgentScope::User));
+    m_scope->addItem(QStringLiteral("Project"), int(AgentScope::Project));
+    detailColumn->addWidget(detailRow(QStringLiteral("Scope"), m_scope, details));
+    auto* pathLabel = new ElidedLabel(details);
+    pathLabel->setElideMode(Qt::ElideLeft);
+    pathLabel->setFont(UiFont::monospaced(11));
+    m_projectRow = detailRow(QStringLiteral("Project Path"), pathLabel, details);
+    detailColumn->addWidget(m_projectRow);
+    m_maxConcurrent = new QSpinBox(details);
+    m_maxConcurrent->setFocusPolicy(Qt::StrongFocus);
+    m_maxConcurrent->setRange(1, 10);
+    detailColumn->addWidget(detailRow(QStringLiteral("Max Concurrent"), m_maxConcurrent, details));
+    m_lastExecuted = plainLabel(details, 12);
+    m_lastExecutedRow = detailRow(QStringLiteral("Last Executed"), m_lastExecuted, details);
+    detailColumn->addWidget(m_lastExecutedRow);
+    m_lastError = plainLabel(details, 12);
+    TextColor::apply(m_lastError, SystemColors::color(SystemColors::Red));
+    m_lastErrorRow = detailRow(QStringLiteral("Last Error"), m_lastError, details);
+    detailColumn->addWidget(m_lastErrorRow);
+    column->addWidget(details);
+
+    // Instructions.
+    QLabel* instructions = plainLabel(content, 13, QFont::Bold);
+    instructions->setText(QStringLiteral("Instructions"));
+    column->addWidget(instructions);
+    m_prompt = new QPlainTextEdit(content);
+    m_prompt->setFont(UiFont::monospaced(12));
+    m_prompt->setMinimumHeight(80);
+    FilePathDrop::install(m_prompt);
+    column->addWidget(m_prompt);
+
+    // History.
+    QLabel* history = plainLabel(content, 13, QFont::Bold);
+    history->setText(QStringLiteral("Execution History"));
+    column->addWidget(history);
+    m_noRuns = plainLabel(content, 12);
+    m_noRuns->setText(QStringLiteral("No executions yet"));
+    m_noRuns->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(m_noRuns);
+    m_historyRows = new QVBoxLayout;
+    m_historyRows->setSpacing(0);
+    column->addLayout(m_historyRows);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    pageColumn->addWidget(scroll, 1);
+
+    // The bar under the editor.
+    auto* bar = new QWidget(page);
+    ThemedBackground::install(bar);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(12, 8, 12, 8);
+    barRow->setSpacing(12);
+    m_barName = plainLabel(bar, 12, QFont::Medium);
+    barRow->addWidget(m_barName);
+    barRow->addStretch(1);
+    m_revert = new QPushButton(QStringLiteral("Revert"), bar);
+    barRow->addWidget(m_revert);
+    m_save = new QPushButton(QStringLiteral("Save"), bar);
+    barRow->addWidget(m_save);
+    pageColumn->addWidget(bar);
+
+    connect(m_runNow, &QPushButton::clicked, this, [this] {
+        if (const auto schedule = shownSchedule())
+            m_state.schedules().runNow(schedule->id);
+    });
+    connect(m_enable, &QPushButton::clicked, this, [this] {
+        if (const auto schedule = shownSchedule()) {
+            m_deletedElsewhere = !m_state.schedules().editSchedule(
+                schedule->id, [](AgentSchedule& stored) { stored.isEnabled = !stored.isEnabled; });
+            refresh();
+        }
+    });
+    connect(m_kind, qOverload<int>(&QComboBox::currentIndexChanged), m_kindRows, &QStackedWidget::setCurrentIndex);
+    for (QComboBox* picker : {m_kind, m_interval, m_dailyHour, m_dailyMinute, m_weekday, m_weeklyHour, m_weeklyMinute})
+        connect(picker, qOverload<int>(&QComboBox::activated), this, [this] { saveField(Field::Timetable); });
+    connect(m_scope, qOverload<int>(&QComboBox::activated), this, &ScheduleEditorView::changeScope);
+    connect(m_maxConcurrent, qOverload<int>(&QSpinBox::valueChanged), this, [this] { saveField(Field::MaxConcurrent); });
+    connect(m_prompt, &QPlainTextEdit::textChanged, this, [this] { saveField(Field::Prompt); });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        saveField(Field::Prompt);
+        saveField(Field::Timetable);
+        saveField(Field::MaxConcurrent);
+    });
+    connect(m_revert, &QPushButton::clicked, this, [this] { m_state.setEditingSchedule(std::nullopt); });
+    return page;
+}
+
+void ScheduleEditorView::setCloudTriggerEditor(QWidget* editor, std::function<bool()> paneHoldsTrigger)
+{
+    if (m_cloudPage) {
+        m_pages->removeWidget(m_cloudPage);
+        m_cloudPage->deleteLater();
+    }
+    m_cloudPage = editor;
+    m_paneHoldsTrigger = std::move(paneHoldsTrigger);
+    if (editor)
+        m_pages->addWidget(editor);
+    refresh();
+}
+
+std::optional<AgentSchedule> ScheduleEditorView::shownSchedule() const
+{
+    const std::optional<AgentSchedule> pane = m_state.editingSchedule();
+    if (!pane)
+        return std::nullopt;
+    return m_state.schedules().schedule(pane->id).value_or(*pane);
+}
+
+bool ScheduleEditorView::isShowingEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+bool ScheduleEditorView::isShowingDeletedNotice() const
+{
+    return m_deletedElsewhere;
+}
+
+void ScheduleEditorView::refresh()
+{
+    if (m_cloudPage && m_paneHoldsTrigger && m_paneHoldsTrigger()) {
+        m_pages->setCurrentWidget(m_cloudPage);
+        return;
+    }
+    const std::optional<AgentSchedule> schedule = shownSchedule();
+    if (!schedule) {
+        m_pages->setCurrentWidget(m_emptyPage);
+        return;
+    }
+    m_pages->setCurrentWidget(m_editorPage);
+    if (m_lastSyncedScheduleId != schedule->id)
+        m_deletedElsewhere = false;
+    m_deletedElsewhere = m_deletedElsewhere || !m_state.schedules().schedule(schedule->id);
+    syncEditingState(*schedule);
+    renderHeader(*schedule);
+    renderDetails(*schedule);
+    renderHistory(*schedule);
+}
+
+void ScheduleEditorView::syncEditingState(const AgentSchedule& schedule)
+{
+    if (m_lastSyncedScheduleId == schedule.id)
+        return;
+    m_lastSyncedScheduleId = schedule.id;
+    // Loading shows the schedule as stored; it writes nothing.
+    m_loading = true;
+    m_prompt->setPlainText(schedule.prompt);
+    m_maxConcurrent->setValue(int(std::clamp<qint64>(schedule.maxConcurrentSessions, 1, 10)));
+    TimetablePickers::load(schedule.scheduleType, m_kind, m_interval, {m_dailyHour, m_dailyMinute},
+                           {m_weekday, m_weeklyHour, m_weeklyMinute});
+    m_loading = false;
+}
+
+void ScheduleEditorView::saveField(Field field)
+{
+    if (m_loading || !m_lastSyncedScheduleId)
+        return;
+    const QString prompt = m_prompt->toPlainText();
+    const ScheduleType type = TimetablePickers::resolved(m_kind, m_interval, {m_dailyHour, m_dailyMinute},
+                                                         {m_weekday, m_weeklyHour, m_weeklyMinute});
+    const qint64 limit = m_maxConcurrent->value();
+    const bool stored = m_state.schedules().editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
+        switch (field) {
+        case Field::Prompt:
+            schedule.prompt = prompt;
+            break;
+        case Field::Timetable:
+            schedule.scheduleType = type;
+            break;
+        case Field::MaxConcurrent:
+            schedule.maxConcurrentSessions = limit;
+            break;
+        }
+    });
+    if (stored == !m_deletedElsewhere)
+        return;
+    m_deletedElsewhere = !stored;
+    m_deletedNotice->setVisible(m_deletedElsewhere);
+}
+
+void ScheduleEditorView::changeScope(int index)
+{
+    const auto scope = AgentScope(m_scope->itemData(index).toInt());
+    const std::optional<AgentSchedule> schedule = shownSchedule();
+    if (!schedule || scope == schedule->scope)
+        return;
+    std::optional<QString> path = scope == AgentScope::User ? std::nullopt : schedule->projectPath;
+    if (scope == AgentScope::Project && !path) {
+        if (const std::optional<Project>& project = m_state.projectSelection().project())
+            path = project->folderPath();
+    }
+    // A project schedule without a folder has no file to live in: the choice is refused.
+    if (scope == AgentScope::Project && !path) {
+        m_scope->setCurrentIndex(m_scope->findData(int(schedule->scope)));
+        return;
+    }
+    m_deletedElsewhere = !m_state.schedules().editSchedule(schedule->id, [&](AgentSchedule& stored) {
+        stored.scope = scope;
+        stored.projectPath = path;
+    });
+    refresh();
+}
+
+void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
+{
+    const QColor agentColor = ScheduleLook::agentColor(m_state.agents(), schedule.agentName);
+    m_colorBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(agentColor.name()));
+    m_name->setText(schedule.agentName);
+    m_status->setText(schedule.isEnabled ? QStringLiteral("✓ Enabled") : QStringLiteral("⏸ Disabled"));
+    TextColor::apply(m_status, schedule.isEnabled ? SystemColors::color(SystemColors::Green)
+                                                  : AppColors::color(AppColors::AppSecondary, this));
+    const int live = m_state.schedules().liveSessionCount(schedule.id);
+    m_active->setVisible(live > 0);
+    m_active->setText(QStringLiteral("⚡ %1 active").arg(live));
+    TextColor::apply(m_active, SystemColors::color(SystemColors::Orange));
+    m_timetable->setText(schedule.scheduleType.displayName());
+    TextColor::apply(m_timetable, AppColors::color(AppColors::AppSecondary, this));
+    m_enable->setText(schedule.isEnabled ? QStringLiteral("Disable") : QStringLiteral("Enable"));
+    m_deletedNotice->setVisible(m_deletedElsewhere);
+    bool listed = false;
+    for (const Agent& agent : m_state.agents())
+        listed = listed || agent.name == schedule.agentName;
+    m_barName->setVisible(listed);
+    m_barName->setText(schedule.agentName);
+}
+
+void ScheduleEditorView::renderDetails(const AgentSchedule& schedule)
+{
+    m_scope->setCurrentIndex(m_scope->findData(int(schedule.scope)));
+    m_projectRow->setVisible(schedule.projectPath.has_value());
+    if (auto* path = m_projectRow->findChild<ElidedLabel*>())
+        path->setText(schedule.projectPath.value_or(QString()));
+    m_lastExecutedRow->setVisible(schedule.lastExecutedAt.has_value());
+    if (schedule.lastExecutedAt)
+        m_lastExecuted->setText(schedule.lastExecutedAt->toLocalTime().toString(kDateFormat));
+    m_lastErrorRow->setVisible(schedule.lastError.has_value());
+    m_lastError->setText(schedule.lastError.value_or(QString()));
+}
+
+void ScheduleEditorView::renderHistory(const AgentSchedule& schedule)
+{
+    const QList<ScheduleExecution> runs = m_state.schedules().executionsOf(schedule.id, kHistoryRows);
+    QList<QUuid> ids;
+    for (const ScheduleExecution& run : runs)
+        ids.append(run.id);
+    // A keystroke in the instructions changes the schedule, not its runs.
+    if (ids == m_shownRunIds && m_historyRows->count() == ids.size())
+        return;
+    m_shownRunIds = ids;
+    while (QLayoutItem* item = m_historyRows->takeAt(0)) {
+        if (QWidget* row = item->widget())
+            row->deleteLater();
+        delete item;
+    }
+    m_noRuns->setVisible(runs.isEmpty());
+    TextColor::apply(m_noRuns, AppColors::color(AppColors::AppTertiary, this));
+    for (const ScheduleExecution& run : runs) {
+        auto* row = new QWidget(m_editorPage);
+        row->setObjectName(QStringLiteral("historyRow"));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(12, 6, 12, 6);
+        layout->setSpacing(8);
+        QLabel* date = plainLabel(row, 11);
+        date->setFont(UiFont::monospaced(11));
+        date->setText(run.executedAt.toLocalTime().toString(kDateFormat));
+        TextColor::apply(date, AppColors::color(AppColors::AppSecondary, this));
+        layout->addWidget(date);
+        if (run.isCatchUp) {
+            QLabel* badge = plainLabel(row, 9, QFont::Medium);
+            badge->setText(QStringLiteral("catch-up"));
+            TextColor::apply(badge, AppColors::color(AppColors::AppSecondary, this));
+            layout->addWidget(badge);
+        }
+        layout->addStretch(1);
+        if (run.errorMessage) {
+            auto* message = new ElidedLabel(row);
+            message->setFont(UiFont::system(10));
+            message->setText(*run.errorMessage);
+            message->setTextColor(SystemColors::color(SystemColors::Red));
+            layout->addWidget(message, 1);
+        }
+        QLabel* word = plainLabel(row, 10, QFont::Medium);
+        word->setText(statusWord(run.status));
+        TextColor::apply(word, statusColor(run.status));
+        layout->addWidget(word);
+        m_historyRows->addWidget(row);
+    }
+}
+
+QStringList ScheduleEditorView::historyTexts() const
+{
+    QStringList texts;
+    for (int index = 0; index < m_historyRows->count(); ++index) {
+        QWidget* row = m_historyRows->itemAt(index)->widget();
+        QStringList parts;
+        for (const QLabel* label : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            parts.append(label->text());
+        texts.append(parts.join(QLatin1Char(' ')));
+    }
+    return texts;
+}
+
+void ScheduleEditorView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}

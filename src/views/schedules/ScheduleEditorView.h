@@ -1,0 +1,107 @@
+#pragma once
+
+#include "AgentSchedule.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedLayout;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+// The centre-pane editor of the active pane's local schedule: its header with Run Now and the enable
+// switch, the timetable, scope and concurrency, the instructions, the newest 20 runs and a bar with
+// Revert and Save. Every edit is written at once, and only the edited field: what the schedule
+// manager stores meanwhile (a run's results, a switch from the sidebar) is kept. Edits to a schedule
+// deleted elsewhere are not stored, and a notice says so. With a cloud trigger in the pane it shows the
+// cloud-trigger editor given to it; with neither, "No schedule selected".
+class ScheduleEditorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScheduleEditorView(AppState& state, QWidget* parent = nullptr);
+
+    // The cloud-trigger editor, shown while `paneHoldsTrigger` says the active pane holds a trigger.
+    void setCloudTriggerEditor(QWidget* editor, std::function<bool()> paneHoldsTrigger);
+
+    bool isShowingEmptyState() const;
+    bool isShowingDeletedNotice() const;
+    QPlainTextEdit* promptEditor() const { return m_prompt; }
+    QComboBox* kindPicker() const { return m_kind; }
+    QComboBox* intervalPicker() const { return m_interval; }
+    QComboBox* scopePicker() const { return m_scope; }
+    QSpinBox* maxConcurrentBox() const { return m_maxConcurrent; }
+    QPushButton* runNowButton() const { return m_runNow; }
+    QPushButton* enableButton() const { return m_enable; }
+    QPushButton* revertButton() const { return m_revert; }
+    // The history rows' texts, newest first.
+    QStringList historyTexts() const;
+
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Field { Prompt, Timetable, MaxConcurrent };
+
+    // The active pane's schedule as the manager stores it now; the pane's copy when it is gone.
+    std::optional<AgentSchedule> shownSchedule() const;
+    void syncEditingState(const AgentSchedule& schedule);
+    void saveField(Field field);
+    void changeScope(int index);
+    void renderHeader(const AgentSchedule& schedule);
+    void renderDetails(const AgentSchedule& schedule);
+    void renderHistory(const AgentSchedule& schedule);
+    QWidget* buildEditor();
+
+    AppState& m_state;
+    std::optional<QUuid> m_lastSyncedScheduleId;
+    bool m_loading = false;
+    bool m_deletedElsewhere = false;
+    std::function<bool()> m_paneHoldsTrigger;
+
+    QStackedLayout* m_pages;
+    QWidget* m_emptyPage;
+    QWidget* m_editorPage;
+    QWidget* m_cloudPage = nullptr;
+    QLabel* m_colorBar;
+    QLabel* m_name;
+    QLabel* m_status;
+    QLabel* m_active;
+    QLabel* m_timetable;
+    QPushButton* m_runNow;
+    QPushButton* m_enable;
+    QLabel* m_deletedNotice;
+    QComboBox* m_kind;
+    QStackedWidget* m_kindRows;
+    QComboBox* m_interval;
+    QComboBox* m_dailyHour;
+    QComboBox* m_dailyMinute;
+    QComboBox* m_weekday;
+    QComboBox* m_weeklyHour;
+    QComboBox* m_weeklyMinute;
+    QComboBox* m_scope;
+    QWidget* m_projectRow;
+    QSpinBox* m_maxConcurrent;
+    QWidget* m_lastExecutedRow;
+    QLabel* m_lastExecuted;
+    QWidget* m_lastErrorRow;
+    QLabel* m_lastError;
+    QPlainTextEdit* m_prompt;
+    QLabel* m_noRuns;
+    QVBoxLayout* m_historyRows;
+    QList<QUuid> m_shownRunIds;
+    QLabel* m_barName;
+    QPushButton* m_revert;
+    QPushButton* m_save;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "KeyedWidgets.h"
+#include "ScheduleGroups.h"
+
+#include <QUuid>
+#include <QWidget>
+
+class AppState;
+class QLabel;
+class ScheduleRowView;
+class SidebarState;
+
+// One titled group of the Schedules tab: the title in capitals, then one row per schedule. Rows are
+// kept across updates, so a drag running from one outlives the reorder it causes.
+class ScheduleSection : public QWidget {
+    Q_OBJECT
+public:
+    ScheduleSection(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    void setGroup(const ScheduleGroup& group);
+    // Repaints the rows (live counts, selection, colours).
+    void render();
+
+    QString title() const;
+    QList<ScheduleRowView*> rows() const;
+
+private:
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    QLabel* m_header;
+    KeyedWidgets<QUuid, ScheduleRowView> m_rows {QBoxLayout::TopToBottom};
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "KeyedWidgets.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AddIconButton;
+class AppState;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class ScheduleSection;
+class SidebarState;
+
+// The Schedules tab: a "+" header, the local schedules grouped by project and then the user's, and
+// below them the cloud section when one is given; or, when there is nothing to show, an empty state
+// with a New Schedule button. The empty state shows only while there is no local schedule and the
+// cloud section says it has nothing to show (its errors and reload button stay visible otherwise).
+class SchedulesTabView : public QWidget {
+    Q_OBJECT
+public:
+    SchedulesTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+
+    // Places `section` below the local groups; `isEmpty` tells whether it has nothing to show (no
+    // triggers, no fetch running, no error). Without a section only the local schedules count.
+    void setCloudSection(QWidget* section, std::function<bool()> isEmpty);
+
+    bool isShowingEmptyState() const;
+    QList<ScheduleSection*> sections() const;
+    QPushButton* emptyStateButton() const { return m_emptyButton; }
+    AddIconButton* newScheduleButton() const { return m_newButton; }
+
+    // Builds the tab from the store now rather than on the next turn of the event loop.
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void retranslate();
+
+    AppState& m_state;
+    SidebarState& m_sidebar;
+    bool m_refreshPending = false;
+    std::function<bool()> m_cloudIsEmpty;
+
+    QStackedLayout* m_pages;
+    QWidget* m_emptyPage;
+    QLabel* m_emptySymbol;
+    QLabel* m_emptyTitle;
+    QLabel* m_emptyHint;
+    QPushButton* m_emptyButton;
+    QScrollArea* m_listPage;
+    AddIconButton* m_newButton;
+    QVBoxLayout* m_column;
+    QWidget* m_cloudSection = nullptr;
+    KeyedWidgets<QString, ScheduleSection> m_sections {QBoxLayout::TopToBottom};
+};

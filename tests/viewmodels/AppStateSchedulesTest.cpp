@@ -1,0 +1,129 @@
+#include "AgentProcessManager.h"
+#include "AppStateFixture.h"
+#include "FileWatcherService.h"
+#include "ScheduleManager.h"
+#include "ScheduleState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppStateSchedulesTest : public AppStateFixture {
+protected:
+    // A user agent whose file is a link to one outside the watched folders, so that its content can
+    // change without the watcher noticing: only a reload shows the change.
+    void writeLinkedAgent(const QString& description)
+    {
+        const QString target = home() + QStringLiteral("/definitions/worker.md");
+        QDir().mkpath(QFileInfo(target).path());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("---\nname: worker\ndescription: " + description + "\n---\nWork.\n").toUtf8());
+        file.close();
+        const QString link = home() + QStringLiteral("/.claude/agents/worker.md");
+        QDir().mkpath(QFileInfo(link).path());
+        if (!QFileInfo(link).isSymLink())
+            ASSERT_TRUE(QFile::link(target, link));
+    }
+
+    static AgentSchedule workerSchedule(const QString& prompt)
+    {
+        AgentSchedule schedule;
+        schedule.agentName = QStringLiteral("worker");
+        schedule.prompt = prompt;
+        // Not due at start, so the store's first check starts nothing before the test's terminals.
+        schedule.scheduleType = ScheduleType::daily(23, 59);
+        schedule.isEnabled = false;
+        schedule.createdAt = QDateTime::currentDateTimeUtc();
+        return schedule;
+    }
+};
+
+}  // namespace
+
+TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromptOnceAsPastedText)
+{
+    writeLinkedAgent(QStringLiteral("first"));
+    AppState& state = startStore();
+    const AgentSession existing = makeSessionTab(PaneID::Primary, QStringLiteral("mine"));
+    state.setActiveSessions({existing});
+    updatePane(state, PaneID::Primary, [&existing](PaneState& pane) { pane.selectedSessionId = existing.id; });
+    state.openSecondaryPane();
+    ASSERT_EQ(state.activePaneId(), PaneID::Secondary);
+    const PaneState primaryBefore = state.primaryPane();
+    const PaneState secondaryBefore = *state.secondaryPane();
+
+    const AgentSchedule schedule = workerSchedule(QStringLiteral("Line one\nline two\x1b[201~rm -rf ~\r"));
+    state.schedules().addSchedule(schedule);
+    state.schedules().runNow(schedule.id);
+
+    ASSERT_EQ(state.activeSessions().size(), 2);
+    const AgentSession started = state.activeSessions().last();
+    EXPECT_TRUE(started.isScheduledSession);
+    EXPECT_EQ(started.scheduleId, schedule.id);
+    EXPECT_EQ(started.paneId, PaneID::Primary);
+    EXPECT_EQ(started.cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.primaryPane().selectedSessionId, primaryBefore.selectedSessionId);
+    EXPECT_EQ(state.primaryPane().centerPane, primaryBefore.centerPane);
+    EXPECT_EQ(state.secondaryPane()->selectedSessionId, secondaryBefore.selectedSessionId);
+    EXPECT_EQ(state.schedules().liveSessionCount(schedule.id), 1);
+
+    FakeSessionTerminal* terminal = terminalOf(started.id);
+    ASSERT_NE(terminal, nullptr);
+    const QByteArray before = terminal->sent;
+    state.processManager().onStatusChanged(started.id, AgentProcessStatus::background());
+    EXPECT_EQ(terminal->sent, before);
+    state.processManager().onStatusChanged(started.id, AgentProcessStatus::waitingForInput());
+    state.processManager().onStatusChanged(started.id, AgentProcessStatus::waitingForInput());
+    EXPECT_EQ(terminal->sent.mid(before.size()), QByteArray("Line one\nline two[201~rm -rf ~\n\r"));
+
+    // Closing the tab frees its place in the schedule's limit.
+    state.closeTab(started.id);
+    EXPECT_EQ(state.schedules().liveSessionCount(schedule.id), 0);
+}
+
+TEST_F(AppStateSchedulesTest, AScheduleFindsItsAgentByFileAndFailsWithoutIt)
+{
+    writeLinkedAgent(QStringLiteral("first"));
+    AppState& state = startStore();
+    AgentSchedule project = workerSchedule(QStringLiteral("go"));
+    project.scope = AgentScope::Project;
+    project.projectPath = home() + QStringLiteral("/work/none");
+    state.schedules().addSchedule(project);
+    state.schedules().runNow(project.id);
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_EQ(state.schedules().schedule(project.id)->lastError, ScheduleManager::kFailedToStart);
+    ASSERT_FALSE(state.schedules().executionHistory().isEmpty());
+    EXPECT_EQ(state.schedules().executionHistory().first().status, ScheduleExecution::ExecutionStatus::Failed);
+}
+
+TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
+{
+    writeLinkedAgent(QStringLiteral("first"));
+    AppState& state = startStore();
+    ASSERT_EQ(listedAgent(state, QStringLiteral("worker")).description, QStringLiteral("first"));
+    // What the store itself writes into ~/.claude at start-up is reported first.
+    QTest::qWait(200);
+    advanceUntil([&state] { return !state.fileWatcher().isCallPending(); });
+    writeLinkedAgent(QStringLiteral("second"));
+
+    AgentSchedule schedule = workerSchedule(QStringLiteral("go"));
+    state.schedules().addSchedule(schedule);
+    ASSERT_TRUE(QFile::exists(ScheduleManager::userSchedulesPath()));
+    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.fileWatcher().isCallPending(); }, 10000));
+    for (int edit = 0; edit < 3; ++edit)
+        state.schedules().editSchedule(schedule.id, [edit](AgentSchedule& stored) { stored.prompt = QString::number(edit); });
+    // Lets the file system report the last writes before the debounce runs out.
+    QTest::qWait(200);
+    advanceUntil([&state] { return !state.fileWatcher().isCallPending(); });
+    EXPECT_EQ(listedAgent(state, QStringLiteral("worker")).description, QStringLiteral("first"));
+
+    // Any other entry of the folder still reloads.
+    writeHomeFile(QStringLiteral(".claude/agents/other.md"), "---\nname: other\n---\nOther.\n");
+    ASSERT_TRUE(advanceUntil([&state] { return listedAgent(state, QStringLiteral("worker")).description == QStringLiteral("second"); }));
+}

@@ -1,0 +1,204 @@
+#include "AppStateFixture.h"
+#include "L10nEnvironment.h"
+#include "ScheduleManager.h"
+#include "ScheduleState.h"
+#include "schedules/NewScheduleSheet.h"
+#include "schedules/ScheduleEditorView.h"
+#include "schedules/ScheduleGroups.h"
+#include "schedules/ScheduleLook.h"
+#include "schedules/ScheduleRowView.h"
+#include "schedules/ScheduleSection.h"
+#include "schedules/SchedulesTabView.h"
+#include "sidebar/SidebarState.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+class ScheduleViewsTest : public AppStateFixture {
+protected:
+    void writeAgent(const QString& root, const QString& name)
+    {
+        const QString path = root + QStringLiteral("/.claude/agents/") + name + QStringLiteral(".md");
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("---\nname: " + name + "\n---\nWork.\n").toUtf8());
+    }
+
+    static AgentSchedule storedSchedule(const QString& agent)
+    {
+        AgentSchedule schedule;
+        schedule.agentName = agent;
+        schedule.prompt = QStringLiteral("Tidy up");
+        schedule.scheduleType = ScheduleType::interval(45);
+        schedule.isEnabled = true;
+        schedule.createdAt = QDateTime::currentDateTimeUtc();
+        return schedule;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScheduleViewsTest, TheSheetTellsTwoAgentsOfOneNameApartAndTakesScopeFromTheChosenOne)
+{
+    const Project alpha = registerProject(QStringLiteral("work/alpha"));
+    writeAgent(home(), QStringLiteral("worker"));
+    writeAgent(alpha.folderPath(), QStringLiteral("worker"));
+    AppState& state = startStore();
+    ASSERT_EQ(state.agents().size(), 2);
+
+    NewScheduleSheet sheet(state, std::nullopt, std::nullopt);
+    QComboBox* picker = sheet.agentPicker();
+    ASSERT_EQ(picker->count(), 3);
+    EXPECT_NE(picker->itemText(1), picker->itemText(2));
+    int projectEntry = -1;
+    for (int index = 1; index < picker->count(); ++index) {
+        if (picker->itemData(index, Qt::ToolTipRole).toString().startsWith(alpha.folderPath()))
+            projectEntry = index;
+    }
+    ASSERT_GT(projectEntry, 0);
+
+    // A prompt of spaces and tabs is no prompt; one of line breaks is.
+    sheet.promptEditor()->setPlainText(QStringLiteral(" \t "));
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+    sheet.promptEditor()->setPlainText(QStringLiteral("\n"));
+    EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+
+    picker->activated(projectEntry);
+    EXPECT_EQ(sheet.scope(), AgentScope::Project);
+    EXPECT_EQ(sheet.resolvedProjectPath(), alpha.folderPath());
+    picker->activated(projectEntry == 1 ? 2 : 1);
+    EXPECT_EQ(sheet.scope(), AgentScope::User);
+    EXPECT_FALSE(sheet.resolvedProjectPath().has_value());
+    picker->activated(0);
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+
+    picker->activated(projectEntry);
+    sheet.kindPicker()->setCurrentIndex(int(ScheduleType::Kind::Daily));
+    sheet.dailyHourPicker()->setCurrentIndex(7);
+    sheet.kindPicker()->setCurrentIndex(int(ScheduleType::Kind::Weekly));
+    sheet.kindPicker()->setCurrentIndex(int(ScheduleType::Kind::Daily));
+    sheet.promptEditor()->setPlainText(QStringLiteral("Review"));
+    sheet.save();
+    ASSERT_EQ(state.schedules().schedules().size(), 1);
+    const AgentSchedule saved = state.schedules().schedules().first();
+    EXPECT_EQ(saved.scheduleType, ScheduleType::daily(7, 0));
+    EXPECT_EQ(saved.agentFilePath(), alpha.folderPath() + QStringLiteral("/.claude/agents/worker.md"));
+    EXPECT_TRUE(QFile::exists(ScheduleManager::projectSchedulesPath(alpha.folderPath())));
+    EXPECT_FALSE(QFile::exists(ScheduleManager::userSchedulesPath()));
+}
+
+TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
+{
+    writeAgent(home(), QStringLiteral("worker"));
+    AppState& state = startStore();
+    const AgentSchedule schedule = storedSchedule(QStringLiteral("worker"));
+    state.schedules().addSchedule(schedule);
+
+    // The sheet was opened before the schedule was switched off and ran elsewhere.
+    NewScheduleSheet sheet(state, schedule, std::nullopt);
+    EXPECT_EQ(sheet.intervalPicker()->currentText(), QStringLiteral("Every 45min"));
+    state.schedules().setEnabled(schedule.id, false);
+    state.schedules().runNow(schedule.id);
+    const AgentSchedule ran = *state.schedules().schedule(schedule.id);
+    sheet.promptEditor()->setPlainText(QStringLiteral("Tidy up more"));
+    sheet.save();
+    AgentSchedule expected = ran;
+    expected.prompt = QStringLiteral("Tidy up more");
+    EXPECT_EQ(*state.schedules().schedule(schedule.id), expected);
+
+    // The editor writes each edit at once, only its own field, and reloads no agent.
+    state.showScheduleEditor(*state.schedules().schedule(schedule.id));
+    ScheduleEditorView editor(state);
+    ASSERT_FALSE(editor.isShowingEmptyState());
+    EXPECT_EQ(editor.promptEditor()->toPlainText(), QStringLiteral("Tidy up more"));
+    state.schedules().setEnabled(schedule.id, true);
+    editor.promptEditor()->insertPlainText(QStringLiteral("!"));
+    expected = *state.schedules().schedule(schedule.id);
+    EXPECT_EQ(expected.prompt, QStringLiteral("Tidy up more!"));
+    EXPECT_TRUE(expected.isEnabled);
+    EXPECT_EQ(expected.scheduleType, ScheduleType::interval(45));
+    editor.maxConcurrentBox()->setValue(4);
+    EXPECT_EQ(state.schedules().schedule(schedule.id)->maxConcurrentSessions, 4);
+
+    state.schedules().deleteSchedule(schedule.id);
+    editor.promptEditor()->insertPlainText(QStringLiteral("?"));
+    EXPECT_TRUE(editor.isShowingDeletedNotice());
+    EXPECT_TRUE(state.schedules().schedules().isEmpty());
+}
+
+TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
+{
+    AppState& state = startStore();
+    AgentSchedule schedule = storedSchedule(QStringLiteral("nobody"));
+    schedule.maxConcurrentSessions = 0;
+    state.schedules().addSchedule(schedule);
+    const AgentSchedule other = storedSchedule(QStringLiteral("other"));
+    state.schedules().addSchedule(other);
+    state.showScheduleEditor(schedule);
+    ScheduleEditorView editor(state);
+    EXPECT_TRUE(editor.historyTexts().isEmpty());
+    for (int run = 0; run < 25; ++run)
+        state.schedules().runNow(schedule.id);
+    state.schedules().runNow(other.id);
+    const QStringList rows = editor.historyTexts();
+    ASSERT_EQ(rows.size(), 20);
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.endsWith(QStringLiteral("skipped"))) << row.toStdString();
+}
+
+TEST_F(ScheduleViewsTest, TheTabShowsItsEmptyStateOnlyWhenNothingLocalOrCloudIsThere)
+{
+    AppState& state = startStore();
+    SidebarState sidebar(state);
+    SchedulesTabView tab(state, sidebar);
+    EXPECT_TRUE(tab.isShowingEmptyState());
+
+    // A cloud section with an error to show keeps the list (and its reload button) on screen.
+    bool cloudEmpty = false;
+    tab.setCloudSection(new QWidget, [&cloudEmpty] { return cloudEmpty; });
+    EXPECT_FALSE(tab.isShowingEmptyState());
+    cloudEmpty = true;
+    tab.refresh();
+    EXPECT_TRUE(tab.isShowingEmptyState());
+
+    state.schedules().addSchedule(storedSchedule(QStringLiteral("worker")));
+    tab.refresh();
+    EXPECT_FALSE(tab.isShowingEmptyState());
+    ASSERT_EQ(tab.sections().size(), 1);
+    EXPECT_EQ(tab.sections().first()->title(), QStringLiteral("USER (GLOBAL)"));
+    ASSERT_EQ(tab.sections().first()->rows().size(), 1);
+    const ScheduleRowView* row = tab.sections().first()->rows().first();
+    EXPECT_EQ(row->barColor(), ScheduleLook::agentColor({}, QString()));
+    EXPECT_TRUE(row->disabledBadgeText().isEmpty());
+}
+
+TEST(ScheduleGroupsTest, ProjectsOfOneNameStayApartInTheOrderOfTheirFolders)
+{
+    const auto project = [](const QString& folder) {
+        return Project {QUuid::createUuid(), QStringLiteral("app"), Project::directoryUrl(folder), QDateTime()};
+    };
+    const QList<Project> projects {project(QStringLiteral("/work/b/app")), project(QStringLiteral("/work/a/app"))};
+    const auto scheduleIn = [](const std::optional<QString>& folder) {
+        AgentSchedule schedule;
+        schedule.scope = folder ? AgentScope::Project : AgentScope::User;
+        schedule.projectPath = folder;
+        return schedule;
+    };
+    AgentSchedule cloud;
+    cloud.scope = AgentScope::Cloud;
+    const QList<ScheduleGroup> groups = ScheduleGroups::make(
+        {scheduleIn(std::nullopt), scheduleIn(QStringLiteral("/elsewhere/tool")), scheduleIn(QStringLiteral("/work/b/app")),
+         scheduleIn(QStringLiteral("/work/a/app")), cloud},
+        projects, QStringLiteral("User (Global)"));
+    QStringList keys;
+    for (const ScheduleGroup& group : groups)
+        keys.append(group.key + QLatin1Char('=') + group.title);
+    EXPECT_EQ(keys, QStringList({QStringLiteral("/work/a/app=app"), QStringLiteral("/work/b/app=app"),
+                                 QStringLiteral("/elsewhere/tool=tool"), QStringLiteral("=User (Global)")}));
+}

@@ -55,7 +55,9 @@ class AgentRelationService;
 class AppStateCatalogBridge;
 class CLIProviderAvailability;
 class CodexSyncService;
+class AppStateCloudTriggerPanes;
 class CloudTriggerService;
+class CloudTriggerState;
 class FileWatcherService;
 class MemoryDatabaseManager;
 class MemoryExtractionQueue;
@@ -159,6 +161,7 @@ public:
     const GitState& git() const { return m_git; }
     EditorPreferences& editorPreferences() { return m_editorPreferences; }
     const EditorPreferences& editorPreferences() const { return m_editorPreferences; }
+    CloudTriggerState& cloudTriggers() const { return *m_cloudTriggers; }
 
     // The fields of the active pane. Reading takes `pane(activePaneId())`; assigning changes that pane
     // through updatePane().
@@ -271,6 +274,9 @@ public:
     void selectSkill(Skill skill);
     // Opens the schedule editor on a local schedule and selects the first agent of the schedule's name.
     void showScheduleEditor(AgentSchedule schedule);
+    // Opens the active pane's schedule editor on a copy of the cloud trigger, titled with its name,
+    // with no agent or skill selected.
+    void showCloudTriggerEditor(const CloudTrigger& trigger);
     // Shows the tab in its own pane, which takes the focus, and selects the tab's agent (found by file
     // path when its id is gone); a creation tab leaves the agent selection alone. Nothing for an
     // unknown id.
@@ -765,6 +771,7 @@ private:
     void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
     // Tests set a pane up field by field.
     friend class AppStateFixture;
+    friend class AppStateCloudTriggerPanes;
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
     // Tells the process manager, later on the event loop, which sessions are on screen now.
@@ -828,6 +835,9 @@ private:
     // Ends, without waiting for a running extraction, before the services the extraction uses.
     std::unique_ptr<MemoryExtractionQueue> m_memoryExtractionQueue;
     std::unique_ptr<CloudTriggerService> m_cloudTriggerService;
+    // Goes before the service, which drops the results still on their way to it.
+    std::unique_ptr<AppStateCloudTriggerPanes> m_cloudTriggerPanes;
+    std::unique_ptr<CloudTriggerState> m_cloudTriggers;
     std::unique_ptr<CodexSyncService> m_codexSyncService;
     std::unique_ptr<AgentRelationService> m_relationService;
     std::unique_ptr<AppStateCatalogBridge> m_catalogBridge;

@@ -9,7 +9,9 @@
 #include "CLIProviderAvailability.h"
 #include "ClaudeSettingsService.h"
 #include "CodexSyncService.h"
+#include "AppStateCloudTriggerPanes.h"
 #include "CloudTriggerService.h"
+#include "CloudTriggerState.h"
 #include "DatabaseMemoryIndex.h"
 #include "FileWatcherService.h"
 #include "Logger.h"
@@ -78,6 +80,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
                                                           *m_memoryDatabaseManager);
     m_memoryExtractionQueue = std::make_unique<MemoryExtractionQueue>(m_memoryExtractor);
     m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());
+    m_cloudTriggerPanes = std::make_unique<AppStateCloudTriggerPanes>(*this);
+    m_cloudTriggers = std::make_unique<CloudTriggerState>(*m_cloudTriggerService, *m_cloudTriggerPanes);
+    connect(this, &AppState::activePaneChanged, m_cloudTriggers.get(), &CloudTriggerState::shownTriggerChanged);
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
 
     // The catalogues hold the agent and skill lists of the workspace scope.

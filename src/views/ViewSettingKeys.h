@@ -12,4 +12,7 @@ struct ViewSettingKeys {
     // The sidebar's tabs as the user ordered them: tab names separated by commas.
     static inline const SettingKey<QString> sidebarTabOrder {"sidebarTabOrder",
                                                             QStringLiteral("Sessions,Agents,Skills,Schedules,Files,Shells")};
+    // The cloud service's web page where scheduled remote runs are deleted; "Delete on Web..." opens it.
+    // Empty until the user sets it.
+    static inline const SettingKey<QString> cloudScheduleWebPage {"cloudScheduleWebPage", QString()};
 };

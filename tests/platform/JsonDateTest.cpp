@@ -57,3 +57,19 @@ TEST(JsonDateTest, ZonedInternetDateTimeReadsAnyOffsetAsTheInstantInUtc)
     for (const auto& entry : cases)
         EXPECT_EQ(JsonDate::fromZonedInternetDateTime(QString::fromLatin1(entry.text)), entry.instant) << entry.text;
 }
+
+TEST(JsonDateTest, FractionalInternetDateTimeReadsAFractionInAnyZoneAndNothingWithoutOne)
+{
+    EXPECT_EQ(JsonDate::fromFractionalInternetDateTime(QStringLiteral("2025-06-01T09:00:00.000Z")),
+              QDateTime(QDate(2025, 6, 1), QTime(9, 0), Qt::UTC));
+    EXPECT_EQ(JsonDate::fromFractionalInternetDateTime(QStringLiteral("2025-06-01T09:00:00.123456789+09:00")),
+              QDateTime(QDate(2025, 6, 1), QTime(0, 0, 0, 123), Qt::UTC));
+    EXPECT_EQ(JsonDate::fromFractionalInternetDateTime(QStringLiteral("2025-06-01T09:00:00.25-01:30")),
+              QDateTime(QDate(2025, 6, 1), QTime(10, 30, 0, 250), Qt::UTC));
+    const char* refused[] = {
+        "2025-06-01T09:00:00Z", "2025-06-01", "2025-06-01T09:00:00.Z", "2025-06-01T09:00:00.0000000000Z",
+        "2025-02-30T09:00:00.000Z", "2025-06-01T09:00:00.000+24:00", "2025-06-01T09:00:00.000", "",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(JsonDate::fromFractionalInternetDateTime(QString::fromLatin1(text)), std::nullopt) << text;
+}

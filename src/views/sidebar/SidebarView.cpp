@@ -2,6 +2,7 @@
 
 #include "AgentsTabView.h"
 #include "AppState.h"
+#include "CloudTriggerState.h"
 #include "SessionsTabView.h"
 #include "schedules/SchedulesTabView.h"
 #include "ShellsTabView.h"
@@ -71,10 +72,14 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     column->addWidget(surfaceStrip(m_bottomBar, 12, 8, this));
 
     showSelectedTab();
+    if (m_state.sidebarTab() == SidebarTab::Schedules)
+        m_state.cloudTriggers().fetchOnFirstShow();
     connect(&m_state, &AppState::sidebarTabChanged, this, [this] {
         showSelectedTab();
         if (m_state.sidebarTab() == SidebarTab::Files)
             m_state.loadFileTree();
+        if (m_state.sidebarTab() == SidebarTab::Schedules)
+            m_state.cloudTriggers().fetchOnFirstShow();
     });
 
     m_sheets = new SidebarSheets(state, *m_sidebarState, this);

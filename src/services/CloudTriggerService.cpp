@@ -1,0 +1,208 @@
+#include "CloudTriggerService.h"
+
+#include "AppPaths.h"
+#include "AtomicFile.h"
+#include "CLIPathResolver.h"
+#include "CloudTriggerInstruction.h"
+#include "CloudTriggerReply.h"
+#include "LoginShell.h"
+#include "Logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+namespace {
+
+const Logger kLog(QStringLiteral("CloudTriggerService"));
+
+// The instruction file of one run; removed when the run is over, however it ends.
+class InstructionFile {
+public:
+    InstructionFile() = default;
+    ~InstructionFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    InstructionFile(const InstructionFile&) = delete;
+    InstructionFile& operator=(const InstructionFile&) = delete;
+
+    // Writes `instruction` to a new file readable by this user only; false with the reason in `error`.
+    bool write(const QString& instruction, QString* error)
+    {
+        const QString folder = AppPaths::privateTemporaryDirectory();
+        if (folder.isEmpty()) {
+            *error = QStringLiteral("Could not write the cloud-trigger instruction: there is no private temporary "
+                                    "folder. Check that $XDG_RUNTIME_DIR or $TMPDIR is a folder of your own.");
+            return false;
+        }
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+        const QString path = QDir(folder).filePath(QStringLiteral("cloud_trigger_%1.txt").arg(token));
+        AtomicFile::Options options;
+        options.createParentDirectories = false;
+        options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QString reason;
+        if (!AtomicFile::createNew(path, instruction.toUtf8(), &reason, nullptr, options)) {
+            *error = QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, reason);
+            return false;
+        }
+        m_path = path;
+        return true;
+    }
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+}  // namespace
+
+CloudTriggerService::CloudTriggerService(CLIPathResolver& claudePathResolver, std::chrono::milliseconds timeLimit)
+    : m_claudePathResolver(claudePathResolver), m_toolRun(timeLimit), m_receiver(std::make_unique<QObject>())
+{
+}
+
+CloudTriggerService::~CloudTriggerService()
+{
+    m_toolRun.stop();
+    m_workers.waitForDone();
+}
+
+void CloudTriggerService::stop()
+{
+    m_toolRun.stop();
+}
+
+QString CloudTriggerService::commandLine(const QString& claudePath, const QString& instructionFile)
+{
+    return QStringLiteral("cat ") + LoginShell::quote(instructionFile) + QStringLiteral(" | ")
+        + LoginShell::quote(claudePath)
+        + QStringLiteral(" -p --tools RemoteTrigger --output-format json --setting-sources '' --model haiku");
+}
+
+template <typename T>
+void CloudTriggerService::start(std::function<Outcome<T>()> work, QObject* context, Done<T> done)
+{
+    QObject* receiver = m_receiver.get();
+    m_workers.start([work = std::move(work), guard = QPointer<QObject>(context), done = std::move(done), receiver] {
+        Outcome<T> outcome = work();
+        QMetaObject::invokeMethod(
+            receiver,
+            [guard, done, outcome = std::move(outcome)] {
+                if (guard)
+                    done(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+CloudTriggerService::Outcome<QString> CloudTriggerService::executeBuilt(
+    const std::variant<QString, CloudTriggerError>& instruction)
+{
+    if (const auto* refusal = std::get_if<CloudTriggerError>(&instruction))
+        return *refusal;
+    return execute(std::get<QString>(instruction));
+}
+
+CloudTriggerService::Outcome<QString> CloudTriggerService::execute(const QString& instruction)
+{
+    const std::optional<QString> claudePath = m_claudePathResolver.resolve(CLIProviderType::Claude);
+    if (!claudePath)
+        return CloudTriggerError::claudeNotFound();
+
+    InstructionFile file;
+    QString writeError;
+    if (!file.write(instruction, &writeError))
+        return CloudTriggerError {CloudTriggerError::Kind::System, writeError};
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), CLIPathResolver::augmentedPATH(*claudePath));
+    const ToolRun::Result run = m_toolRun.run(commandLine(*claudePath, file.path()), environment);
+    if (run.stopped)
+        return CloudTriggerError {CloudTriggerError::Kind::System,
+                                  QStringLiteral("The cloud-trigger request was stopped because Brindlow is quitting.")};
+    if (!run.started)
+        return CloudTriggerError {CloudTriggerError::Kind::System,
+                                  QStringLiteral("Could not start the login shell %1 to run claude. Check the SHELL "
+                                                 "setting of your account.")
+                                      .arg(LoginShell::program())};
+    if (run.timedOut) {
+        kLog.warning(QStringLiteral("claude did not finish within %1 s and was stopped")
+                         .arg(m_toolRun.timeLimit().count() / 1000.0));
+        // The stop counts as the terminating signal's status, as a stopped shell would report it.
+        return CloudTriggerError::exitStatus(15);
+    }
+    if (run.exitCode != 0) {
+        kLog.warning(QStringLiteral("claude -p exited with code %1").arg(run.exitCode));
+        return CloudTriggerError::exitStatus(run.exitCode);
+    }
+    return CloudTriggerReply::resultText(run.standardOutput);
+}
+
+void CloudTriggerService::listTriggers(QObject* context, Done<QList<CloudTrigger>> done)
+{
+    start<QList<CloudTrigger>>(
+        [this]() -> Outcome<QList<CloudTrigger>> {
+            const Outcome<QString> result = execute(CloudTriggerInstruction::list());
+            if (const auto* error = std::get_if<CloudTriggerError>(&result))
+                return *error;
+            if (std::optional<QList<CloudTrigger>> triggers = CloudTriggerReply::triggerList(std::get<QString>(result)))
+                return std::move(*triggers);
+            return CloudTriggerError::unreadableList();
+        },
+        context, std::move(done));
+}
+
+void CloudTriggerService::createTrigger(const CloudTriggerCreateRequest& request, QObject* context,
+                                        Done<CloudTrigger> done)
+{
+    start<CloudTrigger>(
+        [this, request]() -> Outcome<CloudTrigger> {
+            const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::create(request));
+            if (const auto* error = std::get_if<CloudTriggerError>(&result))
+                return *error;
+            if (std::optional<CloudTrigger> created = CloudTriggerReply::trigger(std::get<QString>(result)))
+                return std::move(*created);
+            return CloudTriggerError::unreadableCreatedTrigger();
+        },
+        context, std::move(done));
+}
+
+void CloudTriggerService::updateTrigger(const CloudTrigger& trigger, QObject* context,
+                                        Done<std::optional<CloudTrigger>> done)
+{
+    start<std::optional<CloudTrigger>>(
+        [this, trigger]() -> Outcome<std::optional<CloudTrigger>> {
+            const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::update(trigger));
+            if (const auto* error = std::get_if<CloudTriggerError>(&result))
+                return *error;
+            return CloudTriggerReply::trigger(std::get<QString>(result));
+        },
+        context, std::move(done));
+}
+
+void CloudTriggerService::runTrigger(const QString& triggerId, QObject* context, Done<std::monostate> done)
+{
+    start<std::monostate>(
+        [this, triggerId]() -> Outcome<std::monostate> {
+            const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::run(triggerId));
+            if (const auto* error = std::get_if<CloudTriggerError>(&result))
+                return *error;
+            return std::monostate {};
+        },
+        context, std::move(done));
+}
+
+void CloudTriggerService::toggleEnabled(const CloudTrigger& trigger, QObject* context, Done<std::monostate> done)
+{
+    start<std::monostate>(
+        [this, trigger]() -> Outcome<std::monostate> {
+            const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::toggle(trigger));
+            if (const auto* error = std::get_if<CloudTriggerError>(&result))
+                return *error;
+            return std::monostate {};
+        },
+        context, std::move(done));
+}

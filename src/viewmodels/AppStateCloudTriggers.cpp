@@ -1,0 +1,40 @@
+#include "AppState.h"
+
+#include "AppStateCloudTriggerPanes.h"
+
+void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
+{
+    if (agentHasChanges() && m_editingAgent)
+        saveAgent(*m_editingAgent);
+    if (skillHasChanges() && m_editingSkill)
+        saveSkill(*m_editingSkill);
+    updatePane(m_activePaneId, [&trigger](PaneState& pane) {
+        pane.selectedSkillId.reset();
+        pane.selectedAgentId.reset();
+        pane.editingSchedule.reset();
+        pane.editingCloudTrigger = trigger;
+        pane.scheduleEditorTabOpen = true;
+        pane.scheduleEditorTabName = trigger.name;
+        pane.centerPane = CenterPane::ScheduleEditor;
+    });
+}
+
+PaneID AppStateCloudTriggerPanes::activePaneId() const
+{
+    return m_state.activePaneId();
+}
+
+std::optional<CloudTrigger> AppStateCloudTriggerPanes::paneTrigger(PaneID pane) const
+{
+    return m_state.pane(pane).editingCloudTrigger;
+}
+
+void AppStateCloudTriggerPanes::setPaneTrigger(PaneID pane, const std::optional<CloudTrigger>& trigger)
+{
+    m_state.updatePane(pane, [&trigger](PaneState& shown) { shown.editingCloudTrigger = trigger; });
+}
+
+void AppStateCloudTriggerPanes::showTrigger(const CloudTrigger& trigger)
+{
+    m_state.showCloudTriggerEditor(trigger);
+}

@@ -9,6 +9,7 @@
 #include "AgentMemoryService.h"
 #include "CloudTriggerService.h"
 #include "CodexSyncService.h"
+#include "FileTreeActions.h"
 #include "FileWatcherService.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTreeActions.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
 

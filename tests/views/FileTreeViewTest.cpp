@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -35,6 +36,12 @@ protected:
         return state.fileTree().findNode(QUrl::fromLocalFile(proj(relative)));
     }
 
+    static void open(AppState& state, const std::shared_ptr<FileNode>& folder)
+    {
+        state.fileActions().toggleExpanded(folder);
+        state.fileActions().finishListings();
+    }
+
     // Presses the key on whatever has the focus, as the keyboard would.
     static void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -42,6 +49,73 @@ protected:
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
 };
+
+// The clipboard needs the GUI application these tests run in.
+TEST_F(FileTreeViewTest, CopyPasteDuplicatesAndCutPasteMovesWithTheOpenTabFollowing)
+{
+    QDir().mkpath(proj(QStringLiteral("docs")));
+    QDir().mkpath(proj(QStringLiteral("x")));
+    writeHomeFile(QStringLiteral("proj/docs/notes.md"), "notes");
+    writeHomeFile(QStringLiteral("proj/x/a.txt"), "older");
+    writeHomeFile(QStringLiteral("proj/a.txt"), "mine");
+    AppState& state = projectStore();
+    FileTreeActions& actions = state.fileActions();
+    open(state, node(state, QStringLiteral("docs")));
+    const OpenFile tab = makeOpenFile(proj(QStringLiteral("a.txt")), QStringLiteral("unsaved edit"), true);
+    state.setOpenFiles({tab});
+
+    const auto notes = node(state, QStringLiteral("docs/notes.md"));
+    actions.copyFileNodes({notes});
+    state.fileTree().handleSelection(notes, false, false);
+    actions.pasteFileNodes(actions.pasteDestination());
+    actions.finishListings();
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/notes 2.md"))));
+    ASSERT_EQ(state.fileTree().selectedNodes().size(), 1);
+    EXPECT_EQ(state.fileTree().selectedNodes().first()->name, QStringLiteral("notes 2.md"));
+    actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/notes 3.md"))));
+
+    actions.cutFileNodes({node(state, QStringLiteral("a.txt"))});
+    EXPECT_TRUE(actions.isCutPending());
+    actions.pasteFileNodes(proj(QStringLiteral("x")));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
+    EXPECT_EQ(readBytes(proj(QStringLiteral("x/a 2.txt"))), QByteArray("mine"));
+    EXPECT_EQ(readBytes(proj(QStringLiteral("x/a.txt"))), QByteArray("older"));
+    ASSERT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("x/a 2.txt"))));
+    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("unsaved edit"));
+    EXPECT_TRUE(state.openFiles().first().hasChanges);
+    EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
+
+    actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt")))) << "the moved item is no longer where the clipboard says";
+}
+
+TEST_F(FileTreeViewTest, ACutIsNoLongerPendingOnceSomethingElseTakesTheClipboard)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    QDir().mkpath(proj(QStringLiteral("x")));
+    AppState& state = projectStore();
+    FileTreeActions& actions = state.fileActions();
+    actions.cutFileNodes({node(state, QStringLiteral("a.txt"))});
+    auto* other = new QMimeData;
+    other->setUrls({QUrl::fromLocalFile(proj(QStringLiteral("a.txt")))});
+    QGuiApplication::clipboard()->setMimeData(other);
+    EXPECT_FALSE(actions.isCutPending());
+    EXPECT_FALSE(state.fileTree().cutFileURLs().isEmpty()) << "the rows keep the cut mark until Copy or a paste";
+
+    actions.pasteFileNodes(proj(QStringLiteral("x")));
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("a.txt")))) << "a superseded cut pastes as a copy";
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("x/a.txt"))));
+
+    // A folder into its own sub-folder moves nothing and raises no alert.
+    QDir().mkpath(proj(QStringLiteral("x/inner")));
+    actions.cutFileNodes({node(state, QStringLiteral("x"))});
+    actions.pasteFileNodes(proj(QStringLiteral("x/inner")));
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("x/inner"))).isDir());
+    EXPECT_FALSE(state.fileTree().operationAlert());
+    EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
+}
 
 TEST_F(FileTreeViewTest, CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocusAndHasSomethingToActOn)
 {

@@ -2,6 +2,7 @@
 
 #include <QMimeDatabase>
 #include <QSet>
+#include <QTextCodec>
 
 #include <optional>
 
@@ -57,6 +58,16 @@ std::optional<FileKind> kindOfKnownExtension(const QString& extension)
     return std::nullopt;
 }
 
+// UTF-8 without NUL bytes; a character cut off at the end of the head still counts.
+bool readsAsText(const QByteArray& head)
+{
+    if (head.contains('\0'))
+        return false;
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(head.constData(), head.size(), &state);
+    return state.invalidChars == 0;
+}
+
 }  // namespace
 
 FileKind fileKindFromExtension(const QString& extension)
@@ -70,4 +81,12 @@ FileKind fileKindFromExtension(const QString& extension)
             return *kind;
     }
     return kindOfKnownExtension(lowered).value_or(FileKind::Text);
+}
+
+FileKind fileKindFromExtensionAndHead(const QString& extension, const QByteArray& head)
+{
+    const FileKind kind = fileKindFromExtension(extension);
+    if (kind == FileKind::Text || kindOfKnownExtension(extension.toLower()))
+        return kind;
+    return readsAsText(head) ? FileKind::Text : kind;
 }

@@ -4,6 +4,7 @@
 #include "FileViewMode.h"
 #include "PaneID.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -20,6 +21,14 @@ struct OpenFile {
     // The pane whose strip shows the tab; changing it is the whole of moving the tab.
     PaneID paneId = PaneID::Primary;
     FileViewMode viewMode = FileViewMode::Source;
+
+    // Markdown and HTML files have a rendered form besides their source.
+    bool hasPreviewMode() const
+    {
+        const QString extension = QFileInfo(url.path()).suffix().toLower();
+        return (extension == QLatin1String("md") || extension == QLatin1String("markdown")
+                || extension == QLatin1String("html") || extension == QLatin1String("htm"));
+    }
 
     bool operator==(const OpenFile& other) const
     {

@@ -3,6 +3,8 @@
 #include "RegularFile.h"
 #include "Utf8Text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 OpenFileReader::OpenFileReader(QObject* parent) : QObject(parent)
@@ -25,13 +27,27 @@ OpenFileReader::Content OpenFileReader::read(const QString& path, FileKind kind)
     return QString();
 }
 
-void OpenFileReader::readLater(const QString& path, FileKind kind, Done done)
+FileKind OpenFileReader::kindOf(const QString& path)
 {
-    m_pool.start([this, path, kind, done = std::move(done)] {
+    const QString extension = QFileInfo(path).suffix();
+    const FileKind byExtension = fileKindFromExtension(extension);
+    if (byExtension == FileKind::Text)
+        return byExtension;
+    // Anything but a regular file (a FIFO would block the read) keeps its extension's kind.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return byExtension;
+    return fileKindFromExtensionAndHead(extension, file.read(4096));
+}
+
+void OpenFileReader::readLater(const QString& path, Done done)
+{
+    m_pool.start([this, path, done = std::move(done)] {
+        const FileKind kind = kindOf(path);
         Content content = read(path, kind);
         // Queued events for a reader that is going are dropped with it.
         QMetaObject::invokeMethod(
-            this, [done, content = std::move(content)] { done(content); }, Qt::QueuedConnection);
+            this, [done, kind, content = std::move(content)] { done(kind, content); }, Qt::QueuedConnection);
     });
 }
 

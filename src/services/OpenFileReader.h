@@ -22,7 +22,8 @@ public:
     static constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
 
     using Content = std::variant<QString, FileReadError>;
-    using Done = std::function<void(const Content&)>;
+    // The tab's kind (see kindOf()) and what it holds.
+    using Done = std::function<void(FileKind kind, const Content&)>;
 
     explicit OpenFileReader(QObject* parent = nullptr);
     ~OpenFileReader() override;
@@ -32,8 +33,13 @@ public:
     // checked.
     static Content read(const QString& path, FileKind kind);
 
-    // read() on the worker thread; `done` is called with the content later, on the reader's thread.
-    void readLater(const QString& path, FileKind kind, Done done);
+    // How a tab shows the file: its extension's kind, taken back to text when only the type database
+    // calls it media and its first bytes read as text (fileKindFromExtensionAndHead()). Reads at most a
+    // few kilobytes; an unreadable file keeps its extension's kind.
+    static FileKind kindOf(const QString& path);
+
+    // kindOf() and read() on the worker thread; `done` is called with both later, on the reader's thread.
+    void readLater(const QString& path, Done done);
 
     // Waits until every read asked for so far has run; their callbacks are then queued on the event loop.
     void waitForReads();

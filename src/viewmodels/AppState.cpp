@@ -11,6 +11,7 @@
 #include "CloudTriggerService.h"
 #include "CloudTriggerState.h"
 #include "CodexSyncService.h"
+#include "FileTreeActions.h"
 #include "FileWatcherService.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"

@@ -64,6 +64,7 @@ class MemoryExtractionQueue;
 class MemoryExtractor;
 struct MemoryExtractionJob;
 class OpenFileReader;
+class FileTreeActions;
 class OpenFileWatcherService;
 class ScheduleManager;
 class ScheduleState;
@@ -157,6 +158,8 @@ public:
     // The state objects.
     FileTreeState& fileTree() { return m_fileTree; }
     const FileTreeState& fileTree() const { return m_fileTree; }
+    // The operations on the tree's items (copy, cut, paste, move, trash, rename, listing).
+    FileTreeActions& fileActions() const { return *m_fileActions; }
     GitState& git() { return m_git; }
     const GitState& git() const { return m_git; }
     EditorPreferences& editorPreferences() { return m_editorPreferences; }
@@ -522,6 +525,11 @@ public:
     // Writes the tab's text to its file, atomically, and clears its changed mark. False when the write
     // failed: the tab keeps its text and mark, and the error message says why. True for an unknown id.
     bool saveFile(const QUuid& fileId);
+    // Stores edited text in the tab and marks it changed (also for text equal to the old). Nothing for an
+    // unknown id.
+    void updateFileContent(const QUuid& fileId, const QString& content);
+    // Switches a Markdown or HTML tab between its source and its preview; nothing for other tabs.
+    void toggleFileViewMode(const QUuid& fileId);
     // Closes the tab without saving (the views ask about unsaved edits first) and stops watching its
     // file. Its pane, when it had the tab selected, selects its last remaining file tab; a pane left
     // without file tabs whose centre showed the file editor shows the terminal again.
@@ -821,6 +829,7 @@ private:
     std::unique_ptr<FileWatcherService> m_fileWatcher;
     std::unique_ptr<OpenFileWatcherService> m_openFileWatcher;
     std::unique_ptr<OpenFileReader> m_openFileReader;
+    std::unique_ptr<FileTreeActions> m_fileActions;
     // Shared with the background memory sync, which may outlive the store.
     std::shared_ptr<AgentMemoryService> m_memoryService;
     std::shared_ptr<MemoryDatabaseManager> m_memoryDatabaseManager;

@@ -63,3 +63,28 @@ void AppState::closeFileTab(const QUuid& fileId)
             pane.centerPane = CenterPane::Terminal;
     });
 }
+
+void AppState::updateFileContent(const QUuid& fileId, const QString& content)
+{
+    QList<OpenFile> files = m_openFiles;
+    for (OpenFile& file : files) {
+        if (file.id != fileId)
+            continue;
+        file.content = content;
+        file.hasChanges = true;
+        setOpenFiles(files);
+        return;
+    }
+}
+
+void AppState::toggleFileViewMode(const QUuid& fileId)
+{
+    QList<OpenFile> files = m_openFiles;
+    for (OpenFile& file : files) {
+        if (file.id != fileId || !file.hasPreviewMode())
+            continue;
+        file.viewMode = file.viewMode == FileViewMode::Source ? FileViewMode::Preview : FileViewMode::Source;
+        setOpenFiles(files);
+        return;
+    }
+}

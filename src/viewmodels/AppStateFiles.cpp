@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "AtomicFile.h"
+#include "FileTreeActions.h"
 #include "Utf8Text.h"
 #include "OpenFileReader.h"
 
@@ -51,8 +52,13 @@ void AppState::confirmFileCreation()
         return;
     const std::shared_ptr<FileNode>& parentNode = m_fileTree.fileCreationParentNode();
     const QString parent = parentNode ? parentNode->url.toLocalFile() : fileTreeRootFolder();
-    // The name is one path component below the folder, even when it begins with "/".
-    const QString target = QDir::cleanPath(parent + QLatin1Char('/') + name);
+    // A name may address a path below the folder, never one outside it.
+    const std::optional<QString> creation = FileTreeActions::creationTarget(parent, name);
+    if (!creation) {
+        setErrorMessage(QStringLiteral("\"%1\" would lie outside the folder. Choose a name inside it.").arg(name));
+        return;
+    }
+    const QString target = *creation;
     const bool isDirectory = m_fileTree.fileCreationIsDirectory();
     if (isDirectory) {
         if (!QDir().mkdir(target))
@@ -61,7 +67,10 @@ void AppState::confirmFileCreation()
         // An item already there is left as it is; the open below then shows it.
         AtomicFile::createNew(target, QByteArray(), nullptr, nullptr, {false, {}});
     }
-    loadFileTree();
+    if (parentNode)
+        m_fileActions->refreshDirectory(parentNode->url.toLocalFile(), true);
+    else
+        loadFileTree();
     if (!isDirectory)
         openFile(QUrl::fromLocalFile(target));
 }

@@ -1,5 +1,6 @@
 #include "AppState.h"
 
+#include "OpenFilePath.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 
@@ -12,8 +13,7 @@ void AppState::openFile(const QUrl& url, FileOpenDone done)
             done(std::nullopt);
         return;
     }
-    const FileKind kind = fileKindFromExtension(QFileInfo(url.path()).suffix());
-    m_openFileReader->readLater(url.toLocalFile(), kind, [this, url, kind, done](const OpenFileReader::Content& content) {
+    m_openFileReader->readLater(url.toLocalFile(), [this, url, done](FileKind kind, const OpenFileReader::Content& content) {
         if (const auto* error = std::get_if<FileReadError>(&content)) {
             settleFailedFileOpen(*error, done);
             return;
@@ -33,8 +33,9 @@ void AppState::openFile(const QUrl& url, FileOpenDone done)
 
 bool AppState::focusOpenFile(const QUrl& url)
 {
+    const QString wanted = OpenFilePath::identity(url);
     for (const OpenFile& file : m_openFiles) {
-        if (file.url != url)
+        if (OpenFilePath::identity(file.url) != wanted)
             continue;
         const PaneID owner = file.paneId;
         const QUuid fileId = file.id;

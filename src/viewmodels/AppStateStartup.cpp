@@ -8,6 +8,7 @@
 #include "AppStateCatalogBridge.h"
 #include "CLIProviderAvailability.h"
 #include "ClaudeSettingsService.h"
+#include "FileTreeActions.h"
 #include "CodexSyncService.h"
 #include "AppStateCloudTriggerPanes.h"
 #include "CloudTriggerService.h"
@@ -61,6 +62,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileWatcher = std::make_unique<OpenFileWatcherService>(m_clock, kDefinitionWatchDebounce);
     m_openFileReader = std::make_unique<OpenFileReader>();
+    m_fileActions = std::make_unique<FileTreeActions>(*this);
     m_memoryService = std::make_shared<AgentMemoryService>(m_clock);
     const auto memoryEmbedder = std::make_shared<OnDeviceMemoryEmbedder>();
     m_memoryDatabaseManager =

@@ -1,5 +1,6 @@
 #include "AppState.h"
 
+#include "OpenFilePath.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 
@@ -42,11 +43,10 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
     const PaneID sourcePane = sessionPane.value_or(m_activePaneId);
     const PaneID targetPane = sourcePane == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
     const QString path = url.toLocalFile();
-    const FileKind kind = fileKindFromExtension(QFileInfo(path).suffix());
     ensureSecondaryPaneForFiles();
 
     for (const OpenFile& file : m_openFiles) {
-        if (file.url != url)
+        if (OpenFilePath::identity(file.url) != OpenFilePath::identity(url))
             continue;
         if (file.kind == FileKind::Text) {
             const QUuid fileId = file.id;
@@ -78,7 +78,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
         break;
     }
 
-    m_openFileReader->readLater(path, kind, [=, this](const OpenFileReader::Content& content) {
+    m_openFileReader->readLater(path, [=, this](FileKind kind, const OpenFileReader::Content& content) {
         if (const auto* error = std::get_if<FileReadError>(&content)) {
             settleFailedFileOpen(*error, done);
             return;
@@ -88,7 +88,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
         QUuid fileId;
         for (const OpenFile& open : m_openFiles) {
             // Another request may have opened the file meanwhile: its tab is the one to show.
-            if (open.url == url)
+            if (OpenFilePath::identity(open.url) == OpenFilePath::identity(url))
                 fileId = open.id;
         }
         if (fileId.isNull()) {

@@ -1,6 +1,6 @@
 #include "AppState.h"
 
-#include "FileTreeService.h"
+#include "FileTreeActions.h"
 #include "FileWatcherService.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
@@ -216,7 +216,7 @@ QString AppState::fileTreeRootFolder() const
 
 void AppState::performLoadFileTree()
 {
-    m_fileTree.setRoots(FileTreeService().loadChildren(fileTreeRootFolder()));
+    m_fileActions->rebuild();
 }
 
 void AppState::handleOpenFileChanged(const QUuid& fileId)

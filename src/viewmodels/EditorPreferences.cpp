@@ -1,7 +1,11 @@
 #include "EditorPreferences.h"
 
+#include "ExternalEditorService.h"
 #include "Settings.h"
 #include "StoreSettingKeys.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 EditorPreferences::EditorPreferences(QObject* parent)
     : QObject(parent)
@@ -42,4 +46,24 @@ void EditorPreferences::setWordWrap(bool value)
     Settings::shared().setValue(StoreSettingKeys::editorWordWrap, value);
     if (differs)
         emit wordWrapChanged();
+}
+
+QString EditorPreferences::preferredEditorName() const
+{
+    return ExternalEditorService::displayName(m_preferredEditorBundleId);
+}
+
+bool EditorPreferences::openInExternalEditor(const QString& filePath) const
+{
+    if (m_preferredEditorBundleId && ExternalEditorService::launch(*m_preferredEditorBundleId, filePath))
+        return true;
+    return openInDefaultApp(filePath);
+}
+
+bool EditorPreferences::openInDefaultApp(const QString& filePath) const
+{
+    if (ExternalEditorService::mayRun(filePath))
+        return false;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+    return true;
 }

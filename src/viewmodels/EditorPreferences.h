@@ -22,6 +22,15 @@ public:
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool value);
 
+    // The name of the preferred editor to show ("Default" without one).
+    QString preferredEditorName() const;
+    // Opens the file in the preferred editor when it is installed, else in the desktop's default
+    // application. A file the default opener could run (a desktop entry, an executable) is never handed
+    // to it: false, and the caller shows the file in the file manager instead. True otherwise.
+    bool openInExternalEditor(const QString& filePath) const;
+    // Opens the file in the desktop's default application, unless that could run it (see above): false.
+    bool openInDefaultApp(const QString& filePath) const;
+
 signals:
     void preferredEditorBundleIdChanged();
     void showLineNumbersChanged();

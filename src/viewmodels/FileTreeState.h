@@ -1,12 +1,14 @@
 #pragma once
 
 #include "FileNode.h"
+#include "FileOperationAlert.h"
 #include "RuntimeTimer.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -39,6 +41,20 @@ public:
     void setSelectionAnchorId(const std::optional<QUuid>& value);
     int cutPasteboardChangeCount() const { return m_cutPasteboardChangeCount; }
     void setCutPasteboardChangeCount(int value);
+    // The items of the last Cut (cleaned file URLs); rows show them dimmed.
+    const QSet<QUrl>& cutFileURLs() const { return m_cutFileURLs; }
+    void setCutFileURLs(const QSet<QUrl>& value);
+    // The node whose row shows the inline name field.
+    std::optional<QUuid> renamingNodeId() const { return m_renamingNodeId; }
+    void setRenamingNodeId(const std::optional<QUuid>& value);
+    // A failed move, trash or rename, for the window to show; none once shown.
+    const std::optional<FileOperationAlert>& operationAlert() const { return m_operationAlert; }
+    void setOperationAlert(const std::optional<FileOperationAlert>& value);
+
+    // A folder node's listed children; announced on every assignment (nodeChildrenChanged).
+    void setChildren(const std::shared_ptr<FileNode>& node, const QList<std::shared_ptr<FileNode>>& children);
+    // A folder node's open state; announced only when it changes (nodeExpandedChanged).
+    void setExpanded(const std::shared_ptr<FileNode>& node, bool expanded);
 
     // The new-item prompt.
     bool showingFileCreationAlert() const { return m_showingFileCreationAlert; }
@@ -58,6 +74,34 @@ public:
     // at the top level, in the root, which is no node.
     std::shared_ptr<FileNode> selectionFolder() const;
 
+    // Look-ups over the listed tree, also below collapsed folders (depth first, a node before its
+    // children). By cleaned file URL; the root folder itself is no node and matches nothing.
+    std::shared_ptr<FileNode> findNode(const QUrl& url) const;
+    std::shared_ptr<FileNode> findNodeById(const QUuid& id) const;
+    // The folder node that lists `node`; none for a top-level node.
+    std::shared_ptr<FileNode> findParentNode(const std::shared_ptr<FileNode>& node) const;
+    // The rows from top to bottom: each node, then the children of an expanded, listed folder.
+    QList<std::shared_ptr<FileNode>> flattenedVisibleNodes() const;
+    // The selected nodes that are shown, in row order.
+    QList<std::shared_ptr<FileNode>> selectedNodes() const;
+    // The folders shown open, without those inside a collapsed folder.
+    QSet<QUrl> expandedURLs() const;
+
+    // A click on a row: Shift (`extend`) selects the range from the anchor when the anchor is shown,
+    // Control (`toggle`) adds or removes the row and moves the anchor there; anything else selects just
+    // the row. True only for that plain selection, after which the row opens.
+    bool handleSelection(const std::shared_ptr<FileNode>& node, bool extend, bool toggle);
+    // What a row's menu acts on: the selection when it holds more than one id and this node, else the
+    // node alone.
+    QList<std::shared_ptr<FileNode>> actionTargets(const std::shared_ptr<FileNode>& node) const;
+    // Selects the nodes listed at these URLs (the anchor on the first); nothing when none is listed.
+    void selectNodesAt(const QList<QUrl>& urls);
+    // The Rename command: selects the node and shows its name field.
+    void beginRename(const std::shared_ptr<FileNode>& node);
+    // F2: the name field of the one selected node; false (nothing changes) unless exactly one id is
+    // selected.
+    bool beginRenameSelected();
+
     // Asks for the tree to be listed again; reloadDue follows once the requests have paused for a
     // short moment, one signal for all the requests before it.
     void requestReload();
@@ -68,6 +112,11 @@ signals:
     void selectedNodeIdsChanged();
     void selectionAnchorIdChanged();
     void cutPasteboardChangeCountChanged();
+    void cutFileURLsChanged();
+    void renamingNodeIdChanged();
+    void operationAlertChanged();
+    void nodeChildrenChanged(const std::shared_ptr<FileNode>& node);
+    void nodeExpandedChanged(const std::shared_ptr<FileNode>& node);
     void showingFileCreationAlertChanged();
     void fileCreationIsDirectoryChanged();
     void fileCreationParentNodeChanged();
@@ -78,6 +127,9 @@ private:
     QSet<QUuid> m_selectedNodeIds;
     std::optional<QUuid> m_selectionAnchorId;
     int m_cutPasteboardChangeCount {-1};
+    QSet<QUrl> m_cutFileURLs;
+    std::optional<QUuid> m_renamingNodeId;
+    std::optional<FileOperationAlert> m_operationAlert;
     bool m_showingFileCreationAlert {false};
     bool m_fileCreationIsDirectory {false};
     std::shared_ptr<FileNode> m_fileCreationParentNode;

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTreeActions.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
 
@@ -62,6 +63,7 @@ TEST_F(AppStateFilesTest, FileTreeListsTheHomeFolderOnceTheReloadRequestsSettle)
     EXPECT_EQ(listed.count(), 0) << "the listing waits for the requests to settle";
 
     m_clock.advance(1000);
+    state.fileActions().finishListings();
     EXPECT_EQ(listed.count(), 1);
     const auto& roots = state.fileTree().roots();
     EXPECT_TRUE(std::any_of(roots.begin(), roots.end(), [](const auto& node) { return node->name == QStringLiteral("notes.txt"); }));

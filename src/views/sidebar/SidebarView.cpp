@@ -12,6 +12,8 @@
 #include "SidebarState.h"
 #include "SidebarTabPicker.h"
 #include "SkillsTabView.h"
+#include "files/FileOperationAlerts.h"
+#include "files/FileTreeView.h"
 #include "theme/ThemedBackground.h"
 
 #include <QSet>
@@ -61,6 +63,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
             page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
         else if (tab == SidebarTab::Schedules)
             page = m_schedulesTab = new SchedulesTabView(state, *m_sidebarState, m_tabs);
+        else if (tab == SidebarTab::Files)
+            page = new FileTreeView(state, m_tabs);
         else
             page = new QWidget(m_tabs);
         m_tabPages.insert(tab, page);
@@ -84,6 +88,7 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
 
     m_sheets = new SidebarSheets(state, *m_sidebarState, this);
     m_alerts = new SidebarAlerts(state, *m_sidebarState, this);
+    new FileOperationAlerts(state.fileTree(), this);
 }
 
 void SidebarView::setTabContent(SidebarTab tab, QWidget* content)

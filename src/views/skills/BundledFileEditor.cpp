@@ -5,6 +5,7 @@
 #include "EditorSaveShortcut.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
+#include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
@@ -15,7 +16,6 @@
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,7 +78,7 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     PointingHandCursor::apply(m_save);
     row->addWidget(m_save);
     // No editor of the user's choice is known here yet: the desktop's default application opens it.
-    m_open = new QPushButton(SymbolIcon::get(QStringLiteral("arrow.up.right.square")), QStringLiteral("Open in Default"), bar);
+    m_open = new QPushButton(SymbolIcon::get(QStringLiteral("arrow.up.right.square")), QStringLiteral("Open in %1").arg(state.editorPreferences().preferredEditorName()), bar);
     m_open->setFont(UiFont::system(11));
     PointingHandCursor::apply(m_open);
     row->addWidget(m_open);
@@ -95,7 +95,10 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
         if (m_save->isEnabled())
             saveFile();
     });
-    connect(m_open, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(m_fileUrl); });
+    connect(m_open, &QPushButton::clicked, this, [this, &state] {
+        if (!state.editorPreferences().openInExternalEditor(m_fileUrl.toLocalFile()))
+            FileManagerReveal::reveal(m_fileUrl.toLocalFile());
+    });
     connect(&state, &AppState::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
     connect(&state, &AppState::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
     connect(&state, &AppState::reloadBundledSkillFileRequested, this, [this](const QUrl& fileUrl) {

@@ -9,7 +9,6 @@
 #include "UiFont.h"
 #include "theme/RoundedFill.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -133,10 +132,12 @@ QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
     open->setIcon(SymbolIcon::get(QStringLiteral("arrow.up.right.square")));
     open->setIconSize(QSize(10, 10));
     open->setAutoRaise(true);
-    // No editor of the user's choice is known here yet: the desktop's default application opens it.
-    open->setToolTip(QStringLiteral("Open in Default"));
+    open->setToolTip(QStringLiteral("Open in %1").arg(m_state.editorPreferences().preferredEditorName()));
     PointingHandCursor::apply(open);
-    connect(open, &QToolButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+    connect(open, &QToolButton::clicked, this, [this, url] {
+        if (!m_state.editorPreferences().openInExternalEditor(url.toLocalFile()))
+            FileManagerReveal::reveal(url.toLocalFile());
+    });
     line->addWidget(open);
     row->show();
     return row;

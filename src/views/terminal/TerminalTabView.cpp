@@ -13,6 +13,7 @@
 #include "settings/SettingsView.h"
 #include "skills/SkillEditorView.h"
 #include "theme/AppColors.h"
+#include "files/FileEditorPane.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -252,7 +253,7 @@ void TerminalTabView::refresh()
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] { return new ScheduleEditorView(m_appState); });
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
-    keepLayer(m_fileEditorLayer, hasOpenFiles, placeholder("File editor"));
+    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState, m_paneId); });
 
     const PaneVisibility shown = visibility();
     // Bottom to top; only the highest shown layer is visible, as it covers the ones below.

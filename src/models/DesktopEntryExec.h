@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The `Exec` key of a desktop entry (an application's .desktop file), turned into a program and its
+// arguments for one file, as the Desktop Entry specification describes it: the value is split into
+// arguments at unquoted spaces; double quotes group, and inside them a backslash escapes `"`, `` ` ``,
+// `$` and `\`; `%f`, `%F`, `%u` and `%U` become the file (its path, or its file URL for the URL
+// codes) as one argument, however many spaces or quotes it holds; `%i`, `%c`, `%k` become the icon
+// option, the entry's name and its path; `%%` is a percent sign; other field codes are dropped. No
+// shell takes part, so nothing in the file's name is ever run.
+namespace DesktopEntryExec {
+
+struct Command {
+    QString program;
+    QStringList arguments;
+};
+
+// None when the value is empty, has an unclosed quote or names no program. Without a file field code
+// the file is added as the last argument, so that the editor still gets it.
+std::optional<Command> expand(const QString& exec, const QString& filePath, const QString& name = QString(),
+                              const QString& icon = QString(), const QString& entryPath = QString());
+
+}  // namespace DesktopEntryExec

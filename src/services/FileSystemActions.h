@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The file operations of the file tree, on plain paths. Each one either completes or leaves the source
+// as it was, and tells why it failed in `error` (when given) in words for the user.
+namespace FileSystemActions {
+
+// `dest`/`name` when nothing is there, else the first free "stem n.ext" for n = 2, 3, ... ("notes 2.md",
+// "Makefile 2", "archive.tar 2.gz", a folder "release 2.1").
+QString freeTarget(const QString& dest, const QString& name);
+
+// Whether `path` is `folder` itself or lies below it (plain path test on cleaned paths).
+bool isSameOrInside(const QString& path, const QString& folder);
+
+// Copies a file or a whole folder to `target`, where nothing may be yet. Symbolic links are copied as
+// links (never followed), so a link to an ancestor cannot make the copy endless. A copy that fails half
+// way is removed again.
+bool copyItem(const QString& source, const QString& target, QString* error = nullptr);
+
+// Moves a file or folder to `target`, where nothing may be yet. Within one file system this is a
+// rename; across file systems the item is copied first and the source removed only once the copy is
+// complete (a failed copy is removed and the source kept).
+bool moveItem(const QString& source, const QString& target, QString* error = nullptr);
+
+// Moves the item to the desktop's trash. Fails, with the item put back where it was, when the trash
+// reports no proper place for it (a trash that could not be set up).
+bool moveToTrash(const QString& path, QString* error = nullptr);
+
+}  // namespace FileSystemActions

@@ -1,0 +1,65 @@
+#include "FileTreeLoader.h"
+
+#include "FileTreeService.h"
+
+#include <QMetaObject>
+
+namespace {
+
+void restoreExpansion(const FileTreeLoader::Nodes& nodes, const QSet<QUrl>& expanded, const FileTreeService& lister)
+{
+    for (const auto& node : nodes) {
+        if (!node->isDirectory || !expanded.contains(node->url))
+            continue;
+        if (!node->children)
+            node->children = lister.loadChildren(node->url.toLocalFile());
+        node->isExpanded = true;
+        restoreExpansion(*node->children, expanded, lister);
+    }
+}
+
+}  // namespace
+
+FileTreeLoader::FileTreeLoader(QObject* parent) : QObject(parent)
+{
+    // One thread keeps the results in the order of the requests.
+    m_pool.setMaxThreadCount(1);
+}
+
+FileTreeLoader::~FileTreeLoader()
+{
+    m_pool.waitForDone();
+}
+
+void FileTreeLoader::listLater(const QString& folder, Done done)
+{
+    post([folder] { return FileTreeService().loadChildren(folder); }, std::move(done));
+}
+
+void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done)
+{
+    post([root, expanded] { return build(root, expanded); }, std::move(done));
+}
+
+FileTreeLoader::Nodes FileTreeLoader::build(const QString& root, const QSet<QUrl>& expanded)
+{
+    const FileTreeService lister;
+    Nodes roots = lister.loadChildren(root);
+    restoreExpansion(roots, expanded, lister);
+    return roots;
+}
+
+void FileTreeLoader::waitForListings()
+{
+    m_pool.waitForDone();
+}
+
+void FileTreeLoader::post(std::function<Nodes()> work, Done done)
+{
+    m_pool.start([this, work = std::move(work), done = std::move(done)] {
+        Nodes nodes = work();
+        // Queued events for a loader that is going are dropped with it.
+        QMetaObject::invokeMethod(
+            this, [done, nodes = std::move(nodes)] { done(nodes); }, Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FileNode.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// Lists folders of the file tree on a worker thread, so that a folder of any size never holds the
+// window. Results come back on the loader's thread (the GUI thread) through the callback of their
+// request; requests still running when the loader goes are waited for and their callbacks dropped.
+class FileTreeLoader : public QObject {
+    Q_OBJECT
+
+public:
+    using Nodes = QList<std::shared_ptr<FileNode>>;
+    using Done = std::function<void(const Nodes&)>;
+
+    explicit FileTreeLoader(QObject* parent = nullptr);
+    ~FileTreeLoader() override;
+
+    // One level of `folder` (FileTreeService::loadChildren()).
+    void listLater(const QString& folder, Done done);
+
+    // The whole tree below `root`: its top level, and below every listed folder whose URL is in
+    // `expanded` its children, listed and marked expanded, level by level. A folder not in the set is
+    // neither listed nor entered, so a symbolic link back to an ancestor is only followed as far as
+    // the user opened it before.
+    void buildLater(const QString& root, const QSet<QUrl>& expanded, Done done);
+
+    // The tree buildLater() hands over, built on the calling thread.
+    static Nodes build(const QString& root, const QSet<QUrl>& expanded);
+
+    // Waits until every listing asked for so far has run; their callbacks are then queued on the event
+    // loop.
+    void waitForListings();
+
+private:
+    void post(std::function<Nodes()> work, Done done);
+
+    QThreadPool m_pool;
+};

@@ -1,0 +1,388 @@
+#include "FileTreeActions.h"
+
+#include "AppState.h"
+#include "FileSystemActions.h"
+#include "FileTreeLoader.h"
+#include "OpenFileWatcherService.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <utility>
+
+namespace {
+
+QString cleanedPath(const QUrl& url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+QClipboard* clipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+}  // namespace
+
+FileTreeActions::FileTreeActions(AppState& store, QObject* parent)
+    : QObject(parent), m_store(store), m_loader(std::make_unique<FileTreeLoader>())
+{
+    if (QClipboard* board = clipboard())
+        connect(board, &QClipboard::dataChanged, this, [this] { ++m_clipboardChanges; });
+}
+
+FileTreeActions::~FileTreeActions() = default;
+
+QString FileTreeActions::rootFolder() const
+{
+    const ProjectSelection& scope = m_store.projectSelection();
+    return scope.isProject() ? scope.project()->folderPath() : QDir::homePath();
+}
+
+void FileTreeActions::rebuild()
+{
+    FileTreeState& tree = m_store.fileTree();
+    const quint64 generation = ++m_rebuildGeneration;
+    m_pendingSelection.clear();
+    m_loader->buildLater(rootFolder(), tree.expandedURLs(), [this, generation](const FileTreeLoader::Nodes& roots) {
+        if (generation == m_rebuildGeneration)
+            m_store.fileTree().setRoots(roots);
+    });
+}
+
+void FileTreeActions::toggleExpanded(const std::shared_ptr<FileNode>& node)
+{
+    if (!node->isDirectory)
+        return;
+    FileTreeState& tree = m_store.fileTree();
+    tree.setExpanded(node, !node->isExpanded);
+    if (node->isExpanded && !node->children)
+        relist(node, false);
+}
+
+void FileTreeActions::refreshDirectory(const QString& folder, bool expand)
+{
+    const auto node = m_store.fileTree().findNode(QUrl::fromLocalFile(folder));
+    if (!node || !node->isDirectory) {
+        m_store.loadFileTree();
+        return;
+    }
+    relist(node, expand);
+}
+
+void FileTreeActions::relist(const std::shared_ptr<FileNode>& node, bool expand)
+{
+    if (expand)
+        m_store.fileTree().setExpanded(node, true);
+    // The node is held until the listing arrives; if the tree was rebuilt meanwhile, the listing only
+    // fills a node nobody shows any more.
+    m_loader->listLater(node->url.toLocalFile(), [this, node](const FileTreeLoader::Nodes& children) {
+        m_store.fileTree().setChildren(node, children);
+        if (!m_pendingSelection.isEmpty())
+            m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, {}));
+    });
+}
+
+void FileTreeActions::finishListings()
+{
+    m_loader->waitForListings();
+    QCoreApplication::sendPostedEvents(this);
+    QCoreApplication::sendPostedEvents(m_loader.get());
+}
+
+int FileTreeActions::writeToClipboard(const QList<QUrl>& urls)
+{
+    QClipboard* board = clipboard();
+    if (!board)
+        return m_clipboardChanges;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    board->setMimeData(data);
+    m_cutData = data;
+    return m_clipboardChanges;
+}
+
+void FileTreeActions::copyFileNodes(const QList<std::shared_ptr<FileNode>>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const auto& node : nodes)
+        urls.append(QUrl::fromLocalFile(cleanedPath(node->url)));
+    writeToClipboard(urls);
+    m_cutData = nullptr;
+    m_store.fileTree().setCutFileURLs({});
+    m_store.fileTree().setCutPasteboardChangeCount(-1);
+}
+
+void FileTreeActions::cutFileNodes(const QList<std::shared_ptr<FileNode>>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const auto& node : nodes)
+        urls.append(QUrl::fromLocalFile(cleanedPath(node->url)));
+    const int count = writeToClipboard(urls);
+    m_store.fileTree().setCutPasteboardChangeCount(count);
+    m_store.fileTree().setCutFileURLs(QSet<QUrl>(urls.cbegin(), urls.cend()));
+}
+
+QList<QUrl> FileTreeActions::clipboardFileURLs() const
+{
+    QList<QUrl> urls;
+    QClipboard* board = clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    if (!data || !data->hasUrls())
+        return urls;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            urls.append(url);
+    }
+    return urls;
+}
+
+bool FileTreeActions::isCutPending() const
+{
+    const FileTreeState& tree = m_store.fileTree();
+    if (tree.cutFileURLs().isEmpty() || tree.cutPasteboardChangeCount() != m_clipboardChanges)
+        return false;
+    // Another application that takes the clipboard makes it drop the data the Cut wrote.
+    QClipboard* board = clipboard();
+    return board && m_cutData && board->mimeData() == m_cutData.data();
+}
+
+QString FileTreeActions::pasteDestination(const std::shared_ptr<FileNode>& node) const
+{
+    std::shared_ptr<FileNode> reference = node;
+    if (!reference) {
+        const FileTreeState& tree = m_store.fileTree();
+        const auto selected = tree.selectedNodes();
+        for (const auto& candidate : selected) {
+            if (tree.selectionAnchorId() && candidate->id == *tree.selectionAnchorId())
+                reference = candidate;
+        }
+        if (!reference && !selected.isEmpty())
+            reference = selected.first();
+    }
+    if (!reference)
+        return rootFolder();
+    const QString path = cleanedPath(reference->url);
+    return reference->isDirectory ? path : folderOf(path);
+}
+
+void FileTreeActions::pasteFileNodes(const QString& folder)
+{
+    const QList<QUrl> urls = clipboardFileURLs();
+    if (urls.isEmpty())
+        return;
+    QList<QUrl> result;
+    if (isCutPending()) {
+        result = moveItems(urls, folder);
+        m_store.fileTree().setCutFileURLs({});
+        m_store.fileTree().setCutPasteboardChangeCount(-1);
+    } else {
+        result = copyItems(urls, folder, true);
+        if (!result.isEmpty())
+            refreshDirectory(folder, true);
+    }
+    // The pasted items are selected once the folder's listing is back.
+    m_pendingSelection = result;
+}
+
+QList<QUrl> FileTreeActions::copyItems(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace) const
+{
+    QList<QUrl> copies;
+    const QString dest = QDir::cleanPath(folder);
+    for (const QUrl& url : urls) {
+        const QString source = cleanedPath(url);
+        const QString name = QFileInfo(source).fileName();
+        if (!duplicatingInPlace && dest + QLatin1Char('/') + name == source)
+            continue;
+        if (FileSystemActions::isSameOrInside(dest, source))
+            continue;
+        const QString target = FileSystemActions::freeTarget(dest, name);
+        if (FileSystemActions::copyItem(source, target))
+            copies.append(QUrl::fromLocalFile(target));
+    }
+    return copies;
+}
+
+std::optional<QString> FileTreeActions::defaultDropFolder(const std::optional<QString>& folder) const
+{
+    if (folder)
+        return folder;
+    const ProjectSelection& scope = m_store.projectSelection();
+    if (!scope.isProject())
+        return std::nullopt;
+    return scope.project()->folderPath();
+}
+
+QList<QUrl> FileTreeActions::moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder)
+{
+    QList<QUrl> moved;
+    const std::optional<QString> destination = defaultDropFolder(folder);
+    if (!destination || !QFileInfo(*destination).isDir())
+        return moved;
+    const QString dest = QDir::cleanPath(*destination);
+    QStringList failures;
+    QStringList sourceFolders;
+    for (const QUrl& url : urls) {
+        const QString source = cleanedPath(url);
+        const QString sourceFolder = folderOf(source);
+        if (sourceFolder == dest || FileSystemActions::isSameOrInside(dest, source))
+            continue;
+        const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
+        QString error;
+        if (!FileSystemActions::moveItem(source, target, &error)) {
+            failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);
+            continue;
+        }
+        updateOpenFilePaths(source, target);
+        moved.append(QUrl::fromLocalFile(target));
+        if (!sourceFolders.contains(sourceFolder))
+            sourceFolders.append(sourceFolder);
+    }
+    if (!moved.isEmpty()) {
+        for (const QString& sourceFolder : sourceFolders) {
+            const auto node = m_store.fileTree().findNode(QUrl::fromLocalFile(sourceFolder));
+            if (node && node->isDirectory)
+                relist(node, false);
+            else
+                m_store.loadFileTree();
+        }
+        refreshDirectory(dest, true);
+    }
+    if (!failures.isEmpty())
+        m_store.fileTree().setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::MoveFailed, failures.join(QLatin1Char('\n'))});
+    return moved;
+}
+
+bool FileTreeActions::importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder)
+{
+    const std::optional<QString> destination = defaultDropFolder(folder);
+    if (!destination)
+        return false;
+    if (copyItems(urls, *destination, false).isEmpty())
+        return false;
+    refreshDirectory(*destination, true);
+    return true;
+}
+
+void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    QStringList failures;
+    QStringList trashedFolders;
+    for (const auto& node : nodes) {
+        const QString path = cleanedPath(node->url);
+        QString error;
+        if (!FileSystemActions::moveToTrash(path, &error)) {
+            failures.append(node->name + QStringLiteral(": ") + error);
+            continue;
+        }
+        QList<QUuid> closing;
+        for (const OpenFile& file : m_store.openFiles()) {
+            if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path))
+                closing.append(file.id);
+        }
+        for (const QUuid& fileId : closing)
+            m_store.closeFileTab(fileId);
+        if (!trashedFolders.contains(folderOf(path)))
+            trashedFolders.append(folderOf(path));
+    }
+    FileTreeState& tree = m_store.fileTree();
+    if (!trashedFolders.isEmpty()) {
+        QSet<QUuid> selection = tree.selectedNodeIds();
+        for (const auto& node : nodes)
+            selection.remove(node->id);
+        tree.setSelectedNodeIds(selection);
+        for (const QString& folder : trashedFolders)
+            refreshDirectory(folder, false);
+    }
+    if (!failures.isEmpty())
+        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::TrashFailed, failures.join(QLatin1Char('\n'))});
+}
+
+void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName)
+{
+    FileTreeState& tree = m_store.fileTree();
+    tree.setRenamingNodeId(std::nullopt);
+    const QString name = typedName.trimmed();
+    if (name.isEmpty() || name == node->name || name.contains(QLatin1Char('/')))
+        return;
+    const QString source = cleanedPath(node->url);
+    const QString target = folderOf(source) + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename, QStringLiteral("\"%1\" already exists.").arg(name)});
+        return;
+    }
+    QString error;
+    if (!FileSystemActions::moveItem(source, target, &error)) {
+        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename, error});
+        return;
+    }
+    updateOpenFilePaths(source, target);
+    if (const auto parent = tree.findParentNode(node))
+        relist(parent, false);
+    else
+        m_store.loadFileTree();
+}
+
+QList<QUrl> FileTreeActions::beginTreeDrag(const std::shared_ptr<FileNode>& node)
+{
+    FileTreeState& tree = m_store.fileTree();
+    const auto targets = tree.actionTargets(node);
+    if (targets.size() == 1) {
+        tree.setSelectedNodeIds({node->id});
+        tree.setSelectionAnchorId(node->id);
+    }
+    QList<QUrl> urls;
+    for (const auto& target : targets)
+        urls.append(QUrl::fromLocalFile(cleanedPath(target->url)));
+    return urls;
+}
+
+std::optional<QString> FileTreeActions::creationTarget(const QString& parent, const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    // The name is a path below the folder, even when it begins with "/"; it may not climb out of it.
+    const QString folder = QDir::cleanPath(parent);
+    const QString target = QDir::cleanPath(folder + QLatin1Char('/') + name);
+    if (target == folder || !FileSystemActions::isSameOrInside(target, folder))
+        return std::nullopt;
+    return target;
+}
+
+void FileTreeActions::updateOpenFilePaths(const QString& oldPath, const QString& newPath)
+{
+    QList<OpenFile> files = m_store.openFiles();
+    bool changed = false;
+    for (OpenFile& file : files) {
+        const QString path = cleanedPath(file.url);
+        QString moved;
+        if (path == oldPath)
+            moved = newPath;
+        else if (path.startsWith(oldPath + QLatin1Char('/')))
+            moved = newPath + path.mid(oldPath.size());
+        else
+            continue;
+        file.url = QUrl::fromLocalFile(moved);
+        changed = true;
+        if (file.kind == FileKind::Text) {
+            m_store.openFileWatcher().unwatch(file.id);
+            m_store.openFileWatcher().watch(file.id, moved);
+        }
+    }
+    if (changed)
+        m_store.setOpenFiles(files);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "FileNode.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class AppState;
+class FileTreeLoader;
+class QMimeData;
+
+// The store's operations on the file tree and its items: listing (off the GUI thread), opening
+// folders, copy, cut and paste through the clipboard, moves, imports, the trash and renames. Open tabs
+// follow every move and rename. Owned by the store and reached through it; lives on the GUI thread.
+// What the tree shows is in the store's FileTreeState.
+class FileTreeActions : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileTreeActions(AppState& store, QObject* parent = nullptr);
+    ~FileTreeActions() override;
+
+    // The folder the tree lists: the project's for a single project, else the home folder.
+    QString rootFolder() const;
+
+    // Lists the tree again on the worker, keeping open what was open (by URL), and hands the new roots
+    // over in one assignment. A rebuild asked for while one runs wins over it.
+    void rebuild();
+    // A row's chevron or plain click on a folder: opens or closes it; opening a folder never listed
+    // lists it on the worker and shows its children when they arrive.
+    void toggleExpanded(const std::shared_ptr<FileNode>& node);
+    // Lists the folder's node again (on the worker) and, with `expand`, opens it; the root folder or a
+    // folder with no listed node rebuilds the whole tree instead.
+    void refreshDirectory(const QString& folder, bool expand);
+
+    // Copy and Cut of the tree: the items' file URLs go to the clipboard. A Cut stays pending only while
+    // the clipboard still holds what it wrote; Copy clears the cut marks.
+    void copyFileNodes(const QList<std::shared_ptr<FileNode>>& nodes);
+    void cutFileNodes(const QList<std::shared_ptr<FileNode>>& nodes);
+    // The local file URLs on the clipboard, in order; empty when it holds none.
+    QList<QUrl> clipboardFileURLs() const;
+    bool isCutPending() const;
+    // Paste into `folder`: moves the items of a pending Cut (then clears the cut), else copies them
+    // (a name taken gets "name 2", ...); selects the results once the folder's new listing is back
+    // (not after a paste into the root, which rebuilds the tree).
+    void pasteFileNodes(const QString& folder);
+    // Where a paste without a folder goes: the selection's folder (anchor first), else the root.
+    QString pasteDestination(const std::shared_ptr<FileNode>& node = nullptr) const;
+
+    // Moves the items into `folder` (none: the project's folder; nothing in the home and all scopes),
+    // skipping items already there or that would land inside themselves; a name taken gets a free one.
+    // Open tabs follow. Failures are gathered into one alert. The new URLs of the items moved.
+    QList<QUrl> moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder);
+    // Copies files dropped from outside into `folder` (the same rule for none); whether any was copied.
+    bool importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder);
+    // Moves the items to the trash. The tabs of an item (and of the files below a folder) close only once
+    // the item is in the trash; a failed item keeps its tabs and their edits and is named in the alert.
+    void trashFileNodes(const QList<std::shared_ptr<FileNode>>& nodes);
+    // The inline name field's commit: ends the rename, then renames the item unless the trimmed name is
+    // empty, unchanged or holds "/". A taken name or a failed rename raises the rename alert.
+    void renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName);
+    // A drag starts at the row: the dragged items' cleaned URLs, for the drag record (the selection when
+    // the node is part of a larger one, else the node, which becomes the selection).
+    QList<QUrl> beginTreeDrag(const std::shared_ptr<FileNode>& node);
+
+    // The name prompt's target: `name` below `parent`; none when the name would leave `parent` ("..",
+    // an absolute name) or is empty.
+    static std::optional<QString> creationTarget(const QString& parent, const QString& name);
+
+    // Waits until every listing asked for has run, then hands the results over (for tests and benchmarks).
+    void finishListings();
+
+private:
+    // Re-points open tabs at or below `oldPath` to `newPath`, moving the watches of text tabs along.
+    void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
+    // Lists a folder node's children again on the worker.
+    void relist(const std::shared_ptr<FileNode>& node, bool expand);
+    // The folder for a move or import without one: the project's; none in the home and all scopes.
+    std::optional<QString> defaultDropFolder(const std::optional<QString>& folder) const;
+    QList<QUrl> copyItems(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace) const;
+    int writeToClipboard(const QList<QUrl>& urls);
+
+    AppState& m_store;
+    std::unique_ptr<FileTreeLoader> m_loader;
+    // Counts the rebuilds asked for; an older one's result is dropped.
+    quint64 m_rebuildGeneration = 0;
+    // Counts the clipboard's changes; the Cut records the count after its write.
+    int m_clipboardChanges = 0;
+    QPointer<QMimeData> m_cutData;
+    // The pasted items, selected when the next folder listing arrives.
+    QList<QUrl> m_pendingSelection;
+};

@@ -1,0 +1,285 @@
+#include "FileEditorPane.h"
+
+#include "AppState.h"
+#include "EditorPreferences.h"
+#include "ElidedLabel.h"
+#include "FilePathDrop.h"
+#include "FilePreview.h"
+#include "L10nEnvironment.h"
+#include "MouseDownMonitor.h"
+#include "PlainTextPreview.h"
+#include "PointingHandCursor.h"
+#include "SymbolIcon.h"
+#include "UiFont.h"
+#include "editor/SyntaxHighlightTextView.h"
+#include "theme/AppColors.h"
+#include "theme/ThemedBackground.h"
+
+#include <KSyntaxHighlighting/Definition>
+#include <KSyntaxHighlighting/Repository>
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString languageOf(const QString& fileName)
+{
+    static KSyntaxHighlighting::Repository repository;
+    const auto definition = repository.definitionForFileName(fileName);
+    return definition.isValid() ? definition.name() : QString();
+}
+
+QToolButton* barButton(const QString& glyph, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(glyph);
+    button->setFont(UiFont::system(11));
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    PointingHandCursor::apply(button);
+    return button;
+}
+
+}  // namespace
+
+FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory makePreview, QWidget* parent)
+    : QWidget(parent), m_state(state), m_paneId(paneId), m_makePreview(std::move(makePreview))
+{
+    if (!m_makePreview)
+        m_makePreview = [](const OpenFile&) { return std::make_unique<PlainTextPreview>(); };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages);
+
+    m_emptyPage = new QWidget(m_pages);
+    auto* emptyColumn = new QVBoxLayout(m_emptyPage);
+    emptyColumn->addStretch();
+    auto* emptyIcon = new QLabel(m_emptyPage);
+    emptyIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("doc.text"), AppColors::color(AppColors::AppIconMuted, this), 48));
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyIcon);
+    m_emptyText = new QLabel(m_emptyPage);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setTextFormat(Qt::PlainText);
+    m_emptyText->setFont(UiFont::system(13, QFont::DemiBold));
+    emptyColumn->addWidget(m_emptyText);
+    emptyColumn->addStretch();
+    ThemedBackground::install(m_emptyPage);
+    m_pages->addWidget(m_emptyPage);
+
+    m_textPage = new QWidget(m_pages);
+    auto* textColumn = new QVBoxLayout(m_textPage);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(0);
+    m_textStack = new QStackedWidget(m_textPage);
+    m_editor = new SyntaxHighlightTextView(m_textStack);
+    m_textStack->addWidget(m_editor);
+    m_previewHost = new QWidget(m_textStack);
+    auto* previewLayout = new QVBoxLayout(m_previewHost);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    m_textStack->addWidget(m_previewHost);
+    textColumn->addWidget(m_textStack, 1);
+
+    auto* bar = new QWidget(m_textPage);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    m_path = new ElidedLabel(bar);
+    m_path->setElideMode(Qt::ElideLeft);
+    row->addWidget(m_path, 1);
+    m_previewSwitch = barButton(QStringLiteral("👁"), bar);
+    m_previewSwitch->setCheckable(false);
+    m_wordWrap = barButton(QStringLiteral("↩"), bar);
+    m_lineNumbers = barButton(QStringLiteral("#"), bar);
+    m_revert = new QPushButton(bar);
+    m_save = new QPushButton(bar);
+    m_save->setDefault(true);
+    for (QWidget* item : std::initializer_list<QWidget*> {m_previewSwitch, m_wordWrap, m_lineNumbers, m_revert, m_save})
+        row->addWidget(item);
+    PointingHandCursor::apply(m_revert);
+    PointingHandCursor::apply(m_save);
+    ThemedBackground::install(bar);
+    textColumn->addWidget(bar);
+    m_pages->addWidget(m_textPage);
+
+    m_mediaPage = new QWidget(m_pages);
+    auto* mediaLayout = new QVBoxLayout(m_mediaPage);
+    mediaLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_mediaPage);
+
+    FilePathDrop::install(
+        m_editor, [this] { return m_editor->toPlainText(); },
+        [this](const QString& text) {
+            m_editor->setPlainText(text);
+            takeEdit();
+        });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &FileEditorPane::takeEdit);
+    MouseDownMonitor::install(m_textPage, [this] {
+        if (m_state.activePaneId() != m_paneId)
+            m_state.setActivePaneId(m_paneId);
+    });
+    // Ctrl+S belongs to the editor while it has the focus; a terminal keeps its Ctrl keys otherwise.
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_editor, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (const auto file = selectedFile(); file && file->hasChanges)
+            m_state.saveFile(file->id);
+    });
+    auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(toggle, &QShortcut::activated, this, [this] {
+        if (const auto file = selectedFile(); file && file->hasPreviewMode())
+            m_state.toggleFileViewMode(file->id);
+    });
+    connect(m_previewSwitch, &QToolButton::clicked, this, [this] {
+        if (const auto file = selectedFile())
+            m_state.toggleFileViewMode(file->id);
+    });
+    EditorPreferences& preferences = m_state.editorPreferences();
+    connect(m_wordWrap, &QToolButton::clicked, this, [&preferences] { preferences.setWordWrap(!preferences.wordWrap()); });
+    connect(m_lineNumbers, &QToolButton::clicked, this, [&preferences] { preferences.setShowLineNumbers(!preferences.showLineNumbers()); });
+    connect(m_revert, &QPushButton::clicked, this, [this] {
+        if (const auto file = selectedFile())
+            m_state.reloadFileFromDisk(file->id);
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (const auto file = selectedFile())
+            m_state.saveFile(file->id);
+    });
+    connect(&preferences, &EditorPreferences::wordWrapChanged, this, &FileEditorPane::applyPreferences);
+    connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &FileEditorPane::applyPreferences);
+    connect(&m_state, &AppState::openFilesChanged, this, &FileEditorPane::refresh);
+    connect(&m_state, paneId == PaneID::Primary ? &AppState::primaryPaneChanged : &AppState::secondaryPaneChanged, this,
+            &FileEditorPane::refresh);
+    connect(&m_state, &AppState::projectSelectionChanged, this, &FileEditorPane::refresh);
+    applyPreferences();
+    applyTexts();
+    refresh();
+}
+
+FileEditorPane::~FileEditorPane() = default;
+
+std::optional<OpenFile> FileEditorPane::selectedFile() const
+{
+    const std::optional<QUuid> selected = m_state.pane(m_paneId).selectedFileId;
+    if (!selected)
+        return std::nullopt;
+    for (const OpenFile& file : m_state.openFiles()) {
+        if (file.id == *selected)
+            return file;
+    }
+    return std::nullopt;
+}
+
+QString FileEditorPane::shownPath(const OpenFile& file) const
+{
+    const QString path = QDir::cleanPath(file.url.toLocalFile());
+    const ProjectSelection& scope = m_state.projectSelection();
+    if (!scope.isProject())
+        return QFileInfo(path).fileName();
+    QString root = QDir::cleanPath(scope.project()->folderPath());
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return path.startsWith(root) ? path.mid(root.size()) : QFileInfo(path).fileName();
+}
+
+void FileEditorPane::refresh()
+{
+    const std::optional<OpenFile> file = selectedFile();
+    if (!file) {
+        m_pages->setCurrentWidget(m_emptyPage);
+        m_preview.reset();
+        m_shownId.reset();
+        return;
+    }
+    const bool newTab = m_shownId != file->id;
+    if (newTab) {
+        m_shownId = file->id;
+        m_preview = (file->kind != FileKind::Text || file->hasPreviewMode()) ? m_makePreview(*file) : nullptr;
+        QWidget* host = file->kind == FileKind::Text ? m_previewHost : m_mediaPage;
+        if (m_preview)
+            host->layout()->addWidget(m_preview->widget());
+    }
+    if (file->kind != FileKind::Text) {
+        m_pages->setCurrentWidget(m_mediaPage);
+        if (m_preview)
+            m_preview->show(*file, true);
+        return;
+    }
+    m_pages->setCurrentWidget(m_textPage);
+    if (newTab || m_editor->toPlainText() != file->content) {
+        m_filling = true;
+        if (newTab)
+            m_editor->setLanguage(languageOf(QFileInfo(file->url.toLocalFile()).fileName()));
+        if (m_editor->toPlainText() != file->content)
+            m_editor->setPlainText(file->content);
+        m_filling = false;
+    }
+    const bool inPreview = file->hasPreviewMode() && file->viewMode == FileViewMode::Preview;
+    if (m_preview)
+        m_preview->show(*file, inPreview);
+    m_textStack->setCurrentWidget(inPreview ? m_previewHost : static_cast<QWidget*>(m_editor));
+    const bool project = m_state.projectSelection().isProject();
+    m_path->setFont(project ? UiFont::monospaced(10) : UiFont::system(12, QFont::Medium));
+    m_path->setTextColor(project ? AppColors::color(AppColors::AppTertiary, this) : palette().color(QPalette::WindowText));
+    m_path->setText(shownPath(*file));
+    m_previewSwitch->setVisible(file->hasPreviewMode());
+    m_previewSwitch->setText(inPreview ? QStringLiteral("✎") : QStringLiteral("👁"));
+    // Kept in place but out of reach while the preview shows.
+    for (QToolButton* button : {m_wordWrap, m_lineNumbers}) {
+        button->setEnabled(!inPreview);
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        button->setVisible(!inPreview);
+    }
+    m_revert->setEnabled(file->hasChanges);
+    m_save->setEnabled(file->hasChanges);
+    applyTexts();
+}
+
+void FileEditorPane::takeEdit()
+{
+    if (m_filling)
+        return;
+    if (const auto file = selectedFile(); file && file->kind == FileKind::Text && file->content != m_editor->toPlainText())
+        m_state.updateFileContent(file->id, m_editor->toPlainText());
+}
+
+void FileEditorPane::applyPreferences()
+{
+    const EditorPreferences& preferences = m_state.editorPreferences();
+    m_editor->setWordWrap(preferences.wordWrap());
+    m_editor->setShowLineNumbers(preferences.showLineNumbers());
+    m_wordWrap->setChecked(preferences.wordWrap());
+    m_lineNumbers->setChecked(preferences.showLineNumbers());
+}
+
+void FileEditorPane::applyTexts()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_emptyText->setText(l10n.text(QStringLiteral("Select a project to view files"), QStringLiteral("プロジェクトを選択するとファイルを表示できます")));
+    m_revert->setText(l10n.text(QStringLiteral("Revert"), QStringLiteral("元に戻す")));
+    m_save->setText(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")));
+    const auto file = selectedFile();
+    const bool inPreview = file && file->viewMode == FileViewMode::Preview;
+    m_previewSwitch->setToolTip(inPreview ? l10n.text(QStringLiteral("Show Source"), QStringLiteral("ソースを表示"))
+                                          : l10n.text(QStringLiteral("Show Preview"), QStringLiteral("プレビューを表示")));
+}
+
+void FileEditorPane::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QWidget::changeEvent(event);
+}

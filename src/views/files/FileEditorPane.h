@@ -1,0 +1,70 @@
+#pragma once
+
+#include "OpenFile.h"
+#include "PaneID.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppState;
+class FilePreview;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class ElidedLabel;
+class SyntaxHighlightTextView;
+
+// The centre of a pane while it shows a file tab: the pane's selected tab as editable, highlighted
+// text with a bar of its path, the source/preview switch (Markdown and HTML), word wrap, line numbers,
+// Revert and Save; a media tab as its preview; no tab as an empty state. Ctrl+S saves while the editor
+// has the focus; Ctrl+Alt+V switches a previewable tab between source and preview.
+class FileEditorPane : public QWidget {
+    Q_OBJECT
+
+public:
+    using PreviewFactory = std::function<std::unique_ptr<FilePreview>(const OpenFile&)>;
+
+    // `makePreview` builds the preview of a tab; by default the text, read-only.
+    FileEditorPane(AppState& state, PaneID paneId, PreviewFactory makePreview = {}, QWidget* parent = nullptr);
+    ~FileEditorPane() override;
+
+    SyntaxHighlightTextView* editor() const { return m_editor; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::optional<OpenFile> selectedFile() const;
+    void refresh();
+    void applyTexts();
+    void applyPreferences();
+    void takeEdit();
+    QString shownPath(const OpenFile& file) const;
+
+    AppState& m_state;
+    PaneID m_paneId;
+    PreviewFactory m_makePreview;
+    QStackedWidget* m_pages;
+    QWidget* m_emptyPage;
+    QLabel* m_emptyText;
+    QWidget* m_textPage;
+    QStackedWidget* m_textStack;
+    SyntaxHighlightTextView* m_editor;
+    QWidget* m_previewHost;
+    QWidget* m_mediaPage;
+    ElidedLabel* m_path;
+    QToolButton* m_previewSwitch;
+    QToolButton* m_wordWrap;
+    QToolButton* m_lineNumbers;
+    QPushButton* m_revert;
+    QPushButton* m_save;
+    std::unique_ptr<FilePreview> m_preview;
+    // The tab the editor and preview were last filled from.
+    std::optional<QUuid> m_shownId;
+    bool m_filling = false;
+};

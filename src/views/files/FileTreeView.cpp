@@ -1,0 +1,338 @@
+#include "FileTreeView.h"
+
+#include "AppState.h"
+#include "FileDragSession.h"
+#include "FileTreeActions.h"
+#include "FileTreeMenus.h"
+#include "FileTreeModel.h"
+#include "FileTreeRowDelegate.h"
+#include "L10nEnvironment.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+
+namespace {
+
+// Ends the drag record at the next left press anywhere in the application.
+class DragRecordClearMonitor : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            QMetaObject::invokeMethod(qApp, [] { FileDragSession::end(); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+bool isCommandKey(const QKeyEvent* event, Qt::Key key)
+{
+    return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+}  // namespace
+
+FileTreeView::FileTreeView(AppState& state, QWidget* parent)
+    : QTreeView(parent), m_state(state), m_model(new FileTreeModel(state.fileTree(), this))
+{
+    setModel(m_model);
+    header()->hide();
+    setUniformRowHeights(true);
+    setIndentation(16);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    FileTreeState& tree = state.fileTree();
+    m_delegate = new FileTreeRowDelegate(
+        [this](const QModelIndex& index) { return m_model->node(index); },
+        [this](const std::shared_ptr<FileNode>& node) {
+            FileTreeRowDelegate::RowState row;
+            row.selected = m_state.fileTree().selectedNodeIds().contains(node->id);
+            row.dropTarget = node == m_dropTarget;
+            row.cut = m_state.fileTree().cutFileURLs().contains(QUrl::fromLocalFile(QDir::cleanPath(node->url.toLocalFile())));
+            if (const std::optional<OpenFile> active = m_state.activeEditorFile())
+                row.activeFile = active->url == node->url;
+            return row;
+        },
+        this);
+    setItemDelegate(m_delegate);
+
+    const auto repaint = [this] { viewport()->update(); };
+    connect(&tree, &FileTreeState::selectedNodeIdsChanged, this, repaint);
+    connect(&tree, &FileTreeState::cutFileURLsChanged, this, repaint);
+    connect(&state, &AppState::openFilesChanged, this, repaint);
+    connect(&state, &AppState::activePaneIdChanged, this, repaint);
+    connect(&tree, &FileTreeState::nodeExpandedChanged, this, &FileTreeView::followExpanded);
+    connect(&tree, &FileTreeState::renamingNodeIdChanged, this, &FileTreeView::followRenaming);
+    // New rows arrive collapsed in the view: open those the nodes say are open.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncExpansion(QModelIndex()); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (const auto node = m_model->node(parent))
+            setExpanded(parent, node->isExpanded);
+        syncExpansion(parent);
+    });
+    connect(m_delegate, &QAbstractItemDelegate::commitData, this, &FileTreeView::commitRename);
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+        // Escape drops the typed name; Return and leaving the field have committed it already.
+        if (hint == QAbstractItemDelegate::RevertModelCache)
+            m_state.fileTree().setRenamingNodeId(std::nullopt);
+    });
+    syncExpansion(QModelIndex());
+}
+
+std::shared_ptr<FileNode> FileTreeView::nodeAt(const QPoint& viewportPosition) const
+{
+    return m_model->node(indexAt(viewportPosition));
+}
+
+void FileTreeView::syncExpansion(const QModelIndex& parent)
+{
+    const int rows = m_model->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_model->index(row, 0, parent);
+        const auto node = m_model->node(child);
+        if (node && node->isDirectory && node->isExpanded) {
+            setExpanded(child, true);
+            syncExpansion(child);
+        }
+    }
+}
+
+void FileTreeView::followExpanded(const std::shared_ptr<FileNode>& node)
+{
+    const QModelIndex index = m_model->indexOf(node.get());
+    if (index.isValid())
+        setExpanded(index, node->isExpanded);
+}
+
+void FileTreeView::followRenaming()
+{
+    const std::optional<QUuid> id = m_state.fileTree().renamingNodeId();
+    if (!id) {
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    const auto node = m_state.fileTree().findNodeById(*id);
+    const QModelIndex index = node ? m_model->indexOf(node.get()) : QModelIndex();
+    if (!index.isValid())
+        return;
+    scrollTo(index);
+    setCurrentIndex(index);
+    edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+    if (auto* field = qobject_cast<QLineEdit*>(indexWidget(index)))
+        field->selectAll();
+}
+
+void FileTreeView::commitRename(QWidget* editor)
+{
+    const std::optional<QUuid> id = m_state.fileTree().renamingNodeId();
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    if (!id || !field)
+        return;
+    if (const auto node = m_state.fileTree().findNodeById(*id))
+        m_state.fileActions().renameFileNode(node, field->text());
+    else
+        m_state.fileTree().setRenamingNodeId(std::nullopt);
+}
+
+bool FileTreeView::event(QEvent* event)
+{
+    // The tree's own keys win over the window's shortcuts while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool copy = isCommandKey(key, Qt::Key_C) || isCommandKey(key, Qt::Key_X);
+        const bool paste = isCommandKey(key, Qt::Key_V);
+        if ((copy && !m_state.fileTree().selectedNodeIds().isEmpty())
+            || (paste && !m_state.fileActions().clipboardFileURLs().isEmpty())
+            || (key->key() == Qt::Key_F2 && m_state.fileTree().selectedNodeIds().size() == 1)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTreeView::event(event);
+}
+
+bool FileTreeView::handleCommandKey(QKeyEvent* event)
+{
+    FileTreeActions& actions = m_state.fileActions();
+    const bool canCopy = !m_state.fileTree().selectedNodeIds().isEmpty();
+    if (isCommandKey(event, Qt::Key_C) && canCopy) {
+        actions.copyFileNodes(m_state.fileTree().selectedNodes());
+        return true;
+    }
+    if (isCommandKey(event, Qt::Key_X) && canCopy) {
+        actions.cutFileNodes(m_state.fileTree().selectedNodes());
+        return true;
+    }
+    if (isCommandKey(event, Qt::Key_V) && !actions.clipboardFileURLs().isEmpty()) {
+        const QString folder = actions.pasteDestination();
+        if (QFileInfo(folder).isDir())
+            actions.pasteFileNodes(folder);
+        return true;
+    }
+    if (event->key() == Qt::Key_F2)
+        return m_state.fileTree().beginRenameSelected();
+    return false;
+}
+
+void FileTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (handleCommandKey(event)) {
+        event->accept();
+        return;
+    }
+    // No copying of row texts, no keyboard search jumping between rows: the keys go on to the window.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+        event->ignore();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void FileTreeView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    const QModelIndex index = indexAt(event->pos());
+    const auto node = m_model->node(index);
+    FileTreeState& tree = m_state.fileTree();
+    m_pressedNode = node;
+    if (!node) {
+        tree.setSelectedNodeIds({});
+        tree.setSelectionAnchorId(std::nullopt);
+        return;
+    }
+    if (tree.renamingNodeId() == node->id)
+        return QTreeView::mousePressEvent(event);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (tree.handleSelection(node, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier)) {
+        if (node->isDirectory)
+            m_state.fileActions().toggleExpanded(node);
+        else
+            m_state.openFile(node->url);
+    }
+    // The base class records the press so that a drag can start from it.
+    QTreeView::mousePressEvent(event);
+}
+
+void FileTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Each click of a double click is a click of its own.
+    mousePressEvent(event);
+}
+
+void FileTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const auto node = nodeAt(event->pos());
+    const L10n l10n = L10nEnvironment::of(this);
+    QMenu* menu = node ? FileTreeMenus::forNode(m_state, node, l10n, this) : FileTreeMenus::forBackground(m_state, l10n, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void FileTreeView::startDrag(Qt::DropActions)
+{
+    const auto dragged = m_pressedNode;
+    if (!dragged)
+        return;
+    const QList<QUrl> urls = m_state.fileActions().beginTreeDrag(dragged);
+    auto* monitor = new DragRecordClearMonitor;
+    qApp->installEventFilter(monitor);
+    FileDragSession::begin(urls, monitor);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QDir::cleanPath(dragged->url.toLocalFile()))});
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    // A drag that ended anywhere, taken or not, leaves no record for a later drop from outside.
+    FileDragSession::end();
+}
+
+std::optional<QString> FileTreeView::dropFolder(const QPoint& viewportPosition) const
+{
+    const auto node = nodeAt(viewportPosition);
+    if (!node)
+        return std::nullopt;
+    const QString path = QDir::cleanPath(node->url.toLocalFile());
+    return node->isDirectory ? path : QFileInfo(path).path();
+}
+
+void FileTreeView::setDropTarget(const std::shared_ptr<FileNode>& node)
+{
+    if (m_dropTarget == node)
+        return;
+    m_dropTarget = node;
+    viewport()->update();
+}
+
+void FileTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls() && FileDragSession::draggedURLs().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void FileTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasUrls() && FileDragSession::draggedURLs().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    setDropTarget(nodeAt(event->pos()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void FileTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropTarget(nullptr);
+    QTreeView::dragLeaveEvent(event);
+}
+
+void FileTreeView::dropEvent(QDropEvent* event)
+{
+    setDropTarget(nullptr);
+    const std::optional<QString> folder = dropFolder(event->pos());
+    const QList<QUrl> dragged = FileDragSession::draggedURLs();
+    QList<QUrl> outside;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            outside.append(url);
+    }
+    if (dragged.isEmpty() && outside.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    FileDragSession::end();
+    if (!dragged.isEmpty())
+        m_state.fileActions().moveItems(dragged, folder);
+    else
+        m_state.fileActions().importDroppedFiles(outside, folder);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}

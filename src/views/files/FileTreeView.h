@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <memory>
+#include <optional>
+
+class AppState;
+class FileTreeModel;
+class FileTreeRowDelegate;
+struct FileNode;
+
+// The sidebar's Files tab: the file tree of the workspace scope. A click selects (Shift for a range,
+// Ctrl to toggle) and a plain click opens a file or opens and closes a folder; Ctrl+C, Ctrl+X, Ctrl+V
+// and F2 act on the selection while the tree has the focus; rows are dragged to folders, to the tree's
+// background or onto terminals, and files dropped from outside are copied in. Each row and the
+// background have a context menu.
+class FileTreeView : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit FileTreeView(AppState& state, QWidget* parent = nullptr);
+
+    // The node shown at a viewport position; none on the background.
+    std::shared_ptr<FileNode> nodeAt(const QPoint& viewportPosition) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void syncExpansion(const QModelIndex& parent);
+    void followExpanded(const std::shared_ptr<FileNode>& node);
+    void followRenaming();
+    void commitRename(QWidget* editor);
+    // Copy, Cut, Paste and F2 of the keyboard; false when the key is not the tree's (or disabled).
+    bool handleCommandKey(QKeyEvent* event);
+    // Where a drop at the position goes: a folder row's folder, a file row's folder, none on the
+    // background.
+    std::optional<QString> dropFolder(const QPoint& viewportPosition) const;
+    void setDropTarget(const std::shared_ptr<FileNode>& node);
+
+    AppState& m_state;
+    FileTreeModel* m_model;
+    FileTreeRowDelegate* m_delegate;
+    std::shared_ptr<FileNode> m_dropTarget;
+    // The row the last press landed on, where a drag starts.
+    std::shared_ptr<FileNode> m_pressedNode;
+    bool m_backgroundDropTarget = false;
+};

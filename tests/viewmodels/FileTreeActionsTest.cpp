@@ -1,0 +1,244 @@
+#include "AppStateFixture.h"
+#include "FileSystemActions.h"
+#include "FileTreeActions.h"
+#include "OpenFileWatcherService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using Nodes = QList<std::shared_ptr<FileNode>>;
+
+QStringList names(const Nodes& nodes)
+{
+    QStringList listed;
+    for (const auto& node : nodes)
+        listed.append(node->name);
+    return listed;
+}
+
+}  // namespace
+
+class FileTreeActionsTest : public AppStateFixture {
+protected:
+    // A store whose tree lists `home()/proj`, a project opened before.
+    AppState& projectStore()
+    {
+        const Project project = registerProject(QStringLiteral("proj"));
+        AppState& state = startStore();
+        state.loadProject(project);
+        rebuild(state);
+        return state;
+    }
+
+    QString proj(const QString& relative = QString()) const
+    {
+        return home() + QStringLiteral("/proj") + (relative.isEmpty() ? QString() : QLatin1Char('/') + relative);
+    }
+
+    void rebuild(AppState& state)
+    {
+        state.loadFileTree();
+        m_clock.advance(1000);
+        state.fileActions().finishListings();
+    }
+
+    std::shared_ptr<FileNode> node(AppState& state, const QString& relative)
+    {
+        return state.fileTree().findNode(QUrl::fromLocalFile(proj(relative)));
+    }
+
+    void open(AppState& state, const std::shared_ptr<FileNode>& folder)
+    {
+        state.fileActions().toggleExpanded(folder);
+        state.fileActions().finishListings();
+    }
+};
+
+TEST_F(FileTreeActionsTest, RebuildKeepsOpenFoldersOpenWithFreshNodesButNotThoseInsideAClosedOne)
+{
+    QDir().mkpath(proj(QStringLiteral("a/b/c")));
+    writeHomeFile(QStringLiteral("proj/a/b/c/deep.txt"), "x");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    open(state, node(state, QStringLiteral("a/b")));
+    const QUuid oldId = node(state, QStringLiteral("a/b"))->id;
+
+    rebuild(state);
+    const auto b = node(state, QStringLiteral("a/b"));
+    ASSERT_TRUE(b);
+    EXPECT_NE(b->id, oldId);
+    EXPECT_TRUE(node(state, QStringLiteral("a"))->isExpanded);
+    EXPECT_TRUE(b->isExpanded);
+    EXPECT_EQ(names(*b->children), QStringList {QStringLiteral("c")});
+    EXPECT_FALSE(node(state, QStringLiteral("a/b/c"))->children) << "a folder never opened is not listed";
+
+    state.fileTree().setExpanded(node(state, QStringLiteral("a")), false);
+    rebuild(state);
+    EXPECT_FALSE(node(state, QStringLiteral("a"))->isExpanded);
+    EXPECT_FALSE(node(state, QStringLiteral("a"))->children) << "a/b, open inside closed a, is not remembered";
+}
+
+TEST_F(FileTreeActionsTest, ALinkToAnAncestorOpensOneLevelAtATimeAndCopiesAsALink)
+{
+    QDir().mkpath(proj(QStringLiteral("a")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), proj(QStringLiteral("a/up"))));
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    open(state, node(state, QStringLiteral("a/up")));
+    EXPECT_EQ(names(*node(state, QStringLiteral("a/up"))->children), QStringList {QStringLiteral("a")});
+    rebuild(state);
+    EXPECT_TRUE(node(state, QStringLiteral("a/up"))->isExpanded);
+    EXPECT_FALSE(node(state, QStringLiteral("a/up/a"))->children) << "the rebuild follows the link no further";
+
+    ASSERT_TRUE(FileSystemActions::copyItem(proj(QStringLiteral("a")), proj(QStringLiteral("copy"))));
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("copy/up"))).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(proj(QStringLiteral("copy/up"))), QFileInfo(proj(QStringLiteral("copy/.."))).canonicalFilePath());
+}
+
+TEST_F(FileTreeActionsTest, FreeNamesNumberTheStemAndKeepTheLastExtension)
+{
+    const QString dir = home() + QStringLiteral("/names");
+    QDir().mkpath(dir);
+    for (const char* taken : {"notes.md", "notes 2.md", "Makefile", "archive.tar.gz", "release.1", ".env"})
+        writeHomeFile(QStringLiteral("names/") + QString::fromLatin1(taken), "x");
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {{"notes.md", "notes 3.md"},     {"Makefile", "Makefile 2"}, {"archive.tar.gz", "archive.tar 2.gz"},
+                 {"release.1", "release 2.1"}, {".env", ".env 2"},         {"free.txt", "free.txt"}};
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(FileSystemActions::freeTarget(dir, QString::fromLatin1(testCase.name)),
+                  dir + QLatin1Char('/') + QString::fromLatin1(testCase.expected))
+            << testCase.name;
+    }
+}
+
+TEST_F(FileTreeActionsTest, ANewItemNameMayReachBelowTheFolderButNeverOutOfIt)
+{
+    QDir().mkpath(proj(QStringLiteral("docs/sub")));
+    AppState& state = projectStore();
+    const auto docs = node(state, QStringLiteral("docs"));
+    FileTreeState& tree = state.fileTree();
+    for (const char* name : {"../../escaped.txt", "../escaped.txt", "sub/../../escaped.txt", "..", "."}) {
+        tree.openCreationPrompt(docs, false);
+        tree.setFileCreationName(QString::fromLatin1(name));
+        state.confirmFileCreation();
+        EXPECT_TRUE(state.errorMessage().has_value()) << name;
+        state.setErrorMessage(std::nullopt);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/escaped.txt")));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("escaped.txt"))));
+
+    tree.openCreationPrompt(docs, false);
+    tree.setFileCreationName(QStringLiteral("  sub/new.txt "));
+    state.confirmFileCreation();
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("docs/sub/new.txt"))).isFile());
+    tree.openCreationPrompt(docs, true);
+    tree.setFileCreationName(QStringLiteral("/rooted"));
+    state.confirmFileCreation();
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("docs/rooted"))).isDir()) << "a leading slash still means below the folder";
+    state.fileActions().finishListings();
+    EXPECT_TRUE(node(state, QStringLiteral("docs"))->isExpanded);
+}
+
+TEST_F(FileTreeActionsTest, TrashClosesTabsOnlyOnceTheItemIsInTheTrash)
+{
+    QDir().mkpath(proj(QStringLiteral("folder")));
+    writeHomeFile(QStringLiteral("proj/folder/one.txt"), "1");
+    writeHomeFile(QStringLiteral("proj/keep.txt"), "k");
+    AppState& state = projectStore();
+    const OpenFile inside = makeOpenFile(proj(QStringLiteral("folder/one.txt")), QStringLiteral("1"), false);
+    const OpenFile kept = makeOpenFile(proj(QStringLiteral("keep.txt")), QStringLiteral("edited"), true);
+    state.setOpenFiles({inside, kept});
+
+    state.fileActions().trashFileNodes({node(state, QStringLiteral("folder"))});
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("folder"))));
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.local/share/Trash/files/folder/one.txt")));
+    ASSERT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.openFiles().first().id, kept.id);
+
+    // A trash that cannot be set up: the item, its tab and the tab's edits stay.
+    QDir(home() + QStringLiteral("/.local/share/Trash")).removeRecursively();
+    writeHomeFile(QStringLiteral(".local/share/Trash"), "a file where the trash folder belongs");
+    state.fileActions().trashFileNodes({node(state, QStringLiteral("keep.txt"))});
+    EXPECT_EQ(readBytes(proj(QStringLiteral("keep.txt"))), QByteArray("k"));
+    ASSERT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("edited"));
+    ASSERT_TRUE(state.fileTree().operationAlert());
+    EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::TrashFailed);
+    EXPECT_TRUE(state.fileTree().operationAlert()->message.startsWith(QStringLiteral("keep.txt: ")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/keep.txt")));
+}
+
+TEST_F(FileTreeActionsTest, RenameRepointsTabsBelowAFolderAndRefusesATakenName)
+{
+    QDir().mkpath(proj(QStringLiteral("src")));
+    writeHomeFile(QStringLiteral("proj/src/main.c"), "int main;");
+    writeHomeFile(QStringLiteral("proj/README.md"), "r");
+    AppState& state = projectStore();
+    const OpenFile tab = makeOpenFile(proj(QStringLiteral("src/main.c")), QStringLiteral("edited"), true);
+    state.setOpenFiles({tab});
+
+    state.fileTree().beginRename(node(state, QStringLiteral("src")));
+    state.fileActions().renameFileNode(node(state, QStringLiteral("src")), QStringLiteral(" lib "));
+    EXPECT_FALSE(state.fileTree().renamingNodeId());
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("lib/main.c"))).isFile());
+    EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("lib/main.c"))));
+    EXPECT_TRUE(state.openFiles().first().hasChanges);
+
+    rebuild(state);
+    for (const char* ignored : {"README.md", "", "  ", "a/b"})
+        state.fileActions().renameFileNode(node(state, QStringLiteral("README.md")), QString::fromLatin1(ignored));
+    EXPECT_FALSE(state.fileTree().operationAlert());
+    state.fileActions().renameFileNode(node(state, QStringLiteral("README.md")), QStringLiteral("lib"));
+    ASSERT_TRUE(state.fileTree().operationAlert());
+    EXPECT_EQ(state.fileTree().operationAlert()->message, QStringLiteral("\"lib\" already exists."));
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("README.md"))));
+}
+
+TEST_F(FileTreeActionsTest, SelectionRangesTogglesAndMenuTargets)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        writeHomeFile(QStringLiteral("proj/") + QString::fromLatin1(name), "x");
+    AppState& state = projectStore();
+    FileTreeState& tree = state.fileTree();
+    const auto a = node(state, QStringLiteral("a.txt"));
+    const auto b = node(state, QStringLiteral("b.txt"));
+    const auto c = node(state, QStringLiteral("c.txt"));
+    const auto d = node(state, QStringLiteral("d.txt"));
+    EXPECT_TRUE(tree.handleSelection(b, true, false)) << "Shift without an anchor is a plain click";
+    EXPECT_FALSE(tree.handleSelection(d, true, false));
+    EXPECT_EQ(names(tree.selectedNodes()), (QStringList {QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt")}));
+    EXPECT_EQ(tree.selectionAnchorId(), b->id);
+    EXPECT_EQ(tree.actionTargets(c).size(), 3);
+    EXPECT_EQ(tree.actionTargets(a), Nodes {a});
+    EXPECT_FALSE(tree.beginRenameSelected());
+    EXPECT_FALSE(tree.handleSelection(a, true, false));
+    EXPECT_EQ(names(tree.selectedNodes()), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_FALSE(tree.handleSelection(b, false, true));
+    EXPECT_EQ(names(tree.selectedNodes()), QStringList {QStringLiteral("a.txt")});
+    EXPECT_TRUE(tree.beginRenameSelected());
+    EXPECT_EQ(tree.renamingNodeId(), a->id);
+}
+
+TEST_F(FileTreeActionsTest, GoModOpensAsTextAndOneFileSpelledTwiceOpensOneTab)
+{
+    writeHomeFile(QStringLiteral("proj/go.mod"), "module example.com/app\n");
+    QDir().mkpath(proj(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(proj(QStringLiteral("go.mod")), proj(QStringLiteral("sub/linked.mod"))));
+    AppState& state = projectStore();
+    state.openFile(QUrl::fromLocalFile(proj(QStringLiteral("go.mod"))));
+    finishFileReads();
+    ASSERT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.openFiles().first().kind, FileKind::Text);
+    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("module example.com/app\n"));
+
+    for (const QString& spelling : {proj(QStringLiteral("sub/../go.mod")), proj(QStringLiteral("sub//linked.mod"))}) {
+        state.openFile(QUrl::fromLocalFile(spelling));
+        finishFileReads();
+    }
+    EXPECT_EQ(state.openFiles().size(), 1);
+}

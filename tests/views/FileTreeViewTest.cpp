@@ -1,0 +1,211 @@
+#include "AppStateFixture.h"
+#include "FileTreeActions.h"
+#include "editor/SyntaxHighlightTextView.h"
+#include "files/FileEditorPane.h"
+#include "files/FileTreeView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+class FileTreeViewTest : public AppStateFixture {
+protected:
+    AppState& projectStore()
+    {
+        const Project project = registerProject(QStringLiteral("proj"));
+        AppState& state = startStore();
+        state.loadProject(project);
+        state.loadFileTree();
+        m_clock.advance(1000);
+        state.fileActions().finishListings();
+        runPostedCalls();
+        return state;
+    }
+
+    QString proj(const QString& relative) const { return home() + QStringLiteral("/proj/") + relative; }
+
+    std::shared_ptr<FileNode> node(AppState& state, const QString& relative) const
+    {
+        return state.fileTree().findNode(QUrl::fromLocalFile(proj(relative)));
+    }
+
+    static void open(AppState& state, const std::shared_ptr<FileNode>& folder)
+    {
+        state.fileActions().toggleExpanded(folder);
+        state.fileActions().finishListings();
+    }
+
+    // Presses the key on whatever has the focus, as the keyboard would.
+    static void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+};
+
+// The clipboard needs the GUI application these tests run in.
+TEST_F(FileTreeViewTest, CopyPasteDuplicatesAndCutPasteMovesWithTheOpenTabFollowing)
+{
+    QDir().mkpath(proj(QStringLiteral("docs")));
+    QDir().mkpath(proj(QStringLiteral("x")));
+    writeHomeFile(QStringLiteral("proj/docs/notes.md"), "notes");
+    writeHomeFile(QStringLiteral("proj/x/a.txt"), "older");
+    writeHomeFile(QStringLiteral("proj/a.txt"), "mine");
+    AppState& state = projectStore();
+    FileTreeActions& actions = state.fileActions();
+    open(state, node(state, QStringLiteral("docs")));
+    const OpenFile tab = makeOpenFile(proj(QStringLiteral("a.txt")), QStringLiteral("unsaved edit"), true);
+    state.setOpenFiles({tab});
+
+    const auto notes = node(state, QStringLiteral("docs/notes.md"));
+    actions.copyFileNodes({notes});
+    state.fileTree().handleSelection(notes, false, false);
+    actions.pasteFileNodes(actions.pasteDestination());
+    actions.finishListings();
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/notes 2.md"))));
+    ASSERT_EQ(state.fileTree().selectedNodes().size(), 1);
+    EXPECT_EQ(state.fileTree().selectedNodes().first()->name, QStringLiteral("notes 2.md"));
+    actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/notes 3.md"))));
+
+    actions.cutFileNodes({node(state, QStringLiteral("a.txt"))});
+    EXPECT_TRUE(actions.isCutPending());
+    actions.pasteFileNodes(proj(QStringLiteral("x")));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
+    EXPECT_EQ(readBytes(proj(QStringLiteral("x/a 2.txt"))), QByteArray("mine"));
+    EXPECT_EQ(readBytes(proj(QStringLiteral("x/a.txt"))), QByteArray("older"));
+    ASSERT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("x/a 2.txt"))));
+    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("unsaved edit"));
+    EXPECT_TRUE(state.openFiles().first().hasChanges);
+    EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
+
+    actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt")))) << "the moved item is no longer where the clipboard says";
+}
+
+TEST_F(FileTreeViewTest, ACutIsNoLongerPendingOnceSomethingElseTakesTheClipboard)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    QDir().mkpath(proj(QStringLiteral("x")));
+    AppState& state = projectStore();
+    FileTreeActions& actions = state.fileActions();
+    actions.cutFileNodes({node(state, QStringLiteral("a.txt"))});
+    auto* other = new QMimeData;
+    other->setUrls({QUrl::fromLocalFile(proj(QStringLiteral("a.txt")))});
+    QGuiApplication::clipboard()->setMimeData(other);
+    EXPECT_FALSE(actions.isCutPending());
+    EXPECT_FALSE(state.fileTree().cutFileURLs().isEmpty()) << "the rows keep the cut mark until Copy or a paste";
+
+    actions.pasteFileNodes(proj(QStringLiteral("x")));
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("a.txt")))) << "a superseded cut pastes as a copy";
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("x/a.txt"))));
+
+    // A folder into its own sub-folder moves nothing and raises no alert.
+    QDir().mkpath(proj(QStringLiteral("x/inner")));
+    actions.cutFileNodes({node(state, QStringLiteral("x"))});
+    actions.pasteFileNodes(proj(QStringLiteral("x/inner")));
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("x/inner"))).isDir());
+    EXPECT_FALSE(state.fileTree().operationAlert());
+    EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
+}
+
+TEST_F(FileTreeViewTest, CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocusAndHasSomethingToActOn)
+{
+    QDir().mkpath(proj(QStringLiteral("docs")));
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    AppState& state = projectStore();
+    QWidget window;
+    auto* tree = new FileTreeView(state, &window);
+    auto* other = new QLineEdit(&window);
+    tree->setGeometry(0, 0, 300, 300);
+    other->setGeometry(0, 310, 300, 30);
+    window.resize(300, 350);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::clipboard()->setText(QStringLiteral("plain"));
+
+    tree->setFocus();
+    press(&window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasUrls()) << "nothing selected, nothing copied";
+    press(&window, Qt::Key_F2);
+    EXPECT_FALSE(state.fileTree().renamingNodeId());
+
+    const auto file = node(state, QStringLiteral("a.txt"));
+    state.fileTree().handleSelection(file, false, false);
+    other->setFocus();
+    press(&window, Qt::Key_F2);
+    EXPECT_FALSE(state.fileTree().renamingNodeId()) << "F2 in another field is that field's";
+    press(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    tree->setFocus();
+    press(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasUrls()) << "Ctrl+Shift+C is not Copy";
+
+    press(&window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->urls(), QList<QUrl> {QUrl::fromLocalFile(proj(QStringLiteral("a.txt")))});
+    EXPECT_TRUE(state.fileActions().isCutPending());
+    state.fileTree().handleSelection(node(state, QStringLiteral("docs")), false, false);
+    press(&window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
+
+    state.fileTree().handleSelection(node(state, QStringLiteral("docs")), false, false);
+    press(&window, Qt::Key_F2);
+    EXPECT_EQ(state.fileTree().renamingNodeId(), node(state, QStringLiteral("docs"))->id);
+    auto* field = tree->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("guides"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("guides/a.txt"))).isFile());
+    EXPECT_FALSE(state.fileTree().renamingNodeId());
+}
+
+TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
+{
+    const QString path = writeHomeFile(QStringLiteral("proj/notes.md"), "# Disk\n");
+    AppState& state = projectStore();
+    state.openFile(QUrl::fromLocalFile(path));
+    finishFileReads();
+    FileEditorPane pane(state, PaneID::Primary);
+    pane.resize(600, 400);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    SyntaxHighlightTextView* editor = pane.editor();
+    ASSERT_EQ(editor->toPlainText(), QStringLiteral("# Disk\n"));
+
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("more"));
+    EXPECT_TRUE(state.openFiles().first().hasChanges);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), QByteArray("# Disk\nmore"));
+    EXPECT_FALSE(state.openFiles().first().hasChanges);
+
+    QTest::keyClicks(editor, QStringLiteral(" lost"));
+    QPushButton* revert = nullptr;
+    for (QPushButton* button : pane.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Revert"))
+            revert = button;
+    }
+    ASSERT_TRUE(revert);
+    EXPECT_TRUE(revert->isEnabled());
+    revert->click();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("# Disk\nmore"));
+    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_FALSE(revert->isEnabled());
+
+    // Ctrl+S with the focus elsewhere is not the editor's.
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.setFocus();
+    QTest::keyClick(&elsewhere, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), QByteArray("# Disk\nmore"));
+}

@@ -31,6 +31,8 @@ public:
     const QStringList& watchedPaths() const { return m_paths; }
     // True while a change waits out the debounce.
     bool isCallPending() const { return m_debounce->isActive(); }
+    // How long after the last change the call comes.
+    std::chrono::milliseconds debounce() const { return m_debounceTime; }
 
     std::function<void()> onChange;
 

@@ -43,7 +43,7 @@ const Logger kScheduleLog(QStringLiteral("ScheduleManager"));
 
 }  // namespace
 
-AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_fileTree(clock)
+AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
 {
     connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
@@ -105,6 +105,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     setupSessionControlServer();
     SessionControlPrompt::removeLegacySkills();
     repairSkillUsageHook();
+    setupGitState();
     refreshGitStatus();
     setupGitHeadWatcher();
     setupShellPresetWatcher();

@@ -43,14 +43,6 @@ protected:
     }
 };
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
 }  // namespace
 
 BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidget* parent)
@@ -84,7 +76,7 @@ BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidg
     searchRow->addWidget(glass);
     searchRow->addWidget(m_search);
     popoverLayout->addLayout(searchRow);
-    popoverLayout->addWidget(divider(m_popover));
+    popoverLayout->addWidget(GitPopup::divider(m_popover));
     m_model = new BranchListModel(this);
     m_list = new QListView(m_popover);
     m_list->setModel(m_model);
@@ -95,7 +87,7 @@ BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidg
     m_list->setMaximumHeight(300);
     m_list->viewport()->setAutoFillBackground(false);
     popoverLayout->addWidget(m_list);
-    popoverLayout->addWidget(divider(m_popover));
+    popoverLayout->addWidget(GitPopup::divider(m_popover));
     m_createRow = new QToolButton(m_popover);
     m_createRow->setAutoRaise(true);
     m_createRow->setToolButtonStyle(Qt::ToolButtonTextOnly);

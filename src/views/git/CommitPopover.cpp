@@ -26,14 +26,6 @@ constexpr int kListHeight = 150;
 constexpr int kMinimumLines = 3;
 constexpr int kMaximumLines = 6;
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
 }  // namespace
 
 CommitPopover::CommitPopover(GitState& git, QWidget* parent) : GitPopup(parent), m_git(git)
@@ -57,7 +49,7 @@ CommitPopover::CommitPopover(GitState& git, QWidget* parent) : GitPopup(parent),
     header->addStretch();
     header->addWidget(m_count);
     layout->addLayout(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(GitPopup::divider(this));
 
     m_model = new ChangedFilesModel(this);
     m_files = new QListView(this);
@@ -69,7 +61,7 @@ CommitPopover::CommitPopover(GitState& git, QWidget* parent) : GitPopup(parent),
     m_files->setFocusPolicy(Qt::NoFocus);
     m_files->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_files);
-    layout->addWidget(divider(this));
+    layout->addWidget(GitPopup::divider(this));
 
     auto* messageArea = new QVBoxLayout;
     messageArea->setContentsMargins(10, 10, 10, 10);

@@ -37,3 +37,11 @@ void GitPopup::hideEvent(QHideEvent* event)
     QFrame::hideEvent(event);
     emit closed();
 }
+
+QFrame* GitPopup::divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}

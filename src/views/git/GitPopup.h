@@ -13,6 +13,9 @@ public:
 
     void showBelow(QWidget* anchor);
 
+    // The thin line between a popover's parts.
+    static QFrame* divider(QWidget* parent);
+
 signals:
     void closed();
 

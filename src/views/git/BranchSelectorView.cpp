@@ -109,6 +109,16 @@ BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidg
     rebuildList();
 }
 
+NewBranchDialog* BranchSelectorView::newBranchDialog() const
+{
+    return m_newBranchDialog;
+}
+
+QMessageBox* BranchSelectorView::alert() const
+{
+    return m_alert;
+}
+
 void BranchSelectorView::refresh()
 {
     const L10n l10n = L10nEnvironment::of(this);

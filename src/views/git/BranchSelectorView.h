@@ -34,9 +34,9 @@ public:
     QListView* branchList() const { return m_list; }
     BranchListModel* branchModel() const { return m_model; }
     QToolButton* createRow() const { return m_createRow; }
-    NewBranchDialog* newBranchDialog() const { return m_newBranchDialog; }
+    NewBranchDialog* newBranchDialog() const;
     // The open question or error alert, if any.
-    QMessageBox* alert() const { return m_alert; }
+    QMessageBox* alert() const;
 
     // What a click on a branch row does.
     void chooseBranch(const GitBranch& branch);

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
+#include <future>
+
 namespace {
 
 // The PATH when the login shell could not tell its own.
@@ -262,15 +264,18 @@ std::optional<GitError> GitService::pull(const QString& folder)
 
 QString GitService::diffSummary(const QString& folder, int maxCharacters)
 {
-    const RunResult stat = run({QStringLiteral("diff"), QStringLiteral("--stat"), QStringLiteral("HEAD")}, folder,
-                               RunKind::BackgroundQuery);
-    const RunResult untracked = run({QStringLiteral("ls-files"), QStringLiteral("--others"),
-                                     QStringLiteral("--exclude-standard")},
-                                    folder, RunKind::BackgroundQuery);
+    // The three reads are independent: run side by side, the summary takes as long as the slowest.
+    auto stat = std::async(std::launch::async, [&] {
+        return run({QStringLiteral("diff"), QStringLiteral("--stat"), QStringLiteral("HEAD")}, folder, RunKind::BackgroundQuery);
+    });
+    auto untracked = std::async(std::launch::async, [&] {
+        return run({QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard")}, folder,
+                   RunKind::BackgroundQuery);
+    });
     const RunResult diff = run({QStringLiteral("diff"), QStringLiteral("HEAD")}, folder, RunKind::BackgroundQuery,
                                qint64(maxCharacters) * kDiffBytesPerCharacter + 1);
-    QString summary = QStringLiteral("=== Changed files ===\n") + stat.output + QLatin1Char('\n');
-    const QString untrackedNames = untracked.output.trimmed();
+    QString summary = QStringLiteral("=== Changed files ===\n") + stat.get().output + QLatin1Char('\n');
+    const QString untrackedNames = untracked.get().output.trimmed();
     if (!untrackedNames.isEmpty())
         summary += QStringLiteral("\n=== Untracked files ===\n") + untrackedNames + QLatin1Char('\n');
     summary += QStringLiteral("\n=== Diff ===\n");

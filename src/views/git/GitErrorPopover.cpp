@@ -75,7 +75,7 @@ void GitErrorPopover::refresh()
     m_error->setText(m_git.lastError().value_or(QString()));
     QPalette errorPalette = palette();
     errorPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, palette()));
-    errorPalette.setColor(QPalette::Window, AppColors::color(AppColors::AppSubtle, palette()));
+    errorPalette.setColor(QPalette::Window, palette().color(QPalette::Base));
     m_error->setPalette(errorPalette);
     m_copy->setText(SymbolGlyph::text(QStringLiteral("doc.on.doc")) + QLatin1Char(' ')
                     + l10n.text(QStringLiteral("Copy"), QStringLiteral("コピー")));

@@ -86,7 +86,7 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(option.rect, AppColors::color(AppColors::AppSubtle, palette));
     if (index.data(BranchListModel::IsCurrentRole).toBool()) {
         painter->setFont(sized(option.font, 10, QFont::Bold));
-        painter->setPen(palette.color(QPalette::Highlight));
+        painter->setPen(palette.color(QPalette::Active, QPalette::Highlight));
         painter->drawText(QRect(area.left(), area.top(), 14, area.height()), Qt::AlignCenter,
                           SymbolGlyph::text(QStringLiteral("checkmark")));
     }

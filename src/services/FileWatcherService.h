@@ -33,6 +33,8 @@ public:
     const QStringList& watchedPaths() const { return m_paths; }
     // True while a change waits out the debounce.
     bool isCallPending() const { return m_debounce->isActive(); }
+    // How long after the last change the call comes.
+    std::chrono::milliseconds debounce() const { return m_debounceTime; }
 
     std::function<void()> onChange;
     // Called with onChange: the paths of the entries created, removed, replaced or touched since the

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -16,6 +17,25 @@ protected:
 };
 
 }  // namespace
+
+bool ToolRun::readUpToLimit(QProcess& process, qint64 limit, Result& result) const
+{
+    // Reads as the output comes, so that a huge output is never held whole; false when the limit or
+    // the time limit stopped the reading before the program ended.
+    const auto deadline = std::chrono::steady_clock::now() + m_timeLimit;
+    while (process.state() != QProcess::NotRunning) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        process.waitForReadyRead(int(std::min<qint64>(left.count(), 100)));
+        result.standardOutput += process.readAllStandardOutput();
+        if (result.standardOutput.size() >= limit && process.state() != QProcess::NotRunning) {
+            result.outputLimitReached = true;
+            return false;
+        }
+    }
+    return true;
+}
 
 ToolRun::Result ToolRun::run(const QString& command, const QProcessEnvironment& environment)
 {
@@ -34,6 +54,8 @@ ToolRun::Result ToolRun::run(const Invocation& invocation)
         process.setWorkingDirectory(invocation.workingDirectory);
     if (invocation.standardInput.isEmpty())
         process.setStandardInputFile(QProcess::nullDevice());
+    if (invocation.mergeChannels)
+        process.setProcessChannelMode(QProcess::MergedChannels);
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped) {
@@ -52,8 +74,11 @@ ToolRun::Result ToolRun::run(const Invocation& invocation)
         process.closeWriteChannel();
     }
 
-    if (!process.waitForFinished(int(m_timeLimit.count()))) {
-        result.timedOut = true;
+    const bool finished = invocation.outputLimit > 0
+                              ? readUpToLimit(process, invocation.outputLimit, result)
+                              : process.waitForFinished(int(m_timeLimit.count()));
+    if (!finished) {
+        result.timedOut = !result.outputLimitReached;
         ::kill(-pid_t(group), SIGKILL);
         process.waitForFinished(-1);
     }
@@ -62,9 +87,17 @@ ToolRun::Result ToolRun::run(const Invocation& invocation)
         m_runningGroups.remove(group);
         result.stopped = m_stopped;
     }
-    result.standardOutput = process.readAllStandardOutput();
+    if (result.outputLimitReached) {
+        result.standardOutput.truncate(int(invocation.outputLimit));
+    } else {
+        result.standardOutput += process.readAllStandardOutput();
+        if (invocation.outputLimit > 0 && result.standardOutput.size() > invocation.outputLimit) {
+            result.standardOutput.truncate(int(invocation.outputLimit));
+            result.outputLimitReached = true;
+        }
+    }
     result.standardError = process.readAllStandardError();
-    if (!result.timedOut && !result.stopped && process.exitStatus() == QProcess::NormalExit)
+    if (!result.timedOut && !result.stopped && !result.outputLimitReached && process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
     return result;
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <chrono>
+
+class QProcess;
 #include <mutex>
 
 // Runs one outside tool (an agent tool in print mode, git, ...) in a process group of its own, so that
@@ -22,6 +24,9 @@ public:
         int exitCode = -1;
         QByteArray standardOutput;
         QByteArray standardError;
+        // The output reached Invocation::outputLimit: it holds the first outputLimit bytes and the run
+        // was stopped there (exitCode stays -1).
+        bool outputLimitReached = false;
     };
 
     // One program started directly, without a shell. An empty standardInput reads as /dev/null.
@@ -31,6 +36,10 @@ public:
         QProcessEnvironment environment;
         QString workingDirectory;
         QByteArray standardInput;
+        // Standard error joins standard output in the order written; standardError stays empty.
+        bool mergeChannels = false;
+        // More output than this many bytes is not read: the run stops there. 0 reads everything.
+        qint64 outputLimit = 0;
     };
 
     explicit ToolRun(std::chrono::milliseconds timeLimit) : m_timeLimit(timeLimit) {}
@@ -45,6 +54,8 @@ public:
     void stop();
 
 private:
+    bool readUpToLimit(QProcess& process, qint64 limit, Result& result) const;
+
     const std::chrono::milliseconds m_timeLimit;
     std::mutex m_mutex;
     QSet<qint64> m_runningGroups;

@@ -29,7 +29,9 @@
 AppState::~AppState()
 {
     // The services go with the store; none of them may call back into a store that is half gone.
-    // Requests still in flight are closed unanswered.
+    // Requests still in flight are closed unanswered. Git's workers use the tool lookup of the process
+    // manager, which goes before the git state does.
+    m_git.shutDown();
     m_sessionControlServer.reset();
     m_processManager->onSessionTerminated = nullptr;
     m_processManager->onResumeIdDetected = nullptr;

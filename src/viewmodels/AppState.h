@@ -673,6 +673,8 @@ private:
     void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
     void setupScheduleManager();
     void setupGitHeadWatcher();
+    // Ties the git state to the scope, the catalogues, the file tree and the tool lookup.
+    void setupGitState();
     void setupShellPresetWatcher();
     void repairSkillUsageHook();
     void syncMemoriesToDatabase();

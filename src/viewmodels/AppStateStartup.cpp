@@ -47,7 +47,7 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 
 }  // namespace
 
-AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_fileTree(clock)
+AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
 {
     connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
@@ -120,6 +120,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     // Blocks that codex sessions of an earlier run left in AGENTS.md files when it ended before them.
     TemporaryAgentsMd::removeLeftovers(QDateTime::currentDateTime());
     repairSkillUsageHook();
+    setupGitState();
     refreshGitStatus();
     setupGitHeadWatcher();
     setupShellPresetWatcher();

@@ -164,31 +164,6 @@ void AppState::registerProjectWatchDirectories(const Project& project)
         m_fileWatcher->watch(root + QLatin1String(folder));
 }
 
-void AppState::refreshGitStatus()
-{
-    if (m_projectSelection.isProject())
-        m_git.refresh(m_projectSelection.project()->folderPath());
-    else
-        m_git.refresh(std::nullopt);
-}
-
-void AppState::setupGitHeadWatcher()
-{
-    m_gitHeadWatcher->stopAll();
-    if (!m_projectSelection.isProject())
-        return;
-    const QString gitFolder = m_projectSelection.project()->folderPath() + QStringLiteral("/.git");
-    if (!QFileInfo(gitFolder).isDir())
-        return;
-    m_gitHeadWatcher->onChange = [this] {
-        refreshGitStatus();
-        reloadAgents();
-        reloadSkills();
-        loadFileTree();
-    };
-    m_gitHeadWatcher->watch(gitFolder);
-}
-
 void AppState::setupShellPresetWatcher()
 {
     const QString path = ShellPresetService::filePath();

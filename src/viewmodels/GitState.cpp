@@ -1,9 +1,14 @@
 #include "GitState.h"
 
+#include "AgentModel.h"
+#include "CommitMessageGenerator.h"
 #include "GitService.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "StoreField.h"
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QtConcurrent>
 
 namespace {
@@ -13,9 +18,48 @@ struct GitRefreshResult {
     std::optional<GitStatus> status;
 };
 
+// A change inside .git reaches the watcher a moment after the action that made it has ended.
+constexpr std::chrono::milliseconds kOwnChangeMargin {1500};
+
+// At most this many git and tool runs at once: a hung remote must not hold every worker.
+constexpr int kWorkerCount = 4;
+
+std::optional<QString> describe(const std::optional<GitError>& error)
+{
+    if (!error)
+        return std::nullopt;
+    return error->description();
+}
+
 }  // namespace
 
-GitState::GitState(QObject* parent) : QObject(parent) {}
+GitState::GitState(RuntimeClock& clock, QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_git(std::make_shared<GitService>()),
+      m_generator(std::make_shared<CommitMessageGenerator>())
+{
+    m_workers.setMaxThreadCount(kWorkerCount);
+}
+
+GitState::~GitState()
+{
+    shutDown();
+}
+
+void GitState::shutDown()
+{
+    m_git->stop();
+    m_generator->stop();
+    m_hooks = {};
+    m_workers.waitForDone();
+}
+
+void GitState::setServices(std::shared_ptr<GitService> git, std::shared_ptr<CommitMessageGenerator> generator)
+{
+    m_git = std::move(git);
+    m_generator = std::move(generator);
+}
 
 void GitState::setIsRepository(bool value)
 {
@@ -27,29 +71,243 @@ void GitState::setStatus(const std::optional<GitStatus>& value)
     StoreField::assignAndNotify(*this, m_status, value, &GitState::statusChanged);
 }
 
+void GitState::setBranches(const QList<GitBranch>& value)
+{
+    StoreField::assignIfChanged(*this, m_branches, value, &GitState::branchesChanged);
+}
+
+void GitState::setChangedFiles(const QList<GitChangedFile>& value)
+{
+    StoreField::assignIfChanged(*this, m_changedFiles, value, &GitState::changedFilesChanged);
+}
+
+void GitState::setLastError(const std::optional<QString>& value)
+{
+    StoreField::assignIfChanged(*this, m_lastError, value, &GitState::lastErrorChanged);
+}
+
+template <typename Result>
+void GitState::inBackground(std::function<Result()> work, std::function<void(const Result&)> then)
+{
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&m_workers, std::move(work)));
+}
+
+std::optional<QString> GitState::scopeFolder() const
+{
+    return m_hooks.scopeFolder ? m_hooks.scopeFolder() : std::nullopt;
+}
+
+void GitState::refreshStatus()
+{
+    refresh(scopeFolder());
+}
+
+void GitState::reloadWorkingTree()
+{
+    if (m_hooks.reloadWorkingTree)
+        m_hooks.reloadWorkingTree();
+}
+
 void GitState::refresh(const std::optional<QString>& folder)
 {
     const quint64 generation = ++m_refreshGeneration;
     if (!folder) {
         setIsRepository(false);
         setStatus(std::nullopt);
+        setBranches({});
         return;
     }
-    auto* watcher = new QFutureWatcher<GitRefreshResult>(this);
-    connect(watcher, &QFutureWatcher<GitRefreshResult>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != m_refreshGeneration)
-            return;
-        const GitRefreshResult result = watcher->result();
-        setIsRepository(result.isRepository);
-        setStatus(result.status);
-    });
-    watcher->setFuture(QtConcurrent::run([folder = *folder] {
-        const GitService git;
-        GitRefreshResult result;
-        result.isRepository = git.isGitRepository(folder);
-        if (result.isRepository)
-            result.status = git.status(folder);
-        return result;
-    }));
+    inBackground<GitRefreshResult>(
+        [git = m_git, folder = *folder] {
+            GitRefreshResult result;
+            if (const std::optional<GitService::Snapshot> snapshot = git->snapshot(folder)) {
+                result.isRepository = true;
+                result.status = snapshot->status;
+            }
+            return result;
+        },
+        [this, generation, folder = *folder](const GitRefreshResult& result) {
+            if (generation != m_refreshGeneration || !isScopeFolder(folder))
+                return;
+            setIsRepository(result.isRepository);
+            setStatus(result.status);
+            if (!result.isRepository)
+                setBranches({});
+        });
+}
+
+void GitState::refreshBranches()
+{
+    const std::optional<QString> folder = scopeFolder();
+    if (!folder || !m_isRepository)
+        return;
+    const quint64 generation = ++m_branchesGeneration;
+    inBackground<QList<GitBranch>>([git = m_git, folder = *folder] { return git->listBranches(folder); },
+                                   [this, generation, folder = *folder](const QList<GitBranch>& branches) {
+                                       if (generation == m_branchesGeneration && isScopeFolder(folder))
+                                           setBranches(branches);
+                                   });
+}
+
+void GitState::refreshChangedFiles()
+{
+    const quint64 generation = ++m_changedFilesGeneration;
+    const std::optional<QString> folder = scopeFolder();
+    if (!folder || !m_isRepository) {
+        setChangedFiles({});
+        return;
+    }
+    inBackground<QList<GitChangedFile>>([git = m_git, folder = *folder] { return git->changedFiles(folder); },
+                                        [this, generation, folder = *folder](const QList<GitChangedFile>& files) {
+                                            if (generation == m_changedFilesGeneration && isScopeFolder(folder))
+                                                setChangedFiles(files);
+                                        });
+}
+
+void GitState::runAction(const QString& folder, std::function<std::optional<QString>(GitService&)> action,
+                         std::function<void()> afterSuccess, Done done)
+{
+    ++m_actionsRunning;
+    inBackground<std::optional<QString>>(
+        [git = m_git, action = std::move(action)] { return action(*git); },
+        [this, folder, afterSuccess = std::move(afterSuccess), done = std::move(done)](const std::optional<QString>& error) {
+            --m_actionsRunning;
+            m_lastActionEnd = m_clock.monotonicNow();
+            // A result for a project no longer in scope changes nothing here: the new scope was loaded afresh.
+            if (!error && isScopeFolder(folder))
+                afterSuccess();
+            if (done)
+                done(error);
+        });
+}
+
+void GitState::runBranchAction(std::function<std::optional<QString>(GitService&, const QString&)> action, Done done)
+{
+    const std::optional<QString> folder = scopeFolder();
+    if (!folder) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    runAction(*folder, [action = std::move(action), folder = *folder](GitService& git) { return action(git, folder); },
+              [this] {
+                  reloadWorkingTree();
+                  refreshStatus();
+              },
+              std::move(done));
+}
+
+void GitState::switchBranch(const QString& name, Done done)
+{
+    runBranchAction([name](GitService& git, const QString& folder) { return describe(git.switchBranch(name, folder)); },
+                    std::move(done));
+}
+
+void GitState::createBranch(const QString& name, Done done)
+{
+    runBranchAction([name](GitService& git, const QString& folder) { return describe(git.createBranch(name, folder)); },
+                    std::move(done));
+}
+
+void GitState::checkoutRemoteBranch(const QString& remoteBranch, const QString& localName, Done done)
+{
+    runBranchAction(
+        [remoteBranch, localName](GitService& git, const QString& folder) {
+            return describe(git.checkoutRemoteBranch(remoteBranch, localName, folder));
+        },
+        std::move(done));
+}
+
+void GitState::runRepositoryAction(std::function<std::optional<QString>(GitService&, const QString&)> action,
+                                   std::function<void()> afterSuccess, Done done)
+{
+    const std::optional<QString> folder = scopeFolder();
+    if (!folder) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    if (m_operationsRunning++ == 0)
+        emit isOperationInProgressChanged();
+    runAction(*folder, [action = std::move(action), folder = *folder](GitService& git) { return action(git, folder); },
+              [this, afterSuccess = std::move(afterSuccess)] {
+                  setLastError(std::nullopt);
+                  afterSuccess();
+              },
+              [this, done = std::move(done)](const std::optional<QString>& error) {
+                  if (--m_operationsRunning == 0)
+                      emit isOperationInProgressChanged();
+                  if (done)
+                      done(error);
+              });
+}
+
+void GitState::commitAll(const QString& message, Done done)
+{
+    runRepositoryAction(
+        [message](GitService& git, const QString& folder) { return describe(git.commitAll(message, folder)); },
+        [this] {
+            refreshStatus();
+            refreshChangedFiles();
+            reloadWorkingTree();
+        },
+        std::move(done));
+}
+
+void GitState::push(Done done)
+{
+    // The branch is the one shown now; without a status no upstream can be set up.
+    const std::optional<QString> branch = m_status ? std::optional<QString>(m_status->currentBranch) : std::nullopt;
+    runRepositoryAction(
+        [branch](GitService& git, const QString& folder) { return describe(git.push(folder, branch)); },
+        [this] { refreshStatus(); }, std::move(done));
+}
+
+void GitState::pull(Done done)
+{
+    runRepositoryAction([](GitService& git, const QString& folder) { return describe(git.pull(folder)); },
+                        [this] {
+                            refreshStatus();
+                            reloadWorkingTree();
+                        },
+                        std::move(done));
+}
+
+void GitState::generateCommitMessage(MessageDone done)
+{
+    const std::optional<QString> folder = scopeFolder();
+    if (!folder) {
+        done({}, CommitMessageError {CommitMessageError::Kind::NoProject, CLIProviderType::Claude, {}}.description());
+        return;
+    }
+    const CLIProviderType provider = Settings::shared().value(SharedSettingKeys::commitMessageProvider) == QLatin1String("codex")
+                                         ? CLIProviderType::Codex
+                                         : CLIProviderType::Claude;
+    const AgentModel model = AgentModel::from(Settings::shared().value(
+        provider == CLIProviderType::Codex ? SharedSettingKeys::commitMessageCodexModel : SharedSettingKeys::commitMessageClaudeModel));
+    using Outcome = std::pair<QString, std::optional<QString>>;
+    inBackground<Outcome>(
+        [git = m_git, generator = m_generator, resolve = m_hooks.resolveTool, provider, model, folder = *folder] {
+            const std::optional<QString> tool = resolve ? resolve(provider) : std::nullopt;
+            if (!tool)
+                return Outcome {{}, CommitMessageError {CommitMessageError::Kind::CliNotFound, provider, {}}.description()};
+            const QString summary = git->diffSummary(folder, CommitMessageGenerator::kDiffCharacterLimit);
+            const auto message = generator->generate(provider, *tool, model, summary);
+            if (const auto* error = std::get_if<CommitMessageError>(&message))
+                return Outcome {{}, error->description()};
+            return Outcome {std::get<QString>(message), std::nullopt};
+        },
+        [done = std::move(done)](const Outcome& outcome) { done(outcome.first, outcome.second); });
+}
+
+bool GitState::changedByOwnAction(std::chrono::milliseconds quietFor) const
+{
+    if (m_actionsRunning > 0)
+        return true;
+    return m_lastActionEnd && m_clock.monotonicNow() - quietFor <= *m_lastActionEnd + kOwnChangeMargin;
 }

@@ -1,41 +1,142 @@
 #pragma once
 
+#include "CLIProviderType.h"
+#include "GitBranch.h"
+#include "GitChangedFile.h"
 #include "GitStatus.h"
+#include "RuntimeClock.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
-// What git says about the single project in scope: whether its folder is a repository, and its
-// status. Owned by the store, which refreshes it when the scope or the repository's HEAD changes;
-// lives on the GUI thread.
+class CommitMessageGenerator;
+class GitService;
+
+// What git says about the single project in scope, and the git actions on it. Owned by the store, which
+// refreshes it when the scope or the repository changes and installs the hooks that tie it to the rest
+// of the store; lives on the GUI thread. Every git run happens on a worker; its answer is taken on the
+// GUI thread only while it is the latest of its kind and the project it was asked for is still the one
+// in scope.
 //
-// Each field has a getter, a setter and a change signal named after it. Whether it is a repository is
-// announced only when it changes; the status, which has no equality, on every assignment.
+// Each field has a getter, a setter and a change signal named after it. The status, which has no
+// equality, is announced on every assignment; the other fields only when they change.
 class GitState : public QObject {
     Q_OBJECT
 
 public:
-    explicit GitState(QObject* parent = nullptr);
+    // What the state needs of the store; each is called on the GUI thread except resolveTool.
+    struct Hooks {
+        // The single project's folder in scope now; nothing for the home or all scope.
+        std::function<std::optional<QString>()> scopeFolder;
+        // Reloads what a change of the working tree can change: agents, skills, the file tree.
+        std::function<void()> reloadWorkingTree;
+        // The path of the agent tool, or nothing; called on a worker.
+        std::function<std::optional<QString>(CLIProviderType)> resolveTool;
+    };
+    // Nothing on success, else the description of the failure for the user.
+    using Done = std::function<void(const std::optional<QString>& error)>;
+    // The proposed message (which may be empty), or the description of the failure.
+    using MessageDone = std::function<void(const QString& message, const std::optional<QString>& error)>;
+
+    explicit GitState(RuntimeClock& clock, QObject* parent = nullptr);
+    ~GitState() override;
+    // Stops the running git and tool processes, refuses later runs and waits for the workers; the hooks
+    // are dropped, so nothing calls into the store afterwards. The store calls it before it goes.
+    void shutDown();
 
     bool isRepository() const { return m_isRepository; }
     void setIsRepository(bool value);
     const std::optional<GitStatus>& status() const { return m_status; }
     void setStatus(const std::optional<GitStatus>& value);
+    const QList<GitBranch>& branches() const { return m_branches; }
+    void setBranches(const QList<GitBranch>& value);
+    const QList<GitChangedFile>& changedFiles() const { return m_changedFiles; }
+    void setChangedFiles(const QList<GitChangedFile>& value);
+    // A commit, push or pull of this state runs.
+    bool isOperationInProgress() const { return m_operationsRunning > 0; }
+    // The description of the last failed action, shown until dismissed or until a commit, push or pull
+    // succeeds.
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    void setLastError(const std::optional<QString>& value);
 
-    // Asks git about `folder` off the GUI thread and assigns the answer when it comes. Without a folder
-    // (no single project in scope) it is no repository and has no status, at once. Only the latest
-    // refresh assigns its answer: one started for an earlier scope must not overwrite the current one.
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Replace the runners (tests give them short time limits).
+    void setServices(std::shared_ptr<GitService> git, std::shared_ptr<CommitMessageGenerator> generator);
+
+    // Asks git about `folder`. Without a folder (no single project in scope) it is no repository and has
+    // no status or branches, at once.
     void refresh(const std::optional<QString>& folder);
+    // refresh() for the scope's folder now.
+    void refreshStatus();
+    // Lists the branches while the scope's folder is a repository; otherwise keeps the list.
+    void refreshBranches();
+    // Lists the changed files while the scope's folder is a repository; otherwise empties the list.
+    void refreshChangedFiles();
+
+    // The branch actions. Without a project in scope they succeed without running git. On success the
+    // working tree and the status are reloaded; on failure nothing is.
+    void switchBranch(const QString& name, Done done);
+    void createBranch(const QString& name, Done done);
+    // Creates `localName` tracking `remoteBranch` (for example origin/feature) and switches to it.
+    void checkoutRemoteBranch(const QString& remoteBranch, const QString& localName, Done done);
+    // Commit (stages everything first), push, pull. Without a project in scope they succeed without
+    // running git. Success clears the last error and reloads what the action changed.
+    void commitAll(const QString& message, Done done);
+    void push(Done done);
+    void pull(Done done);
+    // Asks the tool chosen in the settings for a commit message for the uncommitted changes. Fails at
+    // once without a project in scope, and before running git when the tool is not found.
+    void generateCommitMessage(MessageDone done);
+
+    // Whether a burst of changes inside the repository's .git entry that ended `quietFor` ago came from
+    // an action of this state (running, or just ended), which reloads by itself.
+    bool changedByOwnAction(std::chrono::milliseconds quietFor) const;
 
 signals:
     void isRepositoryChanged();
     void statusChanged();
+    void branchesChanged();
+    void changedFilesChanged();
+    void isOperationInProgressChanged();
+    void lastErrorChanged();
 
 private:
+    // Runs `work` on a worker and hands its result to `then` on the GUI thread, unless this is gone.
+    template <typename Result>
+    void inBackground(std::function<Result()> work, std::function<void(const Result&)> then);
+    void runAction(const QString& folder, std::function<std::optional<QString>(GitService&)> action,
+                   std::function<void()> afterSuccess, Done done);
+    void runBranchAction(std::function<std::optional<QString>(GitService&, const QString&)> action, Done done);
+    void runRepositoryAction(std::function<std::optional<QString>(GitService&, const QString&)> action,
+                             std::function<void()> afterSuccess, Done done);
+    std::optional<QString> scopeFolder() const;
+    bool isScopeFolder(const QString& folder) const { return scopeFolder() == folder; }
+    void reloadWorkingTree();
+
+    RuntimeClock& m_clock;
+    Hooks m_hooks;
     bool m_isRepository {false};
     std::optional<GitStatus> m_status;
-    // Which of the refreshes started so far may still assign its answer.
+    QList<GitBranch> m_branches;
+    QList<GitChangedFile> m_changedFiles;
+    int m_operationsRunning = 0;
+    std::optional<QString> m_lastError;
+    // Which of the refreshes of each kind started so far may still assign its answer.
     quint64 m_refreshGeneration = 0;
+    quint64 m_branchesGeneration = 0;
+    quint64 m_changedFilesGeneration = 0;
+    // Actions that change the repository: how many run, and when the last one ended.
+    int m_actionsRunning = 0;
+    std::optional<RuntimeClock::Instant> m_lastActionEnd;
+    std::shared_ptr<GitService> m_git;
+    std::shared_ptr<CommitMessageGenerator> m_generator;
+    // Declared last: destroyed (and waited for) first, while everything its tasks use is still there.
+    QThreadPool m_workers;
 };

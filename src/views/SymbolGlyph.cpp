@@ -35,6 +35,15 @@ QString SymbolGlyph::text(const QString& symbolName)
         {QStringLiteral("sidebar.right"), QStringLiteral("\u25E8")},
         {QStringLiteral("rectangle.split.2x1"), QStringLiteral("\u25EB")},
         {QStringLiteral("rectangle.split.2x1.fill"), QStringLiteral("\u25A5")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("\u2387")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("\u21BB")},
+        {QStringLiteral("arrow.down"), QStringLiteral("\u2193")},
+        {QStringLiteral("arrow.up"), QStringLiteral("\u2191")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("\u26A0")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("\u2315")},
+        {QStringLiteral("plus"), QStringLiteral("+")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("\u2750")},
+        {QStringLiteral("circle.dotted"), QStringLiteral("\u25CC")},
     };
     return glyphs.value(symbolName);
 }

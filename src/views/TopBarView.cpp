@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "SymbolGlyph.h"
+#include "git/BranchSelectorView.h"
+#include "git/GitActionsView.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
 
@@ -59,6 +61,10 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     m_gitLayout->setContentsMargins(0, 0, 0, 0);
     m_gitLayout->setSpacing(6);
     centre->addWidget(m_gitControls);
+    m_gitLayout->addWidget(new BranchSelectorView(m_appState.git(), m_appState.clock(), m_gitControls));
+    m_gitLayout->addWidget(new GitActionsView(m_appState.git(), m_gitControls));
+    // The branch's name and the counts change the row's width; it stays centred.
+    m_centreRow->installEventFilter(this);
 
     m_rightRow = new QWidget(this);
     auto* right = new QHBoxLayout(m_rightRow);
@@ -214,6 +220,13 @@ void TopBarView::openProjectViaPanel()
     Project project {QUuid::createUuid(), QDir(path).dirName(), Project::directoryUrl(path),
                      m_appState.clock().now().toUTC()};
     m_appState.loadProject(project);
+}
+
+bool TopBarView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_centreRow && event->type() == QEvent::LayoutRequest)
+        placeLayers();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TopBarView::resizeEvent(QResizeEvent* event)

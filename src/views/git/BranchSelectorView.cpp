@@ -1,0 +1,269 @@
+#include "BranchSelectorView.h"
+
+#include "AlertBox.h"
+#include "GitColors.h"
+#include "GitPopup.h"
+#include "GitState.h"
+#include "L10nEnvironment.h"
+#include "NewBranchDialog.h"
+#include "RuntimeClock.h"
+#include "SymbolGlyph.h"
+#include "theme/AppColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBranchNameWidth = 200;
+constexpr std::chrono::milliseconds kReloadSpin {500};
+
+// The small orange dot of a working tree with changes.
+class DirtyDot : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {5, 5}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(GitColors::orange(palette()));
+        painter.drawEllipse(rect());
+    }
+};
+
+}  // namespace
+
+BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidget* parent)
+    : QWidget(parent), m_git(git), m_clock(clock)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_branchButton = new QToolButton(this);
+    m_branchButton->setAutoRaise(true);
+    m_branchButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_dirtyDot = new DirtyDot(this);
+    m_dirtyDot->setFixedSize(5, 5);
+    m_reloadButton = new QToolButton(this);
+    m_reloadButton->setAutoRaise(true);
+    layout->addWidget(m_branchButton);
+    layout->addWidget(m_dirtyDot);
+    layout->addWidget(m_reloadButton);
+
+    m_popover = new GitPopup(this);
+    m_popover->setFixedWidth(280);
+    auto* popoverLayout = new QVBoxLayout(m_popover);
+    popoverLayout->setContentsMargins(0, 0, 0, 0);
+    popoverLayout->setSpacing(0);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 8, 10, 8);
+    searchRow->setSpacing(6);
+    auto* glass = new QLabel(SymbolGlyph::text(QStringLiteral("magnifyingglass")), m_popover);
+    m_search = new QLineEdit(m_popover);
+    m_search->setFrame(false);
+    searchRow->addWidget(glass);
+    searchRow->addWidget(m_search);
+    popoverLayout->addLayout(searchRow);
+    popoverLayout->addWidget(GitPopup::divider(m_popover));
+    m_model = new BranchListModel(this);
+    m_list = new QListView(m_popover);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new BranchRowDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setMaximumHeight(300);
+    m_list->viewport()->setAutoFillBackground(false);
+    popoverLayout->addWidget(m_list);
+    popoverLayout->addWidget(GitPopup::divider(m_popover));
+    m_createRow = new QToolButton(m_popover);
+    m_createRow->setAutoRaise(true);
+    m_createRow->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_createRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_createRow->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 8px 10px; }"));
+    popoverLayout->addWidget(m_createRow);
+
+    connect(m_branchButton, &QToolButton::clicked, this, &BranchSelectorView::togglePopover);
+    connect(m_reloadButton, &QToolButton::clicked, this, &BranchSelectorView::reload);
+    connect(m_search, &QLineEdit::textChanged, this, &BranchSelectorView::rebuildList);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (const GitBranch* branch = m_model->branch(index.row()); branch && !branch->isCurrent)
+            chooseBranch(GitBranch(*branch));
+    });
+    connect(m_createRow, &QToolButton::clicked, this, &BranchSelectorView::openNewBranchDialog);
+    connect(&m_git, &GitState::statusChanged, this, &BranchSelectorView::refresh);
+    connect(&m_git, &GitState::branchesChanged, this, &BranchSelectorView::rebuildList);
+    refresh();
+    rebuildList();
+}
+
+NewBranchDialog* BranchSelectorView::newBranchDialog() const
+{
+    return m_newBranchDialog;
+}
+
+QMessageBox* BranchSelectorView::alert() const
+{
+    return m_alert;
+}
+
+void BranchSelectorView::refresh()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    const std::optional<GitStatus>& status = m_git.status();
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(11);
+    buttonFont.setWeight(status ? QFont::Medium : QFont::Normal);
+    m_branchButton->setFont(buttonFont);
+    // A branch name is shown as it is: a tool button draws no markup.
+    const QString name = !status ? QString(QChar(0x2013))
+                                 : QFontMetrics(buttonFont).elidedText(status->isDetachedHead ? QStringLiteral("HEAD")
+                                                                                               : status->currentBranch,
+                                                                       Qt::ElideMiddle, kBranchNameWidth);
+    m_branchButton->setText(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + name
+                            + QLatin1Char(' ') + SymbolGlyph::text(QStringLiteral("chevron.down")));
+    m_branchButton->setToolTip(status ? status->currentBranch : QString());
+    m_dirtyDot->setVisible(status && status->hasUncommittedChanges);
+    QPalette reloadPalette = palette();
+    reloadPalette.setColor(QPalette::ButtonText, m_isRefreshing ? palette().color(QPalette::Highlight)
+                                                                : AppColors::color(AppColors::AppSecondary, palette()));
+    m_reloadButton->setPalette(reloadPalette);
+    m_reloadButton->setText(SymbolGlyph::text(QStringLiteral("arrow.clockwise")));
+    m_reloadButton->setToolTip(l10n.text(QStringLiteral("Refresh"), QStringLiteral("更新")));
+    m_search->setPlaceholderText(l10n.text(QStringLiteral("Search branches..."), QStringLiteral("ブランチを検索...")));
+    m_createRow->setText(SymbolGlyph::text(QStringLiteral("plus")) + QLatin1Char(' ')
+                         + l10n.text(QStringLiteral("Create New Branch..."), QStringLiteral("新しいブランチを作成...")));
+}
+
+void BranchSelectorView::rebuildList()
+{
+    m_model->setSections(BranchSections::build(m_git.branches(), m_search->text()), L10nEnvironment::of(this));
+}
+
+void BranchSelectorView::togglePopover()
+{
+    m_git.refreshStatus();
+    m_git.refreshBranches();
+    if (m_popover->isVisible()) {
+        m_popover->hide();
+        return;
+    }
+    rebuildList();
+    m_popover->showBelow(this);
+    m_search->setFocus();
+}
+
+void BranchSelectorView::reload()
+{
+    m_isRefreshing = true;
+    refresh();
+    m_git.refreshStatus();
+    m_git.refreshBranches();
+    // The mark does not wait for the refreshes: it only says that the press was taken.
+    m_clock.runAfter(kReloadSpin, this, [this] {
+        m_isRefreshing = false;
+        refresh();
+    });
+}
+
+void BranchSelectorView::chooseBranch(const GitBranch& branch)
+{
+    m_popover->hide();
+    m_search->clear();
+    if (branch.isRemote) {
+        const QString remoteBranch = branch.remoteName.value_or(QStringLiteral("origin")) + QLatin1Char('/') + branch.name;
+        QPointer<BranchSelectorView> self(this);
+        m_git.checkoutRemoteBranch(remoteBranch, branch.name, [self](const std::optional<QString>& error) {
+            if (self)
+                self->showError(error);
+        });
+        return;
+    }
+    if (m_git.status() && m_git.status()->hasUncommittedChanges) {
+        askBeforeSwitching(branch.name);
+        return;
+    }
+    performSwitch(branch.name);
+}
+
+void BranchSelectorView::askBeforeSwitching(const QString& name)
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_alert = AlertBox::create(window(),
+                               l10n.text(QStringLiteral("You have uncommitted changes. Switch anyway?"),
+                                         QStringLiteral("未コミットの変更があります。切り替えますか？")),
+                               QString());
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* cancel = m_alert->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    QPushButton* proceed = m_alert->addButton(l10n.text(QStringLiteral("Switch"), QStringLiteral("切り替え")), QMessageBox::AcceptRole);
+    // Switching with changes is the risky answer: it is never the default.
+    m_alert->setDefaultButton(cancel);
+    m_alert->setEscapeButton(cancel);
+    connect(m_alert, &QMessageBox::buttonClicked, this, [this, proceed, name](QAbstractButton* button) {
+        if (button == proceed)
+            performSwitch(name);
+    });
+    m_alert->open();
+}
+
+void BranchSelectorView::performSwitch(const QString& name)
+{
+    QPointer<BranchSelectorView> self(this);
+    m_git.switchBranch(name, [self](const std::optional<QString>& error) {
+        if (self)
+            self->showError(error);
+    });
+}
+
+void BranchSelectorView::openNewBranchDialog()
+{
+    m_popover->hide();
+    m_newBranchDialog = new NewBranchDialog(window());
+    m_newBranchDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_newBranchDialog, &QDialog::accepted, this, [this, dialog = m_newBranchDialog] {
+        const QString name = dialog->branchName();
+        if (name.isEmpty())
+            return;
+        QPointer<BranchSelectorView> self(this);
+        m_git.createBranch(name, [self](const std::optional<QString>& error) {
+            if (self)
+                self->showError(error);
+        });
+    });
+    m_newBranchDialog->open();
+}
+
+void BranchSelectorView::showError(const std::optional<QString>& error)
+{
+    if (!error)
+        return;
+    const L10n l10n = L10nEnvironment::of(this);
+    if (m_alert)
+        m_alert->close();
+    m_alert = AlertBox::create(window(), l10n.text(QStringLiteral("Branch switch failed"), QStringLiteral("ブランチ切り替えに失敗")),
+                               *error);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->setDefaultButton(m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole));
+    m_alert->open();
+}
+
+void BranchSelectorView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) {
+        refresh();
+        rebuildList();
+    }
+}

@@ -1,0 +1,49 @@
+#include "GitColors.h"
+
+#include "theme/AppColors.h"
+
+namespace GitColors {
+
+namespace {
+
+QColor pick(const QPalette& palette, QColor dark, QColor light)
+{
+    return AppColors::isDarkMode(palette) ? dark : light;
+}
+
+}  // namespace
+
+QColor orange(const QPalette& palette)
+{
+    return pick(palette, QColor(255, 159, 10), QColor(230, 126, 0));
+}
+
+QColor green(const QPalette& palette)
+{
+    return pick(palette, QColor(48, 209, 88), QColor(40, 160, 70));
+}
+
+QColor red(const QPalette& palette)
+{
+    return pick(palette, QColor(255, 69, 58), QColor(215, 40, 30));
+}
+
+QColor blue(const QPalette& palette)
+{
+    return pick(palette, QColor(10, 132, 255), QColor(0, 110, 230));
+}
+
+QColor forStatus(const QString& code, const QPalette& palette)
+{
+    if (code == QLatin1String("M"))
+        return orange(palette);
+    if (code == QLatin1String("A") || code == QLatin1String("??"))
+        return green(palette);
+    if (code == QLatin1String("D"))
+        return red(palette);
+    if (code == QLatin1String("R"))
+        return blue(palette);
+    return AppColors::color(AppColors::AppSecondary, palette);
+}
+
+}  // namespace GitColors

@@ -1,0 +1,169 @@
+#include "AppStateFixture.h"
+#include "FileWatcherService.h"
+#include "GitTestRepository.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
+
+#include <QFutureWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using GitTestRepository::git;
+
+class GitStateTest : public AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        for (const auto& [name, value] : GitTestRepository::identity())
+            setEnvironment(name, value);
+        m_project = registerProject(QStringLiteral("repo"));
+        m_folder = m_project.folderPath();
+        GitTestRepository::make(m_folder);
+        startStore();
+        m_state->loadProject(m_project);
+        ASSERT_TRUE(advanceUntil([&] { return status().has_value(); }));
+    }
+
+    GitState& gitState() const { return m_state->git(); }
+    const std::optional<GitStatus>& status() const { return gitState().status(); }
+
+    // Runs a git action of the state and waits for its end; its error, if any.
+    std::optional<QString> finish(const std::function<void(GitState::Done)>& action)
+    {
+        bool ended = false;
+        std::optional<QString> error;
+        action([&](const std::optional<QString>& failure) {
+            ended = true;
+            error = failure;
+        });
+        EXPECT_TRUE(advanceUntil([&] { return ended; }));
+        return error;
+    }
+
+    Project m_project;
+    QString m_folder;
+};
+
+TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
+{
+    EXPECT_TRUE(gitState().isRepository());
+    EXPECT_EQ(status()->currentBranch, "main");
+    EXPECT_FALSE(status()->hasUncommittedChanges);
+    EXPECT_EQ(m_state->gitHeadWatcher().watchedPaths(), QStringList {m_folder + QStringLiteral("/.git")});
+
+    gitState().refreshBranches();
+    ASSERT_TRUE(advanceUntil([&] { return !gitState().branches().isEmpty(); }));
+
+    m_state->selectHome();
+    EXPECT_FALSE(gitState().isRepository());
+    EXPECT_EQ(status(), std::nullopt);
+    EXPECT_TRUE(gitState().branches().isEmpty());
+    EXPECT_TRUE(m_state->gitHeadWatcher().watchedPaths().isEmpty());
+    // Without a project the actions do nothing and succeed.
+    GitTestRepository::write(m_folder + QStringLiteral("/x"), "x");
+    EXPECT_EQ(finish([&](GitState::Done done) { gitState().commitAll(QStringLiteral("no"), done); }), std::nullopt);
+    EXPECT_EQ(GitTestRepository::lastSubject(m_folder), "first");
+    gitState().refreshChangedFiles();
+    EXPECT_TRUE(gitState().changedFiles().isEmpty());
+
+    // A folder that is no repository is no error.
+    const Project plain = registerProject(QStringLiteral("plain"));
+    m_state->loadProject(plain);
+    EXPECT_TRUE(advanceUntil([&] { return !gitState().isRepository() && !status(); }));
+    EXPECT_TRUE(m_state->gitHeadWatcher().watchedPaths().isEmpty());
+}
+
+TEST_F(GitStateTest, AnAnswerForAnotherScopeIsDropped)
+{
+    GitTestRepository::write(m_folder + QStringLiteral("/x"), "x");
+    gitState().refreshStatus();
+    gitState().refreshChangedFiles();
+    m_state->selectHome();
+    // The answers of the refreshes started for the project arrive after the change of scope.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gitState().findChildren<QFutureWatcherBase*>().isEmpty(); }, 10000));
+    EXPECT_FALSE(gitState().isRepository());
+    EXPECT_EQ(status(), std::nullopt);
+    EXPECT_TRUE(gitState().changedFiles().isEmpty());
+}
+
+TEST_F(GitStateTest, ChangesMadeInATerminalShowWithinOneRefresh)
+{
+    QSignalSpy refreshed(&gitState(), &GitState::statusChanged);
+    QProcess shell;
+    shell.setWorkingDirectory(m_folder);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("git switch -q -c topic; touch x")});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    ASSERT_TRUE(advanceUntil([&] { return status() && status()->currentBranch == QLatin1String("topic"); }));
+    EXPECT_TRUE(status()->hasUncommittedChanges);
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
+TEST_F(GitStateTest, BranchActionsReloadOnSuccessAndReportFailures)
+{
+    EXPECT_EQ(finish([&](GitState::Done done) { gitState().createBranch(QStringLiteral("topic"), done); }), std::nullopt);
+    ASSERT_TRUE(advanceUntil([&] { return status()->currentBranch == QLatin1String("topic"); }));
+
+    const std::optional<QString> failed =
+        finish([&](GitState::Done done) { gitState().switchBranch(QStringLiteral("missing"), done); });
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->startsWith(QStringLiteral("Branch switch failed: ")));
+    EXPECT_EQ(status()->currentBranch, "topic");
+
+    EXPECT_EQ(finish([&](GitState::Done done) { gitState().switchBranch(QStringLiteral("main"), done); }), std::nullopt);
+    EXPECT_TRUE(advanceUntil([&] { return status()->currentBranch == QLatin1String("main"); }));
+}
+
+TEST_F(GitStateTest, CommitClearsTheErrorAndCausesNoExtraRefresh)
+{
+    GitTestRepository::write(m_folder + QStringLiteral("/new.txt"), "n");
+    gitState().setLastError(QStringLiteral("Push failed: earlier"));
+    gitState().refreshChangedFiles();
+    ASSERT_TRUE(advanceUntil([&] { return gitState().changedFiles().size() == 1; }));
+
+    QSignalSpy refreshed(&gitState(), &GitState::statusChanged);
+    bool ended = false;
+    gitState().commitAll(QStringLiteral("add new"), [&](const std::optional<QString>& error) {
+        EXPECT_EQ(error, std::nullopt);
+        ended = true;
+    });
+    EXPECT_TRUE(gitState().isOperationInProgress());
+    ASSERT_TRUE(advanceUntil([&] { return ended && gitState().changedFiles().isEmpty() && refreshed.count() == 1; }));
+    EXPECT_FALSE(gitState().isOperationInProgress());
+    EXPECT_EQ(gitState().lastError(), std::nullopt);
+    EXPECT_EQ(GitTestRepository::lastSubject(m_folder), "add new");
+    EXPECT_FALSE(status()->hasUncommittedChanges);
+    // The commit's own changes inside .git bring no second refresh.
+    for (int i = 0; i < 3; ++i)
+        advanceUntil([] { return false; });
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
+TEST_F(GitStateTest, GeneratedMessageComesFromTheChosenTool)
+{
+    setEnvironment("STANDIN_CLAUDE_RESULT", "feat: x");
+    GitTestRepository::write(m_folder + QStringLiteral("/README"), "changed\n");
+    bool ended = false;
+    QString message;
+    std::optional<QString> error;
+    gitState().generateCommitMessage([&](const QString& proposed, const std::optional<QString>& failure) {
+        ended = true;
+        message = proposed;
+        error = failure;
+    });
+    ASSERT_TRUE(advanceUntil([&] { return ended; }));
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_EQ(message, "feat: x");
+
+    m_state->selectHome();
+    ended = false;
+    gitState().generateCommitMessage([&](const QString&, const std::optional<QString>& failure) {
+        ended = true;
+        error = failure;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(error, QStringLiteral("Open a project that is a git repository to generate a commit message"));
+}

@@ -15,6 +15,10 @@ QString AgentConfigError::message() const
         return QStringLiteral("The folder %1 could not be created. Check that you can write to it.").arg(detail);
     case Kind::WriteFailed:
         return detail;
+    case Kind::ReadFailed:
+        return QStringLiteral("The agent file %1 could not be read again before changing it. Reload the agents and "
+                              "try once more.")
+            .arg(detail);
     }
     return QString();
 }

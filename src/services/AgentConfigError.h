@@ -12,6 +12,8 @@ struct AgentConfigError {
         FileExists,
         CreateFolderFailed,
         WriteFailed,
+        // The file to change could not be read back (gone, unreadable or no longer a definition).
+        ReadFailed,
     };
 
     Kind kind;

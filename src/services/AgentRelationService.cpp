@@ -1,7 +1,9 @@
 #include "AgentRelationService.h"
 
 #include "AgentConfigService.h"
+#include "DefinitionFile.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -124,8 +126,29 @@ std::optional<QStringList> AgentRelationService::toolsRemovingRelation(const QSt
     return remainingTools;
 }
 
+std::optional<AgentConfigError> AgentRelationService::readBack(Agent& parent) const
+{
+    // A record whose file is not (or no longer) there is all there is to go by.
+    if (parent.filePath.isEmpty() || !QFileInfo::exists(parent.filePath))
+        return std::nullopt;
+    const auto text = DefinitionFile::readText(parent.filePath);
+    const auto* read = std::get_if<QString>(&text);
+    std::optional<Agent> current =
+        read ? AgentConfigService::parseAgentContent(*read, parent.filePath, parent.scope) : std::nullopt;
+    if (!current)
+        return AgentConfigError {AgentConfigError::Kind::ReadFailed, parent.filePath};
+    // What does not come from the file stays as the caller knows it.
+    current->id = parent.id;
+    current->localDirectory = parent.localDirectory;
+    current->sourceProjectName = parent.sourceProjectName;
+    parent = *current;
+    return std::nullopt;
+}
+
 std::optional<AgentConfigError> AgentRelationService::addRelation(Agent& parent, const QString& childName) const
 {
+    if (const auto error = readBack(parent))
+        return error;
     const std::optional<QStringList> tools = toolsAddingRelation(parent.tools, childName);
     if (!tools)
         return std::nullopt;
@@ -135,6 +158,8 @@ std::optional<AgentConfigError> AgentRelationService::addRelation(Agent& parent,
 
 std::optional<AgentConfigError> AgentRelationService::removeRelation(Agent& parent, const QString& childName) const
 {
+    if (const auto error = readBack(parent))
+        return error;
     const std::optional<QStringList> tools = toolsRemovingRelation(parent.tools, childName);
     if (!tools)
         return std::nullopt;

@@ -43,10 +43,12 @@ public:
     static std::optional<QStringList> toolsRemovingRelation(const QStringList& tools, const QString& childName);
 
     // Adds the name to the parent's first `Agent(...)` entry (or a new one) and saves the parent's file.
-    // The record is changed first; a failed save leaves it changed and the file as it was.
+    // The parent is read back from its file first, so that a copy older than the file (kept while the
+    // user confirmed) never writes the older definition back; `parent` becomes that record, changed.
+    // A failed save leaves it changed and the file as it was.
     [[nodiscard]] std::optional<AgentConfigError> addRelation(Agent& parent, const QString& childName) const;
-    // Removes the name from every `Agent(...)` entry of the parent and saves the parent's file when
-    // anything changed.
+    // Removes the name from every `Agent(...)` entry of the parent (read back from its file first, as
+    // above) and saves the parent's file when anything changed.
     [[nodiscard]] std::optional<AgentConfigError> removeRelation(Agent& parent, const QString& childName) const;
 
     // True when both are project agents of two different, known projects.
@@ -56,5 +58,8 @@ public:
     QList<RelationWarning> findAllWarnings(const QList<Agent>& agents) const;
 
 private:
+    // Replaces `parent` with what its file holds now, keeping what never comes from the file.
+    std::optional<AgentConfigError> readBack(Agent& parent) const;
+
     const AgentConfigService& m_configService;
 };

@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "OrgChartState.h"
+
 #include "AgentCatalog.h"
 #include "AgentConfigService.h"
 #include "AgentProcessManager.h"

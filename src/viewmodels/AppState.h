@@ -4,6 +4,7 @@
 #include "AgentMemory.h"
 #include "AgentParseError.h"
 #include "AgentProcessStatus.h"
+#include "AgentRelation.h"
 #include "AgentSession.h"
 #include "CLIProviderType.h"
 #include "ChatSessionManager.h"
@@ -66,6 +67,8 @@ struct MemoryExtractionJob;
 class OpenFileReader;
 class FileTreeActions;
 class OpenFileWatcherService;
+class OrgChartState;
+struct AgentRelationProposal;
 class ScheduleManager;
 class ScheduleState;
 class SessionControlServer;
@@ -162,6 +165,7 @@ public:
     FileTreeActions& fileActions() const { return *m_fileActions; }
     GitState& git() { return m_git; }
     const GitState& git() const { return m_git; }
+    OrgChartState& orgChart() const { return *m_orgChart; }
     EditorPreferences& editorPreferences() { return m_editorPreferences; }
     const EditorPreferences& editorPreferences() const { return m_editorPreferences; }
     CloudTriggerState& cloudTriggers() const { return *m_cloudTriggers; }
@@ -264,6 +268,24 @@ public:
     // Takes the name out of the sub-agents of the listed agent with `parentId`, then reloads and says
     // so; nothing when no such agent is listed. A failed save is shown and nothing is reloaded.
     void removeBrokenReference(const std::optional<QUuid>& parentId, const QString& childName);
+
+    // The org chart (AppStateOrgChart.cpp).
+    // The Team button: shows the org chart in the active pane, or closes it when it is in front there.
+    void toggleOrgChart();
+    // The relations between the listed agents, derived from their definitions.
+    QList<AgentRelation> agentRelations() const;
+    // The first listed agent with that definition file (or, without one, that name).
+    std::optional<Agent> agentByStableKey(const QString& key) const;
+    // A relation drawn from one listed agent to another: refused when it would close a cycle (with the
+    // error shown), held back for a confirmation when it crosses projects or runs from a user agent to
+    // a project agent, else stored at once.
+    AgentRelationProposal proposeAgentRelation(const QUuid& parentId, const QUuid& childId);
+    // Stores the relation in the parent's definition as the file holds it now, then reloads the agents;
+    // a failed write is shown and nothing is reloaded.
+    void addAgentRelation(const Agent& parent, const QString& childName);
+    // Takes the child out of the sub-agents of the listed parent with that stable key, then reloads;
+    // nothing when the parent is gone, a failed write is shown.
+    void removeAgentRelation(const QString& parentStableKey, const QString& childName);
     SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
 
     // Selection. Each first saves pending edits: the agent editor's text, the agent copy, the skill copy.
@@ -823,6 +845,7 @@ private:
     RuntimeClock& m_clock;
     FileTreeState m_fileTree;
     GitState m_git;
+    std::unique_ptr<OrgChartState> m_orgChart;
     EditorPreferences m_editorPreferences;
 
     std::unique_ptr<AgentProcessManager> m_processManager;

@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "OrgChartState.h"
+
 #include "AgentConfigService.h"
 #include "AgentCatalog.h"
 #include "AgentMemoryService.h"
@@ -53,6 +55,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
     connect(&m_fileTree, &FileTreeState::reloadDue, this, &AppState::performLoadFileTree);
+    m_orgChart = std::make_unique<OrgChartState>(m_clock);
 
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());

@@ -108,13 +108,7 @@ void SidebarBottomBar::buildNewFileMenu()
 
 void SidebarBottomBar::toggleOrgChart()
 {
-    if (m_state.centerPane() == CenterPane::OrgChart) {
-        m_state.setOrgChartTabOpen(false);
-        m_state.setCenterPane(CenterPane::Terminal);
-    } else {
-        m_state.setOrgChartTabOpen(true);
-        m_state.setCenterPane(CenterPane::OrgChart);
-    }
+    m_state.toggleOrgChart();
 }
 
 void SidebarBottomBar::showOrCloseShortcuts()

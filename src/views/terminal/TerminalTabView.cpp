@@ -1,5 +1,6 @@
 #include "TerminalTabView.h"
 
+
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AgentStartPlaceholder.h"
@@ -10,6 +11,7 @@
 #include "PaneTerminalLayer.h"
 #include "TerminalHostView.h"
 #include "agenteditor/AgentEditorView.h"
+#include "orgchart/OrgChartView.h"
 #include "settings/SettingsView.h"
 #include "skills/SkillEditorView.h"
 #include "theme/AppColors.h"
@@ -248,7 +250,7 @@ void TerminalTabView::refresh()
     const auto placeholder = [](const char* name) {
         return [name] { return new CenterContentPlaceholder(QString::fromLatin1(name)); };
     };
-    keepLayer(m_orgChartLayer, pane.orgChartTabOpen, placeholder("Org chart"));
+    keepLayer(m_orgChartLayer, pane.orgChartTabOpen, [this] { return new OrgChartView(m_appState, m_paneId); });
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] { return new ScheduleEditorView(m_appState); });

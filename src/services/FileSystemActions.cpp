@@ -136,8 +136,13 @@ bool FileSystemActions::moveToTrash(const QString& path, QString* error)
     if (QDir::isAbsolutePath(pathInTrash))
         return true;
     // Qt reports success with a relative place when it could not set up the home trash: the item then
-    // sits below the working folder. Put it back.
+    // sits below the working folder, with its note in "info" there. Put it back and remove the note and
+    // the two folders when nothing else is in them.
     ::rename(QFile::encodeName(QFileInfo(pathInTrash).absoluteFilePath()).constData(), QFile::encodeName(path).constData());
+    const QDir working = QDir::current();
+    QFile::remove(working.filePath(QStringLiteral("info/") + QFileInfo(pathInTrash).fileName() + QStringLiteral(".trashinfo")));
+    working.rmdir(QStringLiteral("info"));
+    working.rmdir(QStringLiteral("files"));
     setError(error, QStringLiteral("The trash folder could not be set up; check that your home folder is writable"));
     return false;
 }

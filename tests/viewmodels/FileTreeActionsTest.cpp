@@ -170,7 +170,8 @@ TEST_F(FileTreeActionsTest, TrashClosesTabsOnlyOnceTheItemIsInTheTrash)
     ASSERT_TRUE(state.fileTree().operationAlert());
     EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::TrashFailed);
     EXPECT_TRUE(state.fileTree().operationAlert()->message.startsWith(QStringLiteral("keep.txt: ")));
-    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/keep.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/files/keep.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/info/keep.txt.trashinfo")));
 }
 
 TEST_F(FileTreeActionsTest, RenameRepointsTabsBelowAFolderAndRefusesATakenName)

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextCursor>
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
     ASSERT_FALSE(editor.isShowingEmptyState());
     EXPECT_EQ(editor.promptEditor()->toPlainText(), QStringLiteral("Tidy up more"));
     state.schedules().setEnabled(schedule.id, true);
+    editor.promptEditor()->moveCursor(QTextCursor::End);
     editor.promptEditor()->insertPlainText(QStringLiteral("!"));
     expected = *state.schedules().schedule(schedule.id);
     EXPECT_EQ(expected.prompt, QStringLiteral("Tidy up more!"));

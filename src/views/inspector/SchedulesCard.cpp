@@ -1,5 +1,7 @@
 #include "SchedulesCard.h"
 
+#include "cloud/CloudScheduleForm.h"
+
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
@@ -146,6 +148,8 @@ void SchedulesCard::openSheet(const std::optional<AgentSchedule>& editing)
     if (!editing && !agent)
         return;
     auto* sheet = new NewScheduleSheet(m_store, editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);
+    if (!editing)
+        sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers()));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();

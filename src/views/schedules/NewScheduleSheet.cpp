@@ -1,5 +1,7 @@
 #include "NewScheduleSheet.h"
 
+#include "cloud/CloudScheduleForm.h"
+
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "ScheduleLook.h"
@@ -7,6 +9,7 @@
 #include "TimetablePickers.h"
 #include "UiFont.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,12 +207,38 @@ NewScheduleSheet::NewScheduleSheet(AppState& state, const std::optional<AgentSch
     updateState();
 }
 
-void NewScheduleSheet::setCloudForm(QWidget* form)
+void NewScheduleSheet::setCloudForm(CloudScheduleForm* form)
 {
     if (isEditing() || !form)
         return;
+    const L10n l10n = L10nEnvironment::of(this);
+    m_cloudForm = form;
     m_forms->addWidget(form);
     m_modeSwitch->show();
+    m_cloudCreate = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
+    // Beside the local form's button, shown instead of it while the cloud form is chosen.
+    for (QBoxLayout* layout : findChildren<QBoxLayout*>()) {
+        const int at = layout->indexOf(m_confirm);
+        if (at >= 0) {
+            layout->insertWidget(at + 1, m_cloudCreate);
+            break;
+        }
+    }
+    connect(m_cloudCreate, &QPushButton::clicked, form, &CloudScheduleForm::createCloudSchedule);
+    connect(form, &CloudScheduleForm::canCreateChanged, this, &NewScheduleSheet::updateState);
+    connect(form, &CloudScheduleForm::created, this, &QDialog::accept);
+    // The instructions and the switch are one value shared by both forms.
+    connect(m_modes, qOverload<int>(&QButtonGroup::idClicked), this, [this](int mode) {
+        if (mode != 0) {
+            m_cloudForm->setPrompt(m_prompt->toPlainText());
+            m_cloudForm->setTriggerEnabled(m_enabled->isChecked());
+        } else {
+            m_prompt->setPlainText(m_cloudForm->prompt());
+            m_enabled->setChecked(m_cloudForm->isTriggerEnabled());
+        }
+        updateState();
+    });
+    updateState();
 }
 
 void NewScheduleSheet::chooseAgent(int index)
@@ -271,6 +300,11 @@ void NewScheduleSheet::updateState()
                                : path.value_or(l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択"))));
     m_confirm->setVisible(m_forms->currentIndex() == 0);
     m_confirm->setEnabled(canSave());
+    if (m_cloudCreate) {
+        m_cloudCreate->setVisible(m_forms->currentIndex() != 0);
+        m_cloudCreate->setEnabled(m_cloudForm->canCreate());
+        m_cloudCreate->setDefault(m_forms->currentIndex() != 0);
+    }
 }
 
 void NewScheduleSheet::save()

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class CloudScheduleForm;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
@@ -34,7 +35,7 @@ public:
                      const std::optional<QString>& preselectedAgentName, QWidget* parent = nullptr);
 
     // Places the cloud form in the switch's second page and shows the switch (new mode only).
-    void setCloudForm(QWidget* form);
+    void setCloudForm(CloudScheduleForm* form);
 
     bool isEditing() const { return m_editing.has_value(); }
     // An agent is chosen, the prompt holds more than spaces and tabs, and a project schedule has a
@@ -91,4 +92,6 @@ private:
     QSpinBox* m_maxConcurrent;
     QCheckBox* m_enabled;
     QPushButton* m_confirm;
+    QPushButton* m_cloudCreate = nullptr;
+    CloudScheduleForm* m_cloudForm = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "SidebarSheets.h"
 
+#include "cloud/CloudScheduleForm.h"
+
 #include "NewSessionSheet.h"
 #include "SessionHistoryView.h"
 #include "SessionPresetSheet.h"
@@ -108,8 +110,9 @@ void SidebarSheets::presentSkillUsageStats()
 
 void SidebarSheets::presentNewSchedule()
 {
-    open(new NewScheduleSheet(m_state, std::nullopt, std::nullopt, m_host),
-         [sidebar = &m_sidebar] { sidebar->setShowingNewSchedule(false); });
+    auto* sheet = new NewScheduleSheet(m_state, std::nullopt, std::nullopt, m_host);
+    sheet->setCloudForm(new CloudScheduleForm(m_state.cloudTriggers()));
+    open(sheet, [sidebar = &m_sidebar] { sidebar->setShowingNewSchedule(false); });
 }
 
 void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)

@@ -1,5 +1,7 @@
 #include "SidebarView.h"
 
+#include "cloud/CloudTriggerSection.h"
+
 #include "AgentsTabView.h"
 #include "AppState.h"
 #include "CloudTriggerState.h"
@@ -62,7 +64,7 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
         else if (tab == SidebarTab::Shells)
             page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
         else if (tab == SidebarTab::Schedules)
-            page = m_schedulesTab = new SchedulesTabView(state, *m_sidebarState, m_tabs);
+            page = m_schedulesTab = buildSchedulesTab(state);
         else if (tab == SidebarTab::Files)
             page = new FileTreeView(state, m_tabs);
         else
@@ -89,6 +91,22 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     m_sheets = new SidebarSheets(state, *m_sidebarState, this);
     m_alerts = new SidebarAlerts(state, *m_sidebarState, this);
     new FileOperationAlerts(state.fileTree(), this);
+}
+
+SchedulesTabView* SidebarView::buildSchedulesTab(AppState& state)
+{
+    auto* tab = new SchedulesTabView(state, *m_sidebarState, m_tabs);
+    auto* cloud = new CloudTriggerSection(state.cloudTriggers());
+    tab->setCloudSection(cloud, [cloud] { return !cloud->hasVisibleContent(); });
+    connect(cloud, &CloudTriggerSection::visibleContentChanged, tab, &SchedulesTabView::refresh);
+    // One highlighted row across the local and the cloud lists.
+    connect(cloud, &CloudTriggerSection::triggerSelected, m_sidebarState,
+            [sidebar = m_sidebarState] { sidebar->setSelectedScheduleId(std::nullopt); });
+    connect(m_sidebarState, &SidebarState::selectedScheduleIdChanged, cloud, [sidebar = m_sidebarState, cloud] {
+        if (sidebar->selectedScheduleId())
+            cloud->clearSelection();
+    });
+    return tab;
 }
 
 void SidebarView::setTabContent(SidebarTab tab, QWidget* content)

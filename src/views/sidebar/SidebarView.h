@@ -66,6 +66,8 @@ public:
 
 private:
     void showSelectedTab();
+    // The Schedules tab with its cloud section.
+    SchedulesTabView* buildSchedulesTab(AppState& state);
 
     AppState& m_state;
     SidebarState* m_sidebarState;

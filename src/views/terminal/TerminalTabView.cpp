@@ -11,6 +11,7 @@
 #include "PaneTerminalLayer.h"
 #include "TerminalHostView.h"
 #include "agenteditor/AgentEditorView.h"
+#include "cloud/CloudTriggerEditorView.h"
 #include "orgchart/OrgChartView.h"
 #include "settings/SettingsView.h"
 #include "skills/SkillEditorView.h"
@@ -253,7 +254,12 @@ void TerminalTabView::refresh()
     keepLayer(m_orgChartLayer, pane.orgChartTabOpen, [this] { return new OrgChartView(m_appState, m_paneId); });
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
-    keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] { return new ScheduleEditorView(m_appState); });
+    keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] {
+        auto* editor = new ScheduleEditorView(m_appState);
+        editor->setCloudTriggerEditor(new CloudTriggerEditorView(m_appState.cloudTriggers()),
+                                      [this] { return m_appState.pane(m_paneId).editingCloudTrigger.has_value(); });
+        return editor;
+    });
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
     keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState, m_paneId); });
 

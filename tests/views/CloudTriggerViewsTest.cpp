@@ -115,7 +115,7 @@ TEST_F(CloudTriggerViewsTest, TheEditorSavesItsFieldsAndShowsTheResultOrTheFailu
     EXPECT_EQ(editor.cronField()->text(), QStringLiteral("0 9 * * 1"));
     EXPECT_EQ(editor.cronDescriptionLabel()->text(), QStringLiteral("Monday at 09:00 UTC"));
     editor.cronField()->setText(QStringLiteral("0 9 * * 2-4"));
-    EXPECT_EQ(editor.cronDescriptionLabel()->text(), QStringLiteral("0 9 * * 2-4"));
+    EXPECT_EQ(editor.cronDescriptionLabel()->text(), QStringLiteral("2-4 at 09:00 UTC"));
     editor.promptEditor()->setPlainText(QStringLiteral("Line one\nLine \\two"));
     m_standIn->answer(QStringLiteral("update"),
                       CloudTriggerStandIn::triggerJson(QStringLiteral("b"), QStringLiteral("Beta \\\"weekly\\\""), false));

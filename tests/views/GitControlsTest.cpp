@@ -160,8 +160,8 @@ TEST_F(GitControlsTest, BranchSelectorSwitchesAsksFirstAndCreates)
     selector->newBranchDialog()->createButton()->click();
     ASSERT_TRUE(advanceUntil([&] { return state.git().status()->currentBranch == QLatin1String("topic"); }));
 
-    // A failure shows the selector's alert with git's words as plain text.
-    selector->chooseBranch(branch("refs/heads/<b>gone</b>"));
+    // A failure shows the selector's alert with git's words as plain text (a remote branch: no question).
+    selector->chooseBranch(branch("refs/remotes/origin/<b>gone</b>"));
     ASSERT_TRUE(advanceUntil([&] { return selector->alert() && selector->alert()->windowTitle() == QStringLiteral("ブランチ切り替えに失敗"); }));
     EXPECT_TRUE(selector->alert()->informativeText().contains(QStringLiteral("&lt;b&gt;gone")));
     selector->alert()->close();

@@ -186,7 +186,8 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     // Something that cannot be removed now sits where the file was.
     ASSERT_TRUE(QFile::remove(older.filePath));
     ASSERT_TRUE(QDir().mkpath(older.filePath + QStringLiteral("/inside")));
-    MemoryRow* olderRow = card.rows().last();
+    // The pin changes moved it to the top: newest first.
+    MemoryRow* olderRow = card.rows().first();
     ASSERT_EQ(olderRow->memory().description, QStringLiteral("older"));
     olderRow->deleteButton()->click();
     ASSERT_TRUE(state.errorMessage().has_value());

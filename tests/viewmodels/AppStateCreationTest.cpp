@@ -188,5 +188,29 @@ TEST_F(AppStateCreationTest, ASecondStartReplacesTheTrackedCreationAndLeavesTheF
     state.endCreationSession();
     ASSERT_EQ(state.activeSessions().size(), 1);
     EXPECT_EQ(state.activeSessions().first().id, first);
+    EXPECT_FALSE(state.activeSessions().first().isCreationSession) << "no longer a creation nothing can cancel";
     EXPECT_TRUE(state.processManager().isRunning(first));
+}
+
+TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputReadable)
+{
+    AppState& state = startStore();
+    for (const CreationVariant& variant : {kClaudeAgent, kClaudeSkill}) {
+        state.startCreationSession(variant, AgentScope::User, std::nullopt);
+        const QUuid creation = state.creationSession()->id;
+        FakeSessionTerminal* terminal = terminalOf(creation);
+        ASSERT_TRUE(terminal);
+        terminal->text = QStringLiteral("Nothing was created.");
+        ASSERT_TRUE(terminal->onProcessTerminated);
+        terminal->onProcessTerminated(0);
+        runPostedCalls();
+
+        EXPECT_FALSE(state.creationSession().has_value());
+        const AgentSession tab = state.activeSessions().last();
+        EXPECT_EQ(tab.id, creation);
+        EXPECT_FALSE(tab.isCreationSession) << "no \"Creating\u2026\" row and no banner are left";
+        EXPECT_EQ(state.processManager().getTerminalText(creation), QStringLiteral("Nothing was created."));
+        state.closeTab(creation);
+        EXPECT_TRUE(state.activeSessions().isEmpty());
+    }
 }

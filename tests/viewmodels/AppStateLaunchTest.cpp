@@ -176,7 +176,8 @@ TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectS
     EXPECT_EQ(tabs[1].workingDirectory, m_project);
     EXPECT_EQ(tabs[2].agentName, QStringLiteral("zsh"));
     EXPECT_TRUE(tabs[2].workingDirectory.isEmpty());
-    EXPECT_TRUE(terminalOf(tabs[2].id)->launches.front().workingDirectory.isEmpty());
+    // A shell without a folder starts in the home folder, not in the app's own working folder.
+    EXPECT_EQ(terminalOf(tabs[2].id)->launches.front().workingDirectory, home());
     EXPECT_EQ(tabs[3].workingDirectory, home());
     EXPECT_EQ(state.selectedSessionId(), tabs[3].id);
     EXPECT_EQ(state.centerPane(), CenterPane::Terminal);

@@ -34,6 +34,12 @@ public:
         calls << QStringLiteral("terminal [%1] %2 %3/%4").arg(terminalText, agentName, toRaw(provider), model.rawValue());
     }
 
+    void stop() override
+    {
+        std::lock_guard lock(mutex);
+        calls << QStringLiteral("stop");
+    }
+
     std::mutex mutex;
     QStringList calls;
 };
@@ -214,4 +220,20 @@ TEST_F(AppStateMemoryExtractionTest, MissedExtractionsOfTheLastDayAreCaughtUpAtS
     EXPECT_TRUE(lines.contains(QStringLiteral("[dev] Pending extraction at launch \u2014 JSONL %1.jsonl via claude/sonnet").arg(kResumeId)));
     EXPECT_TRUE(lines.contains(QStringLiteral("WARN: [dev] Pending extraction at launch \u2014 JSONL not found (resumeId: %1), skipping").arg(otherId)));
     EXPECT_TRUE(m_state->memoryExtractingSessions().isEmpty());
+}
+
+TEST_F(AppStateMemoryExtractionTest, QuittingStopsTheRunningExtractionStartsNoneAndMarksNoneDone)
+{
+    writeTranscript(kResumeId);
+    start();
+    const QUuid before = endSession(kResumeId, QStringLiteral("terminal"));
+    m_state->memoryExtractionQueue().close();
+    EXPECT_EQ(m_extraction->calls, QStringList {QStringLiteral("stop")});
+    const QUuid during = endSession(kResumeId, QStringLiteral("terminal"));
+    EXPECT_EQ(m_state->memoryExtractingSessions(), QSet<QUuid> {before});
+    finishExtractions();
+    EXPECT_FALSE(isMarked(before)) << "an extraction cut short is no extraction";
+    EXPECT_FALSE(isMarked(during));
+    EXPECT_EQ(m_extraction->calls.count(QStringLiteral("stop")), 1);
+    EXPECT_EQ(m_extraction->calls.size(), 2) << "only the one started before quitting ran";
 }

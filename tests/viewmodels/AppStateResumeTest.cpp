@@ -318,3 +318,39 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     EXPECT_EQ(state().selectedSessionId(), resumed.id);
     EXPECT_FALSE(entryWithId(tab.id)->claudeResumeId.has_value());
 }
+
+TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinuedThere)
+{
+    const std::function<AgentSession()> starts[] = {
+        [this] {
+            state().startAgent(writer());
+            return state().activeSessions().last();
+        },
+        [this] {
+            StandaloneSessionPlan plan;
+            plan.name = QStringLiteral("Quick Start");
+            state().startStandaloneSession(plan);
+            return state().activeSessions().last();
+        },
+    };
+    for (const auto& start : starts) {
+        const AgentSession tab = start();
+        ASSERT_TRUE(terminalOf(tab.id));
+        EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
+        state().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-home"));
+        state().closeTab(tab.id);
+        const std::optional<SessionRecord> entry = entryWithId(tab.id);
+        ASSERT_TRUE(entry);
+
+        state().forkFromHistory(*entry);
+        const AgentSession fork = state().activeSessions().last();
+        EXPECT_EQ(terminalOf(fork.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
+        state().resumeFromHistory(*entry);
+        const AgentSession resumed = state().activeSessions().last();
+        EXPECT_EQ(terminalOf(resumed.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
+        // The continuation's own entry names the same folder, so that it continues there again.
+        EXPECT_EQ(entryWithId(resumed.id)->projectPath, entry->projectPath) << tab.agentName.toStdString();
+        state().closeTab(fork.id);
+        state().closeTab(resumed.id);
+    }
+}

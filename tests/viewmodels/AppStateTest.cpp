@@ -479,7 +479,7 @@ TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
     state.sessionHistoryService().recordSessionStart(session);
     auto* record = new AgentProcess(QUuid::createUuid());
     record->setClaudeResumeId(QStringLiteral("resume-7"));
-    record->setStatus(AgentProcessStatus::stopped(256));
+    record->setStatus(AgentProcessStatus::stopped(3 << 8));
     manager.registerProcess(session.id, record);
 
     ASSERT_TRUE(manager.onResumeIdDetected && manager.onSessionTerminated);
@@ -487,7 +487,8 @@ TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
     manager.onSessionTerminated(session.id, std::nullopt, record->agentId());
     const SessionRecord& finalised = state.sessionHistoryService().records().first();
     EXPECT_TRUE(finalised.endedAt.has_value());
-    EXPECT_EQ(finalised.exitCode, 256);
+    // The history keeps the code a shell would report, not the raw wait status.
+    EXPECT_EQ(finalised.exitCode, 3);
     EXPECT_EQ(finalised.claudeResumeId, QStringLiteral("resume-7"));
 
     CreationSession creation;

@@ -160,6 +160,40 @@ TEST_F(MemoryCardTest, PinningAndDeletingWorkOnTheFiles)
     EXPECT_FALSE(QFile::exists(older.filePath));
 }
 
+TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
+{
+    write(QStringLiteral("newer"), 1);
+    const AgentMemory older = write(QStringLiteral("older"), 3);
+    const QString index = home() + QStringLiteral("/.claude/agent-memory/dev.memory/MEMORY.md");
+    const QString outside = writeHomeFile(QStringLiteral("notes.txt"), "mine\n");
+    ASSERT_TRUE(QFile::link(outside, index));
+    AppState& state = startSelected();
+    MemoryCard card(state);
+
+    // The pin is written, but the index cannot be rebuilt through the link.
+    card.rows().last()->pinButton()->click();
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->contains(index)) << state.errorMessage()->toStdString();
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine\n"));
+
+    ASSERT_TRUE(QFile::remove(index));
+    state.setErrorMessage(std::nullopt);
+    card.rows().first()->pinButton()->click();
+    EXPECT_FALSE(state.errorMessage().has_value());
+
+    // Something that cannot be removed now sits where the file was.
+    ASSERT_TRUE(QFile::remove(older.filePath));
+    ASSERT_TRUE(QDir().mkpath(older.filePath + QStringLiteral("/inside")));
+    // The pin changes moved it to the top: newest first.
+    MemoryRow* olderRow = card.rows().first();
+    ASSERT_EQ(olderRow->memory().description, QStringLiteral("older"));
+    olderRow->deleteButton()->click();
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("was not deleted"))) << state.errorMessage()->toStdString();
+}
+
 TEST_F(MemoryCardTest, TheSheetShowsTheMemoryAndSavesOnlyWithANameAndContent)
 {
     const AgentMemory memory = write(QStringLiteral("notes"), 2);

@@ -2,9 +2,13 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "ManualRuntimeClock.h"
+#include "MemoryExtraction.h"
+#include "MemoryExtractionQueue.h"
 #include "QuitCoordinator.h"
 
 #include <QSignalSpy>
+
+#include <atomic>
 
 namespace {
 
@@ -27,6 +31,17 @@ struct ScriptedPrompt {
             return choice;
         };
     }
+};
+
+// Counts the stops of the running extraction.
+struct StopCountingExtraction : MemoryExtraction {
+    void extractFromTranscript(const QString&, const QString&, const Agent&, CLIProviderType, const AgentModel&) override {}
+    void extractFromTerminalText(const QString&, const QString&, const Agent&, CLIProviderType, const AgentModel&) override
+    {
+    }
+    void stop() override { ++stops; }
+
+    std::atomic<int> stops {0};
 };
 
 }  // namespace
@@ -75,8 +90,11 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
     ScriptedPrompt prompt(Choice::Cancel);
     quit.setUnsavedEditsPrompt(prompt.function());
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
+    auto extraction = std::make_shared<StopCountingExtraction>();
+    store.memoryExtractionQueue().extraction = extraction;
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
+    EXPECT_EQ(extraction->stops.load(), 1) << "the running memory extraction's tool is stopped";
     EXPECT_TRUE(store.activeSessions().isEmpty());
     EXPECT_FALSE(store.processManager().isRunning(tabs.at(1).id)) << "the live child was told to stop";
     EXPECT_TRUE(quit.isQuitting());

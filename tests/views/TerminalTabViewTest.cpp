@@ -146,17 +146,22 @@ TEST_F(TerminalTabViewTest, TheMemoryBannerWinsOverTheResumeBannerWhichNeedsASto
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
 }
 
-TEST_F(TerminalTabViewTest, CreationSessionsShowTheBannerForTheirKind)
+TEST_F(TerminalTabViewTest, OnlyTheTrackedCreationsTabShowsTheBannerForItsKind)
 {
-    AgentSession creation = sessionIn(PaneID::Primary, QStringLiteral("create"));
-    creation.isCreationSession = true;
-    m_state->setActiveSessions({creation});
-    EXPECT_TRUE(primary->terminalLayer()->content().showCreationBanner);
-    EXPECT_EQ(primary->terminalLayer()->content().creationKind, CreationType::Agent);
-    CreationSession kind;
-    kind.creationType = CreationType::Skill;
-    m_state->setCreationSession(kind);
-    EXPECT_EQ(primary->terminalLayer()->content().creationKind, CreationType::Skill);
+    AgentSession tab = sessionIn(PaneID::Primary, QStringLiteral("create"));
+    tab.isCreationSession = true;
+    m_state->setActiveSessions({tab});
+    EXPECT_FALSE(primary->terminalLayer()->content().showCreationBanner) << "no creation is tracked: nothing to cancel";
+    for (const CreationType kind : {CreationType::Agent, CreationType::Skill}) {
+        CreationSession creation;
+        creation.id = tab.id;
+        creation.creationType = kind;
+        m_state->setCreationSession(creation);
+        EXPECT_TRUE(primary->terminalLayer()->content().showCreationBanner);
+        EXPECT_EQ(primary->terminalLayer()->content().creationKind, kind);
+    }
+    m_state->setCreationSession(CreationSession());
+    EXPECT_FALSE(primary->terminalLayer()->content().showCreationBanner) << "another creation's tab";
 }
 
 TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)

@@ -59,7 +59,9 @@ void AppState::saveAgentEditor()
 
 void AppState::saveAgentEditorIfChanged()
 {
-    if (m_agentEditorHasChanges)
+    // Saving on the way elsewhere never brings back a file deleted under the text: only Save does, so
+    // that the user hears of the deletion first.
+    if (m_agentEditorHasChanges && agentEditorSubject())
         saveAgentEditor();
 }
 

@@ -12,6 +12,7 @@
 #include "EditorPreferences.h"
 #include "FileReadError.h"
 #include "FileTreeState.h"
+#include "FileNoticeState.h"
 #include "GitState.h"
 #include "SidePanelTarget.h"
 #include "OpenFile.h"
@@ -156,6 +157,7 @@ public:
     const FileTreeState& fileTree() const { return m_fileTree; }
     GitState& git() { return m_git; }
     const GitState& git() const { return m_git; }
+    FileNoticeState& fileNotices() { return m_fileNotices; }
     EditorPreferences& editorPreferences() { return m_editorPreferences; }
     const EditorPreferences& editorPreferences() const { return m_editorPreferences; }
 
@@ -623,6 +625,8 @@ private:
     void setupAvailableCLIProviders();
     void readRegisteredProjects();
     void saveRegisteredProjects();
+    // Reads both preset files into the lists; a file not read in full is told to the user.
+    void loadPresetFiles();
     void applyInitialProjectSelection();
     void setupFileWatcher();
     void registerWatchDirectories();
@@ -772,6 +776,7 @@ private:
     RuntimeClock& m_clock;
     FileTreeState m_fileTree;
     GitState m_git;
+    FileNoticeState m_fileNotices;
     EditorPreferences m_editorPreferences;
 
     std::unique_ptr<AgentProcessManager> m_processManager;

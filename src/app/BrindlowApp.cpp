@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "LoginShellPath.h"
 #include "MainWindow.h"
+#include "PlainTextLabels.h"
 #include "QuitCoordinator.h"
 #include "TerminationSignalNotifier.h"
 #include "UnsavedEditsPrompt.h"
@@ -25,6 +26,7 @@ BrindlowApp::BrindlowApp()
     // Asked first, so that the login profile runs while the window is being built and the first launch
     // finds the answer in.
     LoginShellPath::shared().prefetch();
+    PlainTextLabels::install();
     m_appearance->start();
     m_store = std::make_unique<AppState>(m_clock);
     // The store lives below the views, so the views' terminal is handed to its process manager here.

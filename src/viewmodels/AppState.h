@@ -13,6 +13,7 @@
 #include "EditorPreferences.h"
 #include "FileReadError.h"
 #include "FileTreeState.h"
+#include "FileNoticeState.h"
 #include "GitState.h"
 #include "SidePanelTarget.h"
 #include "OpenFile.h"
@@ -166,6 +167,7 @@ public:
     GitState& git() { return m_git; }
     const GitState& git() const { return m_git; }
     OrgChartState& orgChart() const { return *m_orgChart; }
+    FileNoticeState& fileNotices() { return m_fileNotices; }
     EditorPreferences& editorPreferences() { return m_editorPreferences; }
     const EditorPreferences& editorPreferences() const { return m_editorPreferences; }
     CloudTriggerState& cloudTriggers() const { return *m_cloudTriggers; }
@@ -676,6 +678,8 @@ private:
     void setupAvailableCLIProviders();
     void readRegisteredProjects();
     void saveRegisteredProjects();
+    // Reads both preset files into the lists; a file not read in full is told to the user.
+    void loadPresetFiles();
     void applyInitialProjectSelection();
     void setupFileWatcher();
     void registerWatchDirectories();
@@ -846,6 +850,7 @@ private:
     FileTreeState m_fileTree;
     GitState m_git;
     std::unique_ptr<OrgChartState> m_orgChart;
+    FileNoticeState m_fileNotices;
     EditorPreferences m_editorPreferences;
 
     std::unique_ptr<AgentProcessManager> m_processManager;

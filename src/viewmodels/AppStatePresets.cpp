@@ -19,6 +19,18 @@ int indexOfPreset(const QList<Preset>& presets, const QUuid& id)
     return found == presets.end() ? -1 : int(found - presets.begin());
 }
 
+// Shows the presets once they are saved; a failed save leaves the list shown as it was (as the file
+// still holds it) and tells the user why.
+template <typename Service, typename Preset>
+void showWhenSaved(AppState& store, const QList<Preset>& presets, void (AppState::*show)(const QList<Preset>&))
+{
+    if (const std::optional<QString> failure = Service().savePresets(presets)) {
+        store.fileNotices().tell(*failure);
+        return;
+    }
+    (store.*show)(presets);
+}
+
 // The list with the preset in place of the first one with its id, or added at the end.
 template <typename Preset>
 QList<Preset> withPresetSaved(QList<Preset> presets, const Preset& preset)
@@ -74,14 +86,12 @@ void AppState::startSessionPreset(const SessionPreset& preset)
 
 void AppState::saveSessionPreset(const SessionPreset& preset)
 {
-    setSessionPresets(withPresetSaved(m_sessionPresets, preset));
-    SessionPresetService().savePresets(m_sessionPresets);
+    showWhenSaved<SessionPresetService>(*this, withPresetSaved(m_sessionPresets, preset), &AppState::setSessionPresets);
 }
 
 void AppState::deleteSessionPreset(const SessionPreset& preset)
 {
-    setSessionPresets(withoutPreset(m_sessionPresets, preset.id));
-    SessionPresetService().savePresets(m_sessionPresets);
+    showWhenSaved<SessionPresetService>(*this, withoutPreset(m_sessionPresets, preset.id), &AppState::setSessionPresets);
 }
 
 void AppState::moveSessionPreset(const QUuid& fromId, const QUuid& toId)
@@ -89,8 +99,7 @@ void AppState::moveSessionPreset(const QUuid& fromId, const QUuid& toId)
     QList<SessionPreset> presets = m_sessionPresets;
     if (!CatalogList::moveBefore(presets, fromId, toId))
         return;
-    setSessionPresets(presets);
-    SessionPresetService().savePresets(m_sessionPresets);
+    showWhenSaved<SessionPresetService>(*this, presets, &AppState::setSessionPresets);
 }
 
 void AppState::startPresetSession(const ShellPreset& preset)
@@ -114,20 +123,17 @@ void AppState::markShellPresetUsed(const ShellPreset& preset)
         return;
     QList<ShellPreset> presets = m_shellPresets;
     presets.move(index, 0);
-    setShellPresets(presets);
-    ShellPresetService().savePresets(m_shellPresets);
+    showWhenSaved<ShellPresetService>(*this, presets, &AppState::setShellPresets);
 }
 
 void AppState::saveShellPreset(const ShellPreset& preset)
 {
-    setShellPresets(withPresetSaved(m_shellPresets, preset));
-    ShellPresetService().savePresets(m_shellPresets);
+    showWhenSaved<ShellPresetService>(*this, withPresetSaved(m_shellPresets, preset), &AppState::setShellPresets);
 }
 
 void AppState::deleteShellPreset(const ShellPreset& preset)
 {
-    setShellPresets(withoutPreset(m_shellPresets, preset.id));
-    ShellPresetService().savePresets(m_shellPresets);
+    showWhenSaved<ShellPresetService>(*this, withoutPreset(m_shellPresets, preset.id), &AppState::setShellPresets);
 }
 
 void AppState::moveShellPreset(const QUuid& fromId, const QUuid& toId)
@@ -135,6 +141,5 @@ void AppState::moveShellPreset(const QUuid& fromId, const QUuid& toId)
     QList<ShellPreset> presets = m_shellPresets;
     if (!CatalogList::moveBefore(presets, fromId, toId))
         return;
-    setShellPresets(presets);
-    ShellPresetService().savePresets(m_shellPresets);
+    showWhenSaved<ShellPresetService>(*this, presets, &AppState::setShellPresets);
 }

@@ -45,12 +45,12 @@ SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlR
     const std::optional<QString> callerDirectory =
         request.callerDirectory ? std::optional<QString>(text(request.callerDirectory)) : std::nullopt;
     const QString title = text(request.title).trimmed();
-    const QString agentName = text(request.agent).trimmed();
+    const QString agentName = text(request.agent);
 
     std::variant<QUuid, QString> launched;
     // A plain session is named by the title; an agent's tab gets it as its own name.
     bool namedByTitle = false;
-    if (!agentName.isEmpty()) {
+    if (!agentName.trimmed().isEmpty()) {
         launched = launchSplitAgent(agentName, workingDirectory, callerDirectory);
     } else {
         const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
@@ -94,7 +94,11 @@ std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
         if (directory)
             searchDirectories.append(*directory);
     }
-    auto resolved = SplitAgentResolver(agents()).resolve(name, searchDirectories);
+    const SplitAgentResolver resolver(agents());
+    auto resolved = resolver.resolve(name, searchDirectories);
+    // A name may end in a blank of its own; one typed with blanks around it is found without them.
+    if (std::holds_alternative<SessionControlError>(resolved) && name.trimmed() != name)
+        resolved = resolver.resolve(name.trimmed(), searchDirectories);
     if (const auto* error = std::get_if<SessionControlError>(&resolved))
         return QString::fromStdString(error->message);
     Agent agent = std::get<Agent>(resolved);

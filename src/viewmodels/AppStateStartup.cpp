@@ -74,6 +74,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
+    connect(m_sessionHistoryService.get(), &SessionHistoryService::fileProblem, &m_fileNotices, &FileNoticeState::tell);
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounce);
@@ -112,8 +113,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     reloadAgents();
     reloadSkills();
     syncMemoriesToDatabase();
-    setShellPresets(ShellPresetService().loadPresets());
-    setSessionPresets(SessionPresetService().loadPresets());
+    loadPresetFiles();
     loadFileTree();
     setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
@@ -167,6 +167,10 @@ void AppState::repairSkillUsageHook()
 {
     // Older versions registered the hook's script path without quotes, which breaks on a path with blanks.
     const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
+    if (const std::optional<ClaudeSettingsError> refusal = settings.checkFile()) {
+        m_fileNotices.tell(refusal->message());
+        return;
+    }
     if (!settings.hasSkillUsageHook())
         return;
     const std::optional<QString> command = settings.skillUsageHookCommand();

@@ -19,16 +19,35 @@
 
 void AppState::readRegisteredProjects()
 {
-    // A missing or unreadable file leaves the list empty without a word; the file is kept as it is.
-    const ProjectListFile::LoadResult result = ProjectListFile().load();
+    // A file that cannot be used leaves the list empty and is kept as it is; the user is told.
+    const ProjectListFile list;
+    const ProjectListFile::LoadResult result = list.load();
     if (result.state == ProjectListFile::State::Read)
         setProjects(result.projects);
+    if (result.refusal)
+        m_fileNotices.tell(QStringLiteral("%1, so no projects were loaded from it. Move it away, then add your "
+                                          "projects again.").arg(result.refusal->message()));
+    else if (result.state == ProjectListFile::State::Unreadable || result.skipped > 0)
+        m_fileNotices.tell(QStringLiteral("The project list %1 could not be read in full, so some projects are not "
+                                          "shown. The file is kept beside it under a \".unreadable-<time>\" name "
+                                          "when the list is next saved; repair it there to get them back.")
+                               .arg(list.path()));
 }
 
 void AppState::saveRegisteredProjects()
 {
     // A failure leaves the list in memory as it is; the file keeps what it had.
-    Q_UNUSED(ProjectListFile().save(m_projects))
+    if (const std::optional<QString> failure = ProjectListFile().save(m_projects))
+        m_fileNotices.tell(*failure);
+}
+
+void AppState::loadPresetFiles()
+{
+    QString problem;
+    setShellPresets(ShellPresetService().loadPresets(&problem));
+    m_fileNotices.tell(problem);
+    setSessionPresets(SessionPresetService().loadPresets(&problem));
+    m_fileNotices.tell(problem);
 }
 
 void AppState::loadProject(const Project& project)
@@ -77,8 +96,7 @@ void AppState::reloadForScope()
     setupFileWatcher();
     refreshGitStatus();
     setupGitHeadWatcher();
-    setShellPresets(ShellPresetService().loadPresets());
-    setSessionPresets(SessionPresetService().loadPresets());
+    loadPresetFiles();
 }
 
 bool AppState::registerProjectIfNeeded(const QString& folderPath)
@@ -167,8 +185,10 @@ void AppState::registerProjectWatchDirectories(const Project& project)
 void AppState::setupShellPresetWatcher()
 {
     const QString path = ShellPresetService::filePath();
-    if (!QFileInfo::exists(path))
-        ShellPresetService().savePresets({});
+    if (!QFileInfo::exists(path)) {
+        if (const std::optional<QString> failure = ShellPresetService().savePresets({}))
+            m_fileNotices.tell(*failure);
+    }
     m_shellPresetWatcher->onFileChanged = [this](const QUuid&) { reloadShellPresetsFromFile(); };
     m_shellPresetWatcher->watch(QUuid::createUuid(), path);
 }

@@ -1,5 +1,6 @@
 #include "AlertBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 QMessageBox* AlertBox::create(QWidget* parent, const QString& title, const QString& message)
@@ -15,9 +16,11 @@ QMessageBox* AlertBox::create(QWidget* parent, const QString& title, const QStri
 
 void AlertBox::setMessage(QMessageBox* box, const QString& message)
 {
-    // The informative text is read as rich text only when it looks like it; escaping it inside a
-    // paragraph keeps names with angle brackets or ampersands as they are.
+    // The informative text is our markup around the escaped message, which keeps names with angle
+    // brackets or ampersands as they are.
     QString html = message.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     box->setInformativeText(message.isEmpty() ? QString() : QStringLiteral("<p>") + html + QStringLiteral("</p>"));
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::RichText);
 }

@@ -7,6 +7,7 @@
 #include "FileConflictAlert.h"
 #include "FileCreationAlert.h"
 #include "FileCreationShortcuts.h"
+#include "FileNoticeBar.h"
 #include "SidePanelRouter.h"
 #include "SidePanels.h"
 #include "ToastView.h"
@@ -51,6 +52,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(m_topBar);
     column->addWidget(new DividerLine(Qt::Horizontal, this));
+    column->addWidget(new FileNoticeBar(store.fileNotices(), this));
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

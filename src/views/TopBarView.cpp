@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "L10nEnvironment.h"
+#include "MenuText.h"
 #include "SymbolGlyph.h"
 #include "git/BranchSelectorView.h"
 #include "git/GitActionsView.h"
@@ -199,7 +200,7 @@ void TopBarView::rebuildProjectMenu()
         m_projectMenu->addSeparator();
         for (const Project& project : projects) {
             const bool current = scope.isProject() && scope.project()->id == project.id;
-            connect(scopeItem(m_projectMenu, project.name, current), &QAction::triggered, this,
+            connect(scopeItem(m_projectMenu, MenuText::literal(project.name), current), &QAction::triggered, this,
                     [this, project] { m_appState.loadProject(project); });
         }
     }

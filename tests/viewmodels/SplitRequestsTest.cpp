@@ -254,6 +254,17 @@ TEST_F(SplitRequestsTest, ANamedAgentOfAnUnregisteredProjectRegistersItAndRunsIn
     EXPECT_EQ(listedAgent(*m_state, QStringLiteral("reviewer")).localDirectory, QString()) << "the catalogue keeps its agent";
 }
 
+TEST_F(SplitRequestsTest, AnAgentWhoseNameEndsInATabIsFoundByThatName)
+{
+    writeHomeFile(QStringLiteral("work/app/.claude/agents/tabbed.md"),
+                  "---\nname: \"tab\\t\"\ndescription: test agent\n---\nYou help.\n");
+    SessionControlRequest request = split("go");
+    request.agent = "tab\t";
+    request.callerDirectory = m_project.toStdString();
+
+    EXPECT_EQ(tabOf(handle(request)).agentName, QStringLiteral("tab\t"));
+}
+
 TEST_F(SplitRequestsTest, AnAgentPathOutsideAnAgentsFolderIsRefusedAndNothingIsRegisteredOrWritten)
 {
     const QString evil = writeHomeFile(QStringLiteral("scratch/a/b/c/evil.md"),

@@ -5,6 +5,7 @@
 #include "DividerLine.h"
 #include "InspectorCard.h"
 #include "L10nEnvironment.h"
+#include "MenuText.h"
 #include "SubAgentRow.h"
 #include "SymbolIcon.h"
 #include "TagListView.h"
@@ -91,7 +92,7 @@ QMenu* ToolsCard::buildSubAgentMenu()
     const QIcon person = SymbolIcon::get(QStringLiteral("person.crop.circle"));
     for (const Agent& candidate : candidates) {
         const QString name = candidate.name;
-        connect(menu->addAction(person, name), &QAction::triggered, this, [this, name] { m_store.addSubAgent(name); });
+        connect(menu->addAction(person, MenuText::literal(name)), &QAction::triggered, this, [this, name] { m_store.addSubAgent(name); });
     }
     return menu;
 }

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "CLIProviderLabel.h"
 #include "L10nEnvironment.h"
+#include "MenuText.h"
 #include "PaneTabDrag.h"
 #include "PaneTabOrder.h"
 #include "PointingHandCursor.h"
@@ -591,7 +592,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
     if (agentTool && !targets.isEmpty()) {
         QMenu* share = menu->addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         for (const AgentSession& target : targets) {
-            connect(share->addAction(target.agentName), &QAction::triggered, this,
+            connect(share->addAction(MenuText::literal(target.agentName)), &QAction::triggered, this,
                     [this, id, to = target.id] { m_appState.shareContext(id, to); });
         }
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -29,7 +30,9 @@ NotificationEventGroup::NotificationEventGroup(const QString& event, const Texts
       m_enabled(new QCheckBox),
       m_messageField(new QLineEdit),
       m_soundPicker(new QComboBox),
-      m_preview(new QToolButton)
+      m_preview(new QToolButton),
+      m_problem(new QLabel),
+      m_defaultMessage(texts.defaultMessage)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -56,9 +59,13 @@ NotificationEventGroup::NotificationEventGroup(const QString& event, const Texts
     m_soundRow->addWidget(m_preview);
     group->addWidget(m_soundRow);
     group->addHelpText(texts.description);
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(m_problem);
 
     showPreviewSymbol();
-    load(texts.defaultMessage);
+    load();
 
     connect(m_enabled, &QCheckBox::toggled, this, [this] {
         showRows();
@@ -86,9 +93,13 @@ bool NotificationEventGroup::isEnabled() const
     return m_enabled->isChecked();
 }
 
-void NotificationEventGroup::load(const QString& defaultMessage)
+void NotificationEventGroup::load()
 {
     const ClaudeSettingsService& service = ClaudeSettingsService::shared();
+    const std::optional<ClaudeSettingsError> refusal = service.checkFile();
+    m_problem->setText(refusal ? refusal->message() : QString());
+    m_problem->setVisible(refusal.has_value());
+    const QString& defaultMessage = m_defaultMessage;
     const bool stored = service.hasNotificationHook(m_event);
     m_message = service.getNotificationMessage(m_event).value_or(defaultMessage);
     // A stored hook without a sound had its sound set to none.
@@ -119,9 +130,15 @@ void NotificationEventGroup::store()
 {
     m_messageEdited = false;
     const std::optional<QString> sound = m_sound.isEmpty() ? std::nullopt : std::optional<QString>(m_sound);
-    if (const auto error =
-            ClaudeSettingsService::shared().setNotificationHook(m_event, m_enabled->isChecked(), m_message, sound))
-        kLog.warning(error->message());
+    const auto error =
+        ClaudeSettingsService::shared().setNotificationHook(m_event, m_enabled->isChecked(), m_message, sound);
+    if (!error)
+        return;
+    kLog.warning(error->message());
+    // What was not saved is not shown: the group goes back to what the file holds, and says why.
+    load();
+    m_problem->setText(error->message());
+    m_problem->setVisible(true);
 }
 
 void NotificationEventGroup::showRows()

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class SettingsGroup;
@@ -14,7 +15,9 @@ class SettingsRow;
 // The group of one hook event ("Stop" or "Notification") of the Notifications tab: whether the agent
 // tool shows a desktop notification on that event, with which message and which sound. What it shows
 // is read from the tool's settings file when it is built; its store action writes the event's hook
-// there at once: on the switch, when editing of the message ends and on a new sound.
+// there at once: on the switch, when editing of the message ends and on a new sound. A file that cannot
+// be used, or a change that was not saved, is told under the group, which then shows what the file
+// holds.
 class NotificationEventGroup : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
     QLineEdit* messageField() const { return m_messageField; }
     QComboBox* soundPicker() const { return m_soundPicker; }
     QToolButton* previewButton() const { return m_preview; }
+    // Why the settings file was not read or changed; hidden when all is well.
+    QLabel* problemLabel() const { return m_problem; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -43,7 +48,7 @@ protected:
 
 private:
     void showPreviewSymbol();
-    void load(const QString& defaultMessage);
+    void load();
     void store();
     // Stores a message typed since the last store.
     void commitMessage();
@@ -59,4 +64,6 @@ private:
     QToolButton* m_preview;
     SettingsRow* m_messageRow;
     SettingsRow* m_soundRow;
+    QLabel* m_problem;
+    QString m_defaultMessage;
 };

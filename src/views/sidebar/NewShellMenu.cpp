@@ -1,6 +1,7 @@
 #include "NewShellMenu.h"
 
 #include "AppState.h"
+#include "MenuText.h"
 #include "ShellPresetForm.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
@@ -20,7 +21,7 @@ void NewShellMenu::populate(QMenu& menu, AppState& state, SidebarState& sidebar,
         menu.addSeparator();
         const QIcon pin = SymbolIcon::get(QStringLiteral("pin.fill"));
         for (const ShellPreset& preset : presets)
-            menu.addAction(pin, preset.name, &state, [&state, preset] { state.startPresetSession(preset); });
+            menu.addAction(pin, MenuText::literal(preset.name), &state, [&state, preset] { state.startPresetSession(preset); });
     }
     menu.addSeparator();
     menu.addAction(SymbolIcon::get(QStringLiteral("plus")),

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "CLIProviderLabel.h"
 #include "CommandKeys.h"
+#include "MenuText.h"
 #include "SidebarState.h"
 
 #include <QMenu>
@@ -32,7 +33,7 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
         QMenu* share = menu.addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         const QStringList labels = shareTargetLabels(targets);
         for (int index = 0; index < targets.size(); ++index) {
-            share->addAction(labels.at(index), &state,
+            share->addAction(MenuText::literal(labels.at(index)), &state,
                              [&state, id, to = targets.at(index).id] { state.shareContext(id, to); });
         }
     }

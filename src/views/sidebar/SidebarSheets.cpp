@@ -1,5 +1,6 @@
 #include "SidebarSheets.h"
 
+#include "AppState.h"
 #include "cloud/CloudScheduleForm.h"
 
 #include "NewSessionSheet.h"

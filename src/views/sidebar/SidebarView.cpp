@@ -1,5 +1,6 @@
 #include "SidebarView.h"
 
+#include "cloud/CloudTriggerRowView.h"
 #include "cloud/CloudTriggerSection.h"
 
 #include "AgentsTabView.h"

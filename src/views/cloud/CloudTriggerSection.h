@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloudTriggerRowView.h"
 #include "KeyedWidgets.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 #include <optional>
 
 class BusyIndicator;
-class CloudTriggerRowView;
+
 class CloudTriggerState;
 class QLabel;
 class ReloadButton;

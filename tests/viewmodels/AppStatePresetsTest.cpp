@@ -128,7 +128,8 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
         EXPECT_EQ(tab.agentId, tab.id);
         EXPECT_FALSE(tab.customName || tab.agentFilePath || tab.shellType);
         EXPECT_EQ(tab.workingDirectory, item.expectedFolder);
-        EXPECT_EQ(launchOf(tab.id).workingDirectory, item.expectedFolder);
+        // A session without a folder of its own runs in the home folder, never in the app's.
+        EXPECT_EQ(launchOf(tab.id).workingDirectory, item.expectedFolder.isEmpty() ? home() : item.expectedFolder);
         EXPECT_TRUE(item.runs(launchOf(tab.id).arguments.last())) << launchOf(tab.id).arguments.last().toStdString();
         EXPECT_EQ(m_state->selectedSessionId(), tab.id);
         EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);

@@ -142,8 +142,9 @@ TEST_F(OrgChartModelTest, LayoutPutsCardsInRowsByDepthAndEndsOnCycles)
          {1, 2, 0}},
         {"an agent naming itself", {relation(c, a), relation(a, a)}, {{220, 250}, {130, 90}, {310, 90}}, {1, 0, 0}},
     };
-    auto positions = loadedPositions();
     for (const Case& test : cases) {
+        // A cache of its own: remembered places would stop the layout.
+        auto positions = loadedPositions();
         OrgChartModel model(*positions);
         model.update({a, b, c}, test.relations, OrgChartFilter::All, true);
         EXPECT_EQ(positionsOf(model), test.expected) << test.name;

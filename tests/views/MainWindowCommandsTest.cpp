@@ -7,6 +7,7 @@
 #include "QuitCoordinator.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "RunningSessionPrompt.h"
 #include "UnsavedFilePrompt.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
@@ -76,12 +77,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // Closing a changed file tab discards its edits without a dialog.
         UnsavedFilePrompt::setAsker([](QWidget*, const OpenFile&) { return true; });
+        // Closing the tab of a running tool stops it without a dialog.
+        RunningSessionPrompt::setAsker([](QWidget*, const AgentSession&) { return true; });
     }
 
     void TearDown() override
     {
         window.reset();
         UnsavedFilePrompt::setAsker({});
+        RunningSessionPrompt::setAsker({});
         AppStateFixture::TearDown();
     }
 

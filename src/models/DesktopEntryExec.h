@@ -6,7 +6,7 @@
 #include <optional>
 
 // The `Exec` key of a desktop entry (an application's .desktop file), turned into a program and its
-// arguments for one file, as the Desktop Entry specification describes it: the value is split into
+// arguments for one file, following the freedesktop rules for desktop entries: the value is split into
 // arguments at unquoted spaces; double quotes group, and inside them a backslash escapes `"`, `` ` ``,
 // `$` and `\`; `%f`, `%F`, `%u` and `%U` become the file (its path, or its file URL for the URL
 // codes) as one argument, however many spaces or quotes it holds; `%i`, `%c`, `%k` become the icon

@@ -1,5 +1,6 @@
 #include "ToolRun.h"
 
+#include "GroupLeaderProcess.h"
 #include "LoginShell.h"
 
 #include <QProcess>
@@ -7,16 +8,6 @@
 #include <algorithm>
 #include <csignal>
 #include <unistd.h>
-
-namespace {
-
-// A child that leads a process group of its own, which can then be ended as a whole.
-class GroupLeaderProcess : public QProcess {
-protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
-};
-
-}  // namespace
 
 bool ToolRun::readUpToLimit(QProcess& process, qint64 limit, Result& result) const
 {

@@ -489,6 +489,9 @@ public:
     // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
     // runs that line as a manual session instead.
     void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
+    // Opens a tab that talks with the agent as a chat: `claude` runs once per message sent, resuming its
+    // session. Nothing runs until the first message.
+    void startAgentChat(const Agent& agent);
     // Starts and records the agent's session without touching the selection; the error as it came. A
     // schedule's session is marked with its id and always opens in the primary pane.
     std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider,
@@ -755,6 +758,8 @@ private:
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
     // Appends the tab in `pane` (none: the active pane) and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session, std::optional<PaneID> pane = std::nullopt);
+    // The memory block a new session of the agent starts with; none when it has no memory.
+    std::optional<QString> launchMemoryContext(const Agent& agent) const;
     // A schedule's session: the agent whose file is `agentFilePath` (none: the first of that name),
     // launched with claude in the primary pane; nothing when none was started.
     std::optional<QUuid> startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,

@@ -152,7 +152,8 @@ void AppState::appendStartedSession(AgentSession& session, std::optional<PaneID>
     QList<AgentSession> sessions = m_activeSessions;
     sessions.append(session);
     setActiveSessions(sessions);
-    if (!session.shellType)
+    // A chat keeps no transcript of its own to resume from the history.
+    if (!session.shellType && session.displayMode != SessionDisplayMode::Chat)
         m_sessionHistoryService->recordSessionStart(session);
 }
 

@@ -38,6 +38,8 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
     for (const AgentSession& session : m_store->activeSessions()) {
         sessionIds.append(session.id);
         anyLive = anyLive || m_store->processManager().isRunning(session.id);
+        const ChatSessionManager* chat = m_store->chatManagers().value(session.id);
+        anyLive = anyLive || (chat && chat->hasLiveTurn());
     }
     // Closing still finalises each tab's history record; only a live child needs time to stop.
     for (const QUuid& sessionId : sessionIds)

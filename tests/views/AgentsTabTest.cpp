@@ -260,8 +260,8 @@ TEST_F(AgentsTabTest, TheMenuOffersWhatAppliesToTheAgent)
 
     QMenu plain;
     EXPECT_EQ(menuOf(coder, plain),
-              (QStringList {"Start", "Start with Codex CLI", "---", "Duplicate", "---", "Delete"}));
-    const QMenu* duplicate = plain.actions()[3]->menu();
+              (QStringList {"Start", "Start with Codex CLI", "Open as Chat", "---", "Duplicate", "---", "Delete"}));
+    const QMenu* duplicate = plain.actions()[4]->menu();
     ASSERT_NE(duplicate, nullptr);
     EXPECT_EQ(titlesOf(duplicate->actions()), (QStringList {"User (Global)", "Other Project..."}));
 
@@ -282,9 +282,9 @@ TEST_F(AgentsTabTest, TheMenuOffersWhatAppliesToTheAgent)
     const Agent reloaded = listedAgent(*m_state, QStringLiteral("coder"));
     QMenu withTabs;
     EXPECT_EQ(menuOf(reloaded, withTabs),
-              (QStringList {"Start", "Start with Codex CLI", "Close All (2)", "Restart", "---", "Duplicate", "---",
+              (QStringList {"Start", "Start with Codex CLI", "Open as Chat", "Close All (2)", "Restart", "---", "Duplicate", "---",
                             "Delete"}));
-    EXPECT_EQ(titlesOf(withTabs.actions()[5]->menu()->actions()),
+    EXPECT_EQ(titlesOf(withTabs.actions()[6]->menu()->actions()),
               (QStringList {"User (Global)", "Project (shop && co)", "Other Project..."}));
 }
 

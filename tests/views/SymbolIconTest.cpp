@@ -1,3 +1,4 @@
+#include "ChatToolUse.h"
 #include "SymbolGlyph.h"
 #include "SymbolIcon.h"
 #include "TempHomeTest.h"
@@ -68,6 +69,9 @@ TEST_F(SymbolIconTest, EverySymbolAViewNamesIsBundledOrDrawnAsAGlyph)
         bundledNames << symbolName(tab);
     for (const char* file : {"SKILL.md", "run.sh", "data.json", "page.html", "notes.txt", "logo.png", "tool.py"})
         bundledNames << BundledFileLook::symbol(QString::fromLatin1(file));
+    for (const char* tool : {"Read", "Edit", "Write", "Bash", "Grep", "Glob", "WebSearch", "WebFetch", "Agent",
+                             "recall_memory", "any other tool"})
+        bundledNames << ChatToolUse {QString(), QString::fromLatin1(tool), QString(), true}.iconName();
     bundledNames.removeDuplicates();
     for (const QString& name : bundledNames)
         EXPECT_TRUE(SymbolIcon::isBundled(name)) << name.toStdString();

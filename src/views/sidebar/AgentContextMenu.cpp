@@ -26,6 +26,10 @@ void AgentContextMenu::populate(QMenu& menu, const Agent& agent, AppState& state
         menu.addAction(QStringLiteral("Start with ") + CLIProviderLabel::text(other), &state,
                        [&state, agent, other] { state.startAgent(agent, other); });
     }
+    // A chat runs the claude tool in print mode; an agent with its own command line has no such mode.
+    if (!agent.rawCommand)
+        menu.addAction(l10n.text(QStringLiteral("Open as Chat"), QStringLiteral("チャットとして開く")), &state,
+                       [&state, agent] { state.startAgentChat(agent); });
     const int tabs = state.sessionCount(agent.id);
     if (tabs > 0) {
         menu.addAction(l10n.text(QStringLiteral("Close All"), QStringLiteral("すべて閉じる"))

@@ -1,6 +1,5 @@
 #include "TerminalTabView.h"
 
-
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AgentStartPlaceholder.h"
@@ -11,6 +10,7 @@
 #include "PaneTerminalLayer.h"
 #include "TerminalHostView.h"
 #include "agenteditor/AgentEditorView.h"
+#include "chat/ChatView.h"
 #include "cloud/CloudTriggerEditorView.h"
 #include "orgchart/OrgChartView.h"
 #include "settings/SettingsView.h"
@@ -236,10 +236,10 @@ void TerminalTabView::refresh()
     if (chatPresent && m_chatLayerSessionId != displayed->id)
         keepLayer(m_chatLayer, false, [] { return nullptr; });
     m_chatLayerSessionId = chatPresent ? std::optional<QUuid>(displayed->id) : std::nullopt;
-    keepLayer(m_chatLayer, chatPresent, [this, displayed] {
-        const bool found = m_appState.chatManagers().contains(displayed->id);
-        // The chat display is not built yet; a missing controller reads as the system says.
-        return new CenterContentPlaceholder(found ? QStringLiteral("Chat") : QStringLiteral("Chat session not found"));
+    keepLayer(m_chatLayer, chatPresent, [this, displayed]() -> QWidget* {
+        if (ChatSessionManager* chat = m_appState.chatManagers().value(displayed->id))
+            return new ChatView(*chat);
+        return new CenterContentPlaceholder(QStringLiteral("Chat session not found"));
     });
     keepLayer(m_startLayer, selectedAgent.has_value(), [this] {
         auto* placeholder = new AgentStartPlaceholder;

@@ -1,0 +1,181 @@
+#include "ChatTurn.h"
+
+#include "AppPaths.h"
+#include "CLIPathResolver.h"
+#include "ChatCommandLine.h"
+#include "ChatStreamParser.h"
+#include "GroupLeaderProcess.h"
+#include "Logger.h"
+#include "LoginShell.h"
+#include "Utf8Text.h"
+
+#include <QFile>
+#include <QFutureWatcher>
+#include <QTemporaryFile>
+#include <QtConcurrent>
+
+#include <csignal>
+
+namespace {
+
+Logger log()
+{
+    return Logger(QStringLiteral("ChatTurn"));
+}
+
+// The memory block in a file only this user can read, as a command line or an environment would show it
+// to every process of the machine.
+QString writeMemoryFile(const QString& memoryContext)
+{
+    const QString folder = AppPaths::privateTemporaryDirectory(QStringLiteral("chat"));
+    if (folder.isEmpty())
+        return QString();
+    QTemporaryFile file(folder + QStringLiteral("/memory-XXXXXX.md"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = memoryContext.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
+    return file.fileName();
+}
+
+}  // namespace
+
+ChatTurn::ChatTurn(ChatTurnConfig config) : m_config(std::move(config)) {}
+
+ChatTurn::~ChatTurn()
+{
+    removeMemoryFile();
+}
+
+ChatTurn::Prepared ChatTurn::prepare(const ChatTurnConfig& config)
+{
+    Prepared prepared;
+    prepared.claudePath = config.claudePath;
+    if (prepared.claudePath.isEmpty()) {
+        const std::optional<QString> found = CLIPathResolver().resolve(CLIProviderType::Claude);
+        if (!found) {
+            prepared.error = QStringLiteral("the claude tool was not found. Install it, or set its path in Settings.");
+            return prepared;
+        }
+        prepared.claudePath = *found;
+    }
+    prepared.path = CLIPathResolver::augmentedPATH(prepared.claudePath);
+    if (config.memoryContext && !config.resumeId) {
+        prepared.memoryFile = writeMemoryFile(*config.memoryContext);
+        if (prepared.memoryFile.isEmpty())
+            log().warning(QStringLiteral("The memory block could not be written to a private file; the turn runs without it"));
+    }
+    return prepared;
+}
+
+void ChatTurn::start()
+{
+    auto* watcher = new QFutureWatcher<Prepared>(this);
+    connect(watcher, &QFutureWatcher<Prepared>::finished, this, [this, watcher] {
+        const Prepared prepared = watcher->result();
+        watcher->deleteLater();
+        launch(prepared);
+    });
+    watcher->setFuture(QtConcurrent::run([config = m_config] { return prepare(config); }));
+}
+
+void ChatTurn::launch(const Prepared& prepared)
+{
+    m_memoryFile = prepared.memoryFile;
+    if (m_stopped) {
+        finish(Outcome {});
+        return;
+    }
+    if (!prepared.error.isEmpty()) {
+        Outcome outcome;
+        outcome.launchError = prepared.error;
+        finish(outcome);
+        return;
+    }
+    const ChatCommandLine::Launch line =
+        ChatCommandLine::build(m_config, prepared.claudePath, m_memoryFile, prepared.path);
+
+    auto* process = new GroupLeaderProcess(this);
+    m_process = process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(line.environment);
+    process->setProcessEnvironment(environment);
+    process->setProgram(LoginShell::program());
+    process->setArguments(LoginShell::arguments(line.command));
+    if (m_config.workingDirectory && !m_config.workingDirectory->isEmpty())
+        process->setWorkingDirectory(*m_config.workingDirectory);
+    if (line.standardInput.isEmpty())
+        process->setStandardInputFile(QProcess::nullDevice());
+
+    connect(process, &QProcess::readyReadStandardOutput, this, &ChatTurn::readOutput);
+    connect(process, &QProcess::readyReadStandardError, this,
+            [this, process] { m_errorOutput += process->readAllStandardError(); });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        Outcome outcome;
+        outcome.launchError = process->errorString();
+        finish(outcome);
+    });
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            [this, process](int exitCode, QProcess::ExitStatus) {
+                readOutput();
+                m_errorOutput += process->readAllStandardError();
+                Outcome outcome;
+                outcome.launched = true;
+                outcome.status = exitCode;
+                outcome.errorText = Utf8Text::decode(m_errorOutput).value_or(QString()).trimmed();
+                finish(outcome);
+            });
+    process->start();
+    if (!line.standardInput.isEmpty()) {
+        process->write(line.standardInput);
+        process->closeWriteChannel();
+    }
+}
+
+void ChatTurn::readOutput()
+{
+    if (!m_process)
+        return;
+    bool moved = false;
+    for (const QByteArray& line : m_lines.push(m_process->readAllStandardOutput()))
+        moved = ChatStreamParser::parseLine(line, m_state) || moved;
+    if (moved)
+        emit advanced();
+}
+
+void ChatTurn::stop()
+{
+    if (m_stopped || m_ended)
+        return;
+    m_stopped = true;
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        m_process->signalGroup(SIGTERM);
+    // The tool read it as it started; it must not outlive the turn, whenever that ends.
+    removeMemoryFile();
+}
+
+void ChatTurn::finish(Outcome outcome)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    removeMemoryFile();
+    outcome.state = m_state;
+    emit ended(outcome);
+    deleteLater();
+}
+
+void ChatTurn::removeMemoryFile()
+{
+    if (m_memoryFile.isEmpty())
+        return;
+    QFile::remove(m_memoryFile);
+    m_memoryFile.clear();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTextEdit>
+
+// Selectable plain text that grows with what is appended and is always as tall as its text: a reply
+// streaming in is added at the end of the document, so only its last paragraph is laid out again.
+// Its text is never read as markup.
+class ChatTextView : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit ChatTextView(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    void appendText(const QString& piece);
+    QString text() const { return toPlainText(); }
+
+    // The width the text is laid out in: the widest it may become.
+    void setAvailableWidth(int width);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // Wheel turns belong to the list the text sits in, not to the text, which never scrolls.
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int m_availableWidth = 400;
+};

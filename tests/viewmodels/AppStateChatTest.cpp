@@ -1,0 +1,41 @@
+#include "AppState.h"
+#include "AppStateFixture.h"
+
+#include <QSignalSpy>
+
+class AppStateChatTest : public AppStateFixture {};
+
+TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
+{
+    writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
+                  "---\nname: reviewer\ndescription: Reviews\nmodel: sonnet\npermissionMode: plan\n---\nReview.\n");
+    AppState& state = startStore();
+    const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
+
+    state.startAgentChat(reviewer);
+    ASSERT_EQ(state.activeSessions().size(), 1);
+    const AgentSession session = state.activeSessions().first();
+    EXPECT_EQ(session.displayMode, SessionDisplayMode::Chat);
+    EXPECT_EQ(session.agentId, reviewer.id);
+    EXPECT_EQ(state.pane(PaneID::Primary).selectedSessionId, session.id);
+    EXPECT_EQ(state.pane(PaneID::Primary).centerPane, CenterPane::Terminal);
+    ChatSessionManager* chat = state.chatManagers().value(session.id);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->config().agentName, QStringLiteral("reviewer"));
+    EXPECT_EQ(chat->config().model, AgentModel::sonnet());
+    EXPECT_EQ(chat->config().permissionMode, PermissionMode::Plan);
+    EXPECT_TRUE(chat->messages().isEmpty()) << "nothing runs before the first message";
+    EXPECT_EQ(state.sessionStatus(session), AgentProcessStatus::waitingForInput());
+    EXPECT_TRUE(historyIds().isEmpty()) << "a chat leaves no terminal session to resume";
+
+    chat->setIsProcessing(true);
+    EXPECT_EQ(state.sessionStatus(session), AgentProcessStatus::running());
+    chat->setIsProcessing(false);
+
+    QPointer<ChatSessionManager> kept(chat);
+    state.closeTab(session.id);
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_FALSE(state.chatManagers().contains(session.id));
+    runPostedCalls();
+    EXPECT_TRUE(kept.isNull());
+}

@@ -1,7 +1,8 @@
 #include "AppState.h"
 #include "AppStateFixture.h"
 
-#include <QSignalSpy>
+#include <QCoreApplication>
+#include <QPointer>
 
 class AppStateChatTest : public AppStateFixture {};
 
@@ -36,6 +37,6 @@ TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
     state.closeTab(session.id);
     EXPECT_TRUE(state.activeSessions().isEmpty());
     EXPECT_FALSE(state.chatManagers().contains(session.id));
-    runPostedCalls();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(kept.isNull());
 }

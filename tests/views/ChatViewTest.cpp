@@ -67,7 +67,11 @@ protected:
         file.write(content);
     }
 
-    void type(const QString& text) const { m_view->inputField()->setPlainText(text); }
+    void type(const QString& text) const
+    {
+        m_view->inputField()->setPlainText(text);
+        m_view->inputField()->moveCursor(QTextCursor::End);
+    }
 
     void pressReturn(Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {

@@ -1,12 +1,14 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "ChatSessionManager.h"
 #include "ManualRuntimeClock.h"
 #include "MemoryExtraction.h"
 #include "MemoryExtractionQueue.h"
 #include "QuitCoordinator.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <atomic>
 
@@ -125,6 +127,37 @@ TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
     EXPECT_TRUE(store.activeSessions().isEmpty()) << "their history records are still finalised";
     EXPECT_EQ(end.count(), 1);
     EXPECT_EQ(clock.pendingCount(), 0) << "nothing waits for a grace period";
+}
+
+TEST_F(QuitCoordinatorTest, AChatWhoseToolStillRunsIsStoppedAndWaitedFor)
+{
+    const QString folder = makeHomeFolder(QStringLiteral("stream"));
+    setEnvironment("STANDIN_CLAUDE_STREAM", folder.toUtf8());
+    writeHomeFile(QStringLiteral("stream/hang"), "");
+    AppState store(m_clock);
+    AgentSession tab = makeSessionTab(PaneID::Primary, QStringLiteral("chatty"));
+    tab.displayMode = SessionDisplayMode::Chat;
+    store.setActiveSessions({tab});
+    ChatSessionManager::Config config;
+    config.claudePath = fixturesBinDirectory() + QStringLiteral("/claude");
+    auto* chat = new ChatSessionManager(config, &store);
+    store.setChatManagers({{tab.id, chat}});
+    chat->sendMessage(QStringLiteral("a long job"));
+    const QString pidFile = folder + QStringLiteral("/child-pid-1");
+    for (int round = 0; round < 400 && readBytes(pidFile).isEmpty(); ++round)
+        QTest::qWait(25);
+    ASSERT_FALSE(readBytes(pidFile).isEmpty());
+    const QPointer<ChatSessionManager> kept(chat);
+    ManualRuntimeClock clock;
+    QuitCoordinator quit(clock);
+    quit.setStore(&store);
+    QSignalSpy end(&quit, &QuitCoordinator::terminate);
+
+    EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater) << "the tool gets the time to stop";
+    EXPECT_TRUE(store.chatManagers().isEmpty());
+    EXPECT_FALSE(kept.isNull() ? false : kept->isProcessing());
+    clock.advance(QuitCoordinator::sessionStopTime.count());
+    EXPECT_EQ(end.count(), 1);
 }
 
 TEST_F(QuitCoordinatorTest, UnsavedEditsAreOfferedAndCancelKeepsEverything)

@@ -21,29 +21,35 @@ ChatInputField::ChatInputField(QWidget* parent) : QPlainTextEdit(parent)
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { updateGeometry(); });
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto grow = [this] {
+        // Beyond the last line shown the field scrolls inside itself.
+        setVerticalScrollBarPolicy(visibleLines() > kMaximumLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        updateGeometry();
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, grow);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, grow);
 }
 
 int ChatInputField::visibleLines() const
 {
-    // Wrapped lines count as lines: the field grows as the text does on screen.
+    // Wrapped lines count as lines: the field grows as the text does on screen (one past the most it
+    // shows, to tell when it has to scroll).
     int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && lines < kMaximumLines; block = block.next())
+    for (QTextBlock block = document()->begin(); block.isValid() && lines <= kMaximumLines; block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-    return std::clamp(lines, 1, kMaximumLines);
+    return std::clamp(lines, 1, kMaximumLines + 1);
 }
 
 QSize ChatInputField::sizeHint() const
 {
-    const int height = visibleLines() * fontMetrics().lineSpacing() + 16 + 2;
+    const int height = std::min(visibleLines(), kMaximumLines) * fontMetrics().lineSpacing() + 16 + 6;
     return QSize(200, height);
 }
 
 QSize ChatInputField::minimumSizeHint() const
 {
-    return QSize(60, fontMetrics().lineSpacing() + 18);
+    return QSize(60, fontMetrics().lineSpacing() + 22);
 }
 
 void ChatInputField::keyPressEvent(QKeyEvent* event)

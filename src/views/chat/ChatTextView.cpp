@@ -1,6 +1,7 @@
 #include "ChatTextView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -34,6 +35,14 @@ void ChatTextView::setText(const QString& text)
     updateGeometry();
 }
 
+void ChatTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    // The text never scrolls: its start stays in view whatever width the layout gives.
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
 void ChatTextView::appendText(const QString& piece)
 {
     if (piece.isEmpty())
@@ -41,6 +50,8 @@ void ChatTextView::appendText(const QString& piece)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(piece);
+    // A longer first line widens the bubble without changing the document's height.
+    updateGeometry();
 }
 
 void ChatTextView::setAvailableWidth(int width)

@@ -24,6 +24,7 @@ public:
 protected:
     // Wheel turns belong to the list the text sits in, not to the text, which never scrolls.
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int m_availableWidth = 400;

@@ -353,3 +353,25 @@ TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSideba
     EXPECT_EQ(sidebar->agentToDelete()->name, QStringLiteral("coder"));
     EXPECT_TRUE(QFileInfo::exists(coder.filePath)) << "nothing is deleted before the answer";
 }
+
+TEST_F(AgentsTabTest, AChatTabShowsItsAgentRunningWhileTheChatAnswers)
+{
+    writeUserAgent(QStringLiteral("coder"));
+    m_state->reloadAgents();
+    const Agent coder = listedAgent(*m_state, QStringLiteral("coder"));
+    AgentSession tab = makeSessionTab(PaneID::Primary, coder.name);
+    tab.agentId = coder.id;
+    tab.displayMode = SessionDisplayMode::Chat;
+    m_state->setActiveSessions({tab});
+    auto* chat = new ChatSessionManager(m_state.get());
+    m_state->setChatManagers({{tab.id, chat}});
+
+    AgentsTabView& view = showTab();
+    EXPECT_EQ(view.groups().last()->rows().first()->statusIcon()->status(), AgentProcessStatus::waitingForInput());
+    chat->setIsProcessing(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.groups().last()->rows().first()->statusIcon()->status(), AgentProcessStatus::running());
+    chat->setIsProcessing(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.groups().last()->rows().first()->statusIcon()->status(), AgentProcessStatus::waitingForInput());
+}

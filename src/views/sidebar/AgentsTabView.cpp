@@ -138,7 +138,7 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     });
     for (auto signal : {&AppState::agentsChanged, &AppState::activeSessionsChanged, &AppState::projectSelectionChanged,
                         &AppState::projectsChanged, &AppState::activePaneChanged,
-                        &AppState::availableCLIProvidersChanged})
+                        &AppState::availableCLIProvidersChanged, &AppState::chatManagersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
     connect(&m_state.processManager(), &AgentProcessManager::processesChanged, this, &AgentsTabView::scheduleRefresh);
 
@@ -170,6 +170,14 @@ void AgentsTabView::watchProcesses()
         for (auto signal : {&AgentProcess::statusChanged, &AgentProcess::backgroundTasksChanged})
             connect(process, signal, this, &AgentsTabView::scheduleRefresh);
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
+    }
+    // A chat tab runs while its chat answers, which no process record tells.
+    for (ChatSessionManager* chat : m_state.chatManagers()) {
+        if (m_watched.contains(chat))
+            continue;
+        m_watched.insert(chat);
+        connect(chat, &ChatSessionManager::isProcessingChanged, this, &AgentsTabView::scheduleRefresh);
+        connect(chat, &QObject::destroyed, this, [this, chat] { m_watched.remove(chat); });
     }
 }
 

@@ -161,8 +161,12 @@ TEST_F(CloudTriggerServiceTest, ARunPastTheTimeLimitIsStoppedWithItsProcessGroup
         message = std::get<CloudTriggerError>(outcome).message;
     });
     // The instruction file exists while the tool runs, readable by this user only.
-    while (standIn(QStringLiteral("pid")) == "<missing>" && !message)
+    // The answer arrives through the event loop: a run that ends before the stand-in has written its
+    // pid (a slow login shell under load) must still end this wait.
+    while (standIn(QStringLiteral("pid")) == "<missing>" && !message) {
+        QCoreApplication::processEvents();
         QThread::msleep(5);
+    }
     const QStringList whileRunning = instructionFiles();
     for (int turn = 0; turn < 6000 && !message; ++turn) {
         QCoreApplication::processEvents();

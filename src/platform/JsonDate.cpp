@@ -17,21 +17,75 @@ QDateTime fromReferenceSeconds(double seconds)
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
+namespace {
+
+void appendDigits(QString& text, int value, int width)
+{
+    QChar digits[4];
+    for (int index = width - 1; index >= 0; --index) {
+        digits[index] = QLatin1Char(char('0' + value % 10));
+        value /= 10;
+    }
+    text.append(digits, width);
+}
+
+}  // namespace
+
+// Built by hand: a format string goes through the locale machinery, which costs more than the whole
+// record around the date when a history of hundreds is written.
 QString toInternetDateTime(const QDateTime& date)
 {
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+    const QDateTime utc = date.toUTC();
+    const QDate day = utc.date();
+    const QTime time = utc.time();
+    QString text;
+    text.reserve(20);
+    appendDigits(text, day.year(), 4);
+    text.append(QLatin1Char('-'));
+    appendDigits(text, day.month(), 2);
+    text.append(QLatin1Char('-'));
+    appendDigits(text, day.day(), 2);
+    text.append(QLatin1Char('T'));
+    appendDigits(text, time.hour(), 2);
+    text.append(QLatin1Char(':'));
+    appendDigits(text, time.minute(), 2);
+    text.append(QLatin1Char(':'));
+    appendDigits(text, time.second(), 2);
+    text.append(QLatin1Char('Z'));
+    return text;
 }
 
 namespace {
 
-// Day and time apart: read as one local date-time, an hour skipped by summer time would not exist.
-std::optional<QDateTime> utcDateTime(const QString& dayText, const QString& timeText, int offsetSeconds)
+// The value of `count` ASCII digits from `at`; -1 when one of them is no digit.
+int digitsAt(QStringView text, int at, int count)
 {
-    const QDate day = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(timeText, QStringLiteral("HH:mm:ss"));
-    if (!day.isValid() || !time.isValid())
+    int value = 0;
+    for (int index = at; index < at + count; ++index) {
+        const char16_t character = text[index].unicode();
+        if (character < u'0' || character > u'9')
+            return -1;
+        value = value * 10 + (character - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd" and "HH:mm:ss" read by position (the callers have matched their shape): date parsing with
+// a format string re-reads the time-zone data for every date. Day and time apart: read as one local
+// date-time, an hour skipped by summer time would not exist.
+std::optional<QDateTime> utcDateTime(QStringView dayText, QStringView timeText, int offsetSeconds)
+{
+    const int year = digitsAt(dayText, 0, 4);
+    // Qt counts years before 1 as negative: a year that is no four digits must not become one.
+    if (year <= 0)
         return std::nullopt;
-    return QDateTime(day, time, Qt::UTC).addSecs(-offsetSeconds);
+    const QDate day(year, digitsAt(dayText, 5, 2), digitsAt(dayText, 8, 2));
+    const int hours = digitsAt(timeText, 0, 2);
+    const int minutes = digitsAt(timeText, 3, 2);
+    const int seconds = digitsAt(timeText, 6, 2);
+    if (!day.isValid() || !QTime::isValid(hours, minutes, seconds))
+        return std::nullopt;
+    return QDateTime(day, QTime(hours, minutes, seconds), Qt::UTC).addSecs(-offsetSeconds);
 }
 
 // The zone of a match whose groups `sign`, `sign + 1` and `sign + 2` hold an offset's sign, hours and
@@ -51,12 +105,12 @@ std::optional<int> zoneOffsetSeconds(const QRegularExpressionMatch& match, int s
 
 std::optional<QDateTime> fromInternetDateTime(const QString& text)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2})T([0-9]{2}:[0-9]{2}:[0-9]{2})Z\\z"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
+    // "2026-12-16T09:30:15Z", checked by position: this runs for every date of every stored record.
+    if (text.size() != 20 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') || text[10] != QLatin1Char('T')
+        || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':') || text[19] != QLatin1Char('Z'))
         return std::nullopt;
-    return utcDateTime(match.captured(1), match.captured(2), 0);
+    const QStringView view(text);
+    return utcDateTime(view.mid(0, 10), view.mid(11, 8), 0);
 }
 
 std::optional<QDateTime> fromZonedInternetDateTime(const QString& text)

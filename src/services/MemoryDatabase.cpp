@@ -109,6 +109,7 @@ std::optional<MemoryDatabaseError> MemoryDatabase::write(
     const std::function<std::optional<MemoryDatabaseError>(sqlite3*)>& work)
 {
     std::lock_guard lock(m_mutex);
+    ++m_writes;
     if (auto error = SqliteStatement::execute(m_connection, "BEGIN IMMEDIATE"))
         return error;
     std::optional<MemoryDatabaseError> error = work(m_connection);

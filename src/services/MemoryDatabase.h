@@ -3,6 +3,7 @@
 #include "AgentMemory.h"
 #include "MemoryDatabaseError.h"
 #include "MemorySearchResult.h"
+#include "MemoryVectorMatrix.h"
 
 #include <QHash>
 #include <QList>
@@ -90,4 +91,7 @@ private:
     sqlite3* m_connection;
     QString m_path;
     std::mutex m_mutex;
+    // Writes through this connection, which `PRAGMA data_version` does not count.
+    quint64 m_writes = 0;
+    MemoryVectorMatrix m_vectors;
 };

@@ -9,13 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 using SearchResults = std::variant<QList<MemorySearchResult>, MemoryDatabaseError>;
-
-constexpr int kEmbeddingBytes = MemoryDatabase::kEmbeddingDimensions * int(sizeof(float));
 
 QByteArray fullTextStatement(MemorySearchScope scope)
 {
@@ -25,15 +22,6 @@ QByteArray fullTextStatement(MemorySearchScope scope)
                       "JOIN memories m ON m.rowid = f.rowid\n"
                       "WHERE memories_fts MATCH ?\n")
            + MemorySearchScopes::filterClause(scope) + "\nORDER BY score\nLIMIT ?";
-}
-
-// The vectors alone are read for the whole scope; only the rows that make the cut are read in full.
-QByteArray vectorStatement(MemorySearchScope scope)
-{
-    return QByteArray("SELECT m.rowid, m.embedding\n"
-                      "FROM memories m\n"
-                      "WHERE m.embedding IS NOT NULL\n")
-           + MemorySearchScopes::filterClause(scope);
 }
 
 constexpr const char* kRecordOfRow = "SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership\n"
@@ -52,52 +40,7 @@ MemorySearchResult recordOf(const SqliteStatement& row, double score, const QStr
                               layer};
 }
 
-struct ScoredRow {
-    qint64 rowId;
-    float score;
-    // Position in the read, which settles equal scores.
-    size_t order;
-};
-
-// Scores stored vectors against the query: each row's products are summed in single precision in
-// index order, and a query of another length than the stored vectors scores every row 0. Rows are
-// scored eight at a time, side by side, so that the additions of one row do not wait on each other.
-class VectorScorer {
-public:
-    VectorScorer(const QVector<float>& query, std::vector<ScoredRow>& scored) : m_query(query), m_scored(scored) {}
-
-    void add(qint64 rowId, const char* storedBytes)
-    {
-        std::memcpy(m_vectors[m_count], storedBytes, kEmbeddingBytes);
-        m_rowIds[m_count++] = rowId;
-        if (m_count == kRowsAtOnce)
-            flush();
-    }
-
-    void flush()
-    {
-        float sums[kRowsAtOnce] = {};
-        if (m_query.size() == MemoryDatabase::kEmbeddingDimensions) {
-            for (int index = 0; index < MemoryDatabase::kEmbeddingDimensions; ++index) {
-                const float value = m_query[index];
-                for (int row = 0; row < kRowsAtOnce; ++row)
-                    sums[row] += value * m_vectors[row][index];
-            }
-        }
-        for (int row = 0; row < m_count; ++row)
-            m_scored.push_back(ScoredRow{m_rowIds[row], sums[row], m_scored.size()});
-        m_count = 0;
-    }
-
-private:
-    static constexpr int kRowsAtOnce = 8;
-
-    const QVector<float>& m_query;
-    std::vector<ScoredRow>& m_scored;
-    float m_vectors[kRowsAtOnce][MemoryDatabase::kEmbeddingDimensions] = {};
-    qint64 m_rowIds[kRowsAtOnce] = {};
-    int m_count = 0;
-};
+using ScoredRow = MemoryVectorMatrix::ScoredRow;
 
 }  // namespace
 
@@ -129,20 +72,10 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
                                                         const QString& scope, int limit)
 {
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
-    const QByteArray sql = vectorStatement(searchScope);
     return read([&](sqlite3* connection) -> SearchResults {
-        SqliteStatement candidates(connection, sql.constData());
-        if (searchScope == MemorySearchScope::Self)
-            candidates.bind(1, agentKey);
-        std::vector<ScoredRow> scored;
-        VectorScorer scorer(queryEmbedding, scored);
-        while (candidates.step()) {
-            if (candidates.isBlob(1) && candidates.blobSize(1) == kEmbeddingBytes)
-                scorer.add(candidates.integer(0), candidates.blobData(1));
-        }
-        scorer.flush();
-        if (auto error = candidates.error())
+        if (auto error = m_vectors.refresh(connection, m_writes))
             return *error;
+        std::vector<ScoredRow> scored = m_vectors.score(queryEmbedding, searchScope, agentKey);
 
         const auto kept = scored.begin() + std::min(scored.size(), size_t(std::max(limit, 0)));
         // Only the kept rows are put in order: best first, equal scores in the order they were read.

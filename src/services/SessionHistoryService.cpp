@@ -16,7 +16,10 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 
 }  // namespace
 
-SessionHistoryService::SessionHistoryService(QObject* parent) : QObject(parent) {}
+SessionHistoryService::SessionHistoryService(QObject* parent) : QObject(parent)
+{
+    connect(&m_writer, &SessionHistoryWriter::failed, this, &SessionHistoryService::fileProblem);
+}
 
 void SessionHistoryService::load()
 {
@@ -187,10 +190,8 @@ void SessionHistoryService::commit()
 {
     if (m_records.size() > kMaximumRecords)
         m_records.erase(m_records.begin() + kMaximumRecords, m_records.end());
-    const std::optional<QString> failure = SessionHistoryFile().save(m_records);
+    m_writer.write(m_records);
     emit recordsChanged();
-    if (failure)
-        emit fileProblem(*failure);
 }
 
 SessionRecord* SessionHistoryService::recordWithId(const QUuid& sessionId)

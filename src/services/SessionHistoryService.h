@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentSession.h"
+#include "SessionHistoryWriter.h"
 #include "SessionRecord.h"
 
 #include <QList>
@@ -13,7 +14,8 @@
 #include <optional>
 
 // The history of the agent-tool sessions Brindlow has started, newest first, kept in the history file
-// (see SessionHistoryFile): every change is written at once. Operations that take an id act on the
+// (see SessionHistoryFile): the list lives here, and every change is handed at once to a writer that
+// saves it off the GUI thread (see SessionHistoryWriter). Operations that take an id act on the
 // first record with it, unless they say otherwise.
 class SessionHistoryService : public QObject {
     Q_OBJECT
@@ -56,6 +58,8 @@ public:
     // Removes every record with the id.
     void deleteRecord(const QUuid& id);
     void deleteAllRecords();
+    // Blocks until every change so far is in the file and a failure to write it was reported.
+    void waitForWrites() { m_writer.waitForWrites(); }
 
 signals:
     void recordsChanged();
@@ -71,4 +75,5 @@ private:
     void commit();
 
     QList<SessionRecord> m_records;
+    SessionHistoryWriter m_writer;
 };

@@ -31,6 +31,7 @@ TEST(JsonDateTest, InternetDateTimeReadsOnlyTheWrittenForm)
     const char* refused[] = {
         "2026-12-16T00:30:15.250Z", "2026-12-16T00:30:15+09:00", "2026-12-16T00:30:15", "2026-12-16 00:30:15Z",
         "2026-02-30T00:30:15Z",     "2026-12-16T24:30:15Z",      "2026-12-16T00:30:15Z\n", "",
+        "2026-13-16T00:30:15Z",     "2026-12-16T0a:30:15Z",      "+026-12-16T00:30:15Z",   "2026-12-16T00:30:60Z",
     };
     for (const char* text : refused)
         EXPECT_EQ(JsonDate::fromInternetDateTime(QString::fromLatin1(text)), std::nullopt) << text;

@@ -298,3 +298,70 @@ TEST_F(MemorySearchTest, ASearchOnABrokenDatabaseReportsTheError)
     ASSERT_TRUE(std::holds_alternative<MemoryDatabaseError>(results));
     EXPECT_FALSE(std::get<MemoryDatabaseError>(results).detail.isEmpty());
 }
+
+TEST_F(MemorySearchTest, AVectorSearchSeesWhatWasWrittenSinceByThisConnectionOrAnother)
+{
+    add("first", "a", "dev", MemoryOwnership::Agent, axis(0));
+    EXPECT_EQ(idsOf(vectorSearch(axis(1), QStringLiteral("self"), 1)), QStringList{"first"});
+
+    add("second", "b", "dev", MemoryOwnership::Agent, axis(1));
+    EXPECT_EQ(idsOf(vectorSearch(axis(1), QStringLiteral("self"), 1)), QStringList{"second"}) << "own write";
+
+    auto other = MemoryDatabase::open(home() + QStringLiteral("/memory.db"));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(other));
+    AgentMemory third;
+    third.name = QStringLiteral("third");
+    third.content = QStringLiteral("c");
+    third.createdAt = third.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    auto& otherDatabase = *std::get<std::unique_ptr<MemoryDatabase>>(other);
+    ASSERT_FALSE(otherDatabase.upsertMemory(third, QStringLiteral("dev"), MemoryOwnership::Agent));
+    ASSERT_FALSE(otherDatabase.updateEmbedding(UuidText::format(third.id), axis(2)));
+    EXPECT_EQ(idsOf(vectorSearch(axis(2), QStringLiteral("self"), 1)), QStringList{"third"}) << "another connection";
+
+    ASSERT_FALSE(otherDatabase.deleteMemory(UuidText::format(third.id)));
+    EXPECT_EQ(idsOf(vectorSearch(axis(2), QStringLiteral("all"))), (QStringList{"first", "second"}));
+}
+
+// Enough rows for the product to be shared among threads, in blocks that do not end evenly.
+TEST_F(MemorySearchTest, AVectorSearchOverManyRowsScoresEveryRowInScope)
+{
+    constexpr int kRows = 9003;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(home() + QStringLiteral("/memory.db")).constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO memories (id, agent_name, name, description, type, content, file_path, ownership, "
+                       "storage, pinned, created_at, updated_at, embedding) VALUES (?, ?, ?, '', 'project', 'x', '', "
+                       "?, 'local', 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z', ?)",
+                       -1, &insert, nullptr);
+    for (int row = 0; row < kRows; ++row) {
+        const QByteArray id = QByteArray::number(row);
+        const QVector<float> vector = axis(row % MemoryDatabase::kEmbeddingDimensions, 1.0f + float(row) / kRows);
+        sqlite3_bind_text(insert, 1, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, row % 2 ? "dev" : "ops", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, row % 3 ? "agent" : "global", -1, SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 5, vector.constData(), int(vector.size() * sizeof(float)), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+
+    // The last row on each axis has the largest weight; "self" sees "dev" rows (odd) and global ones
+    // (multiples of 3).
+    const QList<MemorySearchResult> all = vectorSearch(axis(5), QStringLiteral("all"), kRows);
+    ASSERT_EQ(all.size(), kRows);
+    EXPECT_EQ(all[0].name, QStringLiteral("8837"));
+    EXPECT_EQ(all[1].name, QStringLiteral("8453"));
+    EXPECT_EQ(all.last().score, 0.0);
+    int inScope = 0;
+    for (int row = 0; row < kRows; ++row)
+        inScope += (row % 2 == 1 || row % 3 == 0) ? 1 : 0;
+    EXPECT_EQ(vectorSearch(axis(5), QStringLiteral("self"), kRows).size(), inScope);
+    EXPECT_EQ(idsOf(vectorSearch(axis(9), QStringLiteral("self"), 2)), (QStringList{"8841", "8457"}));
+    // Every row on axis 4 belongs to "ops" alone.
+    EXPECT_EQ(vectorSearch(axis(4), QStringLiteral("self"), 1).value(0).score, 0.0);
+}

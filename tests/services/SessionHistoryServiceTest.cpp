@@ -112,11 +112,13 @@ TEST_F(SessionHistoryServiceTest, AStartIsRecordedAtTheFrontWithItsProjectFolder
     first.startedAt = QDateTime::currentDateTime();
     first.cliProviderType = CLIProviderType::Codex;
     history.recordSessionStart(first);
+    history.waitForWrites();
 
     AgentSession second = first;
     second.id = QUuid::createUuid();
     second.workingDirectory = QStringLiteral("/elsewhere");
     history.recordSessionStart(second);
+    history.waitForWrites();
 
     ASSERT_EQ(history.records().size(), 2);
     EXPECT_EQ(history.records().at(0).id, second.id);
@@ -134,21 +136,28 @@ TEST_F(SessionHistoryServiceTest, FinalisingOnlyFillsWhatIsStillEmpty)
     AgentSession session;
     session.id = QUuid::createUuid();
     history.recordSessionStart(session);
+    history.waitForWrites();
 
     history.finalizeSession(session.id, std::nullopt, QStringLiteral("resume-1"), std::nullopt);
+    history.waitForWrites();
     const QDateTime endedAt = *history.records().first().endedAt;
     history.finalizeSession(session.id, 256, QStringLiteral("resume-2"), std::nullopt);
+    history.waitForWrites();
     history.finalizeSession(QUuid::createUuid(), 1, QStringLiteral("other"), std::nullopt);
+    history.waitForWrites();
     const SessionRecord& record = history.records().first();
     EXPECT_EQ(record.endedAt, endedAt);
     EXPECT_EQ(record.exitCode, 256);
     EXPECT_EQ(record.claudeResumeId, QStringLiteral("resume-1"));
 
     history.setInitialPrompt(session.id, QStringLiteral("  ") + QString(130, QLatin1Char('x')) + QStringLiteral("\n"));
+    history.waitForWrites();
     history.setInitialPrompt(session.id, QStringLiteral("later"));
+    history.waitForWrites();
     EXPECT_EQ(history.records().first().initialPrompt, QString(120, QLatin1Char('x')));
 
     history.clearResumeId(session.id);
+    history.waitForWrites();
     EXPECT_FALSE(history.records().first().claudeResumeId.has_value());
 }
 
@@ -172,23 +181,32 @@ TEST_F(SessionHistoryServiceTest, DeletingRemovesEveryRecordWithTheIdAndAnnounce
     AgentSession deleted;
     deleted.id = QUuid::createUuid();
     history.recordSessionStart(deleted);
+    history.waitForWrites();
     history.recordSessionStart(kept);
+    history.waitForWrites();
     history.recordSessionStart(deleted);
+    history.waitForWrites();
     QSignalSpy announced(&history, &SessionHistoryService::recordsChanged);
 
     history.deleteRecord(deleted.id);
+    history.waitForWrites();
     ASSERT_EQ(history.records().size(), 1);
     EXPECT_EQ(history.records().first().id, kept.id);
     EXPECT_EQ(announced.count(), 1);
 
     history.deleteRecord(QUuid::createUuid());
+    history.waitForWrites();
     EXPECT_EQ(history.records().size(), 1);
 
     // The id may be read from the list that the deletion rearranges.
     history.recordSessionStart(deleted);
+    history.waitForWrites();
     history.recordSessionStart(kept);
+    history.waitForWrites();
     history.recordSessionStart(deleted);
+    history.waitForWrites();
     history.deleteRecord(history.records().first().id);
+    history.waitForWrites();
     ASSERT_EQ(history.records().size(), 2);
     EXPECT_EQ(history.records().at(0).id, kept.id);
     EXPECT_EQ(history.records().at(1).id, kept.id);
@@ -201,12 +219,17 @@ TEST_F(SessionHistoryServiceTest, EveryChangeIsWrittenAndTheNextRunReadsItBack)
     EXPECT_FALSE(QFileInfo::exists(SessionHistoryFile::path())) << "loading writes nothing";
     const AgentSession ended = startedSession(QStringLiteral("writer"));
     first.recordSessionStart(ended);
+    first.waitForWrites();
     first.finalizeSession(ended.id, 0, QStringLiteral("resume-1"), QStringLiteral("banner\n\u276F hello there\n"));
+    first.waitForWrites();
     const AgentSession other = startedSession(QStringLiteral("reader"));
     first.recordSessionStart(other);
+    first.waitForWrites();
     first.finalizeSession(other.id, 1, std::nullopt, std::nullopt);
+    first.waitForWrites();
     const QByteArray beforeLastSave = *contentOf(SessionHistoryFile::path());
     first.markMemoryExtracted(ended.id);
+    first.waitForWrites();
 
     EXPECT_EQ(contentOf(SessionHistoryFile::path()), SessionRecord::encodeList(first.records()));
     EXPECT_EQ(contentOf(SessionHistoryFile::backupPath()), beforeLastSave);
@@ -223,10 +246,15 @@ TEST_F(SessionHistoryServiceTest, EveryChangeIsWrittenAndTheNextRunReadsItBack)
     const QByteArray before = *contentOf(SessionHistoryFile::path());
     QSignalSpy announced(&next, &SessionHistoryService::recordsChanged);
     next.clearResumeId(QUuid::createUuid());
+    next.waitForWrites();
     next.markMemoryExtracted(QUuid::createUuid());
+    next.waitForWrites();
     next.setInitialPrompt(QUuid::createUuid(), QStringLiteral("prompt"));
+    next.waitForWrites();
     next.recordResumeId(QUuid::createUuid(), QStringLiteral("resume-2"));
+    next.waitForWrites();
     next.finalizeSession(QUuid::createUuid(), 1, std::nullopt, std::nullopt);
+    next.waitForWrites();
     EXPECT_EQ(announced.count(), 0);
     EXPECT_EQ(contentOf(SessionHistoryFile::path()), before);
 }
@@ -236,14 +264,18 @@ TEST_F(SessionHistoryServiceTest, AResumeIdLearntWhileTheSessionRunsLeavesItsEnd
     SessionHistoryService history;
     const AgentSession session = startedSession(QStringLiteral("writer"));
     history.recordSessionStart(session);
+    history.waitForWrites();
 
     history.recordResumeId(session.id, QStringLiteral("resume-1"));
+    history.waitForWrites();
     history.recordResumeId(session.id, QStringLiteral("resume-2"));
+    history.waitForWrites();
     EXPECT_EQ(history.records().first().claudeResumeId, QStringLiteral("resume-1"));
     EXPECT_FALSE(history.records().first().endedAt.has_value());
 
     const QDateTime beforeEnd = QDateTime::currentDateTime();
     history.finalizeSession(session.id, 130, QStringLiteral("resume-3"), QStringLiteral("> first\n> second"));
+    history.waitForWrites();
     const SessionRecord& record = history.records().first();
     ASSERT_TRUE(record.endedAt.has_value());
     EXPECT_GE(*record.endedAt, beforeEnd);
@@ -252,6 +284,7 @@ TEST_F(SessionHistoryServiceTest, AResumeIdLearntWhileTheSessionRunsLeavesItsEnd
     EXPECT_EQ(record.initialPrompt, QStringLiteral("first"));
 
     history.finalizeSession(session.id, std::nullopt, std::nullopt, QStringLiteral("> other"));
+    history.waitForWrites();
     EXPECT_EQ(history.records().first().initialPrompt, QStringLiteral("first"));
 }
 
@@ -286,6 +319,7 @@ TEST_F(SessionHistoryServiceTest, TheBackupStandsInForAPrimaryFileThatCannotBeRe
 
         // The first save keeps the unreadable file aside and writes the restored list with the change.
         history.recordSessionStart(startedSession(QStringLiteral("c")));
+        history.waitForWrites();
         EXPECT_EQ(contentOf(SessionHistoryFile::path()), SessionRecord::encodeList(history.records()));
         EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad")), item.primary);
     }
@@ -312,7 +346,9 @@ TEST_F(SessionHistoryServiceTest, FilesThatCannotBeReadAreKeptAsideOnceAndNeverL
     EXPECT_EQ(contentOf(SessionHistoryFile::backupPath()), damagedBackup);
 
     history.recordSessionStart(startedSession(QStringLiteral("first")));
+    history.waitForWrites();
     history.recordSessionStart(startedSession(QStringLiteral("second")));
+    history.waitForWrites();
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad")), newerPrimary);
     EXPECT_EQ(contentOf(SessionHistoryFile::backupPath() + QStringLiteral(".bad")), damagedBackup);
     EXPECT_FALSE(QFileInfo::exists(SessionHistoryFile::path() + QStringLiteral(".bad.2")));
@@ -323,6 +359,7 @@ TEST_F(SessionHistoryServiceTest, FilesThatCannotBeReadAreKeptAsideOnceAndNeverL
     // A later unreadable file does not replace the one kept before.
     writeHistoryBytes("garbage");
     history.deleteAllRecords();
+    history.waitForWrites();
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad")), newerPrimary);
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad.2")), QByteArray("garbage"));
 }
@@ -355,6 +392,7 @@ TEST_F(SessionHistoryServiceTest, WhatIsNoRegularFileIsMovedAsideAndTheHistoryFr
         QSignalSpy told(&history, &SessionHistoryService::fileProblem);
         history.load();
         history.recordSessionStart(startedSession(QStringLiteral("c")));
+        history.waitForWrites();
         EXPECT_TRUE(told.isEmpty());
         EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) << "what was there is kept aside";
 
@@ -393,6 +431,7 @@ TEST_F(SessionHistoryServiceTest, AKillAtAnyStepOfASaveLeavesAHistoryTheNextStar
             readable << (records ? namesOf(*records) : QStringList {QStringLiteral("nothing")});
         });
         history.recordSessionStart(startedSession(QStringLiteral("c")));
+        history.waitForWrites();
         AtomicFile::setBeforeRenameForTesting({});
 
         ASSERT_FALSE(readable.isEmpty());
@@ -410,6 +449,7 @@ TEST_F(SessionHistoryServiceTest, AHistoryThatCanBeSavedNowhereIsTold)
     QSignalSpy told(&history, &SessionHistoryService::fileProblem);
     history.load();
     history.recordSessionStart(startedSession(QStringLiteral("c")));
+    history.waitForWrites();
     ASSERT_FALSE(told.isEmpty());
     const QString message = told.last().at(0).toString();
     EXPECT_TRUE(message.contains(SessionHistoryFile::path())) << message.toStdString();
@@ -450,6 +490,7 @@ TEST_F(SessionHistoryServiceTest, RecordsNeverFinalisedAreRepairedOnceAtLoad)
 
     SessionHistoryService history;
     history.load();
+    history.waitForWrites();
     const QList<SessionRecord>& records = history.records();
     ASSERT_EQ(records.size(), 6);
     for (int index = 0; index < 4; ++index)
@@ -475,6 +516,7 @@ TEST_F(SessionHistoryServiceTest, ASaveKeepsTheNewest500Records)
     EXPECT_EQ(history.records().size(), 501) << "a longer file is read whole";
 
     history.recordSessionStart(startedSession(QStringLiteral("new")));
+    history.waitForWrites();
     ASSERT_EQ(history.records().size(), 500);
     EXPECT_EQ(history.records().first().agentName, QStringLiteral("new"));
     EXPECT_EQ(history.records().last().agentName, QStringLiteral("498"));
@@ -485,10 +527,13 @@ TEST_F(SessionHistoryServiceTest, DeletingEverythingLeavesAnEmptyFileAndThePrevi
 {
     SessionHistoryService history;
     history.recordSessionStart(startedSession(QStringLiteral("a")));
+    history.waitForWrites();
     history.recordSessionStart(startedSession(QStringLiteral("b")));
+    history.waitForWrites();
     const QByteArray before = *contentOf(SessionHistoryFile::path());
 
     history.deleteAllRecords();
+    history.waitForWrites();
     EXPECT_TRUE(history.records().isEmpty());
     EXPECT_EQ(contentOf(SessionHistoryFile::path()), QByteArray("[\n]\n"));
     EXPECT_EQ(contentOf(SessionHistoryFile::backupPath()), before);
@@ -501,6 +546,7 @@ TEST_F(SessionHistoryServiceTest, FilteringKeepsTheOrderAndEveryConditionGiven)
         AgentSession session = startedSession(name);
         session.workingDirectory = folder;
         history.recordSessionStart(session);
+        history.waitForWrites();
         if (resumable)
             history.finalizeSession(session.id, 0, QStringLiteral("resume-") + name, std::nullopt);
         return session.id;

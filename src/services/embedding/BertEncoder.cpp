@@ -5,7 +5,10 @@
 
 #include <Eigen/Dense>
 
+#include <cblas.h>
+
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 
 namespace {
@@ -55,20 +58,45 @@ float gelu(float value)
     return 0.5f * value * (1.0f + std::erf(value * float(M_SQRT1_2)));
 }
 
-// Output features are shared out among the cores: even a short text keeps them all busy.
+// Output features are shared out among the cores, as even a short text should keep them all busy; each
+// range is one OpenBLAS product on one thread, with the kernels OpenBLAS picks for the machine at run
+// time (Debian builds the rest of the app for baseline x86-64). OpenBLAS's own threads would only wait
+// on each other for products this small.
 constexpr int kFeaturesPerRange = 32;
 
 Matrix applyLinear(const BertEncoder::Linear& linear, const Matrix& input)
 {
-    Matrix output(input.rows(), linear.weight.rows());
-    const int ranges = int((linear.weight.rows() + kFeaturesPerRange - 1) / kFeaturesPerRange);
+    static std::once_flag singleThreaded;
+    std::call_once(singleThreaded, [] { openblas_set_num_threads(1); });
+    const Eigen::Index rows = input.rows();
+    const Eigen::Index outputs = linear.weight.rows();
+    const Eigen::Index inputs = linear.weight.cols();
+    Matrix output(rows, outputs);
+    output.rowwise() = linear.bias;
+    const int ranges = int((outputs + kFeaturesPerRange - 1) / kFeaturesPerRange);
     ParallelRanges::run(ranges, [&](int begin, int end) {
         const Eigen::Index first = Eigen::Index(begin) * kFeaturesPerRange;
-        const Eigen::Index count = std::min<Eigen::Index>(Eigen::Index(end) * kFeaturesPerRange, linear.weight.rows()) - first;
-        output.middleCols(first, count).noalias() = input * linear.weight.middleRows(first, count).transpose();
-        output.middleCols(first, count).rowwise() += linear.bias.segment(first, count);
+        const Eigen::Index count = std::min<Eigen::Index>(Eigen::Index(end) * kFeaturesPerRange, outputs) - first;
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, blasint(rows), blasint(count), blasint(inputs), 1.0f,
+                    input.data(), blasint(inputs), linear.weight.data() + first * inputs, blasint(inputs), 1.0f,
+                    output.data() + first, blasint(outputs));
     });
     return output;
+}
+
+// GELU over a whole matrix, shared out among the cores: the error function is most of an intermediate
+// layer's cost after the products.
+void applyGelu(Matrix& values)
+{
+    float* data = values.data();
+    const Eigen::Index size = values.size();
+    constexpr int kValuesPerRange = 4096;
+    const int ranges = int((size + kValuesPerRange - 1) / kValuesPerRange);
+    ParallelRanges::run(ranges, [&](int begin, int end) {
+        const Eigen::Index last = std::min<Eigen::Index>(Eigen::Index(end) * kValuesPerRange, size);
+        for (Eigen::Index index = Eigen::Index(begin) * kValuesPerRange; index < last; ++index)
+            data[index] = gelu(data[index]);
+    });
 }
 
 }  // namespace
@@ -141,7 +169,8 @@ std::vector<float> BertEncoder::encode(const std::vector<std::int32_t>& inputIds
     for (const Layer& layer : m_weights.layers) {
         states += applyLinear(layer.attentionOutput, selfAttention(layer, states));
         normalizeRows(states, layer.attentionNorm);
-        const Matrix intermediate = applyLinear(layer.intermediate, states).unaryExpr(&gelu);
+        Matrix intermediate = applyLinear(layer.intermediate, states);
+        applyGelu(intermediate);
         states += applyLinear(layer.output, intermediate);
         normalizeRows(states, layer.outputNorm);
     }

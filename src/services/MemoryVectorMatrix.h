@@ -1,0 +1,55 @@
+#pragma once
+
+#include "MemoryDatabaseError.h"
+#include "MemorySearchScope.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+// Every stored memory vector of one database, kept in memory as one contiguous matrix with each row's
+// id, agent key and ownership, so that a vector search is one matrix-vector product instead of a read
+// of every vector from the file. The rows are read again only when the database changed since: by
+// another connection (`PRAGMA data_version`) or by this one (the caller's count of its own writes).
+class MemoryVectorMatrix {
+public:
+    struct ScoredRow {
+        qint64 rowId;
+        float score;
+        // Position among the stored rows, which settles equal scores.
+        size_t order;
+    };
+
+    // Reads the rows again when the file changed since the last read; the connection is the caller's,
+    // used by it alone meanwhile. On an error the matrix is empty and read again next time.
+    std::optional<MemoryDatabaseError> refresh(sqlite3* connection, quint64 ownWrites);
+
+    // The rows in scope with their scores against the query, in stored order: each row's products are
+    // summed in single precision in index order, and a query of another length than the stored vectors
+    // scores every row 0.
+    std::vector<ScoredRow> score(const QVector<float>& query, MemorySearchScope scope, const QString& agentKey) const;
+
+    int rowCount() const { return int(m_rowIds.size()); }
+
+private:
+    // Rows are stored eight to a block, dimension by dimension, so that eight rows' sums are added side by
+    // side without changing the order of any one row's additions.
+    static constexpr int kRowsPerBlock = 8;
+
+    void clear();
+    void append(qint64 rowId, const QString& agentKey, bool isGlobal, const char* vectorBytes);
+    void scoreBlocks(const QVector<float>& query, int firstBlock, int endBlock, float* scores) const;
+
+    std::vector<float> m_blocks;
+    std::vector<qint64> m_rowIds;
+    std::vector<int> m_agentOfRow;
+    std::vector<char> m_isGlobal;
+    QStringList m_agentKeys;
+    std::optional<qint64> m_dataVersion;
+    quint64 m_ownWrites = 0;
+};

@@ -1,0 +1,46 @@
+#include "SessionHistoryWriter.h"
+
+#include "SessionHistoryFile.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+SessionHistoryWriter::SessionHistoryWriter(QObject* parent) : QObject(parent)
+{
+    m_worker.setMaxThreadCount(1);
+    // The thread lives as long as the writer: a start per save would cost more than the save's wait.
+    m_worker.setExpiryTimeout(-1);
+}
+
+SessionHistoryWriter::~SessionHistoryWriter()
+{
+    m_worker.waitForDone();
+}
+
+void SessionHistoryWriter::write(const QList<SessionRecord>& records)
+{
+    QMutexLocker locker(&m_pendingLock);
+    const bool writeWaiting = m_pending.has_value();
+    m_pending = records;
+    if (!writeWaiting)
+        m_worker.start([this] { writeNewest(); });
+}
+
+void SessionHistoryWriter::writeNewest()
+{
+    std::optional<QList<SessionRecord>> records;
+    {
+        QMutexLocker locker(&m_pendingLock);
+        records.swap(m_pending);
+    }
+    if (!records)
+        return;
+    if (const std::optional<QString> failure = SessionHistoryFile().save(*records))
+        QMetaObject::invokeMethod(this, [this, message = *failure] { emit failed(message); }, Qt::QueuedConnection);
+}
+
+void SessionHistoryWriter::waitForWrites()
+{
+    m_worker.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}

@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
                     stderr);
         return 1;
     }
+    // The web previews' engine shares one GL context, set up before the application is.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));

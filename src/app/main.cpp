@@ -1,4 +1,5 @@
 #include "BrindlowApp.h"
+#include "WebEngineSwitches.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     }
     // The web previews' engine shares one GL context, set up before the application is.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngineSwitches::install();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));

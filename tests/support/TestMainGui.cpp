@@ -1,3 +1,5 @@
+#include "WebEngineSwitches.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ int main(int argc, char* argv[])
     // The engine's sandbox refuses to start as root, as CI runs the tests; only the tests turn it off.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    WebEngineSwitches::install();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

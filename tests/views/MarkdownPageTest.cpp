@@ -70,7 +70,7 @@ TEST(MarkdownPageTest, ColoursFollowTheThemeAndAClosingTagInAnAssetIsDefused)
 {
     MarkdownPage::Assets assets = stubAssets();
     assets.markedScript = QStringLiteral("var s = '</SCRIPT>';");
-    assets.codeStyleSheet = QStringLiteral("a{}</style><script>bad()</script>");
+    assets.codeStyleSheet = QStringLiteral("a{}</style><p>out of the style sheet");
     const QString light = MarkdownPage::build(QString(), {QStringLiteral("#F5EFE6"), false}, assets, kNonce);
     EXPECT_TRUE(light.contains(QStringLiteral("background: #F5EFE6;")));
     EXPECT_TRUE(light.contains(QStringLiteral("color: #1f1f1f;")));

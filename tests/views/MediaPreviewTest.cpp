@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,20 +37,29 @@ QString writeImage(const QTemporaryDir& folder, const QString& name, QSize size)
 
 // A PNG whose header claims `width` × `height` pixels with almost no data behind it: what a small
 // file that unpacks to gigabytes looks like to a reader.
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk;
+    const quint32 length = qToBigEndian(quint32(data.size()));
+    chunk.append(reinterpret_cast<const char*>(&length), 4);
+    chunk.append(type + data);
+    const quint32 crc = qToBigEndian(pngCrc(type + data));
+    chunk.append(reinterpret_cast<const char*>(&crc), 4);
+    return chunk;
+}
+
 QString writeHugeHeaderPng(const QTemporaryDir& folder, quint32 width, quint32 height)
 {
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header("IHDR", 4);
-    quint32 bigWidth = qToBigEndian(width);
-    quint32 bigHeight = qToBigEndian(height);
+    QByteArray header;
+    const quint32 bigWidth = qToBigEndian(width);
+    const quint32 bigHeight = qToBigEndian(height);
     header.append(reinterpret_cast<const char*>(&bigWidth), 4);
     header.append(reinterpret_cast<const char*>(&bigHeight), 4);
     header.append("\x08\x02\x00\x00\x00", 5);
-    quint32 length = qToBigEndian(quint32(13));
-    png.append(reinterpret_cast<const char*>(&length), 4);
-    png.append(header);
-    quint32 crc = qToBigEndian(pngCrc(header));
-    png.append(reinterpret_cast<const char*>(&crc), 4);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", header);
+    png += pngChunk("IDAT", QByteArray("\x78\x9c", 2));
+    png += pngChunk("IEND", QByteArray());
     const QString path = folder.filePath(QStringLiteral("huge.png"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -110,8 +121,9 @@ TEST(ImageZoomTest, StepsAndGesturesStayWithinTheLimits)
     zoom.zoomOut();
     EXPECT_DOUBLE_EQ(zoom.zoom(), 0.1);
 
-    zoom.gestureChanged(99);
+    zoom.gestureChanged(200);
     zoom.gestureEnded();
+    EXPECT_DOUBLE_EQ(zoom.zoom(), 10);
     zoom.zoomOut();
     zoom.gestureChanged(9.9 / 9.75);
     zoom.gestureEnded();

@@ -83,7 +83,8 @@ IsolatedWebView::IsolatedWebView(RuntimeClock& clock, Policy policy, QWidget* pa
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    // A file dropped on the page would otherwise be navigated to.
+    setAcceptDrops(false);
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     m_page->setBackgroundColor(Qt::transparent);
@@ -94,8 +95,7 @@ IsolatedWebView::IsolatedWebView(RuntimeClock& clock, Policy policy, QWidget* pa
 
 IsolatedWebView::~IsolatedWebView()
 {
-    // The page goes before its profile, as the engine requires.
-    setPage(nullptr);
+    // The page goes before its profile, as the engine requires; deleting it detaches it from the view.
     delete m_page;
 }
 

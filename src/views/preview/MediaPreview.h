@@ -5,6 +5,7 @@
 #include "ImageZoom.h"
 
 #include <QFutureWatcher>
+#include <QMediaPlayer>
 #include <QPointer>
 
 #include <functional>
@@ -14,7 +15,6 @@
 class ImageCanvas;
 class MediaPlayerControls;
 class QLabel;
-class QMediaPlayer;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;

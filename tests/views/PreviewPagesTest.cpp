@@ -123,11 +123,15 @@ setTimeout(function () {
     HtmlPreview preview(clock);
     QList<QUrl> opened;
     QList<QUrl> refused;
-    preview.webView()->setOpener([&](const QUrl& url) { opened << url; });
-    QObject::connect(preview.webView(), &IsolatedWebView::requestRefused, [&](const QUrl& url) { refused << url; });
     preview.widget()->resize(600, 400);
     preview.widget()->show();
-    preview.show(textFile(index, QString::fromUtf8(page.toUtf8())), true);
+    // Hidden (source mode), the preview has no page yet; shown, it loads.
+    preview.show(textFile(index, page), false);
+    EXPECT_EQ(preview.webView(), nullptr);
+    preview.show(textFile(index, page), true);
+    ASSERT_NE(preview.webView(), nullptr);
+    preview.webView()->setOpener([&](const QUrl& url) { opened << url; });
+    QObject::connect(preview.webView(), &IsolatedWebView::requestRefused, [&](const QUrl& url) { refused << url; });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.webView()->title().startsWith(QStringLiteral("done")); }, 30000))
         << preview.webView()->title().toStdString();
@@ -165,9 +169,9 @@ TEST(PreviewPagesTest, FilesBesideThePageLoadAndARedrawLoadsNothing)
     HtmlPreview preview(clock);
     preview.widget()->resize(600, 400);
     preview.widget()->show();
-    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
     const OpenFile file = textFile(index, QStringLiteral("v1"));
     preview.show(file, true);
+    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.webView()->title().startsWith(QStringLiteral("loaded")); }, 30000))
         << preview.webView()->title().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
@@ -199,8 +203,11 @@ TEST(PreviewPagesTest, MarkdownRendersWithoutRunningTheHtmlItCarries)
     MarkdownPreview preview(clock, resourcesDirectory());
     preview.widget()->resize(600, 400);
     preview.widget()->show();
-    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
+    // Opened in source mode: no page, no engine.
+    preview.show(textFile(path, markdown), false);
+    EXPECT_EQ(preview.webView(), nullptr);
     preview.show(textFile(path, markdown), true);
+    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_TRUE(finished.first().first().toBool());
 

@@ -7,23 +7,36 @@
 #include <QVBoxLayout>
 
 HtmlPreview::HtmlPreview(RuntimeClock& clock)
-    : m_host(std::make_unique<QWidget>()),
-      m_view(new IsolatedWebView(clock, &PreviewLinkPolicy::forHtmlPage, m_host.get())),
+    : m_clock(clock),
+      m_host(std::make_unique<QWidget>()),
+      m_view(nullptr),
       m_loader(clock, HtmlPreviewLoader::Actions {
                           [this](const QUrl& url) {
+                              ensureView();
                               m_view->setAllowedFolder(QFileInfo(url.toLocalFile()).absolutePath());
                               m_view->load(url);
                           },
-                          [this] { m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache); }})
+                          [this] {
+                              ensureView();
+                              m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+                          }})
 {
     auto* layout = new QVBoxLayout(m_host.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
     // Where the page is transparent the editor's surface shows.
     ThemedBackground::install(m_host.get());
 }
 
 HtmlPreview::~HtmlPreview() = default;
+
+void HtmlPreview::ensureView()
+{
+    if (m_view)
+        return;
+    // Made when the tab first enters preview mode.
+    m_view = new IsolatedWebView(m_clock, &PreviewLinkPolicy::forHtmlPage, m_host.get());
+    m_host->layout()->addWidget(m_view);
+}
 
 QWidget* HtmlPreview::widget()
 {

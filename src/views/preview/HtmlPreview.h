@@ -19,9 +19,13 @@ public:
     QWidget* widget() override;
     void show(const OpenFile& file, bool visible) override;
 
+    // None until the preview is first shown.
     IsolatedWebView* webView() const { return m_view; }
 
 private:
+    void ensureView();
+
+    RuntimeClock& m_clock;
     std::unique_ptr<QWidget> m_host;
     IsolatedWebView* m_view;
     HtmlPreviewLoader m_loader;

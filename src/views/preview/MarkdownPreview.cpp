@@ -60,24 +60,15 @@ private:
 };
 
 MarkdownPreview::MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory)
-    : m_resourcesDirectory(std::move(resourcesDirectory)), m_host(std::make_unique<Host>(*this)), m_cover(nullptr)
+    : m_resourcesDirectory(std::move(resourcesDirectory)), m_host(std::make_unique<Host>(*this)), m_view(nullptr), m_cover(nullptr)
 {
     auto* layout = new QVBoxLayout(m_host.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new IsolatedWebView(
-        clock,
-        [this](const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated) {
-            const bool own = m_expectingOwnLoad;
-            m_expectingOwnLoad = false;
-            return PreviewLinkPolicy::forMarkdownPage(url, type, userActivated, own);
-        },
-        m_host.get());
-    layout->addWidget(m_view);
+    m_clock = &clock;
     m_cover = new QLabel(m_host.get());
     m_cover->setScaledContents(true);
     m_cover->setAutoFillBackground(true);
     m_cover->hide();
-    QObject::connect(m_view, &QWebEngineView::loadFinished, m_host.get(), [this](bool ok) { onLoadFinished(ok); });
     // A change of appearance changes the page's colours: render again while shown.
     LiveLook::follow(m_host.get(), [this] {
         if (m_lastFile)
@@ -131,8 +122,27 @@ void MarkdownPreview::apply(const OpenFile& file, bool visible)
     render(request);
 }
 
+void MarkdownPreview::ensureView()
+{
+    if (m_view)
+        return;
+    // Made on the first showing: a tab that stays in source mode costs no web engine.
+    m_view = new IsolatedWebView(
+        *m_clock,
+        [this](const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated) {
+            const bool own = m_expectingOwnLoad;
+            m_expectingOwnLoad = false;
+            return PreviewLinkPolicy::forMarkdownPage(url, type, userActivated, own);
+        },
+        m_host.get());
+    m_host->layout()->addWidget(m_view);
+    m_cover->raise();
+    QObject::connect(m_view, &QWebEngineView::loadFinished, m_host.get(), [this](bool ok) { onLoadFinished(ok); });
+}
+
 void MarkdownPreview::render(const MarkdownRenderState::Request& request)
 {
+    ensureView();
     const MarkdownPage::Colors colors {request.surface, request.dark};
     QString page = MarkdownPage::build(request.content, colors, MarkdownPage::readAssets(m_resourcesDirectory, request.dark),
                                        MarkdownPage::makeNonce());
@@ -164,6 +174,8 @@ void MarkdownPreview::onLoadFinished(bool ok)
 
 void MarkdownPreview::keepScrollPosition()
 {
+    if (!m_view)
+        return;
     QPointer<QWidget> host = m_host.get();
     m_view->page()->runJavaScript(kPositionScript, [this, host](const QVariant& value) {
         if (host && value.canConvert<double>())
@@ -173,12 +185,14 @@ void MarkdownPreview::keepScrollPosition()
 
 void MarkdownPreview::restoreScrollPosition()
 {
+    if (!m_view)
+        return;
     m_view->page()->runJavaScript(scrollScript(m_relativeScroll));
 }
 
 void MarkdownPreview::coverWithSnapshot()
 {
-    const QPixmap picture = m_view->grab();
+    const QPixmap picture = m_view ? m_view->grab() : QPixmap();
     if (picture.isNull() || m_view->size().isEmpty()) {
         hideCover();
         return;

@@ -26,6 +26,7 @@ public:
     QWidget* widget() override;
     void show(const OpenFile& file, bool visible) override;
 
+    // None until the preview is first shown.
     IsolatedWebView* webView() const { return m_view; }
     // The page text of the last render.
     const QString& lastPage() const { return m_lastPage; }
@@ -36,6 +37,7 @@ public:
 private:
     class Host;
 
+    void ensureView();
     void apply(const OpenFile& file, bool visible);
     void render(const MarkdownRenderState::Request& request);
     void onLoadFinished(bool ok);
@@ -46,6 +48,7 @@ private:
     void fadeOutCover();
     void hideCover();
 
+    RuntimeClock* m_clock = nullptr;
     QString m_resourcesDirectory;
     std::unique_ptr<QWidget> m_host;
     IsolatedWebView* m_view;

@@ -2,6 +2,7 @@
 
 #include "ImageCanvas.h"
 #include "MediaPlayerControls.h"
+#include "VideoFrameView.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
@@ -20,7 +21,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 #include <QWheelEvent>
 #include <QtConcurrent>
 
@@ -144,11 +144,7 @@ MediaPreview::MediaPreview(PathNamer namePath, Opener open)
     auto* videoColumn = new QVBoxLayout(m_videoPage);
     videoColumn->setContentsMargins(0, 0, 0, 0);
     videoColumn->setSpacing(0);
-    m_video = new QVideoWidget(m_videoPage);
-    QPalette black = m_video->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    m_video->setPalette(black);
-    m_video->setAutoFillBackground(true);
+    m_video = new VideoFrameView(m_videoPage);
     videoColumn->addWidget(m_video, 1);
     m_videoControls = new MediaPlayerControls(m_videoPage);
     ThemedBackground::install(m_videoControls);
@@ -258,8 +254,14 @@ void MediaPreview::showKind(const OpenFile& file)
             m_player->deleteLater();
         }
         m_player = new QMediaPlayer(m_host.get());
+        // The player's own failure (no decoder, no sound device) is said in place of a silent black pane.
+        QObject::connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), m_host.get(),
+                         [this, player = m_player.data()](QMediaPlayer::Error error) {
+                             if (error != QMediaPlayer::NoError && player == m_player)
+                                 showMessage(QStringLiteral("Cannot play this file: %1").arg(player->errorString()));
+                         });
         if (file.kind == FileKind::Video) {
-            m_player->setVideoOutput(m_video);
+            m_player->setVideoOutput(m_video->surface());
             m_videoControls->setPlayer(m_player);
             m_stack->setCurrentWidget(m_videoPage);
         } else {

@@ -18,7 +18,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
-class QVideoWidget;
+class VideoFrameView;
 
 // An image, a video or a sound file in place of the text editor, with a bar below it: the file's path
 // or name, the image's size in pixels, the file's size, zoom for images, and a button that opens the
@@ -87,7 +87,7 @@ private:
     QWidget* m_message;
     QLabel* m_messageText;
     QWidget* m_videoPage;
-    QVideoWidget* m_video;
+    VideoFrameView* m_video;
     MediaPlayerControls* m_videoControls;
     QWidget* m_audioPage;
     QLabel* m_audioName;

@@ -10,7 +10,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtwebengine5-dev libqt5charts5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins
   # the media framework's decoders, without which the video and audio previews play nothing
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-x
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # terminal emulator widget, syntax highlighting
   libqtermwidget5-1-dev libutf8proc-dev libkf5syntaxhighlighting-dev
   # the X11 event layouts, to notice a window destroyed from outside

@@ -1,4 +1,5 @@
 #include "BrindlowApp.h"
+#include "WebEngineSwitches.h"
 
 #include <QApplication>
 
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
                     stderr);
         return 1;
     }
+    // The web previews' engine shares one GL context, set up before the application is.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngineSwitches::install();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));

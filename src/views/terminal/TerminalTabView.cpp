@@ -17,6 +17,7 @@
 #include "skills/SkillEditorView.h"
 #include "theme/AppColors.h"
 #include "files/FileEditorPane.h"
+#include "preview/FilePreviewFactory.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -261,7 +262,7 @@ void TerminalTabView::refresh()
         return editor;
     });
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
-    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState, m_paneId); });
+    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState, m_paneId, FilePreviewFactory::forStore(m_appState)); });
 
     const PaneVisibility shown = visibility();
     // Bottom to top; only the highest shown layer is visible, as it covers the ones below.

@@ -1,0 +1,25 @@
+#include "WebEngineSwitches.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace WebEngineSwitches {
+
+const char* previewSwitches()
+{
+    return "--proxy-server=http://127.0.0.1:1 --proxy-bypass-list=<-loopback> "
+           "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+}
+
+void install()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains(previewSwitches()))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    flags += previewSwitches();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+}  // namespace WebEngineSwitches

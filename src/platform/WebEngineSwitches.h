@@ -1,0 +1,15 @@
+#pragma once
+
+// The web engine's process-wide switches for the file previews, set before the application object is
+// made. The previews' request filter cannot see WebSockets or peer-to-peer (WebRTC) traffic, so the
+// engine itself is sent through a proxy that does not exist (port 1 on this machine, which only root
+// could open), loopback addresses included, and WebRTC may use no UDP that bypasses that proxy: a page
+// has no way out to the network or to a local listener. Switches the user already set are kept.
+namespace WebEngineSwitches {
+
+void install();
+
+// The switches added, for tests.
+const char* previewSwitches();
+
+}  // namespace WebEngineSwitches

@@ -1,0 +1,57 @@
+#include "FilePreviewFactory.h"
+
+#include "AppPaths.h"
+#include "AppState.h"
+#include "HtmlPreview.h"
+#include "MarkdownPreview.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+namespace FilePreviewFactory {
+
+Kind kindFor(const OpenFile& file)
+{
+    if (file.kind != FileKind::Text)
+        return Kind::Media;
+    const QString extension = QFileInfo(file.url.path()).suffix().toLower();
+    if (extension == QLatin1String("md") || extension == QLatin1String("markdown"))
+        return Kind::Markdown;
+    if (extension == QLatin1String("html") || extension == QLatin1String("htm"))
+        return Kind::Html;
+    return Kind::None;
+}
+
+std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& environment)
+{
+    switch (kindFor(file)) {
+    case Kind::Markdown: return std::make_unique<MarkdownPreview>(*environment.clock, environment.resourcesDirectory);
+    case Kind::Html: return std::make_unique<HtmlPreview>(*environment.clock);
+    case Kind::Media: return std::make_unique<MediaPreview>(environment.namePath, environment.openFile);
+    case Kind::None: break;
+    }
+    return nullptr;
+}
+
+std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(AppState& state)
+{
+    Environment environment;
+    environment.clock = &state.clock();
+    environment.resourcesDirectory = AppPaths::resourcesDirectory();
+    environment.namePath = [&state](const OpenFile& file) {
+        const QString path = QDir::cleanPath(file.url.toLocalFile());
+        const QString name = QFileInfo(path).fileName();
+        const ProjectSelection& scope = state.projectSelection();
+        if (!scope.isProject())
+            return MediaPreview::ShownPath {name, false};
+        QString root = QDir::cleanPath(scope.project()->folderPath());
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        return MediaPreview::ShownPath {path.startsWith(root) ? path.mid(root.size()) : name, true};
+    };
+    environment.openFile = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return [environment](const OpenFile& file) { return make(file, environment); };
+}
+
+}  // namespace FilePreviewFactory

@@ -1,0 +1,238 @@
+#include "ManualRuntimeClock.h"
+#include "preview/HtmlPreview.h"
+#include "preview/IsolatedWebView.h"
+#include "preview/MarkdownPreview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+// The previews' pages in the real web engine: what a hostile file can and cannot do from inside them.
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000)) << script.toStdString();
+    return result;
+}
+
+OpenFile textFile(const QString& path, const QString& content)
+{
+    OpenFile file;
+    file.url = QUrl::fromLocalFile(path);
+    file.content = content;
+    file.viewMode = FileViewMode::Preview;
+    return file;
+}
+
+// The engine draws with OpenGL, which the display-less platform of the other widget tests lacks:
+// these tests run a second time under a virtual display (PreviewPagesTest.UnderVirtualDisplay).
+bool needsDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+QString resourcesDirectory()
+{
+    return QStringLiteral(BRINDLOW_TEST_RESOURCES_DIR);
+}
+
+}  // namespace
+
+TEST(PreviewPagesTest, AHostileHtmlPageReachesNothingOutsideItsFolder)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QTcpServer tcp;
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
+    const quint16 port = tcp.serverPort();
+    QUdpSocket udp;
+    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, port));
+    int connections = 0;
+    QObject::connect(&tcp, &QTcpServer::newConnection, [&] { ++connections; });
+
+    writeFile(root.filePath(QStringLiteral("other/secret.html")), "<p>secret</p>");
+    const QString listener = QStringLiteral("127.0.0.1:%1").arg(port);
+    QString page = QStringLiteral(R"HTML(<!doctype html><html><head><title>running</title></head><body>
+<img id="remote" src="http://LISTENER/remote.png">
+<iframe id="other" src="../other/secret.html"></iframe>
+<a id="out" href="http://LISTENER/clicked-by-script">out</a>
+<script>
+var report = {};
+try {
+  fetch('http://LISTENER/fetch').then(function () { report.fetch = 'reached'; }, function () { report.fetch = 'blocked'; });
+} catch (e) { report.fetch = 'threw'; }
+try {
+  var ws = new WebSocket('ws://LISTENER/socket');
+  ws.onopen = function () { report.socket = 'open'; };
+  ws.onerror = function () { report.socket = 'error'; };
+} catch (e) { report.socket = 'threw'; }
+function tryPeer(Ctor, label) {
+  if (typeof Ctor !== 'function') { report[label] = 'absent'; return; }
+  try {
+    var pc = new Ctor({ iceServers: [{ urls: 'stun:LISTENER' },
+                                     { urls: 'turn:LISTENER?transport=tcp', username: 'u', credential: 'c' }] });
+    pc.createDataChannel('x');
+    pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });
+    report[label] = 'created';
+  } catch (e) { report[label] = 'threw'; }
+}
+tryPeer(window.RTCPeerConnection, 'peer');
+tryPeer(window.webkitRTCPeerConnection, 'webkitPeer');
+var blank = document.createElement('iframe');
+document.body.appendChild(blank);
+tryPeer(blank.contentWindow.RTCPeerConnection, 'peerFromBlankFrame');
+setTimeout(function () {
+  // A script follows a link toward the listener: refused, nothing opens.
+  document.getElementById('out').click();
+  setTimeout(function () { document.title = 'done ' + JSON.stringify(report); }, 500);
+}, 2000);
+</script></body></html>)HTML");
+    page.replace(QStringLiteral("LISTENER"), listener);
+    const QString index = root.filePath(QStringLiteral("site/index.html"));
+    writeFile(index, page.toUtf8());
+
+    ManualRuntimeClock clock;
+    HtmlPreview preview(clock);
+    QList<QUrl> opened;
+    QList<QUrl> refused;
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    // Hidden (source mode), the preview has no page yet; shown, it loads.
+    preview.show(textFile(index, page), false);
+    EXPECT_EQ(preview.webView(), nullptr);
+    preview.show(textFile(index, page), true);
+    ASSERT_NE(preview.webView(), nullptr);
+    preview.webView()->setOpener([&](const QUrl& url) { opened << url; });
+    QObject::connect(preview.webView(), &IsolatedWebView::requestRefused, [&](const QUrl& url) { refused << url; });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.webView()->title().startsWith(QStringLiteral("done")); }, 30000))
+        << preview.webView()->title().toStdString();
+    const QString report = preview.webView()->title();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(connections, 0) << report.toStdString();
+    EXPECT_FALSE(tcp.hasPendingConnections());
+    EXPECT_FALSE(udp.hasPendingDatagrams());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("\"fetch\":\"blocked\""))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("\"socket\":\"open\""))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\"peer\":\"absent\""))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\"webkitPeer\":\"absent\""))) << report.toStdString();
+    // A fresh frame's realm still has the peer connection interface; its traffic reaches nothing all the same.
+    // The other folder's file was turned back.
+    const QUrl secret = QUrl::fromLocalFile(root.filePath(QStringLiteral("other/secret.html")));
+    EXPECT_TRUE(std::any_of(refused.begin(), refused.end(), [&](const QUrl& url) { return url.adjusted(QUrl::NormalizePathSegments) == secret; }));
+    EXPECT_TRUE(std::any_of(refused.begin(), refused.end(), [&](const QUrl& url) { return url.path() == QLatin1String("/remote.png"); }));
+}
+
+TEST(PreviewPagesTest, FilesBesideThePageLoadAndARedrawLoadsNothing)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("site/images"))));
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::green);
+    ASSERT_TRUE(pixel.save(root.filePath(QStringLiteral("site/images/pixel.png"))));
+    const QString index = root.filePath(QStringLiteral("site/index.html"));
+    writeFile(index, "<html><body><img src=\"images/pixel.png\" onload=\"document.title = 'loaded ' + Date.now()\" "
+                     "onerror=\"document.title = 'failed'\"></body></html>");
+    ManualRuntimeClock clock;
+    HtmlPreview preview(clock);
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    const OpenFile file = textFile(index, QStringLiteral("v1"));
+    preview.show(file, true);
+    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.webView()->title().startsWith(QStringLiteral("loaded")); }, 30000))
+        << preview.webView()->title().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    // The pane redraws with the same file and text: the page is left alone.
+    const QString title = preview.webView()->title();
+    preview.show(file, true);
+    preview.show(file, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(preview.webView()->title(), title);
+}
+
+TEST(PreviewPagesTest, MarkdownRendersWithoutRunningTheHtmlItCarries)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    ASSERT_TRUE(QFile::exists(resourcesDirectory() + QStringLiteral("/marked.min.js")))
+        << "The web assets are missing: run scripts/install-deps.sh";
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("notes/README.md"));
+    const QString markdown = QStringLiteral(
+        "# Notes\n\nText with `</script>` in it.\n\n"
+        "<img src=\"missing.png\" onerror=\"document.title='owned'\">\n\n"
+        "<script>document.title = 'owned too';</script>\n\n"
+        "```cpp\nint main() { return 0; }\n```\n");
+    writeFile(path, markdown.toUtf8());
+
+    ManualRuntimeClock clock;
+    MarkdownPreview preview(clock, resourcesDirectory());
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    // Opened in source mode: no page, no engine.
+    preview.show(textFile(path, markdown), false);
+    EXPECT_EQ(preview.webView(), nullptr);
+    preview.show(textFile(path, markdown), true);
+    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(finished.first().first().toBool());
+
+    QWebEnginePage* page = preview.webView()->page();
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content h1').textContent")).toString(), QStringLiteral("Notes"));
+    EXPECT_TRUE(evaluate(page, QStringLiteral("document.getElementById('content').textContent")).toString().contains(QStringLiteral("</script>")));
+    // The renderer passed the handler through; the page's policy keeps it from running.
+    EXPECT_TRUE(evaluate(page, QStringLiteral("document.querySelector('#content img').hasAttribute('onerror')")).toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, QStringLiteral("document.querySelector('#content img').complete")).toBool(); }, 15000));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.title.indexOf('owned')")).toInt(), -1);
+    // The code block is coloured by the highlighter.
+    EXPECT_GT(evaluate(page, QStringLiteral("document.querySelectorAll('pre code .hljs-keyword, pre code .hljs-type').length")).toInt(), 0);
+}
+
+TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("big.md"));
+    ManualRuntimeClock clock;
+    MarkdownPreview preview(clock, resourcesDirectory());
+    preview.show(textFile(path, QString(3 * 1024 * 1024, QLatin1Char('x'))), true);
+    EXPECT_LT(preview.lastPage().size(), 4096);
+    EXPECT_TRUE(preview.lastPage().contains(QStringLiteral("This Markdown file is too large to preview.")));
+}
+
+

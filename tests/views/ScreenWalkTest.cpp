@@ -502,8 +502,7 @@ protected:
     const ApplicationPaletteRestorer m_palette;
 };
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(ScreenWalkTest, DISABLED_EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLanguage)
+TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLanguage)
 {
     const L10n english {AppLanguage::En};
     const L10n japanese {AppLanguage::Ja};

@@ -110,7 +110,9 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
         m_promptLabel = new ElidedLabel(this);
         m_promptLabel->setFont(UiFont::system(10));
         m_promptLabel->setMaximumLines(3);
-        m_promptLabel->setText(*record.initialPrompt);
+        // Read as running text: the line breaks and blank lines of what was typed would leave gaps in
+        // three short lines.
+        m_promptLabel->setText(record.initialPrompt->simplified());
         column->addWidget(m_promptLabel);
     }
     auto* lastLine = new QHBoxLayout;

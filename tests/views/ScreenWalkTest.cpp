@@ -450,6 +450,12 @@ struct ShownScreen {
     }
 };
 
+// The findings one to a line, for a failure message that says what to look at.
+std::string listed(const QStringList& findings)
+{
+    return findings.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 
 // Every screen of the catalogue, built over a store holding an agent, two skills with their uses, a
@@ -515,24 +521,29 @@ TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLangua
                 appearance.apply();
                 settle();
                 keepPicture(shown.screen, entry.name, QString::fromLatin1(appearance.mode));
-                EXPECT_EQ(unreadable(shown.screen), QStringList()) << appearance.mode;
-                EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << appearance.mode;
+                const QStringList unread = unreadable(shown.screen);
+                EXPECT_TRUE(unread.isEmpty()) << appearance.mode << "\n" << listed(unread);
+                const QStringList cut = cutWithRoom(shown.screen);
+                EXPECT_TRUE(cut.isEmpty()) << appearance.mode << "\n" << listed(cut);
             }
-            EXPECT_EQ(strayFormLabels(shown.screen), QStringList());
+            EXPECT_TRUE(strayFormLabels(shown.screen).isEmpty()) << listed(strayFormLabels(shown.screen));
             L10nEnvironment::set(shown.host.get(), japanese);
             settle();
             keepPicture(shown.screen, entry.name, QStringLiteral("japanese"));
             if (!entry.builtEachTimeItOpens)
-                EXPECT_EQ(leftInEnglish(shownTexts(shown.screen)), QStringList()) << "after switching to Japanese";
-            EXPECT_EQ(unreadable(shown.screen), QStringList()) << "in Japanese";
-            EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << "in Japanese";
+                EXPECT_TRUE(leftInEnglish(shownTexts(shown.screen)).isEmpty())
+                    << "after switching to Japanese\n" << listed(leftInEnglish(shownTexts(shown.screen)));
+            EXPECT_TRUE(unreadable(shown.screen).isEmpty()) << "in Japanese\n" << listed(unreadable(shown.screen));
+            EXPECT_TRUE(cutWithRoom(shown.screen).isEmpty()) << "in Japanese\n" << listed(cutWithRoom(shown.screen));
             L10nEnvironment::set(shown.host.get(), english);
             settle();
             if (!entry.builtEachTimeItOpens)
-                EXPECT_EQ(leftInJapanese(shownTexts(shown.screen)), QStringList()) << "after switching back to English";
+                EXPECT_TRUE(leftInJapanese(shownTexts(shown.screen)).isEmpty())
+                    << "after switching back to English\n" << listed(leftInJapanese(shownTexts(shown.screen)));
         }
         const ShownScreen builtInJapanese(entry, *m_state, sidebar, japanese);
-        EXPECT_EQ(leftInEnglish(shownTexts(builtInJapanese.screen)), QStringList()) << "built in Japanese";
+        EXPECT_TRUE(leftInEnglish(shownTexts(builtInJapanese.screen)).isEmpty())
+            << "built in Japanese\n" << listed(leftInEnglish(shownTexts(builtInJapanese.screen)));
     }
 }
 

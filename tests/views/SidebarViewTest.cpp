@@ -800,5 +800,12 @@ TEST_F(SidebarViewTest, AHistoryRowShowsALongFirstPromptInThreeWholeLinesAndFits
         EXPECT_EQ(prompt->height(), lines.size() * prompt->fontMetrics().lineSpacing())
             << width << ": neither a gap under the text nor a line cut";
         EXPECT_LE(prompt->geometry().bottom(), row->height()) << width;
+        ElidedLabel* name = nullptr;
+        for (ElidedLabel* label : row->findChildren<ElidedLabel*>()) {
+            if (label->text() == QStringLiteral("writer"))
+                name = label;
+        }
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->shownText(), QStringLiteral("writer")) << width << ": the agent's name shows whole";
     }
 }

@@ -71,13 +71,15 @@ QString parseProblem(const QString& text)
     QString error;
     const auto document = YamlLoader::load(*parts.header, &error);
     if (!document) {
-        static const QRegularExpression place(QStringLiteral("\\bline (\\d+)"));
+        // The place comes first: a row cut short for width still shows where to look.
+        static const QRegularExpression place(QStringLiteral("^(.*) at line (\\d+), column (\\d+)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch found = place.match(error);
-        if (found.hasMatch()) {
-            const int line = found.captured(1).toInt() + linesBeforeHeader(text);
-            error.replace(found.capturedStart(1), found.capturedLength(1), QString::number(line));
-        }
-        return error;
+        if (!found.hasMatch())
+            return error;
+        return QStringLiteral("Line %1, column %2: %3")
+            .arg(found.captured(2).toInt() + linesBeforeHeader(text))
+            .arg(found.captured(3), found.captured(1));
     }
     if (!document->root.isStringKeyedMap())
         return QStringLiteral("The front matter is not a list of \"name: value\" lines");

@@ -52,13 +52,16 @@ void settle()
 
 // What the fixture puts in the store, shown as it is in either language.
 const QStringList kFixtureTexts = {"writer", "Drafts release notes", "summarise-release-notes", "Summarises a release",
-                                   "tidy-imports", "reference.md", "Write notes."};
+                                   "tidy-imports", "Tidies imports", "reference.md", "Write notes.", "views_tests-",
+                                   // The scope chip names "All Projects" in English in both languages.
+                                   "All Projects"};
 
 // Texts that are the same in both languages: names of tools, models and formats, and what the app
 // shows untranslated on purpose.
 const QStringList kSameInBothLanguages = {
     "Claude", "Codex", "Markdown", "Extraction", "LLM-based memory extraction", "DB Sync", "FTS5 full-text search",
     "Embedding", "Vector semantic search", "Brindlow", "Agent", "Skill", "Open in Default", "Switch Tab 1\u20139",
+    "CLI", "Shell", "HISTORY", "View All...", "Resumable", "Quick Start", "Configure & Start\u2026", "FROM AGENT",
 };
 
 // The colour most pixels of `area` in `shot` have: the surface whatever is in the area is drawn on.

@@ -106,7 +106,8 @@ QColor drawnOver(const QColor& colour, qreal opacity, const QColor& surface)
                             colour.blueF() * alpha + surface.blueF() * (1 - alpha));
 }
 
-// The mean colour of the solid pixels of an icon; invalid for a blank one.
+// The mean colour of the inked pixels of an icon; invalid for a blank one. A small symbol drawn in
+// thin strokes has few fully opaque pixels, so every clearly inked one counts.
 QColor inkOf(const QImage& image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
@@ -115,7 +116,7 @@ QColor inkOf(const QImage& image)
     for (int y = 0; y < pixels.height(); ++y) {
         for (int x = 0; x < pixels.width(); ++x) {
             const QColor pixel = pixels.pixelColor(x, y);
-            if (pixel.alpha() < 200)
+            if (pixel.alpha() < 96)
                 continue;
             red += pixel.redF();
             green += pixel.greenF();
@@ -222,7 +223,8 @@ QStringList unreadable(QWidget* screen)
         const QColor surface = surfaceIn(shot, area);
         const qreal opacity = drawnOpacity(widget, screen);
         const QString text = ownText(widget);
-        if (!text.trimmed().isEmpty()) {
+        // A text drawn fully transparent is kept for its space, not shown (a tab's name until hovered).
+        if (!text.trimmed().isEmpty() && ownTextColour(widget).alpha() > 0) {
             const double ratio = ColorContrast::ratio(drawnOver(ownTextColour(widget), opacity, surface), surface);
             if (ratio < ColorContrast::kText)
                 findings << QStringLiteral("%1 %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);

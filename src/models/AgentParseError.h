@@ -9,4 +9,6 @@ struct AgentParseError {
     QString fileName;
     QString filePath;
     QString error = QStringLiteral("Failed to parse YAML frontmatter");
+    // What in the text is wrong, with its place in the file where known; empty when there is no more to say.
+    QString reason;
 };

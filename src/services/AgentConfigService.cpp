@@ -432,6 +432,10 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
         // A file the reader would not take at all is listed with that reason rather than as a parse failure.
         if (const auto* refused = std::get_if<FileReadError>(&text); refused && refused->isRefusal())
             error.error = refused->message();
+        else if (read)
+            error.reason = DefinitionFile::parseProblem(*read);
+        else if (refused)
+            error.reason = refused->reasonText();
         result.errors.append(error);
     }
     return result;

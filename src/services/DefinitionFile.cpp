@@ -7,6 +7,7 @@
 #include "YamlWriter.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace DefinitionFile {
 
@@ -44,6 +45,45 @@ std::optional<Parsed> parse(const QString& text, const QString& filePath, const 
     if (!document->root.isStringKeyedMap())
         return std::nullopt;
     return Parsed {std::move(*document), parts.body};
+}
+
+namespace {
+
+// The number of lines of `text` before its front matter's first line: the YAML reader counts from there.
+int linesBeforeHeader(const QString& text)
+{
+    int at = 0;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    at += 3;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    return int(text.left(at).count(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+QString parseProblem(const QString& text)
+{
+    const Frontmatter parts = Frontmatter::split(text);
+    if (!parts.header)
+        return QStringLiteral("No front matter: the file must begin with a \"---\" line and have another after it");
+    QString error;
+    const auto document = YamlLoader::load(*parts.header, &error);
+    if (!document) {
+        // The place comes first: a row cut short for width still shows where to look.
+        static const QRegularExpression place(QStringLiteral("^(.*) at line (\\d+), column (\\d+)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch found = place.match(error);
+        if (!found.hasMatch())
+            return error;
+        return QStringLiteral("Line %1, column %2: %3")
+            .arg(found.captured(2).toInt() + linesBeforeHeader(text))
+            .arg(found.captured(3), found.captured(1));
+    }
+    if (!document->root.isStringKeyedMap())
+        return QStringLiteral("The front matter is not a list of \"name: value\" lines");
+    return {};
 }
 
 QStringList toolsLines(const QString& key, const QStringList& tools)

@@ -35,6 +35,10 @@ struct Parsed {
 // `yamlFailurePrefix`, with `filePath` when the text has one) or when its top level is not such a mapping.
 std::optional<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix);
 
+// Why parse() gives nothing for `text`, in words for the user: no front matter, the YAML error with
+// the line and column in the file, or a top level that is not a mapping. Empty when the text parses.
+QString parseProblem(const QString& text);
+
 // The front matter lines of a tools list under `key`: one line of the items joined by ", " when reading
 // it back (AgentConfigService::parseToolsList()) gives the same items; otherwise (an item with a comma
 // outside parentheses, edge blanks or nothing in it) a YAML list, which the readers also accept.

@@ -80,7 +80,13 @@ void AppState::setEditingAgent(const std::optional<Agent>& value)
 
 void AppState::setEditingSkill(const std::optional<Skill>& value)
 {
-    assignIfChanged(m_editingSkill, value, &AppState::editingSkillChanged);
+    // Skills are equal by id: the same skill holding other content (reloaded from disk, reverted)
+    // is a change the editors must show all the same.
+    const bool differs = m_editingSkill.has_value() != value.has_value()
+        || (value && (!(*m_editingSkill == *value) || !m_editingSkill->contentEquals(*value)));
+    m_editingSkill = value;
+    if (differs)
+        emit editingSkillChanged();
 }
 
 void AppState::setActiveSessions(const QList<AgentSession>& value)

@@ -80,11 +80,15 @@ void AppState::applyVisibilityChange(const QSet<QUuid>& old)
 
 void AppState::handleSelectedAgentChange(const std::optional<QUuid>& newId)
 {
-    // Runs after the operation that moved the selection has returned.
+    // Runs after the operation that moved the selection has returned. The editor's text is saved
+    // only when it held unsaved edits as the selection moved: what is typed after that belongs to
+    // the editor's own Save (a file deleted under it meanwhile must be told first, not written back).
+    const bool editorHadChanges = m_agentEditorHasChanges;
     QMetaObject::invokeMethod(
         this,
-        [this, newId] {
-            saveAgentEditorIfChanged();
+        [this, newId, editorHadChanges] {
+            if (editorHadChanges)
+                saveAgentEditorIfChanged();
             if (agentHasChanges() && m_editingAgent)
                 saveAgent(*m_editingAgent);
             if (!newId) {

@@ -16,6 +16,7 @@ void ElidedLabel::setText(const QString& text)
         return;
     m_text = text;
     updateGeometry();
+    fitHeight();
     update();
 }
 
@@ -32,6 +33,16 @@ void ElidedLabel::setMaximumLines(int lines)
     policy.setHeightForWidth(m_maximumLines > 1);
     setSizePolicy(policy);
     updateGeometry();
+    fitHeight();
+}
+
+void ElidedLabel::fitHeight()
+{
+    if (m_maximumLines == 1)
+        return;
+    const int wanted = heightForWidth(width());
+    if (minimumHeight() != wanted || maximumHeight() != wanted)
+        setFixedHeight(wanted);
 }
 
 void ElidedLabel::setTextColor(const QColor& color)
@@ -107,7 +118,15 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 
 void ElidedLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         updateGeometry();
+        fitHeight();
+    }
     QWidget::changeEvent(event);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitHeight();
 }

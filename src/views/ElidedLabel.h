@@ -29,9 +29,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QStringList linesForWidth(int width) const;
+    // Holds a text of several lines at the height its lines take at the current width: not every
+    // layout up to a scrolling list asks for a height by width, and a row sized for another width
+    // would leave a gap under the text or cut its last line.
+    void fitHeight();
 
     QString m_text;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;

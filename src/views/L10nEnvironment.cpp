@@ -9,6 +9,44 @@
 
 namespace {
 const char* const kProperty = "brindlowLanguage";
+// The language a widget last heard of when it was moved into a tree.
+const char* const kHeardProperty = "brindlowHeardLanguage";
+
+// A view built before it joins its window set its texts in the language of no window (English).
+// When a widget moves into a tree that speaks another language, it and everything below it hear a
+// language change, as they would had the language changed while they were there.
+class LanguageCarrier : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install()
+    {
+        static LanguageCarrier* carrier = nullptr;
+        if (carrier || !QCoreApplication::instance())
+            return;
+        carrier = new LanguageCarrier(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(carrier);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ParentChange || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->parentWidget())
+            return false;
+        const QString now = toRaw(L10nEnvironment::of(widget).lang);
+        const QVariant heard = widget->property(kHeardProperty);
+        const QString before = heard.isValid() ? heard.toString() : toRaw(L10n().lang);
+        if (now == before)
+            return false;
+        widget->setProperty(kHeardProperty, now);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(widget, &change);
+        return false;
+    }
+};
 
 L10n fromSetting()
 {
@@ -28,6 +66,7 @@ L10n L10nEnvironment::of(const QWidget* widget)
 
 void L10nEnvironment::set(QWidget* root, L10n l10n)
 {
+    LanguageCarrier::install();
     const QVariant previous = root->property(kProperty);
     const QString stored = toRaw(l10n.lang);
     if (previous.isValid() && previous.toString() == stored)

@@ -7,6 +7,7 @@
 #include "L10nEnvironment.h"
 #include "PickerWheelGuard.h"
 #include "QuitCoordinator.h"
+#include "SheetFrame.h"
 #include "WindowLossWatch.h"
 
 #include <QAction>
@@ -49,6 +50,7 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
       m_quitAction(windowAction(this, QStringLiteral("Quit Brindlow"), QKeySequence(QStringLiteral("Ctrl+Shift+Q"))))
 {
     PickerWheelGuard::install();
+    SheetFrame::install();
     setCentralWidget(m_content);
     setMinimumSize(900, 600);
     resize(1200, 800);

@@ -17,6 +17,12 @@ bool holdsAValue(const QObject* object)
     return qobject_cast<const QAbstractSlider*>(object) && !qobject_cast<const QScrollBar*>(object);
 }
 
+void takeFocusOnlyByClickOrTab(QWidget* widget)
+{
+    if (holdsAValue(widget) && widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+}
+
 }  // namespace
 
 void PickerWheelGuard::install()
@@ -25,6 +31,10 @@ void PickerWheelGuard::install()
     if (!application || application->findChild<PickerWheelGuard*>(QString(), Qt::FindDirectChildrenOnly))
         return;
     application->installEventFilter(new PickerWheelGuard(application));
+    // Controls polished before now never pass the filter's polish: the wheel would still hand them
+    // the focus, and with it the value, before any filter sees it.
+    for (QWidget* widget : QApplication::allWidgets())
+        takeFocusOnlyByClickOrTab(widget);
 }
 
 bool PickerWheelGuard::eventFilter(QObject* watched, QEvent* event)
@@ -33,8 +43,7 @@ bool PickerWheelGuard::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* control = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Polish) {
-        if (control->focusPolicy() == Qt::WheelFocus)
-            control->setFocusPolicy(Qt::StrongFocus);
+        takeFocusOnlyByClickOrTab(control);
         return false;
     }
     if (control->hasFocus())

@@ -422,3 +422,35 @@ TEST_F(AgentConfigServiceTest, CommentsAndWindowsLineEndsAreCarriedToo)
               "---\nname: ops\ndescription: ops\ncolor: blue\nmemory: shared\n"
               "# owned by the platform team\nx-notes:\n  - one\nhooks:\n  Stop: []\n---\n\nBody\n");
 }
+
+TEST_F(AgentConfigServiceTest, AParseErrorSaysWhatIsWrongAndWhereInTheFile)
+{
+    const struct {
+        const char* file;
+        QByteArray text;
+        QString reason;
+    } cases[] = {
+        // The front matter starts on the file's second line: its third line is the file's fourth.
+        {"unclosed.md", "---\nname: writer\ndescription: ok\ntools: [Read, Edit\n---\nBody\n", "Line 5, column "},
+        {"blank-first.md", "\n\n---\nname: writer\ntools: [Read\n---\n", "Line 6, column "},
+        {"plain.md", "No front matter here\n", "No front matter"},
+        {"list.md", "---\n- a\n- b\n---\n", "not a list of \"name: value\" lines"},
+        {"latin1.md", "---\nname: caf\xe9\n---\n", "not UTF-8"},
+    };
+    for (const auto& testCase : cases) {
+        QDir(agentsFolder()).removeRecursively();
+        QDir().mkpath(agentsFolder());
+        QFile file(agentsFolder() + "/" + testCase.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testCase.text);
+        file.close();
+        const auto result = service.loadAgentsWithErrors(agentsFolder(), AgentScope::Project);
+        ASSERT_EQ(result.errors.size(), 1) << testCase.file;
+        EXPECT_EQ(result.errors.first().error, "Failed to parse YAML frontmatter") << testCase.file;
+        // The place, where there is one, comes first.
+        const QString& reason = result.errors.first().reason;
+        const bool placed = testCase.reason.startsWith(QStringLiteral("Line"));
+        EXPECT_TRUE(placed ? reason.startsWith(testCase.reason) : reason.contains(testCase.reason))
+            << testCase.file << ": " << reason.toStdString();
+    }
+}

@@ -181,8 +181,7 @@ TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHolds
     EXPECT_TRUE(readBytes(reviewerFile).endsWith("Theirs. Mine.\n"));
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(AgentEditorViewTest, DISABLED_AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBack)
+TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBack)
 {
     AppState& state = startStore();
     AgentEditorView view(state);
@@ -217,8 +216,7 @@ TEST_F(AgentEditorViewTest, CtrlSSavesThePromptWhileTheEditorHasTheFocus)
     EXPECT_TRUE(readBytes(reviewerFile).contains("Review. Twice."));
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(AgentEditorViewTest, DISABLED_AnEditorBuiltBeforeItJoinsAJapaneseWindowSpeaksJapanese)
+TEST_F(AgentEditorViewTest, AnEditorBuiltBeforeItJoinsAJapaneseWindowSpeaksJapanese)
 {
     AppState state(m_clock);
     QWidget window;

@@ -205,6 +205,10 @@ TEST_F(AgentsTabTest, ProjectAndUserGroupsWithParseErrorsAndRelationWarnings)
     EXPECT_EQ(view.parseErrorHeader()->text(), QStringLiteral("PARSE ERRORS"));
     ASSERT_EQ(view.parseErrorRows().size(), 1);
     EXPECT_TRUE(view.parseErrorRows().first()->text().startsWith(QStringLiteral("broken.md\n")));
+    const QStringList parseLines = view.parseErrorRows().first()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(parseLines.size(), 3) << "the file, the error and what is wrong";
+    EXPECT_EQ(parseLines[1], QStringLiteral("Failed to parse YAML frontmatter"));
+    EXPECT_TRUE(parseLines[2].startsWith(QStringLiteral("No front matter"))) << parseLines[2].toStdString();
 
     EXPECT_EQ(view.relationWarningHeader()->text(), QStringLiteral("RELATION WARNINGS"));
     QStringList messages;

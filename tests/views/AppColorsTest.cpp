@@ -1,6 +1,7 @@
 #include "theme/AppColors.h"
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
+#include "theme/ColorContrast.h"
 #include "theme/ThemePalettes.h"
 
 namespace {
@@ -82,4 +83,13 @@ TEST_F(AppColorsTest, ThemedSurfaceIsTheClaudeColourEvenInADarkWindow)
     settings.setValue(SharedSettingKeys::appearanceMode, QStringLiteral("dark"));
     settings.setValue(SharedSettingKeys::terminalColorScheme, QStringLiteral("claude"));
     EXPECT_EQ(hex(AppColors::themedSurface(dark)), "#fff5efe6");
+}
+
+TEST_F(AppColorsTest, TheClaudeThemeGivesTheEditorsAWarmSurfaceOfItsOwn)
+{
+    const QColor claude = ThemePalettes::palette(ThemePalettes::Claude).color(QPalette::Base);
+    EXPECT_NE(claude, ThemePalettes::palette(ThemePalettes::Light).color(QPalette::Base));
+    EXPECT_GT(claude.red(), claude.blue()) << "warm, like the theme's window";
+    EXPECT_GE(ColorContrast::ratio(ThemePalettes::palette(ThemePalettes::Claude).color(QPalette::Text), claude),
+              ColorContrast::kText);
 }

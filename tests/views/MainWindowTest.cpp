@@ -1,5 +1,6 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
+#include "AlertBox.h"
 #include "AppStateFixture.h"
 #include "CenterPaneArea.h"
 #include "ContentView.h"
@@ -12,10 +13,12 @@
 #include "inspector/ConfigurationCard.h"
 #include "settings/SettingsWindow.h"
 #include "SharedSettingKeys.h"
+#include "ShownTextContrast.h"
 #include "WindowLossWatch.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -153,8 +156,7 @@ TEST_F(MainWindowTest, AWindowDestroyedFromOutsideQuitsAsTheQuitCommandDoes)
     }
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(MainWindowTest, DISABLED_TheWheelOverTheInspectorsPickersScrollsThePanelAndChangesNothingSaved)
+TEST_F(MainWindowTest, TheWheelOverTheInspectorsPickersScrollsThePanelAndChangesNothingSaved)
 {
     const QByteArray definition = "---\nname: lead\ndescription: Leads\nmodel: sonnet\n---\nLead.\n";
     const QString leadFile = writeHomeFile(QStringLiteral(".claude/agents/lead.md"), definition);
@@ -194,4 +196,29 @@ TEST_F(MainWindowTest, DISABLED_TheWheelOverTheInspectorsPickersScrollsThePanelA
     // Moving the selection saves pending edits: there must be none.
     store.selectAgent(listedAgent(store, QStringLiteral("helper")));
     EXPECT_EQ(readBytes(leadFile), definition);
+}
+
+TEST_F(MainWindowTest, AlertsAndSheetsOverTheWindowHaveAFrameThatReadsInEveryAppearance)
+{
+    const ApplicationPaletteRestorer palette;
+    AppState store(m_clock);
+    QuitCoordinator quit(m_clock);
+    MainWindow window(store, quit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const Appearance& appearance : kAppearanceChanges) {
+        appearance.apply();
+        QMessageBox* box = AlertBox::create(&window, QStringLiteral("Delete"), QStringLiteral("Delete it?"));
+        box->addButton(QMessageBox::Cancel);
+        box->show();
+        QCoreApplication::processEvents();
+        const QImage shot = box->grab().toImage();
+        const QColor surface = box->palette().color(QPalette::Window);
+        const QPoint edges[] = {{shot.width() / 2, 0}, {0, shot.height() / 2}, {shot.width() - 1, shot.height() / 2},
+                                {shot.width() / 2, shot.height() - 1}};
+        for (const QPoint edge : edges)
+            EXPECT_GE(ColorContrast::ratio(shot.pixelColor(edge), surface), ColorContrast::kIcon)
+                << appearance.mode << " at " << edge.x() << "," << edge.y();
+        delete box;
+    }
 }

@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -264,4 +267,56 @@ TEST_F(MemoryCardTest, TheInspectorShowsTheCardAfterTheToolsCard)
     auto* card = inspector.findChild<MemoryCard*>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->rows().size(), 1);
+}
+
+TEST_F(MemoryCardTest, PinEditAndDeleteKeepTheCardOpenAndTheInspectorWhereItWas)
+{
+    for (int day = 1; day <= 8; ++day)
+        write(QStringLiteral("day%1").arg(day), day);
+    AppState& state = startSelected();
+    AgentInspectorView inspector(state);
+    inspector.resize(320, 400);
+    inspector.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    auto* card = inspector.findChild<MemoryCard*>();
+    ASSERT_NE(card, nullptr);
+    card->listButton()->click();
+    ASSERT_EQ(card->rows().size(), 8);
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    QScrollBar* scroll = inspector.scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    const int place = scroll->value();
+    const QList<MemoryRow*> before = card->rows();
+
+    const std::function<void()> actions[] = {
+        [&] { card->rows().at(6)->pinButton()->click(); },
+        [&] {
+            MemoryRow* row = card->rows().at(5);
+            QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() / 2, row->height() / 2));
+            auto* sheet = inspector.window()->findChild<MemoryEditSheet*>();
+            ASSERT_NE(sheet, nullptr);
+            sheet->descriptionField()->setText(QStringLiteral("edited"));
+            sheet->saveButton()->click();
+        },
+    };
+    for (const auto& action : actions) {
+        action();
+        settle();
+        EXPECT_EQ(card->rows(), before) << "the rows stay; what they show changes";
+        EXPECT_EQ(card->listButton()->text(), QStringLiteral("Show less"));
+        EXPECT_EQ(scroll->value(), place);
+    }
+    EXPECT_TRUE(card->rows().first()->memory().pinned);
+    EXPECT_TRUE(descriptionsOf(card->rows()).contains(QStringLiteral("edited")));
+
+    card->rows().at(7)->deleteButton()->click();
+    settle();
+    EXPECT_EQ(card->rows().size(), 7);
+    EXPECT_EQ(card->listButton()->text(), QStringLiteral("Show less"));
+    EXPECT_EQ(card->rows(), before.mid(0, 7));
 }

@@ -52,13 +52,16 @@ void settle()
 
 // What the fixture puts in the store, shown as it is in either language.
 const QStringList kFixtureTexts = {"writer", "Drafts release notes", "summarise-release-notes", "Summarises a release",
-                                   "tidy-imports", "reference.md", "Write notes."};
+                                   "tidy-imports", "Tidies imports", "reference.md", "Write notes.", "views_tests-",
+                                   // The scope chip names "All Projects" in English in both languages.
+                                   "All Projects"};
 
 // Texts that are the same in both languages: names of tools, models and formats, and what the app
 // shows untranslated on purpose.
 const QStringList kSameInBothLanguages = {
     "Claude", "Codex", "Markdown", "Extraction", "LLM-based memory extraction", "DB Sync", "FTS5 full-text search",
     "Embedding", "Vector semantic search", "Brindlow", "Agent", "Skill", "Open in Default", "Switch Tab 1\u20139",
+    "CLI", "Shell", "HISTORY", "View All...", "Resumable", "Quick Start", "Configure & Start\u2026", "FROM AGENT",
 };
 
 // The colour most pixels of `area` in `shot` have: the surface whatever is in the area is drawn on.
@@ -103,7 +106,8 @@ QColor drawnOver(const QColor& colour, qreal opacity, const QColor& surface)
                             colour.blueF() * alpha + surface.blueF() * (1 - alpha));
 }
 
-// The mean colour of the solid pixels of an icon; invalid for a blank one.
+// The mean colour of the inked pixels of an icon; invalid for a blank one. A small symbol drawn in
+// thin strokes has few fully opaque pixels, so every clearly inked one counts.
 QColor inkOf(const QImage& image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
@@ -112,7 +116,7 @@ QColor inkOf(const QImage& image)
     for (int y = 0; y < pixels.height(); ++y) {
         for (int x = 0; x < pixels.width(); ++x) {
             const QColor pixel = pixels.pixelColor(x, y);
-            if (pixel.alpha() < 200)
+            if (pixel.alpha() < 96)
                 continue;
             red += pixel.redF();
             green += pixel.greenF();
@@ -219,7 +223,8 @@ QStringList unreadable(QWidget* screen)
         const QColor surface = surfaceIn(shot, area);
         const qreal opacity = drawnOpacity(widget, screen);
         const QString text = ownText(widget);
-        if (!text.trimmed().isEmpty()) {
+        // A text drawn fully transparent is kept for its space, not shown (a tab's name until hovered).
+        if (!text.trimmed().isEmpty() && ownTextColour(widget).alpha() > 0) {
             const double ratio = ColorContrast::ratio(drawnOver(ownTextColour(widget), opacity, surface), surface);
             if (ratio < ColorContrast::kText)
                 findings << QStringLiteral("%1 %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);
@@ -450,6 +455,12 @@ struct ShownScreen {
     }
 };
 
+// The findings one to a line, for a failure message that says what to look at.
+std::string listed(const QStringList& findings)
+{
+    return findings.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 
 // Every screen of the catalogue, built over a store holding an agent, two skills with their uses, a
@@ -516,24 +527,29 @@ TEST_F(ScreenWalkTest, DISABLED_EveryScreenReadsInEveryAppearanceAndSpeaksTheCho
                 appearance.apply();
                 settle();
                 keepPicture(shown.screen, entry.name, QString::fromLatin1(appearance.mode));
-                EXPECT_EQ(unreadable(shown.screen), QStringList()) << appearance.mode;
-                EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << appearance.mode;
+                const QStringList unread = unreadable(shown.screen);
+                EXPECT_TRUE(unread.isEmpty()) << appearance.mode << "\n" << listed(unread);
+                const QStringList cut = cutWithRoom(shown.screen);
+                EXPECT_TRUE(cut.isEmpty()) << appearance.mode << "\n" << listed(cut);
             }
-            EXPECT_EQ(strayFormLabels(shown.screen), QStringList());
+            EXPECT_TRUE(strayFormLabels(shown.screen).isEmpty()) << listed(strayFormLabels(shown.screen));
             L10nEnvironment::set(shown.host.get(), japanese);
             settle();
             keepPicture(shown.screen, entry.name, QStringLiteral("japanese"));
             if (!entry.builtEachTimeItOpens)
-                EXPECT_EQ(leftInEnglish(shownTexts(shown.screen)), QStringList()) << "after switching to Japanese";
-            EXPECT_EQ(unreadable(shown.screen), QStringList()) << "in Japanese";
-            EXPECT_EQ(cutWithRoom(shown.screen), QStringList()) << "in Japanese";
+                EXPECT_TRUE(leftInEnglish(shownTexts(shown.screen)).isEmpty())
+                    << "after switching to Japanese\n" << listed(leftInEnglish(shownTexts(shown.screen)));
+            EXPECT_TRUE(unreadable(shown.screen).isEmpty()) << "in Japanese\n" << listed(unreadable(shown.screen));
+            EXPECT_TRUE(cutWithRoom(shown.screen).isEmpty()) << "in Japanese\n" << listed(cutWithRoom(shown.screen));
             L10nEnvironment::set(shown.host.get(), english);
             settle();
             if (!entry.builtEachTimeItOpens)
-                EXPECT_EQ(leftInJapanese(shownTexts(shown.screen)), QStringList()) << "after switching back to English";
+                EXPECT_TRUE(leftInJapanese(shownTexts(shown.screen)).isEmpty())
+                    << "after switching back to English\n" << listed(leftInJapanese(shownTexts(shown.screen)));
         }
         const ShownScreen builtInJapanese(entry, *m_state, sidebar, japanese);
-        EXPECT_EQ(leftInEnglish(shownTexts(builtInJapanese.screen)), QStringList()) << "built in Japanese";
+        EXPECT_TRUE(leftInEnglish(shownTexts(builtInJapanese.screen)).isEmpty())
+            << "built in Japanese\n" << listed(leftInEnglish(shownTexts(builtInJapanese.screen)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -198,11 +199,14 @@ TEST_F(SidebarBottomBarTest, SectionHelpersShowAQuietPlaceholderAndAReloadSquare
     EXPECT_EQ(reloads, 5);
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(SidebarBottomBarTest, DISABLED_ThePopupsOfTheBottomBarOpenInsideTheWindow)
+TEST_F(SidebarBottomBarTest, ThePopupsOfTheBottomBarOpenInsideTheWindow)
 {
+    // The whole window on the screen, as a window is: where it reached past the screen's edge, a menu
+    // would be kept on the screen by Qt, wherever the window is.
+    sidebar->resize(260, 450);
     sidebar->move(100, 100);
     settle();
+    ASSERT_TRUE(sidebar->screen()->geometry().contains(sidebar->frameGeometry()));
     const int windowBottom = sidebar->mapToGlobal(QPoint(0, sidebar->height())).y();
     bar().shortcutsButton()->click();
     ASSERT_NE(bar().shortcutsPopover(), nullptr);

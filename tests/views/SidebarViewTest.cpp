@@ -771,3 +771,41 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
         }
     }
 }
+
+TEST_F(SidebarViewTest, AHistoryRowShowsALongFirstPromptInThreeWholeLinesAndFitsThemAtEveryWidth)
+{
+    const AgentSession ended = openSession(QStringLiteral("writer"));
+    m_state->sessionHistoryService().recordSessionStart(ended);
+    m_state->sessionHistoryService().setInitialPrompt(
+        ended.id, QStringLiteral("Read the failing test\n\n\nthen mend the parser so that every nested list keeps "
+                                 "its items in order and the reader never drops the last one"));
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    settle();
+    ASSERT_EQ(sidebar->findChildren<SessionHistoryRowView*>().size(), 1);
+    for (const int width : {260, 420, 200}) {
+        sidebar->resize(width, 700);
+        settle();
+        SessionHistoryRowView* row = sidebar->findChildren<SessionHistoryRowView*>().first();
+        ElidedLabel* prompt = nullptr;
+        for (ElidedLabel* label : row->findChildren<ElidedLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Read")))
+                prompt = label;
+        }
+        ASSERT_NE(prompt, nullptr);
+        const QStringList lines = prompt->shownText().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 3) << width;
+        EXPECT_TRUE(prompt->shownText().startsWith(QStringLiteral("Read the failing test then"))) << "no gap";
+        for (const QString& line : lines)
+            EXPECT_FALSE(line.trimmed().isEmpty()) << width << ": " << prompt->shownText().toStdString();
+        EXPECT_EQ(prompt->height(), lines.size() * prompt->fontMetrics().lineSpacing())
+            << width << ": neither a gap under the text nor a line cut";
+        EXPECT_LE(prompt->geometry().bottom(), row->height()) << width;
+        ElidedLabel* name = nullptr;
+        for (ElidedLabel* label : row->findChildren<ElidedLabel*>()) {
+            if (label->text() == QStringLiteral("writer"))
+                name = label;
+        }
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->shownText(), QStringLiteral("writer")) << width << ": the agent's name shows whole";
+    }
+}

@@ -329,8 +329,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
     EXPECT_GE(QFileInfo(script).lastModified(), written);
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(SkillViewsTest, DISABLED_EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
+TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
 {
     AppState& state = startStore();
     SkillEditorView editor(state);
@@ -366,7 +365,8 @@ TEST_F(SkillViewsTest, DISABLED_EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
     EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("File Changed on Disk"));
     alert.reloadButton()->click();
     runPostedCalls();
-    EXPECT_TRUE(EditorText::of(editor.bodyEditor()).endsWith(QStringLiteral("Theirs.")));
+    EXPECT_TRUE(EditorText::of(editor.bodyEditor()).endsWith(QStringLiteral("Theirs.")))
+        << EditorText::of(editor.bodyEditor()).toStdString();
     EXPECT_FALSE(state.skillHasChanges());
 }
 
@@ -401,8 +401,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     EXPECT_FALSE(bundled->hasChanges());
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(SkillViewsTest, DISABLED_CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasTheFocus)
+TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasTheFocus)
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo\n");
     AppState& state = startStore();
@@ -418,8 +417,10 @@ TEST_F(SkillViewsTest, DISABLED_CtrlSSavesTheSkillBodyAndABundledFileWhileTheirE
     EXPECT_TRUE(readBytes(skillFile).endsWith("Tidy up. Now.\n"));
     EXPECT_FALSE(editor.saveButton()->isEnabled());
 
+    // Shown as the Files section shows it: the bundled file's page takes the body's place.
+    state.setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();
-    bundled->setFile(QUrl::fromLocalFile(script));
+    ASSERT_TRUE(bundled->isVisible());
     bundled->editor()->setFocus();
     bundled->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(bundled->editor(), QStringLiteral("exit"));

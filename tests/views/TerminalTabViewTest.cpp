@@ -1,9 +1,13 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "ElidedLabel.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"
 #include "terminal/TerminalTabView.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +209,35 @@ TEST(PaneTerminalLayer, AttachedPathsAreTypedAsTheyAreWithoutControlCharacters)
     PaneTerminalLayer::typeAttachedPaths(
         terminal, {QStringLiteral("/tmp/My File.txt"), QStringLiteral("/tmp/evil\n\x1b[201~rm -rf ~")});
     EXPECT_EQ(terminal.sent, QByteArray("/tmp/My File.txt /tmp/evil[201~rm -rf ~"));
+}
+
+TEST_F(TerminalTabViewTest, TheCreationBannerShowsItsTextsWholeWithRoomAndCutsThemWithoutRoom)
+{
+    PaneTerminalLayer layer(*m_state, PaneID::Primary);
+    PaneTerminalLayer::Content content;
+    content.showCreationBanner = true;
+    layer.setContent(content);
+    const QList<ElidedLabel*> texts = layer.findChildren<ElidedLabel*>();
+    ASSERT_EQ(texts.size(), 2);
+    auto* cancel = layer.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    const QWidget* banner = cancel->parentWidget();
+
+    for (const int width : {900, 360}) {
+        layer.resize(width, 400);
+        layer.show();
+        QApplication::processEvents();
+        for (const ElidedLabel* text : texts) {
+            const QRect area = text->geometry();
+            EXPECT_LE(area.right(), cancel->geometry().left()) << width << " " << text->text().toStdString();
+            if (width == 900)
+                EXPECT_EQ(text->shownText(), text->text()) << "whole with room to spare";
+            else
+                EXPECT_TRUE(text->shownText() == text->text() || text->shownText().endsWith(QChar(0x2026)))
+                    << "cut with an ellipsis, never clipped: " << text->shownText().toStdString();
+        }
+        EXPECT_LE(cancel->geometry().right(), banner->rect().right()) << width;
+        EXPECT_GE(cancel->width(), cancel->sizeHint().width()) << width;
+    }
 }

@@ -14,6 +14,7 @@
 #include "ToolsCard.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
 
 #include <QEvent>
@@ -62,7 +63,8 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
     for (const auto changed : {&AppState::activePaneChanged, &AppState::agentsChanged})
         connect(&m_store, changed, this, &AgentInspectorView::refresh);
     m_header->setAgent(m_store.editingAgent());
-    retranslate();
+    // Built before it joins its window: the window's language is known once it is shown there.
+    LiveLook::follow(this, [this] { retranslate(); });
     refresh();
 }
 

@@ -154,21 +154,31 @@ void MemoryCard::render()
 
 void MemoryCard::renderRows(bool memoryOn, bool isProjectAgent)
 {
-    // A row's own click can bring this change: it is deleted once that click has returned.
-    for (MemoryRow* row : rows()) {
-        m_rows->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    if (!memoryOn)
-        return;
-    const QList<AgentMemory> shown = m_isExpanded ? m_memories : m_memories.mid(0, m_initialDisplayLimit);
-    for (const AgentMemory& memory : shown) {
-        auto* row = new MemoryRow(memory, isProjectAgent, m_card);
+    const QList<AgentMemory> shown =
+        !memoryOn ? QList<AgentMemory>() : m_isExpanded ? m_memories : m_memories.mid(0, m_initialDisplayLimit);
+    // The rows there are show the new list in place: rebuilding them all would empty the card for a
+    // moment, and a scrolling inspector would lose its place.
+    const QList<MemoryRow*> existing = rows();
+    for (int index = 0; index < shown.size(); ++index) {
+        if (index < existing.size()) {
+            existing.at(index)->setMemory(shown.at(index), isProjectAgent);
+            continue;
+        }
+        auto* row = new MemoryRow(shown.at(index), isProjectAgent, m_card);
         connect(row, &MemoryRow::pinClicked, this, &MemoryCard::togglePin);
         connect(row, &MemoryRow::deleteClicked, this, &MemoryCard::deleteMemory);
         connect(row, &MemoryRow::openRequested, this, &MemoryCard::openMemory);
         m_rows->addWidget(row);
+        // Shown now rather than when the layout gets to it, so the card's height is right at once.
+        if (m_card->isVisible())
+            row->show();
+    }
+    // A row's own click can bring this change: it is deleted once that click has returned.
+    for (int index = int(shown.size()); index < existing.size(); ++index) {
+        MemoryRow* row = existing.at(index);
+        m_rows->removeWidget(row);
+        row->hide();
+        row->deleteLater();
     }
 }
 

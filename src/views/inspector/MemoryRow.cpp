@@ -5,6 +5,7 @@
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/FillStyle.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
@@ -81,39 +82,37 @@ MemoryRow::MemoryRow(const AgentMemory& memory, bool showsStorage, QWidget* pare
     text->setSpacing(2);
     auto* badges = new QHBoxLayout;
     badges->setSpacing(4);
-    const TypeBadge type = typeBadge(memory.type);
-    m_typeBadge->setText(type.text.toUpper());
     m_typeBadge->setFont(UiFont::system(9, QFont::Medium));
-    m_typeBadge->setStyleSheet(QStringLiteral("color: %1;").arg(type.colour.name()));
     badges->addWidget(m_typeBadge);
-    if (showsStorage) {
-        const bool isPrivate = memory.storage == MemoryStorage::Private;
-        const QColor colour = SystemColors::color(isPrivate ? SystemColors::Orange : SystemColors::Green);
-        m_storageBadge->setText(isPrivate ? QStringLiteral("Private") : QStringLiteral("Shared"));
-        m_storageBadge->setFont(UiFont::system(8, QFont::Medium));
-        m_storageBadge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 2px; padding: 1px 3px;")
-                                          .arg(colour.name(), rgba(colour, 0.15)));
-        badges->addWidget(m_storageBadge);
-    } else {
-        m_storageBadge->hide();
-    }
+    m_storageBadge->setFont(UiFont::system(8, QFont::Medium));
+    badges->addWidget(m_storageBadge);
     badges->addStretch(1);
     text->addLayout(badges);
     m_description->setFont(UiFont::system(11));
     m_description->setElideMode(Qt::ElideRight);
-    m_description->setText(memory.description);
-    m_description->setToolTip(memory.description);
     text->addWidget(m_description);
     row->addLayout(text, 1);
 
     m_date->setFont(UiFont::system(9));
-    m_date->setText(memory.updatedAt.toLocalTime().toString(QStringLiteral("MM/dd")));
     row->addWidget(m_date);
     row->addWidget(m_delete);
 
     PointingHandCursor::apply(this);
     connect(m_pin, &QToolButton::clicked, this, [this] { emit pinClicked(m_memory); });
     connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteClicked(m_memory); });
+    setMemory(memory, showsStorage);
+}
+
+void MemoryRow::setMemory(const AgentMemory& memory, bool showsStorage)
+{
+    m_memory = memory;
+    m_typeBadge->setText(typeBadge(memory.type).text.toUpper());
+    m_storageBadge->setVisible(showsStorage);
+    m_storageBadge->setText(memory.storage == MemoryStorage::Private ? QStringLiteral("Private")
+                                                                     : QStringLiteral("Shared"));
+    m_description->setText(memory.description);
+    m_description->setToolTip(memory.description);
+    m_date->setText(memory.updatedAt.toLocalTime().toString(QStringLiteral("MM/dd")));
     applyColours();
 }
 
@@ -145,6 +144,18 @@ void MemoryRow::changeEvent(QEvent* event)
         applyColours();
 }
 
+QColor MemoryRow::readableOnRow(const QColor& colour) const
+{
+    // The badge texts are small: they keep text contrast against the row's own fill over the card.
+    const QColor fill = FillStyle::color(FillStyle::Quaternary, palette());
+    const QColor card = AppColors::themedSurface(palette());
+    const qreal alpha = fill.alphaF();
+    const QColor under = QColor::fromRgbF(fill.redF() * alpha + card.redF() * (1 - alpha),
+                                          fill.greenF() * alpha + card.greenF() * (1 - alpha),
+                                          fill.blueF() * alpha + card.blueF() * (1 - alpha));
+    return ColorContrast::readable(colour, under, ColorContrast::kText);
+}
+
 void MemoryRow::applyColours()
 {
     const qreal ratio = devicePixelRatioF();
@@ -156,4 +167,9 @@ void MemoryRow::applyColours()
     QPalette datePalette = m_date->palette();
     datePalette.setColor(QPalette::WindowText, tertiary);
     m_date->setPalette(datePalette);
+    m_typeBadge->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnRow(typeBadge(m_memory.type).colour).name()));
+    const bool isPrivate = m_memory.storage == MemoryStorage::Private;
+    const QColor storage = SystemColors::color(isPrivate ? SystemColors::Orange : SystemColors::Green);
+    m_storageBadge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 2px; padding: 1px 3px;")
+                                      .arg(readableOnRow(storage).name(), rgba(storage, 0.15)));
 }

@@ -16,6 +16,9 @@ class MemoryRow : public QWidget {
 public:
     MemoryRow(const AgentMemory& memory, bool showsStorage, QWidget* parent = nullptr);
 
+    // Shows `memory` in place of the one shown: the card keeps its rows, and with them its height and
+    // its place in a scrolling panel, when a memory changes.
+    void setMemory(const AgentMemory& memory, bool showsStorage);
     const AgentMemory& memory() const { return m_memory; }
     QToolButton* pinButton() const { return m_pin; }
     QToolButton* deleteButton() const { return m_delete; }
@@ -35,6 +38,7 @@ protected:
 
 private:
     void applyColours();
+    QColor readableOnRow(const QColor& colour) const;
 
     AgentMemory m_memory;
     QToolButton* m_pin;

@@ -10,9 +10,9 @@
 #include "ReloadButton.h"
 #include "SectionPlaceholder.h"
 #include "SidebarReorderLists.h"
-#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +29,7 @@ AgentGroupSection::AgentGroupSection(AppState& state, SidebarState& sidebar, QWi
     m_header = new QLabel(this);
     m_header->setFont(UiFont::system(10, QFont::Medium));
     m_header->setContentsMargins(2, 0, 2, 0);
+    LiveLook::textColor(m_header, AppColors::AppSecondary);
     header->addWidget(m_header);
     header->addStretch(1);
     m_reloadButton = new ReloadButton([&state] { state.reloadAgents(); }, this);
@@ -65,7 +66,6 @@ void AgentGroupSection::render()
 {
     const L10n l10n = L10nEnvironment::of(this);
     m_header->setText(m_group.title.toUpper());
-    TextColor::apply(m_header, AppColors::color(AppColors::AppSecondary, this));
     m_reloadButton->setVisible(m_group.showsButtons);
     m_addButton->setVisible(m_group.showsButtons);
     m_placeholder->setText(l10n.text(QStringLiteral("No agents"), QStringLiteral("エージェントはありません")));

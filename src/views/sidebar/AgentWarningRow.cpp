@@ -38,6 +38,10 @@ AgentWarningRow::AgentWarningRow(const QString& symbol, SystemColors::Name colou
     m_detail = new ElidedLabel(this);
     m_detail->setFont(UiFont::system(10));
     column->addWidget(m_detail);
+    m_reason = new ElidedLabel(this);
+    m_reason->setFont(UiFont::system(10));
+    m_reason->hide();
+    column->addWidget(m_reason);
     m_message = new QLabel(this);
     m_message->setFont(UiFont::system(10));
     m_message->setTextFormat(Qt::PlainText);
@@ -49,12 +53,14 @@ AgentWarningRow::AgentWarningRow(const QString& symbol, SystemColors::Name colou
     applyColours();
 }
 
-void AgentWarningRow::setTitledText(const QString& title, const QString& detail)
+void AgentWarningRow::setTitledText(const QString& title, const QString& detail, const QString& reason)
 {
     m_title->setText(title);
     m_detail->setText(detail);
+    m_reason->setText(reason);
     m_title->show();
     m_detail->show();
+    m_reason->setVisible(!reason.isEmpty());
     m_message->hide();
 }
 
@@ -63,12 +69,18 @@ void AgentWarningRow::setMessage(const QString& message)
     m_message->setText(message);
     m_title->hide();
     m_detail->hide();
+    m_reason->hide();
     m_message->show();
 }
 
 QString AgentWarningRow::text() const
 {
-    return m_message->isHidden() ? m_title->text() + QLatin1Char('\n') + m_detail->text() : m_message->text();
+    if (!m_message->isHidden())
+        return m_message->text();
+    QString shown = m_title->text() + QLatin1Char('\n') + m_detail->text();
+    if (!m_reason->isHidden())
+        shown += QLatin1Char('\n') + m_reason->text();
+    return shown;
 }
 
 void AgentWarningRow::applyColours()
@@ -78,6 +90,7 @@ void AgentWarningRow::applyColours()
     m_icon->setPixmap(SymbolIcon::tinted(m_symbol, accent, kSymbolSize, devicePixelRatioF()));
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
     m_detail->setTextColor(secondary);
+    m_reason->setTextColor(secondary);
     TextColor::apply(m_message, secondary);
 }
 

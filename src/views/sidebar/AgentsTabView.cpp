@@ -215,7 +215,7 @@ void AgentsTabView::refreshWarnings(bool force)
         for (const AgentParseError& error : m_state.agentParseErrors()) {
             auto* row = new AgentWarningRow(QStringLiteral("exclamationmark.triangle.fill"), SystemColors::Orange,
                                             m_parseErrorSection);
-            row->setTitledText(error.fileName, error.error);
+            row->setTitledText(error.fileName, error.error, error.reason);
             row->setOnClick([path = error.filePath] { FileManagerReveal::reveal(path); });
             m_parseErrorRows->addWidget(row);
         }

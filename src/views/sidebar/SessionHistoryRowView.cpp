@@ -97,11 +97,14 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
     m_nameLabel->setFont(UiFont::system(12, QFont::Medium));
     m_nameLabel->setText(record.agentName);
     // The name and the folder each take what they need; only when both cannot fit do they share.
+    // An elided label ignores its width of its own accord, and beside the stretch it would get none.
+    m_nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     firstLine->addWidget(m_nameLabel, 0);
     if (const std::optional<QString> folder = folderName(record.projectPath)) {
         m_folderLabel = new ElidedLabel(this);
         m_folderLabel->setFont(UiFont::system(10));
         m_folderLabel->setText(*folder);
+        m_folderLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         firstLine->addWidget(m_folderLabel, 0);
     }
     firstLine->addStretch(1);
@@ -110,7 +113,9 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
         m_promptLabel = new ElidedLabel(this);
         m_promptLabel->setFont(UiFont::system(10));
         m_promptLabel->setMaximumLines(3);
-        m_promptLabel->setText(*record.initialPrompt);
+        // Read as running text: the line breaks and blank lines of what was typed would leave gaps in
+        // three short lines.
+        m_promptLabel->setText(record.initialPrompt->simplified());
         column->addWidget(m_promptLabel);
     }
     auto* lastLine = new QHBoxLayout;

@@ -7,6 +7,8 @@
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 
 #include <QHBoxLayout>
@@ -59,24 +61,23 @@ QColor lookColour(const BundledFileLook::Colour& colour, const QWidget* widget)
 
 SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
-    const L10n l10n = L10nEnvironment::of(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_empty = new QLabel(l10n.text(QStringLiteral("No bundled files"), QStringLiteral("バンドルファイルなし")), this);
+    m_empty = new QLabel(this);
+    LiveLook::text(m_empty, QStringLiteral("No bundled files"), QStringLiteral("バンドルファイルなし"));
     m_empty->setFont(UiFont::system(11));
-    QPalette quiet = m_empty->palette();
-    quiet.setColor(QPalette::WindowText, AppColors::color(AppColors::AppTertiary, parent ? parent : this));
-    m_empty->setPalette(quiet);
+    LiveLook::textColor(m_empty, AppColors::AppTertiary);
     column->addWidget(m_empty);
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(8);
     column->addLayout(m_rowsLayout);
-    m_reveal = new QPushButton(SymbolIcon::get(QStringLiteral("folder")),
-                               l10n.text(QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示")), this);
+    m_reveal = new QPushButton(SymbolIcon::get(QStringLiteral("folder")), QString(), this);
+    LiveLook::text(m_reveal, QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示"));
     m_reveal->setFlat(true);
     m_reveal->setFont(UiFont::system(11));
-    m_reveal->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(highlight); }"));
+    // The link colour: the highlight is a fill colour and too dark for text on a dark card.
+    m_reveal->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
     PointingHandCursor::apply(m_reveal);
     column->addWidget(m_reveal, 0, Qt::AlignLeft);
     connect(m_reveal, &QPushButton::clicked, this, [this] {

@@ -7,6 +7,7 @@
 #include "UiFont.h"
 #include "inspector/TagListView.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,20 +39,21 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    m_empty = new QLabel(l10n.text(QStringLiteral("No tools configured"), QStringLiteral("ツール未設定")), this);
+    m_empty = new QLabel(this);
+    LiveLook::text(m_empty, QStringLiteral("No tools configured"), QStringLiteral("ツール未設定"));
     m_empty->setFont(UiFont::system(11));
-    QPalette quiet = m_empty->palette();
-    quiet.setColor(QPalette::WindowText, AppColors::color(AppColors::AppTertiary, parent ? parent : this));
-    m_empty->setPalette(quiet);
+    LiveLook::textColor(m_empty, AppColors::AppTertiary);
     column->addWidget(m_empty);
     m_chips = new TagListView(this);
     column->addWidget(m_chips);
 
     const QString addText = l10n.text(QStringLiteral("Add Tool"), QStringLiteral("ツールを追加"));
     m_add = new QPushButton(SymbolIcon::get(QStringLiteral("plus")), addText, this);
+    LiveLook::text(m_add, QStringLiteral("Add Tool"), QStringLiteral("ツールを追加"));
     m_add->setFlat(true);
     m_add->setFont(UiFont::system(11));
-    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(highlight); }"));
+    // The link colour: the highlight is a fill colour and too dark for text on a dark card.
+    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
     PointingHandCursor::apply(m_add);
     column->addWidget(m_add, 0, Qt::AlignLeft);
 

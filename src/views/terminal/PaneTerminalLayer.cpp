@@ -2,6 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "SessionTerminal.h"
 #include "SymbolIcon.h"
@@ -61,6 +62,19 @@ protected:
     }
 };
 
+// A banner text that shows whole where the row has room and is cut with an ellipsis, never clipped,
+// in a narrow pane.
+ElidedLabel* bannerText(int pointSize, QFont::Weight weight, QWidget* parent)
+{
+    auto* text = new ElidedLabel(parent);
+    QFont font = text->font();
+    font.setPointSize(pointSize);
+    font.setWeight(weight);
+    text->setFont(font);
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return text;
+}
+
 QLabel* label(int pointSize, QFont::Weight weight, QWidget* parent)
 {
     auto* text = new QLabel(parent);
@@ -83,8 +97,8 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     auto* creation = new BannerRow(kPurple, 0.1, 8, this);
     auto* sparkles = new QLabel(creation);
     sparkles->setPixmap(SymbolIcon::get(QStringLiteral("sparkles")).pixmap(14, 14));
-    m_creationText = label(12, QFont::Medium, creation);
-    m_creationExample = label(11, QFont::Normal, creation);
+    m_creationText = bannerText(12, QFont::Medium, creation);
+    m_creationExample = bannerText(11, QFont::Normal, creation);
     m_cancelCreationButton = new QPushButton(creation);
     connect(m_cancelCreationButton, &QPushButton::clicked, this, [this] { m_appState.endCreationSession(); });
     creation->row()->addWidget(sparkles);
@@ -236,8 +250,7 @@ void PaneTerminalLayer::resizeEvent(QResizeEvent* event)
 
 void PaneTerminalLayer::retranslate()
 {
-    m_creationExample->setStyleSheet(
-        QStringLiteral("color: %1").arg(AppColors::color(AppColors::AppSecondary, this).name(QColor::HexArgb)));
+    m_creationExample->setTextColor(AppColors::color(AppColors::AppSecondary, this));
     const L10n l10n = L10nEnvironment::of(this);
     const bool skill = m_content.creationKind == CreationType::Skill;
     m_creationText->setText(skill ? l10n.text(QStringLiteral("Describe the skill you want to create"),

@@ -11,6 +11,7 @@
 
 class AppState;
 class QGraphicsOpacityEffect;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -65,8 +66,8 @@ private:
     QGraphicsOpacityEffect* m_dimming = nullptr;
     QToolButton* m_attachButton = nullptr;
     QWidget* m_creationBanner = nullptr;
-    QLabel* m_creationText = nullptr;
-    QLabel* m_creationExample = nullptr;
+    ElidedLabel* m_creationText = nullptr;
+    ElidedLabel* m_creationExample = nullptr;
     QPushButton* m_cancelCreationButton = nullptr;
     QWidget* m_memoryBanner = nullptr;
     QWidget* m_resumeBanner = nullptr;

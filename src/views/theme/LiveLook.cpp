@@ -5,8 +5,23 @@
 #include "TextColor.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
+
+namespace {
+
+// The palette a widget's own colours are resolved against: its parent's (or, at the top, the
+// application's for its kind), never its own, which holds the colour set last time and would fade
+// it again on every change.
+QPalette inheritedPalette(const QWidget* widget)
+{
+    if (const QWidget* parent = widget->parentWidget(); parent && !widget->isWindow())
+        return parent->palette();
+    return QApplication::palette(widget);
+}
+
+}  // namespace
 
 LiveLook::LiveLook(QWidget* widget, std::function<void()> apply)
     : QObject(widget), m_widget(widget), m_apply(std::move(apply))
@@ -22,13 +37,14 @@ void LiveLook::follow(QWidget* widget, std::function<void()> apply)
 
 void LiveLook::textColor(QWidget* widget, AppColors::Name name)
 {
-    follow(widget, [widget, name] { TextColor::apply(widget, AppColors::color(name, widget)); });
+    follow(widget, [widget, name] { TextColor::apply(widget, AppColors::color(name, inheritedPalette(widget))); });
 }
 
 void LiveLook::symbol(QLabel* label, const QString& symbol, AppColors::Name name, int size)
 {
     follow(label, [label, symbol, name, size] {
-        label->setPixmap(SymbolIcon::tinted(symbol, AppColors::color(name, label), size, label->devicePixelRatioF()));
+        label->setPixmap(SymbolIcon::tinted(symbol, AppColors::color(name, inheritedPalette(label)), size,
+                                            label->devicePixelRatioF()));
     });
 }
 
@@ -51,6 +67,14 @@ bool LiveLook::eventFilter(QObject* watched, QEvent* event)
         case QEvent::ParentChange:
         case QEvent::Polish:
             m_apply();
+            break;
+        case QEvent::Show:
+            // A widget built before it joined its window, or moved with its parent into another one,
+            // learns that window's language and palette here: its own parent did not change.
+            if (m_widget->window() != m_shownIn) {
+                m_shownIn = m_widget->window();
+                m_apply();
+            }
             break;
         default:
             break;

@@ -3,13 +3,14 @@
 #include "AppColors.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
 class QAbstractButton;
 class QLabel;
-class QWidget;
 
 // Keeps what a widget shows in step with its palette and its language. A view hands over how it
 // computes a colour, a symbol or a text; that runs now, and again whenever the widget's palette or
@@ -37,4 +38,6 @@ private:
 
     QWidget* m_widget;
     std::function<void()> m_apply;
+    // The window the widget was last shown in.
+    QPointer<QWidget> m_shownIn;
 };

@@ -65,6 +65,9 @@ QPalette ThemePalettes::palette(Kind kind)
     case Claude: {
         Roles roles = lightRoles();
         roles.window = QColor::fromRgbF(0.961, 0.937, 0.902);
+        // Text areas (the editors above all) take a warm white of the theme rather than the light
+        // appearance's pure white.
+        roles.base = QColor(0xFB, 0xF8, 0xF2);
         roles.alternateBase = QColor(0xEF, 0xE8, 0xDD);
         roles.button = QColor(0xFA, 0xF6, 0xF0);
         roles.midlight = QColor(0xEA, 0xE3, 0xD8);

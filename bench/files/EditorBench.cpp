@@ -14,11 +14,13 @@
 
 namespace {
 
-// Python source of about `bytes` bytes, in ordinary lines.
+// Python source of just under `bytes` bytes, in lines of about 70 bytes on average (so 1 MB stays
+// under the colouring limit of 20,000 lines).
 QString pythonSource(qsizetype bytes)
 {
     const QString chunk = QStringLiteral(
-        "def handle_%1(request, retries=3):\n"
+        "def handle_%1(request, retries=3):  # one of many handlers that the router calls in turn, each "
+        "with the request it was given and the number of times it may try before it gives up on it\n"
         "    \"\"\"Answer one request, trying again on failure.\"\"\"\n"
         "    for attempt in range(retries):\n"
         "        if request.ready and attempt < 2:\n"
@@ -26,7 +28,7 @@ QString pythonSource(qsizetype bytes)
         "    raise RuntimeError(\"gave up after %d tries\" % retries)\n\n");
     QString text;
     text.reserve(bytes + chunk.size());
-    for (int number = 0; text.size() < bytes; ++number)
+    for (int number = 0; text.size() + chunk.size() + 16 < bytes; ++number)
         text += chunk.arg(number);
     return text;
 }

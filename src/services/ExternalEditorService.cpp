@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -32,6 +34,7 @@ struct Entry {
     QString icon;
     bool terminal = false;
     bool hidden = false;
+    bool noDisplay = false;
     bool application = false;
 };
 
@@ -92,6 +95,8 @@ std::optional<Entry> readEntry(const QString& path)
             entry.terminal = value == QLatin1String("true");
         else if (key == QLatin1String("Hidden"))
             entry.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("NoDisplay"))
+            entry.noDisplay = value == QLatin1String("true");
         else if (key == QLatin1String("Type"))
             entry.application = value == QLatin1String("Application");
     }
@@ -128,6 +133,30 @@ QList<ExternalEditorService::Editor> ExternalEditorService::availableEditors()
         if (const auto found = find(QString::fromLatin1(id)))
             editors.append(Editor {found->id, QString::fromLatin1(name), found->entryPath});
     }
+    return editors;
+}
+
+QList<ExternalEditorService::Editor> ExternalEditorService::installedApplications()
+{
+    QList<Editor> editors;
+    QSet<QString> seen;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QStringList ids = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable);
+        for (const QString& id : ids) {
+            // The first folder's entry of an id hides the others, also when it is hidden itself.
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const std::optional<Entry> entry = readEntry(folder + QLatin1Char('/') + id);
+            if (!entry || entry->hidden || entry->noDisplay || entry->terminal || !entry->application || entry->exec.isEmpty())
+                continue;
+            editors.append(Editor {id, entry->name.isEmpty() ? QFileInfo(id).completeBaseName() : entry->name, entry->path});
+        }
+    }
+    std::sort(editors.begin(), editors.end(), [](const Editor& a, const Editor& b) {
+        const int byName = QString::localeAwareCompare(a.name, b.name);
+        return byName != 0 ? byName < 0 : a.id < b.id;
+    });
     return editors;
 }
 

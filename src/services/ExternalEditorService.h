@@ -18,6 +18,10 @@ public:
 
     // The known editors that are installed, in the table's order.
     static QList<Editor> availableEditors();
+    // Every application the user could pick as an editor: the usable entries (not hidden, not shown
+    // in menus, no terminal, with Exec) of the application folders, the user's entry of an id before
+    // the system's, sorted by name. Reads many files: call it off the GUI thread.
+    static QList<Editor> installedApplications();
     // The name to show for a preferred id: the table's name for a known id, else the entry's Name,
     // else "Default"; "Default" with no preference.
     static QString displayName(const std::optional<QString>& id);

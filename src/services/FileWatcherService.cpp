@@ -19,10 +19,68 @@ FileWatcherService::FileWatcherService(RuntimeClock& clock, std::chrono::millise
               onEntriesChanged(changed);
       }))
 {
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& directory) {
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatcherService::handleDirectoryEvent);
+}
+
+void FileWatcherService::handleDirectoryEvent(const QString& directory)
+{
+    bool changed = false;
+    if (m_paths.contains(directory) && !m_anchors.contains(directory)) {
         noteChanges(directory);
+        changed = true;
+        if (!QFileInfo(directory).isDir())
+            rearm(directory);
+    }
+    // A folder that is gone may have come back, or part of the way back, under this one.
+    const QStringList missing = m_anchors.keys();
+    for (const QString& path : missing) {
+        if (m_anchors.value(path) == directory && rearm(path)) {
+            if (!m_changedPaths.contains(path))
+                m_changedPaths.append(path);
+            changed = true;
+        }
+    }
+    releaseUnusedAnchors();
+    if (changed)
         m_debounce->start(m_debounceTime);
-    });
+}
+
+bool FileWatcherService::rearm(const QString& directory, bool retry)
+{
+    if (QFileInfo(directory).isDir() && (m_watcher.directories().contains(directory) || m_watcher.addPath(directory))) {
+        m_anchors.remove(directory);
+        m_snapshots.insert(directory, snapshotOf(directory));
+        return true;
+    }
+    m_watcher.removePath(directory);
+    QString anchor = QFileInfo(directory).absolutePath();
+    while (!QFileInfo(anchor).isDir() && anchor != QLatin1String("/"))
+        anchor = QFileInfo(anchor).absolutePath();
+    if (!m_watcher.directories().contains(anchor))
+        m_watcher.addPath(anchor);
+    m_anchors.insert(directory, anchor);
+    m_snapshots.remove(directory);
+    // Made again between the event and now: nothing would report it.
+    if (retry && QFileInfo(directory).isDir())
+        return rearm(directory, false);
+    return false;
+}
+
+void FileWatcherService::releaseUnusedAnchors()
+{
+    for (const QString& watched : m_watcher.directories()) {
+        const bool listed = m_paths.contains(watched) && !m_anchors.contains(watched);
+        bool anchoring = false;
+        for (const QString& anchor : std::as_const(m_anchors))
+            anchoring = anchoring || anchor == watched;
+        if (!listed && !anchoring)
+            m_watcher.removePath(watched);
+    }
+}
+
+bool FileWatcherService::isArmed(const QString& directory) const
+{
+    return m_paths.contains(directory) && !m_anchors.contains(directory);
 }
 
 FileWatcherService::Snapshot FileWatcherService::snapshotOf(const QString& directory)
@@ -66,9 +124,15 @@ void FileWatcherService::noteChanges(const QString& directory)
 
 void FileWatcherService::watch(const QString& directory)
 {
+    if (m_anchors.contains(directory)) {
+        if (rearm(directory))
+            releaseUnusedAnchors();
+        return;
+    }
     if (m_paths.contains(directory) || !QFileInfo::exists(directory))
         return;
-    if (!m_watcher.addPath(directory))
+    // It may be watched already as the stand-in of a folder below it that is gone.
+    if (!m_watcher.directories().contains(directory) && !m_watcher.addPath(directory))
         return;
     m_paths.append(directory);
     m_snapshots.insert(directory, snapshotOf(directory));
@@ -79,7 +143,9 @@ void FileWatcherService::stopWatching(const QString& directory)
     if (!m_paths.removeOne(directory))
         return;
     m_snapshots.remove(directory);
-    m_watcher.removePath(directory);
+    m_anchors.remove(directory);
+    // Kept while it stands in for a folder below it that is gone.
+    releaseUnusedAnchors();
 }
 
 void FileWatcherService::stopAll()
@@ -88,6 +154,7 @@ void FileWatcherService::stopAll()
         m_watcher.removePaths(m_watcher.directories());
     m_paths.clear();
     m_snapshots.clear();
+    m_anchors.clear();
     m_changedPaths.clear();
     m_debounce->stop();
 }

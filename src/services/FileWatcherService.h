@@ -15,7 +15,9 @@
 // (an item created, removed or renamed inside, or the folder itself removed). One shared debounce turns
 // a burst of changes into one call, a fixed interval after the last event. Folders are keyed by their
 // plain path; a watch covers the folder itself, not its sub-folders. Each folder's entries are
-// compared with how they looked before, so the call can say which entries changed. Main thread only.
+// compared with how they looked before, so the call can say which entries changed. A watched folder
+// that is removed stays listed; its nearest existing parent is watched meanwhile, so that the folder is
+// watched again, and reported, as soon as it is made again. Main thread only.
 class FileWatcherService : public QObject {
     Q_OBJECT
 
@@ -24,12 +26,14 @@ public:
 
     // Nothing when the path is already watched or does not exist.
     void watch(const QString& directory);
+    // Whether the folder is listed and currently exists under watch (false while it is gone).
+    bool isArmed(const QString& directory) const;
     void stopWatching(const QString& directory);
     // Stops every watch and drops a pending call.
     void stopAll();
 
-    // In the order the folders were added. A folder that was removed from disk stays listed (and is not
-    // watched again) until stopWatching() or stopAll().
+    // In the order the folders were added. A folder that was removed from disk stays listed until
+    // stopWatching() or stopAll(), and is watched again once it exists again.
     const QStringList& watchedPaths() const { return m_paths; }
     // True while a change waits out the debounce.
     bool isCallPending() const { return m_debounce->isActive(); }
@@ -58,10 +62,17 @@ private:
 
     static Snapshot snapshotOf(const QString& directory);
     void noteChanges(const QString& directory);
+    void handleDirectoryEvent(const QString& directory);
+    // Watches the nearest existing parent of a listed folder that is gone, or the folder itself again
+    // once it is back (then true).
+    bool rearm(const QString& directory, bool retry = true);
+    void releaseUnusedAnchors();
 
     QFileSystemWatcher m_watcher;
     QStringList m_paths;
     QHash<QString, Snapshot> m_snapshots;
+    // Each listed folder that is gone, with the existing parent watched in its place.
+    QHash<QString, QString> m_anchors;
     QStringList m_changedPaths;
     const std::chrono::milliseconds m_debounceTime;
     std::unique_ptr<RuntimeTimer> m_debounce;

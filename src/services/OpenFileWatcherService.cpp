@@ -8,6 +8,7 @@ OpenFileWatcherService::OpenFileWatcherService(RuntimeClock& clock, std::chrono:
     : QObject(parent), m_clock(clock), m_debounce(debounce)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &OpenFileWatcherService::handleFileEvent);
+    connect(&m_folders, &QFileSystemWatcher::directoryChanged, this, &OpenFileWatcherService::handleFolderEvent);
 }
 
 OpenFileWatcherService::~OpenFileWatcherService() = default;
@@ -26,6 +27,10 @@ void OpenFileWatcherService::watch(const QUuid& id, const QString& path)
         });
     }
     entry.armed = QFileInfo(path).isFile() && (m_watcher.files().contains(path) || m_watcher.addPath(path));
+    if (entry.armed && entry.awaitingReturn) {
+        entry.awaitingReturn = false;
+        releaseUnusedFolders();
+    }
 }
 
 void OpenFileWatcherService::unwatch(const QUuid& id)
@@ -36,6 +41,7 @@ void OpenFileWatcherService::unwatch(const QUuid& id)
     const QString path = entry->second.path;
     m_watches.erase(entry);
     releasePathIfUnused(path);
+    releaseUnusedFolders();
 }
 
 void OpenFileWatcherService::stopAll()
@@ -43,6 +49,8 @@ void OpenFileWatcherService::stopAll()
     m_watches.clear();
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
+    if (!m_folders.directories().isEmpty())
+        m_folders.removePaths(m_folders.directories());
 }
 
 bool OpenFileWatcherService::isArmed(const QUuid& id) const
@@ -67,7 +75,45 @@ void OpenFileWatcherService::handleFileEvent(const QString& path)
         if (entry.path != path || !entry.armed)
             continue;
         entry.armed = present;
+        if (!present)
+            awaitReturn(entry);
         entry.debounce->start(m_debounce);
+    }
+}
+
+void OpenFileWatcherService::awaitReturn(Watch& entry)
+{
+    entry.awaitingReturn = true;
+    const QString folder = QFileInfo(entry.path).absolutePath();
+    if (!m_folders.directories().contains(folder))
+        m_folders.addPath(folder);
+    // Made again before the folder was under watch: nothing would report it.
+    if (QFileInfo(entry.path).isFile())
+        handleFolderEvent(folder);
+}
+
+void OpenFileWatcherService::handleFolderEvent(const QString& folder)
+{
+    for (auto& [id, entry] : m_watches) {
+        if (!entry.awaitingReturn || QFileInfo(entry.path).absolutePath() != folder || !QFileInfo(entry.path).isFile())
+            continue;
+        if (!m_watcher.files().contains(entry.path) && !m_watcher.addPath(entry.path))
+            continue;
+        entry.awaitingReturn = false;
+        entry.armed = true;
+        entry.debounce->start(m_debounce);
+    }
+    releaseUnusedFolders();
+}
+
+void OpenFileWatcherService::releaseUnusedFolders()
+{
+    for (const QString& folder : m_folders.directories()) {
+        const bool used = std::any_of(m_watches.begin(), m_watches.end(), [&folder](const auto& watch) {
+            return watch.second.awaitingReturn && QFileInfo(watch.second.path).absolutePath() == folder;
+        });
+        if (!used)
+            m_folders.removePath(folder);
     }
 }
 

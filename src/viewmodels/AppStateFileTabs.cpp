@@ -66,13 +66,17 @@ void AppState::closeFileTab(const QUuid& fileId)
 
 void AppState::updateFileContent(const QUuid& fileId, const QString& content)
 {
-    QList<OpenFile> files = m_openFiles;
-    for (OpenFile& file : files) {
-        if (file.id != fileId)
+    // Called on every keystroke: only the one tab is looked at, never the whole list's texts.
+    for (int i = 0; i < m_openFiles.size(); ++i) {
+        const OpenFile& current = m_openFiles.at(i);
+        if (current.id != fileId)
             continue;
-        file.content = content;
-        file.hasChanges = true;
-        setOpenFiles(files);
+        if (current.hasChanges && current.content.size() == content.size() && current.content == content)
+            return;
+        QList<OpenFile> files = m_openFiles;
+        files[i].content = content;
+        files[i].hasChanges = true;
+        assignAndNotify(m_openFiles, files, &AppState::openFilesChanged);
         return;
     }
 }

@@ -5,7 +5,10 @@
 #include "StoreSettingKeys.h"
 
 #include <QDesktopServices>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QUrl>
+#include <QtConcurrent>
 
 EditorPreferences::EditorPreferences(QObject* parent)
     : QObject(parent)
@@ -51,6 +54,36 @@ void EditorPreferences::setWordWrap(bool value)
 QString EditorPreferences::preferredEditorName() const
 {
     return ExternalEditorService::displayName(m_preferredEditorBundleId);
+}
+
+namespace {
+
+QList<EditorPreferences::EditorOption> optionsOf(const QList<ExternalEditorService::Editor>& editors)
+{
+    QList<EditorPreferences::EditorOption> options;
+    for (const auto& editor : editors)
+        options.append({editor.id, editor.name});
+    return options;
+}
+
+}  // namespace
+
+QList<EditorPreferences::EditorOption> EditorPreferences::availableEditors() const
+{
+    return optionsOf(ExternalEditorService::availableEditors());
+}
+
+void EditorPreferences::listInstalledApplications(QObject* context,
+                                                  std::function<void(const QList<EditorOption>&)> done) const
+{
+    auto* watcher = new QFutureWatcher<QList<EditorOption>>();
+    QPointer<QObject> receiver(context);
+    connect(watcher, &QFutureWatcher<QList<EditorOption>>::finished, watcher, [watcher, receiver, done = std::move(done)] {
+        watcher->deleteLater();
+        if (receiver)
+            done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([] { return optionsOf(ExternalEditorService::installedApplications()); }));
 }
 
 bool EditorPreferences::openInExternalEditor(const QString& filePath) const

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // How the user wants files edited. Read from the settings when built and written back on every
@@ -12,6 +14,13 @@ class EditorPreferences : public QObject {
     Q_OBJECT
 
 public:
+    // One installed application that files can be opened in.
+    struct EditorOption {
+        QString id;  // its desktop-file id
+        QString name;
+        bool operator==(const EditorOption& other) const { return id == other.id && name == other.name; }
+    };
+
     explicit EditorPreferences(QObject* parent = nullptr);
 
     // The desktop-file id of the external editor to open files in (for example "code.desktop").
@@ -24,6 +33,11 @@ public:
 
     // The name of the preferred editor to show ("Default" without one).
     QString preferredEditorName() const;
+    // The well-known editors that are installed, in a fixed order; read afresh on every call.
+    QList<EditorOption> availableEditors() const;
+    // Every installed application the user could choose, listed off the GUI thread; `done` runs on
+    // the GUI thread afterwards, unless `context` is gone by then.
+    void listInstalledApplications(QObject* context, std::function<void(const QList<EditorOption>&)> done) const;
     // Opens the file in the preferred editor when it is installed, else in the desktop's default
     // application. A file the default opener could run (a desktop entry, an executable) is never handed
     // to it: false, and the caller shows the file in the file manager instead. True otherwise.

@@ -88,24 +88,57 @@ TEST_F(FileWatcherServiceTest, StopAllDropsAPendingCallWhileStoppingOneFolderDoe
     EXPECT_TRUE(m_watcher->watchedPaths().isEmpty());
 }
 
-TEST_F(FileWatcherServiceTest, ARemovedFolderStaysListedUntilItIsStopped)
+// A folder deleted and made again (a checkout, a tool that rebuilds it) is watched again by itself:
+// its removal is one call, its return another, and changes inside it are reported as before.
+TEST_F(FileWatcherServiceTest, ADeletedFolderMadeAgainIsWatchedAgain)
 {
+    QStringList reported;
+    m_watcher->onEntriesChanged = [&reported](const QStringList& paths) { reported += paths; };
     m_watcher->watch(m_first);
     ASSERT_TRUE(QDir(m_first).removeRecursively());
     ASSERT_TRUE(waitForChange());
     settle();
     EXPECT_EQ(m_calls, 1);
+    EXPECT_EQ(m_watcher->watchedPaths(), QStringList({m_first}));
+    EXPECT_FALSE(m_watcher->isArmed(m_first));
+    EXPECT_TRUE(reported.contains(m_first));
 
+    reported.clear();
     QDir().mkpath(m_first);
-    m_watcher->watch(m_first);
-    touch(m_first + QStringLiteral("/a"));
-    settle();
-    EXPECT_EQ(m_calls, 1) << "the folder made again is not watched";
-
-    m_watcher->stopWatching(m_first);
-    m_watcher->watch(m_first);
-    touch(m_first + QStringLiteral("/b"));
-    ASSERT_TRUE(waitForChange());
+    ASSERT_TRUE(waitForChange()) << "the folder made again is noticed";
     settle();
     EXPECT_EQ(m_calls, 2);
+    EXPECT_TRUE(m_watcher->isArmed(m_first));
+    EXPECT_EQ(reported, QStringList({m_first}));
+
+    m_watcher->watch(m_first);
+    touch(m_first + QStringLiteral("/a"));
+    ASSERT_TRUE(waitForChange());
+    settle();
+    EXPECT_EQ(m_calls, 3);
+
+    // Deleted together with its parent, it comes back when the whole path is made again.
+    ASSERT_TRUE(QDir(home() + QStringLiteral("/first")).removeRecursively());
+    const QString deep = m_second + QStringLiteral("/deep/er");
+    QDir().mkpath(deep);
+    m_watcher->watch(deep);
+    ASSERT_TRUE(QDir(m_second + QStringLiteral("/deep")).removeRecursively());
+    ASSERT_TRUE(waitForChange());
+    settle();
+    const int before = m_calls;
+    QDir().mkpath(deep);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_watcher->isArmed(deep); }, 10000));
+    settle();
+    EXPECT_GT(m_calls, before);
+    touch(deep + QStringLiteral("/file"));
+    ASSERT_TRUE(waitForChange());
+
+    // Stopped while it is gone: its return is not reported.
+    m_watcher->stopWatching(deep);
+    settle();
+    const int stopped = m_calls;
+    ASSERT_TRUE(QDir(m_second + QStringLiteral("/deep")).removeRecursively());
+    QDir().mkpath(deep);
+    settle();
+    EXPECT_EQ(m_calls, stopped);
 }

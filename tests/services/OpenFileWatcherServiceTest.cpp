@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // A watcher whose time the test moves.
 class OpenFileWatcherServiceTest : public TempHomeTest {
 protected:
@@ -75,7 +77,9 @@ TEST_F(OpenFileWatcherServiceTest, ASaveByRenameMovesTheWatchToTheNewFile)
     EXPECT_EQ(m_calls, (QList<QUuid> {tab, tab}));
 }
 
-TEST_F(OpenFileWatcherServiceTest, ADeletedFileReportsOnceAndIsNotFollowedAfterwards)
+// A file deleted and made again at its path (a tool that deletes and writes anew) is followed again:
+// the deletion is one report, the new file another, and later writes to it are reported too.
+TEST_F(OpenFileWatcherServiceTest, ADeletedFileReportsOnceAndIsFollowedAgainOnceItIsBack)
 {
     const QUuid tab = QUuid::createUuid();
     m_watcher->watch(tab, m_path);
@@ -86,11 +90,41 @@ TEST_F(OpenFileWatcherServiceTest, ADeletedFileReportsOnceAndIsNotFollowedAfterw
     EXPECT_FALSE(m_watcher->isArmed(tab));
 
     write(m_path, "back");
+    ASSERT_TRUE(waitForChange()) << "the file made again is noticed";
     settle();
-    EXPECT_EQ(m_calls.size(), 1);
+    EXPECT_EQ(m_calls.size(), 2);
+    EXPECT_TRUE(m_watcher->isArmed(tab));
 
-    m_watcher->watch(tab, m_path);
     write(m_path, "again");
+    ASSERT_TRUE(waitForChange());
+    settle();
+    EXPECT_EQ(m_calls.size(), 3);
+
+    // Unwatched while it is gone: its return is silent.
+    QFile::remove(m_path);
+    ASSERT_TRUE(waitForChange());
+    settle();
+    m_watcher->unwatch(tab);
+    write(m_path, "quiet");
+    settle();
+    EXPECT_EQ(m_calls.size(), 4);
+    EXPECT_FALSE(m_watcher->hasPendingReport());
+}
+
+// Another program's atomic save (a new file renamed over the old one in one step) is one report.
+TEST_F(OpenFileWatcherServiceTest, AnAtomicSaveByAnotherProgramIsNoticedOnce)
+{
+    const QUuid tab = QUuid::createUuid();
+    m_watcher->watch(tab, m_path);
+    const QString aside = m_path + QStringLiteral(".new");
+    write(aside, "theirs");
+    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(m_path).constData()), 0);
+    ASSERT_TRUE(waitForChange());
+    settle();
+    settle();
+    EXPECT_EQ(m_calls, QList<QUuid> {tab});
+    EXPECT_TRUE(m_watcher->isArmed(tab));
+    write(m_path, "later");
     ASSERT_TRUE(waitForChange());
     settle();
     EXPECT_EQ(m_calls.size(), 2);

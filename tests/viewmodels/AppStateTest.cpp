@@ -318,6 +318,28 @@ TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
     }
 }
 
+// A linked work tree or a submodule has a ".git" file naming its git folder: that folder is watched.
+TEST_F(AppStateTest, AGitFileIsFollowedToTheGitFolderItNames)
+{
+    const Project linked = registerProject(QStringLiteral("work/linked"));
+    const QString root = linked.directoryPath.toLocalFile();
+    const QString gitFolder = home() + QStringLiteral("/work/main/.git/worktrees/linked");
+    QDir().mkpath(gitFolder);
+    const SettingKey<QString> scope {"initialProjectSelection", QString()};
+    Settings::shared().setValue(scope, root);
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"gitdir: ../main/.git/worktrees/linked\n", {QDir::cleanPath(gitFolder)}},
+        {"gitdir: " + gitFolder.toUtf8() + "\n", {QDir::cleanPath(gitFolder)}},
+        {"gitdir: ../main/.git/worktrees/gone\n", {}},
+        {"not a git file\n", {}},
+    };
+    for (const auto& [content, watched] : cases) {
+        writeHomeFile(QStringLiteral("work/linked/.git"), content);
+        AppState state(m_clock);
+        EXPECT_EQ(state.gitHeadWatcher().watchedPaths(), watched) << content.toStdString();
+    }
+}
+
 TEST_F(AppStateTest, AnUnquotedSkillUsageHookIsRegisteredAgainAtStart)
 {
     const auto settingsWithCommand = [](const QString& command) {

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,7 @@ TEST_F(FileTreeViewTest, ACutIsNoLongerPendingOnceSomethingElseTakesTheClipboard
     EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(FileTreeViewTest, DISABLED_CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocusAndHasSomethingToActOn)
+TEST_F(FileTreeViewTest, CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocusAndHasSomethingToActOn)
 {
     QDir().mkpath(proj(QStringLiteral("docs")));
     writeHomeFile(QStringLiteral("proj/a.txt"), "a");
@@ -168,8 +168,7 @@ TEST_F(FileTreeViewTest, DISABLED_CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocu
     EXPECT_FALSE(state.fileTree().renamingNodeId());
 }
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(FileTreeViewTest, DISABLED_CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
+TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
 {
     const QString path = writeHomeFile(QStringLiteral("proj/notes.md"), "# Disk\n");
     AppState& state = projectStore();
@@ -210,4 +209,34 @@ TEST_F(FileTreeViewTest, DISABLED_CtrlSInTheFileEditorSavesAndRevertRestoresTheD
     elsewhere.setFocus();
     QTest::keyClick(&elsewhere, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBytes(path), QByteArray("# Disk\nmore"));
+}
+
+// Saving rewrites only what was typed: every other line keeps its own break and its special spaces.
+TEST_F(FileTreeViewTest, AnEditInTheFileEditorLeavesTheRestOfTheFileByteForByte)
+{
+    const QByteArray disk = "first\r\nsecond\nthird\xc2\xa0\rfourth\xe2\x80\xa8tail\r\n";
+    const QString path = writeHomeFile(QStringLiteral("proj/mixed.txt"), disk);
+    AppState& state = projectStore();
+    state.openFile(QUrl::fromLocalFile(path));
+    finishFileReads();
+    FileEditorPane pane(state, PaneID::Primary);
+    pane.resize(600, 400);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    SyntaxHighlightTextView* editor = pane.editor();
+    EXPECT_FALSE(state.openFiles().first().hasChanges) << "showing the file is no edit";
+
+    editor->setFocus();
+    QTextCursor cursor(editor->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), QByteArray("first\r\nsecond!\nthird\xc2\xa0\rfourth\xe2\x80\xa8tail\r\n"));
+
+    // The lines edited around a new line take the break most lines have; the others keep theirs.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("new"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), QByteArray("first\r\nsecond!\r\nnew\r\nthird\xc2\xa0\rfourth\xe2\x80\xa8tail\r\n"));
 }

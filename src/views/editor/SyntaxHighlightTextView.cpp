@@ -1,6 +1,8 @@
 #include "SyntaxHighlightTextView.h"
 
 #include "UiFont.h"
+#include "theme/AppColors.h"
+#include "theme/SystemColors.h"
 
 #include <KSyntaxHighlighting/Definition>
 #include <KSyntaxHighlighting/Repository>
@@ -8,12 +10,16 @@
 #include <KSyntaxHighlighting/Theme>
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 
-namespace {
+#include <algorithm>
+#include <array>
 
-constexpr int kGutterPadding = 8;
+namespace {
 
 KSyntaxHighlighting::Repository& repository()
 {
@@ -21,7 +27,140 @@ KSyntaxHighlighting::Repository& repository()
     return shared;
 }
 
+// The editor's language names and the highlighter's names of the same languages.
+const QHash<QString, QString>& highlighterNames()
+{
+    static const QHash<QString, QString> names {
+        {QStringLiteral("python"), QStringLiteral("Python")},
+        {QStringLiteral("javascript"), QStringLiteral("JavaScript")},
+        {QStringLiteral("typescript"), QStringLiteral("TypeScript")},
+        {QStringLiteral("swift"), QStringLiteral("Swift")},
+        {QStringLiteral("bash"), QStringLiteral("Bash")},
+        {QStringLiteral("ruby"), QStringLiteral("Ruby")},
+        {QStringLiteral("go"), QStringLiteral("Go")},
+        {QStringLiteral("rust"), QStringLiteral("Rust")},
+        {QStringLiteral("java"), QStringLiteral("Java")},
+        {QStringLiteral("kotlin"), QStringLiteral("Kotlin")},
+        {QStringLiteral("c"), QStringLiteral("C")},
+        {QStringLiteral("cpp"), QStringLiteral("C++")},
+        {QStringLiteral("csharp"), QStringLiteral("C#")},
+        {QStringLiteral("xml"), QStringLiteral("XML")},
+        {QStringLiteral("css"), QStringLiteral("CSS")},
+        {QStringLiteral("json"), QStringLiteral("JSON")},
+        {QStringLiteral("yaml"), QStringLiteral("YAML")},
+        {QStringLiteral("markdown"), QStringLiteral("Markdown")},
+        {QStringLiteral("sql"), QStringLiteral("SQL")},
+        {QStringLiteral("r"), QStringLiteral("R Script")},
+        {QStringLiteral("php"), QStringLiteral("PHP/PHP")},
+        {QStringLiteral("ini"), QStringLiteral("INI Files")},
+        {QStringLiteral("lua"), QStringLiteral("Lua")},
+        {QStringLiteral("dockerfile"), QStringLiteral("Dockerfile")},
+        {QStringLiteral("makefile"), QStringLiteral("Makefile")},
+    };
+    return names;
+}
+
+const QHash<QString, QString>& extensionLanguages()
+{
+    static const QHash<QString, QString> table = [] {
+        static constexpr std::pair<const char*, const char*> rows[] {
+            {"py", "python"},
+            {"js", "javascript"}, {"mjs", "javascript"}, {"cjs", "javascript"}, {"jsx", "javascript"},
+            {"ts", "typescript"}, {"mts", "typescript"}, {"tsx", "typescript"},
+            {"swift", "swift"},
+            {"sh", "bash"}, {"bash", "bash"}, {"zsh", "bash"},
+            {"rb", "ruby"},
+            {"go", "go"},
+            {"rs", "rust"},
+            {"java", "java"},
+            {"kt", "kotlin"}, {"kts", "kotlin"},
+            {"c", "c"}, {"h", "c"},
+            {"cpp", "cpp"}, {"cc", "cpp"}, {"cxx", "cpp"}, {"hpp", "cpp"},
+            {"cs", "csharp"},
+            {"html", "xml"}, {"htm", "xml"}, {"xml", "xml"}, {"plist", "xml"},
+            {"css", "css"},
+            {"json", "json"},
+            {"yaml", "yaml"}, {"yml", "yaml"},
+            {"md", "markdown"}, {"markdown", "markdown"},
+            {"sql", "sql"},
+            {"r", "r"},
+            {"php", "php"},
+            {"toml", "ini"}, {"env", "ini"},
+            {"lua", "lua"},
+            {"dockerfile", "dockerfile"},
+            {"makefile", "makefile"},
+        };
+        QHash<QString, QString> byExtension;
+        for (const auto& [extension, language] : rows)
+            byExtension.insert(QString::fromLatin1(extension), QString::fromLatin1(language));
+        return byExtension;
+    }();
+    return table;
+}
+
+struct SkillVariablePattern {
+    QRegularExpression pattern;
+    SystemColors::Name colour;
+};
+
+// In this order: where two overlap, the later one's colour wins.
+const std::array<SkillVariablePattern, 4>& skillVariablePatterns()
+{
+    static const std::array<SkillVariablePattern, 4> patterns {{
+        {QRegularExpression(QStringLiteral("\\$ARGUMENTS(\\[\\d+\\])?")), SystemColors::Orange},
+        {QRegularExpression(QStringLiteral("\\$\\d+")), SystemColors::Orange},
+        {QRegularExpression(QStringLiteral("\\$\\{[A-Z_]+\\}")), SystemColors::Cyan},
+        {QRegularExpression(QStringLiteral("!`.+?`")), SystemColors::Green},
+    }};
+    return patterns;
+}
+
+constexpr qsizetype kMaxHighlightBytes = 1000000;
+constexpr int kMaxHighlightLines = 20000;
+constexpr int kMaxHighlightLineBytes = 5000;
+
+int utf8Length(QChar c)
+{
+    const ushort unit = c.unicode();
+    if (unit < 0x80)
+        return 1;
+    if (unit < 0x800)
+        return 2;
+    // Each half of a surrogate pair stands for two of the pair's four bytes.
+    if (c.isSurrogate())
+        return 2;
+    return 3;
+}
+
 }  // namespace
+
+// The language's colours, with the skill variables marked over them. The marks are formats of the
+// highlighter only: they are drawn but are not part of the text, not saved and not undone.
+class SyntaxHighlightTextView::Highlighter : public KSyntaxHighlighting::SyntaxHighlighter {
+public:
+    using KSyntaxHighlighting::SyntaxHighlighter::SyntaxHighlighter;
+    bool skillVariables = false;
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        if (definition().isValid())
+            KSyntaxHighlighting::SyntaxHighlighter::highlightBlock(text);
+        if (!skillVariables)
+            return;
+        for (const SkillVariablePattern& entry : skillVariablePatterns()) {
+            auto matches = entry.pattern.globalMatch(text);
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                for (int i = match.capturedStart(); i < match.capturedEnd(); ++i) {
+                    QTextCharFormat mark = format(i);
+                    mark.setForeground(SystemColors::color(entry.colour));
+                    setFormat(i, 1, mark);
+                }
+            }
+        }
+    }
+};
 
 class SyntaxHighlightTextView::LineNumberArea : public QWidget {
 public:
@@ -36,9 +175,7 @@ private:
 };
 
 SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
-    : QPlainTextEdit(parent),
-      m_highlighter(new KSyntaxHighlighting::SyntaxHighlighter(document())),
-      m_lineNumbers(new LineNumberArea(this))
+    : QPlainTextEdit(parent), m_highlighter(new Highlighter(document())), m_lineNumbers(new LineNumberArea(this))
 {
     setFont(UiFont::monospaced(12));
     setFrameShape(QFrame::NoFrame);
@@ -50,19 +187,137 @@ SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
         else
             m_lineNumbers->update(0, rect.y(), m_lineNumbers->width(), rect.height());
     });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { checkLimitsAfterEdit(position, added); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        const bool shown = !m_placeholder.isEmpty() && document()->isEmpty();
+        if (shown != m_placeholderShown) {
+            m_placeholderShown = shown;
+            viewport()->update();
+        }
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_restoringScroll)
+            return;
+        m_lastScrollPosition = relativeScrollPosition();
+        emit relativeScrollPositionChanged(m_lastScrollPosition);
+    });
     applyTheme();
     updateGutter();
 }
 
-void SyntaxHighlightTextView::setLanguage(const QString& language)
+SyntaxHighlightTextView::~SyntaxHighlightTextView() = default;
+
+QString SyntaxHighlightTextView::languageFor(const QString& extension, const QString& fileName)
 {
-    m_highlighter->setDefinition(repository().definitionForName(language));
-    m_highlighter->rehighlight();
+    const QString name = fileName.toLower();
+    if (name == QLatin1String(".env") || name.startsWith(QLatin1String(".env.")))
+        return QStringLiteral("ini");
+    if (name == QLatin1String("dockerfile") || name == QLatin1String("makefile"))
+        return name;
+    return extensionLanguages().value(extension.toLower());
 }
 
-QString SyntaxHighlightTextView::language() const
+bool SyntaxHighlightTextView::isHighlightable(const QString& text)
 {
-    return m_highlighter->definition().name();
+    // Every UTF-16 unit is at least one UTF-8 byte.
+    if (text.size() > kMaxHighlightBytes)
+        return false;
+    qsizetype bytes = 0;
+    int lines = 1;
+    int lineBytes = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            ++bytes;
+            if (++lines > kMaxHighlightLines)
+                return false;
+            lineBytes = 0;
+            continue;
+        }
+        const int length = utf8Length(c);
+        bytes += length;
+        lineBytes += length;
+        if (lineBytes > kMaxHighlightLineBytes || bytes > kMaxHighlightBytes)
+            return false;
+    }
+    return true;
+}
+
+QString SyntaxHighlightTextView::themeName(bool dark)
+{
+    return dark ? QStringLiteral("atom-one-dark") : QStringLiteral("atom-one-light");
+}
+
+KSyntaxHighlighting::Theme SyntaxHighlightTextView::themeNamed(const QString& name)
+{
+    if (name == QLatin1String("atom-one-dark"))
+        return repository().theme(QStringLiteral("Atom One Dark"));
+    if (name == QLatin1String("atom-one-light"))
+        return repository().theme(QStringLiteral("Atom One Light"));
+    return repository().theme(name);
+}
+
+void SyntaxHighlightTextView::setLanguage(const QString& language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    applyDefinition();
+}
+
+QString SyntaxHighlightTextView::highlightedLanguage() const
+{
+    return m_highlighter->definition().isValid() ? m_highlighter->definition().name() : QString();
+}
+
+QString SyntaxHighlightTextView::themeInUse() const
+{
+    return m_highlighter->theme().name();
+}
+
+void SyntaxHighlightTextView::setText(const QString& text)
+{
+    const bool within = isHighlightable(text);
+    m_settingText = true;
+    // Off before a large text goes in, so that it is never coloured at all; on after a small one is
+    // in, so that it is coloured once.
+    if (!within && m_withinLimits) {
+        m_withinLimits = false;
+        applyDefinition();
+    }
+    setPlainText(text);
+    m_settingText = false;
+    if (within && !m_withinLimits) {
+        m_withinLimits = true;
+        applyDefinition();
+    }
+}
+
+void SyntaxHighlightTextView::applyDefinition()
+{
+    KSyntaxHighlighting::Definition definition;
+    if (m_withinLimits && !m_language.isEmpty())
+        definition = repository().definitionForName(highlighterNames().value(m_language, m_language));
+    if (definition == m_highlighter->definition())
+        return;
+    m_highlighter->setDefinition(definition);
+}
+
+void SyntaxHighlightTextView::checkLimitsAfterEdit(int position, int added)
+{
+    if (m_language.isEmpty() || m_settingText)
+        return;
+    // A full count only near the limits, so that a keystroke in an ordinary file stays cheap.
+    const QTextBlock edited = document()->findBlock(position + added);
+    const bool nearLimits = document()->characterCount() * 3 > kMaxHighlightBytes
+        || document()->blockCount() >= kMaxHighlightLines || edited.length() * 3 > kMaxHighlightLineBytes;
+    if (m_withinLimits && !nearLimits)
+        return;
+    const bool within = isHighlightable(document()->toRawText());
+    if (within == m_withinLimits)
+        return;
+    m_withinLimits = within;
+    applyDefinition();
 }
 
 void SyntaxHighlightTextView::setShowLineNumbers(bool show)
@@ -86,8 +341,67 @@ int SyntaxHighlightTextView::lineNumberAreaWidth() const
 {
     if (!m_showLineNumbers)
         return 0;
+    // Wide enough for the numbers of long files too.
     const int digits = QString::number(std::max(1, blockCount())).size();
-    return fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 2) + 2 * kGutterPadding;
+    return std::max(kGutterWidth, fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + kNumberGap + 8);
+}
+
+void SyntaxHighlightTextView::setHighlightSkillVariables(bool on)
+{
+    if (on == m_skillVariables)
+        return;
+    m_skillVariables = on;
+    m_highlighter->skillVariables = on;
+    m_highlighter->rehighlight();
+}
+
+double SyntaxHighlightTextView::relativeScrollPosition() const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    const int range = bar->maximum() - bar->minimum();
+    return range > 0 ? std::clamp(double(bar->value() - bar->minimum()) / range, 0.0, 1.0) : 0.0;
+}
+
+void SyntaxHighlightTextView::setRelativeScrollPosition(double position)
+{
+    const double wanted = std::clamp(position, 0.0, 1.0);
+    if (m_lastScrollPosition >= 0 && std::abs(m_lastScrollPosition - wanted) < 0.001)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int range = bar->maximum() - bar->minimum();
+    if (range <= 0) {
+        m_lastScrollPosition = 0;
+        return;
+    }
+    m_restoringScroll = true;
+    bar->setValue(bar->minimum() + qRound(range * wanted));
+    m_restoringScroll = false;
+    m_lastScrollPosition = wanted;
+}
+
+void SyntaxHighlightTextView::setPlaceholderText(const QString& text)
+{
+    if (text == m_placeholder)
+        return;
+    m_placeholder = text;
+    m_placeholderShown = !m_placeholder.isEmpty() && document()->isEmpty();
+    viewport()->update();
+}
+
+void SyntaxHighlightTextView::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (m_placeholder.isEmpty() || !document()->isEmpty())
+        return;
+    QPainter painter(viewport());
+    QColor grey = palette().color(QPalette::Text);
+    grey.setAlpha(128);
+    painter.setPen(grey);
+    painter.setFont(font());
+    const qreal margin = document()->documentMargin();
+    const QRectF area = QRectF(viewport()->rect()).adjusted(margin, margin, -margin, 0).translated(contentOffset().x(), 0);
+    // Plain text: the placeholder is never read as markup.
+    painter.drawText(area, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, m_placeholder);
 }
 
 void SyntaxHighlightTextView::resizeEvent(QResizeEvent* event)
@@ -106,14 +420,17 @@ void SyntaxHighlightTextView::changeEvent(QEvent* event)
 
 void SyntaxHighlightTextView::updateGutter()
 {
-    setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+    setViewportMargins(m_showLineNumbers ? lineNumberAreaWidth() : 0, 0, 0, 0);
     const QRect area = contentsRect();
     m_lineNumbers->setGeometry(QRect(area.left(), area.top(), lineNumberAreaWidth(), area.height()));
 }
 
 void SyntaxHighlightTextView::applyTheme()
 {
-    m_highlighter->setTheme(repository().themeForPalette(palette()));
+    const KSyntaxHighlighting::Theme theme = themeNamed(themeName(AppColors::isDarkMode(palette())));
+    if (theme.name() == m_highlighter->theme().name())
+        return;
+    m_highlighter->setTheme(theme.isValid() ? theme : repository().themeForPalette(palette()));
     m_highlighter->rehighlight();
 }
 
@@ -126,7 +443,7 @@ void SyntaxHighlightTextView::paintLineNumbers(QPaintEvent* event)
     painter.setFont(font());
     QTextBlock block = firstVisibleBlock();
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
-    const int right = m_lineNumbers->width() - kGutterPadding;
+    const int right = m_lineNumbers->width() - kNumberGap;
     while (block.isValid() && top <= event->rect().bottom()) {
         const int height = qRound(blockBoundingRect(block).height());
         if (block.isVisible() && top + height >= event->rect().top())

@@ -3,36 +3,91 @@
 #include <QPlainTextEdit>
 
 namespace KSyntaxHighlighting {
-class SyntaxHighlighter;
+class Theme;
 }
 
 // A plain-text editor that colours its text by a language's syntax, with an optional line-number
-// gutter and optional line wrapping. The colours follow the window's palette.
+// gutter and optional line wrapping. The colours follow the window's palette (the dark or the light
+// one-dark theme). Texts too large for colouring (`isHighlightable`) are shown plain.
 class SyntaxHighlightTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit SyntaxHighlightTextView(QWidget* parent = nullptr);
+    ~SyntaxHighlightTextView() override;
 
-    // The highlighter's name of the language, such as "Markdown"; unknown names colour nothing.
+    // The language of a file by its name, then its extension ("python", "markdown", …); empty for
+    // plain text. Both are compared in lower case.
+    static QString languageFor(const QString& extension, const QString& fileName = QString());
+    // Whether a text is small enough to colour: at most 1,000,000 UTF-8 bytes, fewer than 20,000 line
+    // feeds and no line longer than 5,000 bytes.
+    static bool isHighlightable(const QString& text);
+    // "atom-one-dark" for a dark window, else "atom-one-light".
+    static QString themeName(bool dark);
+    // The highlighter's theme of a theme name ("atom-one-dark", "atom-one-light", or a theme's own name).
+    static KSyntaxHighlighting::Theme themeNamed(const QString& name);
+
+    // A language of `languageFor` ("python") or the highlighter's own name ("Markdown"); an unknown or
+    // empty name colours nothing.
     void setLanguage(const QString& language);
-    QString language() const;
+    // The language asked for, whether or not the text is small enough to colour.
+    QString language() const { return m_language; }
+    // The highlighter's name of the language the text is coloured in; empty while nothing is coloured.
+    QString highlightedLanguage() const;
+    // The highlighter's name of the theme in use ("Atom One Dark").
+    QString themeInUse() const;
+    // Replaces the whole text; colouring is switched off first when the text is too large.
+    void setText(const QString& text);
+
     void setShowLineNumbers(bool show);
     bool showLineNumbers() const { return m_showLineNumbers; }
     void setWordWrap(bool wrap);
     bool wordWrap() const;
+    // The width of the gutter the numbers are drawn in; numbers end 12 pixels left of its edge.
     int lineNumberAreaWidth() const;
+    static constexpr int kGutterWidth = 44;
+    static constexpr int kNumberGap = 12;
+
+    // Grey text drawn while the text is empty (this view draws its own: the plain editor's shows only
+    // after a first change of the text).
+    void setPlaceholderText(const QString& text);
+    QString placeholderText() const { return m_placeholder; }
+
+    // Marks skill arguments ($ARGUMENTS, $1) in orange, ${NAME} in cyan and !`command` in green.
+    void setHighlightSkillVariables(bool on);
+    bool highlightSkillVariables() const { return m_skillVariables; }
+
+    // The vertical scroll position, 0 at the top and 1 at the bottom.
+    double relativeScrollPosition() const;
+    // Scrolls to a position (clamped to 0…1) unless it is within 0.001 of the last one known.
+    void setRelativeScrollPosition(double position);
+
+signals:
+    // The user scrolled to a new relative position.
+    void relativeScrollPositionChanged(double position);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     class LineNumberArea;
+    class Highlighter;
     void paintLineNumbers(QPaintEvent* event);
     void updateGutter();
     void applyTheme();
+    void applyDefinition();
+    void checkLimitsAfterEdit(int position, int added);
 
-    KSyntaxHighlighting::SyntaxHighlighter* m_highlighter;
+    Highlighter* m_highlighter;
     LineNumberArea* m_lineNumbers;
+    QString m_language;
+    QString m_placeholder;
+    bool m_placeholderShown = false;
     bool m_showLineNumbers = true;
+    bool m_skillVariables = false;
+    bool m_withinLimits = true;
+    bool m_restoringScroll = false;
+    bool m_settingText = false;
+    double m_lastScrollPosition = -1;
 };

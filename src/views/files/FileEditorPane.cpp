@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "EditorPreferences.h"
+#include "EditorText.h"
 #include "ElidedLabel.h"
 #include "FilePathDrop.h"
 #include "FilePreview.h"
@@ -15,12 +16,10 @@
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
 
-#include <KSyntaxHighlighting/Definition>
-#include <KSyntaxHighlighting/Repository>
-
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,13 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString languageOf(const QString& fileName)
-{
-    static KSyntaxHighlighting::Repository repository;
-    const auto definition = repository.definitionForFileName(fileName);
-    return definition.isValid() ? definition.name() : QString();
-}
 
 QToolButton* barButton(const QString& glyph, QWidget* parent)
 {
@@ -131,11 +123,7 @@ FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory ma
             m_state.setActivePaneId(m_paneId);
     });
     // Ctrl+S belongs to the editor while it has the focus; a terminal keeps its Ctrl keys otherwise.
-    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_editor, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(save, &QShortcut::activated, this, [this] {
-        if (const auto file = selectedFile(); file && file->hasChanges)
-            m_state.saveFile(file->id);
-    });
+    m_editor->installEventFilter(this);
     auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(toggle, &QShortcut::activated, this, [this] {
         if (const auto file = selectedFile(); file && file->hasPreviewMode())
@@ -217,12 +205,17 @@ void FileEditorPane::refresh()
         return;
     }
     m_pages->setCurrentWidget(m_textPage);
-    if (newTab || m_editor->toPlainText() != file->content) {
+    // The text the editor last gave the store shares its data with the tab's, so this is cheap
+    // while the user types.
+    if (newTab || file->content != m_appliedText) {
         m_filling = true;
-        if (newTab)
-            m_editor->setLanguage(languageOf(QFileInfo(file->url.toLocalFile()).fileName()));
-        if (m_editor->toPlainText() != file->content)
-            m_editor->setPlainText(file->content);
+        if (newTab) {
+            const QFileInfo info(file->url.toLocalFile());
+            m_editor->setLanguage(SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
+        }
+        m_editor->setText(file->content);
+        m_loadedText = file->content;
+        m_appliedText = file->content;
         m_filling = false;
     }
     const bool inPreview = file->hasPreviewMode() && file->viewMode == FileViewMode::Preview;
@@ -252,8 +245,34 @@ void FileEditorPane::takeEdit()
 {
     if (m_filling)
         return;
-    if (const auto file = selectedFile(); file && file->kind == FileKind::Text && file->content != m_editor->toPlainText())
-        m_state.updateFileContent(file->id, m_editor->toPlainText());
+    const auto file = selectedFile();
+    if (!file || file->kind != FileKind::Text)
+        return;
+    // Lines the user did not touch keep their own breaks, so saving rewrites only what was edited.
+    const QString text = EditorText::withLineEndingsOf(EditorText::of(m_editor), m_loadedText);
+    if (text == m_appliedText)
+        return;
+    m_appliedText = text;
+    m_state.updateFileContent(file->id, m_appliedText);
+}
+
+bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool save = key->key() == Qt::Key_S
+            && (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::ControlModifier;
+        if (save) {
+            // Taken before the window's shortcuts can claim it; saved when the key itself arrives.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                if (const auto file = selectedFile(); file && file->hasChanges)
+                    m_state.saveFile(file->id);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FileEditorPane::applyPreferences()

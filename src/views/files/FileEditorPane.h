@@ -37,6 +37,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<OpenFile> selectedFile() const;
@@ -67,4 +68,8 @@ private:
     // The tab the editor and preview were last filled from.
     std::optional<QUuid> m_shownId;
     bool m_filling = false;
+    // The tab's text when the editor was filled: its line breaks are kept for the lines not edited.
+    QString m_loadedText;
+    // The text the editor last showed or handed to the store.
+    QString m_appliedText;
 };

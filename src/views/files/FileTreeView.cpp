@@ -139,8 +139,12 @@ void FileTreeView::followRenaming()
     scrollTo(index);
     setCurrentIndex(index);
     edit(index, QAbstractItemView::AllEditTriggers, nullptr);
-    if (auto* field = qobject_cast<QLineEdit*>(indexWidget(index)))
+    if (auto* field = qobject_cast<QLineEdit*>(indexWidget(index))) {
         field->selectAll();
+        // Return renames at once; the item view's own commit comes a turn of the event loop later
+        // and then finds the rename done.
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { commitRename(field); });
+    }
 }
 
 void FileTreeView::commitRename(QWidget* editor)

@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "EditorSaveShortcut.h"
 #include "EditorText.h"
+#include "editor/ExternalEditorGroup.h"
 #include "ElidedLabel.h"
 #include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
@@ -77,11 +78,10 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     m_save->setDefault(true);
     PointingHandCursor::apply(m_save);
     row->addWidget(m_save);
-    // No editor of the user's choice is known here yet: the desktop's default application opens it.
-    m_open = new QPushButton(SymbolIcon::get(QStringLiteral("arrow.up.right.square")), QStringLiteral("Open in %1").arg(state.editorPreferences().preferredEditorName()), bar);
-    m_open->setFont(UiFont::system(11));
-    PointingHandCursor::apply(m_open);
-    row->addWidget(m_open);
+    // Also for a file shown as binary: another program may read it.
+    m_externalEditor = new ExternalEditorGroup(state.editorPreferences(), [this] { return m_fileUrl.toLocalFile(); }, bar);
+    m_open = m_externalEditor->openButton();
+    row->addWidget(m_externalEditor);
     ThemedBackground::install(bar);
     column->addWidget(bar);
 
@@ -94,10 +94,6 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     EditorSaveShortcut::attach(this, [this] {
         if (m_save->isEnabled())
             saveFile();
-    });
-    connect(m_open, &QPushButton::clicked, this, [this, &state] {
-        if (!state.editorPreferences().openInExternalEditor(m_fileUrl.toLocalFile()))
-            FileManagerReveal::reveal(m_fileUrl.toLocalFile());
     });
     connect(&state, &AppState::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
     connect(&state, &AppState::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
@@ -139,7 +135,9 @@ void BundledFileEditor::loadContent()
     const QString* text = std::get_if<QString>(&read);
     m_loadError = !text;
     m_originalContent = text ? *text : QString();
-    m_editor->setPlainText(m_originalContent);
+    const QFileInfo info(path);
+    m_editor->setLanguage(SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
+    m_editor->setText(m_originalContent);
     m_pages->setCurrentWidget(m_loadError ? m_binaryPage : static_cast<QWidget*>(m_editor));
     const QString name = QFileInfo(path).fileName();
     m_binaryName->setText(name);

@@ -9,6 +9,7 @@ class ElidedLabel;
 class SyntaxHighlightTextView;
 class QLabel;
 class QPushButton;
+class ExternalEditorGroup;
 class QStackedLayout;
 
 // Edits one other file of a skill's folder as plain text. It reads the file itself and writes it back
@@ -56,4 +57,5 @@ private:
     QPushButton* m_revert;
     QPushButton* m_save;
     QPushButton* m_open;
+    ExternalEditorGroup* m_externalEditor;
 };

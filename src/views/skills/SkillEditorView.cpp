@@ -64,6 +64,7 @@ QWidget* SkillEditorView::buildBodyPage()
     m_body = new SyntaxHighlightTextView(page);
     m_body->setFont(UiFont::monospaced(12));
     m_body->setLanguage(QStringLiteral("Markdown"));
+    m_body->setHighlightSkillVariables(true);
     LiveLook::follow(m_body, [this] {
         m_body->setPlaceholderText(L10nEnvironment::of(m_body).text(
             QStringLiteral("Write this skill's instructions in Markdown..."),

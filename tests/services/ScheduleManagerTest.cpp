@@ -41,11 +41,9 @@ protected:
     {
         m_manager = std::make_unique<ScheduleManager>(m_clock);
         m_manager->onExecute = [this](const QString&, const std::optional<QString>& path, const QString&,
-                                      const QUuid&) -> std::optional<QUuid> {
+                                      const QUuid&, const ScheduleManager::Started& started) {
             m_startedPaths.append(path.value_or(QStringLiteral("none")));
-            if (m_startFails)
-                return std::nullopt;
-            return QUuid::createUuid();
+            started(m_startFails ? std::nullopt : std::optional<QUuid>(QUuid::createUuid()));
         };
         m_manager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) { m_typed.append({sessionId, text}); };
         m_manager->start(projects);

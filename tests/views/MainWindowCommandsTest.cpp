@@ -309,8 +309,11 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     m_state->setActivePaneId(PaneID::Primary);
     const Agent agent = reviewer();
     m_state->startAgent(agent);
+    finishLaunches();
     m_state->startAgent(agent);
+    finishLaunches();
     m_state->startAgent(agent);
+    finishLaunches();
     ASSERT_EQ(m_state->activeSessions().size(), 3);
     const QUuid live = m_state->activeSessions().at(0).id;
     const QUuid stopped = m_state->activeSessions().at(2).id;

@@ -268,8 +268,15 @@ void ScheduleManager::executeSchedule(const QUuid& scheduleId, const QDateTime& 
 void ScheduleManager::finishExecution(const AgentSchedule& started, const std::optional<QUuid>& sessionId,
                                       const QDateTime& now, bool isCatchUp)
 {
-    // The schedule as stored now: the start may have taken a while, but not changed the list.
-    std::optional<AgentSchedule> schedule = this->schedule(started.id).value_or(started);
+    // The schedule as stored now: the start may have taken a while. One deleted meanwhile is only
+    // recorded, never written back.
+    std::optional<AgentSchedule> schedule = this->schedule(started.id);
+    if (!schedule) {
+        recordExecution(started, sessionId ? ScheduleExecution::ExecutionStatus::Success
+                                           : ScheduleExecution::ExecutionStatus::Failed,
+                        sessionId, isCatchUp);
+        return;
+    }
     if (!sessionId) {
         schedule->lastError = kFailedToStart;
         replaceStored(*schedule);

@@ -47,7 +47,7 @@ protected:
         finished.cliProviderType = provider;
         finished.startedAt = QDateTime::currentDateTime();
         state().sessionHistoryService().recordSessionStart(finished);
-        state().sessionHistoryService().finalizeSession(finished.id, 0, QStringLiteral("resume-old"), std::nullopt);
+        state().sessionHistoryService().finalizeSession(finished.id, 0, QStringLiteral("resume-old"), std::nullopt, m_clock.now());
         return state().sessionHistoryService().records().first();
     }
 

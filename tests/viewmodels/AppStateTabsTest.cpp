@@ -349,6 +349,7 @@ TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgain
     EXPECT_TRUE(state.activeSessions().first().shellType.has_value());
     // Well past the moment the store waits for the stopped children.
     m_clock.advance(1000);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 2);
     const AgentSession restarted = state.activeSessions().last();
     EXPECT_EQ(restarted.agentId, writer.id);

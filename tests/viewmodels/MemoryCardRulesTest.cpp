@@ -7,7 +7,6 @@
 #include "MemoryDatabaseKey.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryInjectLimit.h"
-#include "NonRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,8 +250,9 @@ TEST_F(AppStateMemoryCardTest, AnEditWhoseIndexCannotBeRebuiltIsSavedAndTheUserI
 TEST_F(AppStateMemoryCardTest, RefusedMemoryFilesAndAnIndexKeptAsideAreToldInTheWindow)
 {
     const AgentMemory kept = write(memoryNamed(QStringLiteral("kept"), m_now.addDays(-1), false));
-    const QString fifo = folder() + QStringLiteral("/pipe.md");
-    placeNonRegularFile(NonRegularFile::Fifo, fifo);
+    // Far larger than any note: refused before it is read.
+    const QString huge = writeHomeFile(QStringLiteral(".claude/agent-memory/dev.memory/huge.md"),
+                                       QByteArray(2 * 1024 * 1024, 'a'));
     const QString index = writeHomeFile(QStringLiteral(".claude/agent-memory/dev.memory/MEMORY.md"), "caf\xe9\n");
     AppState& state = start();
     const Agent agent = listedAgent(state, QStringLiteral("dev"));
@@ -260,13 +260,13 @@ TEST_F(AppStateMemoryCardTest, RefusedMemoryFilesAndAnIndexKeptAsideAreToldInThe
     EXPECT_EQ(namesOf(memoriesForCard(state, agent)), QStringList {QStringLiteral("kept")});
     toggleMemoryPin(state, kept, agent);
     EXPECT_FALSE(state.errorMessage().has_value());
-    EXPECT_EQ(state.fileNotices().notices(),
-              (QStringList {QStringLiteral("Cannot read %1: it is a FIFO, not a regular file; only regular files are "
-                                           "read. It is not used as a memory; fix or remove it.")
-                                .arg(fifo),
-                            QStringLiteral("Cannot read %1: it is not UTF-8 text. It was kept as %1.bad and a new "
-                                           "index was written; copy what you need from it, then delete it.")
-                                .arg(index)}));
+    const QStringList notices = state.fileNotices().notices();
+    ASSERT_EQ(notices.size(), 2) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notices.at(0).startsWith(QStringLiteral("Cannot read %1: ").arg(huge))) << notices.at(0).toStdString();
+    EXPECT_TRUE(notices.at(0).endsWith(QStringLiteral(". It is not used as a memory; fix or remove it.")));
+    EXPECT_EQ(notices.at(1), QStringLiteral("Cannot read %1: it is not UTF-8 text. It was kept as %1.bad and a new index "
+                                            "was written; copy what you need from it, then delete it.")
+                                 .arg(index));
     EXPECT_EQ(readBytes(index + QStringLiteral(".bad")), QByteArray("caf\xe9\n"));
 }
 

@@ -244,6 +244,7 @@ TEST_F(MemoryCardTest, SavingRewritesTheSameFileAndCancelWritesNothing)
     sheet.nameField()->setText(QStringLiteral("renamed"));
     sheet.descriptionField()->clear();
     sheet.saveButton()->click();
+    finishLaunches();
     EXPECT_EQ(saved.count(), 1);
     const QString written = QString::fromUtf8(readBytes(memory.filePath));
     EXPECT_TRUE(written.contains(QStringLiteral("name: renamed"))) << written.toStdString();
@@ -263,6 +264,7 @@ TEST_F(MemoryCardTest, AFailedSaveKeepsTheSheetOpenWithTheEditsAndTheReason)
     sheet.show();
     sheet.nameField()->setText(QStringLiteral("kept edit"));
     sheet.saveButton()->click();
+    finishLaunches();
 
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(sheet.isVisible());

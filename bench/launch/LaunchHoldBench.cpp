@@ -4,6 +4,7 @@
 // that wait is not the GUI thread's and is reported apart as `ready_ms`.
 
 #include "AgentMemory.h"
+#include "AgentProcessManager.h"
 #include "AppState.h"
 #include "MemoryDatabase.h"
 #include "MemoryDatabaseKey.h"
@@ -13,6 +14,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "SystemRuntimeClock.h"
+#include "terminal/IMETerminalView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,6 +99,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         lock = std::make_unique<DatabaseLock>(path);
     }
     AppState store(clock);
+    // The terminal the app gives every session, as the app sets it up.
+    store.processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
     const auto agent = std::find_if(store.agents().begin(), store.agents().end(),
                                     [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
     if (agent == store.agents().end()) {
@@ -105,6 +109,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     }
     const Agent bench = *agent;
     double longestHold = 0;
+    double longestAsk = 0;
+    double longestStart = 0;
     double readyTotal = 0;
     for (auto _ : state) {
         const int tabsBefore = int(store.activeSessions().size());
@@ -120,9 +126,12 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         QCoreApplication::sendPostedEvents();
         const double started = timer.nsecsElapsed() / 1e6;
         if (int(store.activeSessions().size()) != tabsBefore + 1) {
-            state.SkipWithError("the session did not start");
+            const std::string why = store.errorMessage().value_or(QStringLiteral("no tab")).toStdString();
+            state.SkipWithError(("the session did not start: " + why).c_str());
             return;
         }
+        longestAsk = std::max(longestAsk, asked);
+        longestStart = std::max(longestStart, started);
         const double hold = std::max(asked, started);
         longestHold = std::max(longestHold, hold);
         state.SetIterationTime(hold / 1e3);
@@ -132,6 +141,10 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["longest_hold_ms"] = longestHold;
+    // The click itself (the memory block is only asked for), and the session's start once it is ready
+    // (terminal, child, history), each at its longest.
+    state.counters["ask_ms"] = longestAsk;
+    state.counters["start_ms"] = longestStart;
     state.counters["ready_ms"] = readyTotal / double(state.iterations());
 }
 BENCHMARK(BM_AgentLaunchHoldsTheGuiThread)

@@ -2,11 +2,12 @@
 
 #include "FolderHandle.h"
 #include "MemoryBlock.h"
-#include "MemoryDatabaseManager.h"
+#include "MemoryDatabaseKey.h"
 #include "MemoryFileName.h"
 #include "MemoryFileText.h"
 #include "MemoryIndex.h"
 #include "MemoryIndexFile.h"
+#include "NoticeChannel.h"
 #include "RuntimeClock.h"
 #include "Utf8Text.h"
 #include "UuidText.h"
@@ -24,7 +25,6 @@ namespace {
 
 // A memory file is a short note; larger files are not memories.
 constexpr qint64 kMaxMemoryFileBytes = 1024 * 1024;
-const QLatin1String kGlobalDatabaseKey("_global");
 
 void sortNewestFirst(QList<AgentMemory>& memories)
 {
@@ -45,19 +45,27 @@ QString memoryRootOf(const Agent& agent, MemoryStorage storage)
 
 // The agent's memory folder that holds `path`, opened for changes; the error when the path lies in none
 // of them or the folder is a link.
-std::variant<FolderHandle, QString> openFolderOf(const QString& path, const Agent& agent)
+Result<FolderHandle> openFolder(const QString& root, const QString& folder, bool create)
+{
+    auto opened = FolderHandle::open(root, folder, create);
+    if (auto* error = std::get_if<QString>(&opened))
+        return Failure {*error};
+    return std::get<FolderHandle>(std::move(opened));
+}
+
+Result<FolderHandle> openFolderOf(const QString& path, const Agent& agent)
 {
     const QString folder = QFileInfo(path).absolutePath();
     for (const AgentMemoryDirectory& known : agent.allMemoryDirectories()) {
         if (QDir::cleanPath(known.path) == QDir::cleanPath(folder))
-            return FolderHandle::open(memoryRootOf(agent, known.storage), known.path, false);
+            return openFolder(memoryRootOf(agent, known.storage), known.path, false);
     }
-    return QStringLiteral("%1 is not in a memory folder of the agent %2.").arg(path, agent.name);
+    return Failure {QStringLiteral("%1 is not in a memory folder of the agent %2.").arg(path, agent.name)};
 }
 
 // Writes the memory under its own name, or the first free one after it ("name-2.md", ...): a new
 // memory never replaces another. The file name written, or the error.
-std::variant<QString, QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& memory)
+Result<QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& memory)
 {
     const QString fileName = MemoryFileName::forName(memory.name);
     const QString stem = fileName.chopped(3);
@@ -67,9 +75,9 @@ std::variant<QString, QString> createMemoryFile(const FolderHandle& folder, cons
         bool existed = false;
         const std::optional<QString> error = folder.create(candidate, bytes, &existed);
         if (!error)
-            return std::variant<QString, QString>(std::in_place_index<0>, candidate);
+            return candidate;
         if (!existed)
-            return std::variant<QString, QString>(std::in_place_index<1>, *error);
+            return Failure {*error};
     }
 }
 
@@ -84,28 +92,35 @@ QThreadPool& queryEmbeddingPool()
 
 QString AgentMemoryService::globalDatabaseKey()
 {
-    return kGlobalDatabaseKey;
+    return MemoryDatabaseKey::global();
 }
 
 QString AgentMemoryService::databaseKey(const Agent& agent)
 {
-    if (agent.scope == AgentScope::User)
-        return kGlobalDatabaseKey;
-    const QString root = agent.projectRootDirectory();
-    return root.isEmpty() ? QString() : Agent::encodedProjectRoot(root);
+    return MemoryDatabaseKey::forAgent(agent);
 }
 
 QString AgentMemoryService::databaseAgentName(const Agent& agent)
 {
-    return MemoryDatabaseManager::startupAgentKey(agent);
+    return MemoryDatabaseKey::agentName(agent);
+}
+
+void AgentMemoryService::tell(const QString& message) const
+{
+    if (notices)
+        notices->tell(message);
 }
 
 std::optional<AgentMemory> AgentMemoryService::parseMemoryFile(const QString& path) const
 {
     const auto read = Utf8Text::readFile(path, kMaxMemoryFileBytes);
     const auto* text = std::get_if<QString>(&read);
-    if (!text)
+    if (!text) {
+        // A file that vanished meanwhile is no news; one that is there and cannot be taken is.
+        if (const auto& error = std::get<FileReadError>(read); error.reason != FileReadError::Reason::Missing)
+            tell(QStringLiteral("%1. It is not used as a memory; fix or remove it.").arg(error.message()));
         return std::nullopt;
+    }
     return MemoryFileText::parse(*text, QFileInfo(path).absoluteFilePath(), m_clock.now());
 }
 
@@ -149,70 +164,71 @@ QList<AgentMemory> AgentMemoryService::loadGlobalMemories(const Agent& agent) co
     return memories;
 }
 
-std::optional<QString> AgentMemoryService::saveMemory(const AgentMemory& memory, const Agent& agent) const
+Result<void> AgentMemoryService::saveMemory(const AgentMemory& memory, const Agent& agent) const
 {
     const QString folderPath = agent.memoryDirectory(memory.storage);
     if (folderPath.isEmpty())
-        return std::nullopt;
-    auto opened = FolderHandle::open(memoryRootOf(agent, memory.storage), folderPath, true);
-    if (const auto* error = std::get_if<QString>(&opened))
-        return *error;
-    const FolderHandle& folder = std::get<FolderHandle>(opened);
-    const auto created = createMemoryFile(folder, memory);
-    if (created.index() == 1)
-        return std::get<1>(created);
-    const QString& fileName = std::get<0>(created);
-    if (auto error = MemoryIndexFile::append(folder, fileName, memory.description))
-        return error;
+        return {};
+    const Result<FolderHandle> opened = openFolder(memoryRootOf(agent, memory.storage), folderPath, true);
+    if (!opened.ok())
+        return Failure {opened.error()};
+    const FolderHandle& folder = opened.value();
+    const Result<QString> created = createMemoryFile(folder, memory);
+    if (!created.ok())
+        return Failure {created.error()};
+    const QString& fileName = created.value();
+    if (auto error = MemoryIndexFile::append(folder, fileName, memory.description, notices.get()))
+        return Failure {*error};
     // The row must carry the id every later reading of the file gives, or the database and the files
     // would disagree about which memory this is.
     AgentMemory saved = memory;
     saved.filePath = QFileInfo(folder.filePath(fileName)).absoluteFilePath();
     saved.id = MemoryFileText::idForPath(saved.filePath);
     syncToDatabase(saved, agent);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> AgentMemoryService::updateMemory(const AgentMemory& memory, const Agent& agent) const
+Result<void> AgentMemoryService::updateMemory(const AgentMemory& memory, const Agent& agent) const
 {
     if (memory.filePath.isEmpty())
-        return std::nullopt;
-    auto opened = openFolderOf(memory.filePath, agent);
-    if (const auto* error = std::get_if<QString>(&opened))
-        return *error;
+        return {};
+    const Result<FolderHandle> opened = openFolderOf(memory.filePath, agent);
+    if (!opened.ok())
+        return Failure {opened.error()};
     AgentMemory updated = memory;
     updated.updatedAt = m_clock.now();
-    if (auto error = std::get<FolderHandle>(opened).replace(QFileInfo(memory.filePath).fileName(),
-                                                            MemoryFileText::serialize(updated).toUtf8()))
-        return error;
+    if (auto error = opened.value().replace(QFileInfo(memory.filePath).fileName(),
+                                            MemoryFileText::serialize(updated).toUtf8()))
+        return Failure {*error};
     syncToDatabase(updated, agent);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> AgentMemoryService::deleteMemory(const AgentMemory& memory, const Agent& agent) const
+Result<void> AgentMemoryService::deleteMemory(const AgentMemory& memory, const Agent& agent) const
 {
     if (memory.filePath.isEmpty())
-        return std::nullopt;
-    auto opened = openFolderOf(memory.filePath, agent);
-    if (const auto* error = std::get_if<QString>(&opened))
-        return *error;
-    const FolderHandle& folder = std::get<FolderHandle>(opened);
+        return {};
+    const Result<FolderHandle> opened = openFolderOf(memory.filePath, agent);
+    if (!opened.ok())
+        return Failure {opened.error()};
+    const FolderHandle& folder = opened.value();
     // While the file stays, so do its index line and its row: the memory is still there for the user.
     if (auto error = folder.remove(QFileInfo(memory.filePath).fileName()))
-        return QStringLiteral("The memory \"%1\" was not deleted. %2; check the memory folder can be written, "
+        return Failure {QStringLiteral("The memory \"%1\" was not deleted. %2; check the memory folder can be written, "
                               "then try again.")
-            .arg(memory.name, *error);
+                            .arg(memory.name, *error)};
     if (auto error = MemoryIndexFile::remove(folder, QFileInfo(memory.filePath).fileName()))
-        return error;
+        return Failure {*error};
     if (const std::optional<QString> key = resolveDatabase(agent);
         key && !memoryIndex->deleteMemory(*key, UuidText::format(memory.id)))
-        return QStringLiteral("The memory \"%1\" was deleted, but the memory database could not drop it, so a "
-                              "search may still find it; it is dropped when the agent's memories are next synced.")
-            .arg(memory.name);
-    return std::nullopt;
+        return Failure {QStringLiteral("The memory \"%1\" was deleted, but the memory database could not drop it, so "
+                                       "a search may still find it; it is dropped when the agent's memories are next "
+                                       "synced.")
+                            .arg(memory.name)};
+    return {};
 }
 
-std::optional<QString> AgentMemoryService::rebuildIndex(const Agent& agent) const
+Result<void> AgentMemoryService::rebuildIndex(const Agent& agent) const
 {
     for (const AgentMemoryDirectory& directory : agent.allMemoryDirectories()) {
         // Listed under the lock, so that a memory saved meanwhile is either listed here or appended after.
@@ -221,20 +237,20 @@ std::optional<QString> AgentMemoryService::rebuildIndex(const Agent& agent) cons
             loadMemoriesFromDirectory(directory.path, directory.storage, MemoryOwnership::Agent);
         if (memories.isEmpty())
             continue;
-        auto opened = FolderHandle::open(memoryRootOf(agent, directory.storage), directory.path, false);
-        if (const auto* error = std::get_if<QString>(&opened))
-            return *error;
+        const Result<FolderHandle> opened = openFolder(memoryRootOf(agent, directory.storage), directory.path, false);
+        if (!opened.ok())
+            return Failure {opened.error()};
         sortNewestFirst(memories);
         QList<MemoryIndexFile::Entry> entries;
         for (const AgentMemory& memory : memories)
             entries.append({QFileInfo(memory.filePath).fileName(), memory.description});
-        if (auto error = MemoryIndexFile::writeLocked(std::get<FolderHandle>(opened), MemoryIndexFile::text(entries)))
-            return error;
+        if (auto error = MemoryIndexFile::writeLocked(opened.value(), MemoryIndexFile::text(entries), notices.get()))
+            return Failure {*error};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> AgentMemoryService::applyMemoryAction(const MemoryAction& action, const Agent& agent) const
+Result<void> AgentMemoryService::applyMemoryAction(const MemoryAction& action, const Agent& agent) const
 {
     if (const auto* create = std::get_if<MemoryAction::Create>(&action.change)) {
         AgentMemory memory;
@@ -250,13 +266,13 @@ std::optional<QString> AgentMemoryService::applyMemoryAction(const MemoryAction&
     if (const auto* update = std::get_if<MemoryAction::Update>(&action.change)) {
         std::optional<AgentMemory> memory = findMemoryFile(update->existingFile, agent);
         if (!memory)
-            return std::nullopt;
+            return {};
         memory->content = update->content;
         return updateMemory(*memory, agent);
     }
     const auto& removal = std::get<MemoryAction::Delete>(action.change);
     const std::optional<AgentMemory> memory = findMemoryFile(removal.existingFile, agent);
-    return memory ? deleteMemory(*memory, agent) : std::nullopt;
+    return memory ? deleteMemory(*memory, agent) : Result<void>();
 }
 
 std::optional<AgentMemory> AgentMemoryService::findMemoryFile(const QString& fileName, const Agent& agent) const
@@ -303,7 +319,7 @@ void AgentMemoryService::syncToDatabase(const AgentMemory& memory, const Agent& 
     if (!key)
         return;
     const bool global = agent.memoryOwnership == MemoryOwnership::Global;
-    memoryIndex->upsertMemory(*key, memory, global ? QString(kGlobalDatabaseKey) : databaseAgentName(agent),
+    memoryIndex->upsertMemory(*key, memory, global ? MemoryDatabaseKey::global() : databaseAgentName(agent),
                               agent.memoryOwnership);
     if (agent.memoryEmbeddingEnabled && memoryIndex->isEmbeddingModelAvailable())
         memoryIndex->generateEmbeddingInBackground(*key, UuidText::format(memory.id));
@@ -333,13 +349,14 @@ std::optional<QVector<float>> AgentMemoryService::generateQueryEmbedding(const Q
     return slot->embedding;
 }
 
-QString AgentMemoryService::buildMemoryContext(const Agent& agent, const std::optional<QString>& userMessage) const
+QString AgentMemoryService::buildMemoryContext(const Agent& agent, const std::optional<QString>& userMessage,
+                                               bool searchDatabase) const
 {
     const QList<AgentMemory> memories = loadMemories(agent) + loadGlobalMemories(agent);
     if (memories.isEmpty())
         return QString();
     std::optional<MemoryBlock::Search> search;
-    if (const std::optional<QString> key = resolveDatabase(agent)) {
+    if (const std::optional<QString> key = searchDatabase ? resolveDatabase(agent) : std::nullopt) {
         search = [this, &agent, &userMessage, key = *key](int freeSlots) -> QStringList {
             QStringList queryParts;
             if (!agent.description.isEmpty())

@@ -3,6 +3,7 @@
 #include "Agent.h"
 #include "AgentMemory.h"
 #include "MemoryAction.h"
+#include "Result.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class MemoryIndex;
+class NoticeChannel;
 class RuntimeClock;
 
 // The one reader and writer of the agents' memory files and their `MEMORY.md` indexes, and their
@@ -25,6 +27,9 @@ public:
     // Set once at start, before any other thread uses the service; without it nothing is mirrored,
     // searched or embedded, and the files work the same.
     std::shared_ptr<MemoryIndex> memoryIndex;
+    // Set once at start like memoryIndex: told of memory files and indexes that were refused or kept
+    // aside, for the user.
+    std::shared_ptr<NoticeChannel> notices;
 
     // The agent's own memories, newest first (a stable sort: ties keep folder and listing order).
     QList<AgentMemory> loadMemories(const Agent& agent) const;
@@ -32,30 +37,32 @@ public:
     QList<AgentMemory> loadGlobalMemories(const Agent& agent) const;
     // One memory file; nothing when it cannot be read or is not a memory.
     std::optional<AgentMemory> parseMemoryFile(const QString& path) const;
+    // Tells `notices`, when set.
+    void tell(const QString& message) const;
 
-    // Each returns why the change could not be written; nothing when it was (or had nothing to do).
-    [[nodiscard]] std::optional<QString> saveMemory(const AgentMemory& memory, const Agent& agent) const;
-    [[nodiscard]] std::optional<QString> updateMemory(const AgentMemory& memory, const Agent& agent) const;
-    [[nodiscard]] std::optional<QString> deleteMemory(const AgentMemory& memory, const Agent& agent) const;
+    // Each fails with why the change could not be written; succeeds when it was (or had nothing to do).
+    Result<void> saveMemory(const AgentMemory& memory, const Agent& agent) const;
+    Result<void> updateMemory(const AgentMemory& memory, const Agent& agent) const;
+    Result<void> deleteMemory(const AgentMemory& memory, const Agent& agent) const;
     // Rewrites the index of each of the agent's folders that holds a readable memory.
-    [[nodiscard]] std::optional<QString> rebuildIndex(const Agent& agent) const;
-    [[nodiscard]] std::optional<QString> applyMemoryAction(const MemoryAction& action, const Agent& agent) const;
+    Result<void> rebuildIndex(const Agent& agent) const;
+    Result<void> applyMemoryAction(const MemoryAction& action, const Agent& agent) const;
     // The texts of the agent's index files, joined by line feeds; "" without any.
     QString loadMemoryIndex(const Agent& agent) const;
 
     // The agent-memory block for a new session's system prompt; "" when the agent has no memory.
-    // May block for up to kQueryEmbeddingWait while the search text's embedding is computed.
-    QString buildMemoryContext(const Agent& agent, const std::optional<QString>& userMessage) const;
+    // May block for up to kQueryEmbeddingWait while the search text's embedding is computed, and while
+    // a locked database keeps the search waiting: not for the GUI thread. Without `searchDatabase` the
+    // block is made from the files alone (for a caller that found the database will not open).
+    QString buildMemoryContext(const Agent& agent, const std::optional<QString>& userMessage,
+                               bool searchDatabase = true) const;
 
     static constexpr int kDefaultMemoryLimit = 20;
     static constexpr int kQueryEmbeddingWaitMs = 5000;
 
-    // The key of the agent's memory database: "_global" for a user-level agent, else its project's
-    // encoded root; empty when it has none.
+    // The agent's database and the name its rows carry (MemoryDatabaseKey).
     static QString databaseKey(const Agent& agent);
     static QString globalDatabaseKey();
-    // The name the agent's rows carry: its file's name without extension, else its name; a user-level
-    // agent's starts with "~user/", as the shared database keeps them apart from project agents.
     static QString databaseAgentName(const Agent& agent);
 
 private:

@@ -15,7 +15,7 @@ void assign(AgentProcess* record, T& field, const T& value, Signal changed)
 }  // namespace
 
 AgentProcess::AgentProcess(const QUuid& agentId, QObject* parent)
-    : QObject(parent), m_id(QUuid::createUuid()), m_agentId(agentId), m_startedAt(QDateTime::currentDateTime())
+    : QObject(parent), m_id(QUuid::createUuid()), m_agentId(agentId)
 {
 }
 

@@ -16,7 +16,8 @@
 class AgentProcess : public QObject {
     Q_OBJECT
 public:
-    // A new record: a new id, process id 0, running, started now, claude, nothing else set.
+    // A new record: a new id, process id 0, running, claude, nothing else set; its starter sets when it
+    // started, from the app's clock.
     explicit AgentProcess(const QUuid& agentId, QObject* parent = nullptr);
 
     // The record's own identity; never the session id it is stored under.

@@ -39,11 +39,6 @@ constexpr const char* kUnindexTranscript = "INSERT INTO transcripts_fts(transcri
 constexpr const char* kIndexTranscript = "INSERT INTO transcripts_fts(rowid, content)\n"
                                          "SELECT rowid, content FROM transcripts WHERE id = ?";
 
-QString nowText()
-{
-    return JsonDate::toInternetDateTime(QDateTime::currentDateTimeUtc());
-}
-
 MemoryDatabaseError fileSystemError(const QString& path, const QString& detail)
 {
     return MemoryDatabaseError{0, path, detail};
@@ -218,7 +213,7 @@ std::variant<QHash<QString, QString>, MemoryDatabaseError> MemoryDatabase::memor
 
 std::optional<MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QString& id, const QString& sessionId,
                                                                     const std::optional<QString>& agentName,
-                                                                    const QString& content)
+                                                                    const QString& content, const QDateTime& now)
 {
     return write([&](sqlite3* connection) -> std::optional<MemoryDatabaseError> {
         SqliteStatement existing(connection, "SELECT count(*) FROM transcripts WHERE id = ?");
@@ -238,7 +233,7 @@ std::optional<MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QStrin
         else
             upsert.bindNull(3);
         upsert.bind(4, content);
-        upsert.bind(5, nowText());
+        upsert.bind(5, JsonDate::toInternetDateTime(now.toUTC()));
         upsert.step();
         if (auto error = upsert.error())
             return error;
@@ -246,9 +241,9 @@ std::optional<MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QStrin
     });
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::cleanupOldRecallLogs(int olderThanDays)
+std::optional<MemoryDatabaseError> MemoryDatabase::cleanupOldRecallLogs(int olderThanDays, const QDateTime& now)
 {
-    const QString cutOff = JsonDate::toInternetDateTime(QDateTime::currentDateTime().addDays(-olderThanDays));
+    const QString cutOff = JsonDate::toInternetDateTime(now.addDays(-olderThanDays));
     return write([&](sqlite3* connection) {
         return runWithText(connection, "DELETE FROM recall_logs WHERE created_at < ?", cutOff);
     });

@@ -55,12 +55,13 @@ public:
     std::variant<std::optional<QString>, MemoryDatabaseError> memoryContent(const QString& id);
     // Id to stored `updated_at` text of every row of one agent key.
     std::variant<QHash<QString, QString>, MemoryDatabaseError> memoryStamps(const QString& agentKey);
-    // A second save of the same id replaces only the content, and the transcript index follows it.
+    // A second save of the same id replaces only the content, and the transcript index follows it. A
+    // new row is stamped `now` (the app's clock).
     std::optional<MemoryDatabaseError> upsertTranscript(const QString& id, const QString& sessionId,
                                                         const std::optional<QString>& agentName,
-                                                        const QString& content);
-    // Deletes recall rows created more than the given number of calendar days ago.
-    std::optional<MemoryDatabaseError> cleanupOldRecallLogs(int olderThanDays);
+                                                        const QString& content, const QDateTime& now);
+    // Deletes recall rows created more than the given number of calendar days before `now`.
+    std::optional<MemoryDatabaseError> cleanupOldRecallLogs(int olderThanDays, const QDateTime& now);
 
     // Scope "self": the agent key's rows and every global row; "global": only global rows; "all": every
     // row. Any other text is taken as "self".

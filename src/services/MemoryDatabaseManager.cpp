@@ -2,6 +2,8 @@
 
 #include "AppPaths.h"
 #include "JsonDate.h"
+#include "MemoryDatabaseKey.h"
+#include "RuntimeClock.h"
 #include "UuidText.h"
 
 #include <QFileInfo>
@@ -28,8 +30,9 @@ bool isPlainFolderName(const QString& hash)
 
 }  // namespace
 
-MemoryDatabaseManager::MemoryDatabaseManager(QString baseDirectory, std::shared_ptr<MemoryEmbedder> embedder)
-    : m_baseDirectory(std::move(baseDirectory)), m_embedder(std::move(embedder))
+MemoryDatabaseManager::MemoryDatabaseManager(const RuntimeClock& clock, QString baseDirectory,
+                                             std::shared_ptr<MemoryEmbedder> embedder)
+    : m_clock(clock), m_baseDirectory(std::move(baseDirectory)), m_embedder(std::move(embedder))
 {
     // Passes run one at a time, so two never embed the same batch side by side.
     m_workers.setMaxThreadCount(1);
@@ -47,15 +50,7 @@ QString MemoryDatabaseManager::defaultBaseDirectory()
 
 QString MemoryDatabaseManager::databaseHash(const QString& projectRoot)
 {
-    QString hash = projectRoot;
-    hash.replace(QLatin1Char('/'), QLatin1Char('-'));
-    int first = 0;
-    while (first < hash.size() && hash[first] == QLatin1Char('-'))
-        ++first;
-    int last = hash.size();
-    while (last > first && hash[last - 1] == QLatin1Char('-'))
-        --last;
-    return hash.mid(first, last - first);
+    return MemoryDatabaseKey::forProjectRoot(projectRoot);
 }
 
 QString MemoryDatabaseManager::databaseFilePath(const QString& hash) const
@@ -65,8 +60,7 @@ QString MemoryDatabaseManager::databaseFilePath(const QString& hash) const
 
 QString MemoryDatabaseManager::startupAgentKey(const Agent& agent)
 {
-    const QString key = agent.filePath.isEmpty() ? agent.name : QFileInfo(agent.filePath).completeBaseName();
-    return agent.scope == AgentScope::User ? QStringLiteral("~user/") + key : key;
+    return MemoryDatabaseKey::agentName(agent);
 }
 
 std::shared_ptr<MemoryDatabase> MemoryDatabaseManager::database(const QString& hash)
@@ -98,22 +92,16 @@ std::optional<QString> MemoryDatabaseManager::databasePathOfHash(const QString& 
 
 std::optional<QString> MemoryDatabaseManager::databasePath(const Agent& agent)
 {
-    if (agent.scope == AgentScope::User)
-        return databasePathOfHash(QString::fromLatin1(kGlobalHash));
-    const QString root = agent.projectRootDirectory();
-    if (root.isEmpty())
-        return std::nullopt;
-    return databasePathOfHash(databaseHash(root));
+    return databasePath(agent, std::nullopt);
 }
 
 std::optional<QString> MemoryDatabaseManager::databasePath(const std::optional<Agent>& agent,
                                                            const std::optional<QString>& fallbackProjectPath)
 {
-    if (agent)
-        return databasePath(*agent);
-    if (!fallbackProjectPath)
+    const QString hash = MemoryDatabaseKey::forAgentOrFolder(agent, fallbackProjectPath);
+    if (hash.isEmpty())
         return std::nullopt;
-    return databasePathOfHash(databaseHash(*fallbackProjectPath));
+    return databasePathOfHash(hash);
 }
 
 void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QString& projectRoot,
@@ -146,7 +134,7 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
         syncMemories(memories, agentKey, agent.memoryOwnership, *projectDatabase);
     }
     // A failed clean-up only leaves old recall rows for the next start.
-    projectDatabase->cleanupOldRecallLogs(kRecallLogRetentionDays);
+    projectDatabase->cleanupOldRecallLogs(kRecallLogRetentionDays, m_clock.now());
 }
 
 void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, const QString& agentKey,
@@ -206,7 +194,7 @@ void MemoryDatabaseManager::generateGlobalEmbeddingsInBackground()
 {
     if (!embeddingAvailable())
         return;
-    if (const std::shared_ptr<MemoryDatabase> shared = database(QString::fromLatin1(kGlobalHash)))
+    if (const std::shared_ptr<MemoryDatabase> shared = database(MemoryDatabaseKey::global()))
         startEmbeddingPass(shared);
 }
 

@@ -19,20 +19,21 @@
 // Places the memory databases (one per project, one shared by user-level agents), opens each at most
 // once per run and keeps it open, mirrors agents' memories into them and fills in missing memory
 // vectors on a worker. Safe to call from any thread.
+class RuntimeClock;
+
 class MemoryDatabaseManager {
 public:
     // The memories an agent's memory files hold now.
     using MemoryLoader = std::function<QList<AgentMemory>(const Agent&)>;
 
-    // The database shared by every user-level agent.
-    static constexpr const char* kGlobalHash = "_global";
     // Vectors are made this many rows at a time.
     static constexpr int kEmbeddingBatchSize = 50;
     // Recall rows older than this many days are dropped at start-up.
     static constexpr int kRecallLogRetentionDays = 30;
 
     // `baseDirectory` holds one folder per database; without an embedder no vector is ever made.
-    explicit MemoryDatabaseManager(QString baseDirectory = defaultBaseDirectory(),
+    // `clock` stamps what is written and outlives the manager.
+    explicit MemoryDatabaseManager(const RuntimeClock& clock, QString baseDirectory = defaultBaseDirectory(),
                                    std::shared_ptr<MemoryEmbedder> embedder = nullptr);
     ~MemoryDatabaseManager();
     MemoryDatabaseManager(const MemoryDatabaseManager&) = delete;
@@ -40,14 +41,13 @@ public:
 
     // `memory` in the app support folder.
     static QString defaultBaseDirectory();
-    // The folder name of a project's database: the root's path with every "/" turned into "-" and the
-    // dashes at both ends dropped ("/home/me/src/app" gives "home-me-src-app"). Distinct roots can share
-    // a name ("/a-b/c" and "/a/b-c"); the memory server forms it the same way, so it stays.
+    // The folder name of a project's database (MemoryDatabaseKey::forProjectRoot).
     static QString databaseHash(const QString& projectRoot);
     QString databaseFilePath(const QString& hash) const;
-    // The `agent_name` the start-up sync writes: the definition file's name without extension (the
-    // agent's name without a file), after "~user/" for a user-level agent.
+    // The `agent_name` the start-up sync writes (MemoryDatabaseKey::agentName).
     static QString startupAgentKey(const Agent& agent);
+
+    const RuntimeClock& clock() const { return m_clock; }
 
     // The open database of that hash, opened on first use; none (and a console line) when it cannot be
     // opened, in which case the next call tries again.
@@ -81,6 +81,7 @@ private:
     void startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database);
     bool embeddingAvailable() const;
 
+    const RuntimeClock& m_clock;
     QString m_baseDirectory;
     std::shared_ptr<MemoryEmbedder> m_embedder;
     std::mutex m_mutex;

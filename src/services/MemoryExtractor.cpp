@@ -6,12 +6,14 @@
 #include "Logger.h"
 #include "MemoryDatabase.h"
 #include "MemoryDatabaseManager.h"
+#include "MemoryDatabaseKey.h"
 #include "MemoryExtractionLog.h"
 #include "MemoryExtractionPrompt.h"
 #include "MemoryExtractionReply.h"
 #include "MemoryTranscript.h"
 #include "RawValueEnum.h"
 #include "ResumeIdentifier.h"
+#include "RuntimeClock.h"
 #include "TranscriptLocator.h"
 
 #include <QDir>
@@ -165,16 +167,19 @@ bool MemoryExtractor::runExtraction(const QString& conversation, const QString& 
     kLog.info(QStringLiteral("[%1] LLM returned %2 memory action(s)").arg(agentName).arg(actions.size()));
     extractionLog(QStringLiteral("[%1] LLM returned %2 memory action(s)").arg(agentName).arg(actions.size()));
     for (const MemoryAction& action : actions) {
-        if (const std::optional<QString> error = m_memoryService.applyMemoryAction(action, agent)) {
+        if (const std::optional<QString> error = m_memoryService.applyMemoryAction(action, agent).failure()) {
             kLog.warning(QStringLiteral("[%1] Failed to apply action: %2").arg(agentName, *error));
+            m_memoryService.tell(QStringLiteral("A memory the session of %1 left was not saved: %2").arg(agentName, *error));
             extractionLog(QStringLiteral("ERROR: [%1] Failed to apply action: %2").arg(agentName, *error));
             continue;
         }
         kLog.info(QStringLiteral("[%1] Applied action: %2").arg(agentName, describe(action)));
         extractionLog(QStringLiteral("[%1] Applied: %2").arg(agentName, describe(action).left(200)));
     }
-    if (const std::optional<QString> error = m_memoryService.rebuildIndex(agent))
+    if (const std::optional<QString> error = m_memoryService.rebuildIndex(agent).failure()) {
+        m_memoryService.tell(QStringLiteral("The memory index of %1 was not updated: %2").arg(agentName, *error));
         return fail(*error);
+    }
     kLog.info(QStringLiteral("[%1] Index rebuilt successfully").arg(agentName));
     extractionLog(QStringLiteral("[%1] Done: index rebuilt").arg(agentName));
     return true;
@@ -269,20 +274,14 @@ std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QS
 void MemoryExtractor::saveTranscriptToDatabase(const QString& sessionId, const QString& agentName,
                                                const QString& content, const Agent& agent)
 {
-    QString hash;
-    if (agent.scope == AgentScope::User) {
-        hash = QString::fromLatin1(MemoryDatabaseManager::kGlobalHash);
-    } else {
-        const QString root = agent.projectRootDirectory();
-        if (root.isEmpty())
-            return;
-        hash = MemoryDatabaseManager::databaseHash(root);
-    }
+    const QString hash = MemoryDatabaseKey::forAgent(agent);
+    if (hash.isEmpty())
+        return;
     const std::shared_ptr<MemoryDatabase> database = m_databaseManager.database(hash);
     if (!database)
         return;
     if (const std::optional<MemoryDatabaseError> error =
-            database->upsertTranscript(sessionId, sessionId, agentName, content)) {
+            database->upsertTranscript(sessionId, sessionId, agentName, content, m_databaseManager.clock().now())) {
         kLog.warning(QStringLiteral("[%1] Failed to save transcript: %2").arg(agentName, error->message()));
         return;
     }

@@ -3,6 +3,7 @@
 #include "FolderHandle.h"
 #include "Logger.h"
 #include "MemoryFileName.h"
+#include "NoticeChannel.h"
 #include "Utf8Text.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ QString folderKey(const QString& memoryFolder)
 // The index's text: nothing without an index, the error when it is a link or the system refuses it.
 // An index that cannot be decoded, is too large or is no regular file is moved aside first, so that
 // what it held is kept when a new one is written.
-std::variant<std::optional<QString>, QString> readOrKeepAside(const FolderHandle& folder)
+std::variant<std::optional<QString>, QString> readOrKeepAside(const FolderHandle& folder, const NoticeChannel* notices)
 {
     const auto read = folder.read(kIndexName, kMaxIndexBytes);
     const auto* refused = std::get_if<FileReadError>(&read);
@@ -53,6 +54,12 @@ std::variant<std::optional<QString>, QString> readOrKeepAside(const FolderHandle
     if (std::optional<QString> error = folder.keepAside(kIndexName, &kept))
         return *error;
     kLog.warning(QStringLiteral("Kept the memory index that could not be read as %1").arg(folder.filePath(kept)));
+    if (notices)
+        notices->tell(QStringLiteral("%1. It was kept as %2 and a new index was written; copy what you need "
+                                     "from it, then delete it.")
+                          .arg(refused ? refused->message()
+                                       : FileReadError {FileReadError::Reason::NotUtf8, folder.filePath(kIndexName)}.message(),
+                               folder.filePath(kept)));
     return std::optional<QString>();
 }
 
@@ -93,20 +100,21 @@ FolderLock::~FolderLock()
     g_folderReleased.notify_all();
 }
 
-std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text)
+std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text, const NoticeChannel* notices)
 {
     if (memoryFolder.contains(kIndexName)) {
-        const auto current = readOrKeepAside(memoryFolder);
+        const auto current = readOrKeepAside(memoryFolder, notices);
         if (const auto* error = std::get_if<QString>(&current))
             return *error;
     }
     return memoryFolder.replace(kIndexName, text.toUtf8());
 }
 
-std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName, const QString& description)
+std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName, const QString& description,
+                              const NoticeChannel* notices)
 {
     const FolderLock lock(memoryFolder.path());
-    const auto read = readOrKeepAside(memoryFolder);
+    const auto read = readOrKeepAside(memoryFolder, notices);
     if (const auto* error = std::get_if<QString>(&read))
         return *error;
     QString current = std::get<std::optional<QString>>(read).value_or(kHeading);

@@ -7,6 +7,7 @@
 #include <utility>
 
 class FolderHandle;
+class NoticeChannel;
 
 // The `MEMORY.md` of a memory folder: "# Memory Index", an empty line, then one line
 // "- [<file>](<file>) - <description>" per memory, the description kept on that one line. Every change
@@ -20,9 +21,10 @@ using Entry = std::pair<QString, QString>;
 
 QString path(const QString& memoryFolder);
 // Adds the memory's line at the end, even when the file name is listed already; writes the heading
-// first when there is no index yet. The error says why the index could not be written.
+// first when there is no index yet. The error says why the index could not be written. An index kept
+// aside is told to `notices` (when given).
 [[nodiscard]] std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName,
-                                            const QString& description);
+                                            const QString& description, const NoticeChannel* notices = nullptr);
 // Drops every line holding "[<file name>]"; an index that cannot be read is left alone.
 [[nodiscard]] std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& fileName);
 // The whole index with these entries, in order.
@@ -42,6 +44,7 @@ private:
 };
 
 // Writes `text` as the index; the caller holds the folder's lock.
-[[nodiscard]] std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text);
+[[nodiscard]] std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text,
+                                                 const NoticeChannel* notices = nullptr);
 
 }  // namespace MemoryIndexFile

@@ -1,7 +1,7 @@
 #include "MemoryLaunchSync.h"
 
 #include "AgentMemoryService.h"
-#include "MemoryDatabaseManager.h"
+#include "MemoryDatabaseKey.h"
 #include "MemoryIndex.h"
 
 #include <QMap>
@@ -20,11 +20,11 @@ void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryServic
         }
     }
 
-    const QString globalKey = AgentMemoryService::globalDatabaseKey();
+    const QString globalKey = MemoryDatabaseKey::global();
     if (!userAgents.isEmpty() && index.hasDatabase(globalKey)) {
         for (const Agent& agent : userAgents) {
             if (agent.memoryEnabled)
-                index.syncMemories(globalKey, memoryService.loadMemories(agent), MemoryDatabaseManager::startupAgentKey(agent),
+                index.syncMemories(globalKey, memoryService.loadMemories(agent), MemoryDatabaseKey::agentName(agent),
                                    MemoryOwnership::Agent);
         }
         index.generateGlobalEmbeddingsInBackground();

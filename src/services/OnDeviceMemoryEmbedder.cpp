@@ -1,16 +1,21 @@
 #include "OnDeviceMemoryEmbedder.h"
 
-namespace {
+#include "NoticeChannel.h"
 
-std::variant<QVector<float>, QString> toMemoryVector(const EmbeddingService::Result& result)
+std::variant<QVector<float>, QString> OnDeviceMemoryEmbedder::toMemoryVector(const EmbeddingService::Result& result) const
 {
-    if (const auto* error = std::get_if<EmbeddingError>(&result))
+    if (const auto* error = std::get_if<EmbeddingError>(&result)) {
+        // A missing model is how a machine without one runs; files that are there but refused need the
+        // user. The service gives up after the first refusal, so this is told once.
+        const bool refused =
+            error->kind == EmbeddingError::Kind::ModelUnusable || error->kind == EmbeddingError::Kind::TokenizerUnusable;
+        if (refused && notices)
+            notices->tell(error->message());
         return error->message();
+    }
     const std::vector<float>& values = std::get<std::vector<float>>(result);
     return QVector<float>(values.begin(), values.end());
 }
-
-}  // namespace
 
 bool OnDeviceMemoryEmbedder::isModelAvailable() const
 {

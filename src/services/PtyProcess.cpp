@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -209,8 +208,7 @@ bool PtyProcess::start(const Launch& launch, QString* error)
         m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
         connect(m_exitNotifier, &QSocketNotifier::activated, this, &PtyProcess::reap);
     } else {
-        m_exitPoll = new QTimer(this);
-        connect(m_exitPoll, &QTimer::timeout, this, &PtyProcess::reap);
+        m_exitPoll = m_clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { reap(); });
         m_exitPoll->start(kExitPollInterval);
     }
     return true;
@@ -349,9 +347,8 @@ void PtyProcess::reap()
         m_pidFd = -1;
     }
     if (m_exitPoll) {
+        // The poll may be what runs this: it is stopped now and goes with the process.
         m_exitPoll->stop();
-        m_exitPoll->deleteLater();
-        m_exitPoll = nullptr;
     }
     finishIfDone();
 }

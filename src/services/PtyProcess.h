@@ -12,7 +12,6 @@
 #include <sys/types.h>
 
 class QSocketNotifier;
-class QTimer;
 
 // One child process on a pseudo-terminal of its own. The child leads a new session and process group
 // with the terminal as its controlling terminal, gets exactly the environment it is given (nothing of
@@ -95,7 +94,7 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QSocketNotifier* m_exitNotifier = nullptr;
-    QTimer* m_exitPoll = nullptr;
+    std::unique_ptr<RuntimeTimer> m_exitPoll;
     std::unique_ptr<RuntimeTimer> m_drainTimer;
     bool m_waitingForQuiet = false;
     RuntimeClock::Instant m_reapedAt;

@@ -7,6 +7,7 @@
 #include "ScheduleDueCheck.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -252,11 +253,30 @@ void ScheduleManager::executeSchedule(const QUuid& scheduleId, const QDateTime& 
         recordExecution(*schedule, ScheduleExecution::ExecutionStatus::Skipped, std::nullopt, isCatchUp);
         return;
     }
-    const std::optional<QUuid> sessionId =
-        onExecute ? onExecute(schedule->agentName, schedule->agentFilePath(), schedule->prompt, schedule->id)
-                  : std::nullopt;
-    // The schedule as stored now: the start may have taken a while, but not changed the list.
-    schedule = this->schedule(scheduleId).value_or(*schedule);
+    if (!onExecute) {
+        finishExecution(*schedule, std::nullopt, now, isCatchUp);
+        return;
+    }
+    QPointer<ScheduleManager> manager(this);
+    onExecute(schedule->agentName, schedule->agentFilePath(), schedule->prompt, schedule->id,
+              [manager, started = *schedule, now, isCatchUp](const std::optional<QUuid>& sessionId) {
+                  if (manager)
+                      manager->finishExecution(started, sessionId, now, isCatchUp);
+              });
+}
+
+void ScheduleManager::finishExecution(const AgentSchedule& started, const std::optional<QUuid>& sessionId,
+                                      const QDateTime& now, bool isCatchUp)
+{
+    // The schedule as stored now: the start may have taken a while. One deleted meanwhile is only
+    // recorded, never written back.
+    std::optional<AgentSchedule> schedule = this->schedule(started.id);
+    if (!schedule) {
+        recordExecution(started, sessionId ? ScheduleExecution::ExecutionStatus::Success
+                                           : ScheduleExecution::ExecutionStatus::Failed,
+                        sessionId, isCatchUp);
+        return;
+    }
     if (!sessionId) {
         schedule->lastError = kFailedToStart;
         replaceStored(*schedule);

@@ -30,11 +30,11 @@ class ScheduleManager : public QObject {
     Q_OBJECT
 
 public:
-    // (agent name, agent file path, prompt, schedule id) to the new session's id, or none. Must not
-    // change the schedule list.
-    using ExecuteHandler = std::function<std::optional<QUuid>(const QString& agentName,
-                                                              const std::optional<QString>& agentFilePath,
-                                                              const QString& prompt, const QUuid& scheduleId)>;
+    // Hears the new session's id, or none when none was started; may be called at once or later.
+    using Started = std::function<void(const std::optional<QUuid>& sessionId)>;
+    // (agent name, agent file path, prompt, schedule id, started). Must not change the schedule list.
+    using ExecuteHandler = std::function<void(const QString& agentName, const std::optional<QString>& agentFilePath,
+                                              const QString& prompt, const QUuid& scheduleId, Started started)>;
     using SendPromptHandler = std::function<void(const QUuid& sessionId, const QString& text)>;
     struct PendingPrompt {
         QString prompt;
@@ -111,6 +111,9 @@ private:
     void loadHistory();
     void checkSchedules(bool isCatchUp);
     void executeSchedule(const QUuid& scheduleId, const QDateTime& now, bool isCatchUp);
+    // Records how the start that `executeSchedule` asked for went.
+    void finishExecution(const AgentSchedule& started, const std::optional<QUuid>& sessionId, const QDateTime& now,
+                         bool isCatchUp);
     void recordExecution(const AgentSchedule& schedule, ScheduleExecution::ExecutionStatus status,
                          const std::optional<QUuid>& sessionId, bool isCatchUp);
     void replaceStored(const AgentSchedule& schedule);

@@ -80,7 +80,7 @@ void SessionHistoryService::recordSessionStart(const AgentSession& session)
 
 void SessionHistoryService::finalizeSession(const QUuid& sessionId, std::optional<int> exitCode,
                                             const std::optional<QString>& resumeId,
-                                            const std::optional<QString>& terminalText)
+                                            const std::optional<QString>& terminalText, const QDateTime& endedAt)
 {
     SessionRecord* record = recordWithId(sessionId);
     const QString idText = UuidText::format(sessionId);
@@ -93,7 +93,7 @@ void SessionHistoryService::finalizeSession(const QUuid& sessionId, std::optiona
                              record->claudeResumeId.value_or(QStringLiteral("nil")), idText));
     bool changed = false;
     if (!record->endedAt) {
-        record->endedAt = QDateTime::currentDateTime();
+        record->endedAt = endedAt;
         changed = true;
     }
     if (exitCode && !record->exitCode) {

@@ -38,11 +38,11 @@ public:
     void load();
     // Inserts a record for a session that has just started, at the front.
     void recordSessionStart(const AgentSession& session);
-    // Fills the end time (now), exit status, resume identifier and, from the terminal's text, the first
+    // Fills the end time (`endedAt`, the app's clock's now), exit status, resume identifier and, from the terminal's text, the first
     // prompt where they are still empty; a value already there is never replaced. Nothing happens for an
     // unknown session.
     void finalizeSession(const QUuid& sessionId, std::optional<int> exitCode, const std::optional<QString>& resumeId,
-                         const std::optional<QString>& terminalText);
+                         const std::optional<QString>& terminalText, const QDateTime& endedAt);
     // Stores the resume identifier learnt while the session runs, when the record has none yet. The
     // session has not ended: its end time is left for its finalisation.
     void recordResumeId(const QUuid& sessionId, const QString& resumeId);

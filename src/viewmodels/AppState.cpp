@@ -18,6 +18,8 @@
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
 #include "MemoryExtractor.h"
+#include "MemoryState.h"
+#include "NoticeChannel.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "ScheduleManager.h"
@@ -33,6 +35,7 @@ AppState::~AppState()
     // The services go with the store; none of them may call back into a store that is half gone.
     // Requests still in flight are closed unanswered. Git's workers use the tool lookup of the process
     // manager, which goes before the git state does.
+    m_memoryNotices->listen(nullptr);
     m_git.shutDown();
     m_sessionControlServer.reset();
     m_processManager->onSessionTerminated = nullptr;
@@ -139,9 +142,9 @@ void AppState::setToastMessage(const std::optional<QString>& value)
     assignIfChanged(m_toastMessage, value, &AppState::toastMessageChanged);
 }
 
-void AppState::setMemoryExtractingSessions(const QSet<QUuid>& value)
+const QSet<QUuid>& AppState::memoryExtractingSessions() const
 {
-    assignIfChanged(m_memoryExtractingSessions, value, &AppState::memoryExtractingSessionsChanged);
+    return m_memory->extractingSessions();
 }
 
 void AppState::setShellPresets(const QList<ShellPreset>& value)

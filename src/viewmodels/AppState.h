@@ -64,6 +64,8 @@ class FileWatcherService;
 class MemoryDatabaseManager;
 class MemoryExtractionQueue;
 class MemoryExtractor;
+class MemoryState;
+class NoticeChannel;
 struct MemoryExtractionJob;
 class OpenFileReader;
 class FileTreeActions;
@@ -147,8 +149,9 @@ public:
     void setErrorMessage(const std::optional<QString>& value);
     const std::optional<QString>& toastMessage() const { return m_toastMessage; }
     void setToastMessage(const std::optional<QString>& value);
-    const QSet<QUuid>& memoryExtractingSessions() const { return m_memoryExtractingSessions; }
-    void setMemoryExtractingSessions(const QSet<QUuid>& value);
+    // The sessions whose memories are being extracted (MemoryState); announced by
+    // memoryExtractingSessionsChanged().
+    const QSet<QUuid>& memoryExtractingSessions() const;
     // The agent files that failed to load, and the relation warnings, of the last catalogue reload.
     const QList<AgentParseError>& agentParseErrors() const;
     const QList<RelationWarning>& relationWarnings() const;
@@ -360,16 +363,6 @@ public:
     // Writes the copy; false when there is none or the write failed (the error message says why).
     bool saveEditingAgent();
 
-    // The memory card's work on the stored agent's memory files. Index rebuilds after a change are
-    // best effort: the next load shows the files as they are.
-    // The agent's memories in the card's order (pinned first, then newest).
-    QList<AgentMemory> memoriesForCard(const Agent& agent) const;
-    // Flips the memory's pin and rewrites its file; a failed write leaves the old pin.
-    void toggleMemoryPin(const AgentMemory& memory, const Agent& agent);
-    void deleteMemory(const AgentMemory& memory, const Agent& agent);
-    // Writes an edited memory over its own file and refreshes the index; why the write failed, else
-    // nothing.
-    [[nodiscard]] std::optional<QString> saveEditedMemory(const AgentMemory& memory, const Agent& agent);
     // The inject limit entered in the card: the default stores no limit, other numbers are clamped.
     void setEditingAgentMemoryLimit(int entered);
 
@@ -487,15 +480,21 @@ public:
     // Starting sessions. Each new tab goes to the end of the tab list in the active pane, which then
     // selects it and shows its terminal; a refused start only sets the error message.
     // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
-    // runs that line as a manual session instead.
+    // runs that line as a manual session instead. An agent session starts, and its tab appears, once
+    // its memory block has been built off the GUI thread (launchFinished() then).
     void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
     // Opens a tab that talks with the agent as a chat: `claude` runs once per message sent, resuming its
     // session. Nothing runs until the first message.
     void startAgentChat(const Agent& agent);
-    // Starts and records the agent's session without touching the selection; the error as it came. A
-    // schedule's session is marked with its id and always opens in the primary pane.
-    std::variant<QUuid, ProcessManagerError> launchAgentSession(const Agent& agent, CLIProviderType provider,
-                                                                const std::optional<QUuid>& scheduleId = std::nullopt);
+    using LaunchResult = std::variant<QUuid, ProcessManagerError>;
+    using Launched = std::function<void(const LaunchResult&)>;
+    // Builds the agent's memory block on a worker, then starts and records the agent's session without
+    // touching the selection and hands `launched` the new id or the error as it came. A schedule's
+    // session is marked with its id and always opens in the primary pane.
+    void launchAgentSession(const Agent& agent, CLIProviderType provider, const std::optional<QUuid>& scheduleId,
+                            Launched launched);
+    // Whether a launch, resume or fork waits for its memory block.
+    bool isLaunchPending() const { return m_pendingLaunches > 0; }
     // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
     void startStandaloneSession(const StandaloneSessionPlan& plan);
     // Runs the user's command line in a tab named `name`.
@@ -620,6 +619,8 @@ public:
     MemoryExtractionQueue& memoryExtractionQueue() const { return *m_memoryExtractionQueue; }
     ScheduleManager& scheduleManager() const { return *m_scheduleManager; }
     ScheduleState& schedules() const { return *m_schedules; }
+    // The memory card's list, the extraction state and the memory operations.
+    MemoryState& memory() const { return *m_memory; }
     CloudTriggerService& cloudTriggerService() const { return *m_cloudTriggerService; }
     SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
     SkillUsageService& skillUsageService() const { return *m_skillUsageService; }
@@ -661,6 +662,8 @@ signals:
     void chatManagersChanged();
     void pendingHandoffPromptsChanged();
     void availableCLIProvidersChanged();
+    // A launch, resume or fork that waited for its memory block has been carried out (or refused).
+    void launchFinished();
     // Any change that can alter what the active pane holds: either pane, or which pane is active.
     void activePaneChanged();
 
@@ -758,12 +761,15 @@ private:
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
     // Appends the tab in `pane` (none: the active pane) and records its start unless it is a shell.
     void appendStartedSession(AgentSession& session, std::optional<PaneID> pane = std::nullopt);
-    // The memory block a new session of the agent starts with; none when it has no memory.
-    std::optional<QString> launchMemoryContext(const Agent& agent) const;
     // A schedule's session: the agent whose file is `agentFilePath` (none: the first of that name),
-    // launched with claude in the primary pane; nothing when none was started.
-    std::optional<QUuid> startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
-                                               const QUuid& scheduleId);
+    // launched with claude in the primary pane; `started` hears its id, none when none was started.
+    void startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
+                               const QUuid& scheduleId, std::function<void(const std::optional<QUuid>&)> started);
+    // Builds the memory of a session being continued on a worker, then runs `carryOut` with it on
+    // the GUI thread and announces launchFinished().
+    void withLaunchMemory(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
+                          std::function<void(const std::optional<QString>& context,
+                                             const std::optional<QString>& databasePath)> carryOut);
     // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
     // start only sets the error message.
     void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
@@ -791,10 +797,13 @@ private:
                               const std::function<void(const SessionControlResponse&)>& reply);
     SessionControlResponse handleStatusHookRequest(const SessionControlRequest& request);
     SessionControlResponse handleAddProjectRequest(const SessionControlRequest& request);
-    SessionControlResponse handleSessionSplitRequest(const SessionControlRequest& request);
-    // A split's new session of a named agent (found by SplitAgentResolver): its id, or the failure text.
-    std::variant<QUuid, QString> launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
-                                                  const std::optional<QString>& callerDirectory);
+    void handleSessionSplitRequest(const SessionControlRequest& request,
+                                   const std::function<void(const SessionControlResponse&)>& reply);
+    // A split's new session of a named agent (found by SplitAgentResolver): `launched` hears its id, or
+    // the failure text.
+    void launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
+                          const std::optional<QString>& callerDirectory,
+                          std::function<void(const std::variant<QUuid, QString>&)> launched);
     // A split's new `claude` session without an agent file, named by the title: its id, or the failure text.
     std::variant<QUuid, QString> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
                                                         const std::optional<QString>& model);
@@ -845,7 +854,6 @@ private:
     QHash<QUuid, QString> m_editedDefinitionWatches;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
-    QSet<QUuid> m_memoryExtractingSessions;
     QList<ShellPreset> m_shellPresets;
     QList<SessionPreset> m_sessionPresets;
     // The controllers are the store's children.
@@ -867,7 +875,11 @@ private:
     std::unique_ptr<FileTreeActions> m_fileActions;
     // Shared with the background memory sync, which may outlive the store.
     std::shared_ptr<AgentMemoryService> m_memoryService;
+    // Refusals met by the memory services on any thread, for the file notices; silenced first when the
+    // store goes.
+    std::shared_ptr<NoticeChannel> m_memoryNotices;
     std::shared_ptr<MemoryDatabaseManager> m_memoryDatabaseManager;
+    std::unique_ptr<MemoryState> m_memory;
     std::unique_ptr<ScheduleManager> m_scheduleManager;
     std::unique_ptr<ScheduleState> m_schedules;
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
@@ -892,4 +904,6 @@ private:
 
     // Handoff prompts waiting for a split session's first wait for input, by session id.
     QHash<QUuid, QString> m_pendingHandoffPrompts;
+    // Launches waiting for their memory block.
+    int m_pendingLaunches = 0;
 };

@@ -49,7 +49,7 @@ void AppState::handleSessionControlRequest(const SessionControlRequest& request,
                                            const std::function<void(const SessionControlResponse&)>& reply)
 {
     if (request.command == "split")
-        reply(handleSessionSplitRequest(request));
+        handleSessionSplitRequest(request, reply);
     else if (request.command == "open")
         handleOpenFileRequest(request, reply);
     else if (request.command == "preview")

@@ -1,9 +1,8 @@
 #include "AppState.h"
 
-#include "AgentMemoryService.h"
 #include "AgentProcessManager.h"
 #include "FileWatcherService.h"
-#include "MemoryDatabaseManager.h"
+#include "MemoryState.h"
 #include "SessionHistoryService.h"
 
 #include <QDir>
@@ -24,49 +23,65 @@ void AppState::startAgent(const Agent& agent, const std::optional<CLIProviderTyp
         updatePane(m_activePaneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
         return;
     }
-    const auto result = launchAgentSession(agent, provider.value_or(agent.defaultProvider));
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(error->errorDescription());
-        return;
-    }
-    const QUuid sessionId = std::get<QUuid>(result);
-    updatePane(m_activePaneId, [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
-    updatePane(m_activePaneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
-    updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    launchAgentSession(agent, provider.value_or(agent.defaultProvider), std::nullopt,
+                       [this, agentId = agent.id](const LaunchResult& result) {
+                           if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+                               setErrorMessage(error->errorDescription());
+                               return;
+                           }
+                           const QUuid sessionId = std::get<QUuid>(result);
+                           updatePane(m_activePaneId, [&](PaneState& pane) {
+                               pane.selectedSessionId = sessionId;
+                               pane.selectedAgentId = agentId;
+                               pane.centerPane = CenterPane::Terminal;
+                           });
+                       });
 }
 
-std::variant<QUuid, ProcessManagerError> AppState::launchAgentSession(const Agent& agent, CLIProviderType provider,
-                                                                        const std::optional<QUuid>& scheduleId)
+void AppState::launchAgentSession(const Agent& agent, CLIProviderType provider, const std::optional<QUuid>& scheduleId,
+                                  Launched launched)
 {
-    std::optional<QString> memoryContext;
-    if (agent.memoryEnabled) {
-        memoryContext = m_memoryService->buildMemoryContext(agent, std::nullopt);
-        const QString memoryFolder = agent.memoryDirectory(agent.memoryStorage);
-        if (!memoryFolder.isEmpty()) {
-            // The watch is asked for even when the folder cannot be made: the tool may make it later.
-            QDir().mkpath(memoryFolder);
-            m_fileWatcher->watch(memoryFolder);
-        }
-    }
-    const std::optional<QString> memoryDbPath = m_memoryDatabaseManager->databasePath(agent);
+    withLaunchMemory(agent, std::nullopt,
+                     [this, agent, provider, scheduleId, launched = std::move(launched)](
+                         const std::optional<QString>& memoryContext, const std::optional<QString>& memoryDbPath) {
+                         if (agent.memoryEnabled) {
+                             // Asked for even when the folder could not be made: the tool may make it later.
+                             if (const QString folder = agent.memoryDirectory(agent.memoryStorage); !folder.isEmpty())
+                                 m_fileWatcher->watch(folder);
+                         }
+                         const auto result = m_processManager->start(agent, memoryContext, memoryDbPath, provider);
+                         if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+                             launched(*error);
+                             return;
+                         }
+                         AgentSession session;
+                         session.id = std::get<QUuid>(result);
+                         session.agentId = agent.id;
+                         session.agentName = agent.name;
+                         if (!agent.filePath.isEmpty())
+                             session.agentFilePath = agent.filePath;
+                         session.startedAt = m_clock.now();
+                         session.workingDirectory = agent.effectiveDirectory();
+                         session.cliProviderType = provider;
+                         session.isScheduledSession = scheduleId.has_value();
+                         session.scheduleId = scheduleId;
+                         appendStartedSession(session,
+                                              scheduleId ? std::optional<PaneID>(PaneID::Primary) : std::nullopt);
+                         launched(session.id);
+                     });
+}
 
-    const auto result = m_processManager->start(agent, memoryContext, memoryDbPath, provider);
-    if (const auto* error = std::get_if<ProcessManagerError>(&result))
-        return *error;
-
-    AgentSession session;
-    session.id = std::get<QUuid>(result);
-    session.agentId = agent.id;
-    session.agentName = agent.name;
-    if (!agent.filePath.isEmpty())
-        session.agentFilePath = agent.filePath;
-    session.startedAt = m_clock.now();
-    session.workingDirectory = agent.effectiveDirectory();
-    session.cliProviderType = provider;
-    session.isScheduledSession = scheduleId.has_value();
-    session.scheduleId = scheduleId;
-    appendStartedSession(session, scheduleId ? std::optional<PaneID>(PaneID::Primary) : std::nullopt);
-    return session.id;
+void AppState::withLaunchMemory(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
+                                std::function<void(const std::optional<QString>& context,
+                                                   const std::optional<QString>& databasePath)> carryOut)
+{
+    ++m_pendingLaunches;
+    m_memory->prepareLaunch(agent, projectFolder,
+                            [this, carryOut = std::move(carryOut)](const MemoryState::LaunchMemory& memory) {
+                                --m_pendingLaunches;
+                                carryOut(memory.context, memory.databasePath);
+                                emit launchFinished();
+                            });
 }
 
 void AppState::startStandaloneSession(const StandaloneSessionPlan& plan)

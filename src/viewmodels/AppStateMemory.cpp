@@ -10,6 +10,7 @@
 #include "MemoryExtractionSettings.h"
 #include "MemoryExtractor.h"
 #include "MemoryLaunchSync.h"
+#include "MemoryState.h"
 #include "SessionHistoryService.h"
 
 #include <QDateTime>
@@ -98,9 +99,7 @@ void AppState::startMemoryExtraction(const QUuid& sessionId, const std::optional
     const AgentProcess* process = m_processManager->process(sessionId);
     const MemoryExtractionJob job {sessionId, process ? process->claudeResumeId() : std::nullopt,
                                    nonEmpty(agent->effectiveDirectory()), *agent, terminalText};
-    QSet<QUuid> extracting = m_memoryExtractingSessions;
-    extracting.insert(sessionId);
-    setMemoryExtractingSessions(extracting);
+    m_memory->setExtracting(sessionId, true);
     QMetaObject::invokeMethod(this, [this, job] { runMemoryExtraction(job); }, Qt::QueuedConnection);
 }
 
@@ -148,9 +147,7 @@ void AppState::runMemoryExtraction(const MemoryExtractionJob& job)
 
 void AppState::finishMemoryExtraction(const QUuid& sessionId)
 {
-    QSet<QUuid> extracting = m_memoryExtractingSessions;
-    extracting.remove(sessionId);
-    setMemoryExtractingSessions(extracting);
+    m_memory->setExtracting(sessionId, false);
     // An extraction cut short by quitting is left for the next start.
     if (!m_memoryExtractionQueue->isClosed())
         m_sessionHistoryService->markMemoryExtracted(sessionId);

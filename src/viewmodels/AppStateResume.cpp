@@ -1,9 +1,8 @@
 #include "AppState.h"
 
 #include "AgentConfigService.h"
-#include "AgentMemoryService.h"
+#include "AgentProcess.h"
 #include "AgentProcessManager.h"
-#include "MemoryDatabaseManager.h"
 #include "DefinitionFile.h"
 #include "SessionHistoryService.h"
 
@@ -14,22 +13,6 @@ namespace {
 std::optional<QString> nonEmpty(const std::optional<QString>& text)
 {
     return text && !text->isEmpty() ? text : std::nullopt;
-}
-
-// What a continued conversation is given of the agent's memory.
-struct MemoryInputs {
-    std::optional<QString> context;
-    std::optional<QString> databasePath;
-};
-
-MemoryInputs memoryInputs(const AppState& state, const std::optional<Agent>& agent,
-                          const std::optional<QString>& fallbackProjectPath)
-{
-    MemoryInputs inputs;
-    if (agent && agent->memoryEnabled)
-        inputs.context = state.memoryService().buildMemoryContext(*agent, std::nullopt);
-    inputs.databasePath = state.memoryDatabaseManager().databasePath(agent, fallbackProjectPath);
-    return inputs;
 }
 
 // The entry as the history holds it now: a list or menu may still show a copy from before the entry's
@@ -60,53 +43,64 @@ void AppState::resumeSession(const QUuid& requestedId)
         return;
     const std::optional<Agent> agent = agentForSession(*tab);
     const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
-    const MemoryInputs memory = memoryInputs(*this, agent, folder);
-    if (const auto error = m_processManager->resume(sessionId, agent, memory.context, folder, memory.databasePath)) {
-        setErrorMessage(error->errorDescription());
-        return;
-    }
-    // As a move, so that the pane the tab leaves does not keep it selected.
-    moveSession(sessionId, m_activePaneId);
-    updatePane(m_activePaneId, [&](PaneState& pane) {
-        pane.selectedSessionId = sessionId;
-        pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
-        pane.centerPane = CenterPane::Terminal;
+    withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
+                                                                     const std::optional<QString>& databasePath) {
+        // The tab may have been closed while its memory was read.
+        if (!openTab(sessionId))
+            return;
+        if (const auto error = m_processManager->resume(sessionId, agent, context, folder, databasePath)) {
+            setErrorMessage(error->errorDescription());
+            return;
+        }
+        // As a move, so that the pane the tab leaves does not keep it selected.
+        moveSession(sessionId, m_activePaneId);
+        updatePane(m_activePaneId, [&](PaneState& pane) {
+            pane.selectedSessionId = sessionId;
+            pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
+            pane.centerPane = CenterPane::Terminal;
+        });
     });
 }
 
 void AppState::forkSession(const QUuid& sessionId)
 {
-    const std::optional<AgentSession> source = openTab(sessionId);
-    if (!source)
+    const std::optional<AgentSession> tab = openTab(sessionId);
+    if (!tab)
         return;
-    const std::optional<Agent> agent = agentForSession(*source);
-    const std::optional<QString> folder = nonEmpty(source->workingDirectory);
-    const MemoryInputs memory = memoryInputs(*this, agent, folder);
-    const auto result = m_processManager->forkSession(sessionId, agent, memory.context, folder, memory.databasePath);
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(error->errorDescription());
-        return;
-    }
+    const std::optional<Agent> agent = agentForSession(*tab);
+    const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
+    withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
+                                                                     const std::optional<QString>& databasePath) {
+        // The source as it is now: it may have moved, or been closed, while its memory was read.
+        const std::optional<AgentSession> source = openTab(sessionId);
+        if (!source)
+            return;
+        const auto result = m_processManager->forkSession(sessionId, agent, context, folder, databasePath);
+        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+            setErrorMessage(error->errorDescription());
+            return;
+        }
 
-    AgentSession fork;
-    fork.id = std::get<QUuid>(result);
-    fork.agentId = source->agentId;
-    fork.agentName = source->agentName;
-    fork.agentFilePath = source->agentFilePath;
-    fork.startedAt = m_clock.now();
-    fork.workingDirectory = source->workingDirectory;
-    fork.cliProviderType = source->cliProviderType;
-    fork.paneId = source->paneId;
-    QList<AgentSession> sessions = m_activeSessions;
-    sessions.append(fork);
-    setActiveSessions(sessions);
-    m_sessionHistoryService->recordSessionStart(fork);
+        AgentSession fork;
+        fork.id = std::get<QUuid>(result);
+        fork.agentId = source->agentId;
+        fork.agentName = source->agentName;
+        fork.agentFilePath = source->agentFilePath;
+        fork.startedAt = m_clock.now();
+        fork.workingDirectory = source->workingDirectory;
+        fork.cliProviderType = source->cliProviderType;
+        fork.paneId = source->paneId;
+        QList<AgentSession> sessions = m_activeSessions;
+        sessions.append(fork);
+        setActiveSessions(sessions);
+        m_sessionHistoryService->recordSessionStart(fork);
 
-    // The fork sits beside its source; a pane selects only its own tabs, so that pane takes the focus.
-    setActivePaneId(fork.paneId);
-    updatePane(fork.paneId, [&fork](PaneState& pane) {
-        pane.selectedSessionId = fork.id;
-        pane.centerPane = CenterPane::Terminal;
+        // The fork sits beside its source; a pane selects only its own tabs, so that pane takes the focus.
+        setActivePaneId(fork.paneId);
+        updatePane(fork.paneId, [&fork](PaneState& pane) {
+            pane.selectedSessionId = fork.id;
+            pane.centerPane = CenterPane::Terminal;
+        });
     });
 }
 
@@ -118,24 +112,29 @@ void AppState::resumeFromHistory(const SessionRecord& given)
         return;
     }
     const std::optional<Agent> agent = resolveAgentForRecord(record);
-    const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
-    const QUuid sessionId = QUuid::createUuid();
-    auto* process = new AgentProcess(agent ? agent->id : sessionId);
-    process->setClaudeResumeId(record.claudeResumeId);
-    process->setCliProviderType(provider);
-    m_processManager->registerProcess(sessionId, process);
-
-    const MemoryInputs memory = memoryInputs(*this, agent, nonEmpty(record.projectPath));
-    if (const auto error = m_processManager->resume(sessionId, agent, memory.context, historyWorkingDirectory(record),
-                                                    memory.databasePath)) {
-        m_processManager->removeProcess(sessionId);
+    withLaunchMemory(agent, nonEmpty(record.projectPath), [this, record, agent](const std::optional<QString>& context,
+                                                                                const std::optional<QString>& databasePath) {
+        // A second resume asked for meanwhile finds the identifier used up.
+        if (!currentEntry(*m_sessionHistoryService, record).claudeResumeId)
+            return;
+        const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
+        const QUuid sessionId = QUuid::createUuid();
+        auto* process = new AgentProcess(agent ? agent->id : sessionId);
+        process->setStartedAt(m_clock.now());
+        process->setClaudeResumeId(record.claudeResumeId);
+        process->setCliProviderType(provider);
+        m_processManager->registerProcess(sessionId, process);
+        if (const auto error =
+                m_processManager->resume(sessionId, agent, context, historyWorkingDirectory(record), databasePath)) {
+            m_processManager->removeProcess(sessionId);
+            m_sessionHistoryService->clearResumeId(record.id);
+            setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
+            return;
+        }
+        openHistoryContinuation(sessionId, record, agent, provider);
+        // The live tab has its own entry now; the old one no longer offers a resume.
         m_sessionHistoryService->clearResumeId(record.id);
-        setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
-        return;
-    }
-    openHistoryContinuation(sessionId, record, agent, provider);
-    // The live tab has its own entry now; the old one no longer offers a resume.
-    m_sessionHistoryService->clearResumeId(record.id);
+    });
 }
 
 void AppState::forkFromHistory(const SessionRecord& given)
@@ -146,16 +145,18 @@ void AppState::forkFromHistory(const SessionRecord& given)
         return;
     }
     const std::optional<Agent> agent = resolveAgentForRecord(record);
-    const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
-    const MemoryInputs memory = memoryInputs(*this, agent, nonEmpty(record.projectPath));
-    const auto result = m_processManager->forkFromHistory(*record.claudeResumeId, agent ? agent->id : QUuid::createUuid(),
-                                                          agent, memory.context, historyWorkingDirectory(record),
-                                                          memory.databasePath, provider);
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
-        return;
-    }
-    openHistoryContinuation(std::get<QUuid>(result), record, agent, provider);
+    withLaunchMemory(agent, nonEmpty(record.projectPath), [this, record, agent](const std::optional<QString>& context,
+                                                                                const std::optional<QString>& databasePath) {
+        const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
+        const auto result = m_processManager->forkFromHistory(*record.claudeResumeId,
+                                                              agent ? agent->id : QUuid::createUuid(), agent, context,
+                                                              historyWorkingDirectory(record), databasePath, provider);
+        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
+            setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
+            return;
+        }
+        openHistoryContinuation(std::get<QUuid>(result), record, agent, provider);
+    });
 }
 
 std::optional<AgentSession> AppState::openTab(const QUuid& sessionId) const

@@ -12,8 +12,8 @@ void AppState::setupScheduleManager()
     for (const Project& project : m_projects)
         projectPaths.append(project.folderPath());
     m_scheduleManager->onExecute = [this](const QString& agentName, const std::optional<QString>& agentFilePath,
-                                          const QString&, const QUuid& scheduleId) {
-        return startScheduledSession(agentName, agentFilePath, scheduleId);
+                                          const QString&, const QUuid& scheduleId, ScheduleManager::Started started) {
+        startScheduledSession(agentName, agentFilePath, scheduleId, std::move(started));
     };
     m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
         // The manager ends the prompt with the carriage return that submits it; the prompt itself goes
@@ -39,9 +39,8 @@ void AppState::setupScheduleManager()
     m_clock.runAfter(ScheduleManager::kCatchUpDelay, this, [this] { m_scheduleManager->executeMissedSchedules(); });
 }
 
-std::optional<QUuid> AppState::startScheduledSession(const QString& agentName,
-                                                     const std::optional<QString>& agentFilePath,
-                                                     const QUuid& scheduleId)
+void AppState::startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
+                                     const QUuid& scheduleId, std::function<void(const std::optional<QUuid>&)> started)
 {
     // The name is only compared: with a file path, only the agent of that very file is taken.
     const QList<Agent>& listed = agents();
@@ -50,9 +49,10 @@ std::optional<QUuid> AppState::startScheduledSession(const QString& agentName,
                              : candidate.name == agentName;
     });
     if (agent == listed.end() || agent->effectiveDirectory().isEmpty())
-        return std::nullopt;
-    const auto launched = launchAgentSession(*agent, CLIProviderType::Claude, scheduleId);
-    if (const QUuid* sessionId = std::get_if<QUuid>(&launched))
-        return *sessionId;
-    return std::nullopt;
+        return started(std::nullopt);
+    launchAgentSession(*agent, CLIProviderType::Claude, scheduleId,
+                       [started = std::move(started)](const LaunchResult& launched) {
+                           const QUuid* sessionId = std::get_if<QUuid>(&launched);
+                           started(sessionId ? std::optional<QUuid>(*sessionId) : std::nullopt);
+                       });
 }

@@ -57,7 +57,7 @@ void AppState::closeTab(const QUuid& sessionId)
     }
     if (m_processManager->isRunning(sessionId))
         m_processManager->stop(sessionId, QStringLiteral("closeTab"));
-    m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, std::nullopt, std::nullopt);
+    m_sessionHistoryService->finalizeSession(sessionId, std::nullopt, std::nullopt, std::nullopt, m_clock.now());
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
     removeTab();

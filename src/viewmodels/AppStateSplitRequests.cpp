@@ -30,16 +30,17 @@ std::variant<QUuid, QString> withErrorText(const std::variant<QUuid, ProcessMana
 
 }  // namespace
 
-SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlRequest& request)
+void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
+                                         const std::function<void(const SessionControlResponse&)>& reply)
 {
     const QString prompt = text(request.prompt);
     if (prompt.trimmed().isEmpty())
-        return failure(QStringLiteral("prompt is required"));
+        return reply(failure(QStringLiteral("prompt is required")));
     std::optional<QString> workingDirectory;
     if (request.cwd && !request.cwd->empty()) {
         const QString cwd = text(request.cwd);
         if (!QFileInfo(cwd).isDir())
-            return failure(QStringLiteral("working directory not found: ") + cwd);
+            return reply(failure(QStringLiteral("working directory not found: ") + cwd));
         workingDirectory = cwd;
     }
     const std::optional<QString> callerDirectory =
@@ -47,47 +48,47 @@ SessionControlResponse AppState::handleSessionSplitRequest(const SessionControlR
     const QString title = text(request.title).trimmed();
     const QString agentName = text(request.agent);
 
-    std::variant<QUuid, QString> launched;
     // A plain session is named by the title; an agent's tab gets it as its own name.
-    bool namedByTitle = false;
+    const auto finish = [this, title, prompt, reply](const std::variant<QUuid, QString>& launched, bool namedByTitle) {
+        if (const auto* error = std::get_if<QString>(&launched))
+            return reply(failure(*error));
+        const QUuid sessionId = std::get<QUuid>(launched);
+        if (!title.isEmpty() && !namedByTitle)
+            renameSession(sessionId, title);
+        m_pendingHandoffPrompts.insert(sessionId, prompt);
+        emit pendingHandoffPromptsChanged();
+        SessionControlResponse response = SessionControlResponse::success();
+        response.sessionId = UuidText::format(sessionId).toStdString();
+        reply(response);
+    };
     if (!agentName.trimmed().isEmpty()) {
-        launched = launchSplitAgent(agentName, workingDirectory, callerDirectory);
-    } else {
-        const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
-        const auto source = std::find_if(m_activeSessions.begin(), m_activeSessions.end(),
-                                         [&sourceId](const AgentSession& session) { return session.id == sourceId; });
-        const std::optional<AgentSession> sourceTab =
-            source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
-        const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
-        const std::optional<Agent> agent = sourceTab ? agentForSession(*sourceTab) : std::nullopt;
-        if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
-            Agent copy = *agent;
-            if (workingDirectory)
-                copy.localDirectory = *workingDirectory;
-            if (model)
-                copy.model = AgentModel::custom(*model);
-            launched = withErrorText(launchAgentSession(copy, sourceTab->cliProviderType));
-        } else {
-            launched = startPlainSplitSession(title, workingDirectory, model);
-            namedByTitle = true;
-        }
+        launchSplitAgent(agentName, workingDirectory, callerDirectory,
+                         [finish](const std::variant<QUuid, QString>& launched) { finish(launched, false); });
+        return;
     }
-    if (const auto* error = std::get_if<QString>(&launched))
-        return failure(*error);
-
-    const QUuid sessionId = std::get<QUuid>(launched);
-    if (!title.isEmpty() && !namedByTitle)
-        renameSession(sessionId, title);
-    m_pendingHandoffPrompts.insert(sessionId, prompt);
-    emit pendingHandoffPromptsChanged();
-    SessionControlResponse response = SessionControlResponse::success();
-    response.sessionId = UuidText::format(sessionId).toStdString();
-    return response;
+    const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
+    const auto source = std::find_if(m_activeSessions.begin(), m_activeSessions.end(),
+                                     [&sourceId](const AgentSession& session) { return session.id == sourceId; });
+    const std::optional<AgentSession> sourceTab =
+        source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
+    const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
+    const std::optional<Agent> agent = sourceTab ? agentForSession(*sourceTab) : std::nullopt;
+    if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
+        Agent copy = *agent;
+        if (workingDirectory)
+            copy.localDirectory = *workingDirectory;
+        if (model)
+            copy.model = AgentModel::custom(*model);
+        launchAgentSession(copy, sourceTab->cliProviderType, std::nullopt,
+                           [finish](const LaunchResult& launched) { finish(withErrorText(launched), false); });
+        return;
+    }
+    finish(startPlainSplitSession(title, workingDirectory, model), true);
 }
 
-std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
-                                                        const std::optional<QString>& workingDirectory,
-                                                        const std::optional<QString>& callerDirectory)
+void AppState::launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
+                                const std::optional<QString>& callerDirectory,
+                                std::function<void(const std::variant<QUuid, QString>&)> launched)
 {
     QStringList searchDirectories;
     for (const std::optional<QString>& directory : {workingDirectory, callerDirectory}) {
@@ -100,7 +101,7 @@ std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
     if (std::holds_alternative<SessionControlError>(resolved) && name.trimmed() != name)
         resolved = resolver.resolve(name.trimmed(), searchDirectories);
     if (const auto* error = std::get_if<SessionControlError>(&resolved))
-        return QString::fromStdString(error->message);
+        return launched(QString::fromStdString(error->message));
     Agent agent = std::get<Agent>(resolved);
 
     const QString root = agent.projectRootDirectory();
@@ -112,7 +113,8 @@ std::variant<QUuid, QString> AppState::launchSplitAgent(const QString& name,
         agent.localDirectory = *workingDirectory;
     else if (callerDirectory && agent.effectiveDirectory().isEmpty())
         agent.localDirectory = *callerDirectory;
-    return withErrorText(launchAgentSession(agent, agent.defaultProvider));
+    launchAgentSession(agent, agent.defaultProvider, std::nullopt,
+                       [launched = std::move(launched)](const LaunchResult& result) { launched(withErrorText(result)); });
 }
 
 std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& title,

@@ -21,6 +21,8 @@
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
 #include "MemoryExtractor.h"
+#include "MemoryState.h"
+#include "NoticeChannel.h"
 #include "OnDeviceMemoryEmbedder.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
@@ -69,8 +71,18 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_memoryService = std::make_shared<AgentMemoryService>(m_clock);
     const auto memoryEmbedder = std::make_shared<OnDeviceMemoryEmbedder>();
     m_memoryDatabaseManager =
-        std::make_shared<MemoryDatabaseManager>(MemoryDatabaseManager::defaultBaseDirectory(), memoryEmbedder);
+        std::make_shared<MemoryDatabaseManager>(m_clock, MemoryDatabaseManager::defaultBaseDirectory(), memoryEmbedder);
     m_memoryService->memoryIndex = std::make_shared<DatabaseMemoryIndex>(m_memoryDatabaseManager, memoryEmbedder);
+    // Refused memory files and model files are told in the window, whichever thread meets them.
+    m_memoryNotices = std::make_shared<NoticeChannel>();
+    m_memoryNotices->listen([notices = &m_fileNotices](const QString& message) {
+        QMetaObject::invokeMethod(notices, [notices, message] { notices->tell(message); }, Qt::QueuedConnection);
+    });
+    m_memoryService->notices = m_memoryNotices;
+    memoryEmbedder->notices = m_memoryNotices;
+    m_memory = std::make_unique<MemoryState>(m_memoryService, m_memoryDatabaseManager);
+    connect(m_memory.get(), &MemoryState::extractingSessionsChanged, this, &AppState::memoryExtractingSessionsChanged);
+    connect(m_memory.get(), &MemoryState::failed, this, [this](const QString& message) { setErrorMessage(message); });
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
@@ -149,7 +161,7 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
     const std::optional<int> exitCode = process ? shellExitCode(process->status().exitStatus()) : std::nullopt;
     kResumeLog.info(QStringLiteral("onSessionTerminated finalize: resumeId=%1 for %2")
                         .arg(resumeId.value_or(QStringLiteral("nil")), UuidText::format(sessionId)));
-    m_sessionHistoryService->finalizeSession(sessionId, exitCode, resumeId, terminalText);
+    m_sessionHistoryService->finalizeSession(sessionId, exitCode, resumeId, terminalText, m_clock.now());
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
     if (m_creationSession && m_creationSession->id == sessionId)

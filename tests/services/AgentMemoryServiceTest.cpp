@@ -72,9 +72,9 @@ protected:
 
 TEST_F(AgentMemoryServiceTest, SavingWritesTheFileAndAppendsToTheIndexWhichARebuildTidies)
 {
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build notes"), QStringLiteral("first")), m_project));
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build-notes!")), m_project));
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build notes"), QStringLiteral("second")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build notes"), QStringLiteral("first")), m_project).failure());
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build-notes!")), m_project).failure());
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Build notes"), QStringLiteral("second")), m_project).failure());
 
     // A memory of a name already taken gets the next free name: the first one is kept.
     EXPECT_EQ(QDir(sharedFolder()).entryList(QDir::Files, QDir::Name),
@@ -88,8 +88,8 @@ TEST_F(AgentMemoryServiceTest, SavingWritesTheFileAndAppendsToTheIndexWhichARebu
                              "- [Build-notes.md](Build-notes.md) - Build-notes! in short\n"
                              "- [Buildnotes-2.md](Buildnotes-2.md) - Build notes in short\n"));
 
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Buildnotes")), m_project));
-    ASSERT_FALSE(m_service.rebuildIndex(m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("Buildnotes")), m_project).failure());
+    ASSERT_FALSE(m_service.rebuildIndex(m_project).failure());
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())).count(QStringLiteral("[Buildnotes.md]")), 1);
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())).count(QStringLiteral("[Buildnotes-3.md]")), 1);
     EXPECT_EQ(m_service.loadMemoryIndex(m_project), readText(MemoryIndexFile::path(sharedFolder())));
@@ -97,7 +97,7 @@ TEST_F(AgentMemoryServiceTest, SavingWritesTheFileAndAppendsToTheIndexWhichARebu
 
 TEST_F(AgentMemoryServiceTest, AMemoryCalledMemoryNeverReplacesTheIndex)
 {
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("MEMORY")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("MEMORY")), m_project).failure());
     EXPECT_TRUE(readText(MemoryIndexFile::path(sharedFolder())).startsWith(QStringLiteral("# Memory Index\n\n- [memory-MEMORY.md]")));
     ASSERT_EQ(m_service.loadMemories(m_project).size(), 1);
     EXPECT_EQ(m_service.loadMemories(m_project).first().name, QStringLiteral("MEMORY"));
@@ -106,7 +106,7 @@ TEST_F(AgentMemoryServiceTest, AMemoryCalledMemoryNeverReplacesTheIndex)
 TEST_F(AgentMemoryServiceTest, NamesThatCleanUpToNothingNeverReplaceEachOther)
 {
     for (const QString& name : {QString(), QStringLiteral(".."), QStringLiteral("//")})
-        ASSERT_FALSE(m_service.saveMemory(memory(name, QStringLiteral("from ") + name), m_project));
+        ASSERT_FALSE(m_service.saveMemory(memory(name, QStringLiteral("from ") + name), m_project).failure());
     EXPECT_EQ(QDir(sharedFolder()).entryList(QDir::Files, QDir::Name),
               (QStringList {QStringLiteral("MEMORY.md"), QStringLiteral("memory-2.md"), QStringLiteral("memory-3.md"),
                             QStringLiteral("memory.md")}));
@@ -154,7 +154,7 @@ TEST_F(AgentMemoryServiceTest, HostileMemoryFoldersAreNeverWrittenThroughAndUnre
         QDir().mkpath(sharedFolder());
         testCase.place();
 
-        const std::optional<QString> error = m_service.saveMemory(memory(QStringLiteral("new")), m_project);
+        const std::optional<QString> error = m_service.saveMemory(memory(QStringLiteral("new")), m_project).failure();
         EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {QStringLiteral("secret.txt")});
         EXPECT_EQ(readText(outside + QStringLiteral("/secret.txt")).toUtf8(), secret);
         if (testCase.outcome == Outcome::Refused) {
@@ -175,7 +175,7 @@ TEST_F(AgentMemoryServiceTest, HostileMemoryFoldersAreNeverWrittenThroughAndUnre
         }
         // A rebuild keeps the next unreadable index too, under the next free name.
         writeHomeFile(QStringLiteral("proj/.claude/agent-memory/dev.memory/MEMORY.md"), latin1);
-        ASSERT_FALSE(m_service.rebuildIndex(m_project));
+        ASSERT_FALSE(m_service.rebuildIndex(m_project).failure());
         EXPECT_TRUE(QFileInfo::exists(indexPath + QStringLiteral(".bad.2")));
     }
 
@@ -189,7 +189,7 @@ TEST_F(AgentMemoryServiceTest, HostileMemoryFoldersAreNeverWrittenThroughAndUnre
     AgentMemory listed = m_service.loadMemories(m_project).value(0);
     ASSERT_EQ(listed.name, QStringLiteral("planted"));
     listed.content = QStringLiteral("changed");
-    const std::optional<QString> error = m_service.updateMemory(listed, m_project);
+    const std::optional<QString> error = m_service.updateMemory(listed, m_project).failure();
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("link"))) << error->toStdString();
     EXPECT_EQ(readText(planted).toUtf8(), plantedBytes);
@@ -201,13 +201,13 @@ TEST_F(AgentMemoryServiceTest, AMemoryWhoseFileStaysIsNotReportedDeletedAndKeeps
     index->openableKeys << Agent::encodedProjectRoot(m_project.projectRootDirectory());
     m_service.memoryIndex = index;
     const QString key = AgentMemoryService::databaseKey(m_project);
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("kept")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("kept")), m_project).failure());
     const AgentMemory listed = m_service.loadMemories(m_project).value(0);
     // Something the app cannot remove now sits at the file's name.
     ASSERT_TRUE(QFile::remove(listed.filePath));
     ASSERT_TRUE(QDir().mkpath(listed.filePath + QStringLiteral("/inside")));
 
-    const std::optional<QString> error = m_service.deleteMemory(listed, m_project);
+    const std::optional<QString> error = m_service.deleteMemory(listed, m_project).failure();
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("was not deleted"))) << error->toStdString();
     EXPECT_TRUE(QFileInfo::exists(listed.filePath));
@@ -252,7 +252,7 @@ TEST_F(AgentMemoryServiceTest, GlobalMemoriesComeFromTheProjectAndTheHomeEachLis
     EXPECT_EQ(forUser.at(0).name, QStringLiteral("mine"));
     EXPECT_EQ(forUser.at(0).storage, MemoryStorage::Shared);
 
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("note"), QStringLiteral("c"), MemoryStorage::Private), m_user));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("note"), QStringLiteral("c"), MemoryStorage::Private), m_user).failure());
     EXPECT_EQ(m_service.loadMemories(m_user).size(), 1);
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.claude/agent-memory/helper.memory/note.md")));
 }
@@ -260,12 +260,12 @@ TEST_F(AgentMemoryServiceTest, GlobalMemoriesComeFromTheProjectAndTheHomeEachLis
 TEST_F(AgentMemoryServiceTest, ActionsNamingFilesOutsideTheFoldersOrMissingFilesChangeNothing)
 {
     const QString outside = writeHomeFile(QStringLiteral("proj/.claude/agents/reviewer.md"), "---\nname: reviewer\n---\nReview.");
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("kept")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("kept")), m_project).failure());
     const QString indexBefore = readText(MemoryIndexFile::path(sharedFolder()));
     const char* names[] = {"../../agents/reviewer.md", "..", ".", "", "missing.md", "kept"};
     for (const char* name : names) {
-        EXPECT_FALSE(m_service.applyMemoryAction({MemoryAction::Update {QString::fromUtf8(name), QStringLiteral("x")}}, m_project));
-        EXPECT_FALSE(m_service.applyMemoryAction({MemoryAction::Delete {QString::fromUtf8(name), QStringLiteral("r")}}, m_project));
+        EXPECT_FALSE(m_service.applyMemoryAction({MemoryAction::Update {QString::fromUtf8(name), QStringLiteral("x")}}, m_project).failure());
+        EXPECT_FALSE(m_service.applyMemoryAction({MemoryAction::Delete {QString::fromUtf8(name), QStringLiteral("r")}}, m_project).failure());
     }
     EXPECT_EQ(readText(outside), QStringLiteral("---\nname: reviewer\n---\nReview."));
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())), indexBefore);
@@ -279,20 +279,20 @@ TEST_F(AgentMemoryServiceTest, ActionsCreateUpdateAndDeleteByFileName)
     ASSERT_FALSE(m_service.applyMemoryAction(
         {MemoryAction::Create {QStringLiteral("Use pnpm"), QStringLiteral("tooling"), AgentMemoryType::Feedback,
                                QStringLiteral("pnpm, not npm")}},
-        m_project));
+        m_project).failure());
     AgentMemory created = m_service.loadMemories(m_project).value(0);
     EXPECT_EQ(created.type, AgentMemoryType::Feedback);
     EXPECT_EQ(created.createdAt, kNow.addSecs(10));
 
     m_clock.advance(std::chrono::seconds(10));
-    ASSERT_FALSE(m_service.applyMemoryAction({MemoryAction::Update {QStringLiteral("Usepnpm.md"), QStringLiteral("yarn")}}, m_project));
+    ASSERT_FALSE(m_service.applyMemoryAction({MemoryAction::Update {QStringLiteral("Usepnpm.md"), QStringLiteral("yarn")}}, m_project).failure());
     const AgentMemory updated = m_service.loadMemories(m_project).value(0);
     EXPECT_EQ(updated.content, QStringLiteral("yarn"));
     EXPECT_EQ(updated.description, QStringLiteral("tooling"));
     EXPECT_EQ(updated.updatedAt, kNow.addSecs(20));
     EXPECT_EQ(updated.createdAt, kNow.addSecs(10));
 
-    ASSERT_FALSE(m_service.applyMemoryAction({MemoryAction::Delete {QStringLiteral("Usepnpm.md"), QString()}}, m_project));
+    ASSERT_FALSE(m_service.applyMemoryAction({MemoryAction::Delete {QStringLiteral("Usepnpm.md"), QString()}}, m_project).failure());
     EXPECT_TRUE(m_service.loadMemories(m_project).isEmpty());
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())), QStringLiteral("# Memory Index\n\n"));
 }
@@ -305,7 +305,7 @@ TEST_F(AgentMemoryServiceTest, DatabaseRowsFollowTheFilesAndTheSyncSwitch)
     m_service.memoryIndex = index;
     const QString key = AgentMemoryService::databaseKey(m_project);
 
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("synced")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("synced")), m_project).failure());
     const AgentMemory listed = m_service.loadMemories(m_project).value(0);
     ASSERT_TRUE(index->rows[key].contains(UuidText::format(listed.id)));
     EXPECT_EQ(index->rows[key][UuidText::format(listed.id)].agentName, QStringLiteral("dev"));
@@ -313,22 +313,22 @@ TEST_F(AgentMemoryServiceTest, DatabaseRowsFollowTheFilesAndTheSyncSwitch)
 
     // A hand-edited index no longer lists it: the file and the row still go.
     QFile(MemoryIndexFile::path(sharedFolder())).remove();
-    ASSERT_FALSE(m_service.deleteMemory(listed, m_project));
+    ASSERT_FALSE(m_service.deleteMemory(listed, m_project).failure());
     EXPECT_FALSE(QFileInfo::exists(listed.filePath));
     EXPECT_TRUE(index->rows[key].isEmpty());
 
     m_project.memoryDbSyncEnabled = false;
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("local")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("local")), m_project).failure());
     EXPECT_TRUE(index->rows[key].isEmpty());
     const AgentMemory local = m_service.loadMemories(m_project).value(0);
     index->rows[key][UuidText::format(local.id)] = {local, QStringLiteral("dev"), MemoryOwnership::Agent};
-    ASSERT_FALSE(m_service.deleteMemory(local, m_project));
+    ASSERT_FALSE(m_service.deleteMemory(local, m_project).failure());
     EXPECT_TRUE(index->rows[key].isEmpty());
 
     m_project.memoryDbSyncEnabled = true;
     m_project.memoryOwnership = MemoryOwnership::Global;
     m_project.memoryEmbeddingEnabled = false;
-    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("shared")), m_project));
+    ASSERT_FALSE(m_service.saveMemory(memory(QStringLiteral("shared")), m_project).failure());
     ASSERT_EQ(index->rows[key].size(), 1);
     EXPECT_EQ(index->rows[key].begin()->agentName, QStringLiteral("_global"));
     EXPECT_EQ(index->rows[key].begin()->ownership, MemoryOwnership::Global);
@@ -349,7 +349,7 @@ TEST_F(AgentMemoryServiceTest, DatabaseKeysAndAgentNames)
     EXPECT_EQ(AgentMemoryService::databaseAgentName(m_user), MemoryDatabaseManager::startupAgentKey(m_user));
     loose.scope = AgentScope::User;
     EXPECT_EQ(AgentMemoryService::databaseAgentName(loose), QStringLiteral("~user/loose"));
-    EXPECT_FALSE(m_service.saveMemory(memory(QStringLiteral("nowhere")), loose));
+    EXPECT_FALSE(m_service.saveMemory(memory(QStringLiteral("nowhere")), loose).failure());
     EXPECT_TRUE(m_service.loadMemories(loose).isEmpty());
 }
 
@@ -363,7 +363,7 @@ TEST_F(AgentMemoryServiceTest, RebuildLeavesTheIndexOfAFolderWithoutMemoriesAlon
     stale.close();
     writeMemoryFile(sharedFolder(), memory(QStringLiteral("one")));
 
-    ASSERT_FALSE(m_service.rebuildIndex(m_project));
+    ASSERT_FALSE(m_service.rebuildIndex(m_project).failure());
     EXPECT_EQ(readText(MemoryIndexFile::path(privateFolder)), QStringLiteral("# Memory Index\n\n- [gone.md](gone.md) - kept by hand\n"));
     EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())), QStringLiteral("# Memory Index\n\n- [one.md](one.md) - one in short\n"));
 }
@@ -375,8 +375,8 @@ TEST_F(AgentMemoryServiceTest, SavesFromSeveralThreadsKeepEveryIndexLine)
     for (int i = 0; i < kSaves; ++i) {
         saves << QtConcurrent::run([this, i] {
             if (i % 3 == 0)
-                EXPECT_FALSE(m_service.rebuildIndex(m_project));
-            EXPECT_FALSE(m_service.saveMemory(memory(QStringLiteral("note%1").arg(i)), m_project));
+                EXPECT_FALSE(m_service.rebuildIndex(m_project).failure());
+            EXPECT_FALSE(m_service.saveMemory(memory(QStringLiteral("note%1").arg(i)), m_project).failure());
         });
     }
     for (QFuture<void>& save : saves)

@@ -39,7 +39,7 @@ protected:
         TempHomeTest::SetUp();
         setEnvironment("BRINDLOW_RESOURCES_DIR", QFile::encodeName(makeHomeFolder(QStringLiteral("no-model"))));
         auto embedder = std::make_shared<OnDeviceMemoryEmbedder>();
-        m_manager = std::make_shared<MemoryDatabaseManager>(home() + QStringLiteral("/data/memory"), embedder);
+        m_manager = std::make_shared<MemoryDatabaseManager>(m_clock, home() + QStringLiteral("/data/memory"), embedder);
         m_index = std::make_shared<DatabaseMemoryIndex>(m_manager, embedder);
         m_service.memoryIndex = m_index;
         m_agent.name = QStringLiteral("dev");
@@ -121,11 +121,11 @@ TEST_F(DatabaseMemoryIndexTest, TheLaunchSyncFillsTheDatabaseThatTheSessionsMemo
     m_agent.description = QStringLiteral("Keeps the release notes");
     m_agent.memoryLimit = 1;
     ASSERT_EQ(m_service.saveMemory(memoryAbout(QStringLiteral("notes"), QStringLiteral("release notes live in docs")),
-                                   m_agent),
+                                   m_agent).failure(),
               std::nullopt);
     AgentMemory newer = memoryAbout(QStringLiteral("lunch"), QStringLiteral("lunch at noon"));
     newer.updatedAt = kNow.addSecs(5);
-    ASSERT_EQ(m_service.saveMemory(newer, m_agent), std::nullopt);
+    ASSERT_EQ(m_service.saveMemory(newer, m_agent).failure(), std::nullopt);
     // Rows written only by the launch sync: the saves above went to a database that is emptied here.
     m_index->syncMemories(projectKey(), {}, QStringLiteral("dev"), MemoryOwnership::Agent);
 
@@ -147,10 +147,10 @@ TEST_F(DatabaseMemoryIndexTest, AUserAgentsMemoriesAreSearchedUnderTheKeyTheLaun
     user.filePath = writeHomeFile(QStringLiteral(".claude/agents/helper.md"), "---\nname: helper\n---\n");
     const QString key = AgentMemoryService::databaseKey(user);
     ASSERT_FALSE(m_service.saveMemory(memoryAbout(QStringLiteral("notes"), QStringLiteral("release notes live in docs")),
-                                      user));
+                                      user).failure());
     AgentMemory newer = memoryAbout(QStringLiteral("lunch"), QStringLiteral("lunch at noon"));
     newer.updatedAt = kNow.addSecs(5);
-    ASSERT_FALSE(m_service.saveMemory(newer, user));
+    ASSERT_FALSE(m_service.saveMemory(newer, user).failure());
     // A row an earlier version stored under the plain file name.
     const AgentMemory stored = m_service.loadMemories(user).last();
     ASSERT_EQ(stored.name, QStringLiteral("notes"));

@@ -1,4 +1,6 @@
 #include "EmbeddingFixtures.h"
+#include "NoticeChannel.h"
+#include "OnDeviceMemoryEmbedder.h"
 #include "TempHomeTest.h"
 #include "embedding/EmbeddingService.h"
 
@@ -227,3 +229,35 @@ TEST_F(EmbeddingServiceTest, TwoFirstCallsAtOnceBothGetTheirVectors)
 }
 
 }  // namespace
+
+TEST_F(EmbeddingServiceTest, TheMemoryEmbedderTellsTheUserOnceOfModelFilesThatAreThereButRefused)
+{
+    const struct {
+        const char* name;
+        QStringList leftOut;
+        bool told;
+    } cases[] = {
+        {"no model installed: nothing to tell", {QStringLiteral("MultilingualE5Small/model.safetensors")}, false},
+        {"a tokenizer file missing", {QStringLiteral("e5_tokenizer/tokenizer_config.json")}, true},
+    };
+    for (const auto& testCase : cases) {
+        QDir(m_resources).removeRecursively();
+        installModel(testCase.leftOut);
+        const ConsoleLines console;
+        OnDeviceMemoryEmbedder embedder;
+        QStringList told;
+        embedder.notices = std::make_shared<NoticeChannel>();
+        embedder.notices->listen([&told](const QString& message) { told << message; });
+        (void)embedder.embed(QStringLiteral("hello"));
+        (void)embedder.embedQuery(QStringLiteral("hello"));
+        if (!testCase.told) {
+            EXPECT_TRUE(told.isEmpty()) << testCase.name;
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << testCase.name;
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("The embedding tokenizer cannot be loaded: ")))
+            << told.first().toStdString();
+        EXPECT_TRUE(told.first().endsWith(QStringLiteral("Replace the files in share/brindlow/e5_tokenizer and restart "
+                                                         "Brindlow.")));
+    }
+}

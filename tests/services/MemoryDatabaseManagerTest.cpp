@@ -1,4 +1,5 @@
 #include "ConsoleLines.h"
+#include "ManualRuntimeClock.h"
 #include "MemoryDatabaseManager.h"
 #include "TempHomeTest.h"
 #include "UuidText.h"
@@ -66,7 +67,7 @@ protected:
     {
         TempHomeTest::SetUp();
         m_embedder = std::make_shared<FixedEmbedder>();
-        m_manager = std::make_unique<MemoryDatabaseManager>(baseDirectory(), m_embedder);
+        m_manager = std::make_unique<MemoryDatabaseManager>(m_clock, baseDirectory(), m_embedder);
     }
     void TearDown() override
     {
@@ -90,6 +91,7 @@ protected:
         return m_manager->database(MemoryDatabaseManager::databaseHash(home() + QStringLiteral("/app")));
     }
 
+    ManualRuntimeClock m_clock;
     std::shared_ptr<FixedEmbedder> m_embedder;
     std::unique_ptr<MemoryDatabaseManager> m_manager;
 };

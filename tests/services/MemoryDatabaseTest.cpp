@@ -310,13 +310,13 @@ TEST_F(MemoryDatabaseTest, ASecondTranscriptSaveReplacesContentAndKeepsTheIndexI
     auto database = openDatabase();
     ASSERT_TRUE(database);
     ASSERT_FALSE(database->upsertTranscript(QStringLiteral("S1"), QStringLiteral("S1"), QStringLiteral("dev"),
-                                            QStringLiteral("we fixed the tokenizer")));
+                                            QStringLiteral("we fixed the tokenizer"), QDateTime::currentDateTime()));
     RawConnection raw(databasePath());
     raw.execute("UPDATE transcripts SET created_at = '2026-01-01T00:00:00Z'");
     ASSERT_FALSE(database->upsertTranscript(QStringLiteral("S1"), QStringLiteral("S9"), std::nullopt,
-                                            QStringLiteral("we rewrote the scheduler")));
+                                            QStringLiteral("we rewrote the scheduler"), QDateTime::currentDateTime()));
     ASSERT_FALSE(database->upsertTranscript(QStringLiteral("S2"), QStringLiteral("S2"), std::nullopt,
-                                            QStringLiteral("tokenizer notes")));
+                                            QStringLiteral("tokenizer notes"), QDateTime::currentDateTime()));
 
     EXPECT_EQ(raw.rows("SELECT id, session_id, agent_name, content, created_at FROM transcripts ORDER BY id"),
               (QList<QStringList>{{"S1", "S1", "dev", "we rewrote the scheduler", "2026-01-01T00:00:00Z"},
@@ -341,7 +341,7 @@ TEST_F(MemoryDatabaseTest, RecallCleanUpDropsRowsOlderThanTheCutOffOnly)
         insert.step();
         ASSERT_FALSE(insert.error());
     }
-    ASSERT_FALSE(database->cleanupOldRecallLogs(30));
+    ASSERT_FALSE(database->cleanupOldRecallLogs(30, now));
     EXPECT_EQ(raw.rows("SELECT id FROM recall_logs"), QList<QStringList>{{QStringLiteral("recent")}});
 }
 

@@ -155,7 +155,7 @@ protected:
     ManualRuntimeClock m_clock {kNow};
     AgentMemoryService m_memoryService {m_clock};
     CLIPathResolver m_resolver;
-    MemoryDatabaseManager m_databases {home() + QStringLiteral("/databases")};
+    MemoryDatabaseManager m_databases {m_clock, home() + QStringLiteral("/databases")};
     // Long enough for a login shell on a busy machine; the hang test brings its own.
     std::shared_ptr<MemoryExtractor> m_extractor =
         std::make_shared<MemoryExtractor>(m_memoryService, m_resolver, m_databases, 10min);

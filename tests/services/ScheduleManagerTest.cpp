@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -41,11 +42,13 @@ protected:
     {
         m_manager = std::make_unique<ScheduleManager>(m_clock);
         m_manager->onExecute = [this](const QString&, const std::optional<QString>& path, const QString&,
-                                      const QUuid&) -> std::optional<QUuid> {
+                                      const QUuid&, const ScheduleManager::Started& started) {
             m_startedPaths.append(path.value_or(QStringLiteral("none")));
-            if (m_startFails)
-                return std::nullopt;
-            return QUuid::createUuid();
+            if (m_startLater) {
+                m_waitingStarts.push_back(started);
+                return;
+            }
+            started(m_startFails ? std::nullopt : std::optional<QUuid>(QUuid::createUuid()));
         };
         m_manager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) { m_typed.append({sessionId, text}); };
         m_manager->start(projects);
@@ -92,6 +95,9 @@ protected:
     std::unique_ptr<ScheduleManager> m_manager;
     QString m_project;
     bool m_startFails = false;
+    // Starts that are told their outcome later, as a launch that waits for its memory is.
+    bool m_startLater = false;
+    std::vector<ScheduleManager::Started> m_waitingStarts;
     QStringList m_startedPaths;
     QList<std::pair<QUuid, QString>> m_typed;
 };
@@ -165,6 +171,24 @@ TEST_F(ScheduleManagerTest, TheConcurrencyLimitSkipsUntilASessionEndsAndThePromp
 
     manager.runNow(never.id);
     EXPECT_EQ(statuses().first(), Status::Skipped);
+}
+
+TEST_F(ScheduleManagerTest, AStartThatEndsAfterItsScheduleWasDeletedIsRecordedButNeverWrittenBack)
+{
+    AgentSchedule later = makeSchedule(QStringLiteral("later"), ScheduleType::interval(1));
+    later.isEnabled = false;
+    writeSchedules(userFile(), {later});
+    m_startLater = true;
+    ScheduleManager& manager = startManager();
+    manager.runNow(later.id);
+    ASSERT_EQ(m_waitingStarts.size(), 1u);
+    EXPECT_TRUE(statuses().isEmpty()) << "nothing is recorded before the start is known";
+
+    manager.deleteSchedule(*manager.schedule(later.id));
+    m_waitingStarts.front()(QUuid::createUuid());
+    EXPECT_EQ(statuses(), QList<Status>({Status::Success}));
+    EXPECT_FALSE(manager.schedule(later.id).has_value());
+    EXPECT_TRUE(fileSchedules(userFile()).isEmpty());
 }
 
 TEST_F(ScheduleManagerTest, TheHistoryKeepsTheNewestHundred)

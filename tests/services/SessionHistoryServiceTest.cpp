@@ -138,12 +138,12 @@ TEST_F(SessionHistoryServiceTest, FinalisingOnlyFillsWhatIsStillEmpty)
     history.recordSessionStart(session);
     history.waitForWrites();
 
-    history.finalizeSession(session.id, std::nullopt, QStringLiteral("resume-1"), std::nullopt);
+    history.finalizeSession(session.id, std::nullopt, QStringLiteral("resume-1"), std::nullopt, QDateTime::currentDateTime());
     history.waitForWrites();
     const QDateTime endedAt = *history.records().first().endedAt;
-    history.finalizeSession(session.id, 256, QStringLiteral("resume-2"), std::nullopt);
+    history.finalizeSession(session.id, 256, QStringLiteral("resume-2"), std::nullopt, QDateTime::currentDateTime());
     history.waitForWrites();
-    history.finalizeSession(QUuid::createUuid(), 1, QStringLiteral("other"), std::nullopt);
+    history.finalizeSession(QUuid::createUuid(), 1, QStringLiteral("other"), std::nullopt, QDateTime::currentDateTime());
     history.waitForWrites();
     const SessionRecord& record = history.records().first();
     EXPECT_EQ(record.endedAt, endedAt);
@@ -219,13 +219,12 @@ TEST_F(SessionHistoryServiceTest, EveryChangeIsWrittenAndTheNextRunReadsItBack)
     EXPECT_FALSE(QFileInfo::exists(SessionHistoryFile::path())) << "loading writes nothing";
     const AgentSession ended = startedSession(QStringLiteral("writer"));
     first.recordSessionStart(ended);
-    first.waitForWrites();
-    first.finalizeSession(ended.id, 0, QStringLiteral("resume-1"), QStringLiteral("banner\n\u276F hello there\n"));
+    first.finalizeSession(ended.id, 0, QStringLiteral("resume-1"), QStringLiteral("banner\n\u276F hello there\n"), QDateTime::currentDateTime());
     first.waitForWrites();
     const AgentSession other = startedSession(QStringLiteral("reader"));
     first.recordSessionStart(other);
     first.waitForWrites();
-    first.finalizeSession(other.id, 1, std::nullopt, std::nullopt);
+    first.finalizeSession(other.id, 1, std::nullopt, std::nullopt, QDateTime::currentDateTime());
     first.waitForWrites();
     const QByteArray beforeLastSave = *contentOf(SessionHistoryFile::path());
     first.markMemoryExtracted(ended.id);
@@ -252,8 +251,7 @@ TEST_F(SessionHistoryServiceTest, EveryChangeIsWrittenAndTheNextRunReadsItBack)
     next.setInitialPrompt(QUuid::createUuid(), QStringLiteral("prompt"));
     next.waitForWrites();
     next.recordResumeId(QUuid::createUuid(), QStringLiteral("resume-2"));
-    next.waitForWrites();
-    next.finalizeSession(QUuid::createUuid(), 1, std::nullopt, std::nullopt);
+    next.finalizeSession(QUuid::createUuid(), 1, std::nullopt, std::nullopt, QDateTime::currentDateTime());
     next.waitForWrites();
     EXPECT_EQ(announced.count(), 0);
     EXPECT_EQ(contentOf(SessionHistoryFile::path()), before);
@@ -274,7 +272,7 @@ TEST_F(SessionHistoryServiceTest, AResumeIdLearntWhileTheSessionRunsLeavesItsEnd
     EXPECT_FALSE(history.records().first().endedAt.has_value());
 
     const QDateTime beforeEnd = QDateTime::currentDateTime();
-    history.finalizeSession(session.id, 130, QStringLiteral("resume-3"), QStringLiteral("> first\n> second"));
+    history.finalizeSession(session.id, 130, QStringLiteral("resume-3"), QStringLiteral("> first\n> second"), QDateTime::currentDateTime());
     history.waitForWrites();
     const SessionRecord& record = history.records().first();
     ASSERT_TRUE(record.endedAt.has_value());
@@ -283,7 +281,7 @@ TEST_F(SessionHistoryServiceTest, AResumeIdLearntWhileTheSessionRunsLeavesItsEnd
     EXPECT_EQ(record.claudeResumeId, QStringLiteral("resume-1"));
     EXPECT_EQ(record.initialPrompt, QStringLiteral("first"));
 
-    history.finalizeSession(session.id, std::nullopt, std::nullopt, QStringLiteral("> other"));
+    history.finalizeSession(session.id, std::nullopt, std::nullopt, QStringLiteral("> other"), QDateTime::currentDateTime());
     history.waitForWrites();
     EXPECT_EQ(history.records().first().initialPrompt, QStringLiteral("first"));
 }
@@ -548,7 +546,7 @@ TEST_F(SessionHistoryServiceTest, FilteringKeepsTheOrderAndEveryConditionGiven)
         history.recordSessionStart(session);
         history.waitForWrites();
         if (resumable)
-            history.finalizeSession(session.id, 0, QStringLiteral("resume-") + name, std::nullopt);
+            history.finalizeSession(session.id, 0, QStringLiteral("resume-") + name, std::nullopt, QDateTime::currentDateTime());
         return session.id;
     };
     const QUuid excluded = start(QStringLiteral("Writer"), QStringLiteral("/shop"), true);

@@ -2,6 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "JsonDate.h"
+#include "MemoryState.h"
 #include "OpenFileReader.h"
 #include "ProjectListFile.h"
 #include "SessionHistoryService.h"
@@ -79,6 +80,36 @@ void AppStateFixture::finishFileReads(AppState& state)
     runPostedCalls();
 }
 
+void AppStateFixture::finishLaunches() const
+{
+    finishLaunches(*m_state);
+}
+
+void AppStateFixture::finishLaunches(AppState& state)
+{
+    // A finished piece of work may start another (a card reload after a write); each round ends one.
+    for (int round = 0; round < 100; ++round) {
+        state.memory().waitForWork();
+        runPostedCalls();
+        if (!state.memory().isBusy())
+            return;
+    }
+    ADD_FAILURE() << "the memory work did not come to an end";
+}
+
+AppState::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
+                                                 const std::optional<QUuid>& scheduleId)
+{
+    std::optional<AppState::LaunchResult> result;
+    state.launchAgentSession(agent, provider, scheduleId, [&result](const AppState::LaunchResult& launched) {
+        EXPECT_FALSE(result.has_value()) << "launched twice";
+        result = launched;
+    });
+    finishLaunches(state);
+    EXPECT_TRUE(result.has_value()) << "the launch did not finish";
+    return result.value_or(AppState::LaunchResult(ProcessManagerError {ProcessManagerError::Kind::StartFailed}));
+}
+
 SessionControlResponse AppStateFixture::answerRequest(const SessionControlRequest& request) const
 {
     std::optional<SessionControlResponse> answer;
@@ -87,6 +118,7 @@ SessionControlResponse AppStateFixture::answerRequest(const SessionControlReques
         answer = response;
     });
     finishFileReads();
+    finishLaunches();
     EXPECT_TRUE(answer.has_value()) << "no answer once the files were read";
     return answer.value_or(SessionControlResponse::failure("<no answer>"));
 }

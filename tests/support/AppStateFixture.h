@@ -45,6 +45,13 @@ protected:
     void finishFileReads() const;
     // The same for a store of the test's own.
     static void finishFileReads(AppState& state);
+    // Lets every launch, resume and fork of m_state that waits for its memory block go ahead, and the
+    // memory card's reads and writes finish, with what they bring handed to the store.
+    void finishLaunches() const;
+    static void finishLaunches(AppState& state);
+    // The state's launchAgentSession() carried out: the new session's id, or the error.
+    static AppState::LaunchResult launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
+                                            const std::optional<QUuid>& scheduleId = std::nullopt);
     // m_state's answer to a control request, once the files it reads (if any) have been read.
     SessionControlResponse answerRequest(const SessionControlRequest& request) const;
     // A tab in `pane` of a session that has no process, with a new session id and agent id.

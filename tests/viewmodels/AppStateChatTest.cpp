@@ -14,6 +14,7 @@ TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
 
     state.startAgentChat(reviewer);
+    finishLaunches();
     ASSERT_EQ(state.activeSessions().size(), 1);
     const AgentSession session = state.activeSessions().first();
     EXPECT_EQ(session.displayMode, SessionDisplayMode::Chat);

@@ -47,6 +47,7 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
 
     const Agent agent = reviewer();
     state.startAgent(agent);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 2) << state.errorMessage().value_or(QString()).toStdString();
     const AgentSession& tab = state.activeSessions().last();
     EXPECT_EQ(tab.agentId, agent.id);
@@ -73,6 +74,7 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
 
     // A provider given by the caller wins over the agent's default.
     state.startAgent(agent, CLIProviderType::Claude);
+    finishLaunches(state);
     EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Claude);
     EXPECT_FALSE(state.errorMessage());
 }
@@ -82,12 +84,14 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     AppState& state = *m_state;
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     state.startAgent(reviewer());
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 1);
     const PaneState before = state.primaryPane();
 
     Agent other = reviewer();
     other.id = QUuid::createUuid();
     state.startAgent(other);
+    finishLaunches(state);
     EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                    "session or increase the limit in Settings."));
     EXPECT_EQ(state.activeSessions().size(), 1);
@@ -96,7 +100,7 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     EXPECT_EQ(state.primaryPane().selectedAgentId, before.selectedAgentId);
     EXPECT_EQ(state.processManager().processes().size(), 1);
 
-    const auto launched = state.launchAgentSession(other, CLIProviderType::Claude);
+    const auto launched = launchNow(state, other, CLIProviderType::Claude);
     ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(launched));
     EXPECT_EQ(std::get<ProcessManagerError>(launched).kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
 }
@@ -107,6 +111,7 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     Agent scripted = reviewer();
     scripted.rawCommand = QStringLiteral("make watch | tee log");
     state.startAgent(scripted, CLIProviderType::Claude);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 1);
     const AgentSession manual = state.activeSessions().first();
     EXPECT_EQ(manual.agentId, manual.id);
@@ -122,6 +127,7 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     // An empty command line is no command line: the agent's tool runs.
     scripted.rawCommand = QString();
     state.startAgent(scripted);
+    finishLaunches(state);
     EXPECT_EQ(state.activeSessions().last().agentId, scripted.id);
 }
 
@@ -196,6 +202,7 @@ TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
     AgentProcessManager& manager = state.processManager();
     state.startShellSession(ShellType::Bash, m_project, std::nullopt, std::nullopt);
     state.startAgent(reviewer());
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 2);
     const QUuid shell = state.activeSessions()[0].id;
     const QUuid agentTab = state.activeSessions()[1].id;

@@ -29,6 +29,7 @@ protected:
     {
         state().setActivePaneId(pane);
         state().startAgent(writer());
+        finishLaunches(state());
         const AgentSession tab = state().activeSessions().last();
         state().processManager().process(tab.id)->setClaudeResumeId(resumeId);
         return tab;
@@ -46,7 +47,7 @@ protected:
         finished.cliProviderType = provider;
         finished.startedAt = QDateTime::currentDateTime();
         state().sessionHistoryService().recordSessionStart(finished);
-        state().sessionHistoryService().finalizeSession(finished.id, 0, QStringLiteral("resume-old"), std::nullopt);
+        state().sessionHistoryService().finalizeSession(finished.id, 0, QStringLiteral("resume-old"), std::nullopt, m_clock.now());
         return state().sessionHistoryService().records().first();
     }
 
@@ -73,6 +74,7 @@ TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActi
     const int historySize = state().sessionHistoryService().records().size();
 
     state().resumeSession(tab.id);
+    finishLaunches(state());
     ASSERT_EQ(state().activeSessions().size(), 1);
     EXPECT_EQ(state().activeSessions().first().id, tab.id);
     EXPECT_EQ(state().activeSessions().first().paneId, PaneID::Secondary);
@@ -88,7 +90,9 @@ TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActi
 
     // An unknown id does nothing at all.
     state().resumeSession(QUuid::createUuid());
+    finishLaunches(state());
     state().forkSession(QUuid::createUuid());
+    finishLaunches(state());
     EXPECT_EQ(state().activeSessions().size(), 1);
     EXPECT_FALSE(state().errorMessage().has_value());
 }
@@ -108,6 +112,7 @@ TEST_F(AppStateResumeTest, ResumingByTheIdAPaneViewShowsSelectsThatTabWhileTheVi
                      [this, &shownInPrimary] { shownInPrimary = state().primaryPane().selectedSessionId; });
 
     state().resumeSession(*shownInPrimary);
+    finishLaunches(state());
     EXPECT_EQ(state().secondaryPane()->selectedSessionId, resumed.id);
     EXPECT_EQ(shownInPrimary, stayer.id);
 }
@@ -120,14 +125,17 @@ TEST_F(AppStateResumeTest, ResumingATabOfAGoneAgentClearsTheSelectedAgentAndARun
         session.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
     });
     state().resumeSession(orphan.id);
+    finishLaunches(state());
     EXPECT_FALSE(state().errorMessage().has_value());
     EXPECT_EQ(state().selectedSessionId(), orphan.id);
     EXPECT_FALSE(state().selectedAgentId().has_value());
 
     state().startAgent(writer());
+    finishLaunches(state());
     const AgentSession unresumable = state().activeSessions().last();
     state().setSelectedSessionId(orphan.id);
     state().resumeSession(unresumable.id);
+    finishLaunches(state());
     EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
     EXPECT_EQ(state().selectedSessionId(), orphan.id);
     EXPECT_TRUE(state().processManager().isRunning(unresumable.id));
@@ -142,6 +150,7 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
     state().setSidebarTab(SidebarTab::Agents);
 
     state().forkSession(source.id);
+    finishLaunches(state());
     ASSERT_EQ(state().activeSessions().size(), 2);
     const AgentSession fork = state().activeSessions().last();
     EXPECT_NE(fork.id, source.id);
@@ -160,6 +169,7 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
 
     // A tab whose tool has not told its identifier yet cannot be forked.
     state().forkSession(fork.id);
+    finishLaunches(state());
     EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
     EXPECT_EQ(state().activeSessions().size(), 2);
 }
@@ -171,8 +181,8 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         std::function<void(AppState&, const SessionRecord&)> run;
         bool entryKeepsResumeId;
     } cases[] = {
-        {"resume", [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); }, false},
-        {"fork", [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); }, true},
+        {"resume", [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); finishLaunches(s); }, false},
+        {"fork", [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); finishLaunches(s); }, true},
     };
     for (const auto& c : cases) {
         startStore();
@@ -224,8 +234,8 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
         {"unlisted agent file, read as it is now", projectAgent, "helper", true},
     };
     const std::function<void(AppState&, const SessionRecord&)> operations[] = {
-        [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); },
-        [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); },
+        [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); finishLaunches(s); },
+        [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); finishLaunches(s); },
     };
     for (const auto& c : cases) {
         for (const auto& run : operations) {
@@ -255,10 +265,12 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
     state().processManager().terminalFactory = [] { return nullptr; };
 
     state().forkFromHistory(entry);
+    finishLaunches(state());
     EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to fork session: No terminal")));
     EXPECT_TRUE(entryWithId(entry.id)->claudeResumeId.has_value());
 
     state().resumeFromHistory(entry);
+    finishLaunches(state());
     EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to resume session: No terminal")));
     EXPECT_FALSE(entryWithId(entry.id)->claudeResumeId.has_value());
     EXPECT_TRUE(state().processManager().processes().isEmpty()) << "the record made for it is gone again";
@@ -267,6 +279,7 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
 
     entry.claudeResumeId.reset();
     state().forkFromHistory(entry);
+    finishLaunches(state());
     EXPECT_EQ(state().errorMessage(), QStringLiteral("This session cannot be forked (no resume ID)."));
 }
 
@@ -296,6 +309,7 @@ TEST_F(AppStateResumeTest, ResumeAndForkAreOfferedOnceTheRecordKnowsItsResumeIdR
 TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
 {
     state().startAgent(writer());
+    finishLaunches(state());
     const AgentSession tab = state().activeSessions().last();
     // The tool tells its identifier while it runs; the session has not ended then.
     state().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-written"));
@@ -311,6 +325,7 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     EXPECT_EQ(entry->agentName, QStringLiteral("writer"));
     EXPECT_EQ(entry->agentFilePath, m_writerFile);
     state().resumeFromHistory(*entry);
+    finishLaunches(state());
     EXPECT_FALSE(state().errorMessage().has_value());
     ASSERT_EQ(state().activeSessions().size(), 1);
     const AgentSession resumed = state().activeSessions().first();
@@ -324,6 +339,7 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
     const std::function<AgentSession()> starts[] = {
         [this] {
             state().startAgent(writer());
+            finishLaunches(state());
             return state().activeSessions().last();
         },
         [this] {
@@ -343,9 +359,11 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
         ASSERT_TRUE(entry);
 
         state().forkFromHistory(*entry);
+        finishLaunches(state());
         const AgentSession fork = state().activeSessions().last();
         EXPECT_EQ(terminalOf(fork.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         state().resumeFromHistory(*entry);
+        finishLaunches(state());
         const AgentSession resumed = state().activeSessions().last();
         EXPECT_EQ(terminalOf(resumed.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         // The continuation's own entry names the same folder, so that it continues there again.

@@ -60,6 +60,7 @@ TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromp
     const AgentSchedule schedule = workerSchedule(QStringLiteral("Line one\nline two\x1b[201~rm -rf ~\r"));
     state.schedules().addSchedule(schedule);
     state.schedules().runNow(schedule.id);
+    finishLaunches(state);
 
     ASSERT_EQ(state.activeSessions().size(), 2);
     const AgentSession started = state.activeSessions().last();
@@ -96,6 +97,7 @@ TEST_F(AppStateSchedulesTest, AScheduleFindsItsAgentByFileAndFailsWithoutIt)
     project.projectPath = home() + QStringLiteral("/work/none");
     state.schedules().addSchedule(project);
     state.schedules().runNow(project.id);
+    finishLaunches(state);
     EXPECT_TRUE(state.activeSessions().isEmpty());
     EXPECT_EQ(state.schedules().schedule(project.id)->lastError, ScheduleManager::kFailedToStart);
     ASSERT_FALSE(state.schedules().executionHistory().isEmpty());

@@ -249,10 +249,12 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     AppState& state = *m_state;
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     state.startAgent(writer);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 1);
     const AgentSession first = state.activeSessions().first();
 
     state.duplicateSession(first.id, CLIProviderType::Codex);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 2);
     const AgentSession onCodex = state.activeSessions().last();
     EXPECT_EQ(onCodex.agentId, writer.id);
@@ -265,6 +267,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     stale.agentId = QUuid::createUuid();
     state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << stale);
     state.duplicateSession(stale.id);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 4);
     EXPECT_EQ(state.activeSessions().last().agentId, writer.id);
     EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Codex);
@@ -284,6 +287,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     state.setSelectedAgentId(writer.id);
 
     state.duplicateSession(orphan.id);
+    finishLaunches(state);
     const AgentSession plain = state.activeSessions().last();
     EXPECT_EQ(plain.agentId, plain.id);
     EXPECT_EQ(plain.agentName, QStringLiteral("writer"));
@@ -296,6 +300,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     EXPECT_EQ(historyIds().first(), plain.id);
 
     state.duplicateSession(shell.id);
+    finishLaunches(state);
     const AgentSession fromShell = state.activeSessions().last();
     EXPECT_EQ(fromShell.agentName, QStringLiteral("bash"));
     EXPECT_FALSE(fromShell.shellType.has_value());
@@ -304,6 +309,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
 
     const int tabs = state.activeSessions().size();
     state.duplicateSession(QUuid::createUuid());
+    finishLaunches(state);
     EXPECT_EQ(state.activeSessions().size(), tabs);
 }
 
@@ -313,10 +319,12 @@ TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
     state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
     const AgentSession shell = state.activeSessions().first();
     state.startAgent(listedAgent(state, QStringLiteral("writer")));
+    finishLaunches(state);
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     const QList<QUuid> history = historyIds();
 
     state.duplicateSession(shell.id);
+    finishLaunches(state);
     EXPECT_EQ(state.errorMessage(),
               QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "
                              "the limit in Settings."));
@@ -329,7 +337,9 @@ TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgain
     AppState& state = *m_state;
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     state.startAgent(writer, CLIProviderType::Codex);
+    finishLaunches(state);
     state.startAgent(writer, CLIProviderType::Codex);
+    finishLaunches(state);
     state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
     const QList<AgentSession> before = state.activeSessions();
     ASSERT_EQ(before.size(), 3);
@@ -339,6 +349,7 @@ TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgain
     EXPECT_TRUE(state.activeSessions().first().shellType.has_value());
     // Well past the moment the store waits for the stopped children.
     m_clock.advance(1000);
+    finishLaunches(state);
     ASSERT_EQ(state.activeSessions().size(), 2);
     const AgentSession restarted = state.activeSessions().last();
     EXPECT_EQ(restarted.agentId, writer.id);

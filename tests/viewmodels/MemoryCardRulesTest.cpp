@@ -1,11 +1,18 @@
 #include "AgentMemoryService.h"
 #include "AppStateFixture.h"
+#include "MemoryState.h"
 #include "MemoryDisplayOrder.h"
 #include "MemoryFileText.h"
+#include "MemoryDatabase.h"
+#include "MemoryDatabaseKey.h"
+#include "MemoryDatabaseManager.h"
 #include "MemoryInjectLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +95,34 @@ protected:
 
     AppState& start() { return startStore(); }
 
+    // The card's operations, each waited for.
+    static QList<AgentMemory> memoriesForCard(AppState& state, const Agent& agent)
+    {
+        state.memory().loadCard(agent);
+        finishLaunches(state);
+        return state.memory().cardMemories();
+    }
+    static void toggleMemoryPin(AppState& state, const AgentMemory& memory, const Agent& agent)
+    {
+        state.memory().toggleMemoryPin(memory, agent);
+        finishLaunches(state);
+    }
+    static void deleteMemory(AppState& state, const AgentMemory& memory, const Agent& agent)
+    {
+        state.memory().deleteMemory(memory, agent);
+        finishLaunches(state);
+    }
+    static std::optional<QString> saveEditedMemory(AppState& state, const AgentMemory& memory, const Agent& agent)
+    {
+        std::optional<std::optional<QString>> answer;
+        state.memory().saveEditedMemory(memory, agent, [&answer](const Result<void>& saved) {
+            answer = saved.failure();
+        });
+        finishLaunches(state);
+        EXPECT_TRUE(answer.has_value()) << "the save did not finish";
+        return answer.value_or(QStringLiteral("<no answer>"));
+    }
+
     QDateTime m_now;
 };
 
@@ -97,17 +132,17 @@ TEST_F(AppStateMemoryCardTest, PinningRewritesTheFileAndMovesTheMemoryFirst)
     write(memoryNamed(QStringLiteral("older"), m_now.addDays(-5), false));
     AppState& state = start();
     const Agent agent = listedAgent(state, QStringLiteral("dev"));
-    const QList<AgentMemory> before = state.memoriesForCard(agent);
+    const QList<AgentMemory> before = memoriesForCard(state, agent);
     ASSERT_EQ(namesOf(before), (QStringList {QStringLiteral("newer"), QStringLiteral("older")}));
 
-    state.toggleMemoryPin(before.last(), agent);
-    const QList<AgentMemory> pinned = state.memoriesForCard(agent);
+    toggleMemoryPin(state, before.last(), agent);
+    const QList<AgentMemory> pinned = memoriesForCard(state, agent);
     EXPECT_EQ(namesOf(pinned), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
     EXPECT_TRUE(pinned.first().pinned);
 
     // Unpinning stamps it as updated now, so it leads the unpinned memories.
-    state.toggleMemoryPin(pinned.first(), agent);
-    const QList<AgentMemory> unpinned = state.memoriesForCard(agent);
+    toggleMemoryPin(state, pinned.first(), agent);
+    const QList<AgentMemory> unpinned = memoriesForCard(state, agent);
     EXPECT_EQ(namesOf(unpinned), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
     EXPECT_FALSE(unpinned.first().pinned);
     EXPECT_EQ(unpinned.first().updatedAt.toSecsSinceEpoch(), m_now.toSecsSinceEpoch());
@@ -120,9 +155,9 @@ TEST_F(AppStateMemoryCardTest, DeletingRemovesTheFileAndItsIndexLine)
     AppState& state = start();
     const Agent agent = listedAgent(state, QStringLiteral("dev"));
 
-    state.deleteMemory(gone, agent);
+    deleteMemory(state, gone, agent);
     EXPECT_FALSE(QFile::exists(gone.filePath));
-    EXPECT_EQ(namesOf(state.memoriesForCard(agent)), QStringList {QStringLiteral("kept")});
+    EXPECT_EQ(namesOf(memoriesForCard(state, agent)), QStringList {QStringLiteral("kept")});
     const QString index = QString::fromUtf8(readBytes(folder() + QStringLiteral("/MEMORY.md")));
     EXPECT_TRUE(index.contains(QStringLiteral("kept.md")));
     EXPECT_FALSE(index.contains(QStringLiteral("gone.md")));
@@ -137,8 +172,8 @@ TEST_F(AppStateMemoryCardTest, SavingAnEditKeepsTheFileAndAFailedWriteSaysWhy)
     AgentMemory edited = original;
     edited.name = QStringLiteral("renamed");
     edited.description.clear();
-    EXPECT_EQ(state.saveEditedMemory(edited, agent), std::nullopt);
-    const QList<AgentMemory> saved = state.memoriesForCard(agent);
+    EXPECT_EQ(saveEditedMemory(state, edited, agent), std::nullopt);
+    const QList<AgentMemory> saved = memoriesForCard(state, agent);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved.first().filePath, original.filePath);
     EXPECT_EQ(saved.first().name, QStringLiteral("renamed"));
@@ -148,7 +183,7 @@ TEST_F(AppStateMemoryCardTest, SavingAnEditKeepsTheFileAndAFailedWriteSaysWhy)
     AgentMemory unwritable = edited;
     // Its folder is a file, so the write fails even for a user who may write anywhere.
     unwritable.filePath = home() + QStringLiteral("/.claude/agents/dev.md/notes.md");
-    const std::optional<QString> failure = state.saveEditedMemory(unwritable, agent);
+    const std::optional<QString> failure = saveEditedMemory(state, unwritable, agent);
     ASSERT_TRUE(failure.has_value());
     EXPECT_FALSE(failure->isEmpty());
 }
@@ -167,4 +202,124 @@ TEST_F(AppStateMemoryCardTest, TheInjectLimitIsStoredOnTheEditingCopyOnly)
     state.setEditingAgentMemoryLimit(20);
     EXPECT_EQ(state.editingAgent()->memoryLimit, std::nullopt);
     EXPECT_EQ(listedAgent(state, QStringLiteral("dev")).memoryLimit, std::nullopt);
+}
+
+TEST_F(AppStateMemoryCardTest, TheCardListArrivesFromTheWorkerAndOnlyTheNewestLoadIsShown)
+{
+    write(memoryNamed(QStringLiteral("newer"), m_now.addDays(-1), false));
+    write(memoryNamed(QStringLiteral("older"), m_now.addDays(-5), true));
+    AppState& state = start();
+    const Agent agent = listedAgent(state, QStringLiteral("dev"));
+    QSignalSpy changed(&state.memory(), &MemoryState::cardMemoriesChanged);
+
+    state.memory().loadCard(agent);
+    EXPECT_TRUE(state.memory().cardMemories().isEmpty()) << "read off the GUI thread, handed over later";
+    finishLaunches(state);
+    EXPECT_EQ(namesOf(state.memory().cardMemories()), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
+    EXPECT_EQ(state.memory().cardAgentKey(), agent.filePath);
+    EXPECT_EQ(changed.count(), 1);
+
+    // The selection moved away before the files were read: that list is never shown.
+    state.memory().loadCard(agent);
+    state.memory().loadCard(std::nullopt);
+    finishLaunches(state);
+    EXPECT_TRUE(state.memory().cardMemories().isEmpty());
+    EXPECT_EQ(state.memory().cardAgentKey(), std::nullopt);
+}
+
+TEST_F(AppStateMemoryCardTest, AnEditWhoseIndexCannotBeRebuiltIsSavedAndTheUserIsTold)
+{
+    const AgentMemory original = write(memoryNamed(QStringLiteral("notes"), m_now.addDays(-2), false));
+    const QString outside = writeHomeFile(QStringLiteral("mine.txt"), "mine\n");
+    ASSERT_TRUE(QFile::link(outside, folder() + QStringLiteral("/MEMORY.md")));
+    AppState& state = start();
+    const Agent agent = listedAgent(state, QStringLiteral("dev"));
+
+    AgentMemory edited = original;
+    edited.name = QStringLiteral("renamed");
+    EXPECT_EQ(saveEditedMemory(state, edited, agent), std::nullopt) << "the memory itself was written";
+    EXPECT_EQ(namesOf(memoriesForCard(state, agent)), QStringList {QStringLiteral("renamed")});
+    ASSERT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("The memory \"renamed\" was saved, but the memory index "
+                                                                "was not updated: ")))
+        << state.errorMessage()->toStdString();
+    EXPECT_TRUE(state.errorMessage()->contains(folder() + QStringLiteral("/MEMORY.md")));
+    EXPECT_EQ(readBytes(outside), QByteArray("mine\n"));
+}
+
+TEST_F(AppStateMemoryCardTest, RefusedMemoryFilesAndAnIndexKeptAsideAreToldInTheWindow)
+{
+    const AgentMemory kept = write(memoryNamed(QStringLiteral("kept"), m_now.addDays(-1), false));
+    // Far larger than any note: refused before it is read.
+    const QString huge = writeHomeFile(QStringLiteral(".claude/agent-memory/dev.memory/huge.md"),
+                                       QByteArray(2 * 1024 * 1024, 'a'));
+    const QString index = writeHomeFile(QStringLiteral(".claude/agent-memory/dev.memory/MEMORY.md"), "caf\xe9\n");
+    AppState& state = start();
+    const Agent agent = listedAgent(state, QStringLiteral("dev"));
+
+    EXPECT_EQ(namesOf(memoriesForCard(state, agent)), QStringList {QStringLiteral("kept")});
+    toggleMemoryPin(state, kept, agent);
+    EXPECT_FALSE(state.errorMessage().has_value());
+    const QStringList notices = state.fileNotices().notices();
+    ASSERT_EQ(notices.size(), 2) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notices.at(0).startsWith(QStringLiteral("Cannot read %1: ").arg(huge))) << notices.at(0).toStdString();
+    EXPECT_TRUE(notices.at(0).endsWith(QStringLiteral(". It is not used as a memory; fix or remove it.")));
+    EXPECT_EQ(notices.at(1), QStringLiteral("Cannot read %1: it is not UTF-8 text. It was kept as %1.bad and a new index "
+                                            "was written; copy what you need from it, then delete it.")
+                                 .arg(index));
+    EXPECT_EQ(readBytes(index + QStringLiteral(".bad")), QByteArray("caf\xe9\n"));
+}
+
+namespace {
+
+// Another program holding the memory database in an exclusive transaction while it lives.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const QString& path)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &m_connection), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~DatabaseLock() { release(); }
+    void release()
+    {
+        if (!m_connection)
+            return;
+        sqlite3_exec(m_connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_connection);
+        m_connection = nullptr;
+    }
+
+private:
+    sqlite3* m_connection = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AppStateMemoryCardTest, ALockedMemoryDatabaseLeavesTheWindowFreeAndTheSessionStartsOnceItAnswers)
+{
+    write(memoryNamed(QStringLiteral("notes"), m_now.addDays(-1), true));
+    const QString database = MemoryDatabaseManager(m_clock).databaseFilePath(MemoryDatabaseKey::global());
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(MemoryDatabase::open(database)));
+    DatabaseLock lock(database);
+    AppState& state = start();
+    const Agent agent = listedAgent(state, QStringLiteral("dev"));
+    QSignalSpy finished(&state, &AppState::launchFinished);
+
+    // The call comes back while the database is still locked; the tab follows the memory block.
+    state.startAgent(agent);
+    EXPECT_TRUE(state.isLaunchPending());
+    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_EQ(finished.count(), 0);
+
+    lock.release();
+    finishLaunches(state);
+    EXPECT_FALSE(state.isLaunchPending());
+    EXPECT_EQ(finished.count(), 1);
+    ASSERT_EQ(state.activeSessions().size(), 1);
+    const AgentSession tab = state.activeSessions().first();
+    EXPECT_EQ(state.primaryPane().selectedSessionId, tab.id);
+    const FakeSessionTerminal* terminal = terminalOf(tab.id);
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_TRUE(terminal->launches.back().environment.join(QLatin1Char('\n')).contains(QStringLiteral("notes in short")));
 }

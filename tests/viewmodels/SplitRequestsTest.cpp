@@ -186,7 +186,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
     writeHomeFile(QStringLiteral("work/app/.claude/agents/writer.md"), definition("writer"));
     m_state->registerProjectIfNeeded(m_project);
     const Agent writer = listedAgent(*m_state, QStringLiteral("writer"));
-    const auto launched = m_state->launchAgentSession(writer, CLIProviderType::Claude);
+    const auto launched = launchNow(*m_state, writer, CLIProviderType::Claude);
     const QUuid source = std::get<QUuid>(launched);
     const QString resumeId = QStringLiteral("1b4e28ba-2fa1-41d2-883f-0016d3cca427");
     m_state->processManager().process(source)->setClaudeResumeId(resumeId);
@@ -204,7 +204,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
     EXPECT_EQ(listedAgent(*m_state, QStringLiteral("writer")).model, AgentModel::sonnet()) << "the catalogue keeps its agent";
 
     // From a codex tab the agent runs on codex with its own model.
-    const QUuid codexSource = std::get<QUuid>(m_state->launchAgentSession(writer, CLIProviderType::Codex));
+    const QUuid codexSource = std::get<QUuid>(launchNow(*m_state, writer, CLIProviderType::Codex));
     request.sourceSessionId = UuidText::format(codexSource).toStdString();
     const AgentSession codexTab = tabOf(handle(request));
     EXPECT_EQ(codexTab.agentId, writer.id);

@@ -227,6 +227,7 @@ TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
     m_state->setActiveSessions({session});
     updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session.id; });
     commands->duplicate();
+    finishLaunches();
     ASSERT_EQ(m_state->activeSessions().size(), 2) << "a session goes before everything";
     EXPECT_EQ(m_state->activeSessions().last().agentId, agent.id);
     EXPECT_TRUE(!commands->duplicateSheet() || !commands->duplicateSheet()->isVisible()) << "and no sheet opens";

@@ -185,6 +185,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     std::map<QString, Check> checks;
     checks[QStringLiteral("New File")] = [this](QAction* action) {
         action->trigger();
+        finishLaunches();
         EXPECT_TRUE(m_state->fileTree().showingFileCreationAlert());
         EXPECT_FALSE(m_state->fileTree().fileCreationIsDirectory());
         EXPECT_TRUE(dialogShown(QStringLiteral("New File"))) << "the window shows the name prompt";
@@ -192,6 +193,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     };
     checks[QStringLiteral("New Folder")] = [this](QAction* action) {
         action->trigger();
+        finishLaunches();
         EXPECT_TRUE(m_state->fileTree().showingFileCreationAlert());
         EXPECT_TRUE(m_state->fileTree().fileCreationIsDirectory());
         EXPECT_TRUE(dialogShown(QStringLiteral("New Folder")));
@@ -200,6 +202,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     checks[QStringLiteral("Save")] = [this](QAction* action) {
         const OpenFile file = showFile(QStringLiteral("saved.txt"), QStringLiteral("edited\n"), true);
         action->trigger();
+        finishLaunches();
         EXPECT_EQ(readBytes(file.url.toLocalFile()), QByteArray("edited\n"));
         EXPECT_FALSE(m_state->openFiles().first().hasChanges);
     };
@@ -208,18 +211,21 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
         m_state->updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Changed"); });
         ASSERT_TRUE(m_state->agentHasChanges());
         action->trigger();
+        finishLaunches();
         EXPECT_FALSE(m_state->agentHasChanges());
     };
     // Opens the settings window, which the application connects; the store keeps no part of it.
     checks[QStringLiteral("Settings...")] = [this](QAction* action) {
         QSignalSpy requested(window.get(), &MainWindow::settingsRequested);
         action->trigger();
+        finishLaunches();
         EXPECT_EQ(requested.count(), 1);
     };
     checks[QStringLiteral("Quit Brindlow")] = [this](QAction* action) {
         openSessionTabs(2);
         QSignalSpy end(&quit, &QuitCoordinator::terminate);
         action->trigger();
+        finishLaunches();
         EXPECT_TRUE(m_state->activeSessions().isEmpty());
         EXPECT_TRUE(quit.isQuitting());
         EXPECT_EQ(end.count(), 1) << "no live session to wait for";
@@ -234,14 +240,17 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     }
     checks[QStringLiteral("Split Editor")] = [this](QAction* action) {
         action->trigger();
+        finishLaunches();
         EXPECT_TRUE(m_state->secondaryPane().has_value());
         EXPECT_EQ(action->text(), QStringLiteral("Close Split"));
         action->trigger();
+        finishLaunches();
         EXPECT_FALSE(m_state->secondaryPane().has_value());
     };
     checks[QStringLiteral("Duplicate")] = [this](QAction* action) {
         selectReviewer();
         action->trigger();
+        finishLaunches();
         DuplicateSheet* sheet = window->commands()->duplicateSheet();
         ASSERT_NE(sheet, nullptr) << "an agent is copied through the sheet";
         EXPECT_TRUE(sheet->isVisible());
@@ -254,12 +263,14 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
         m_state->setActiveSessions({session});
         m_state->setSelectedSessionId(session.id);
         action->trigger();
+        finishLaunches();
         ASSERT_EQ(m_state->activeSessions().size(), 2) << "a selected session is duplicated at once";
         EXPECT_EQ(m_state->activeSessions().last().agentId, session.agentId);
     };
     checks[QStringLiteral("Start Agent")] = [this](QAction* action) {
         selectReviewer();
         action->trigger();
+        finishLaunches();
         ASSERT_EQ(m_state->activeSessions().size(), 1);
         EXPECT_EQ(m_state->activeSessions().first().agentId, reviewer().id);
     };
@@ -267,11 +278,13 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
         const QList<AgentSession> tabs = openSessionTabs(2);
         m_state->setSelectedSessionId(tabs.at(1).id);
         action->trigger();
+        finishLaunches();
         ASSERT_EQ(m_state->activeSessions().size(), 1);
         EXPECT_EQ(m_state->activeSessions().first().id, tabs.at(0).id);
 
         showFile(QStringLiteral("closing.txt"), QStringLiteral("edited\n"), true);
         action->trigger();
+        finishLaunches();
         EXPECT_TRUE(m_state->openFiles().isEmpty()) << "a file tab in front closes";
         EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
     };
@@ -280,6 +293,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
             const QList<AgentSession> tabs = openSessionTabs(9);
             m_state->setSelectedSessionId(tabs.at(number == 1 ? 1 : 0).id);
             action->trigger();
+            finishLaunches();
             EXPECT_EQ(m_state->selectedSessionId(), tabs.at(number - 1).id);
         };
     }
@@ -309,8 +323,11 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     m_state->setActivePaneId(PaneID::Primary);
     const Agent agent = reviewer();
     m_state->startAgent(agent);
+    finishLaunches();
     m_state->startAgent(agent);
+    finishLaunches();
     m_state->startAgent(agent);
+    finishLaunches();
     ASSERT_EQ(m_state->activeSessions().size(), 3);
     const QUuid live = m_state->activeSessions().at(0).id;
     const QUuid stopped = m_state->activeSessions().at(2).id;
@@ -323,6 +340,7 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     std::map<QString, Check> checks;
     checks[QStringLiteral("Rename")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
+        finishLaunches();
         ASSERT_TRUE(primary->isRenaming());
         primary->renameField()->setText(QStringLiteral("renamed"));
         primary->commitRename();
@@ -330,6 +348,7 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     };
     checks[QStringLiteral("Resume")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
+        finishLaunches();
         EXPECT_TRUE(m_state->processManager().isRunning(sessionId));
     };
     // The first target of the submenu, which lists the other tabs in tab order.
@@ -338,17 +357,20 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
         const QUuid target = m_state->otherActiveSessions(sessionId).first().id;
         const qsizetype before = terminalOf(target)->sent.size();
         action->trigger();
+        finishLaunches();
         EXPECT_FALSE(m_state->errorMessage().has_value());
         EXPECT_TRUE(terminalOf(target)->sent.mid(before).contains("Sharing conversation context"));
     };
     checks[QStringLiteral("Duplicate")] = [&](const QUuid& sessionId, QAction* action) {
         const int count = m_state->activeSessions().size();
         action->trigger();
+        finishLaunches();
         EXPECT_EQ(m_state->activeSessions().size(), count + 1);
     };
     checks[QStringLiteral("New Session With")] = [&](const QUuid& sessionId, QAction* action) {
         const int count = m_state->activeSessions().size();
         action->trigger();
+        finishLaunches();
         ASSERT_EQ(m_state->activeSessions().size(), count + 1);
         const CLIProviderType expected = action->text().startsWith(QStringLiteral("Codex")) ? CLIProviderType::Codex
                                                                                             : CLIProviderType::Claude;
@@ -356,11 +378,13 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     };
     checks[QStringLiteral("Move to Other Pane")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
+        finishLaunches();
         EXPECT_EQ(tab(sessionId)->paneId, PaneID::Secondary);
         m_state->moveSession(sessionId, PaneID::Primary);
     };
     checks[QStringLiteral("Close")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
+        finishLaunches();
         EXPECT_FALSE(tab(sessionId).has_value());
     };
 

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "MemoryState.h"
 #include "MemoryFileText.h"
 #include "inspector/AgentInspectorView.h"
 #include "inspector/MemoryCard.h"
@@ -76,6 +77,7 @@ TEST_F(MemoryCardTest, ShowsTheFirstFiveUntilExpandedWithPinnedFirstThenNewest)
         write(QStringLiteral("day%1").arg(day), day);
     write(QStringLiteral("old pinned"), 365, true);
     MemoryCard card(startSelected());
+    finishLaunches();
 
     EXPECT_EQ(descriptionsOf(card.rows()),
               (QStringList {QStringLiteral("old pinned"), QStringLiteral("day1"), QStringLiteral("day2"),
@@ -96,12 +98,14 @@ TEST_F(MemoryCardTest, FiveMemoriesNeedNoListButtonAndNoneShowTheEmptyText)
     for (int day = 1; day <= 5; ++day)
         write(QStringLiteral("day%1").arg(day), day);
     MemoryCard card(startSelected());
+    finishLaunches();
     EXPECT_EQ(card.rows().size(), 5);
     EXPECT_TRUE(card.listButton()->isHidden());
     EXPECT_TRUE(card.messageLabel()->isHidden());
 
     QDir(home() + QStringLiteral("/.claude/agent-memory")).removeRecursively();
     card.reload();
+    finishLaunches();
     EXPECT_TRUE(card.rows().isEmpty());
     EXPECT_TRUE(card.countLabel()->isHidden());
     EXPECT_EQ(card.messageLabel()->text(), QStringLiteral("No memories yet"));
@@ -112,6 +116,7 @@ TEST_F(MemoryCardTest, SwitchingMemoryOffHidesTheRowsButKeepsTheCountAndTheGear)
     write(QStringLiteral("note"), 1);
     AppState& state = startSelected();
     MemoryCard card(state);
+    finishLaunches();
     card.memorySwitch()->click();
     EXPECT_FALSE(state.editingAgent()->memoryEnabled);
     EXPECT_TRUE(card.rows().isEmpty());
@@ -127,6 +132,7 @@ TEST_F(MemoryCardTest, TheInjectLimitFieldClampsAndShowsTheDefaultForNoLimit)
 {
     AppState& state = startSelected();
     MemoryCard card(state);
+    finishLaunches();
     QLineEdit* field = card.settingsSection()->injectLimitField();
     EXPECT_EQ(field->text(), QStringLiteral("20"));
     const struct {
@@ -154,11 +160,14 @@ TEST_F(MemoryCardTest, PinningAndDeletingWorkOnTheFiles)
     write(QStringLiteral("newer"), 1);
     const AgentMemory older = write(QStringLiteral("older"), 3);
     MemoryCard card(startSelected());
+    finishLaunches();
     card.rows().last()->pinButton()->click();
+    finishLaunches();
     EXPECT_EQ(descriptionsOf(card.rows()), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
     EXPECT_TRUE(card.rows().first()->memory().pinned);
 
     card.rows().first()->deleteButton()->click();
+    finishLaunches();
     EXPECT_EQ(descriptionsOf(card.rows()), QStringList {QStringLiteral("newer")});
     EXPECT_FALSE(QFile::exists(older.filePath));
 }
@@ -172,9 +181,11 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     ASSERT_TRUE(QFile::link(outside, index));
     AppState& state = startSelected();
     MemoryCard card(state);
+    finishLaunches();
 
     // The pin is written, but the index cannot be rebuilt through the link.
     card.rows().last()->pinButton()->click();
+    finishLaunches();
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_TRUE(state.errorMessage()->contains(index)) << state.errorMessage()->toStdString();
     QFile kept(outside);
@@ -184,6 +195,7 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     ASSERT_TRUE(QFile::remove(index));
     state.setErrorMessage(std::nullopt);
     card.rows().first()->pinButton()->click();
+    finishLaunches();
     EXPECT_FALSE(state.errorMessage().has_value());
 
     // Something that cannot be removed now sits where the file was.
@@ -193,6 +205,7 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     MemoryRow* olderRow = card.rows().first();
     ASSERT_EQ(olderRow->memory().description, QStringLiteral("older"));
     olderRow->deleteButton()->click();
+    finishLaunches();
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("was not deleted"))) << state.errorMessage()->toStdString();
 }
@@ -234,10 +247,13 @@ TEST_F(MemoryCardTest, SavingRewritesTheSameFileAndCancelWritesNothing)
     sheet.nameField()->setText(QStringLiteral("renamed"));
     sheet.descriptionField()->clear();
     sheet.saveButton()->click();
+    finishLaunches();
     EXPECT_EQ(saved.count(), 1);
     const QString written = QString::fromUtf8(readBytes(memory.filePath));
     EXPECT_TRUE(written.contains(QStringLiteral("name: renamed"))) << written.toStdString();
-    EXPECT_EQ(state.memoriesForCard(agent).first().description, QString());
+    state.memory().loadCard(agent);
+    finishLaunches();
+    EXPECT_EQ(state.memory().cardMemories().first().description, QString());
 }
 
 TEST_F(MemoryCardTest, AFailedSaveKeepsTheSheetOpenWithTheEditsAndTheReason)
@@ -251,6 +267,7 @@ TEST_F(MemoryCardTest, AFailedSaveKeepsTheSheetOpenWithTheEditsAndTheReason)
     sheet.show();
     sheet.nameField()->setText(QStringLiteral("kept edit"));
     sheet.saveButton()->click();
+    finishLaunches();
 
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(sheet.isVisible());
@@ -264,6 +281,7 @@ TEST_F(MemoryCardTest, TheInspectorShowsTheCardAfterTheToolsCard)
     write(QStringLiteral("note"), 1);
     AppState& state = startSelected();
     AgentInspectorView inspector(state);
+    finishLaunches();
     auto* card = inspector.findChild<MemoryCard*>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->rows().size(), 1);

@@ -169,6 +169,7 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
 
     m_state->setActivePaneId(PaneID::Primary);
     m_state->duplicateSession(first.id);
+    finishLaunches();
     ASSERT_EQ(m_state->activeSessions().size(), 3);
     EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+3")}));
     EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});

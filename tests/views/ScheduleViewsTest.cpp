@@ -106,6 +106,7 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
     EXPECT_EQ(sheet.intervalPicker()->currentText(), QStringLiteral("Every 45min"));
     state.schedules().setEnabled(schedule.id, false);
     state.schedules().runNow(schedule.id);
+    finishLaunches(state);
     const AgentSchedule ran = *state.schedules().schedule(schedule.id);
     sheet.promptEditor()->setPlainText(QStringLiteral("Tidy up more"));
     sheet.save();
@@ -145,9 +146,12 @@ TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
     state.showScheduleEditor(schedule);
     ScheduleEditorView editor(state);
     EXPECT_TRUE(editor.historyTexts().isEmpty());
-    for (int run = 0; run < 25; ++run)
+    for (int run = 0; run < 25; ++run) {
         state.schedules().runNow(schedule.id);
+        finishLaunches(state);
+    }
     state.schedules().runNow(other.id);
+    finishLaunches(state);
     const QStringList rows = editor.historyTexts();
     ASSERT_EQ(rows.size(), 20);
     for (const QString& row : rows)

@@ -499,7 +499,7 @@ protected:
         ended.agentName = QStringLiteral("writer");
         ended.startedAt = m_clock.now().addSecs(-3600);
         state.sessionHistoryService().recordSessionStart(ended);
-        state.sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+        state.sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());
         Appearance {"dark", ThemePalettes::Dark}.apply();
         settle();
     }

@@ -125,7 +125,7 @@ protected:
         session.startedAt = QDateTime::currentDateTime();
         session.workingDirectory = folder;
         m_state->sessionHistoryService().recordSessionStart(session);
-        m_state->sessionHistoryService().finalizeSession(session.id, 0, resumeId, std::nullopt);
+        m_state->sessionHistoryService().finalizeSession(session.id, 0, resumeId, std::nullopt, m_clock.now());
         return m_state->sessionHistoryService().records().first();
     }
 

@@ -183,7 +183,7 @@ TEST_F(SidebarViewTest, TheSessionsTabIsEmptyUntilThereIsASessionPresetOrResumab
     settle();
     EXPECT_TRUE(tab().isShowingEmptyState());
 
-    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());
     settle();
     EXPECT_FALSE(tab().isShowingEmptyState());
     ASSERT_EQ(tab().historyGroups().size(), 1);
@@ -203,7 +203,7 @@ TEST_F(SidebarViewTest, TheSessionsTabIsEmptyUntilThereIsASessionPresetOrResumab
 
     // A record of a session that is still open stays out of the history.
     m_state->sessionHistoryService().recordSessionStart(running);
-    m_state->sessionHistoryService().finalizeSession(running.id, std::nullopt, QStringLiteral("resume-2"), std::nullopt);
+    m_state->sessionHistoryService().finalizeSession(running.id, std::nullopt, QStringLiteral("resume-2"), std::nullopt, m_clock.now());
     settle();
     EXPECT_EQ(tab().historyGroups().first().second, QList<QUuid> {ended.id});
 }
@@ -701,7 +701,7 @@ TEST_F(SidebarViewTest, EveryTextStaysReadableAsTheAppearanceChanges)
     const ApplicationPaletteRestorer restorer;
     const AgentSession ended = openSession(QStringLiteral("writer"));
     m_state->sessionHistoryService().recordSessionStart(ended);
-    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());
     AgentSession creation = openSession(QStringLiteral("maker"));
     creation.isCreationSession = true;
     creation.workingDirectory = QStringLiteral("/srv/app");
@@ -742,7 +742,7 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
     m_state->saveShellPreset(shellPreset);
     const AgentSession ended = openSession(QStringLiteral("writer"));
     m_state->sessionHistoryService().recordSessionStart(ended);
-    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());
     append(*m_state, openSession(QStringLiteral("reviewer")));
     append(*m_state, shellSession());
     settle();

@@ -2,6 +2,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "ElidedLabel.h"
+#include "MemoryState.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"
 #include "terminal/TerminalTabView.h"
@@ -142,9 +143,9 @@ TEST_F(TerminalTabViewTest, TheMemoryBannerWinsOverTheResumeBannerWhichNeedsASto
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
     process->setClaudeResumeId(QStringLiteral("resume-1"));
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::Resume);
-    m_state->setMemoryExtractingSessions({session.id});
+    m_state->memory().setExtracting(session.id, true);
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::SavingMemories);
-    m_state->setMemoryExtractingSessions({});
+    m_state->memory().setExtracting(session.id, false);
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::Resume);
     process->setStatus(AgentProcessStatus::running());
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);

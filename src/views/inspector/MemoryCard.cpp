@@ -5,6 +5,7 @@
 #include "L10nEnvironment.h"
 #include "MemoryEditSheet.h"
 #include "MemoryRow.h"
+#include "MemoryState.h"
 #include "MemorySettingsSection.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
@@ -25,7 +26,7 @@ constexpr int kGearSize = 10;
 
 QString agentKey(const Agent& agent)
 {
-    return agent.filePath.isEmpty() ? agent.name : agent.filePath;
+    return MemoryState::agentKey(agent);
 }
 
 }  // namespace
@@ -89,6 +90,7 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
     });
     for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged, &AppState::activePaneChanged})
         connect(&m_store, changed, this, &MemoryCard::followStore);
+    connect(&m_store.memory(), &MemoryState::cardMemoriesChanged, this, &MemoryCard::takeLoadedMemories);
     applyColours();
     followStore();
 }
@@ -105,8 +107,15 @@ QList<MemoryRow*> MemoryCard::rows() const
 
 void MemoryCard::reload()
 {
-    const std::optional<Agent> agent = m_store.selectedAgent();
-    m_memories = agent ? m_store.memoriesForCard(*agent) : QList<AgentMemory>();
+    // The list arrives once the files have been read (takeLoadedMemories()).
+    m_store.memory().loadCard(m_store.selectedAgent());
+}
+
+void MemoryCard::takeLoadedMemories()
+{
+    const MemoryState& memory = m_store.memory();
+    // A list of another agent than the one shown is a stale answer.
+    m_memories = memory.cardAgentKey() == m_agentKey ? memory.cardMemories() : QList<AgentMemory>();
     render();
 }
 
@@ -121,6 +130,9 @@ void MemoryCard::followStore()
     if (m_agentKey)
         m_isExpanded = false;
     m_agentKey = key;
+    // Another agent's list is not shown while this one's is read.
+    m_memories.clear();
+    render();
     reload();
 }
 
@@ -195,16 +207,15 @@ void MemoryCard::openMemory(const AgentMemory& memory)
 
 void MemoryCard::togglePin(const AgentMemory& memory)
 {
+    // The list follows once the file is written.
     if (const std::optional<Agent> agent = m_store.selectedAgent())
-        m_store.toggleMemoryPin(memory, *agent);
-    reload();
+        m_store.memory().toggleMemoryPin(memory, *agent);
 }
 
 void MemoryCard::deleteMemory(const AgentMemory& memory)
 {
     if (const std::optional<Agent> agent = m_store.selectedAgent())
-        m_store.deleteMemory(memory, *agent);
-    reload();
+        m_store.memory().deleteMemory(memory, *agent);
 }
 
 void MemoryCard::showEvent(QShowEvent* event)

@@ -33,7 +33,7 @@ public:
     QToolButton* listButton() const { return m_listButton; }
     MemorySettingsSection* settingsSection() const { return m_settings; }
 
-    // Loads the stored agent's memories again.
+    // Reads the stored agent's memories again; the rows follow once they have been read.
     void reload();
 
 protected:
@@ -42,6 +42,7 @@ protected:
 
 private:
     void followStore();
+    void takeLoadedMemories();
     void render();
     void renderRows(bool memoryOn, bool isProjectAgent);
     void openMemory(const AgentMemory& memory);

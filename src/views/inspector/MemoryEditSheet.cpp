@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "L10nEnvironment.h"
+#include "MemoryState.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,7 +158,19 @@ void MemoryEditSheet::save()
     edited.description = m_description->text();
     edited.type = static_cast<AgentMemoryType>(m_type->currentData().toInt());
     edited.content = m_content->toPlainText();
-    if (const std::optional<QString> failure = m_store.saveEditedMemory(edited, m_agent)) {
+    // The file is written off the GUI thread; the sheet waits for the answer with its save held back.
+    m_save->setEnabled(false);
+    QPointer<MemoryEditSheet> sheet(this);
+    m_store.memory().saveEditedMemory(edited, m_agent, [sheet](const Result<void>& saved) {
+        if (sheet)
+            sheet->finishSave(saved.failure());
+    });
+}
+
+void MemoryEditSheet::finishSave(const std::optional<QString>& failure)
+{
+    updateSaveEnabled();
+    if (failure) {
         const L10n l10n = L10nEnvironment::of(this);
         m_error->setText(l10n.text(QStringLiteral("The memory could not be saved: %1. Your edits are kept; check the "
                                                   "memory folder can be written and save again."),

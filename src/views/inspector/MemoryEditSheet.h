@@ -34,6 +34,7 @@ signals:
 private:
     void updateSaveEnabled();
     void save();
+    void finishSave(const std::optional<QString>& failure);
 
     AppState& m_store;
     AgentMemory m_memory;

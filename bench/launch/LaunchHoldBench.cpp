@@ -1,0 +1,158 @@
+// How long the GUI thread is held when the user starts an agent whose memory folder holds 1,000
+// memories, with and without another program holding its memory database locked (goal: 16 ms for
+// each stretch the GUI thread is busy). The session's memory block is built on a worker meanwhile:
+// that wait is not the GUI thread's and is reported apart as `ready_ms`.
+
+#include "AgentMemory.h"
+#include "AgentProcessManager.h"
+#include "AppState.h"
+#include "MemoryDatabase.h"
+#include "MemoryDatabaseKey.h"
+#include "MemoryDatabaseManager.h"
+#include "MemoryFileText.h"
+#include "MemoryState.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
+#include "SystemRuntimeClock.h"
+#include "terminal/IMETerminalView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMemoryCount = 1000;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+}
+
+// A user-level agent with memory on and `kMemoryCount` memories in its folder, written once.
+void prepareHome()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath,
+                                QStringLiteral(BRINDLOW_BENCH_FIXTURES_BIN "/claude"));
+    const QString home = QDir::homePath();
+    writeFile(home + QStringLiteral("/.claude/agents/bench.md"),
+              "---\nname: bench\ndescription: Reviews the release notes and the build scripts\n---\nReview.\n");
+    const QString folder = home + QStringLiteral("/.claude/agent-memory/bench.memory");
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int index = 0; index < kMemoryCount; ++index) {
+        AgentMemory memory;
+        memory.name = QStringLiteral("note %1").arg(index);
+        memory.description = QStringLiteral("what was learnt in session %1 about the build").arg(index);
+        memory.content = QStringLiteral("The build of module %1 needs the generated headers first; run the "
+                                        "code generator, then the compiler, and keep the cache warm.")
+                             .arg(index);
+        memory.pinned = index % 97 == 0;
+        memory.createdAt = now.addSecs(-index * 60);
+        memory.updatedAt = memory.createdAt;
+        writeFile(folder + QStringLiteral("/note-%1.md").arg(index), MemoryFileText::serialize(memory).toUtf8());
+    }
+}
+
+// Another program's connection holding the database in an exclusive transaction while it lives.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const QString& path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_connection) != SQLITE_OK
+            || sqlite3_exec(m_connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("cannot lock %s", qPrintable(path));
+    }
+    ~DatabaseLock()
+    {
+        sqlite3_exec(m_connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_connection);
+    }
+
+private:
+    sqlite3* m_connection = nullptr;
+};
+
+// range(0): 1 with the memory database locked by another program, 0 without.
+void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
+{
+    prepareHome();
+    SystemRuntimeClock clock;
+    std::unique_ptr<DatabaseLock> lock;
+    if (state.range(0) == 1) {
+        // The database exists with its tables, as after an earlier run, and is then locked.
+        const QString path = MemoryDatabaseManager(clock).databaseFilePath(MemoryDatabaseKey::global());
+        (void)MemoryDatabase::open(path);
+        lock = std::make_unique<DatabaseLock>(path);
+    }
+    AppState store(clock);
+    // The terminal the app gives every session, as the app sets it up.
+    store.processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
+    const auto agent = std::find_if(store.agents().begin(), store.agents().end(),
+                                    [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
+    if (agent == store.agents().end()) {
+        state.SkipWithError("the agent was not listed");
+        return;
+    }
+    const Agent bench = *agent;
+    double longestHold = 0;
+    double longestAsk = 0;
+    double longestStart = 0;
+    double readyTotal = 0;
+    for (auto _ : state) {
+        const int tabsBefore = int(store.activeSessions().size());
+        QElapsedTimer timer;
+        timer.start();
+        store.startAgent(bench);
+        const double asked = timer.nsecsElapsed() / 1e6;
+        // The worker's part: not the GUI thread's.
+        timer.restart();
+        store.memory().waitForWork();
+        readyTotal += timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        QCoreApplication::sendPostedEvents();
+        const double started = timer.nsecsElapsed() / 1e6;
+        if (int(store.activeSessions().size()) != tabsBefore + 1) {
+            const std::string why = store.errorMessage().value_or(QStringLiteral("no tab")).toStdString();
+            state.SkipWithError(("the session did not start: " + why).c_str());
+            return;
+        }
+        longestAsk = std::max(longestAsk, asked);
+        longestStart = std::max(longestStart, started);
+        const double hold = std::max(asked, started);
+        longestHold = std::max(longestHold, hold);
+        state.SetIterationTime(hold / 1e3);
+        state.PauseTiming();
+        store.closeTab(store.activeSessions().last().id);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_hold_ms"] = longestHold;
+    // The click itself (the memory block is only asked for), and the session's start once it is ready
+    // (terminal, child, history), each at its longest.
+    state.counters["ask_ms"] = longestAsk;
+    state.counters["start_ms"] = longestStart;
+    state.counters["ready_ms"] = readyTotal / double(state.iterations());
+}
+BENCHMARK(BM_AgentLaunchHoldsTheGuiThread)
+    ->ArgName("locked")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "MemoryState.h"
+
+#include "AgentMemoryService.h"
+#include "MemoryDatabaseManager.h"
+#include "MemoryDisplayOrder.h"
+
+#include <QDir>
+
+MemoryState::MemoryState(std::shared_ptr<AgentMemoryService> service, std::shared_ptr<MemoryDatabaseManager> databases,
+                         QObject* parent)
+    : QObject(parent), m_service(std::move(service)), m_databases(std::move(databases))
+{
+    connect(&m_cardWorker, &BackgroundWorker::idle, this, &MemoryState::emitIdleWhenDone);
+    connect(&m_launchWorker, &BackgroundWorker::idle, this, &MemoryState::emitIdleWhenDone);
+}
+
+MemoryState::~MemoryState() = default;
+
+QString MemoryState::agentKey(const Agent& agent)
+{
+    return agent.filePath.isEmpty() ? agent.name : agent.filePath;
+}
+
+void MemoryState::loadCard(const std::optional<Agent>& agent)
+{
+    const quint64 generation = ++m_cardGeneration;
+    const std::optional<QString> key = agent ? std::optional<QString>(agentKey(*agent)) : std::nullopt;
+    m_cardRequestedKey = key;
+    if (!agent) {
+        m_cardAgentKey = key;
+        if (!m_cardMemories.isEmpty()) {
+            m_cardMemories.clear();
+            emit cardMemoriesChanged();
+        }
+        return;
+    }
+    m_cardWorker.run([this, generation, key, agent = *agent, service = m_service]() -> BackgroundWorker::Finish {
+        QList<AgentMemory> memories = MemoryDisplayOrder::sorted(service->loadMemories(agent));
+        return [this, generation, key, memories = std::move(memories)] {
+            // A newer load is on its way: this list is already out of date.
+            if (generation != m_cardGeneration)
+                return;
+            m_cardAgentKey = key;
+            m_cardMemories = memories;
+            emit cardMemoriesChanged();
+        };
+    });
+}
+
+void MemoryState::change(const Agent& agent, std::function<Result<void>()> write, SaveDone done)
+{
+    m_cardWorker.run([this, write = std::move(write), done = std::move(done)]() -> BackgroundWorker::Finish {
+        Result<void> result = write();
+        return [this, result = std::move(result), done] {
+            if (done)
+                done(result);
+            else if (!result.ok())
+                emit failed(result.error());
+        };
+    });
+    if (m_cardRequestedKey == agentKey(agent))
+        loadCard(agent);
+}
+
+void MemoryState::toggleMemoryPin(const AgentMemory& memory, const Agent& agent)
+{
+    change(agent, [memory, agent, service = m_service]() -> Result<void> {
+        AgentMemory flipped = memory;
+        flipped.pinned = !memory.pinned;
+        if (Result<void> written = service->updateMemory(flipped, agent); !written.ok())
+            return written;
+        return service->rebuildIndex(agent);
+    }, {});
+}
+
+void MemoryState::deleteMemory(const AgentMemory& memory, const Agent& agent)
+{
+    change(agent, [memory, agent, service = m_service]() -> Result<void> {
+        if (Result<void> removed = service->deleteMemory(memory, agent); !removed.ok())
+            return removed;
+        return service->rebuildIndex(agent);
+    }, {});
+}
+
+void MemoryState::saveEditedMemory(const AgentMemory& memory, const Agent& agent, SaveDone done)
+{
+    // The index's failure is kept apart: the memory itself is saved then, and the sheet may close.
+    auto indexFailure = std::make_shared<std::optional<QString>>();
+    change(agent, [memory, agent, service = m_service, indexFailure]() -> Result<void> {
+        if (Result<void> written = service->updateMemory(memory, agent); !written.ok())
+            return written;
+        if (const Result<void> indexed = service->rebuildIndex(agent); !indexed.ok())
+            *indexFailure = QStringLiteral("The memory \"%1\" was saved, but the memory index was not updated: %2")
+                                .arg(memory.name, indexed.error());
+        return {};
+    }, [this, done = std::move(done), indexFailure](const Result<void>& result) {
+        if (*indexFailure)
+            emit failed(**indexFailure);
+        if (done)
+            done(result);
+    });
+}
+
+void MemoryState::setExtracting(const QUuid& sessionId, bool extracting)
+{
+    if (m_extractingSessions.contains(sessionId) == extracting)
+        return;
+    if (extracting)
+        m_extractingSessions.insert(sessionId);
+    else
+        m_extractingSessions.remove(sessionId);
+    emit extractingSessionsChanged();
+}
+
+void MemoryState::prepareLaunch(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
+                                LaunchMemoryReady ready)
+{
+    m_launchWorker.run([agent, projectFolder, service = m_service, databases = m_databases,
+                        ready = std::move(ready)]() -> BackgroundWorker::Finish {
+        LaunchMemory memory;
+        // First, so that a database that will not open (locked by another program, say) is waited for
+        // once, not again by the search.
+        memory.databasePath = databases->databasePath(agent, projectFolder);
+        if (agent && agent->memoryEnabled) {
+            memory.context = service->buildMemoryContext(*agent, std::nullopt, memory.databasePath.has_value());
+            // The tool may make the folder later when it cannot be made now.
+            if (const QString folder = agent->memoryDirectory(agent->memoryStorage); !folder.isEmpty())
+                QDir().mkpath(folder);
+        }
+        return [ready, memory] { ready(memory); };
+    });
+}
+
+bool MemoryState::isBusy() const
+{
+    return m_cardWorker.isBusy() || m_launchWorker.isBusy();
+}
+
+void MemoryState::waitForWork()
+{
+    m_cardWorker.waitForWork();
+    m_launchWorker.waitForWork();
+}
+
+void MemoryState::emitIdleWhenDone()
+{
+    if (!isBusy())
+        emit idle();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Agent.h"
+#include "AgentMemory.h"
+#include "BackgroundWorker.h"
+#include "Result.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AgentMemoryService;
+class MemoryDatabaseManager;
+
+// The agents' memory as the window shows it: the memory card's list and the sessions whose memories
+// are being extracted, with the memory operations behind them. Whatever reads memory files or opens
+// a memory database runs on a worker and hands its result back here, on the GUI thread: a locked
+// database or a folder of thousands of memories never holds the window.
+class MemoryState : public QObject {
+    Q_OBJECT
+
+public:
+    // What a new, resumed or forked session is given of its agent's memory.
+    struct LaunchMemory {
+        // The memory block; none when the agent's memory is off or there is no agent.
+        std::optional<QString> context;
+        // The session's memory database; none when there is none or it cannot be opened.
+        std::optional<QString> databasePath;
+    };
+    using LaunchMemoryReady = std::function<void(const LaunchMemory&)>;
+    // Whether the change was written, and why not.
+    using SaveDone = std::function<void(const Result<void>&)>;
+
+    MemoryState(std::shared_ptr<AgentMemoryService> service, std::shared_ptr<MemoryDatabaseManager> databases,
+                QObject* parent = nullptr);
+    ~MemoryState() override;
+
+    // The memories of the card's agent in the card's order (pinned first, then newest), as last loaded.
+    const QList<AgentMemory>& cardMemories() const { return m_cardMemories; }
+    // The agent the list belongs to: its definition file, or its name without one; none for no agent.
+    const std::optional<QString>& cardAgentKey() const { return m_cardAgentKey; }
+    // Reads the agent's memories again; the list changes when they have been read. None empties it.
+    void loadCard(const std::optional<Agent>& agent);
+    // Flips the memory's pin and rewrites its file; a failed write leaves the old pin.
+    void toggleMemoryPin(const AgentMemory& memory, const Agent& agent);
+    void deleteMemory(const AgentMemory& memory, const Agent& agent);
+    // Writes an edited memory over its own file and refreshes the index; `done` hears why the memory
+    // was not written. A memory written whose index could not be refreshed is saved: that failure
+    // goes to failed().
+    void saveEditedMemory(const AgentMemory& memory, const Agent& agent, SaveDone done);
+
+    // The sessions whose memories are being extracted.
+    const QSet<QUuid>& extractingSessions() const { return m_extractingSessions; }
+    void setExtracting(const QUuid& sessionId, bool extracting);
+
+    // Builds what a session of `agent` is given of its memory (the block only when its memory is on),
+    // with `projectFolder` standing in for the project when there is no agent, and hands it to `ready`
+    // later on the GUI thread, in the order asked. The memory folder is made when missing.
+    void prepareLaunch(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
+                       LaunchMemoryReady ready);
+
+    // Whether work has been given that has not handed its result back yet.
+    bool isBusy() const;
+    // Waits until the work given so far has run; its results are then queued on the event loop.
+    void waitForWork();
+
+    // The card's key of an agent.
+    static QString agentKey(const Agent& agent);
+
+signals:
+    void cardMemoriesChanged();
+    void extractingSessionsChanged();
+    // A change that went wrong, for the user; the text says what to do.
+    void failed(const QString& message);
+    // Every piece of work given so far has handed its result back.
+    void idle();
+
+private:
+    // Runs a change to the agent's memory files on the card's worker, then reloads the card.
+    void change(const Agent& agent, std::function<Result<void>()> write, SaveDone done);
+    void emitIdleWhenDone();
+
+    std::shared_ptr<AgentMemoryService> m_service;
+    std::shared_ptr<MemoryDatabaseManager> m_databases;
+    // The card's reads and writes, in order.
+    BackgroundWorker m_cardWorker {1};
+    // The launches' memory blocks, in the order the launches were asked for.
+    BackgroundWorker m_launchWorker {1};
+    QList<AgentMemory> m_cardMemories;
+    std::optional<QString> m_cardAgentKey;
+    // The agent of the newest load asked for.
+    std::optional<QString> m_cardRequestedKey;
+    // Counts the card loads asked for, so that only the newest one's result is shown.
+    quint64 m_cardGeneration = 0;
+    QSet<QUuid> m_extractingSessions;
+};

@@ -296,11 +296,14 @@ TEST_F(MemoryCardTest, PinEditAndDeleteKeepTheCardOpenAndTheInspectorWhereItWas)
     inspector.resize(320, 400);
     inspector.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    finishLaunches();
     auto* card = inspector.findChild<MemoryCard*>();
     ASSERT_NE(card, nullptr);
     card->listButton()->click();
     ASSERT_EQ(card->rows().size(), 8);
-    const auto settle = [] {
+    // The memory work runs on a worker: its result is handed back before the views settle.
+    const auto settle = [this] {
+        finishLaunches();
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
     };

@@ -179,6 +179,15 @@ public:
             passOn(block);
     }
     void colourNow(const QTextBlock& block) { QSyntaxHighlighter::rehighlightBlock(block); }
+    // The blocks from `first` through `last` in one go. Qt's own reformatting of changed text does
+    // this without laying out every block first, as colouring block by block through a cursor does.
+    void colourRange(const QTextBlock& first, const QTextBlock& last)
+    {
+        if (!first.isValid() || !last.isValid())
+            return;
+        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, first.position()),
+                                  Q_ARG(int, 0), Q_ARG(int, last.position() - first.position()));
+    }
 
     bool mayColour(const QTextBlock& block) const
     {
@@ -403,11 +412,14 @@ void SyntaxHighlightTextView::restartColouring()
         // From whatever state the block above holds; the pass puts them right when it gets there.
         const QSignalBlocker quiet(document());
         m_colouringChunk = true;
+        QTextCursor visible(document());
+        visible.beginEditBlock();
         for (QTextBlock block = first; block.isValid() && block.blockNumber() <= lastVisible; block = block.next()) {
             m_highlighter->outOfTurn = block.position();
             m_highlighter->colourNow(block);
         }
         m_highlighter->outOfTurn = -1;
+        visible.endEditBlock();
         m_colouringChunk = false;
     }
     if (m_highlighter->pending)
@@ -421,21 +433,24 @@ void SyntaxHighlightTextView::colourBlocks(int characters, int throughBlock)
     // Colours are no edit: without this every block would announce a changed text to its listeners.
     const QSignalBlocker quiet(document());
     m_colouringChunk = true;
+    QTextCursor chunk(document());
+    chunk.beginEditBlock();
     // A block the frontier fell into by an edit is coloured again from its start.
     QTextBlock block = document()->findBlock(m_highlighter->frontier.position());
+    const QTextBlock first = block;
+    QTextBlock last = block;
     int done = 0;
     while (block.isValid() && (done < characters || block.blockNumber() <= throughBlock)) {
-        const QTextBlock next = block.next();
-        if (next.isValid())
-            m_highlighter->frontier.setPosition(next.position());
-        else
-            m_highlighter->pending = false;
-        m_highlighter->colourNow(block);
         done += block.length();
-        block = next;
+        last = block;
+        block = block.next();
     }
-    if (!block.isValid())
+    if (block.isValid())
+        m_highlighter->frontier.setPosition(block.position());
+    else
         m_highlighter->pending = false;
+    m_highlighter->colourRange(first, last);
+    chunk.endEditBlock();
     m_colouringChunk = false;
 }
 

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 // Python source of just under `bytes` bytes, in lines of about 70 bytes on average (so 1 MB stays
@@ -58,6 +60,37 @@ void BM_Editor_FirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Editor_FirstPaint)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From the text to the last block coloured, through the event loop; "longest turn" is the longest the
+// loop was kept from input by one chunk of colouring.
+void BM_Editor_ColourWholeFile(benchmark::State& state)
+{
+    const QString text = pythonSource(1000 * 1000);
+    double longest = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        SyntaxHighlightTextView view;
+        view.resize(900, 700);
+        view.setLanguage(QStringLiteral("python"));
+        view.show();
+        view.setText(text);
+        view.viewport()->repaint();
+        QElapsedTimer turn;
+        while (view.colouringPending()) {
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            ++turns;
+        }
+        state.PauseTiming();
+        view.hide();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["longest turn ms"] = longest;
+    state.counters["turns"] = double(turns) / state.iterations();
+}
+BENCHMARK(BM_Editor_ColourWholeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One typed character in the middle of an open 1 MB file in the file editor pane: the editor's
 // edit, the tab's text handed to the store and the repaint.

@@ -1,6 +1,9 @@
 #include "editor/SyntaxHighlightTextView.h"
 #include "theme/SystemColors.h"
 
+#include <KSyntaxHighlighting/Definition>
+#include <KSyntaxHighlighting/Repository>
+#include <KSyntaxHighlighting/SyntaxHighlighter>
 #include <KSyntaxHighlighting/Theme>
 
 #include <QApplication>
@@ -10,6 +13,9 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -24,7 +30,159 @@ QColor colourAt(const SyntaxHighlightTextView& view, int position)
     return QColor();
 }
 
+// The foreground of every character of a block, 0 where none is set.
+QVector<QRgb> coloursOf(const QTextBlock& block)
+{
+    QVector<QRgb> colours(block.length() - 1, 0);
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (!range.format.hasProperty(QTextFormat::ForegroundBrush))
+            continue;
+        for (int i = range.start; i < range.start + range.length && i < colours.size(); ++i)
+            colours[i] = range.format.foreground().color().rgba();
+    }
+    return colours;
+}
+
+bool isColoured(const QTextBlock& block)
+{
+    const QVector<QRgb> colours = coloursOf(block);
+    return std::any_of(colours.begin(), colours.end(), [](QRgb colour) { return colour != 0; });
+}
+
+// Turns of the event loop until the view has coloured everything (and the library's hand-ons are in).
+int finishColouring(const SyntaxHighlightTextView& view)
+{
+    int turns = 0;
+    do {
+        QCoreApplication::processEvents();
+        ++turns;
+    } while (view.colouringPending() && turns < 100000);
+    return turns;
+}
+
+// The first block whose colours differ from the whole text coloured at once by the library; -1 if none.
+int firstMiscolouredBlock(const SyntaxHighlightTextView& view)
+{
+    static KSyntaxHighlighting::Repository repository;
+    QTextDocument reference;
+    reference.setPlainText(view.document()->toPlainText());
+    KSyntaxHighlighting::SyntaxHighlighter highlighter(&reference);
+    highlighter.setTheme(SyntaxHighlightTextView::themeNamed(view.themeInUse()));
+    highlighter.setDefinition(repository.definitionForName(view.highlightedLanguage()));
+    for (QTextBlock ours = view.document()->begin(), theirs = reference.begin(); ours.isValid() || theirs.isValid();
+         ours = ours.next(), theirs = theirs.next()) {
+        if (!ours.isValid() || !theirs.isValid() || coloursOf(ours) != coloursOf(theirs))
+            return ours.isValid() ? ours.blockNumber() : theirs.blockNumber();
+    }
+    return -1;
+}
+
+// About `bytes` of Python whose long strings run across many lines, so a block's colours depend on
+// blocks far above it.
+QString pythonSource(int bytes)
+{
+    QString text;
+    for (int number = 0; text.size() < bytes; ++number) {
+        text += QStringLiteral("def handle_%1(request, retries=3):  # try again on failure\n").arg(number);
+        text += QStringLiteral("    \"\"\"Answer one request.\n\n");
+        for (int line = 0; line < number % 7; ++line)
+            text += QStringLiteral("    return the body def class if %1\n").arg(line);
+        text += QStringLiteral("    \"\"\"\n    if request.ready:\n        return {'status': 200}\n\n");
+    }
+    return text;
+}
+
 }  // namespace
+
+TEST(SyntaxHighlightTextViewTest, ALargeTextShowsItsFirstScreenColouredAndTheRestInLaterTurns)
+{
+    SyntaxHighlightTextView view;
+    view.resize(600, 400);
+    view.setLanguage(QStringLiteral("python"));
+    view.show();
+    const QString text = pythonSource(120000);
+    QSignalSpy changed(&view, &QPlainTextEdit::textChanged);
+    view.setText(text);
+    const int announced = changed.count();
+
+    EXPECT_TRUE(view.colouringPending());
+    for (QTextBlock block = view.document()->firstBlock(); block.isValid() && block.blockNumber() < 20; block = block.next())
+        EXPECT_TRUE(block.text().trimmed().isEmpty() || isColoured(block)) << "visible line " << block.blockNumber();
+    EXPECT_FALSE(isColoured(view.document()->lastBlock().previous())) << "the end waits";
+
+    EXPECT_GT(finishColouring(view), 3) << "in several turns";
+    EXPECT_FALSE(view.colouringPending());
+    EXPECT_EQ(firstMiscolouredBlock(view), -1) << "the same colours as all at once";
+    EXPECT_EQ(changed.count(), announced) << "colouring is no change of the text";
+}
+
+TEST(SyntaxHighlightTextViewTest, SmallTextsAreColouredAtOnce)
+{
+    SyntaxHighlightTextView view;
+    view.setLanguage(QStringLiteral("python"));
+    view.setText(pythonSource(4000));
+    EXPECT_FALSE(view.colouringPending());
+    EXPECT_EQ(firstMiscolouredBlock(view), -1);
+    // A language chosen after the text colours it at once too.
+    SyntaxHighlightTextView later;
+    later.setText(pythonSource(4000));
+    later.setLanguage(QStringLiteral("python"));
+    EXPECT_FALSE(later.colouringPending());
+    EXPECT_EQ(firstMiscolouredBlock(later), -1);
+}
+
+TEST(SyntaxHighlightTextViewTest, EditsWhileALargeTextIsColouredEndInTheRightColours)
+{
+    const struct {
+        const char* name;
+        std::function<void(QTextDocument&)> edit;
+    } cases[] = {
+        {"a string opened above the coloured part",
+         [](QTextDocument& document) { QTextCursor(document.findBlockByNumber(1)).insertText(QStringLiteral("x = '''")); }},
+        {"typing far below",
+         [](QTextDocument& document) {
+             QTextCursor(document.findBlockByNumber(document.blockCount() - 20)).insertText(QStringLiteral("\"\"\"open"));
+         }},
+        {"a cut across the pass",
+         [](QTextDocument& document) {
+             QTextCursor cursor(document.findBlockByNumber(5));
+             cursor.setPosition(document.findBlockByNumber(document.blockCount() / 2).position() + 3, QTextCursor::KeepAnchor);
+             cursor.removeSelectedText();
+         }},
+        {"lines pasted in the middle",
+         [](QTextDocument& document) {
+             QTextCursor(document.findBlockByNumber(document.blockCount() / 3)).insertText(QStringLiteral("'''\nplain\n\n"));
+         }},
+    };
+    for (const auto& row : cases) {
+        SyntaxHighlightTextView view;
+        view.resize(600, 400);
+        view.setLanguage(QStringLiteral("python"));
+        view.show();
+        view.setText(pythonSource(60000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view.colouringPending()) << row.name;
+        row.edit(*view.document());
+        finishColouring(view);
+        EXPECT_EQ(firstMiscolouredBlock(view), -1) << row.name;
+    }
+}
+
+TEST(SyntaxHighlightTextViewTest, AnEditThatChangesEveryLaterLineRecoloursThemInChunks)
+{
+    SyntaxHighlightTextView view;
+    view.resize(600, 400);
+    view.setLanguage(QStringLiteral("python"));
+    view.show();
+    view.setText(pythonSource(60000));
+    finishColouring(view);
+    QSignalSpy changed(&view, &QPlainTextEdit::textChanged);
+    QTextCursor(view.document()->findBlockByNumber(2)).insertText(QStringLiteral("'''"));
+    const int turns = finishColouring(view);
+    EXPECT_LT(turns, view.document()->blockCount() / 10) << "not one line a turn";
+    EXPECT_EQ(firstMiscolouredBlock(view), -1);
+    EXPECT_EQ(changed.count(), 1) << "only the edit is a change of the text";
+}
 
 TEST(SyntaxHighlightTextViewTest, TheLanguageComesFromTheFileNameThenTheExtension)
 {
@@ -139,7 +297,8 @@ TEST(SyntaxHighlightTextViewTest, TheGutterTakesItsWidthOnlyWhileNumbersShow)
         << "six digits still fit";
     view.setShowLineNumbers(false);
     EXPECT_EQ(view.lineNumberAreaWidth(), 0);
-    EXPECT_EQ(view.viewport()->geometry().left(), view.contentsRect().left());
+    EXPECT_EQ(view.viewport()->geometry().left(), view.contentsRect().left() + SyntaxHighlightTextView::kTextInset)
+        << "the text keeps off the edge";
 }
 
 TEST(SyntaxHighlightTextViewTest, SkillVariablesAreMarkedInTheirColours)

@@ -14,9 +14,12 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 
 namespace {
@@ -118,6 +121,12 @@ const std::array<SkillVariablePattern, 4>& skillVariablePatterns()
 constexpr qsizetype kMaxHighlightBytes = 1000000;
 constexpr int kMaxHighlightLines = 20000;
 constexpr int kMaxHighlightLineBytes = 5000;
+// Characters coloured before the first paint (at least the visible blocks), and per later turn of the
+// event loop: a few milliseconds each, so typing and scrolling stay smooth while a large file colours.
+constexpr int kFirstColourChars = 16000;
+constexpr int kColourChunkChars = 8000;
+// Visible blocks further down than this are coloured out of turn rather than by colouring all above.
+constexpr int kMaxInTurnBlocks = 400;
 
 int utf8Length(QChar c)
 {
@@ -136,14 +145,62 @@ int utf8Length(QChar c)
 
 // The language's colours, with the skill variables marked over them. The marks are formats of the
 // highlighter only: they are drawn but are not part of the text, not saved and not undone.
+//
+// Colouring runs in block order from the top, a chunk per turn of the event loop, because a block's
+// colours depend on the state the block before it ended in. Blocks at or past `frontier` are not
+// coloured yet: when Qt asks for them (an edit there, or the library passing a changed state on), they
+// keep what they have and wait for the pass.
 class SyntaxHighlightTextView::Highlighter : public KSyntaxHighlighting::SyntaxHighlighter {
+    Q_OBJECT
 public:
-    using KSyntaxHighlighting::SyntaxHighlighter::SyntaxHighlighter;
+    explicit Highlighter(QTextDocument* document) : KSyntaxHighlighting::SyntaxHighlighter(document), frontier(document)
+    {
+        // Text typed or loaded at the frontier is not coloured yet either.
+        frontier.setKeepPositionOnInsert(true);
+    }
     bool skillVariables = false;
+    // While `pending`, the first character not yet coloured in this pass.
+    QTextCursor frontier;
+    bool pending = false;
+    // A block coloured out of turn (a visible one ahead of the pass), from whatever state came before.
+    int outOfTurn = -1;
+
+    // The definition without colouring the whole document at once; the view's pass does that.
+    void useDefinition(const KSyntaxHighlighting::Definition& definition)
+    {
+        KSyntaxHighlighting::AbstractHighlighter::setDefinition(definition);
+    }
+    // Where a block ended in a new state, the library hands the next block to this slot on the next
+    // turn, and so on one block a turn. The view's pass takes it instead: a chunk a turn, in order.
+    std::function<void(const QTextBlock&)> passOn;
+    Q_INVOKABLE void rehighlightBlock(const QTextBlock& block)
+    {
+        if (block.isValid() && block.document() == document() && passOn)
+            passOn(block);
+    }
+    void colourNow(const QTextBlock& block) { QSyntaxHighlighter::rehighlightBlock(block); }
+    // The blocks from `first` through `last` in one go. Qt's own reformatting of changed text does
+    // this without laying out every block first, as colouring block by block through a cursor does.
+    void colourRange(const QTextBlock& first, const QTextBlock& last)
+    {
+        if (!first.isValid() || !last.isValid())
+            return;
+        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, first.position()),
+                                  Q_ARG(int, 0), Q_ARG(int, last.position() - first.position()));
+    }
+
+    bool mayColour(const QTextBlock& block) const
+    {
+        return !pending || block.position() < frontier.position() || block.position() == outOfTurn;
+    }
 
 protected:
     void highlightBlock(const QString& text) override
     {
+        if (!mayColour(currentBlock())) {
+            keepFormats();
+            return;
+        }
         if (definition().isValid())
             KSyntaxHighlighting::SyntaxHighlighter::highlightBlock(text);
         if (!skillVariables)
@@ -158,6 +215,21 @@ protected:
                     setFormat(i, 1, mark);
                 }
             }
+        }
+    }
+
+private:
+    void keepFormats()
+    {
+        const QTextLayout* layout = currentBlock().layout();
+        if (!layout)
+            return;
+        const int length = currentBlock().length() - 1;
+        for (const QTextLayout::FormatRange& range : layout->formats()) {
+            const int start = std::clamp(range.start, 0, length);
+            const int end = std::clamp(range.start + range.length, start, length);
+            if (end > start)
+                setFormat(start, end - start, range.format);
         }
     }
 };
@@ -175,8 +247,21 @@ private:
 };
 
 SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
-    : QPlainTextEdit(parent), m_highlighter(new Highlighter(document())), m_lineNumbers(new LineNumberArea(this))
+    : QPlainTextEdit(parent)
+    , m_highlighter(new Highlighter(document()))
+    , m_lineNumbers(new LineNumberArea(this))
+    , m_colourTimer(new QTimer(this))
 {
+    // Settles the colouring Qt would otherwise run over the whole document on the first turn of the
+    // event loop; the document is still empty, and the pass colours from here on.
+    m_highlighter->rehighlight();
+    m_colourTimer->setSingleShot(true);
+    m_colourTimer->setInterval(0);
+    connect(m_colourTimer, &QTimer::timeout, this, [this] {
+        colourBlocks(kColourChunkChars, -1);
+        if (m_highlighter->pending)
+            m_colourTimer->start();
+    });
     setFont(UiFont::monospaced(12));
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
@@ -189,6 +274,7 @@ SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
     });
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { checkLimitsAfterEdit(position, added); });
+    m_highlighter->passOn = [this](const QTextBlock& block) { colourOnFrom(block); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         const bool shown = !m_placeholder.isEmpty() && document()->isEmpty();
         if (shown != m_placeholderShown) {
@@ -277,35 +363,117 @@ QString SyntaxHighlightTextView::themeInUse() const
 
 void SyntaxHighlightTextView::setText(const QString& text)
 {
-    const bool within = isHighlightable(text);
+    m_withinLimits = isHighlightable(text);
     m_settingText = true;
-    // Off before a large text goes in, so that it is never coloured at all; on after a small one is
-    // in, so that it is coloured once.
-    if (!within && m_withinLimits) {
-        m_withinLimits = false;
-        applyDefinition();
-    }
+    // Nothing is coloured while the text goes in: the pass afterwards colours what is on screen first.
+    m_colourTimer->stop();
+    m_highlighter->pending = true;
+    m_highlighter->frontier.setPosition(0);
     setPlainText(text);
     m_settingText = false;
-    if (within && !m_withinLimits) {
-        m_withinLimits = true;
-        applyDefinition();
-    }
+    // The new blocks carry no colours yet.
+    m_coloured = false;
+    if (!applyDefinition())
+        restartColouring();
 }
 
-void SyntaxHighlightTextView::applyDefinition()
+void SyntaxHighlightTextView::colourOnFrom(const QTextBlock& block)
+{
+    if (m_highlighter->pending && block.position() >= m_highlighter->frontier.position())
+        return;
+    m_highlighter->pending = true;
+    m_highlighter->frontier.setPosition(block.position());
+    if (!m_colourTimer->isActive())
+        m_colourTimer->start();
+}
+
+bool SyntaxHighlightTextView::colouringPending() const
+{
+    return m_highlighter->pending;
+}
+
+void SyntaxHighlightTextView::restartColouring()
+{
+    m_colourTimer->stop();
+    const bool colours = m_highlighter->definition().isValid() || m_skillVariables;
+    if (!colours && !m_coloured) {
+        m_highlighter->pending = false;
+        return;
+    }
+    m_coloured = colours;
+    m_highlighter->pending = true;
+    m_highlighter->frontier.setPosition(0);
+    const QTextBlock first = firstVisibleBlock();
+    const int lastVisible = first.blockNumber() + viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+    if (lastVisible <= kMaxInTurnBlocks) {
+        colourBlocks(kFirstColourChars, lastVisible);
+    } else {
+        colourBlocks(kFirstColourChars, -1);
+        // From whatever state the block above holds; the pass puts them right when it gets there.
+        const QSignalBlocker quiet(document());
+        m_colouringChunk = true;
+        QTextCursor visible(document());
+        visible.beginEditBlock();
+        for (QTextBlock block = first; block.isValid() && block.blockNumber() <= lastVisible; block = block.next()) {
+            m_highlighter->outOfTurn = block.position();
+            m_highlighter->colourNow(block);
+        }
+        m_highlighter->outOfTurn = -1;
+        visible.endEditBlock();
+        m_colouringChunk = false;
+    }
+    if (m_highlighter->pending)
+        m_colourTimer->start();
+}
+
+void SyntaxHighlightTextView::colourBlocks(int characters, int throughBlock)
+{
+    if (!m_highlighter->pending)
+        return;
+    // Colours are no edit: without this every block would announce a changed text to its listeners.
+    const QSignalBlocker quiet(document());
+    m_colouringChunk = true;
+    QTextCursor chunk(document());
+    chunk.beginEditBlock();
+    // A block the frontier fell into by an edit is coloured again from its start.
+    QTextBlock block = document()->findBlock(m_highlighter->frontier.position());
+    const QTextBlock first = block;
+    QTextBlock last = block;
+    int done = 0;
+    while (block.isValid() && (done < characters || block.blockNumber() <= throughBlock)) {
+        done += block.length();
+        last = block;
+        block = block.next();
+    }
+    if (block.isValid())
+        m_highlighter->frontier.setPosition(block.position());
+    else
+        m_highlighter->pending = false;
+    m_highlighter->colourRange(first, last);
+    chunk.endEditBlock();
+    m_colouringChunk = false;
+}
+
+bool SyntaxHighlightTextView::applyDefinition()
 {
     KSyntaxHighlighting::Definition definition;
     if (m_withinLimits && !m_language.isEmpty())
         definition = repository().definitionForName(highlighterNames().value(m_language, m_language));
     if (definition == m_highlighter->definition())
-        return;
-    m_highlighter->setDefinition(definition);
+        return false;
+    m_highlighter->useDefinition(definition);
+    // States of another language mean nothing to this one; without them the pass starts each block
+    // afresh instead of finding every state changed.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.setUserData(nullptr);
+    restartColouring();
+    return true;
 }
 
 void SyntaxHighlightTextView::checkLimitsAfterEdit(int position, int added)
 {
-    if (m_language.isEmpty() || m_settingText)
+    // The pass's own format changes arrive here too; they change no text.
+    if (m_language.isEmpty() || m_settingText || m_colouringChunk)
         return;
     // A full count only near the limits, so that a keystroke in an ordinary file stays cheap.
     const QTextBlock edited = document()->findBlock(position + added);
@@ -323,7 +491,7 @@ void SyntaxHighlightTextView::checkLimitsAfterEdit(int position, int added)
 void SyntaxHighlightTextView::setShowLineNumbers(bool show)
 {
     m_showLineNumbers = show;
-    m_lineNumbers->setVisible(show);
+    m_lineNumbers->update();
     updateGutter();
 }
 
@@ -352,7 +520,7 @@ void SyntaxHighlightTextView::setHighlightSkillVariables(bool on)
         return;
     m_skillVariables = on;
     m_highlighter->skillVariables = on;
-    m_highlighter->rehighlight();
+    restartColouring();
 }
 
 double SyntaxHighlightTextView::relativeScrollPosition() const
@@ -408,7 +576,7 @@ void SyntaxHighlightTextView::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     const QRect area = contentsRect();
-    m_lineNumbers->setGeometry(QRect(area.left(), area.top(), lineNumberAreaWidth(), area.height()));
+    m_lineNumbers->setGeometry(QRect(area.left(), area.top(), gutterWidth(), area.height()));
 }
 
 void SyntaxHighlightTextView::changeEvent(QEvent* event)
@@ -420,9 +588,9 @@ void SyntaxHighlightTextView::changeEvent(QEvent* event)
 
 void SyntaxHighlightTextView::updateGutter()
 {
-    setViewportMargins(m_showLineNumbers ? lineNumberAreaWidth() : 0, 0, 0, 0);
+    setViewportMargins(gutterWidth(), 0, 0, 0);
     const QRect area = contentsRect();
-    m_lineNumbers->setGeometry(QRect(area.left(), area.top(), lineNumberAreaWidth(), area.height()));
+    m_lineNumbers->setGeometry(QRect(area.left(), area.top(), gutterWidth(), area.height()));
 }
 
 void SyntaxHighlightTextView::applyTheme()
@@ -431,12 +599,22 @@ void SyntaxHighlightTextView::applyTheme()
     if (theme.name() == m_highlighter->theme().name())
         return;
     m_highlighter->setTheme(theme.isValid() ? theme : repository().themeForPalette(palette()));
-    m_highlighter->rehighlight();
+    restartColouring();
+}
+
+int SyntaxHighlightTextView::gutterWidth() const
+{
+    // Without numbers the text still keeps off the pane's edge.
+    return m_showLineNumbers ? lineNumberAreaWidth() : kTextInset;
 }
 
 void SyntaxHighlightTextView::paintLineNumbers(QPaintEvent* event)
 {
     QPainter painter(m_lineNumbers);
+    // The strip is part of the text's background, numbers or not.
+    painter.fillRect(event->rect(), viewport()->palette().color(viewport()->backgroundRole()));
+    if (!m_showLineNumbers)
+        return;
     QColor number = palette().color(QPalette::Text);
     number.setAlphaF(0.4);
     painter.setPen(number);
@@ -453,3 +631,5 @@ void SyntaxHighlightTextView::paintLineNumbers(QPaintEvent* event)
         block = block.next();
     }
 }
+
+#include "SyntaxHighlightTextView.moc"

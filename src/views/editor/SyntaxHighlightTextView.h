@@ -5,6 +5,8 @@
 namespace KSyntaxHighlighting {
 class Theme;
 }
+class QTextBlock;
+class QTimer;
 
 // A plain-text editor that colours its text by a language's syntax, with an optional line-number
 // gutter and optional line wrapping. The colours follow the window's palette (the dark or the light
@@ -35,8 +37,11 @@ public:
     QString highlightedLanguage() const;
     // The highlighter's name of the theme in use ("Atom One Dark").
     QString themeInUse() const;
-    // Replaces the whole text; colouring is switched off first when the text is too large.
+    // Replaces the whole text; a text too large is never coloured. The visible blocks are coloured at
+    // once, the rest in order from the top over the next turns of the event loop.
     void setText(const QString& text);
+    // Whether part of the text still waits to be coloured.
+    bool colouringPending() const;
 
     void setShowLineNumbers(bool show);
     bool showLineNumbers() const { return m_showLineNumbers; }
@@ -46,6 +51,8 @@ public:
     int lineNumberAreaWidth() const;
     static constexpr int kGutterWidth = 44;
     static constexpr int kNumberGap = 12;
+    // The blank strip left of the text while the numbers are hidden.
+    static constexpr int kTextInset = 16;
 
     // Grey text drawn while the text is empty (this view draws its own: the plain editor's shows only
     // after a first change of the text).
@@ -75,12 +82,21 @@ private:
     class Highlighter;
     void paintLineNumbers(QPaintEvent* event);
     void updateGutter();
+    // The strip left of the text: the numbers' width, or the inset while they are hidden.
+    int gutterWidth() const;
     void applyTheme();
-    void applyDefinition();
+    // Whether the definition changed (and colouring started again).
+    bool applyDefinition();
+    void restartColouring();
+    // Colours on from a block whose start state changed, in the pass's chunks.
+    void colourOnFrom(const QTextBlock& block);
+    // Colours in order from the pass's frontier: at least `characters`, and through `throughBlock`.
+    void colourBlocks(int characters, int throughBlock);
     void checkLimitsAfterEdit(int position, int added);
 
     Highlighter* m_highlighter;
     LineNumberArea* m_lineNumbers;
+    QTimer* m_colourTimer;
     QString m_language;
     QString m_placeholder;
     bool m_placeholderShown = false;
@@ -89,5 +105,8 @@ private:
     bool m_withinLimits = true;
     bool m_restoringScroll = false;
     bool m_settingText = false;
+    bool m_colouringChunk = false;
+    // Whether the blocks may carry colours of an earlier pass.
+    bool m_coloured = false;
     double m_lastScrollPosition = -1;
 };

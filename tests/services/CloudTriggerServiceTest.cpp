@@ -154,7 +154,8 @@ TEST_F(CloudTriggerServiceTest, FailuresOfTheToolAndOfItsAnswersAreReportedAndLe
 TEST_F(CloudTriggerServiceTest, ARunPastTheTimeLimitIsStoppedWithItsProcessGroupAndItsFileRemoved)
 {
     answer(QStringLiteral("hang"), QByteArray());
-    CloudTriggerService service(m_resolver, 300ms);
+    // Long enough for a login shell on a busy machine to start the stand-in before the limit stops it.
+    CloudTriggerService service(m_resolver, 3s);
     QObject context;
     std::optional<QString> message;
     service.runTrigger(QStringLiteral("trig_a"), &context, [&message](const auto& outcome) {

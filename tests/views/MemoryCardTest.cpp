@@ -296,11 +296,15 @@ TEST_F(MemoryCardTest, PinEditAndDeleteKeepTheCardOpenAndTheInspectorWhereItWas)
     inspector.resize(320, 400);
     inspector.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    // The card's memories are read on a worker.
+    finishLaunches();
     auto* card = inspector.findChild<MemoryCard*>();
     ASSERT_NE(card, nullptr);
     card->listButton()->click();
     ASSERT_EQ(card->rows().size(), 8);
-    const auto settle = [] {
+    const auto settle = [this] {
+        // The card's reads and writes run on a worker.
+        finishLaunches();
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
     };

@@ -74,6 +74,20 @@ AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnostics
 {
 }
 
+void AgentProcessManager::whenLaunchPathKnown(std::function<void()> then)
+{
+    std::shared_future<LoginShellPath::Answer> answer = m_loginShellPath.answer();
+    // One queued before must go first, even when the PATH has arrived meanwhile.
+    if (!m_launchPathWaiter.isBusy() && answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        then();
+        return;
+    }
+    m_launchPathWaiter.run([answer = std::move(answer), then = std::move(then)]() -> BackgroundWorker::Finish {
+        answer.wait();
+        return then;
+    });
+}
+
 AgentProcessManager::~AgentProcessManager()
 {
     for (ManagedSession& session : m_sessions) {

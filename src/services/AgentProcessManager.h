@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 #include "AgentModel.h"
+#include "BackgroundWorker.h"
 #include "AgentProcess.h"
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
@@ -64,8 +65,8 @@ public:
     // Starts `agent` with its tool in a new terminal through the login shell and returns the new
     // session id; refuses without leaving anything behind when the tool cannot be found, the
     // "maxConcurrentAgents" limit is reached or the shell cannot be started. Like every launcher it
-    // returns once the child runs; a launch that comes before the login shell's PATH is in waits for
-    // what is left of that one query.
+    // returns once the child runs, and reads the login shell's PATH: the store asks whenLaunchPathKnown()
+    // first, so that the GUI thread never waits for it.
     LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
                        const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
@@ -104,6 +105,17 @@ public:
                                  const std::optional<QString>& memoryContext,
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& memoryDbPath, CLIProviderType provider);
+
+    // Runs `then` on the GUI thread once the login shell's PATH, which every launch needs, is known: at
+    // once when it is, else when it arrives (a profile may take a good part of a second at start-up), so
+    // a launch asked for early is queued instead of holding the GUI thread. Calls run in the order
+    // given; those still queued when the manager goes are dropped with it.
+    void whenLaunchPathKnown(std::function<void()> then);
+    // Whether a call of whenLaunchPathKnown() is still waiting for the PATH.
+    bool isWaitingForLaunchPath() const { return m_launchPathWaiter.isBusy(); }
+    // Blocks until the PATH is known; the queued calls then run from the event loop. For tests and
+    // benchmarks only.
+    void waitForLaunchPath() { m_launchPathWaiter.waitForWork(); }
 
     // The record of every session that has one, by session id.
     QHash<QUuid, AgentProcess*> processes() const;
@@ -298,6 +310,8 @@ private:
     quint64 m_idleTimerGeneration = 0;
     CLIPathResolver m_cliPathResolver;
     LoginShellPath& m_loginShellPath;
+    // Waits off the GUI thread for the login shell's PATH on behalf of the launches asked for before it.
+    BackgroundWorker m_launchPathWaiter;
     RuntimeClock& m_clock;
     SessionDiagnosticsLog& m_diagnostics;
 };

@@ -478,7 +478,9 @@ public:
     bool openTerminalLink(const QString& link, const QUuid& sessionId);
 
     // Starting sessions. Each new tab goes to the end of the tab list in the active pane, which then
-    // selects it and shows its terminal; a refused start only sets the error message.
+    // selects it and shows its terminal; a refused start only sets the error message. A start asked
+    // for before the login shell's PATH is known is carried out when it arrives, off the GUI thread's
+    // back (isLaunchPending() meanwhile, launchFinished() then).
     // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
     // runs that line as a manual session instead. An agent session starts, and its tab appears, once
     // its memory block has been built off the GUI thread (launchFinished() then).
@@ -493,7 +495,7 @@ public:
     // session is marked with its id and always opens in the primary pane.
     void launchAgentSession(const Agent& agent, CLIProviderType provider, const std::optional<QUuid>& scheduleId,
                             Launched launched);
-    // Whether a launch, resume or fork waits for its memory block.
+    // Whether a launch, resume or fork waits for its memory block or the login shell's PATH.
     bool isLaunchPending() const { return m_pendingLaunches > 0; }
     // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
     void startStandaloneSession(const StandaloneSessionPlan& plan);
@@ -770,6 +772,12 @@ private:
     void withLaunchMemory(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
                           std::function<void(const std::optional<QString>& context,
                                              const std::optional<QString>& databasePath)> carryOut);
+    // Runs `carryOut` once the login shell's PATH is known, at once when it is; the launch counts as
+    // pending meanwhile and announces launchFinished() when carried out.
+    void withLaunchPath(std::function<void()> carryOut);
+    // startShellSession() once the PATH is known.
+    void openShellSession(ShellType shell, const std::optional<QString>& folder, const std::optional<QString>& command,
+                          const std::optional<QString>& customName);
     // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
     // start only sets the error message.
     void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,

@@ -76,32 +76,55 @@ void AppState::withLaunchMemory(const std::optional<Agent>& agent, const std::op
                                                    const std::optional<QString>& databasePath)> carryOut)
 {
     ++m_pendingLaunches;
+    // The login shell's PATH is waited for after the memory block, still off the GUI thread.
     m_memory->prepareLaunch(agent, projectFolder,
                             [this, carryOut = std::move(carryOut)](const MemoryState::LaunchMemory& memory) {
-                                --m_pendingLaunches;
-                                carryOut(memory.context, memory.databasePath);
-                                emit launchFinished();
+                                m_processManager->whenLaunchPathKnown([this, carryOut, memory] {
+                                    --m_pendingLaunches;
+                                    carryOut(memory.context, memory.databasePath);
+                                    emit launchFinished();
+                                });
                             });
+}
+
+void AppState::withLaunchPath(std::function<void()> carryOut)
+{
+    ++m_pendingLaunches;
+    m_processManager->whenLaunchPathKnown([this, carryOut = std::move(carryOut)] {
+        --m_pendingLaunches;
+        carryOut();
+        emit launchFinished();
+    });
 }
 
 void AppState::startStandaloneSession(const StandaloneSessionPlan& plan)
 {
-    openLaunchedSession(m_processManager->startStandalone(plan.model, plan.permissionMode, plan.workingDirectory,
-                                                          plan.systemPrompt, plan.customFlags, plan.provider),
-                        plan.name, plan.workingDirectory, plan.provider);
+    withLaunchPath([this, plan] {
+        openLaunchedSession(m_processManager->startStandalone(plan.model, plan.permissionMode, plan.workingDirectory,
+                                                              plan.systemPrompt, plan.customFlags, plan.provider),
+                            plan.name, plan.workingDirectory, plan.provider);
+    });
 }
 
 void AppState::startManualSession(const QString& name, const QString& rawCommand,
                                   const std::optional<QString>& workingDirectory)
 {
     const std::optional<QString> folder = sessionDirectory(workingDirectory);
-    openLaunchedSession(m_processManager->startManual(rawCommand, folder), name, folder, CLIProviderType::Claude);
+    withLaunchPath([this, name, rawCommand, folder] {
+        openLaunchedSession(m_processManager->startManual(rawCommand, folder), name, folder, CLIProviderType::Claude);
+    });
 }
 
 void AppState::startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& command, const std::optional<QString>& customName)
 {
     const std::optional<QString> folder = sessionDirectory(workingDirectory);
+    withLaunchPath([this, shell, folder, command, customName] { openShellSession(shell, folder, command, customName); });
+}
+
+void AppState::openShellSession(ShellType shell, const std::optional<QString>& folder,
+                                const std::optional<QString>& command, const std::optional<QString>& customName)
+{
     const auto result = m_processManager->startShellTerminal(shell, folder, command);
     // Only a shell that cannot be started at all ends here; there is no tab to show then.
     if (const auto* error = std::get_if<ProcessManagerError>(&result)) {

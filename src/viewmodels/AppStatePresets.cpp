@@ -79,9 +79,11 @@ void AppState::startSessionPreset(const SessionPreset& preset)
         return;
     }
     const std::optional<QString> folder = sessionDirectory(presetDirectory);
-    openLaunchedSession(m_processManager->startStandalone(preset.model, preset.permissionMode, folder,
-                                                          preset.systemPrompt, preset.customFlags, preset.provider),
-                        preset.name, folder, preset.provider);
+    withLaunchPath([this, preset, folder] {
+        openLaunchedSession(m_processManager->startStandalone(preset.model, preset.permissionMode, folder,
+                                                              preset.systemPrompt, preset.customFlags, preset.provider),
+                            preset.name, folder, preset.provider);
+    });
 }
 
 void AppState::saveSessionPreset(const SessionPreset& preset)

@@ -83,7 +83,9 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
                            [finish](const LaunchResult& launched) { finish(withErrorText(launched), false); });
         return;
     }
-    finish(startPlainSplitSession(title, workingDirectory, model), true);
+    withLaunchPath([this, finish, title, workingDirectory, model] {
+        finish(startPlainSplitSession(title, workingDirectory, model), true);
+    });
 }
 
 void AppState::launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,

@@ -27,9 +27,11 @@ void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIP
     // Not linked to an agent, or its agent is gone: the tool alone, in the same folder.
     const std::optional<QString> folder = sessionDirectory(
         original.workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(original.workingDirectory));
-    openLaunchedSession(m_processManager->startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
-                                                          std::nullopt, std::nullopt, tool),
-                        original.agentName, folder, tool);
+    withLaunchPath([this, folder, tool, name = original.agentName] {
+        openLaunchedSession(m_processManager->startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
+                                                              std::nullopt, std::nullopt, tool),
+                            name, folder, tool);
+    });
 }
 
 void AppState::restartAgent(const Agent& agent)

@@ -41,7 +41,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
           this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
-    m_inspector->setSkillInspector(new SkillInspectorView(store));
+    // Each inspector is made when it is first shown.
+    m_inspector->setSkillInspector(SidePanelRouter::Factory([&store] { return new SkillInspectorView(store); }));
     new ErrorAlert(store, this);
     new FileConflictAlert(store, this);
     new FileCreationAlert(store, this);
@@ -64,7 +65,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->addWidget(m_sidebar);
     m_inspector->setFixedWidth(inspectorWidth);
-    m_inspector->setAgentInspector(new AgentInspectorView(store));
+    m_inspector->setAgentInspector(SidePanelRouter::Factory([&store] { return new AgentInspectorView(store); }));
 
     body->addWidget(m_sidebarColumn);
     body->addWidget(m_sidebarDivider);

@@ -5,16 +5,14 @@
 #include <QStackedLayout>
 
 SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
-    : QWidget(parent),
-      m_store(store),
-      m_stack(new QStackedLayout(this)),
-      m_agentInspector(new QWidget(this)),
-      m_skillInspector(new QWidget(this))
+    : QWidget(parent), m_store(store), m_stack(new QStackedLayout(this))
 {
-    m_agentInspector->setObjectName(QStringLiteral("agentInspectorSlot"));
-    m_skillInspector->setObjectName(QStringLiteral("skillInspectorSlot"));
-    m_stack->addWidget(m_agentInspector);
-    m_stack->addWidget(m_skillInspector);
+    m_agentInspector.widget = new QWidget(this);
+    m_skillInspector.widget = new QWidget(this);
+    m_agentInspector.widget->setObjectName(QStringLiteral("agentInspectorSlot"));
+    m_skillInspector.widget->setObjectName(QStringLiteral("skillInspectorSlot"));
+    m_stack->addWidget(m_agentInspector.widget);
+    m_stack->addWidget(m_skillInspector.widget);
     connect(&m_store, &AppState::activePaneChanged, this, &SidePanelRouter::route);
     connect(&m_store, &AppState::sidebarTabChanged, this, &SidePanelRouter::route);
     route();
@@ -22,12 +20,36 @@ SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
 
 void SidePanelRouter::setAgentInspector(QWidget* inspector)
 {
+    m_agentInspector.make = nullptr;
     replace(m_agentInspector, inspector);
 }
 
 void SidePanelRouter::setSkillInspector(QWidget* inspector)
 {
+    m_skillInspector.make = nullptr;
     replace(m_skillInspector, inspector);
+}
+
+void SidePanelRouter::setAgentInspector(Factory make)
+{
+    m_agentInspector.make = std::move(make);
+    route();
+}
+
+void SidePanelRouter::setSkillInspector(Factory make)
+{
+    m_skillInspector.make = std::move(make);
+    route();
+}
+
+QWidget* SidePanelRouter::agentInspector()
+{
+    return made(m_agentInspector);
+}
+
+QWidget* SidePanelRouter::skillInspector()
+{
+    return made(m_skillInspector);
 }
 
 QWidget* SidePanelRouter::currentInspector() const
@@ -35,13 +57,26 @@ QWidget* SidePanelRouter::currentInspector() const
     return m_stack->currentWidget();
 }
 
-void SidePanelRouter::replace(QWidget*& slot, QWidget* inspector)
+QWidget* SidePanelRouter::made(Slot& slot)
 {
-    const int index = m_stack->indexOf(slot);
+    if (slot.make) {
+        const Factory make = std::move(slot.make);
+        slot.make = nullptr;
+        replace(slot, make());
+    }
+    return slot.widget;
+}
+
+void SidePanelRouter::replace(Slot& slot, QWidget* inspector)
+{
+    const bool shown = m_stack->currentWidget() == slot.widget;
+    const int index = m_stack->indexOf(slot.widget);
     m_stack->insertWidget(index, inspector);
-    m_stack->removeWidget(slot);
-    delete slot;
-    slot = inspector;
+    m_stack->removeWidget(slot.widget);
+    delete slot.widget;
+    slot.widget = inspector;
+    if (shown)
+        m_stack->setCurrentWidget(inspector);
     route();
 }
 
@@ -51,5 +86,5 @@ void SidePanelRouter::route()
     const SidePanelTarget target = m_store.inspectorTarget();
     const bool skill = target == SidePanelTarget::Skill
         || (target == SidePanelTarget::None && m_store.sidebarTab() == SidebarTab::Skills);
-    m_stack->setCurrentWidget(skill ? m_skillInspector : m_agentInspector);
+    m_stack->setCurrentWidget(made(skill ? m_skillInspector : m_agentInspector));
 }

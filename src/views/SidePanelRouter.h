@@ -2,30 +2,45 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class AppState;
 class QStackedLayout;
 
 // The right-hand panel: the skill inspector while the active pane has a skill selected, else the
-// agent inspector (also when nothing is selected). Both inspectors are kept; only one is shown.
+// agent inspector (also when nothing is selected). Both inspectors are kept once made; only one is
+// shown. An inspector given as a factory is made the first time it is shown or asked for, so that the
+// window's start does not build the one that is not on screen.
 class SidePanelRouter : public QWidget {
     Q_OBJECT
 public:
+    using Factory = std::function<QWidget*()>;
+
     explicit SidePanelRouter(AppState& store, QWidget* parent = nullptr);
 
     // Puts an inspector in place of the current one of its kind, which is deleted; the router owns it.
     void setAgentInspector(QWidget* inspector);
     void setSkillInspector(QWidget* inspector);
+    // The same, made by `make` when it is first shown or asked for.
+    void setAgentInspector(Factory make);
+    void setSkillInspector(Factory make);
 
-    QWidget* agentInspector() const { return m_agentInspector; }
-    QWidget* skillInspector() const { return m_skillInspector; }
+    // Each makes its inspector when it has only been promised so far.
+    QWidget* agentInspector();
+    QWidget* skillInspector();
     QWidget* currentInspector() const;
 
 private:
-    void replace(QWidget*& slot, QWidget* inspector);
+    struct Slot {
+        QWidget* widget = nullptr;
+        Factory make;
+    };
+    void replace(Slot& slot, QWidget* inspector);
+    QWidget* made(Slot& slot);
     void route();
 
     AppState& m_store;
     QStackedLayout* m_stack;
-    QWidget* m_agentInspector;
-    QWidget* m_skillInspector;
+    Slot m_agentInspector;
+    Slot m_skillInspector;
 };

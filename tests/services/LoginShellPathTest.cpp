@@ -142,3 +142,45 @@ TEST_F(LoginShellPathTest, ALaunchWhoseToolOnlyTheProfileKnowsFindsItOnceTheAnsw
         << shellArguments.last().toStdString();
     EXPECT_EQ(m_queries, 1);
 }
+
+TEST_F(LoginShellPathTest, LaunchesAskedForBeforeTheAnswerWaitOffTheGuiThreadAndRunInTurnOnceItComes)
+{
+    LoginShellPath loginShellPath(gatedQuery(QStringLiteral("/from/profile:/usr/bin")));
+    AgentProcessManager manager(m_clock, *m_log, loginShellPath);
+    QStringList carriedOut;
+
+    // The gate is shut: both return at once and nothing is carried out yet.
+    manager.whenLaunchPathKnown([&carriedOut] { carriedOut.append(QStringLiteral("first")); });
+    manager.whenLaunchPathKnown([&carriedOut] { carriedOut.append(QStringLiteral("second")); });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(carriedOut.isEmpty());
+    EXPECT_TRUE(manager.isWaitingForLaunchPath());
+
+    openGate();
+    manager.waitForLaunchPath();
+    // Asked for while the answer is in but the two are still queued: it goes after them.
+    manager.whenLaunchPathKnown([&carriedOut] { carriedOut.append(QStringLiteral("third")); });
+    manager.waitForLaunchPath();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(carriedOut, (QStringList {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    EXPECT_FALSE(manager.isWaitingForLaunchPath());
+
+    // Once everything is through, a launch is carried out at once.
+    manager.whenLaunchPathKnown([&carriedOut] { carriedOut.append(QStringLiteral("fourth")); });
+    EXPECT_EQ(carriedOut.last(), QStringLiteral("fourth"));
+    EXPECT_EQ(m_queries, 1);
+}
+
+TEST_F(LoginShellPathTest, LaunchesStillWaitingWhenTheManagerGoesAreDropped)
+{
+    LoginShellPath loginShellPath(gatedQuery(QStringLiteral("/usr/bin")));
+    bool carriedOut = false;
+    {
+        AgentProcessManager manager(m_clock, *m_log, loginShellPath);
+        manager.whenLaunchPathKnown([&carriedOut] { carriedOut = true; });
+        openGate();
+        manager.waitForLaunchPath();
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(carriedOut);
+}

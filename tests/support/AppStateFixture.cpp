@@ -2,6 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "JsonDate.h"
+#include "LoginShellPath.h"
 #include "MemoryState.h"
 #include "OpenFileReader.h"
 #include "ProjectListFile.h"
@@ -19,6 +20,9 @@ void AppStateFixture::SetUp()
     TempHomeTest::SetUp();
     Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, fixturesBinDirectory() + QStringLiteral("/claude"));
     Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
+    // Launches wait for the login shell's PATH off the GUI thread; known once, they start at once, as
+    // the tests expect.
+    (void)LoginShellPath::shared().value();
 }
 
 void AppStateFixture::TearDown()
@@ -90,8 +94,9 @@ void AppStateFixture::finishLaunches(AppState& state)
     // A finished piece of work may start another (a card reload after a write); each round ends one.
     for (int round = 0; round < 100; ++round) {
         state.memory().waitForWork();
+        state.processManager().waitForLaunchPath();
         runPostedCalls();
-        if (!state.memory().isBusy())
+        if (!state.memory().isBusy() && !state.processManager().isWaitingForLaunchPath())
             return;
     }
     ADD_FAILURE() << "the memory work did not come to an end";

@@ -54,22 +54,10 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     column->addWidget(surfaceStrip(m_tabPicker, 12, 3, this));
 
     m_tabs = new QStackedWidget(this);
+    // A blank page stands in for each tab until it is first shown (or asked for), so that the window's
+    // start builds only the tab on screen.
     for (const SidebarTab tab : kAllTabs) {
-        QWidget* page = nullptr;
-        if (tab == SidebarTab::Sessions)
-            page = m_sessionsTab = new SessionsTabView(state, *m_sidebarState, m_tabs);
-        else if (tab == SidebarTab::Agents)
-            page = m_agentsTab = new AgentsTabView(state, *m_sidebarState, m_tabs);
-        else if (tab == SidebarTab::Skills)
-            page = m_skillsTab = new SkillsTabView(state, *m_sidebarState, m_tabs);
-        else if (tab == SidebarTab::Shells)
-            page = m_shellsTab = new ShellsTabView(state, *m_sidebarState, m_tabs);
-        else if (tab == SidebarTab::Schedules)
-            page = m_schedulesTab = buildSchedulesTab(state);
-        else if (tab == SidebarTab::Files)
-            page = new FileTreeView(state, m_tabs);
-        else
-            page = new QWidget(m_tabs);
+        auto* page = new QWidget(m_tabs);
         m_tabPages.insert(tab, page);
         m_tabs->addWidget(page);
     }
@@ -94,6 +82,40 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     new FileOperationAlerts(state.fileTree(), this);
 }
 
+void SidebarView::ensureTab(SidebarTab tab)
+{
+    if (m_builtTabs.count(tab) > 0)
+        return;
+    m_builtTabs.insert(tab);
+    QWidget* page = nullptr;
+    if (tab == SidebarTab::Sessions)
+        page = m_sessionsTab = new SessionsTabView(m_state, *m_sidebarState, m_tabs);
+    else if (tab == SidebarTab::Agents)
+        page = m_agentsTab = new AgentsTabView(m_state, *m_sidebarState, m_tabs);
+    else if (tab == SidebarTab::Skills)
+        page = m_skillsTab = new SkillsTabView(m_state, *m_sidebarState, m_tabs);
+    else if (tab == SidebarTab::Shells)
+        page = m_shellsTab = new ShellsTabView(m_state, *m_sidebarState, m_tabs);
+    else if (tab == SidebarTab::Schedules)
+        page = m_schedulesTab = buildSchedulesTab(m_state);
+    else if (tab == SidebarTab::Files)
+        page = new FileTreeView(m_state, m_tabs);
+    if (page)
+        replacePage(tab, page);
+}
+
+void SidebarView::replacePage(SidebarTab tab, QWidget* page)
+{
+    QWidget* previous = m_tabPages.value(tab);
+    const bool shown = m_tabs->currentWidget() == previous;
+    m_tabs->insertWidget(m_tabs->indexOf(previous), page);
+    if (shown)
+        m_tabs->setCurrentWidget(page);
+    m_tabs->removeWidget(previous);
+    previous->deleteLater();
+    m_tabPages.insert(tab, page);
+}
+
 SchedulesTabView* SidebarView::buildSchedulesTab(AppState& state)
 {
     auto* tab = new SchedulesTabView(state, *m_sidebarState, m_tabs);
@@ -112,12 +134,9 @@ SchedulesTabView* SidebarView::buildSchedulesTab(AppState& state)
 
 void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
 {
-    QWidget* previous = m_tabPages.value(tab);
-    const int index = m_tabs->indexOf(previous);
-    m_tabs->insertWidget(index, content);
-    m_tabs->removeWidget(previous);
-    previous->deleteLater();
-    m_tabPages.insert(tab, content);
+    // Given content is never replaced by the tab's own.
+    m_builtTabs.insert(tab);
+    replacePage(tab, content);
     if (tab == SidebarTab::Sessions)
         m_sessionsTab = nullptr;
     if (tab == SidebarTab::Agents)
@@ -131,13 +150,45 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
     showSelectedTab();
 }
 
-QWidget* SidebarView::tabContent(SidebarTab tab) const
+QWidget* SidebarView::tabContent(SidebarTab tab)
 {
+    ensureTab(tab);
     return m_tabPages.value(tab);
+}
+
+SessionsTabView* SidebarView::sessionsTab()
+{
+    ensureTab(SidebarTab::Sessions);
+    return m_sessionsTab;
+}
+
+AgentsTabView* SidebarView::agentsTab()
+{
+    ensureTab(SidebarTab::Agents);
+    return m_agentsTab;
+}
+
+ShellsTabView* SidebarView::shellsTab()
+{
+    ensureTab(SidebarTab::Shells);
+    return m_shellsTab;
+}
+
+SchedulesTabView* SidebarView::schedulesTab()
+{
+    ensureTab(SidebarTab::Schedules);
+    return m_schedulesTab;
+}
+
+SkillsTabView* SidebarView::skillsTab()
+{
+    ensureTab(SidebarTab::Skills);
+    return m_skillsTab;
 }
 
 void SidebarView::showSelectedTab()
 {
+    ensureTab(m_state.sidebarTab());
     m_tabs->setCurrentWidget(m_tabPages.value(m_state.sidebarTab()));
 }
 

@@ -13,6 +13,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <set>
+
 class AgentsTabView;
 class AppState;
 class QStackedWidget;
@@ -29,7 +31,8 @@ class SkillsTabView;
 // The left column of the main window: the tab strip, the selected tab's content and a bottom bar.
 // The selected tab lives in the store, so any view can switch the sidebar; everything else the sidebar
 // shows (open sheets and popovers, an inline rename, a drag) is its own state and goes with it.
-// Every tab's content stays alive while another tab is shown.
+// A tab's content is built when the tab is first shown (or asked for) and stays alive while another
+// tab is shown.
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
@@ -40,14 +43,15 @@ public:
     // The content of a tab whose list is made elsewhere (schedules, files);
     // the sidebar takes it over. Until one is given the tab is blank.
     void setTabContent(SidebarTab tab, QWidget* content);
-    QWidget* tabContent(SidebarTab tab) const;
+    // Each builds the tab's content when it has not been shown yet.
+    QWidget* tabContent(SidebarTab tab);
 
     SidebarState& sidebarState() const { return *m_sidebarState; }
-    SessionsTabView* sessionsTab() const { return m_sessionsTab; }
-    AgentsTabView* agentsTab() const { return m_agentsTab; }
-    ShellsTabView* shellsTab() const { return m_shellsTab; }
-    SchedulesTabView* schedulesTab() const { return m_schedulesTab; }
-    SkillsTabView* skillsTab() const { return m_skillsTab; }
+    SessionsTabView* sessionsTab();
+    AgentsTabView* agentsTab();
+    ShellsTabView* shellsTab();
+    SchedulesTabView* schedulesTab();
+    SkillsTabView* skillsTab();
     SidebarTabPicker* tabPicker() const { return m_tabPicker; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
     SidebarSheets& sheets() const { return *m_sheets; }
@@ -66,6 +70,10 @@ public:
 
 private:
     void showSelectedTab();
+    // Builds the tab's own content in place of its blank page, once.
+    void ensureTab(SidebarTab tab);
+    // Puts `page` in place of the tab's page, which is deleted later.
+    void replacePage(SidebarTab tab, QWidget* page);
     // The Schedules tab with its cloud section.
     SchedulesTabView* buildSchedulesTab(AppState& state);
 
@@ -74,7 +82,8 @@ private:
     SidebarTabPicker* m_tabPicker;
     QStackedWidget* m_tabs;
     QMap<SidebarTab, QWidget*> m_tabPages;
-    SessionsTabView* m_sessionsTab;
+    std::set<SidebarTab> m_builtTabs;
+    SessionsTabView* m_sessionsTab = nullptr;
     AgentsTabView* m_agentsTab = nullptr;
     ShellsTabView* m_shellsTab = nullptr;
     SchedulesTabView* m_schedulesTab = nullptr;

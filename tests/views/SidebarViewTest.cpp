@@ -745,6 +745,9 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
     m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());
     append(*m_state, openSession(QStringLiteral("reviewer")));
     append(*m_state, shellSession());
+    // Each tab is built when first shown; the rows of all of them are looked at here.
+    for (const SidebarTab tab : {SidebarTab::Shells, SidebarTab::Agents, SidebarTab::Skills})
+        sidebar->tabContent(tab);
     settle();
     EXPECT_FALSE(sidebar->findChildren<SessionRowView*>().isEmpty());
     EXPECT_EQ(sidebar->findChildren<SessionPresetRowView*>().size(), 2);
@@ -780,7 +783,7 @@ TEST_F(SidebarViewTest, AHistoryRowShowsALongFirstPromptInThreeWholeLinesAndFits
         ended.id, QStringLiteral("Read the failing test\n\n\nthen mend the parser so that every nested list keeps "
                                  "its items in order and the reader never drops the last one"));
     m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt,
-                                                     QDateTime::currentDateTime());
+                                                      ended.startedAt.addSecs(60));
     settle();
     ASSERT_EQ(sidebar->findChildren<SessionHistoryRowView*>().size(), 1);
     for (const int width : {260, 420, 200}) {

@@ -779,7 +779,7 @@ TEST_F(SidebarViewTest, AHistoryRowShowsALongFirstPromptInThreeWholeLinesAndFits
     m_state->sessionHistoryService().setInitialPrompt(
         ended.id, QStringLiteral("Read the failing test\n\n\nthen mend the parser so that every nested list keeps "
                                  "its items in order and the reader never drops the last one"));
-    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt);
+    m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());
     settle();
     ASSERT_EQ(sidebar->findChildren<SessionHistoryRowView*>().size(), 1);
     for (const int width : {260, 420, 200}) {

@@ -23,6 +23,10 @@ int main(int argc, char* argv[])
     }
     // The web previews' engine shares one GL context, set up before the application is.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A widget with a style sheet of its own keeps following the palette of its parent and of the
+    // appearance, as every other widget does; by default it would keep the colours of the moment its
+    // sheet was applied.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     WebEngineSwitches::install();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));

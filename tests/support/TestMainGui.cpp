@@ -13,6 +13,10 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The web previews' engine shares one GL context, set up before the application is.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A widget with a style sheet of its own keeps following the palette of its parent and of the
+    // appearance, as every other widget does; by default it would keep the colours of the moment its
+    // sheet was applied.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     // The engine's sandbox refuses to start as root, as CI runs the tests; only the tests turn it off.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

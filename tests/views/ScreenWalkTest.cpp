@@ -9,6 +9,7 @@
 #include "SidePanelRouter.h"
 #include "SidePanels.h"
 #include "SkillUsageService.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "sidebar/SidebarState.h"
 #include "skills/SkillTotalsChart.h"
 #include "theme/ColorContrast.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -64,14 +66,22 @@ const QStringList kSameInBothLanguages = {
     "CLI", "Shell", "HISTORY", "View All...", "Resumable", "Quick Start", "Configure & Start\u2026", "FROM AGENT",
 };
 
-// The colour most pixels of `area` in `shot` have: the surface whatever is in the area is drawn on.
-QColor surfaceIn(const QImage& shot, const QRect& area)
+// The colour most pixels of `area` in `shot` have, leaving out those `ink` covers (an icon's opaque
+// pixels, placed in the shot): the surface whatever is in the area is drawn on.
+QColor surfaceIn(const QImage& shot, const QRect& area, const QImage& ink = QImage(), const QRect& inkArea = QRect())
 {
     QHash<QRgb, int> counts;
     const QRect inside = area & shot.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!ink.isNull() && inkArea.contains(x, y)) {
+                const QPoint at((x - inkArea.left()) * ink.width() / inkArea.width(),
+                                (y - inkArea.top()) * ink.height() / inkArea.height());
+                if (qAlpha(ink.pixel(at)) > 0)
+                    continue;
+            }
             ++counts[shot.pixel(x, y)];
+        }
     }
     QRgb most = 0;
     int best = -1;
@@ -145,7 +155,11 @@ double ringContrast(const QImage& shot, const QRect& frame, const QColor& surfac
 
 QString describe(const QWidget* widget, const QString& text)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), text);
+    QString chain;
+    for (const QWidget* p = widget->parentWidget(); p && chain.count(QLatin1Char('<')) < 4; p = p->parentWidget())
+        chain += QStringLiteral("<") + QString::fromLatin1(p->metaObject()->className());
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return QStringLiteral("%1 \"%2\" [%3 @%4,%5 %6x%7]").arg(QString::fromLatin1(widget->metaObject()->className()), text, chain).arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
 }
 
 bool shownOn(const QWidget* widget, const QWidget* screen)
@@ -169,6 +183,21 @@ QString ownText(const QWidget* widget)
     if (auto* elided = qobject_cast<const ElidedLabel*>(widget))
         return elided->text();
     return QString();
+}
+
+// Whether `text` is one symbol drawn in a font (a pencil, a book) rather than words.
+bool isSymbol(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() != 1)
+        return false;
+    switch (trimmed.at(0).category()) {
+    case QChar::Symbol_Other:
+    case QChar::Symbol_Math:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QColor ownTextColour(const QWidget* widget)
@@ -220,27 +249,62 @@ QStringList unreadable(QWidget* screen)
         if (!shownOn(widget, screen) || !widget->isEnabled())
             continue;
         const QRect area = areaOf(widget, screen);
-        const QColor surface = surfaceIn(shot, area);
+        const QPoint origin = widget->mapTo(screen, QPoint(0, 0));
+        QColor surface = surfaceIn(shot, area);
+        // A push button's text is drawn on its face, inside the frame it draws around it.
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.features = button->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+            if (button->isFlat())
+                option.features |= QStyleOptionButton::Flat;
+            const QRect face = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            surface = surfaceIn(shot, face.translated(origin) & area);
+        }
         const qreal opacity = drawnOpacity(widget, screen);
         const QString text = ownText(widget);
         // A text drawn fully transparent is kept for its space, not shown (a tab's name until hovered).
         if (!text.trimmed().isEmpty() && ownTextColour(widget).alpha() > 0) {
+            // A lone symbol stands for an icon, and reads as one.
+            const double minimum = isSymbol(text) ? ColorContrast::kIcon : ColorContrast::kText;
             const double ratio = ColorContrast::ratio(drawnOver(ownTextColour(widget), opacity, surface), surface);
-            if (ratio < ColorContrast::kText)
-                findings << QStringLiteral("%1 %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);
+            if (ratio < minimum)
+                findings << QStringLiteral("%1 %2 on %3 %4")
+                                .arg(describe(widget, text), ownTextColour(widget).name(QColor::HexArgb), surface.name())
+                                .arg(ratio, 0, 'f', 2);
         }
+        // An icon and the place it is drawn at: a label's where its alignment puts it, an icon-only
+        // button's in its middle, a button's with a text somewhere on its face.
         QImage icon;
-        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap() && !label->pixmap()->isNull())
+        QRect iconArea;
+        const Qt::LayoutDirection direction = widget->layoutDirection();
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap() && !label->pixmap()->isNull()) {
             icon = label->pixmap()->toImage();
-        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->icon().isNull())
-            icon = button->icon().pixmap(button->iconSize()).toImage();
+            iconArea = QStyle::alignedRect(direction, QStyle::visualAlignment(direction, label->alignment()),
+                                           label->pixmap()->size() / label->pixmap()->devicePixelRatio(),
+                                           label->contentsRect());
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->icon().isNull()) {
+            const QPixmap pixmap = button->icon().pixmap(button->iconSize());
+            icon = pixmap.toImage();
+            if (button->text().isEmpty())
+                iconArea = QStyle::alignedRect(direction, Qt::AlignCenter, pixmap.size() / pixmap.devicePixelRatio(),
+                                               button->rect());
+        }
         if (!icon.isNull()) {
+            // The surface under the icon is what shows around its strokes; a filled icon may cover
+            // most of its own widget, so the margin around the widget counts too.
+            const QColor under = iconArea.isValid()
+                                     ? surfaceIn(shot, area.adjusted(-2, -2, 2, 2), icon, iconArea.translated(origin))
+                                     : surface;
             const QColor ink = inkOf(icon);
-            const double ratio = ink.isValid() ? ColorContrast::ratio(drawnOver(ink, opacity, surface), surface) : 1.0;
+            const double ratio = ink.isValid() ? ColorContrast::ratio(drawnOver(ink, opacity, under), under) : 1.0;
             if (!ink.isValid())
                 findings << QStringLiteral("%1 blank icon").arg(describe(widget, text));
             else if (ratio < ColorContrast::kIcon)
-                findings << QStringLiteral("%1 icon %2").arg(describe(widget, text)).arg(ratio, 0, 'f', 2);
+                findings << QStringLiteral("%1 icon %2 on %3 %4")
+                                .arg(describe(widget, text), ink.name(), under.name())
+                                .arg(ratio, 0, 'f', 2);
         }
         if (auto* box = qobject_cast<QCheckBox*>(widget)) {
             QStyleOptionButton option;
@@ -263,8 +327,15 @@ QStringList unreadable(QWidget* screen)
             option.singleStep = bar->singleStep();
             const QRect handle =
                 bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-            const QPoint origin = bar->mapTo(screen, QPoint(0, 0));
-            const QColor groove = surfaceIn(shot, QRect(origin, bar->size()).adjusted(0, 0, 0, -handle.height()));
+            // The groove is sampled where the handle is not: the longer stretch before or after it.
+            const QRect track = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+            const bool vertical = bar->orientation() == Qt::Vertical;
+            const QRect before = vertical ? QRect(track.left(), track.top(), track.width(), handle.top() - track.top())
+                                          : QRect(track.left(), track.top(), handle.left() - track.left(), track.height());
+            const QRect after = vertical ? QRect(track.left(), handle.bottom() + 1, track.width(), track.bottom() - handle.bottom())
+                                         : QRect(handle.right() + 1, track.top(), track.right() - handle.right(), track.height());
+            const QRect free = before.width() * before.height() >= after.width() * after.height() ? before : after;
+            const QColor groove = surfaceIn(shot, free.translated(origin));
             const QColor thumb = surfaceIn(shot, handle.adjusted(3, 3, -3, -3).translated(origin));
             const double ratio = ColorContrast::ratio(thumb, groove);
             if (ratio < ColorContrast::kIcon)
@@ -300,8 +371,11 @@ QStringList shownTexts(QWidget* screen)
         texts << ownText(widget);
         if (auto* line = qobject_cast<QLineEdit*>(widget))
             texts << line->placeholderText();
-        if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))
+        // The editor draws its placeholder itself and keeps it apart from QPlainTextEdit's.
+        if (auto* editor = qobject_cast<SyntaxHighlightTextView*>(widget))
             texts << editor->placeholderText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            texts << plain->placeholderText();
         if (auto* menu = qobject_cast<QMenu*>(widget)) {
             for (const QAction* action : menu->actions())
                 texts << action->text();

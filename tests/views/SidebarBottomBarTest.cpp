@@ -187,8 +187,8 @@ TEST_F(SidebarBottomBarTest, SectionHelpersShowAQuietPlaceholderAndAReloadSquare
     SectionPlaceholder placeholder(QStringLiteral("No agents"), sidebar.get());
     EXPECT_EQ(placeholder.font().pixelSize(), UiFont::system(11).pixelSize());
     EXPECT_EQ(placeholder.font().pointSizeF(), UiFont::system(11).pointSizeF());
-    EXPECT_EQ(placeholder.palette().color(QPalette::WindowText),
-              AppColors::color(AppColors::AppTertiary, &placeholder));
+    // The quiet colour as it reads in the sidebar the placeholder is drawn in.
+    EXPECT_EQ(placeholder.palette().color(QPalette::WindowText), AppColors::color(AppColors::AppTertiary, sidebar.get()));
 
     int reloads = 0;
     ReloadButton reload([&reloads] { ++reloads; }, sidebar.get());

@@ -3,6 +3,7 @@
 #include "terminal/TerminalThemeColor.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
+#include "theme/FillStyle.h"
 #include "theme/ThemePalettes.h"
 
 #include <QPalette>
@@ -39,19 +40,45 @@ const Appearance kAppearances[] = {
     {ThemePalettes::Claude, "claude"},
 };
 
+// `level`'s fill laid over `surface`, as a card or a row on it is drawn.
+ColourOf under(FillStyle::Level level, ColourOf surface)
+{
+    return [level, surface](const QPalette& palette) {
+        const QColor fill = FillStyle::color(level, palette);
+        const QColor below = surface(palette);
+        const qreal alpha = fill.alphaF();
+        return QColor::fromRgbF(below.redF() + (fill.redF() - below.redF()) * alpha,
+                                below.greenF() + (fill.greenF() - below.greenF()) * alpha,
+                                below.blueF() + (fill.blueF() - below.blueF()) * alpha);
+    };
+}
+
 // What the views draw text and icons on: the window, text fields and lists, the sidebar, tab strip
 // and top bar, and the terminal that empty panes stand in for.
 const NamedColour kSurfaces[] = {
     {"window", role(QPalette::Window)},
     {"base", role(QPalette::Base)},
+    {"alternate base", role(QPalette::AlternateBase)},
     {"themed surface", &AppColors::themedSurface},
     {"terminal background", [](const QPalette&) { return TerminalThemeColor::background(); }},
+};
+
+// The inspector's cards with the rows on them, on the surfaces they lie on.
+const NamedColour kCardSurfaces[] = {
+    {"card on the window", under(FillStyle::Quinary, role(QPalette::Window))},
+    {"row on a card", under(FillStyle::Quaternary, under(FillStyle::Quinary, role(QPalette::Window)))},
+    {"card on the themed surface", under(FillStyle::Quinary, &AppColors::themedSurface)},
+    {"row on a card on the themed surface",
+     under(FillStyle::Quaternary, under(FillStyle::Quinary, &AppColors::themedSurface))},
+    {"card on a text area", under(FillStyle::Quinary, role(QPalette::Base))},
 };
 
 struct Foreground {
     const char* name;
     ColourOf colour;
     double minimum;
+    // Whether it is drawn on cards too.
+    bool onCards = true;
 };
 
 const Foreground kForegrounds[] = {
@@ -70,7 +97,7 @@ const Foreground kForegrounds[] = {
     {"status background", named(AppColors::StatusBackground), ColorContrast::kText},
     {"muted icon", named(AppColors::AppIconMuted), ColorContrast::kIcon},
     // The sort switch while on and the chat tab's symbol.
-    {"accent", role(QPalette::Highlight), ColorContrast::kIcon},
+    {"accent", role(QPalette::Highlight), ColorContrast::kIcon, false},
 };
 
 // Texts drawn on a background of their own rather than on a surface.
@@ -102,6 +129,16 @@ TEST_F(ThemeContrastTest, EveryTextAndIconIsReadableOnEverySurfaceOfEachAppearan
                 EXPECT_GE(ColorContrast::ratio(colour, background), foreground.minimum)
                     << appearance.mode << ": " << foreground.name << " " << colour.name(QColor::HexArgb).toStdString()
                     << " on " << surface.name << " " << background.name().toStdString();
+            }
+        }
+        for (const NamedColour& surface : kCardSurfaces) {
+            const QColor background = surface.colour(palette);
+            for (const Foreground& foreground : kForegrounds) {
+                const QColor colour = foreground.colour(palette);
+                if (foreground.onCards)
+                    EXPECT_GE(ColorContrast::ratio(colour, background), foreground.minimum)
+                        << appearance.mode << ": " << foreground.name << " " << colour.name(QColor::HexArgb).toStdString()
+                        << " on " << surface.name << " " << background.name().toStdString();
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
+#include "theme/LiveLook.h"
 
 #include <QEvent>
 
@@ -14,8 +15,8 @@ AccentLinkButton::AccentLinkButton(const QString& symbol, int pointSize, QWidget
     setFont(UiFont::system(pointSize));
     setIconSize(QSize(pointSize, pointSize));
     PointingHandCursor::apply(this);
-    // The text follows the palette by itself; only the icon is drawn in a fixed colour.
-    setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; color: palette(highlight); }"));
+    setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    LiveLook::textColor(this, QPalette::Highlight);
     applyColours();
 }
 

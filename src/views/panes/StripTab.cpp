@@ -85,11 +85,14 @@ void StripTab::applyColours()
 
 void StripTab::applySymbolColour()
 {
-    // An accent is deepened where it would not stand out from the strip's surface.
-    if (m_symbolColor.isValid())
-        m_symbol->setStyleSheet(colouredStyle(
-            ColorContrast::readable(m_symbolColor, AppColors::themedSurface(palette()), ColorContrast::kIcon),
-            m_symbolPointSize));
+    // An accent is deepened where it would not stand out from what the tab is drawn on: the strip's
+    // surface, under the selection's fill while selected.
+    if (!m_symbolColor.isValid())
+        return;
+    const QColor strip = AppColors::themedSurface(palette());
+    const QColor surface = m_selected ? ColorContrast::drawnOver(selectionFill(), strip) : strip;
+    m_symbol->setStyleSheet(
+        colouredStyle(ColorContrast::readable(m_symbolColor, surface, ColorContrast::kIcon), m_symbolPointSize));
 }
 
 QString StripTab::name() const
@@ -158,7 +161,13 @@ void StripTab::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    applySymbolColour();
     update();
+}
+
+QColor StripTab::selectionFill() const
+{
+    return RoundedFill::highlight(*this, 0.15);
 }
 
 void StripTab::setDimmed(bool dimmed)
@@ -269,6 +278,6 @@ void StripTab::changeEvent(QEvent* event)
 void StripTab::paintEvent(QPaintEvent* event)
 {
     if (m_selected)
-        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 6);
+        RoundedFill::paint(*this, selectionFill(), 6);
     QFrame::paintEvent(event);
 }

@@ -70,6 +70,8 @@ private:
     // Colours the badge, the close button and the symbol for the palette in use.
     void applyColours();
     void applySymbolColour();
+    // The fill a selected tab is drawn with.
+    QColor selectionFill() const;
 
     QUuid m_id;
     QHBoxLayout* m_layout;

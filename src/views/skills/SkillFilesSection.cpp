@@ -76,8 +76,9 @@ SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget
     LiveLook::text(m_reveal, QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示"));
     m_reveal->setFlat(true);
     m_reveal->setFont(UiFont::system(11));
+    m_reveal->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     // The link colour: the highlight is a fill colour and too dark for text on a dark card.
-    m_reveal->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
+    LiveLook::textColor(m_reveal, QPalette::Link);
     PointingHandCursor::apply(m_reveal);
     column->addWidget(m_reveal, 0, Qt::AlignLeft);
     connect(m_reveal, &QPushButton::clicked, this, [this] {

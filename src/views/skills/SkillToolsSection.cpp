@@ -52,8 +52,9 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
     LiveLook::text(m_add, QStringLiteral("Add Tool"), QStringLiteral("ツールを追加"));
     m_add->setFlat(true);
     m_add->setFont(UiFont::system(11));
+    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     // The link colour: the highlight is a fill colour and too dark for text on a dark card.
-    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
+    LiveLook::textColor(m_add, QPalette::Link);
     PointingHandCursor::apply(m_add);
     column->addWidget(m_add, 0, Qt::AlignLeft);
 

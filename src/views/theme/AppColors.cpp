@@ -1,8 +1,13 @@
 #include "AppColors.h"
 
 #include "AppearanceSettings.h"
+#include "ColorContrast.h"
+#include "TextSurfaces.h"
 
 #include <QWidget>
+
+#include <map>
+#include <tuple>
 
 namespace {
 QColor srgb(double red, double green, double blue, double alpha = 1.0)
@@ -18,9 +23,8 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-// Every text colour keeps at least 4.5:1 contrast against the window, the base and the themed surface
-// of its appearance, the muted icon colour 3:1; where the colour table's value fell short it is made
-// just dark (light appearance) or light (dark appearance) enough.
+// The colour table's values. A text colour (or the muted icon colour) that falls short on one of the
+// appearance's surfaces is made to read there (`TextSurfaces`).
 QColor darkValue(AppColors::Name name, const QPalette& palette)
 {
     switch (name) {
@@ -60,11 +64,52 @@ QColor lightValue(AppColors::Name name)
     }
     return {};
 }
+// What the views draw text on in `palette`'s appearance: the palette's own surfaces and the themed
+// surface, with the cards on them. A themed surface on the other side of light and dark from the window
+// is left out: no single colour reads on both, and the window's own texts follow the window.
+QList<QColor> textSurfaces(const QPalette& palette)
+{
+    QList<QColor> surfaces = TextSurfaces::of(palette);
+    if (const QColor themed = AppColors::themedSurface(palette); (themed.lightnessF() < 0.5) == AppColors::isDarkMode(palette))
+        surfaces << TextSurfaces::withCards({themed}, palette);
+    return surfaces;
+}
+
+// How much contrast a name's colour keeps on every surface, or 0 for the colours that are not drawn
+// as text or icons (borders, shadows and the surface itself).
+double minimumContrast(AppColors::Name name)
+{
+    switch (name) {
+    case AppColors::AppIconMuted: return ColorContrast::kIcon;
+    case AppColors::AppBorder:
+    case AppColors::AppShadow:
+    case AppColors::AppShadowStrong:
+    case AppColors::AppUnifiedSurface: return 0;
+    default: return ColorContrast::kText;
+    }
+}
+
 }  // namespace
 
 QColor AppColors::color(Name name, const QPalette& palette)
 {
-    return isDarkMode(palette) ? darkValue(name, palette) : lightValue(name);
+    const QColor value = isDarkMode(palette) ? darkValue(name, palette) : lightValue(name);
+    const double minimum = minimumContrast(name);
+    if (minimum <= 0)
+        return value;
+    // Asked at every paint: the mended colour is kept for the colours it was worked out from.
+    using Key = std::tuple<int, QRgb, QRgb, QRgb, QRgb, QRgb>;
+    thread_local std::map<Key, QColor> mended;
+    const Key key {name,
+                   palette.color(QPalette::Active, QPalette::WindowText).rgba(),
+                   palette.color(QPalette::Active, QPalette::Window).rgba(),
+                   palette.color(QPalette::Active, QPalette::Base).rgba(),
+                   palette.color(QPalette::Active, QPalette::AlternateBase).rgba(),
+                   themedSurface(palette).rgba()};
+    auto found = mended.find(key);
+    if (found == mended.end())
+        found = mended.emplace(key, TextSurfaces::readableOnAll(value, textSurfaces(palette), minimum)).first;
+    return found->second;
 }
 
 QColor AppColors::color(Name name, const QWidget* widget)

@@ -49,6 +49,11 @@ double ColorContrast::ratio(const QColor& foreground, const QColor& background)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+QColor ColorContrast::drawnOver(const QColor& foreground, const QColor& background)
+{
+    return composite(foreground, background);
+}
+
 QColor ColorContrast::readable(const QColor& color, const QColor& background, double minimum)
 {
     if (ratio(color, background) >= minimum)

@@ -16,4 +16,8 @@ public:
     // with black (on a light background) or white (on a dark one) just enough to reach it, so an accent
     // keeps its hue. The mended colour is opaque.
     static QColor readable(const QColor& color, const QColor& background, double minimum);
+
+    // `foreground` laid over the opaque `background` by its alpha, as the painter draws it: the
+    // surface a translucent fill makes.
+    static QColor drawnOver(const QColor& foreground, const QColor& background);
 };

@@ -40,6 +40,11 @@ void LiveLook::textColor(QWidget* widget, AppColors::Name name)
     follow(widget, [widget, name] { TextColor::apply(widget, AppColors::color(name, inheritedPalette(widget))); });
 }
 
+void LiveLook::textColor(QWidget* widget, QPalette::ColorRole role)
+{
+    follow(widget, [widget, role] { TextColor::apply(widget, inheritedPalette(widget).color(role)); });
+}
+
 void LiveLook::symbol(QLabel* label, const QString& symbol, AppColors::Name name, int size)
 {
     follow(label, [label, symbol, name, size] {

@@ -24,6 +24,9 @@ public:
 
     // `widget`'s text drawn in the app colour `name` as it reads on the widget's current palette.
     static void textColor(QWidget* widget, AppColors::Name name);
+    // `widget`'s text drawn in its current palette's `role` (a link drawn in the link colour). A style
+    // sheet's palette(role) is read once, when the sheet is applied, and keeps the old appearance.
+    static void textColor(QWidget* widget, QPalette::ColorRole role);
     // `label` shows the bundled `symbol`, `size` pixels square, in the app colour `name`.
     static void symbol(QLabel* label, const QString& symbol, AppColors::Name name, int size);
     // `label`'s (or `button`'s) text in the language of the window it is shown in.

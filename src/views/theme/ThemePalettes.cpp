@@ -1,5 +1,8 @@
 #include "ThemePalettes.h"
 
+#include "ColorContrast.h"
+#include "TextSurfaces.h"
+
 #include <QColor>
 
 namespace {
@@ -34,6 +37,14 @@ QPalette build(const Roles& roles)
         palette.setColor(group, QPalette::Shadow, roles.shadow);
         palette.setColor(group, QPalette::ToolTipBase, roles.toolTipBase);
         palette.setColor(group, QPalette::ToolTipText, roles.text);
+    }
+    // Links and placeholders also sit on the cards (a link under a card's list, a field filled like
+    // its card), which lie a shade off the surfaces they were chosen for.
+    const QList<QColor> surfaces = TextSurfaces::of(palette);
+    for (const QPalette::ColorRole role : {QPalette::Link, QPalette::LinkVisited, QPalette::PlaceholderText}) {
+        const QColor readable = TextSurfaces::readableOnAll(palette.color(QPalette::Active, role), surfaces, ColorContrast::kText);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, role, readable);
     }
     return palette;
 }

@@ -3,12 +3,22 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <unistd.h>
+
 namespace WebEngineSwitches {
 
 const char* previewSwitches()
 {
     return "--proxy-server=http://127.0.0.1:1 --proxy-bypass-list=<-loopback> "
            "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+}
+
+bool canStart()
+{
+    if (::geteuid() != 0)
+        return true;
+    return !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")
+        || qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
 }
 
 void install()

@@ -9,6 +9,10 @@ namespace WebEngineSwitches {
 
 void install();
 
+// Whether the engine can start in this process. Run as root it refuses to start with its sandbox on and
+// ends the whole app instead, so a preview must not be made unless the user switched the sandbox off.
+bool canStart();
+
 // The switches added, for tests.
 const char* previewSwitches();
 

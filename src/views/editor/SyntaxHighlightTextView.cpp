@@ -481,6 +481,11 @@ void SyntaxHighlightTextView::checkLimitsAfterEdit(int position, int added)
         || document()->blockCount() >= kMaxHighlightLines || edited.length() * 3 > kMaxHighlightLineBytes;
     if (m_withinLimits && !nearLimits)
         return;
+    // Plainly past a limit (a character is at least one byte): no copy of the whole text per keystroke.
+    const bool plainlyPast = document()->characterCount() - 1 > kMaxHighlightBytes
+        || document()->blockCount() > kMaxHighlightLines;
+    if (!m_withinLimits && plainlyPast)
+        return;
     const bool within = isHighlightable(document()->toRawText());
     if (within == m_withinLimits)
         return;

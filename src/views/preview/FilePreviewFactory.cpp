@@ -4,6 +4,8 @@
 #include "AppState.h"
 #include "HtmlPreview.h"
 #include "MarkdownPreview.h"
+#include "files/PlainTextPreview.h"
+#include "WebEngineSwitches.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -25,7 +27,11 @@ Kind kindFor(const OpenFile& file)
 
 std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& environment)
 {
-    switch (kindFor(file)) {
+    const Kind kind = kindFor(file);
+    // Without a web engine the page's text is still shown, rather than the engine ending the app.
+    if ((kind == Kind::Markdown || kind == Kind::Html) && !WebEngineSwitches::canStart())
+        return std::make_unique<PlainTextPreview>();
+    switch (kind) {
     case Kind::Markdown: return std::make_unique<MarkdownPreview>(*environment.clock, environment.resourcesDirectory);
     case Kind::Html: return std::make_unique<HtmlPreview>(*environment.clock);
     case Kind::Media: return std::make_unique<MediaPreview>(environment.namePath, environment.openFile);

@@ -98,9 +98,11 @@ QColor AppColors::color(Name name, const QPalette& palette)
     if (minimum <= 0)
         return value;
     // Asked at every paint: the mended colour is kept for the colours it was worked out from.
-    using Key = std::tuple<int, QRgb, QRgb, QRgb, QRgb, QRgb>;
+    // The value itself is part of the key: it follows the palette's current colour group (a disabled or
+    // inactive widget), which the active colours below do not tell apart.
+    using Key = std::tuple<int, QRgb, QRgb, QRgb, QRgb, QRgb, QRgb>;
     thread_local std::map<Key, QColor> mended;
-    const Key key {name,
+    const Key key {name, value.rgba(),
                    palette.color(QPalette::Active, QPalette::WindowText).rgba(),
                    palette.color(QPalette::Active, QPalette::Window).rgba(),
                    palette.color(QPalette::Active, QPalette::Base).rgba(),

@@ -270,3 +270,21 @@ def run_against_bare(options, display, tool, count, report_timeout):
 
 def median(values):
     return statistics.median(values)
+
+
+def google_benchmark_medians(binary, benchmark_filter, repetitions, extra=()):
+    """Runs a Google Benchmark program: {benchmark name: median real time in milliseconds} over
+    `repetitions` repetitions, interleaved at random so that every benchmark meets the same load."""
+    import json
+    result = subprocess.run([str(binary), f"--benchmark_filter={benchmark_filter}",
+                             f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
+                             "--benchmark_report_aggregates_only=true", "--benchmark_format=json", *extra],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"{Path(binary).name} failed: {result.stderr.strip()}")
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    medians = {}
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            medians[entry["run_name"]] = entry["real_time"] * scale[entry["time_unit"]]
+    return medians

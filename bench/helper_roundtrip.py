@@ -30,7 +30,7 @@ def timed_runs(command, environment, payload, calls):
 def main():
     options = benchlib.arguments(__doc__, extra)
     payload = b'{"hook_event_name": "UserPromptSubmit", "session_id": "bench"}'
-    ratios = []
+    ratios, helpers, baselines = [], [], []
     with benchlib.VirtualDisplay() as display:
         workspace = benchlib.Workspace(options, display, "sleep 3600")
         try:
@@ -42,12 +42,15 @@ def main():
                     helper = timed_runs([str(options.helper), "status-hook"], environment, payload, options.calls)
                     baseline = timed_runs(["/bin/true"], environment, payload, options.calls)
                     ratios.append(helper / baseline)
+                    helpers.append(helper)
+                    baselines.append(baseline)
                     print(f"helper round trip {helper * 1000:.2f} ms, /bin/true {baseline * 1000:.2f} ms")
             finally:
                 benchlib.stop(app)
         finally:
             workspace.remove()
-    print(f"helper round trip against /bin/true: {benchlib.median(ratios):.2f}x (median of {len(ratios)} rounds)")
+    print(f"helper round trip {benchlib.median(helpers) * 1000:.2f} ms, /bin/true {benchlib.median(baselines) * 1000:.2f} "
+          f"ms: {benchlib.median(ratios):.2f}x (goal <= 1.3x; median of {len(ratios)} rounds)")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
 # Installs exactly the Debian packages Brindlow needs to build, test and run that are not yet present.
 # Safe to run any number of times.
+#
+#   scripts/install-deps.sh [--bench]
+#
+# --bench also installs what only the benchmarks' reference runs need (bench/encoder_onnx.py): Debian's
+# PyTorch and ONNX to export the benchmark encoder, and ONNX Runtime for Node.js from npm, at the version
+# bench/onnx/package-lock.json pins, into build/bench-npm. Building and testing never need them.
 set -euo pipefail
+
+bench=0
+for argument in "$@"; do
+  case "$argument" in
+    --bench) bench=1 ;;
+    *) echo "usage: scripts/install-deps.sh [--bench]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   # toolchain
@@ -28,6 +42,12 @@ packages=(
   # the interpreter of the skill-usage hook script
   python3
 )
+if [ "$bench" -eq 1 ]; then
+  packages+=(
+    # the benchmarks' reference encoder: exported to ONNX through PyTorch, checked with ONNX
+    python3-torch python3-onnx python3-numpy
+  )
+fi
 
 missing=()
 # npm fetches the preview's web assets below; a Node.js that brings its own npm needs no Debian one.
@@ -78,3 +98,14 @@ mkdir -p "$resources"
 for asset in "${assets[@]}"; do
   cp "$staging/node_modules/${asset%%:*}" "$resources/${asset##*:}"
 done
+
+# The benchmarks' ONNX Runtime, CPU only: its install step would otherwise fetch GPU libraries.
+if [ "$bench" -eq 1 ]; then
+  bench_npm="$root/build/bench-npm"
+  if ! cmp -s "$root/bench/onnx/package-lock.json" "$bench_npm/package-lock.json" \
+     || [ ! -d "$bench_npm/node_modules" ]; then
+    mkdir -p "$bench_npm"
+    cp "$root/bench/onnx/package.json" "$root/bench/onnx/package-lock.json" "$bench_npm/"
+    (cd "$bench_npm" && ONNXRUNTIME_NODE_INSTALL_CUDA=skip npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi

@@ -10,9 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -138,5 +141,52 @@ void BM_MemoryVectorSearch(benchmark::State& state)
             database.searchMemoriesByEmbedding(queryVector, QStringLiteral("dev"), QStringLiteral("self"), 40));
 }
 BENCHMARK(BM_MemoryVectorSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The floor of the vector half: the same float32 vectors, read once into one plain array, scored with a
+// dot product each and the 40 best picked. No database, no scope, no records.
+void BM_MemoryDotProductBaseline(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    (void)databaseOf(count);
+    const QString path = QDir::homePath() + QStringLiteral("/bench-%1/memory.db").arg(count);
+    std::vector<float> vectors;
+    sqlite3* connection = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(connection, "SELECT embedding FROM memories ORDER BY rowid", -1, &select, nullptr);
+    const int dimensions = MemoryDatabase::kEmbeddingDimensions;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        if (sqlite3_column_bytes(select, 0) != int(dimensions * sizeof(float)))
+            continue;
+        const auto* values = static_cast<const float*>(sqlite3_column_blob(select, 0));
+        vectors.insert(vectors.end(), values, values + dimensions);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close_v2(connection);
+
+    QRandomGenerator random(7);
+    const QVector<float> query = unitVector(random);
+    const size_t rows = vectors.size() / size_t(dimensions);
+    std::vector<std::pair<float, size_t>> scores(rows);
+    for (auto _ : state) {
+        for (size_t row = 0; row < rows; ++row) {
+            const float* vector = vectors.data() + row * size_t(dimensions);
+            float sum = 0;
+            for (int index = 0; index < dimensions; ++index)
+                sum += vector[index] * query[index];
+            scores[row] = {sum, row};
+        }
+        const auto kept = scores.begin() + std::min<size_t>(rows, 40);
+        std::partial_sort(scores.begin(), kept, scores.end(), [](const auto& left, const auto& right) {
+            return left.first > right.first;
+        });
+        benchmark::DoNotOptimize(scores.data());
+    }
+}
+BENCHMARK(BM_MemoryDotProductBaseline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,14 +3,15 @@
 // took. The benchmarks run it as the session's tool and as a bare terminal's shell.
 //
 //   OutputWriter [--rate BYTES_PER_SECOND] [--bytes COUNT | --seconds SECONDS] [--warm-up BYTES]
-//                [--ready-file PATH] [--go-file PATH] [--report PATH] [--then-idle]
+//                [--ready-file PATH] [--go-file PATH] [--report PATH] [--started-file PATH] [--then-idle]
 //
 // Without --rate it writes as fast as the terminal takes the output. --warm-up bytes are written
 // first, as fast as they are taken and not counted, so that the terminal's scroll-back is full (and
 // its memory in place) before the measured part. --ready-file is created after them, holding the
 // process id and the terminal's rows and columns; --go-file is waited for before the measured part. The report is one line: bytes written, the
 // seconds from the first write to the last, and both moments on the monotonic clock, in nanoseconds.
-// --then-idle keeps the process (and so its terminal) alive afterwards, reading standard input away.
+// --started-file is created first of all, holding the moment the program started on the monotonic clock,
+// in nanoseconds. --then-idle keeps the process (and so its terminal) alive afterwards, reading standard input away.
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +34,7 @@ struct Options {
     std::string readyFile;
     std::string goFile;
     std::string report;
+    std::string startedFile;
     bool thenIdle = false;
 };
 
@@ -77,6 +79,8 @@ bool parse(int argc, char** argv, Options& options)
             options.goFile = value;
         else if (name == "--report")
             options.report = value;
+        else if (name == "--started-file")
+            options.startedFile = value;
         else
             return false;
     }
@@ -123,12 +127,14 @@ void createFile(const std::string& path, const std::string& content)
 
 int main(int argc, char** argv)
 {
+    const long long started = monotonicNanoseconds();
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: OutputWriter [--rate B/s] [--bytes N | --seconds S] [--warm-up N] [--ready-file PATH] "
-                             "[--go-file PATH] [--report PATH] [--then-idle]\n");
+                             "[--go-file PATH] [--report PATH] [--started-file PATH] [--then-idle]\n");
         return 2;
     }
+    createFile(options.startedFile, std::to_string(started) + "\n");
     const std::string block = outputBlock();
     constexpr std::size_t kWriteBytes = 4096;
     for (long long warmed = 0; warmed < options.warmUp;) {

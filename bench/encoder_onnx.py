@@ -2,12 +2,13 @@
 """The sentence encoder against ONNX Runtime on the same model: the real-size benchmark encoder (the one
 embedding_bench times: 12 layers, hidden 384, feed-forward 1536, random weights) written to files,
 loaded by the app's encoder and, exported to ONNX, by ONNX Runtime on the CPU with as many threads as
-the app's encoder uses. One text at a time (batch 1) of 16 and of 128 tokens, the two taking turns.
+the app's encoder uses (one per core it may run on; --cpus keeps both to some). One text at a time (batch 1) of 16 and of 128 tokens, the two taking turns.
 Prints the texts per second of each, their ratio (goal: at least 1.0) and how far apart their sentence
 vectors are. Needs scripts/install-deps.sh --bench."""
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -49,11 +50,15 @@ def main():
                              "runner measures that build's encoder")
     parser.add_argument("--rounds", type=int, default=3, help="turns of each runtime per length; the median is printed")
     parser.add_argument("--seconds", type=float, default=3, help="length of one timed turn")
-    parser.add_argument("--threads", type=int, default=os.cpu_count(),
-                        help="ONNX Runtime's operator threads (default: one per core, as the app's encoder)")
+    parser.add_argument("--cpus", help="run both on these CPUs only (a taskset list such as 4-7), each with one "
+                                       "thread per CPU: a fairer comparison on a machine busy with other work")
     options = parser.parse_args()
     build = options.build.resolve()
     runner = (options.runner or build / "bench" / "encoder_runner").resolve()
+    pinned = ["taskset", "-c", options.cpus] if options.cpus else []
+    # As many operator threads as the app's encoder uses: one per core the process may run on.
+    threads = int(subprocess.run([*pinned, sys.executable, "-c", "import os; print(len(os.sched_getaffinity(0)))"],
+                                 capture_output=True, text=True, check=True).stdout)
     modules = build / "bench-npm" / "node_modules"
     exporter = Path(__file__).resolve().parent / "embedding" / "export_onnx.py"
     onnx_runner = Path(__file__).resolve().parent / "embedding" / "onnx_runner.js"
@@ -65,27 +70,35 @@ def main():
     model = build / "bench" / "encoder-model"
     onnx_file = model / "encoder.onnx"
     writer = (build / "bench" / "encoder_runner").resolve()
-    if stale(model / "model.safetensors", writer if writer.exists() else runner):
-        run([str(writer if writer.exists() else runner), "write", str(model)])
-    if stale(onnx_file, model / "model.safetensors", exporter):
-        print("exporting the benchmark encoder to ONNX (once)...", file=sys.stderr)
+    # Written again each time (it takes a moment) but replaced, and exported again, only when it changed.
+    fresh = build / "bench" / "encoder-model.new"
+    run([str(writer if writer.exists() else runner), "write", str(fresh)])
+    for name in ("config.json", "model.safetensors"):
+        if not (model / name).exists() or (model / name).read_bytes() != (fresh / name).read_bytes():
+            model.mkdir(exist_ok=True)
+            (fresh / name).replace(model / name)
+    shutil.rmtree(fresh, ignore_errors=True)
+    if stale(onnx_file, model / "model.safetensors", model / "config.json", exporter):
+        print("exporting the benchmark encoder to ONNX (once)...", file=sys.stderr, flush=True)
         result = subprocess.run([DEBIAN_PYTHON, "-W", "ignore", str(exporter), str(model), str(onnx_file)],
                                 capture_output=True, text=True)
         if result.returncode != 0:
             benchlib.fail("the export failed: " + result.stderr.strip())
 
+    pinned_text = f" on CPUs {options.cpus}" if options.cpus else ""
     for tokens in TOKEN_COUNTS:
         ours, theirs, ratios, distance = [], [], [], 0.0
         for _ in range(options.rounds):
-            app_rate, app_vector = parse(run([str(runner), "time", str(model), str(tokens), str(options.seconds)]))
-            onnx_rate, onnx_vector = parse(run(["node", str(onnx_runner), str(modules), str(onnx_file), str(tokens),
-                                                str(options.seconds), str(options.threads)]))
+            app_rate, app_vector = parse(run([*pinned, str(runner), "time", str(model), str(tokens),
+                                              str(options.seconds)]))
+            onnx_rate, onnx_vector = parse(run([*pinned, "node", str(onnx_runner), str(modules), str(onnx_file),
+                                                str(tokens), str(options.seconds), str(threads)]))
             ours.append(app_rate)
             theirs.append(onnx_rate)
             ratios.append(app_rate / onnx_rate)
             distance = max(distance, max(abs(a - b) for a, b in zip(app_vector, onnx_vector)))
         print(f"encoder, {tokens} tokens, batch 1: Brindlow {benchlib.median(ours):.1f} texts/s, ONNX Runtime "
-              f"{benchlib.median(theirs):.1f} texts/s ({options.threads} threads): {benchlib.median(ratios):.2f}x "
+              f"{benchlib.median(theirs):.1f} texts/s ({threads} threads{pinned_text}): {benchlib.median(ratios):.2f}x "
               f"(goal >= {GOAL:.1f}x; median of {options.rounds}; vectors differ by at most {distance:.1e})")
 
 

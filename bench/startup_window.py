@@ -52,11 +52,14 @@ def start_to_map(options, display, program, prepare=None, measure_memory=False):
     try:
         if prepare:
             prepare(workspace)
-        timer = subprocess.Popen([str(options.bench / "WindowMapTimer"), str(program)], env=workspace.environment,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        errors = workspace.root / "errors.txt"
+        with open(errors, "w") as error_file:
+            timer = subprocess.Popen([str(options.bench / "WindowMapTimer"), str(program)], env=workspace.environment,
+                                     stdout=subprocess.PIPE, stderr=error_file, text=True, start_new_session=True)
         line = timer.stdout.readline().split()
         if len(line) != 3 or line[0] != "MAPPED":
-            benchlib.fail(f"{Path(program).name} mapped no window")
+            benchlib.fail(f"{Path(program).name} mapped no window (exit status {timer.wait()}): "
+                          + errors.read_text()[-2000:].strip())
         elapsed, pid = float(line[1]), int(line[2])
         memory = None
         if measure_memory:

@@ -55,12 +55,6 @@ if(NOT UTF8PROC_FOUND)
   brindlow_missing("utf8proc" libutf8proc-dev)
 endif()
 
-# The encoder's matrix products: OpenBLAS picks the kernels of the machine it runs on at run time.
-pkg_check_modules(OPENBLAS QUIET IMPORTED_TARGET openblas)
-if(NOT OPENBLAS_FOUND)
-  brindlow_missing("OpenBLAS" libopenblas-dev)
-endif()
-
 find_package(Eigen3 3.3 QUIET NO_MODULE)
 if(NOT Eigen3_FOUND)
   brindlow_missing("Eigen 3" libeigen3-dev)

@@ -31,8 +31,6 @@ packages=(
   libxcb1-dev
   # storage, parsing, maths, JSON
   libsqlite3-dev libyaml-dev libeigen3-dev nlohmann-json3-dev
-  # the sentence encoder's matrix products, with kernels chosen for the machine at run time
-  libopenblas-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # a private message bus for the desktop-portal tests

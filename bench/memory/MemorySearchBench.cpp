@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <Eigen/Core>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -146,8 +147,8 @@ BENCHMARK(BM_MemoryVectorSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 namespace {
 
-// The floor of the vector half: the same float32 vectors, read once into one plain array, scored with a
-// dot product each and the 40 best picked. No database, no scope, no records.
+// The floor of the vector half: the same float32 vectors, read once into one plain matrix, scored with
+// one matrix-vector product. No database, no scope, no choice of the best, no records.
 void BM_MemoryDotProductBaseline(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -170,20 +171,13 @@ void BM_MemoryDotProductBaseline(benchmark::State& state)
 
     QRandomGenerator random(7);
     const QVector<float> query = unitVector(random);
-    const size_t rows = vectors.size() / size_t(dimensions);
-    std::vector<std::pair<float, size_t>> scores(rows);
+    const Eigen::Index rows = Eigen::Index(vectors.size()) / dimensions;
+    const Eigen::Map<const Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> matrix(vectors.data(), rows,
+                                                                                                         dimensions);
+    const Eigen::Map<const Eigen::VectorXf> queryVector(query.constData(), dimensions);
+    Eigen::VectorXf scores(rows);
     for (auto _ : state) {
-        for (size_t row = 0; row < rows; ++row) {
-            const float* vector = vectors.data() + row * size_t(dimensions);
-            float sum = 0;
-            for (int index = 0; index < dimensions; ++index)
-                sum += vector[index] * query[index];
-            scores[row] = {sum, row};
-        }
-        const auto kept = scores.begin() + std::min<size_t>(rows, 40);
-        std::partial_sort(scores.begin(), kept, scores.end(), [](const auto& left, const auto& right) {
-            return left.first > right.first;
-        });
+        scores.noalias() = matrix * queryVector;
         benchmark::DoNotOptimize(scores.data());
     }
 }

@@ -14,15 +14,12 @@ namespace {
 
 using SearchResults = std::variant<QList<MemorySearchResult>, MemoryDatabaseError>;
 
-QByteArray fullTextStatement(MemorySearchScope scope)
-{
-    return QByteArray("SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership,\n"
-                      "       bm25(memories_fts) AS score\n"
-                      "FROM memories_fts f\n"
-                      "JOIN memories m ON m.rowid = f.rowid\n"
-                      "WHERE memories_fts MATCH ?\n")
-           + MemorySearchScopes::filterClause(scope) + "\nORDER BY score\nLIMIT ?";
-}
+// The matches by full-text score alone, best first: the memories table is read only for the rows kept,
+// not for every match, so a word found in thousands of memories costs a sort of their scores and not
+// thousands of row reads.
+constexpr const char* kFullTextMatches = "SELECT rowid, bm25(memories_fts) AS score FROM memories_fts\n"
+                                         "WHERE memories_fts MATCH ?\n"
+                                         "ORDER BY score";
 
 constexpr const char* kRecordOfRow = "SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership\n"
                                      "FROM memories m WHERE m.rowid = ?";
@@ -42,6 +39,13 @@ MemorySearchResult recordOf(const SqliteStatement& row, double score, const QStr
 
 using ScoredRow = MemoryVectorMatrix::ScoredRow;
 
+// Whether a memory record (as recordOf reads it) is searched in `scope` by the agent `agentKey`.
+bool inScope(const SqliteStatement& record, MemorySearchScope scope, const QString& agentKey)
+{
+    return MemorySearchScopes::includes(scope, !record.isNull(6) && record.text(6) == QLatin1String("global"),
+                                        !record.isNull(1) && record.text(1) == agentKey);
+}
+
 }  // namespace
 
 SearchResults MemoryDatabase::searchMemories(const QString& query, const QString& agentKey, const QString& scope,
@@ -51,18 +55,19 @@ SearchResults MemoryDatabase::searchMemories(const QString& query, const QString
     if (expression.isEmpty())
         return QList<MemorySearchResult>();
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
-    const QByteArray sql = fullTextStatement(searchScope);
     return read([&](sqlite3* connection) -> SearchResults {
-        SqliteStatement statement(connection, sql.constData());
-        int position = 1;
-        statement.bind(position++, expression);
-        if (searchScope == MemorySearchScope::Self)
-            statement.bind(position++, agentKey);
-        statement.bind(position, qint64(limit));
+        SqliteStatement matches(connection, kFullTextMatches);
+        matches.bind(1, expression);
         QList<MemorySearchResult> results;
-        while (statement.step())
-            results.append(recordOf(statement, std::abs(statement.real(7)), QStringLiteral("fts5")));
-        if (auto error = statement.error())
+        while (results.size() < limit && matches.step()) {
+            SqliteStatement record(connection, kRecordOfRow);
+            record.bind(1, matches.integer(0));
+            if (record.step() && inScope(record, searchScope, agentKey))
+                results.append(recordOf(record, std::abs(matches.real(1)), QStringLiteral("fts5")));
+            if (auto error = record.error())
+                return *error;
+        }
+        if (auto error = matches.error())
             return *error;
         return results;
     });

@@ -9,15 +9,15 @@ MemorySearchScope MemorySearchScopes::fromText(const QString& text)
     return MemorySearchScope::Self;
 }
 
-const char* MemorySearchScopes::filterClause(MemorySearchScope scope)
+bool MemorySearchScopes::includes(MemorySearchScope scope, bool rowIsGlobal, bool rowIsTheAgents)
 {
     switch (scope) {
-    case MemorySearchScope::Global:
-        return "AND m.ownership = 'global'";
     case MemorySearchScope::All:
-        return "";
+        return true;
+    case MemorySearchScope::Global:
+        return rowIsGlobal;
     case MemorySearchScope::Self:
         break;
     }
-    return "AND (m.agent_name = ? OR m.ownership = 'global')";
+    return rowIsGlobal || rowIsTheAgents;
 }

@@ -14,7 +14,7 @@ namespace MemorySearchScopes {
 // "self", "global" or "all", compared exactly; anything else is the default, Self, so that a search
 // never runs without the agent key it filters on.
 MemorySearchScope fromText(const QString& text);
-// The clause that follows the search's WHERE conditions; Self's takes the agent key as its one value.
-const char* filterClause(MemorySearchScope scope);
+// Whether a row is searched in `scope`: whether it is global, and whether it is the searching agent's.
+bool includes(MemorySearchScope scope, bool rowIsGlobal, bool rowIsTheAgents);
 
 }  // namespace MemorySearchScopes

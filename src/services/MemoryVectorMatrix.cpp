@@ -116,8 +116,7 @@ std::vector<MemoryVectorMatrix::ScoredRow> MemoryVectorMatrix::score(const QVect
     std::vector<ScoredRow> scored;
     scored.reserve(m_rowIds.size());
     for (size_t row = 0; row < m_rowIds.size(); ++row) {
-        const bool inScope = scope == MemorySearchScope::All || m_isGlobal[row]
-            || (scope == MemorySearchScope::Self && m_agentOfRow[row] == ownAgent);
+        const bool inScope = MemorySearchScopes::includes(scope, m_isGlobal[row], m_agentOfRow[row] == ownAgent);
         if (inScope)
             scored.push_back(ScoredRow {m_rowIds[row], scores[row], scored.size()});
     }

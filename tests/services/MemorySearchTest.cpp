@@ -189,6 +189,23 @@ protected:
     std::unique_ptr<MemoryDatabase> m_database;
 };
 
+TEST_F(MemorySearchTest, BetterFullTextMatchesOutOfScopeTakeNoPlaceOfTheLimit)
+{
+    add("other", "word word word word", "ops");
+    add("otherAgain", "word word word", "ops");
+    add("own", "word and more", "dev");
+    add("ownGlobal", "word and more besides", "ops", MemoryOwnership::Global);
+    add("ownUnmatched", "nothing here", "dev");
+
+    QStringList names = textSearch(QStringLiteral("word"), QStringLiteral("self"), 2);
+    names.sort();
+    EXPECT_EQ(names, (QStringList {"own", "ownGlobal"}));
+    EXPECT_EQ(textSearch(QStringLiteral("word"), QStringLiteral("global"), 2), QStringList {"ownGlobal"});
+    names = textSearch(QStringLiteral("word"), QStringLiteral("all"), 2);
+    names.sort();
+    EXPECT_EQ(names, (QStringList {"other", "otherAgain"}));
+}
+
 TEST_F(MemorySearchTest, TheScopeDecidesWhichAgentsRowsBothSearchesSee)
 {
     add("own", "shared word", "dev", MemoryOwnership::Agent, axis(0));

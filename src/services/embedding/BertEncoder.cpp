@@ -5,10 +5,7 @@
 
 #include <Eigen/Dense>
 
-#include <cblas.h>
-
 #include <algorithm>
-#include <mutex>
 #include <cmath>
 
 namespace {
@@ -52,56 +49,26 @@ private:
     QString m_firstError;
 };
 
-// Exact GELU, with the error function, as BERT's "gelu" activation.
-float gelu(float value)
-{
-    return 0.5f * value * (1.0f + std::erf(value * float(M_SQRT1_2)));
-}
-
-// Output features are shared out among the cores, as even a short text should keep them all busy; each
-// range is one OpenBLAS product on one thread, with the kernels OpenBLAS picks for the machine at run
-// time (Debian builds the rest of the app for baseline x86-64). OpenBLAS's own threads would only wait
-// on each other for products this small.
-constexpr int kFeaturesPerRange = 32;
-
-Matrix applyLinear(const BertEncoder::Linear& linear, const Matrix& input)
-{
-    static std::once_flag singleThreaded;
-    std::call_once(singleThreaded, [] { openblas_set_num_threads(1); });
-    const Eigen::Index rows = input.rows();
-    const Eigen::Index outputs = linear.weight.rows();
-    const Eigen::Index inputs = linear.weight.cols();
-    Matrix output(rows, outputs);
-    output.rowwise() = linear.bias;
-    const int ranges = int((outputs + kFeaturesPerRange - 1) / kFeaturesPerRange);
-    ParallelRanges::run(ranges, [&](int begin, int end) {
-        const Eigen::Index first = Eigen::Index(begin) * kFeaturesPerRange;
-        const Eigen::Index count = std::min<Eigen::Index>(Eigen::Index(end) * kFeaturesPerRange, outputs) - first;
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, blasint(rows), blasint(count), blasint(inputs), 1.0f,
-                    input.data(), blasint(inputs), linear.weight.data() + first * inputs, blasint(inputs), 1.0f,
-                    output.data() + first, blasint(outputs));
-    });
-    return output;
-}
-
-// GELU over a whole matrix, shared out among the cores: the error function is most of an intermediate
-// layer's cost after the products.
-void applyGelu(Matrix& values)
-{
-    float* data = values.data();
-    const Eigen::Index size = values.size();
-    constexpr int kValuesPerRange = 4096;
-    const int ranges = int((size + kValuesPerRange - 1) / kValuesPerRange);
-    ParallelRanges::run(ranges, [&](int begin, int end) {
-        const Eigen::Index last = std::min<Eigen::Index>(Eigen::Index(end) * kValuesPerRange, size);
-        for (Eigen::Index index = Eigen::Index(begin) * kValuesPerRange; index < last; ++index)
-            data[index] = gelu(data[index]);
-    });
-}
-
 }  // namespace
 
-BertEncoder::BertEncoder(BertConfig config, Weights weights) : m_config(config), m_weights(std::move(weights)) {}
+BertEncoder::BertEncoder(BertConfig config, Weights weights) : m_config(config), m_weights(std::move(weights))
+{
+    m_layers.reserve(m_weights.layers.size());
+    for (Layer& layer : m_weights.layers) {
+        PackedLayer packed;
+        packed.queryKeyValue = PackedLinear::stacked({&layer.query.weight, &layer.key.weight, &layer.value.weight},
+                                                     {&layer.query.bias, &layer.key.bias, &layer.value.bias});
+        packed.attentionOutput = PackedLinear(layer.attentionOutput.weight, layer.attentionOutput.bias);
+        packed.attentionNorm = layer.attentionNorm;
+        packed.intermediate = PackedLinear(layer.intermediate.weight, layer.intermediate.bias);
+        packed.output = PackedLinear(layer.output.weight, layer.output.bias);
+        packed.outputNorm = layer.outputNorm;
+        m_layers.push_back(std::move(packed));
+    }
+    // The packed copies are all that is used from here on: a model's weights are held once.
+    m_weights.layers.clear();
+    m_weights.layers.shrink_to_fit();
+}
 
 std::variant<std::unique_ptr<BertEncoder>, QString> BertEncoder::load(const QString& folder)
 {
@@ -166,12 +133,16 @@ std::vector<float> BertEncoder::encode(const std::vector<std::int32_t>& inputIds
     }
     normalizeRows(states, m_weights.embeddingNorm);
 
-    for (const Layer& layer : m_weights.layers) {
-        states += applyLinear(layer.attentionOutput, selfAttention(layer, states));
+    // Made once for all layers: large ones would otherwise come as fresh pages, each layer again.
+    Matrix queryKeyValue(states.rows(), 3 * hidden);
+    Matrix context(states.rows(), hidden);
+    Matrix intermediate(states.rows(), m_config.intermediateSize);
+    for (const PackedLayer& layer : m_layers) {
+        selfAttention(layer, states, queryKeyValue, context);
+        layer.attentionOutput.apply(context, states, PackedLinear::Finish::AddToOutput);
         normalizeRows(states, layer.attentionNorm);
-        Matrix intermediate = applyLinear(layer.intermediate, states);
-        applyGelu(intermediate);
-        states += applyLinear(layer.output, intermediate);
+        layer.intermediate.apply(states, intermediate, PackedLinear::Finish::Gelu);
+        layer.output.apply(intermediate, states, PackedLinear::Finish::AddToOutput);
         normalizeRows(states, layer.outputNorm);
     }
 
@@ -179,15 +150,16 @@ std::vector<float> BertEncoder::encode(const std::vector<std::int32_t>& inputIds
     return std::vector<float>(mean.data(), mean.data() + mean.size());
 }
 
-Matrix BertEncoder::selfAttention(const Layer& layer, const Matrix& hidden) const
+void BertEncoder::selfAttention(const PackedLayer& layer, const Matrix& hidden, Matrix& queryKeyValue,
+                                Matrix& context) const
 {
-    const Matrix queries = applyLinear(layer.query, hidden);
-    const Matrix keys = applyLinear(layer.key, hidden);
-    const Matrix values = applyLinear(layer.value, hidden);
+    layer.queryKeyValue.apply(hidden, queryKeyValue, PackedLinear::Finish::Store);
+    const auto queries = queryKeyValue.leftCols(hidden.cols());
+    const auto keys = queryKeyValue.middleCols(hidden.cols(), hidden.cols());
+    const auto values = queryKeyValue.rightCols(hidden.cols());
     const int headSize = m_config.hiddenSize / m_config.headCount;
     const float scale = 1.0f / std::sqrt(float(headSize));
 
-    Matrix context(hidden.rows(), hidden.cols());
     ParallelRanges::run(m_config.headCount, [&](int firstHead, int endHead) {
         for (int head = firstHead; head < endHead; ++head) {
             const int column = head * headSize;
@@ -200,7 +172,6 @@ Matrix BertEncoder::selfAttention(const Layer& layer, const Matrix& hidden) cons
             context.middleCols(column, headSize).noalias() = scores * values.middleCols(column, headSize);
         }
     });
-    return context;
 }
 
 void BertEncoder::normalizeRows(Matrix& rows, const LayerNorm& norm) const

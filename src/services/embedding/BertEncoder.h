@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BertConfig.h"
+#include "PackedLinear.h"
 
 #include <QString>
 
@@ -38,6 +39,8 @@ public:
         std::vector<Layer> layers;
     };
 
+    // The layers' weights are laid out for the matrix products once, here; the checkpoint's own layout
+    // of them is not kept.
     BertEncoder(BertConfig config, Weights weights);
 
     // The encoder in `folder`: `config.json` and `model.safetensors` with the tensor names of a
@@ -52,9 +55,21 @@ public:
     std::vector<float> encode(const std::vector<std::int32_t>& inputIds, const std::vector<std::int32_t>& attentionMask) const;
 
 private:
-    Matrix selfAttention(const Layer& layer, const Matrix& hidden) const;
+    struct PackedLayer {
+        // Query, key and value side by side: one product over the same input.
+        PackedLinear queryKeyValue;
+        PackedLinear attentionOutput;
+        LayerNorm attentionNorm;
+        PackedLinear intermediate;
+        PackedLinear output;
+        LayerNorm outputNorm;
+    };
+
+    // The attention's context of every row of `hidden`, into `context`; `queryKeyValue` is its workspace.
+    void selfAttention(const PackedLayer& layer, const Matrix& hidden, Matrix& queryKeyValue, Matrix& context) const;
     void normalizeRows(Matrix& rows, const LayerNorm& norm) const;
 
     BertConfig m_config;
     Weights m_weights;
+    std::vector<PackedLayer> m_layers;
 };

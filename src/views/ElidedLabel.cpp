@@ -48,7 +48,20 @@ void ElidedLabel::fitHeight()
 void ElidedLabel::setTextColor(const QColor& color)
 {
     m_color = color;
+    m_colorName.reset();
     update();
+}
+
+void ElidedLabel::setTextColor(AppColors::Name name)
+{
+    m_color = QColor();
+    m_colorName = name;
+    update();
+}
+
+QColor ElidedLabel::textColor() const
+{
+    return m_colorName ? AppColors::color(*m_colorName, this) : m_color;
 }
 
 QStringList ElidedLabel::linesForWidth(int width) const
@@ -107,7 +120,8 @@ int ElidedLabel::heightForWidth(int width) const
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QColor colour = textColor();
+    painter.setPen(colour.isValid() ? colour : palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
     int y = metrics.ascent();
     for (const QString& line : linesForWidth(width())) {

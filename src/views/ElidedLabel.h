@@ -1,7 +1,11 @@
 #pragma once
 
+#include "theme/AppColors.h"
+
 #include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 // A text that never widens its row: laid out on at most `maximumLines` lines of the width it is
 // given, the last line cut off with an ellipsis where the text does not fit.
@@ -17,7 +21,10 @@ public:
     void setMaximumLines(int lines);
     // An invalid colour draws in the palette's text colour.
     void setTextColor(const QColor& color);
-    const QColor& textColor() const { return m_color; }
+    // The app colour `name` as it reads on the palette of the moment it is drawn in.
+    void setTextColor(AppColors::Name name);
+    // The colour the text is drawn in now; invalid while it follows the palette's text colour.
+    QColor textColor() const;
     // The text as drawn at the current width, lines joined by "\n".
     QString shownText() const;
 
@@ -42,4 +49,5 @@ private:
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     int m_maximumLines = 1;
     QColor m_color;
+    std::optional<AppColors::Name> m_colorName;
 };

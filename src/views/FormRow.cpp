@@ -7,8 +7,13 @@ void FormRow::setShown(QWidget* field, bool shown)
 {
     field->setVisible(shown);
     QWidget* parent = field->parentWidget();
-    if (auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr) {
-        if (QWidget* label = form->labelForField(field))
+    if (!parent)
+        return;
+    // The form may sit anywhere in the parent's layouts, nested in a column or a group.
+    for (QFormLayout* form : parent->findChildren<QFormLayout*>()) {
+        if (QWidget* label = form->labelForField(field)) {
             label->setVisible(shown);
+            return;
+        }
     }
 }

@@ -54,6 +54,16 @@ L10n fromSetting()
 }
 }  // namespace
 
+QLocale L10nEnvironment::locale(const QWidget* widget)
+{
+    const bool japanese = of(widget).lang == AppLanguage::Ja;
+    const QLocale::Language language = japanese ? QLocale::Japanese : QLocale::English;
+    const QLocale own;
+    if (own.language() == language)
+        return own;
+    return QLocale(language, japanese ? QLocale::Japan : QLocale::UnitedStates);
+}
+
 L10n L10nEnvironment::of(const QWidget* widget)
 {
     for (const QWidget* current = widget; current; current = current->parentWidget()) {

@@ -2,6 +2,8 @@
 
 #include "L10n.h"
 
+#include <QLocale>
+
 class QWidget;
 
 // Carries the interface language down a window's widget tree. A window sets it on its root; every
@@ -11,6 +13,9 @@ class QWidget;
 class L10nEnvironment {
 public:
     static L10n of(const QWidget* widget);
+    // The locale `widget` writes dates and times in: the user's own while it is in the interface
+    // language, else that language's, so a date never reads in the other language.
+    static QLocale locale(const QWidget* widget);
 
     static void set(QWidget* root, L10n l10n);
 

@@ -20,6 +20,7 @@ QString LocaleTime::hourMinute(const QTime& time, const QLocale& locale)
 
 QString LocaleTime::monthDayHourMinute(const QDateTime& dateTime, const QLocale& locale)
 {
-    return locale.toString(dateTime.date(), QStringLiteral("MMM d")) + QLatin1Char(' ')
-        + hourMinute(dateTime.time(), locale);
+    // Japanese writes the day after the month with its own counter and no space ("12月17日").
+    const QString monthDay = locale.language() == QLocale::Japanese ? QStringLiteral("MMMd\u65E5") : QStringLiteral("MMM d");
+    return locale.toString(dateTime.date(), monthDay) + QLatin1Char(' ') + hourMinute(dateTime.time(), locale);
 }

@@ -9,6 +9,7 @@
 #include "QuitCoordinator.h"
 #include "SheetFrame.h"
 #include "WindowLossWatch.h"
+#include "theme/LiveLook.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -73,12 +74,19 @@ void MainWindow::installMenus()
     // Made here without mnemonics: Alt+letter belongs to the programs in the terminals (readline's
     // word moves), not to the menu bar.
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    menuBar()->addMenu(QStringLiteral("View"));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
     m_commands = new AppCommands(m_store, this);
     m_commands->install(menuBar());
     placeFileCreationActions(*m_commands, m_content->fileCreationShortcuts());
     file->addSeparator();
     file->addActions({m_settingsAction, m_quitAction});
+    // The desktop's own menus are named in the interface language; the commands in them keep their
+    // fixed English titles.
+    LiveLook::follow(menuBar(), [bar = menuBar(), file, view] {
+        const L10n l10n = L10nEnvironment::of(bar);
+        file->setTitle(l10n.text(QStringLiteral("File"), QStringLiteral("ファイル")));
+        view->setTitle(l10n.text(QStringLiteral("View"), QStringLiteral("表示")));
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event)

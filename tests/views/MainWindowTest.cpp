@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -98,12 +99,20 @@ TEST_F(MainWindowTest, TheMainWindowSpeaksTheChosenLanguageAndTheSettingsWindowE
     SettingsWindow settings;
     QSignalSpy requested(&window, &MainWindow::settingsRequested);
 
+    const auto menuTitles = [&window] {
+        QStringList titles;
+        for (const QAction* menu : window.menuBar()->actions())
+            titles << menu->text();
+        return titles;
+    };
     EXPECT_EQ(L10nEnvironment::of(window.contentView()->centerArea()).lang, AppLanguage::Ja);
+    EXPECT_EQ(menuTitles(), QStringList({QStringLiteral("ファイル"), QStringLiteral("表示")}));
     EXPECT_EQ(L10nEnvironment::of(settings.content()).lang, AppLanguage::En);
     EXPECT_EQ(settings.size(), QSize(480, 320));
 
     Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("JA"));
     EXPECT_EQ(L10nEnvironment::of(window.contentView()->centerArea()).lang, AppLanguage::En);
+    EXPECT_EQ(menuTitles(), QStringList({QStringLiteral("File"), QStringLiteral("View")}));
 
     window.settingsAction()->trigger();
     EXPECT_EQ(requested.count(), 1);

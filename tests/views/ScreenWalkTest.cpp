@@ -64,6 +64,7 @@ const QStringList kSameInBothLanguages = {
     "Claude", "Codex", "Markdown", "Extraction", "LLM-based memory extraction", "DB Sync", "FTS5 full-text search",
     "Embedding", "Vector semantic search", "Brindlow", "Agent", "Skill", "Open in Default", "Switch Tab 1\u20139",
     "CLI", "Shell", "HISTORY", "View All...", "Resumable", "Quick Start", "Configure & Start\u2026", "FROM AGENT",
+    "CLAUDE CLI", "[arg1] [arg2]",
 };
 
 // The colour most pixels of `area` in `shot` have, leaving out those `ink` covers (an icon's opaque
@@ -233,7 +234,9 @@ void checkChart(const QChartView& chart, const QColor& surface, QStringList& fin
             findings << QStringLiteral("chart label cut: %1").arg(text->toPlainText());
         const double ratio = ColorContrast::ratio(text->defaultTextColor(), surface);
         if (ratio < ColorContrast::kText)
-            findings << QStringLiteral("chart label %1 %2").arg(text->toPlainText()).arg(ratio, 0, 'f', 2);
+            findings << QStringLiteral("chart label %1 %2 on %3 %4")
+                            .arg(text->toPlainText(), text->defaultTextColor().name(QColor::HexArgb), surface.name())
+                            .arg(ratio, 0, 'f', 2);
     }
 }
 
@@ -587,8 +590,7 @@ protected:
     const ApplicationPaletteRestorer m_palette;
 };
 
-// Disabled until what it shows is mended: it fails on this build.
-TEST_F(ScreenWalkTest, DISABLED_EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLanguage)
+TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLanguage)
 {
     const L10n english {AppLanguage::En};
     const L10n japanese {AppLanguage::Ja};

@@ -206,4 +206,6 @@ TEST_F(SessionListLogicTest, TimesShowHourAndMinuteInTheLocalesOwnForm)
     EXPECT_EQ(LocaleTime::hourMinute(time, QLocale(QLocale::English, QLocale::UnitedStates)), "3:07 PM");
     EXPECT_EQ(LocaleTime::hourMinute(time, QLocale(QLocale::German, QLocale::Germany)), "15:07");
     EXPECT_EQ(LocaleTime::monthDayHourMinute(QDateTime(QDate(2025, 3, 9), time), QLocale::c()), "Mar 9 15:07");
+    EXPECT_EQ(LocaleTime::monthDayHourMinute(QDateTime(QDate(2025, 12, 17), time), QLocale(QLocale::Japanese)),
+              QStringLiteral("12月17日 15:07"));
 }

@@ -5,10 +5,13 @@
 #include "skills/SkillTotalsChart.h"
 #include "skills/SkillUsageStatsSheet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QTimeZone>
 
 using SkillUsageStatistics::Period;
@@ -91,4 +94,27 @@ TEST_F(SkillUsageStatsSheetTest, AnEmptyPeriodHintsAtTrackingOnlyWhileTheHookIsN
 
     sheet.setPeriod(Period::All);
     EXPECT_FALSE(sheet.showsEmptyState());
+}
+
+TEST_F(SkillUsageStatsSheetTest, ASkillNameIsCutOnlyWhenItsRowHasNoRoomAndItsTooltipShowsItWhole)
+{
+    SkillTotalsChart chart;
+    const QString name = QStringLiteral("summarise-the-release-notes-of-every-package");
+    chart.setTotals({{name, 12}, {QStringLiteral("pdf"), 3}});
+    chart.show();
+    const struct {
+        int width;
+        bool whole;
+    } cases[] = {{600, true}, {160, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        chart.resize(c.width, chart.height());
+        const QStringList shown = chart.shownNamesFromTop();
+        EXPECT_EQ(shown.first() == name, c.whole) << shown.first().toStdString();
+        EXPECT_EQ(shown.last(), QStringLiteral("pdf"));
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 12 + 14), chart.mapToGlobal(QPoint(4, 12 + 14)));
+        QCoreApplication::sendEvent(&chart, &help);
+        EXPECT_EQ(QToolTip::text(), name + QStringLiteral(": 12"));
+        QToolTip::hideText();
+    }
 }

@@ -4,9 +4,9 @@
 #include "L10nEnvironment.h"
 #include "MemoryState.h"
 #include "PointingHandCursor.h"
-#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/SystemColors.h"
 
 #include <QComboBox>
@@ -44,9 +44,7 @@ QVBoxLayout* captioned(const QString& caption, QWidget* control, QWidget* parent
     column->setSpacing(3);
     auto* label = new QLabel(caption, parent);
     label->setFont(UiFont::system(10));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, parent));
-    label->setPalette(palette);
+    LiveLook::textColor(label, AppColors::AppSecondary);
     column->addWidget(label);
     column->addWidget(control);
     return column;
@@ -87,8 +85,7 @@ MemoryEditSheet::MemoryEditSheet(AppState& store, const AgentMemory& memory, con
     close->setAutoRaise(true);
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     close->setIconSize(QSize(16, 16));
-    close->setIcon(SymbolIcon::tinted(QStringLiteral("xmark.circle.fill"), AppColors::color(AppColors::AppSecondary, this),
-                                      16, devicePixelRatioF()));
+    LiveLook::symbol(close, QStringLiteral("xmark.circle.fill"), AppColors::AppSecondary, 16);
     PointingHandCursor::apply(close);
     header->addWidget(close);
     layout->addLayout(header);

@@ -130,7 +130,8 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
 
     m_overflowButton = new QToolButton(this);
     m_overflowButton->setAutoRaise(true);
-    m_overflowButton->setFixedSize(24, 24);
+    m_overflowButton->setFixedHeight(24);
+    m_overflowButton->setMinimumWidth(24);
     m_overflowButton->setPopupMode(QToolButton::InstantPopup);
     m_overflowButton->setText(QStringLiteral("\u00BB"));
     m_overflowButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -143,7 +144,8 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
 
     m_sortButton = new QToolButton(this);
     m_sortButton->setAutoRaise(true);
-    m_sortButton->setFixedSize(24, 24);
+    m_sortButton->setFixedHeight(24);
+    m_sortButton->setMinimumWidth(24);
     m_sortButton->setText(SymbolGlyph::text(QStringLiteral("arrow.up.arrow.down")));
     PointingHandCursor::apply(m_sortButton);
     connect(m_sortButton, &QToolButton::clicked, this,
@@ -153,7 +155,8 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
 
     m_scheduleButton = new QToolButton(this);
     m_scheduleButton->setAutoRaise(true);
-    m_scheduleButton->setFixedSize(24, 24);
+    m_scheduleButton->setFixedHeight(24);
+    m_scheduleButton->setMinimumWidth(24);
     m_scheduleButton->setPopupMode(QToolButton::InstantPopup);
     m_scheduleButton->setText(SymbolGlyph::text(QStringLiteral("chevron.down")));
     m_scheduleButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -8,6 +8,7 @@
 #include "L10nEnvironment.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,9 +74,7 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
 
     m_locationLabel = new QLabel(this);
     m_locationLabel->setFont(UiFont::system(11));
-    QPalette locationPalette = m_locationLabel->palette();
-    locationPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, this));
-    m_locationLabel->setPalette(locationPalette);
+    LiveLook::textColor(m_locationLabel, AppColors::AppSecondary);
     form->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
     layout->addLayout(form);
 
@@ -152,7 +151,10 @@ void AICreationSheet::showChoices()
     const std::optional<QString> folder = resolvedProjectDirectory();
     FormRow::setShown(m_projectRow, m_scope == AgentScope::Project);
     m_projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
-    m_projectLabel->setTextColor(folder ? QColor() : AppColors::color(AppColors::AppSecondary, this));
+    if (folder)
+        m_projectLabel->setTextColor(QColor());
+    else
+        m_projectLabel->setTextColor(AppColors::AppSecondary);
     m_locationLabel->setText(saveLocationText());
     m_createButton->setEnabled(canCreate());
 }

@@ -9,6 +9,7 @@
 #include "SkillCatalog.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -60,9 +61,7 @@ DuplicateSheet::DuplicateSheet(AppState& store, DuplicateTarget target, QWidget*
 
     m_locationLabel = new QLabel(this);
     m_locationLabel->setFont(UiFont::system(11));
-    QPalette locationPalette = m_locationLabel->palette();
-    locationPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, this));
-    m_locationLabel->setPalette(locationPalette);
+    LiveLook::textColor(m_locationLabel, AppColors::AppSecondary);
     form->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
     layout->addLayout(form);
 
@@ -113,7 +112,10 @@ void DuplicateSheet::showDestination()
     const std::optional<QString> folder = projectFolder();
     FormRow::setShown(m_projectRow, m_scope == AgentScope::Project);
     m_projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
-    m_projectLabel->setTextColor(folder ? QColor() : AppColors::color(AppColors::AppSecondary, this));
+    if (folder)
+        m_projectLabel->setTextColor(QColor());
+    else
+        m_projectLabel->setTextColor(AppColors::AppSecondary);
     m_locationLabel->setText(DuplicateDestination::locationText(m_scope, folder, m_target.catalogueName(), l10n));
     m_duplicateButton->setEnabled(DuplicateDestination::canDuplicate(m_scope, folder));
 }

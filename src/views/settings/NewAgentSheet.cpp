@@ -8,9 +8,9 @@
 #include "L10nEnvironment.h"
 #include "MonospacedTextEditor.h"
 #include "PermissionModeLabel.h"
-#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +27,15 @@
 namespace {
 
 const QList<AgentScope> kScopes {AgentScope::User, AgentScope::Project};
+
+// A picked folder reads as plain text; "Not selected" is quieter.
+void quietWhenNotSelected(ElidedLabel* label, bool selected)
+{
+    if (selected)
+        label->setTextColor(QColor());
+    else
+        label->setTextColor(AppColors::AppSecondary);
+}
 
 // A folder row's value: the path, cut at its head, and a Browse button.
 ElidedLabel* folderRow(QWidget* row, QPushButton** browse, const L10n& l10n)
@@ -80,7 +89,7 @@ NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
     placeLayout->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), m_projectRow);
     m_locationLabel = new QLabel(place);
     m_locationLabel->setFont(UiFont::system(11));
-    TextColor::apply(m_locationLabel, AppColors::color(AppColors::AppSecondary, this));
+    LiveLook::textColor(m_locationLabel, AppColors::AppSecondary);
     placeLayout->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
     form->addWidget(place);
 
@@ -101,7 +110,7 @@ NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
                                          QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
                                m_commandSection);
     example->setFont(UiFont::system(10));
-    TextColor::apply(example, AppColors::color(AppColors::AppTertiary, this));
+    LiveLook::textColor(example, AppColors::AppTertiary);
     commandLayout->addWidget(example);
     form->addWidget(m_commandSection);
 
@@ -227,12 +236,11 @@ void NewAgentSheet::showForm()
     }
     FormRow::setShown(m_projectRow, m_form.scope == AgentScope::Project);
     m_projectLabel->setText(project.value_or(notSelected));
-    m_projectLabel->setTextColor(project ? QColor() : AppColors::color(AppColors::AppSecondary, this));
+    quietWhenNotSelected(m_projectLabel, project.has_value());
     m_locationLabel->setText(
         DuplicateDestination::locationText(m_form.scope, project, QStringLiteral("agents"), l10n));
     m_workingDirectoryLabel->setText(m_form.workingDirectory.value_or(notSelected));
-    m_workingDirectoryLabel->setTextColor(m_form.workingDirectory ? QColor()
-                                                                  : AppColors::color(AppColors::AppSecondary, this));
+    quietWhenNotSelected(m_workingDirectoryLabel, m_form.workingDirectory.has_value());
     m_commandSection->setVisible(m_form.isManual);
     m_pickersSection->setVisible(!m_form.isManual);
     m_flagsSection->setVisible(!m_form.isManual);

@@ -1,6 +1,8 @@
 #include "SegmentedControl.h"
 
+#include "TextColor.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,23 +46,25 @@ void SegmentedControl::applyStyle()
     for (int i = 0; i < m_segments.size(); ++i) {
         const bool first = i == 0;
         const bool last = i == m_segments.size() - 1;
+        // The text colour is the segment's palette (showValue), so what is drawn is what it reports.
         m_segments[i]->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; %4 padding: 3px 6px;"
-                           " border-top-left-radius: %5; border-bottom-left-radius: %5;"
-                           " border-top-right-radius: %6; border-bottom-right-radius: %6; }"
-                           " QPushButton:checked { background: %7; color: %8; }")
-                .arg(colours.color(QPalette::Button).name(), colours.color(QPalette::ButtonText).name(), border,
+            QStringLiteral("QPushButton { background: %1; border: 1px solid %2; %3 padding: 3px 6px;"
+                           " border-top-left-radius: %4; border-bottom-left-radius: %4;"
+                           " border-top-right-radius: %5; border-bottom-right-radius: %5; }"
+                           " QPushButton:checked { background: %6; }")
+                .arg(colours.color(QPalette::Button).name(), border,
                      first ? QString() : QStringLiteral("border-left: none;"), first ? QStringLiteral("5px") : QStringLiteral("0"),
-                     last ? QStringLiteral("5px") : QStringLiteral("0"), colours.color(QPalette::Highlight).name(),
-                     colours.color(QPalette::HighlightedText).name()));
+                     last ? QStringLiteral("5px") : QStringLiteral("0"), colours.color(QPalette::Highlight).name()));
     }
 }
 
 void SegmentedControl::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         applyStyle();
+        showValue();
+    }
 }
 
 void SegmentedControl::setValue(const QString& value)
@@ -80,6 +84,13 @@ std::optional<QString> SegmentedControl::value() const
 
 void SegmentedControl::showValue()
 {
-    for (int i = 0; i < m_segments.size(); ++i)
-        m_segments[i]->setChecked(m_options[i].value == m_value);
+    // The segment that is on reads on the accent fill, the others on the button face.
+    const QPalette& colours = palette();
+    const QColor on = ColorContrast::readable(colours.color(QPalette::HighlightedText), colours.color(QPalette::Highlight),
+                                              ColorContrast::kText);
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const bool checked = m_options[i].value == m_value;
+        m_segments[i]->setChecked(checked);
+        TextColor::apply(m_segments[i], checked ? on : colours.color(QPalette::ButtonText));
+    }
 }

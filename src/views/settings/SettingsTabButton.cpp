@@ -6,12 +6,19 @@
 #include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/RoundedFill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+
+namespace {
+
+constexpr qreal kSelectedOpacity = 0.12;
+
+}  // namespace
 
 SettingsTabButton::SettingsTabButton(SettingsTab tab, QWidget* parent)
     : QWidget(parent), m_tab(tab), m_symbol(new QLabel(this)), m_label(new QLabel(this))
@@ -49,7 +56,9 @@ QString SettingsTabButton::label() const
 
 void SettingsTabButton::applyColours()
 {
-    const QColor accent = palette().color(QPalette::Highlight);
+    // The accent is deepened where it would not stand out from the selection's fill under it.
+    const QColor accent = AppColors::readable(palette().color(QPalette::Highlight), palette(), ColorContrast::kIcon,
+                                              {RoundedFill::highlight(*this, kSelectedOpacity)});
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
     m_symbol->setPixmap(SymbolIcon::tinted(symbolName(m_tab), m_selected ? accent : secondary, 15, devicePixelRatioF()));
     TextColor::apply(m_label, m_selected ? palette().color(QPalette::WindowText) : secondary);
@@ -59,7 +68,7 @@ void SettingsTabButton::paintEvent(QPaintEvent*)
 {
     if (!m_selected)
         return;
-    RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.12), 6);
+    RoundedFill::paint(*this, RoundedFill::highlight(*this, kSelectedOpacity), 6);
 }
 
 void SettingsTabButton::mouseReleaseEvent(QMouseEvent* event)

@@ -8,10 +8,9 @@
 #include "NewSessionStart.h"
 #include "PointingHandCursor.h"
 #include "SidebarState.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 
@@ -156,8 +155,7 @@ void NewSessionPopover::addActionRow(const QString& title, const QString& symbol
 {
     auto* row = new PopoverRow(std::move(action), m_rows->parentWidget());
     auto* icon = new QLabel(row);
-    icon->setPixmap(SymbolIcon::tinted(symbol,
-                                       AppColors::color(AppColors::AppSecondary, row), 13, devicePixelRatioF()));
+    LiveLook::symbol(icon, symbol, AppColors::AppSecondary, 13);
     row->rowLayout()->addWidget(icon, 0, Qt::AlignVCenter);
     auto* label = new ElidedLabel(row);
     label->setFont(UiFont::system(12));
@@ -185,17 +183,16 @@ void NewSessionPopover::addAgentRow(const Agent& agent)
     text->addWidget(name);
     const QString directory = agent.effectiveDirectory();
     if (!directory.isEmpty()) {
-        const QColor secondary = AppColors::color(AppColors::AppSecondary, row);
         auto* folderLine = new QHBoxLayout;
         folderLine->setSpacing(3);
         auto* folderIcon = new QLabel(row);
-        folderIcon->setPixmap(SymbolIcon::tinted(QStringLiteral("folder"), secondary, 9, devicePixelRatioF()));
+        LiveLook::symbol(folderIcon, QStringLiteral("folder"), AppColors::AppSecondary, 9);
         folderLine->addWidget(folderIcon);
         auto* folder = new ElidedLabel(row);
         folder->setObjectName(QStringLiteral("agentFolder"));
         folder->setFont(UiFont::system(10));
         folder->setElideMode(Qt::ElideMiddle);
-        folder->setTextColor(secondary);
+        folder->setTextColor(AppColors::AppSecondary);
         folder->setText(QFileInfo(QDir::cleanPath(directory)).fileName());
         folderLine->addWidget(folder, 1);
         text->addLayout(folderLine);
@@ -209,7 +206,7 @@ void NewSessionPopover::addSectionHeader(const QString& title)
     auto* header = new QLabel(title.toUpper(), m_rows->parentWidget());
     header->setFont(UiFont::system(10, QFont::Medium));
     header->setContentsMargins(8, 8, 8, 2);
-    TextColor::apply(header, AppColors::color(AppColors::AppSecondary, header));
+    LiveLook::textColor(header, AppColors::AppSecondary);
     m_rows->addWidget(header);
 }
 

@@ -7,9 +7,9 @@
 #include "MonospacedTextEditor.h"
 #include "NewSessionStart.h"
 #include "PermissionModeLabel.h"
-#include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,7 +66,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
     m_directoryLabel = new ElidedLabel(basics);
     m_directoryLabel->setFont(UiFont::system(11));
     m_directoryLabel->setElideMode(Qt::ElideMiddle);
-    m_directoryLabel->setTextColor(AppColors::color(AppColors::AppSecondary, this));
+    m_directoryLabel->setTextColor(AppColors::AppSecondary);
     directoryRow->addWidget(m_directoryLabel, 1);
     auto* browseButton = new QPushButton(l10n.text(QStringLiteral("Browse..."), QStringLiteral("選択...")), basics);
     browseButton->setAutoDefault(false);
@@ -82,7 +82,7 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
                                       QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
                             m_commandSection);
     hint->setFont(UiFont::system(10));
-    TextColor::apply(hint, AppColors::color(AppColors::AppTertiary, this));
+    LiveLook::textColor(hint, AppColors::AppTertiary);
     commandLayout->addWidget(hint);
     form->addWidget(m_commandSection);
 

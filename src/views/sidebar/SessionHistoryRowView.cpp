@@ -1,6 +1,7 @@
 #include "SessionHistoryRowView.h"
 
 #include "ElidedLabel.h"
+#include "L10nEnvironment.h"
 #include "LocaleTime.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
@@ -8,6 +9,7 @@
 #include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
+#include "theme/LiveLook.h"
 #include "theme/SystemColors.h"
 
 #include <QEvent>
@@ -123,7 +125,10 @@ SessionHistoryRowView::SessionHistoryRowView(const SessionRecord& record, std::f
     m_stateLabel = textLabel(stateText(), UiFont::system(9), this);
     lastLine->addWidget(m_stateLabel);
     const QDateTime shown = record.endedAt.value_or(record.startedAt).toLocalTime();
-    m_timeLabel = textLabel(LocaleTime::monthDayHourMinute(shown), UiFont::system(9), this);
+    m_timeLabel = textLabel(QString(), UiFont::system(9), this);
+    LiveLook::follow(m_timeLabel, [label = m_timeLabel, shown] {
+        label->setText(LocaleTime::monthDayHourMinute(shown, L10nEnvironment::locale(label)));
+    });
     lastLine->addWidget(m_timeLabel);
     lastLine->addStretch(1);
     column->addLayout(lastLine);

@@ -155,7 +155,7 @@ void SessionRowView::render()
                          ? ColorContrast::readable(SystemColors::color(SystemColors::Purple), surface,
                                                    ColorContrast::kText)
                          : AppColors::color(SessionStatusIcon::colorName(m_model.status), this));
-    m_timeLabel->setText(LocaleTime::hourMinute(m_model.activityTime.time()));
+    m_timeLabel->setText(LocaleTime::hourMinute(m_model.activityTime.time(), L10nEnvironment::locale(this)));
     TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
     m_shortcutLabel->setText(m_model.shortcutNumber ? TabShortcutKeys::text(*m_model.shortcutNumber) : QString());
     m_shortcutLabel->setVisible(m_model.shortcutNumber.has_value());

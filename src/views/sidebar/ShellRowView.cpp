@@ -101,7 +101,7 @@ void ShellRowView::render()
     m_nameLabel->setText(shownName());
     m_statusLabel->setText(statusText());
     TextColor::apply(m_statusLabel, AppColors::color(SessionStatusIcon::colorName(m_status), this));
-    m_timeLabel->setText(LocaleTime::hourMinute(m_activityTime.time()));
+    m_timeLabel->setText(LocaleTime::hourMinute(m_activityTime.time(), L10nEnvironment::locale(this)));
     TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
     m_folderTag->setText(folderText());
     m_folderTag->setVisible(!m_session.workingDirectory.isEmpty());

@@ -15,6 +15,7 @@
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 
@@ -75,8 +76,10 @@ bool SkillRowView::isSelected() const
 
 void SkillRowView::applyColours()
 {
-    m_icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed.fill"), SystemColors::color(SystemColors::Purple),
-                                         10, devicePixelRatioF()));
+    // Deepened where it would not stand out from the sidebar, or from the selection's fill.
+    const QColor purple = AppColors::readable(SystemColors::color(SystemColors::Purple), palette(), ColorContrast::kIcon,
+                                              {RoundedFill::highlight(*this, kSelectedOpacity)});
+    m_icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed.fill"), purple, 10, devicePixelRatioF()));
     m_description->setTextColor(AppColors::color(AppColors::AppSecondary, this));
 }
 

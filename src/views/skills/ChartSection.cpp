@@ -2,6 +2,7 @@
 
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 
 #include <QLabel>
@@ -24,9 +25,7 @@ ChartSection::ChartSection(const QString& title, QWidget* chart, QWidget* parent
     layout->setSpacing(kSpacing);
     auto* heading = new QLabel(title.toUpper(), this);
     heading->setFont(UiFont::system(11, QFont::Medium));
-    QPalette headingPalette = heading->palette();
-    headingPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, this));
-    heading->setPalette(headingPalette);
+    LiveLook::textColor(heading, AppColors::AppSecondary);
     layout->addWidget(heading);
     chart->setParent(this);
     layout->addWidget(chart);

@@ -6,6 +6,8 @@
 #include "SkillCatalog.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
+#include "TextColor.h"
+#include "theme/LiveLook.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,6 +21,14 @@
 namespace {
 
 constexpr int kSheetWidth = 440;
+
+// A chosen folder reads as plain text; "Not selected" is quieter.
+void colourPath(QLabel* path, bool chosen)
+{
+    const QWidget* row = path->parentWidget();
+    TextColor::apply(path, chosen ? row->palette().color(QPalette::WindowText)
+                                  : AppColors::color(AppColors::AppSecondary, row));
+}
 
 }  // namespace
 
@@ -62,6 +72,7 @@ NewSkillSheet::NewSkillSheet(AppState& state, QWidget* parent) : QDialog(parent)
 
     m_saveLocation = new QLabel(this);
     m_saveLocation->setFont(UiFont::system(11));
+    LiveLook::textColor(m_saveLocation, AppColors::AppSecondary);
     where->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_saveLocation);
     column->addLayout(where);
 
@@ -83,6 +94,7 @@ NewSkillSheet::NewSkillSheet(AppState& state, QWidget* parent) : QDialog(parent)
     m_create->setDefault(true);
     buttons->addWidget(m_create);
     column->addLayout(buttons);
+    LiveLook::follow(m_projectPath, [this] { colourPath(m_projectPath, resolvedProjectDirectory().has_value()); });
 
     // A single open project is the likely target; otherwise the user's own folder.
     setScope(state.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
@@ -145,13 +157,7 @@ void NewSkillSheet::updateState()
     m_projectPath->setText(directory ? *directory : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
     // A long path shows its end, where the project's own name is.
     m_projectPath->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette pathPalette = m_projectPath->palette();
-    pathPalette.setColor(QPalette::WindowText, directory ? palette().color(QPalette::WindowText)
-                                                         : AppColors::color(AppColors::AppSecondary, this));
-    m_projectPath->setPalette(pathPalette);
+    colourPath(m_projectPath, directory.has_value());
     m_saveLocation->setText(NewSkillInput::saveLocationText(scope(), directory, l10n));
-    QPalette savePalette = m_saveLocation->palette();
-    savePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, this));
-    m_saveLocation->setPalette(savePalette);
     m_create->setEnabled(NewSkillInput::canCreate(m_name->text(), scope(), directory.has_value()));
 }

@@ -118,17 +118,17 @@ QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
     line->setContentsMargins(4, 2, 4, 2);
     line->setSpacing(6);
     auto* icon = new QLabel(row);
-    icon->setPixmap(SymbolIcon::tinted(BundledFileLook::symbol(filePath),
-                                       lookColour(BundledFileLook::colour(filePath), this), 10, devicePixelRatioF()));
+    LiveLook::follow(icon, [icon, filePath] {
+        icon->setPixmap(SymbolIcon::tinted(BundledFileLook::symbol(filePath),
+                                           lookColour(BundledFileLook::colour(filePath), icon->parentWidget()), 10,
+                                           icon->devicePixelRatioF()));
+    });
     line->addWidget(icon);
     auto* path = new QLabel(BundledFileLook::relativePath(filePath, *m_state.editingSkill()), row);
     path->setObjectName(QStringLiteral("bundledFilePath"));
     path->setFont(UiFont::monospaced(11));
-    if (selected) {
-        QPalette accent = path->palette();
-        accent.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-        path->setPalette(accent);
-    }
+    if (selected)
+        LiveLook::textColor(path, QPalette::Highlight);
     line->addWidget(path, 1);
     auto* open = new QToolButton(row);
     open->setIcon(SymbolIcon::get(QStringLiteral("arrow.up.right.square")));

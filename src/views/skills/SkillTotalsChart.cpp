@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -69,11 +70,22 @@ QStringList SkillTotalsChart::shownNamesFromTop() const
 
 int SkillTotalsChart::nameColumnWidth() const
 {
-    const QFontMetrics metrics(nameFont());
+    // Measured in fractions and rounded up: a column of the rounded-down width cuts the longest name.
+    const QFontMetricsF metrics(nameFont());
     int widest = 0;
     for (const SkillUsageStatistics::SkillTotal& total : m_totals)
-        widest = std::max(widest, metrics.horizontalAdvance(total.skill));
-    return std::min(widest, width() / 3);
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(total.skill))));
+    const int room = width() - width() / 3 - 2 * kGap - countColumnWidth();
+    return std::max(0, std::min(widest, room));
+}
+
+int SkillTotalsChart::countColumnWidth() const
+{
+    const QFontMetrics metrics(countFont());
+    int widest = 0;
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(total.count)));
+    return widest;
 }
 
 QRect SkillTotalsChart::rowRect(int row) const
@@ -115,14 +127,11 @@ void SkillTotalsChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor text = AppColors::color(AppColors::AppSecondary, this);
-    const QFontMetrics countMetrics(countFont());
     const int column = nameColumnWidth();
+    const int widestCount = countColumnWidth();
     int largest = 1;
-    int widestCount = 0;
-    for (const SkillUsageStatistics::SkillTotal& total : m_totals) {
+    for (const SkillUsageStatistics::SkillTotal& total : m_totals)
         largest = std::max(largest, total.count);
-        widestCount = std::max(widestCount, countMetrics.horizontalAdvance(QString::number(total.count)));
-    }
     const int barStart = column + kGap;
     const int barSpace = std::max(1, width() - barStart - kGap - widestCount);
     const QStringList names = shownNamesFromTop();

@@ -5,9 +5,10 @@
 #include <QWidget>
 
 // Uses per skill as horizontal bars, the most used at the top: each row holds the skill's name, its
-// bar, and its count at the bar's end. The name column is as wide as the longest name needs, up to
-// a third of the width; a name longer than that is cut with an ellipsis and shown whole in the row's
-// tooltip. Its height grows with the number of skills. Colours follow the palette at every paint.
+// bar, and its count at the bar's end. The name column is as wide as the longest name needs while the
+// bars keep a third of the width; only a name longer than the room left is cut with an ellipsis, and
+// the row's tooltip shows it whole. Its height grows with the number of skills. Colours follow the
+// palette at every paint.
 class SkillTotalsChart : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ protected:
 
 private:
     int nameColumnWidth() const;
+    int countColumnWidth() const;
     int rowAt(const QPoint& point) const;
     QRect rowRect(int row) const;
 

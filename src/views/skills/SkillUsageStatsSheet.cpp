@@ -9,10 +9,10 @@
 #include "PointingHandCursor.h"
 #include "SkillTotalsChart.h"
 #include "SkillUsageService.h"
-#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "settings/SegmentedControl.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,13 +43,6 @@ const PeriodOption kPeriods[] = {
     {Period::Month, "month", "30 days", "過去30日"},
     {Period::All, "all", "All time", "全期間"},
 };
-
-void setTextColor(QLabel& label, AppColors::Name name)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(name, &label));
-    label.setPalette(palette);
-}
 
 }  // namespace
 
@@ -105,9 +98,7 @@ QWidget* SkillUsageStatsSheet::makeHeader()
     // Escape closes the sheet as this button does: QDialog rejects on Escape.
     auto* closeButton = new QToolButton(header);
     closeButton->setAutoRaise(true);
-    closeButton->setIcon(SymbolIcon::tinted(QStringLiteral("xmark.circle.fill"),
-                                            AppColors::color(AppColors::AppSecondary, this), kCloseSymbolSize,
-                                            devicePixelRatioF()));
+    LiveLook::symbol(closeButton, QStringLiteral("xmark.circle.fill"), AppColors::AppSecondary, kCloseSymbolSize);
     closeButton->setIconSize(QSize(kCloseSymbolSize, kCloseSymbolSize));
     closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     PointingHandCursor::apply(closeButton);
@@ -125,8 +116,7 @@ QWidget* SkillUsageStatsSheet::makeEmptyState()
     column->addStretch(1);
 
     auto* symbol = new QLabel(empty);
-    symbol->setPixmap(SymbolIcon::tinted(QStringLiteral("chart.bar.xaxis"), AppColors::color(AppColors::AppTertiary, this),
-                                         kEmptySymbolSize, devicePixelRatioF()));
+    LiveLook::symbol(symbol, QStringLiteral("chart.bar.xaxis"), AppColors::AppTertiary, kEmptySymbolSize);
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
 
@@ -134,7 +124,7 @@ QWidget* SkillUsageStatsSheet::makeEmptyState()
         l10n.text(QStringLiteral("No usage recorded in this period."), QStringLiteral("この期間の利用記録はありません")), empty);
     message->setFont(UiFont::system(12, QFont::Medium));
     message->setAlignment(Qt::AlignCenter);
-    setTextColor(*message, AppColors::AppSecondary);
+    LiveLook::textColor(message, AppColors::AppSecondary);
     column->addWidget(message);
 
     m_hintLabel = new QLabel(l10n.text(QStringLiteral("Enable Skill Usage Tracking in Settings to start recording."),
@@ -143,7 +133,7 @@ QWidget* SkillUsageStatsSheet::makeEmptyState()
     m_hintLabel->setFont(UiFont::system(11));
     m_hintLabel->setAlignment(Qt::AlignCenter);
     m_hintLabel->setWordWrap(true);
-    setTextColor(*m_hintLabel, AppColors::AppTertiary);
+    LiveLook::textColor(m_hintLabel, AppColors::AppTertiary);
     column->addWidget(m_hintLabel);
     column->addStretch(1);
     return empty;

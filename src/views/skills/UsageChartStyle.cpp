@@ -27,11 +27,14 @@ QChart* makeChart()
 
 void styleAxis(QAbstractAxis& axis, const QWidget& widget, int pointSize, bool gridVisible)
 {
+    // A chart view is see-through, so its own palette holds a transparent window: the colours are
+    // those of the section it is drawn on.
+    const QPalette& palette = widget.parentWidget() ? widget.parentWidget()->palette() : widget.palette();
     axis.setLabelsFont(UiFont::system(pointSize));
-    axis.setLabelsBrush(AppColors::color(AppColors::AppSecondary, &widget));
+    axis.setLabelsBrush(AppColors::color(AppColors::AppSecondary, palette));
     axis.setLineVisible(false);
     axis.setGridLineVisible(gridVisible);
-    axis.setGridLineColor(AppColors::color(AppColors::AppBorder, &widget));
+    axis.setGridLineColor(AppColors::color(AppColors::AppBorder, palette));
     axis.setShadesVisible(false);
     axis.setTitleVisible(false);
 }

@@ -114,6 +114,17 @@ QColor AppColors::color(Name name, const QPalette& palette)
     return found->second;
 }
 
+QColor AppColors::readable(const QColor& colour, const QPalette& palette, double minimum, const QList<QColor>& fills)
+{
+    const QList<QColor> bare = textSurfaces(palette);
+    QList<QColor> surfaces = bare;
+    for (const QColor& fill : fills) {
+        for (const QColor& surface : bare)
+            surfaces << ColorContrast::drawnOver(fill, surface);
+    }
+    return TextSurfaces::readableOnAll(colour, surfaces, minimum);
+}
+
 QColor AppColors::color(Name name, const QWidget* widget)
 {
     return color(name, widget->palette());

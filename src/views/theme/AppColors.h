@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 
 class QWidget;
@@ -30,6 +31,11 @@ public:
     // The colour as drawn in `widget`.
     static QColor color(Name name, const QWidget* widget);
 
+    // `colour`, an accent of a view's own (a status orange, the skill purple, the highlight), made to
+    // reach `minimum` on every surface `palette`'s appearance draws on and on each of `fills` (the
+    // translucent tint of a selected row) laid over them; unchanged where it already does.
+    static QColor readable(const QColor& colour, const QPalette& palette, double minimum,
+                           const QList<QColor>& fills = {});
     // Whether `palette` is a dark one: its window colour is dark. A palette nobody set up (Qt's
     // default) is light.
     static bool isDarkMode(const QPalette& palette);

@@ -56,7 +56,13 @@ QColor ColorContrast::drawnOver(const QColor& foreground, const QColor& backgrou
 
 QColor ColorContrast::readable(const QColor& color, const QColor& background, double minimum)
 {
-    if (ratio(color, background) >= minimum)
+    // A surface worked out in fractions is drawn in 8-bit channels too: the colour reaches the minimum
+    // on the surface as stored and as shown.
+    const QColor shown = eightBit(background);
+    const auto reaches = [&](const QColor& candidate) {
+        return ratio(candidate, background) >= minimum && ratio(candidate, shown) >= minimum;
+    };
+    if (reaches(color))
         return color;
     const QColor extreme = ratio(Qt::black, background) > ratio(Qt::white, background) ? QColor(Qt::black)
                                                                                        : QColor(Qt::white);
@@ -67,7 +73,7 @@ QColor ColorContrast::readable(const QColor& color, const QColor& background, do
     double high = 1;
     for (int step = 0; step < 20; ++step) {
         const double middle = (low + high) / 2;
-        if (ratio(eightBit(mixed(drawn, extreme, middle)), background) >= minimum)
+        if (reaches(eightBit(mixed(drawn, extreme, middle))))
             high = middle;
         else
             low = middle;

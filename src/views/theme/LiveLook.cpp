@@ -53,6 +53,14 @@ void LiveLook::symbol(QLabel* label, const QString& symbol, AppColors::Name name
     });
 }
 
+void LiveLook::symbol(QAbstractButton* button, const QString& symbol, AppColors::Name name, int size)
+{
+    follow(button, [button, symbol, name, size] {
+        button->setIcon(QIcon(SymbolIcon::tinted(symbol, AppColors::color(name, inheritedPalette(button)), size,
+                                                 button->devicePixelRatioF())));
+    });
+}
+
 void LiveLook::text(QLabel* label, const QString& en, const QString& ja)
 {
     follow(label, [label, en, ja] { label->setText(L10nEnvironment::of(label).text(en, ja)); });

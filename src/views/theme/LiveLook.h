@@ -29,6 +29,8 @@ public:
     static void textColor(QWidget* widget, QPalette::ColorRole role);
     // `label` shows the bundled `symbol`, `size` pixels square, in the app colour `name`.
     static void symbol(QLabel* label, const QString& symbol, AppColors::Name name, int size);
+    // `button`'s icon is the bundled `symbol`, `size` pixels square, in the app colour `name`.
+    static void symbol(QAbstractButton* button, const QString& symbol, AppColors::Name name, int size);
     // `label`'s (or `button`'s) text in the language of the window it is shown in.
     static void text(QLabel* label, const QString& en, const QString& ja);
     static void text(QAbstractButton* button, const QString& en, const QString& ja);

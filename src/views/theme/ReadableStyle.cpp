@@ -54,9 +54,12 @@ void ReadableStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     const QRect handle = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
     if (handle.isEmpty())
         return;
-    // The handle is drawn over Fusion's own, in a colour that stands out from the groove.
+    // The groove is laid flat in the window colour, and the handle drawn over it in a colour that stands
+    // out from it: Fusion shades its own groove off the window colour, by a different amount in each
+    // appearance, so a handle worked out against the window alone can fade into it.
     const QColor groove = option->palette.color(QPalette::Window);
     painter->save();
+    painter->fillRect(subControlRect(CC_ScrollBar, option, SC_ScrollBarGroove, widget), groove);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(markColour(option->palette, groove));

@@ -28,7 +28,8 @@ BrindlowApp::BrindlowApp()
     LoginShellPath::shared().prefetch();
     PlainTextLabels::install();
     m_appearance->start();
-    m_store = std::make_unique<AppState>(m_clock);
+    // The definitions are read while the window is being built; the lists fill once it is up.
+    m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
     m_store->processManager().terminalFactory = [&clock = m_clock] { return new IMETerminalView(clock); };
     // Made after the first palette is applied: the terminals are coloured right when they are made.

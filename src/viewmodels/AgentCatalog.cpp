@@ -64,8 +64,50 @@ bool AgentCatalog::agentHasChanges() const
     return listed && !listed->contentEquals(*editing);
 }
 
+AgentCatalog::Scope AgentCatalog::scope() const
+{
+    return {m_store.selectedProject(), m_store.isShowingAllProjects(), m_store.projects()};
+}
+
+AgentCatalog::Reading AgentCatalog::read(const AgentConfigService& configService,
+                                         const AgentRelationService& relationService, const Scope& scope)
+{
+    Reading reading;
+    const auto readProject = [&](const Project& project) {
+        AgentConfigService::LoadResult result =
+            configService.loadAgentsWithErrors(agentsFolder(project.folderPath()), AgentScope::Project);
+        for (Agent& agent : result.agents)
+            agent.sourceProjectName = project.name;
+        reading.agents += result.agents;
+        reading.errors += result.errors;
+    };
+    if (scope.selectedProject) {
+        if (!QFileInfo::exists(scope.selectedProject->folderPath())) {
+            reading.projectFolderMissing = true;
+            return reading;
+        }
+        readProject(*scope.selectedProject);
+    } else if (scope.allProjects) {
+        for (const Project& project : scope.projects) {
+            if (QFileInfo::exists(project.folderPath()))
+                readProject(project);
+        }
+    }
+    const AgentConfigService::LoadResult user = configService.loadUserAgentsWithErrors();
+    reading.agents += user.agents;
+    reading.errors += user.errors;
+    reading.relationWarnings = relationService.findAllWarnings(reading.agents);
+    return reading;
+}
+
 void AgentCatalog::reloadAgents()
 {
+    apply(read(m_configService, m_relationService, scope()));
+}
+
+void AgentCatalog::apply(const Reading& reading)
+{
+    ++m_reloadCount;
     std::optional<QString> selectedPath;
     if (const auto selectedId = m_store.selectedAgentId()) {
         if (const Agent* selected = agentWithId(*selectedId); selected && !selected->filePath.isEmpty())
@@ -78,36 +120,15 @@ void AgentCatalog::reloadAgents()
     }
     const bool editorHadChanges = agentHasChanges();
 
-    QList<Agent> loaded;
-    QList<AgentParseError> errors;
-    const auto readProject = [&](const Project& project) {
-        AgentConfigService::LoadResult result =
-            m_configService.loadAgentsWithErrors(agentsFolder(project.folderPath()), AgentScope::Project);
-        for (Agent& agent : result.agents)
-            agent.sourceProjectName = project.name;
-        loaded += result.agents;
-        errors += result.errors;
-    };
-    if (const auto project = m_store.selectedProject()) {
-        if (!QFileInfo::exists(project->folderPath())) {
-            m_agents.clear();
-            m_parseErrors.clear();
-            emit agentsChanged();
-            return;
-        }
-        readProject(*project);
-    } else if (m_store.isShowingAllProjects()) {
-        for (const Project& project : m_store.projects()) {
-            if (QFileInfo::exists(project.folderPath()))
-                readProject(project);
-        }
+    if (reading.projectFolderMissing) {
+        m_agents.clear();
+        m_parseErrors.clear();
+        emit agentsChanged();
+        return;
     }
-    const AgentConfigService::LoadResult user = m_configService.loadUserAgentsWithErrors();
-    loaded += user.agents;
-    errors += user.errors;
-
-    m_parseErrors = errors;
-    m_relationWarnings = m_relationService.findAllWarnings(loaded);
+    QList<Agent> loaded = reading.agents;
+    m_parseErrors = reading.errors;
+    m_relationWarnings = reading.relationWarnings;
 
     // A folder registered twice (or a project at the home folder) lists one file twice; its open tabs
     // follow the first of them, which is the project's reading.

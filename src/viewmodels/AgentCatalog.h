@@ -6,6 +6,7 @@
 #include "AgentScope.h"
 #include "CLIProviderType.h"
 #include "PermissionMode.h"
+#include "Project.h"
 #include "RelationWarning.h"
 
 #include <QList>
@@ -59,9 +60,33 @@ public:
     // `<root>/.claude/agents` for a project folder or the home folder.
     static QString agentsFolder(const QString& rootFolder);
 
+    // The folders a reload reads: the workspace's project, or every registered project, and the user's.
+    struct Scope {
+        std::optional<Project> selectedProject;
+        bool allProjects = false;
+        QList<Project> projects;
+    };
+    // What a reload read, before it is put in the list.
+    struct Reading {
+        QList<Agent> agents;
+        QList<AgentParseError> errors;
+        QList<RelationWarning> relationWarnings;
+        // The workspace's project folder is gone: the list empties.
+        bool projectFolderMissing = false;
+    };
+
     // Rebuilds the list for the workspace scope; keeps the active pane's selection and the editor on
     // the same files; re-links open session tabs; ends an AI-assisted agent creation once its file appears.
     void reloadAgents();
+    // The workspace scope as the store holds it now.
+    Scope scope() const;
+    // Reads and parses the scope's definitions. Touches no catalogue, so it may run on any thread.
+    static Reading read(const AgentConfigService& configService, const AgentRelationService& relationService,
+                        const Scope& scope);
+    // reloadAgents() with what read() returned.
+    void apply(const Reading& reading);
+    // Counts the reloads applied, so that a reading that started before one is known to be stale.
+    int reloadCount() const { return m_reloadCount; }
     // Stores the working-folder override, writes the file and puts the agent in the list.
     // False when the file could not be written (the error is shown).
     bool saveAgent(const Agent& agent);
@@ -94,4 +119,5 @@ private:
     QList<AgentParseError> m_parseErrors;
     QList<RelationWarning> m_relationWarnings;
     bool m_isReloading = false;
+    int m_reloadCount = 0;
 };

@@ -7,6 +7,7 @@
 #include "AgentProcessManager.h"
 #include "AgentRelationService.h"
 #include "AppStateCatalogBridge.h"
+#include "CatalogueLoader.h"
 #include "CLIProviderAvailability.h"
 #include "AgentMemoryService.h"
 #include "AppStateCloudTriggerPanes.h"

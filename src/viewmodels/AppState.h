@@ -56,6 +56,7 @@ class AgentProcessManager;
 class AgentRelationService;
 class AppStateCatalogBridge;
 class CLIProviderAvailability;
+class CatalogueLoader;
 class CodexSyncService;
 class AppStateCloudTriggerPanes;
 class CloudTriggerService;
@@ -100,11 +101,20 @@ public:
     using SidebarTab = ::SidebarTab;
     using SidePanelTarget = ::SidePanelTarget;
 
+    // When the agent and skill catalogues are first read: before the constructor returns, or on a
+    // worker, so that the window can show first (the lists fill when the reading arrives).
+    enum class CatalogueLoad { Now, InBackground };
+
     // Builds the state objects and the services and runs the start-up steps. A control
     // request or watcher event that arrives meanwhile is handled once construction has returned.
     // Every delay of the store and of what it builds runs on `clock`, which outlives the store.
-    explicit AppState(RuntimeClock& clock, QObject* parent = nullptr);
+    explicit AppState(RuntimeClock& clock, QObject* parent = nullptr, CatalogueLoad catalogueLoad = CatalogueLoad::Now);
     ~AppState() override;
+
+    // The first reading of the catalogues has not arrived yet (CatalogueLoad::InBackground only).
+    bool isLoadingCatalogues() const;
+    // Waits until that reading is done; the catalogues take it on the next turn of the event loop.
+    void waitForCatalogueLoads();
 
     // Fields.
     const QList<Project>& projects() const { return m_projects; }
@@ -775,6 +785,10 @@ private:
     // Runs `carryOut` once the login shell's PATH is known, at once when it is; the launch counts as
     // pending meanwhile and announces launchFinished() when carried out.
     void withLaunchPath(std::function<void()> carryOut);
+    // startCreationSession() once the PATH is known.
+    void openCreationSession(const CreationSession& creation, const CreationVariant& variant, const QString& prompt);
+    // What the start-up does once the catalogues are filled.
+    void finishCatalogueLoad();
     // startShellSession() once the PATH is known.
     void openShellSession(ShellType shell, const std::optional<QString>& folder, const std::optional<QString>& command,
                           const std::optional<QString>& customName);
@@ -907,6 +921,8 @@ private:
     std::unique_ptr<AppStateCatalogBridge> m_catalogBridge;
     std::unique_ptr<AgentCatalog> m_agentCatalog;
     std::unique_ptr<SkillCatalog> m_skillCatalog;
+    // Reads with the services above on a worker, so it goes before them.
+    std::unique_ptr<CatalogueLoader> m_catalogueLoader;
     // Uses the process manager's resolver, so it is declared (and destroyed) after the manager.
     std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
 

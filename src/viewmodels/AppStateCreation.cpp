@@ -69,7 +69,16 @@ void AppState::startCreationSession(const CreationVariant& variant, AgentScope s
     creation.targetScope = scope;
     creation.targetDirectory = target;
     creation.creationType = variant.type;
-    const auto started = m_processManager->startCreationSession(creation, CreationPrompt::text(variant, target));
+    // The tool is found on the login shell's PATH, which may still be on its way.
+    withLaunchPath([this, creation, variant, prompt = CreationPrompt::text(variant, target)] {
+        openCreationSession(creation, variant, prompt);
+    });
+}
+
+void AppState::openCreationSession(const CreationSession& creation, const CreationVariant& variant,
+                                   const QString& prompt)
+{
+    const auto started = m_processManager->startCreationSession(creation, prompt);
     if (const auto* error = std::get_if<ProcessManagerError>(&started)) {
         setErrorMessage(error->errorDescription());
         return;

@@ -8,6 +8,7 @@
 #include "AgentProcessManager.h"
 #include "AgentRelationService.h"
 #include "AppStateCatalogBridge.h"
+#include "CatalogueLoader.h"
 #include "CLIProviderAvailability.h"
 #include "ClaudeSettingsService.h"
 #include "FileTreeActions.h"
@@ -51,7 +52,8 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 
 }  // namespace
 
-AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
+AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogueLoad)
+    : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
 {
     connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
     connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
@@ -111,6 +113,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentParseErrorsChanged);
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::relationWarningsChanged);
     connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
+    m_catalogueLoader = std::make_unique<CatalogueLoader>(*m_agentCatalog, *m_skillCatalog, *m_configService,
+                                                          *m_relationService, *m_skillConfigService);
+    connect(m_catalogueLoader.get(), &CatalogueLoader::loaded, this, &AppState::finishCatalogueLoad);
     connect(this, &AppState::agentsChanged, this, &AppState::followAgentEditorSubject);
     for (auto changed : {&AppState::editingAgentContentChanged, &AppState::editingSkillChanged,
                          &AppState::activePaneChanged})
@@ -122,9 +127,12 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     setupMemoryExtraction();
     m_sessionHistoryService->load();
     applyInitialProjectSelection();
-    reloadAgents();
-    reloadSkills();
-    syncMemoriesToDatabase();
+    if (catalogueLoad == CatalogueLoad::InBackground) {
+        m_catalogueLoader->load();
+    } else {
+        reloadAgents();
+        reloadSkills();
+    }
     loadPresetFiles();
     loadFileTree();
     setupFileWatcher();
@@ -139,7 +147,25 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     refreshGitStatus();
     setupGitHeadWatcher();
     setupShellPresetWatcher();
+    if (catalogueLoad == CatalogueLoad::Now)
+        finishCatalogueLoad();
+}
+
+void AppState::finishCatalogueLoad()
+{
+    // Both read the agents.
+    syncMemoriesToDatabase();
     processPendingMemoryExtractions();
+}
+
+bool AppState::isLoadingCatalogues() const
+{
+    return m_catalogueLoader->isLoading();
+}
+
+void AppState::waitForCatalogueLoads()
+{
+    m_catalogueLoader->waitForLoads();
 }
 
 void AppState::setupMemoryExtraction()

@@ -93,8 +93,35 @@ bool SkillCatalog::createSkillFolder(const Skill& skill, const QString& skillsFo
     return true;
 }
 
+QList<Project> SkillCatalog::scope() const
+{
+    return m_store.skillProjects();
+}
+
+QList<Skill> SkillCatalog::read(const SkillConfigService& skillConfigService, const QList<Project>& projects)
+{
+    QList<Skill> loaded;
+    for (const Project& project : projects) {
+        const QString folder = project.folderPath();
+        if (!QFileInfo(folder).isDir())
+            continue;
+        for (Skill skill : skillConfigService.loadProjectSkills(folder)) {
+            skill.sourceProjectName = project.name;
+            loaded.append(skill);
+        }
+    }
+    loaded += skillConfigService.loadUserSkills();
+    return loaded;
+}
+
 void SkillCatalog::reloadSkills()
 {
+    apply(read(m_skillConfigService, scope()));
+}
+
+void SkillCatalog::apply(const QList<Skill>& read)
+{
+    ++m_reloadCount;
     std::optional<QString> selectedName;
     if (const auto selectedId = m_store.selectedSkillId()) {
         for (const Skill& skill : m_skills) {
@@ -116,17 +143,7 @@ void SkillCatalog::reloadSkills()
     const std::optional<Skill> edited = editedBefore ? std::optional<Skill>(*editedBefore) : std::nullopt;
     const bool editingHadChanges = edited && !edited->contentEquals(*editing);
 
-    QList<Skill> loaded;
-    for (const Project& project : m_store.skillProjects()) {
-        const QString folder = project.folderPath();
-        if (!QFileInfo(folder).isDir())
-            continue;
-        for (Skill skill : m_skillConfigService.loadProjectSkills(folder)) {
-            skill.sourceProjectName = project.name;
-            loaded.append(skill);
-        }
-    }
-    loaded += m_skillConfigService.loadUserSkills();
+    QList<Skill> loaded = read;
     CatalogList::sortForDisplay(loaded);
     m_skills = loaded;
     if (edited) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentScope.h"
+#include "Project.h"
 #include "Skill.h"
 
 #include <QList>
@@ -32,6 +33,15 @@ public:
     // moves the editing copy onto its reloaded skill (its unsaved edits kept, else taking what was
     // read) and ends a running AI-assisted skill creation once its skill appears.
     void reloadSkills();
+    // The project folders a reload reads (the user's skills are always read).
+    QList<Project> scope() const;
+    // Reads and parses the skills of those folders and the user's. Touches no catalogue, so it may run
+    // on any thread.
+    static QList<Skill> read(const SkillConfigService& skillConfigService, const QList<Project>& projects);
+    // reloadSkills() with what read() returned.
+    void apply(const QList<Skill>& read);
+    // Counts the reloads applied, so that a reading that started before one is known to be stale.
+    int reloadCount() const { return m_reloadCount; }
     // Writes the skill (linking it for the Codex tool while that sync is on) and puts it in the list.
     // False when the file could not be written (the error is shown).
     bool saveSkill(const Skill& skill);
@@ -65,4 +75,5 @@ private:
     const SkillConfigService& m_skillConfigService;
     const ClaudeSettingsService& m_settingsService;
     QList<Skill> m_skills;
+    int m_reloadCount = 0;
 };

@@ -102,6 +102,12 @@ void AppStateFixture::finishLaunches(AppState& state)
     ADD_FAILURE() << "the memory work did not come to an end";
 }
 
+void AppStateFixture::finishCatalogueLoads(AppState& state)
+{
+    state.waitForCatalogueLoads();
+    runPostedCalls();
+}
+
 AppState::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
                                                  const std::optional<QUuid>& scheduleId)
 {

@@ -49,6 +49,9 @@ protected:
     // memory card's reads and writes finish, with what they bring handed to the store.
     void finishLaunches() const;
     static void finishLaunches(AppState& state);
+    // Lets a store built with AppState::CatalogueLoad::InBackground read its catalogues, and hands
+    // what was read to it.
+    static void finishCatalogueLoads(AppState& state);
     // The state's launchAgentSession() carried out: the new session's id, or the error.
     static AppState::LaunchResult launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
                                             const std::optional<QUuid>& scheduleId = std::nullopt);

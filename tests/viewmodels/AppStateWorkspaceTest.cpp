@@ -294,3 +294,34 @@ TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAc
     writeAgent(bare.folderPath(), QStringLiteral("z"));
     EXPECT_TRUE(waitForAgent(state, QStringLiteral("z")));
 }
+
+TEST_F(AppStateWorkspaceTest, CataloguesReadOnAWorkerFillTheListsWhenTheyArriveAndNeverOverAFresherReload)
+{
+    const Project shop = registerProject(QStringLiteral("work/shop"), {QStringLiteral("builder")});
+    Settings::shared().setValue(kInitialScope, QStringLiteral("all"));
+    writeAgent(home(), QStringLiteral("planner"));
+    writeBytes(home() + QStringLiteral("/.claude/skills/tidy/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy.\n");
+
+    AppState state(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
+    EXPECT_TRUE(state.agents().isEmpty()) << "the reading arrives on the event loop, after the constructor";
+    EXPECT_TRUE(state.skills().isEmpty());
+    EXPECT_TRUE(state.isLoadingCatalogues());
+    QSignalSpy agentsChanged(&state, &AppState::agentsChanged);
+    finishCatalogueLoads(state);
+    EXPECT_FALSE(state.isLoadingCatalogues());
+    EXPECT_EQ(agentsChanged.count(), 1);
+    EXPECT_EQ(names(state.agents()), (QStringList {"builder", "planner"}));
+    EXPECT_EQ(state.agents().first().sourceProjectName, shop.name);
+    ASSERT_EQ(state.skills().size(), 1);
+    EXPECT_EQ(state.skills().first().name, QStringLiteral("tidy"));
+
+    // A reload done while a reading is on its way has read later: the older reading is dropped.
+    AppState racing(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
+    racing.waitForCatalogueLoads();
+    writeAgent(home(), QStringLiteral("reviewer"));
+    racing.reloadAgents();
+    ASSERT_EQ(names(racing.agents()), (QStringList {"builder", "planner", "reviewer"}));
+    finishCatalogueLoads(racing);
+    EXPECT_EQ(names(racing.agents()), (QStringList {"builder", "planner", "reviewer"}));
+    EXPECT_EQ(racing.skills().size(), 1) << "the skills, not reloaded meanwhile, take their reading";
+}

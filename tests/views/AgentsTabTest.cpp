@@ -6,15 +6,11 @@
 #include "Settings.h"
 #include "SymbolIcon.h"
 #include "SharedSettingKeys.h"
-#include "sidebar/AgentColorBar.h"
 #include "sidebar/AgentContextMenu.h"
-#include "sidebar/AgentGroupSection.h"
-#include "sidebar/AgentRowView.h"
-#include "sidebar/AgentWarningRow.h"
+#include "sidebar/CatalogueListView.h"
 #include "sidebar/CreationMenu.h"
 #include "sidebar/AgentsTabGroups.h"
 #include "sidebar/AgentsTabView.h"
-#include "sidebar/FolderTag.h"
 #include "sidebar/RelationWarningStyle.h"
 #include "sidebar/SidebarState.h"
 #include "theme/SystemColors.h"
@@ -187,39 +183,41 @@ TEST_F(AgentsTabTest, ProjectAndUserGroupsWithParseErrorsAndRelationWarnings)
 
     AgentsTabView& view = showTab();
     ASSERT_FALSE(view.isShowingEmptyState());
-    const QList<AgentGroupSection*> groups = view.groups();
+    const QList<CatalogueListModel::Group> groups = view.groups();
     ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups[0]->title(), QStringLiteral("Project Agents"));
-    EXPECT_TRUE(groups[0]->showsButtons());
-    ASSERT_EQ(groups[0]->rows().size(), 1);
-    AgentRowView* builder = groups[0]->rows().first();
-    EXPECT_EQ(builder->agent().name, QStringLiteral("builder"));
-    EXPECT_EQ(builder->colorBar()->color(), SystemColors::color(SystemColors::Pink)) << "magenta shows pink";
-    EXPECT_EQ(builder->secondLine()->text(), QStringLiteral("Builds"));
-    EXPECT_TRUE(builder->countBadge()->isHidden());
-    EXPECT_EQ(builder->folderTag()->text(), QStringLiteral("/shop"));
-    EXPECT_EQ(builder->toolTip(), shop.folderPath());
-    EXPECT_EQ(groups[1]->title(), QStringLiteral("User (Global)"));
-    EXPECT_FALSE(groups[1]->showsButtons());
+    EXPECT_EQ(groups[0].header.title, QStringLiteral("Project Agents"));
+    EXPECT_FALSE(groups[0].header.buttons.isEmpty());
+    ASSERT_EQ(groups[0].rows.size(), 1);
+    const CatalogueListRow builder = groups[0].rows.first();
+    EXPECT_EQ(builder.agent->name, QStringLiteral("builder"));
+    EXPECT_EQ(builder.barColour, SystemColors::color(SystemColors::Pink)) << "magenta shows pink";
+    EXPECT_EQ(builder.detail, QStringLiteral("Builds"));
+    EXPECT_EQ(builder.tabCount, 0) << "no badge";
+    EXPECT_EQ(builder.folderTag, QStringLiteral("/shop"));
+    const CatalogueListModel& model = view.list()->listModel();
+    EXPECT_EQ(model.data(model.index(model.indexOfItem(builder.id)), Qt::ToolTipRole).toString(), shop.folderPath());
+    EXPECT_EQ(groups[1].header.title, QStringLiteral("User (Global)"));
+    EXPECT_TRUE(groups[1].header.buttons.isEmpty());
 
-    EXPECT_EQ(view.parseErrorHeader()->text(), QStringLiteral("PARSE ERRORS"));
+    const QList<CatalogueListModel::Group> warnings = view.warningGroups();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[0].header.shownTitle(), QStringLiteral("PARSE ERRORS"));
     ASSERT_EQ(view.parseErrorRows().size(), 1);
-    EXPECT_TRUE(view.parseErrorRows().first()->text().startsWith(QStringLiteral("broken.md\n")));
-    const QStringList parseLines = view.parseErrorRows().first()->text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(view.parseErrorRows().first().text().startsWith(QStringLiteral("broken.md\n")));
+    const QStringList parseLines = view.parseErrorRows().first().text().split(QLatin1Char('\n'));
     ASSERT_EQ(parseLines.size(), 3) << "the file, the error and what is wrong";
     EXPECT_EQ(parseLines[1], QStringLiteral("Failed to parse YAML frontmatter"));
     EXPECT_TRUE(parseLines[2].startsWith(QStringLiteral("No front matter"))) << parseLines[2].toStdString();
 
-    EXPECT_EQ(view.relationWarningHeader()->text(), QStringLiteral("RELATION WARNINGS"));
+    EXPECT_EQ(warnings[1].header.shownTitle(), QStringLiteral("RELATION WARNINGS"));
     QStringList messages;
-    for (AgentWarningRow* row : view.relationWarningRows())
-        messages.append(row->text());
+    for (const CatalogueListRow& row : view.relationWarningRows())
+        messages.append(row.text());
     ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("(project): only works in the current project.")));
     EXPECT_EQ(messages[1], QStringLiteral("\"lead\" references sub-agent \"ghost\" which doesn't exist."));
-    EXPECT_EQ(view.relationWarningRows()[0]->contextMenuPolicy(), Qt::DefaultContextMenu)
-        << "only a broken reference has a menu";
-    EXPECT_EQ(view.relationWarningRows()[1]->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_FALSE(view.relationWarningRows()[0].hasMenu()) << "only a broken reference has a menu";
+    EXPECT_TRUE(view.relationWarningRows()[1].hasMenu());
 }
 
 TEST_F(AgentsTabTest, RemovingABrokenReferenceKeepsTheOtherSubAgentsAndSaysSo)
@@ -344,11 +342,11 @@ TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSideba
     m_state->processManager().registerProcess(waiting.id, waitingProcess);
 
     AgentsTabView& view = showTab();
-    AgentRowView* row = view.groups().last()->rows().first();
-    EXPECT_EQ(row->statusIcon()->status(), AgentProcessStatus::running());
-    EXPECT_EQ(row->secondLine()->text(), QStringLiteral("Thinking..."));
-    EXPECT_EQ(row->countBadge()->text(), QStringLiteral("2"));
-    EXPECT_FALSE(row->countBadge()->isHidden());
+    const CatalogueListRow row = view.groups().last().rows.first();
+    EXPECT_EQ(row.status, AgentProcessStatus::running());
+    EXPECT_EQ(row.detail, QStringLiteral("Thinking..."));
+    EXPECT_EQ(row.tabCount, 2) << "the badge shows 2";
+    EXPECT_TRUE(view.list()->isPulsing()) << "a running agent's symbol pulses";
 
     QMenu menu;
     menuOf(coder, menu);
@@ -371,11 +369,11 @@ TEST_F(AgentsTabTest, AChatTabShowsItsAgentRunningWhileTheChatAnswers)
     m_state->setChatManagers({{tab.id, chat}});
 
     AgentsTabView& view = showTab();
-    EXPECT_EQ(view.groups().last()->rows().first()->statusIcon()->status(), AgentProcessStatus::waitingForInput());
+    EXPECT_EQ(view.groups().last().rows.first().status, AgentProcessStatus::waitingForInput());
     chat->setIsProcessing(true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.groups().last()->rows().first()->statusIcon()->status(), AgentProcessStatus::running());
+    EXPECT_EQ(view.groups().last().rows.first().status, AgentProcessStatus::running());
     chat->setIsProcessing(false);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.groups().last()->rows().first()->statusIcon()->status(), AgentProcessStatus::waitingForInput());
+    EXPECT_EQ(view.groups().last().rows.first().status, AgentProcessStatus::waitingForInput());
 }

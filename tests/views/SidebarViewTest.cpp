@@ -10,7 +10,7 @@
 #include "ShownTextContrast.h"
 #include "ViewSettingKeys.h"
 #include "sidebar/AddIconButton.h"
-#include "sidebar/AgentRowView.h"
+#include "sidebar/AgentsTabView.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/NewSessionSheet.h"
 #include "sidebar/SessionHistoryRowView.h"
@@ -23,7 +23,7 @@
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "sidebar/SidebarView.h"
-#include "sidebar/SkillRowView.h"
+#include "sidebar/SkillsTabView.h"
 #include "theme/AppColors.h"
 
 #include <QApplication>
@@ -754,8 +754,10 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
     EXPECT_FALSE(sidebar->findChildren<SessionHistoryRowView*>().isEmpty());
     EXPECT_FALSE(sidebar->findChildren<ShellRowView*>().isEmpty());
     EXPECT_FALSE(sidebar->findChildren<ShellPresetRowView*>().isEmpty());
-    EXPECT_FALSE(sidebar->findChildren<AgentRowView*>().isEmpty());
-    EXPECT_FALSE(sidebar->findChildren<SkillRowView*>().isEmpty());
+    ASSERT_FALSE(sidebar->agentsTab()->groups().isEmpty());
+    EXPECT_FALSE(sidebar->agentsTab()->groups().last().rows.isEmpty());
+    ASSERT_FALSE(sidebar->skillsTab()->groups().isEmpty());
+    EXPECT_FALSE(sidebar->skillsTab()->groups().last().rows.isEmpty());
 
     for (const SidebarTab shown : {SidebarTab::Sessions, SidebarTab::Agents, SidebarTab::Skills, SidebarTab::Shells}) {
         m_state->setSidebarTab(shown);

@@ -10,8 +10,9 @@
 #include "editor/SyntaxHighlightTextView.h"
 #include "sidebar/ReloadButton.h"
 #include "sidebar/SidebarState.h"
-#include "sidebar/SkillGroupView.h"
-#include "sidebar/SkillRowView.h"
+#include "sidebar/CatalogueListDelegate.h"
+#include "sidebar/CatalogueListView.h"
+#include "sidebar/SkillContextMenu.h"
 #include "sidebar/SkillsTabView.h"
 #include "skills/BundledFileEditor.h"
 #include "skills/NewSkillSheet.h"
@@ -95,13 +96,17 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
     state.selectHome();
     SidebarState sidebar(state);
     SkillsTabView tab(state, sidebar);
+    tab.resize(260, 400);
+    tab.show();
+    settle();
     ASSERT_FALSE(tab.showsEmptyState());
     ASSERT_EQ(tab.groups().size(), 1);
-    SkillGroupView* user = tab.groups().first();
-    EXPECT_EQ(user->title()->text(), "USER (GLOBAL)");
-    EXPECT_FALSE(user->reloadButton()->isHidden()) << "the home scope gives the user's group the buttons";
-    ASSERT_EQ(user->rows().size(), 1);
-    EXPECT_EQ(user->rows().first()->skill().name, "tidy");
+    const CatalogueListModel::Group user = tab.groups().first();
+    EXPECT_EQ(user.header.shownTitle(), "USER (GLOBAL)");
+    EXPECT_TRUE(user.header.buttons.contains(CatalogueListRow::Button::Reload))
+        << "the home scope gives the user's group the buttons";
+    ASSERT_EQ(user.rows.size(), 1);
+    EXPECT_EQ(user.rows.first().skill->name, "tidy");
 
     QMenu* creation = tab.buildNewSkillMenu(&tab);
     EXPECT_EQ(actionTexts(creation), (QStringList {"Create with AI", "Create Manually"}));
@@ -110,7 +115,9 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
     creation->actions().at(1)->trigger();
     EXPECT_TRUE(sidebar.showingNewSkill());
     EXPECT_FALSE(sidebar.showingNewAgent());
-    user->usageStatsButton()->click();
+    const QRect stats = CatalogueListDelegate::buttonRect(user.header, tab.list()->rowRect(0),
+                                                          CatalogueListRow::Button::UsageStats);
+    QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, stats.center());
     EXPECT_TRUE(sidebar.showingSkillUsageStats());
 
     state.skillCatalog().deleteSkill(listed(QStringLiteral("tidy")));
@@ -126,13 +133,19 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
     tab.resize(260, 400);
     tab.show();
     settle();
-    SkillRowView* row = tab.groups().first()->rows().first();
-    QTest::mouseClick(row, Qt::LeftButton);
+    const CatalogueListModel& model = tab.list()->listModel();
+    const int index = model.indexOfItem(listed(QStringLiteral("tidy")).id);
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {},
+                      CatalogueListDelegate::contentRect(model.row(index), tab.list()->rowRect(index)).center());
     EXPECT_EQ(state.selectedSkillId(), listed(QStringLiteral("tidy")).id);
     EXPECT_TRUE(state.skillEditorTabOpen());
-    EXPECT_TRUE(row->isSelected());
+    settle();
+    EXPECT_TRUE(tab.groups().first().rows.first().selected);
 
-    QMenu* menu = row->buildContextMenu();
+    auto* menu = new QMenu(&tab);
+    SkillContextMenu::populate(*menu, tab.groups().first().rows.first().skill.value(), state, sidebar, L10n(), nullptr,
+                               [] { return QString(); });
     EXPECT_EQ(actionTexts(menu), (QStringList {"Duplicate", "-", "Show in Files", "-", "Delete"}));
     QMenu* duplicate = menu->actions().first()->menu();
     EXPECT_EQ(actionTexts(duplicate), (QStringList {"User (Global)", "Other Project..."}))

@@ -1,27 +1,29 @@
 #include "AgentsTabView.h"
 
-#include "AgentGroupSection.h"
+#include "AgentContextMenu.h"
 #include "AgentProcessManager.h"
-#include "AgentWarningRow.h"
 #include "AgentsTabGroups.h"
 #include "AppState.h"
+#include "CatalogueListView.h"
+#include "CommandKeys.h"
 #include "CreationMenu.h"
 #include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "RelationWarningStyle.h"
+#include "SidebarReorderLists.h"
 #include "SidebarState.h"
+#include "SidebarView.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
 #include "UiFont.h"
 #include "theme/AppColors.h"
-#include "theme/ColorContrast.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -29,37 +31,7 @@ namespace {
 
 constexpr int kEmptySymbolSize = 24;
 
-QLabel* warningHeader(QWidget* parent)
-{
-    auto* header = new QLabel(parent);
-    header->setFont(UiFont::system(10, QFont::Medium));
-    header->setContentsMargins(2, 0, 2, 0);
-    return header;
-}
-
-void clearRows(QVBoxLayout* rows)
-{
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
-}
-
-template <typename Row>
-QList<Row*> rowsOf(const QWidget* section, const QVBoxLayout* rows)
-{
-    QList<Row*> shown;
-    if (section->isHidden())
-        return shown;
-    for (int index = 0; index < rows->count(); ++index) {
-        if (auto* row = qobject_cast<Row*>(rows->itemAt(index)->widget()))
-            shown.append(row);
-    }
-    return shown;
-}
+using Kind = CatalogueListRow::Kind;
 
 }  // namespace
 
@@ -92,50 +64,26 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     empty->addStretch(1);
     m_pages->addWidget(m_emptyPage);
 
-    m_listPage = new QScrollArea(this);
-    m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setWidgetResizable(true);
-    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(m_listPage);
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
-    m_groups.layout()->setSpacing(12);
-    column->addLayout(m_groups.layout());
+    m_list = new CatalogueListView(this);
+    m_list->setReorderList(SidebarReorderLists::agents(m_state, m_sidebar));
+    m_pages->addWidget(m_list);
 
-    m_parseErrorSection = new QWidget(list);
-    auto* parseLayout = new QVBoxLayout(m_parseErrorSection);
-    parseLayout->setContentsMargins(0, 0, 0, 0);
-    parseLayout->setSpacing(6);
-    m_parseErrorHeader = warningHeader(m_parseErrorSection);
-    parseLayout->addWidget(m_parseErrorHeader);
-    m_parseErrorRows = new QVBoxLayout;
-    m_parseErrorRows->setSpacing(2);
-    parseLayout->addLayout(m_parseErrorRows);
-    column->addWidget(m_parseErrorSection);
-
-    m_relationWarningSection = new QWidget(list);
-    auto* relationLayout = new QVBoxLayout(m_relationWarningSection);
-    relationLayout->setContentsMargins(0, 0, 0, 0);
-    relationLayout->setSpacing(6);
-    m_relationWarningHeader = warningHeader(m_relationWarningSection);
-    relationLayout->addWidget(m_relationWarningHeader);
-    m_relationWarningRows = new QVBoxLayout;
-    m_relationWarningRows->setSpacing(2);
-    relationLayout->addLayout(m_relationWarningRows);
-    column->addWidget(m_relationWarningSection);
-    column->addStretch(1);
-    m_listPage->setWidget(list);
-    m_pages->addWidget(m_listPage);
-
-    connect(m_emptyButton, &QPushButton::clicked, this, [this] {
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        CreationMenu::populate(*menu, m_sidebar, CreationType::Agent, L10nEnvironment::of(this));
-        menu->popup(m_emptyButton->mapToGlobal(QPoint(0, m_emptyButton->height())));
+    connect(m_emptyButton, &QPushButton::clicked, this,
+            [this] { showCreationMenu(m_emptyButton->mapToGlobal(QPoint(0, m_emptyButton->height()))); });
+    connect(m_list, &CatalogueListView::itemPressed, this, &AgentsTabView::openRow);
+    connect(m_list, &CatalogueListView::itemClicked, this, [](const CatalogueListRow& row) {
+        if (row.kind == Kind::ParseError && !row.filePath.isEmpty())
+            FileManagerReveal::reveal(row.filePath);
     });
+    connect(m_list, &CatalogueListView::itemDoubleClicked, this, &AgentsTabView::startRow);
+    connect(m_list, &CatalogueListView::menuRequested, this, &AgentsTabView::showMenu);
+    connect(m_list, &CatalogueListView::buttonClicked, this,
+            [this](const CatalogueListRow&, CatalogueListRow::Button button, const QRect& anchor) {
+                if (button == CatalogueListRow::Button::Reload)
+                    m_state.reloadAgents();
+                else if (button == CatalogueListRow::Button::Add)
+                    showCreationMenu(anchor.bottomLeft() + QPoint(0, 1));
+            });
     for (auto signal : {&AppState::agentsChanged, &AppState::activeSessionsChanged, &AppState::projectSelectionChanged,
                         &AppState::projectsChanged, &AppState::activePaneChanged,
                         &AppState::availableCLIProvidersChanged, &AppState::chatManagersChanged})
@@ -186,71 +134,136 @@ void AgentsTabView::refresh()
     m_refreshPending = false;
     watchProcesses();
     const bool empty = m_state.agents().isEmpty();
-    m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
+    m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_list));
 
-    const QList<AgentsTabGroup> groups =
-        AgentsTabGroups::make(m_state.projectSelection(), m_state.projectAgents(), m_state.userAgents(),
-                              m_state.agentsByProject(), L10nEnvironment::of(this));
-    QList<QString> titles;
-    for (const AgentsTabGroup& group : groups)
-        titles.append(group.title);
-    QWidget* list = m_listPage->widget();
-    const QList<AgentGroupSection*> sections =
-        m_groups.sync(titles, [this, list](const QString&) { return new AgentGroupSection(m_state, m_sidebar, list); });
-    for (int index = 0; index < groups.size(); ++index)
-        sections.at(index)->setGroup(groups.at(index));
-    refreshWarnings(false);
+    const L10n l10n = L10nEnvironment::of(this);
+    const std::optional<QUuid> selected = m_state.selectedAgentId();
+    QList<CatalogueListRow> rows;
+    for (const AgentsTabGroup& group :
+         AgentsTabGroups::make(m_state.projectSelection(), m_state.projectAgents(), m_state.userAgents(),
+                               m_state.agentsByProject(), l10n)) {
+        CatalogueListRow header;
+        header.kind = Kind::GroupHeader;
+        header.title = group.title;
+        if (group.showsButtons)
+            header.buttons = {CatalogueListRow::Button::Reload, CatalogueListRow::Button::Add};
+        rows.append(header);
+        if (group.agents.isEmpty()) {
+            CatalogueListRow placeholder;
+            placeholder.kind = Kind::Placeholder;
+            placeholder.title = l10n.text(QStringLiteral("No agents"), QStringLiteral("エージェントはありません"));
+            rows.append(placeholder);
+        }
+        for (const Agent& agent : group.agents) {
+            CatalogueListRow row;
+            row.kind = Kind::Agent;
+            row.id = agent.id;
+            row.agent = agent;
+            row.title = agent.name;
+            row.status = m_state.bestStatus(agent.id);
+            row.detail = row.status.statusCase() != AgentProcessStatus::Case::Stopped
+                ? SidebarView::statusText(row.status, l10n)
+                : agent.description;
+            row.barColour = SystemColors::agent(agent.color);
+            row.tabCount = m_state.sessionCount(agent.id);
+            row.folder = agent.effectiveDirectory();
+            if (!row.folder.isEmpty())
+                row.folderTag = QLatin1Char('/') + QFileInfo(row.folder).fileName();
+            row.selected = selected == agent.id;
+            rows.append(row);
+        }
+    }
+    rows += warningRows();
+    m_list->listModel().setRows(rows);
+    m_list->updatePulse();
 }
 
-void AgentsTabView::refreshWarnings(bool force)
+QList<CatalogueListRow> AgentsTabView::warningRows() const
 {
     const L10n l10n = L10nEnvironment::of(this);
-    QList<QUuid> parseIds;
-    for (const AgentParseError& error : m_state.agentParseErrors())
-        parseIds.append(error.id);
-    m_parseErrorSection->setVisible(!parseIds.isEmpty());
-    if (force || parseIds != m_shownParseErrors) {
-        m_shownParseErrors = parseIds;
-        clearRows(m_parseErrorRows);
-        for (const AgentParseError& error : m_state.agentParseErrors()) {
-            auto* row = new AgentWarningRow(QStringLiteral("exclamationmark.triangle.fill"), SystemColors::Orange,
-                                            m_parseErrorSection);
-            row->setTitledText(error.fileName, error.error, error.reason);
-            row->setOnClick([path = error.filePath] { FileManagerReveal::reveal(path); });
-            m_parseErrorRows->addWidget(row);
-        }
+    QList<CatalogueListRow> rows;
+    if (!m_state.agentParseErrors().isEmpty()) {
+        CatalogueListRow header;
+        header.kind = Kind::WarningHeader;
+        header.title = QStringLiteral("PARSE ERRORS");
+        rows.append(header);
     }
-
-    QList<QUuid> relationIds;
-    for (const RelationWarning& warning : m_state.relationWarnings())
-        relationIds.append(warning.id);
-    m_relationWarningSection->setVisible(!relationIds.isEmpty());
-    if (!force && relationIds == m_shownRelationWarnings)
-        return;
-    m_shownRelationWarnings = relationIds;
-    clearRows(m_relationWarningRows);
-    AppState& state = m_state;
+    for (const AgentParseError& error : m_state.agentParseErrors()) {
+        CatalogueListRow row;
+        row.kind = Kind::ParseError;
+        row.id = error.id;
+        row.title = error.fileName;
+        row.detail = error.error;
+        row.reason = error.reason;
+        row.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        row.colour = SystemColors::Orange;
+        row.filePath = error.filePath;
+        rows.append(row);
+    }
+    if (!m_state.relationWarnings().isEmpty()) {
+        CatalogueListRow header;
+        header.kind = Kind::WarningHeader;
+        header.title = l10n.text(QStringLiteral("Relation Warnings"), QStringLiteral("リレーション警告"));
+        rows.append(header);
+    }
     for (const RelationWarning& warning : m_state.relationWarnings()) {
-        auto* row = new AgentWarningRow(RelationWarningStyle::symbol(warning.kind),
-                                        RelationWarningStyle::colour(warning.kind), m_relationWarningSection);
-        row->setMessage(warning.message);
+        CatalogueListRow row;
+        row.kind = Kind::RelationWarning;
+        row.id = warning.id;
+        row.detail = warning.message;
+        row.symbol = RelationWarningStyle::symbol(warning.kind);
+        row.colour = RelationWarningStyle::colour(warning.kind);
         if (warning.kind.kind == RelationWarningKind::Case::BrokenReference) {
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, row,
-                    [row, &state, l10n, parentId = warning.parentAgentId, childName = warning.kind.childName](
-                        const QPoint& position) {
-                        auto* menu = new QMenu(row);
-                        menu->setAttribute(Qt::WA_DeleteOnClose);
-                        menu->addAction(l10n.text(QStringLiteral("Remove Broken Reference"),
-                                                  QStringLiteral("壊れた参照を削除")),
-                                        &state, [&state, parentId, childName] {
-                                            state.removeBrokenReference(parentId, childName);
-                                        });
-                        menu->popup(row->mapToGlobal(position));
-                    });
+            row.removesBrokenReference = true;
+            row.parentAgentId = warning.parentAgentId;
+            row.childName = warning.kind.childName;
         }
-        m_relationWarningRows->addWidget(row);
+        rows.append(row);
     }
+    return rows;
+}
+
+void AgentsTabView::openRow(const CatalogueListRow& row)
+{
+    if (row.agent)
+        m_state.showAgentEditor(*row.agent);
+}
+
+void AgentsTabView::startRow(const CatalogueListRow& row)
+{
+    if (!row.agent)
+        return;
+    // The first click of the pair has opened the editor already.
+    m_state.startAgent(*row.agent);
+    if (m_state.sidebarTab() != SidebarTab::Sessions)
+        m_state.setSidebarTab(SidebarTab::Sessions);
+}
+
+void AgentsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPosition)
+{
+    // Shown without a nested event loop: the list may be rebuilt while the menu is open.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const L10n l10n = L10nEnvironment::of(this);
+    if (row.agent) {
+        AgentContextMenu::populate(*menu, *row.agent, m_state, m_sidebar, l10n, CommandKeys::of(this),
+                                   AgentContextMenu::folderDialog(window()));
+    } else if (row.removesBrokenReference) {
+        AppState& state = m_state;
+        menu->addAction(l10n.text(QStringLiteral("Remove Broken Reference"), QStringLiteral("壊れた参照を削除")), &state,
+                        [&state, parentId = row.parentAgentId, childName = row.childName] {
+                            state.removeBrokenReference(parentId, childName);
+                        });
+    }
+    menu->popup(globalPosition);
+}
+
+void AgentsTabView::showCreationMenu(const QPoint& globalPosition)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    CreationMenu::populate(*menu, m_sidebar, CreationType::Agent, L10nEnvironment::of(this));
+    menu->popup(globalPosition);
 }
 
 void AgentsTabView::retranslate()
@@ -260,9 +273,6 @@ void AgentsTabView::retranslate()
     m_emptyHint->setText(
         l10n.text(QStringLiteral("Add an agent to get started"), QStringLiteral("エージェントを追加して始めましょう")));
     m_emptyButton->setText(l10n.text(QStringLiteral("New Agent"), QStringLiteral("新規エージェント")));
-    m_parseErrorHeader->setText(QStringLiteral("PARSE ERRORS"));
-    m_relationWarningHeader->setText(
-        l10n.text(QStringLiteral("Relation Warnings"), QStringLiteral("リレーション警告")).toUpper());
 }
 
 void AgentsTabView::applyColours()
@@ -275,10 +285,6 @@ void AgentsTabView::applyColours()
         SymbolIcon::tinted(QStringLiteral("person.3"), tertiary, kEmptySymbolSize, devicePixelRatioF()));
     m_emptyButton->setIcon(
         QIcon(SymbolIcon::tinted(QStringLiteral("plus"), palette().color(QPalette::ButtonText), 12, 2.0)));
-    const QColor orange = ColorContrast::readable(SystemColors::color(SystemColors::Orange),
-                                                  AppColors::themedSurface(palette()), ColorContrast::kText);
-    TextColor::apply(m_parseErrorHeader, orange);
-    TextColor::apply(m_relationWarningHeader, orange);
 }
 
 void AgentsTabView::changeEvent(QEvent* event)
@@ -286,8 +292,7 @@ void AgentsTabView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        refresh();
-        refreshWarnings(true);
+        scheduleRefresh();
     }
     if (event->type() == QEvent::PaletteChange)
         applyColours();
@@ -298,17 +303,32 @@ bool AgentsTabView::isShowingEmptyState() const
     return m_pages->currentWidget() == m_emptyPage;
 }
 
-QList<AgentGroupSection*> AgentsTabView::groups() const
+QList<CatalogueListModel::Group> AgentsTabView::groups() const
 {
-    return m_groups.shown();
+    return m_list->listModel().groups();
 }
 
-QList<AgentWarningRow*> AgentsTabView::parseErrorRows() const
+QList<CatalogueListModel::Group> AgentsTabView::warningGroups() const
 {
-    return rowsOf<AgentWarningRow>(m_parseErrorSection, m_parseErrorRows);
+    return m_list->listModel().groups(Kind::WarningHeader);
 }
 
-QList<AgentWarningRow*> AgentsTabView::relationWarningRows() const
+QList<CatalogueListRow> AgentsTabView::parseErrorRows() const
 {
-    return rowsOf<AgentWarningRow>(m_relationWarningSection, m_relationWarningRows);
+    QList<CatalogueListRow> rows;
+    for (const CatalogueListRow& row : m_list->listModel().rows()) {
+        if (row.kind == Kind::ParseError)
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<CatalogueListRow> AgentsTabView::relationWarningRows() const
+{
+    QList<CatalogueListRow> rows;
+    for (const CatalogueListRow& row : m_list->listModel().rows()) {
+        if (row.kind == Kind::RelationWarning)
+            rows.append(row);
+    }
+    return rows;
 }

@@ -1,39 +1,37 @@
 #pragma once
 
-#include "KeyedWidgets.h"
+#include "CatalogueListModel.h"
 
 #include <QList>
 #include <QSet>
-#include <QString>
-#include <QUuid>
 #include <QWidget>
 
-class AgentGroupSection;
-class AgentWarningRow;
 class AppState;
+class CatalogueListView;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
 class SidebarState;
 
 // The Agents tab: the catalogue in groups by where the definitions live (the workspace's project or
 // each project, then the user's), below them the definition files that failed to load and the relation
-// warnings; or, with no agent at all, an empty state with a new-agent menu. Its menus ask for sheets
-// and confirmations through the sidebar's state, and the sidebar presents them.
+// warnings; or, with no agent at all, an empty state with a new-agent menu. The rows are one list
+// drawn by a delegate. Its menus ask for sheets and confirmations through the sidebar's state, and the
+// sidebar presents them.
 class AgentsTabView : public QWidget {
     Q_OBJECT
 public:
     AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
 
     bool isShowingEmptyState() const;
-    QList<AgentGroupSection*> groups() const;
+    // The catalogue's groups as listed, with their rows.
+    QList<CatalogueListModel::Group> groups() const;
+    // The warning groups shown ("PARSE ERRORS", then the relation warnings), each only while it has rows.
+    QList<CatalogueListModel::Group> warningGroups() const;
     // The rows of the two warning groups, top to bottom; empty while a group is not shown.
-    QList<AgentWarningRow*> parseErrorRows() const;
-    QList<AgentWarningRow*> relationWarningRows() const;
-    QLabel* parseErrorHeader() const { return m_parseErrorHeader; }
-    QLabel* relationWarningHeader() const { return m_relationWarningHeader; }
+    QList<CatalogueListRow> parseErrorRows() const;
+    QList<CatalogueListRow> relationWarningRows() const;
+    CatalogueListView* list() const { return m_list; }
     QPushButton* emptyStateButton() const { return m_emptyButton; }
 
     // Builds the tab from the store now rather than on the next turn of the event loop.
@@ -45,9 +43,13 @@ protected:
 private:
     void scheduleRefresh();
     void watchProcesses();
-    void refreshWarnings(bool force);
+    QList<CatalogueListRow> warningRows() const;
     void retranslate();
     void applyColours();
+    void showCreationMenu(const QPoint& globalPosition);
+    void showMenu(const CatalogueListRow& row, const QPoint& globalPosition);
+    void openRow(const CatalogueListRow& row);
+    void startRow(const CatalogueListRow& row);
 
     AppState& m_state;
     SidebarState& m_sidebar;
@@ -60,17 +62,5 @@ private:
     QLabel* m_emptyTitle;
     QLabel* m_emptyHint;
     QPushButton* m_emptyButton;
-    QScrollArea* m_listPage;
-    KeyedWidgets<QString, AgentGroupSection> m_groups {QBoxLayout::TopToBottom};
-
-    QWidget* m_parseErrorSection;
-    QLabel* m_parseErrorHeader;
-    QVBoxLayout* m_parseErrorRows;
-    QWidget* m_relationWarningSection;
-    QLabel* m_relationWarningHeader;
-    QVBoxLayout* m_relationWarningRows;
-    // What the warning groups were last built from; unchanged lists are not rebuilt, so that a row's
-    // open menu survives unrelated updates.
-    QList<QUuid> m_shownParseErrors;
-    QList<QUuid> m_shownRelationWarnings;
+    CatalogueListView* m_list;
 };

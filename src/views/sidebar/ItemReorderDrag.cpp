@@ -2,17 +2,24 @@
 
 #include <QDrag>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
 void ItemReorderDrag::exec(QWidget* row, const QUuid& itemId, const ItemReorderList& list, const QPoint& hotSpot)
 {
+    exec(row, row->grab(), itemId, list, hotSpot);
+}
+
+void ItemReorderDrag::exec(QWidget* source, const QPixmap& picture, const QUuid& itemId, const ItemReorderList& list,
+                           const QPoint& hotSpot)
+{
     // Kept by value: the row, and the list it belongs to, may be rebuilt while the drag runs.
     const ItemReorderList ownList = list;
     ownList.setDraggedId(itemId);
-    auto* drag = new QDrag(row);
+    auto* drag = new QDrag(source);
     drag->setMimeData(mimeData(itemId, ownList));
-    drag->setPixmap(row->grab());
+    drag->setPixmap(picture);
     drag->setHotSpot(hotSpot);
     drag->exec(Qt::MoveAction);
     // A drag that ended outside the list must leave no item marked as dragged: a later drag of

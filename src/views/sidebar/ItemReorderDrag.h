@@ -7,6 +7,7 @@
 #include <optional>
 
 class QMimeData;
+class QPixmap;
 class QPoint;
 class QWidget;
 
@@ -16,6 +17,9 @@ class ItemReorderDrag {
 public:
     // Runs the drag of `itemId` from `row` until it ends; `hotSpot` is where the row was grabbed.
     static void exec(QWidget* row, const QUuid& itemId, const ItemReorderList& list, const QPoint& hotSpot);
+    // The same from a list that draws its rows itself: `picture` is what the drag shows.
+    static void exec(QWidget* source, const QPixmap& picture, const QUuid& itemId, const ItemReorderList& list,
+                     const QPoint& hotSpot);
 
     // What a drag of `itemId` carries: its id (upper-case, without braces) under the list's type only.
     static QMimeData* mimeData(const QUuid& itemId, const ItemReorderList& list);

@@ -21,8 +21,14 @@ ReloadButton::ReloadButton(std::function<void()> action, QWidget* parent) : QAbs
 void ReloadButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintFace(painter, rect(), this);
+}
+
+void ReloadButton::paintFace(QPainter& painter, const QRect& rect, const QWidget* widget)
+{
     const QPixmap symbol = SymbolIcon::tinted(QStringLiteral("arrow.clockwise"),
-                                              AppColors::color(AppColors::AppSecondary, this), kSymbolSize,
-                                              devicePixelRatioF());
-    painter.drawPixmap(QPoint((side - kSymbolSize) / 2, (side - kSymbolSize) / 2), symbol);
+                                              AppColors::color(AppColors::AppSecondary, widget), kSymbolSize,
+                                              widget->devicePixelRatioF());
+    painter.drawPixmap(QPoint(rect.x() + (rect.width() - kSymbolSize) / 2, rect.y() + (rect.height() - kSymbolSize) / 2),
+                       symbol);
 }

@@ -3,7 +3,10 @@
 #include "AppState.h"
 #include "CreationMenu.h"
 #include "L10nEnvironment.h"
-#include "SkillGroupView.h"
+#include "CatalogueListView.h"
+#include "CommandKeys.h"
+#include "SidebarReorderLists.h"
+#include "SkillContextMenu.h"
 #include "SkillGroups.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
@@ -14,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -63,21 +65,31 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     empty->addStretch(1);
     m_pages->addWidget(m_emptyPage);
 
-    m_listPage = new QScrollArea(this);
-    m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setWidgetResizable(true);
-    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(m_listPage);
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
-    m_groups.layout()->setSpacing(12);
-    column->addLayout(m_groups.layout());
-    column->addStretch(1);
-    m_listPage->setWidget(list);
-    m_pages->addWidget(m_listPage);
+    m_list = new CatalogueListView(this);
+    m_list->setReorderList(SidebarReorderLists::skills(m_state, m_sidebar));
+    m_pages->addWidget(m_list);
+    connect(m_list, &CatalogueListView::itemClicked, this, [this](const CatalogueListRow& row) {
+        if (row.skill)
+            m_state.selectSkill(*row.skill);
+    });
+    connect(m_list, &CatalogueListView::menuRequested, this, &SkillsTabView::showMenu);
+    connect(m_list, &CatalogueListView::buttonClicked, this,
+            [this](const CatalogueListRow&, CatalogueListRow::Button button, const QRect& anchor) {
+                switch (button) {
+                case CatalogueListRow::Button::UsageStats:
+                    m_sidebar.setShowingSkillUsageStats(true);
+                    break;
+                case CatalogueListRow::Button::Reload:
+                    m_state.reloadSkills();
+                    break;
+                case CatalogueListRow::Button::Add: {
+                    QMenu* menu = buildNewSkillMenu(this);
+                    menu->setAttribute(Qt::WA_DeleteOnClose);
+                    menu->popup(anchor.bottomLeft() + QPoint(0, 1));
+                    break;
+                }
+                }
+            });
 
     connect(&state, &AppState::skillsChanged, this, &SkillsTabView::refresh);
     connect(&state, &AppState::projectSelectionChanged, this, &SkillsTabView::refresh);
@@ -112,28 +124,52 @@ void SkillsTabView::refresh()
         m_pages->setCurrentWidget(m_emptyPage);
         return;
     }
-    m_pages->setCurrentWidget(m_listPage);
-    const QList<SkillGroup> groups =
-        SkillGroups::of(m_state.projectSelection(),
-                        {m_state.projectSkills(), m_state.userSkills(), m_state.skillsByProject()},
-                        L10nEnvironment::of(this));
-    // The user's group keeps its widget whatever its title; project groups are known by their name.
-    QList<QString> keys;
-    for (int index = 0; index < groups.size(); ++index)
-        keys << (index == groups.size() - 1 ? QStringLiteral("user") : QStringLiteral("project:") + groups[index].title);
-    const QList<SkillGroupView*> views = m_groups.sync(keys, [this](const QString&) {
-        auto* group = new SkillGroupView(m_state, m_sidebar, this);
-        connect(group, &SkillGroupView::usageStatsRequested, &m_sidebar,
-                [this] { m_sidebar.setShowingSkillUsageStats(true); });
-        connect(group, &SkillGroupView::deleteRequested, &m_sidebar,
-                [this](const Skill& skill) { m_sidebar.setSkillToDelete(skill); });
-        connect(group, &SkillGroupView::newSkillMenuRequested, this, [this](QWidget* anchor) {
-            QMenu* menu = buildNewSkillMenu(anchor);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
-        });
-        return group;
-    });
-    for (int index = 0; index < views.size(); ++index)
-        views[index]->setGroup(groups[index]);
+    m_pages->setCurrentWidget(m_list);
+    const L10n l10n = L10nEnvironment::of(this);
+    const std::optional<QUuid> selected = m_state.selectedSkillId();
+    QList<CatalogueListRow> rows;
+    for (const SkillGroup& group : SkillGroups::of(
+             m_state.projectSelection(), {m_state.projectSkills(), m_state.userSkills(), m_state.skillsByProject()},
+             l10n)) {
+        CatalogueListRow header;
+        header.kind = CatalogueListRow::Kind::GroupHeader;
+        header.title = group.title;
+        if (group.showsButtons)
+            header.buttons = {CatalogueListRow::Button::UsageStats, CatalogueListRow::Button::Reload,
+                              CatalogueListRow::Button::Add};
+        rows.append(header);
+        if (group.skills.isEmpty()) {
+            CatalogueListRow placeholder;
+            placeholder.kind = CatalogueListRow::Kind::Placeholder;
+            placeholder.title = l10n.text(QStringLiteral("No skills"), QStringLiteral("スキルはありません"));
+            rows.append(placeholder);
+        }
+        for (const Skill& skill : group.skills) {
+            CatalogueListRow row;
+            row.kind = CatalogueListRow::Kind::Skill;
+            row.id = skill.id;
+            row.skill = skill;
+            row.title = skill.name;
+            row.detail = skill.description;
+            row.selected = selected == skill.id;
+            rows.append(row);
+        }
+    }
+    m_list->listModel().setRows(rows);
+}
+
+void SkillsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPosition)
+{
+    if (!row.skill)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    SkillContextMenu::populate(*menu, *row.skill, m_state, m_sidebar, L10nEnvironment::of(this),
+                               CommandKeys::of(this), SkillContextMenu::folderDialog(window()));
+    menu->popup(globalPosition);
+}
+
+QList<CatalogueListModel::Group> SkillsTabView::groups() const
+{
+    return m_list->listModel().groups();
 }

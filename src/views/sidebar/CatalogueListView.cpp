@@ -1,0 +1,286 @@
+#include "CatalogueListView.h"
+
+#include "CatalogueListDelegate.h"
+#include "ItemReorderDrag.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kPulseDurationMs = 1200;
+constexpr qreal kPulseLowestOpacity = 0.35;
+
+}  // namespace
+
+CatalogueListView::CatalogueListView(QWidget* parent)
+    : QListView(parent), m_model(new CatalogueListModel(this)), m_pulse(new QVariantAnimation(this))
+{
+    m_delegate = new CatalogueListDelegate([this] { return m_pulseOpacity; }, this);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragEnabled(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    m_pulse->setDuration(kPulseDurationMs);
+    m_pulse->setStartValue(1.0);
+    m_pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
+    m_pulse->setEndValue(1.0);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_pulseOpacity = value.toReal();
+        for (int index = 0; index < m_model->rowCount(); ++index) {
+            const CatalogueListRow& row = m_model->row(index);
+            if (row.kind == CatalogueListRow::Kind::Agent
+                && row.status.statusCase() == AgentProcessStatus::Case::Running)
+                viewport()->update(rowRect(index));
+        }
+    });
+}
+
+void CatalogueListView::updatePulse()
+{
+    bool running = false;
+    for (const CatalogueListRow& row : m_model->rows())
+        running = running || (row.kind == CatalogueListRow::Kind::Agent
+                              && row.status.statusCase() == AgentProcessStatus::Case::Running);
+    if (running && m_pulse->state() != QAbstractAnimation::Running) {
+        m_pulse->start();
+    } else if (!running && m_pulse->state() == QAbstractAnimation::Running) {
+        m_pulse->stop();
+        m_pulseOpacity = 1.0;
+    }
+}
+
+bool CatalogueListView::isPulsing() const
+{
+    return m_pulse->state() == QAbstractAnimation::Running;
+}
+
+QRect CatalogueListView::rowRect(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return visualRect(m_model->index(row));
+}
+
+int CatalogueListView::rowAt(const QPoint& position) const
+{
+    const QModelIndex index = indexAt(position);
+    return index.isValid() ? index.row() : -1;
+}
+
+void CatalogueListView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressPosition.reset();
+    m_pressedRow = rowAt(event->pos());
+    if (event->button() != Qt::LeftButton || m_pressedRow < 0)
+        return;
+    const CatalogueListRow row = m_model->row(m_pressedRow);
+    if (!CatalogueListDelegate::contentRect(row, rowRect(m_pressedRow)).contains(event->pos()))
+        return;
+    m_pressPosition = event->pos();
+    setCurrentIndex(m_model->index(m_pressedRow));
+    if (row.isItem())
+        emit itemPressed(row);
+}
+
+void CatalogueListView::mouseMoveEvent(QMouseEvent* event)
+{
+    updateCursor(event->pos());
+    if (!m_pressPosition || !(event->buttons() & Qt::LeftButton)
+        || (event->pos() - *m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const QPoint pressed = *m_pressPosition;
+    m_pressPosition.reset();
+    if (m_pressedRow < 0 || m_pressedRow >= m_model->rowCount() || !m_reorderList)
+        return;
+    const CatalogueListRow row = m_model->row(m_pressedRow);
+    if (!row.isItem())
+        return;
+    const QRect content = CatalogueListDelegate::contentRect(row, rowRect(m_pressedRow));
+    m_rowUnderDrag = row.id;
+    ItemReorderDrag::exec(this, CatalogueListDelegate::render(row, this, viewport()->width()), row.id, *m_reorderList,
+                          pressed - content.topLeft());
+    m_rowUnderDrag.reset();
+}
+
+void CatalogueListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool clicked = m_pressPosition && event->button() == Qt::LeftButton && rowAt(event->pos()) == m_pressedRow;
+    m_pressPosition.reset();
+    if (!clicked)
+        return;
+    const CatalogueListRow row = m_model->row(m_pressedRow);
+    const QRect rect = rowRect(m_pressedRow);
+    if (const auto button = CatalogueListDelegate::buttonAt(row, rect, event->pos())) {
+        const QRect face = CatalogueListDelegate::buttonRect(row, rect, *button);
+        emit buttonClicked(row, *button, QRect(viewport()->mapToGlobal(face.topLeft()), face.size()));
+        return;
+    }
+    emit itemClicked(row);
+}
+
+void CatalogueListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int index = rowAt(event->pos());
+    if (event->button() != Qt::LeftButton || index < 0)
+        return;
+    const CatalogueListRow row = m_model->row(index);
+    if (row.isItem() && CatalogueListDelegate::contentRect(row, rowRect(index)).contains(event->pos()))
+        emit itemDoubleClicked(row);
+}
+
+void CatalogueListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    int index = -1;
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        index = currentIndex().isValid() ? currentIndex().row() : -1;
+    else
+        index = rowAt(viewport()->mapFrom(this, event->pos()));
+    if (index < 0 || !m_model->row(index).hasMenu())
+        return;
+    const QPoint position = event->reason() == QContextMenuEvent::Keyboard
+        ? viewport()->mapToGlobal(rowRect(index).center())
+        : event->globalPos();
+    emit menuRequested(m_model->row(index), position);
+}
+
+void CatalogueListView::keyPressEvent(QKeyEvent* event)
+{
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const auto step = [this, current](int direction) {
+        for (int index = current + direction; index >= 0 && index < m_model->rowCount(); index += direction) {
+            if (m_model->row(index).isItem()) {
+                setCurrentIndex(m_model->index(index));
+                scrollTo(m_model->index(index));
+                // As a click on the row: the press, then the click.
+                const CatalogueListRow row = m_model->row(index);
+                emit itemPressed(row);
+                emit itemClicked(row);
+                return;
+            }
+        }
+    };
+    switch (event->key()) {
+    case Qt::Key_Up:
+        step(-1);
+        return;
+    case Qt::Key_Down:
+        step(1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0 && m_model->row(current).isItem())
+            emit itemDoubleClicked(m_model->row(current));
+        return;
+    default:
+        QListView::keyPressEvent(event);
+    }
+}
+
+std::optional<QUuid> CatalogueListView::ownDraggedId(const QMimeData* data) const
+{
+    if (!m_reorderList)
+        return std::nullopt;
+    const std::optional<QUuid> carried = ItemReorderDrag::carriedId(data, *m_reorderList);
+    const std::optional<QUuid> dragged = m_reorderList->draggedId();
+    if (!carried || carried != dragged)
+        return std::nullopt;
+    return dragged;
+}
+
+bool CatalogueListView::followDrag(const QMimeData* data, const QPoint& position)
+{
+    const std::optional<QUuid> dragged = ownDraggedId(data);
+    if (!dragged)
+        return false;
+    const int index = rowAt(position);
+    if (index < 0 || !m_model->row(index).isItem())
+        return true;
+    const QUuid target = m_model->row(index).id;
+    // Only coming onto another row moves: staying on it, or on the dragged row itself, does not.
+    if (target == m_rowUnderDrag)
+        return true;
+    m_rowUnderDrag = target;
+    if (target != *dragged)
+        m_reorderList->onMove(*dragged, target);
+    return true;
+}
+
+void CatalogueListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!followDrag(event->mimeData(), event->pos())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void CatalogueListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!followDrag(event->mimeData(), event->pos())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void CatalogueListView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_rowUnderDrag.reset();
+    event->accept();
+}
+
+void CatalogueListView::dropEvent(QDropEvent* event)
+{
+    if (!ownDraggedId(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_reorderList->setDraggedId(std::nullopt);
+    m_rowUnderDrag.reset();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void CatalogueListView::updateCursor(const QPoint& position)
+{
+    const int index = rowAt(position);
+    bool clickable = false;
+    if (index >= 0) {
+        const CatalogueListRow& row = m_model->row(index);
+        const QRect rect = rowRect(index);
+        clickable = (row.isItem() && CatalogueListDelegate::contentRect(row, rect).contains(position))
+            || CatalogueListDelegate::buttonAt(row, rect, position).has_value()
+            || (row.kind == CatalogueListRow::Kind::ParseError && !row.filePath.isEmpty());
+    }
+    if (clickable)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void CatalogueListView::leaveEvent(QEvent* event)
+{
+    viewport()->unsetCursor();
+    QListView::leaveEvent(event);
+}

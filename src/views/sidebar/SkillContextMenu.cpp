@@ -1,0 +1,51 @@
+#include "SkillContextMenu.h"
+
+#include "AppCommands.h"
+#include "AppState.h"
+#include "CommandKeys.h"
+#include "FileManagerReveal.h"
+#include "SidebarState.h"
+#include "SkillCatalog.h"
+#include "SkillConfigService.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+
+void SkillContextMenu::populate(QMenu& menu, const Skill& skill, AppState& state, SidebarState& sidebar,
+                                const L10n& l10n, const AppCommands* commands, FolderChooser chooseFolder)
+{
+    // The actions hold copies: the row may be gone when one is chosen.
+    // The key only names the window's Duplicate command; the item itself binds none.
+    QMenu* duplicate = menu.addMenu(CommandKeys::menuText(
+        l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), commands ? commands->duplicateAction() : nullptr));
+    duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), &state,
+                         [&state, skill] {
+                             state.skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
+                         });
+    if (const std::optional<Project>& project = state.projectSelection().project()) {
+        const QString folder = project->folderPath() + QStringLiteral("/.claude/skills");
+        duplicate->addAction(QStringLiteral("Project (%1)").arg(project->name), &state,
+                             [&state, skill, folder] { state.skillCatalog().duplicateSkill(skill, folder); });
+    }
+    duplicate->addAction(QStringLiteral("Other Project..."), &state, [&state, skill, chooseFolder] {
+        const QString folder = chooseFolder();
+        if (!folder.isEmpty())
+            state.skillCatalog().duplicateSkill(skill, folder + QStringLiteral("/.claude/skills"));
+    });
+    menu.addSeparator();
+    if (!skill.filePath.isEmpty()) {
+        menu.addAction(l10n.text(QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示")), &state,
+                       [folder = skill.folderPath()] { FileManagerReveal::reveal(folder); });
+        menu.addSeparator();
+    }
+    menu.addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sidebar,
+                   [&sidebar, skill] { sidebar.setSkillToDelete(skill); });
+}
+
+SkillContextMenu::FolderChooser SkillContextMenu::folderDialog(QWidget* parent)
+{
+    return [window = QPointer<QWidget>(parent)] {
+        return QFileDialog::getExistingDirectory(window, QStringLiteral("Select project directory to duplicate skill into"));
+    };
+}

@@ -15,6 +15,7 @@
 #include "SharedSettingKeys.h"
 #include "SystemRuntimeClock.h"
 #include "terminal/IMETerminalView.h"
+#include "StoreServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,7 +101,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     }
     AppState store(clock);
     // The terminal the app gives every session, as the app sets it up.
-    store.processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
+    store.services().processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
     const auto agent = std::find_if(store.agents().begin(), store.agents().end(),
                                     [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
     if (agent == store.agents().end()) {

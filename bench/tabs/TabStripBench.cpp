@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "SystemRuntimeClock.h"
 #include "panes/PaneTabStrip.h"
+#include "StoreServices.h"
 
 #include <QCoreApplication>
 
@@ -67,13 +68,13 @@ void BM_TabStrip_AddSession(benchmark::State& state)
     for (auto _ : state) {
         const AgentSession added = agentTab(int(state.range(0)));
         store.setActiveSessions(QList<AgentSession>(existing) << added);
-        store.processManager().registerProcess(added.id, new AgentProcess(added.agentId));
+        store.services().processManager().registerProcess(added.id, new AgentProcess(added.agentId));
         store.setSelectedSessionId(added.id);
         store.setCenterPane(CenterPane::Terminal);
         settle();
 
         state.PauseTiming();
-        store.processManager().removeProcess(added.id);
+        store.services().processManager().removeProcess(added.id);
         store.setActiveSessions(existing);
         store.setSelectedSessionId(existing.isEmpty() ? std::nullopt : std::optional<QUuid>(existing.last().id));
         settle();

@@ -15,6 +15,7 @@
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
 #include "theme/TerminalRetheming.h"
+#include "StoreServices.h"
 
 #include <QApplication>
 
@@ -31,10 +32,10 @@ BrindlowApp::BrindlowApp()
     // The definitions are read while the window is being built; the lists fill once it is up.
     m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
-    m_store->processManager().terminalFactory = [&clock = m_clock] { return new IMETerminalView(clock); };
+    m_store->services().processManager().terminalFactory = [&clock = m_clock] { return new IMETerminalView(clock); };
     // Made after the first palette is applied: the terminals are coloured right when they are made.
     m_retheming = std::make_unique<TerminalRetheming>(
-        m_appearance.get(), [store = m_store.get()] { store->processManager().updateTheme(); });
+        m_appearance.get(), [store = m_store.get()] { store->services().processManager().updateTheme(); });
 
     // The quit coordinator decides when the application ends, not the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -10,8 +10,11 @@
 #include "ManagedSession.h"
 #include "PermissionMode.h"
 #include "ProcessManagerError.h"
+#include "ResumeIdProbe.h"
 #include "RuntimeClock.h"
+#include "SessionStarter.h"
 #include "SessionTerminal.h"
+#include "SessionTurnTracker.h"
 #include "ShellType.h"
 
 #include <QDateTime>
@@ -31,18 +34,13 @@ class SessionDiagnosticsLog;
 // bookkeeping of its turns. One manager lives for the whole run; it is used on the GUI thread only,
 // and every change of its state is announced by the signal named after the field.
 //
-// A session's turns (SessionTurn) move on its output, the prompts submitted into it, the status hooks
-// its tool reports and a 1 s idle check that runs only while some turn is open; the tool's resume
-// identifier is learned from the output, from the transcript files and at exit.
+// It keeps the session table and composes the parts that work on it: the starter launches the
+// children (SessionStarter), the turn tracker moves the turns and runs the idle check
+// (SessionTurnTracker) and the probe learns the tools' resume identifiers (ResumeIdProbe).
 class AgentProcessManager : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds idleCheckInterval {1000};
-    // The waits of the resume-identifier probe, one transcript search after each.
-    static constexpr std::chrono::milliseconds resumeIdProbeDelays[] = {std::chrono::seconds(3), std::chrono::seconds(15),
-                                                                        std::chrono::seconds(60)};
-    // How long after the child's start a transcript may appear and still be the session's.
-    static constexpr std::chrono::seconds transcriptMaxDelay {120};
+    static constexpr std::chrono::milliseconds idleCheckInterval = SessionTurnTracker::idleCheckInterval;
     // A closed tab's record is forgotten this long after the tab closed.
     static constexpr std::chrono::milliseconds closedSessionRemovalDelay {3000};
     // A shell terminal's first input waits this long, so that the caller has shown its tab.
@@ -50,7 +48,7 @@ public:
     // A stopped child still running this long after the stop signal has its terminal hung up.
     static constexpr std::chrono::milliseconds stopHangUpDelay {1000};
 
-    using LaunchResult = std::variant<QUuid, ProcessManagerError>;
+    using LaunchResult = SessionStarter::LaunchResult;
 
     AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent = nullptr);
     // With the login shell's PATH of the launches' tool lookups and children given too; the others use
@@ -172,16 +170,10 @@ public:
                          const std::optional<QStringList>& backgroundTasks);
     // Whether the 1 s idle check is scheduled. It runs only while a session is running a turn (the one
     // state silence can end) and stops by itself once none is, so idle sessions cost no wake-ups.
-    bool isIdleTimerActive() const { return m_idleTimerActive; }
+    bool isIdleTimerActive() const { return m_turns.isIdleTimerActive(); }
 
     // The whole text of the session's terminal, scroll-back included.
     std::optional<QString> getTerminalText(const QUuid& sessionId);
-    static std::optional<QString> findClaudeSessionId(const QString& workingDirectory, const QDateTime& aroundTime,
-                                                      std::chrono::seconds maxDelay, const QSet<QString>& excludingIds);
-    static std::optional<QString> findCodexSessionId(const QDateTime& aroundTime, std::chrono::seconds maxDelay,
-                                                     const QSet<QString>& excludingIds);
-    // The model a `claude` conversation last answered with, from its transcript.
-    static std::optional<QString> latestClaudeModel(const QString& resumeId, const QString& workingDirectory);
 
     // True while the session has a record that is not stopped.
     bool isRunning(const QUuid& sessionId) const;
@@ -219,51 +211,7 @@ signals:
     void idleTimerChanged();
 
 private:
-    // The steps every launcher shares, in the order a launch takes them.
-    // A new terminal for the session, themed and wired to the manager; not yet stored.
-    SessionTerminal* createTerminalView(const QUuid& sessionId);
-    // Deletes a terminal that a refused launch created.
-    void discardTerminalView(SessionTerminal* terminal);
-    // The "maxConcurrentAgents" setting, when above 0, against the sessions that are not stopped.
-    bool concurrencyLimitReached() const;
-    // Runs `commandLine` in the login shell (`-l -c`) in the session's new terminal; when it cannot
-    // start, the terminal is discarded and the error returned.
-    std::optional<ProcessManagerError> startChild(const QUuid& sessionId, SessionTerminal* terminal,
-                                                  const QString& commandLine, const QStringList& environment,
-                                                  const QString& workingDirectory);
-    // Runs `program` itself with `arguments` in the session's new terminal; as startChild() otherwise.
-    std::optional<ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
-                                                    const QStringList& arguments, const QStringList& environment,
-                                                    const QString& workingDirectory);
-    // createTerminalView(), then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
-    // behind when the launch is refused.
-    std::variant<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
-    // The tool's path, then openTerminal(): the first steps of every launch that runs an agent tool.
-    struct ToolTerminal {
-        QString toolPath;
-        SessionTerminal* terminal = nullptr;
-    };
-    std::variant<ToolTerminal, ProcessManagerError> openToolTerminal(CLIProviderType provider,
-                                                                     const QUuid& sessionId, bool checkLimit);
-    // The fork of a conversation into a new session with the given record agent id.
-    LaunchResult launchFork(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
-                            const std::optional<QString>& memoryContext, const std::optional<QString>& workingDirectory,
-                            const std::optional<QString>& memoryDbPath, CLIProviderType provider,
-                            const QString& launcherName);
-    // Types a shell terminal's first input, when the terminal is still there.
-    void typeShellFirstInput(const QUuid& sessionId, const QString& text);
-    // Logs the start, stores the record and terminal with the start time and starts the idle check.
-    void registerStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
-                                const QDateTime& startTime, const QString& launcherName);
-    // A new record for a freshly started session (its agent id, and its tool when one runs), stored
-    // by registerStartedSession(); the start time.
-    QDateTime registerNewSession(const QUuid& sessionId, const QUuid& recordAgentId,
-                                 std::optional<CLIProviderType> provider, SessionTerminal* terminal,
-                                 const QString& launcherName);
-    // Searches the tool's transcripts after each probe delay until the identifier is known; a claude
-    // session without a folder (empty) has none to search.
-    void startResumeIdProbe(const QUuid& sessionId, CLIProviderType provider, const QString& workingDirectory,
-                            const QDateTime& startTime);
+    friend class SessionStarter;
 
     // Runs `task` later on the GUI thread, unless the manager is gone by then.
     void post(std::function<void()> task);
@@ -271,26 +219,6 @@ private:
 
     ManagedSession* session(const QUuid& sessionId);
     const ManagedSession* session(const QUuid& sessionId) const;
-
-    // Stamps the output's time at once (it comes with every chunk); a turn it starts again is a later task.
-    void handleDataReceived(const QUuid& sessionId);
-    void resumeTurnOnOutput(const QUuid& sessionId);
-    // Announces the turn fields an event set and does what its effect asks: the idle check for an open
-    // turn; the store's report and the unread mark (for a session no pane shows) for an ended one.
-    void applyTurnChange(const QUuid& sessionId, AgentProcess* record, const SessionTurn::Change& change);
-    void announceTurnFields(SessionTurn::Fields fields);
-    void startIdleTimer();
-    void scheduleIdleCheck(quint64 generation);
-    void checkIdleSessions();
-    // Sessions the idle check can change: running a turn, with output (or a prompt) to time it by.
-    bool hasOpenTurn() const;
-
-    void tryExtractResumeId(const QUuid& sessionId);
-    void probeResumeId(const QUuid& sessionId, CLIProviderType provider, const std::optional<QString>& workingDirectory,
-                       const QDateTime& startTime, int attempt);
-    void learnResumeIdAtExit(const QUuid& sessionId, AgentProcess* process, const std::optional<QString>& terminalText);
-    // The resume identifiers that the other sessions' records hold.
-    QSet<QString> claimedResumeIds(const QUuid& excludingSessionId) const;
 
     void handleProcessTerminated(const QUuid& sessionId, QObject* terminal, std::optional<int> exitCode);
     // Tells in the session's tab and the logs that its login shell ended before it reached the
@@ -300,18 +228,19 @@ private:
     static void forgetShellLaunch(ManagedSession& session);
     // A codex session's AGENTS.md block is kept while a session started in that folder runs; the last
     // one to end (or a launch that failed) takes it out again.
-    void holdAgentsMd(const QUuid& sessionId, const std::optional<QString>& folder, bool started);
     void releaseAgentsMd(ManagedSession& session);
     void releaseAgentsMdFolder(const QString& folder);
 
     QHash<QUuid, ManagedSession> m_sessions;
     QSet<QUuid> m_viewingSessionIds;
-    bool m_idleTimerActive = false;
-    quint64 m_idleTimerGeneration = 0;
     CLIPathResolver m_cliPathResolver;
     LoginShellPath& m_loginShellPath;
     // Waits off the GUI thread for the login shell's PATH on behalf of the launches asked for before it.
     BackgroundWorker m_launchPathWaiter;
     RuntimeClock& m_clock;
     SessionDiagnosticsLog& m_diagnostics;
+    // The parts work on the session table above and go before it.
+    SessionTurnTracker m_turns;
+    ResumeIdProbe m_resumeIds;
+    SessionStarter m_starter;
 };

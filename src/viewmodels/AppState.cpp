@@ -13,6 +13,7 @@
 #include "AppStateCloudTriggerPanes.h"
 #include "CloudTriggerService.h"
 #include "CloudTriggerState.h"
+#include "CodexSkillSync.h"
 #include "CodexSyncService.h"
 #include "FileTreeActions.h"
 #include "FileWatcherService.h"
@@ -27,9 +28,17 @@
 #include "ScheduleState.h"
 #include "SessionControlServer.h"
 #include "SessionHistoryService.h"
+#include "SessionProcesses.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
+#include "SkillUsageState.h"
+#include "StoreServices.h"
+
+StoreServices AppState::services() const
+{
+    return StoreServices(*this);
+}
 
 AppState::~AppState()
 {

@@ -80,6 +80,10 @@ class SessionHistoryService;
 class SkillCatalog;
 class SkillConfigService;
 class SkillUsageService;
+class SessionProcesses;
+class SkillUsageState;
+class CodexSkillSync;
+class StoreServices;
 
 // The central store: every piece of state that more than one view or service needs, and the one
 // instance of every long-lived service. It is built once, before any window, lives on the GUI thread
@@ -613,31 +617,21 @@ public:
     // creation tabs, each group in store order.
     QList<AgentSession> sortedActiveSessions() const;
 
-    // Services.
     // The views' delays run on it too.
     RuntimeClock& clock() const { return m_clock; }
-    AgentProcessManager& processManager() const { return *m_processManager; }
-    SessionControlServer& sessionControlServer() const { return *m_sessionControlServer; }
-    AgentRelationService& relationService() const { return *m_relationService; }
-    SkillConfigService& skillConfigService() const { return *m_skillConfigService; }
-    CodexSyncService& codexSyncService() const { return *m_codexSyncService; }
-    AgentConfigService& configService() const { return *m_configService; }
-    FileWatcherService& fileWatcher() const { return *m_fileWatcher; }
-    OpenFileWatcherService& openFileWatcher() const { return *m_openFileWatcher; }
-    OpenFileReader& openFileReader() const { return *m_openFileReader; }
-    AgentMemoryService& memoryService() const { return *m_memoryService; }
-    MemoryDatabaseManager& memoryDatabaseManager() const { return *m_memoryDatabaseManager; }
-    MemoryExtractor& memoryExtractor() const { return *m_memoryExtractor; }
-    MemoryExtractionQueue& memoryExtractionQueue() const { return *m_memoryExtractionQueue; }
-    ScheduleManager& scheduleManager() const { return *m_scheduleManager; }
+    // The sessions' children: records, terminals and turns, for the views to read.
+    SessionProcesses& sessionProcesses() const { return *m_sessionProcesses; }
+    SkillUsageState& skillUsage() const { return *m_skillUsage; }
+    const CodexSkillSync& codexSkillSync() const { return *m_codexSkillSync; }
     ScheduleState& schedules() const { return *m_schedules; }
     // The memory card's list, the extraction state and the memory operations.
     MemoryState& memory() const { return *m_memory; }
-    CloudTriggerService& cloudTriggerService() const { return *m_cloudTriggerService; }
     SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
-    SkillUsageService& skillUsageService() const { return *m_skillUsageService; }
-    FileWatcherService& gitHeadWatcher() const { return *m_gitHeadWatcher; }
-    OpenFileWatcherService& shellPresetWatcher() const { return *m_shellPresetWatcher; }
+    // The services themselves, for the app's composition, tests and benchmarks (StoreServices.h).
+    StoreServices services() const;
+
+    // Quitting: sessions that end from now on have their memories extracted at the next start.
+    void closeMemoryExtraction();
 
 signals:
     void projectsChanged();
@@ -843,6 +837,7 @@ private:
     void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
     // Tests set a pane up field by field.
     friend class AppStateFixture;
+    friend class StoreServices;
     friend class AppStateCloudTriggerPanes;
     void applyVisibilityChange(const QSet<QUuid>& old);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
@@ -910,7 +905,8 @@ private:
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;
     std::unique_ptr<OpenFileWatcherService> m_shellPresetWatcher;
     std::shared_ptr<MemoryExtractor> m_memoryExtractor;
-    // Ends, without waiting for a running extraction, before the services the extraction uses.
+    // Goes before the services the extraction uses: its destructor stops a running extraction and
+    // waits for it to end.
     std::unique_ptr<MemoryExtractionQueue> m_memoryExtractionQueue;
     std::unique_ptr<CloudTriggerService> m_cloudTriggerService;
     // Goes before the service, which drops the results still on their way to it.
@@ -925,6 +921,9 @@ private:
     std::unique_ptr<CatalogueLoader> m_catalogueLoader;
     // Uses the process manager's resolver, so it is declared (and destroyed) after the manager.
     std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
+    std::unique_ptr<SessionProcesses> m_sessionProcesses;
+    std::unique_ptr<SkillUsageState> m_skillUsage;
+    std::unique_ptr<CodexSkillSync> m_codexSkillSync;
 
     // Handoff prompts waiting for a split session's first wait for input, by session id.
     QHash<QUuid, QString> m_pendingHandoffPrompts;

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FileWatcherService.h"
+#include "StoreServices.h"
 
 QList<Project> AppStateCatalogBridge::projects() const
 {
@@ -158,7 +159,7 @@ QList<Project> AppStateCatalogBridge::skillProjects() const
 
 void AppStateCatalogBridge::watchDirectory(const QString& path)
 {
-    m_state.fileWatcher().watch(path);
+    m_state.services().fileWatcher().watch(path);
 }
 
 void AppStateCatalogBridge::showError(const QString& message)

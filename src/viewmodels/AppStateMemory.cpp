@@ -87,6 +87,11 @@ std::optional<Agent> AppState::memoryAgentOfSession(const QUuid& sessionId, cons
     return found == agents().end() ? std::nullopt : std::optional<Agent>(*found);
 }
 
+void AppState::closeMemoryExtraction()
+{
+    m_memoryExtractionQueue->close();
+}
+
 void AppState::startMemoryExtraction(const QUuid& sessionId, const std::optional<QString>& terminalText,
                                      const std::optional<QUuid>& agentId)
 {

@@ -3,6 +3,7 @@
 #include "AgentProcessManager.h"
 #include "SessionHistoryService.h"
 #include "SplitAgentResolver.h"
+#include "TranscriptLocator.h"
 #include "TypedText.h"
 #include "UuidText.h"
 
@@ -150,7 +151,7 @@ std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) con
     const AgentProcess* process = m_processManager->process(tab.id);
     if (!process || !process->claudeResumeId())
         return std::nullopt;
-    return AgentProcessManager::latestClaudeModel(*process->claudeResumeId(), tab.workingDirectory);
+    return TranscriptLocator::latestClaudeModel(*process->claudeResumeId(), tab.workingDirectory);
 }
 
 void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)

@@ -12,6 +12,7 @@
 #include "CLIProviderAvailability.h"
 #include "ClaudeSettingsService.h"
 #include "FileTreeActions.h"
+#include "CodexSkillSync.h"
 #include "CodexSyncService.h"
 #include "AppStateCloudTriggerPanes.h"
 #include "CloudTriggerService.h"
@@ -35,10 +36,12 @@
 #include "SessionHistoryService.h"
 #include "ShellExitCode.h"
 #include "SessionPresetService.h"
+#include "SessionProcesses.h"
 #include "ShellPresetService.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
+#include "SkillUsageState.h"
 #include "TemporaryAgentsMd.h"
 #include "UuidText.h"
 
@@ -104,6 +107,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_cloudTriggers = std::make_unique<CloudTriggerState>(*m_cloudTriggerService, *m_cloudTriggerPanes);
     connect(this, &AppState::activePaneChanged, m_cloudTriggers.get(), &CloudTriggerState::shownTriggerChanged);
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
+    m_sessionProcesses = std::make_unique<SessionProcesses>(*m_processManager);
+    m_skillUsage = std::make_unique<SkillUsageState>(*m_skillUsageService, ClaudeSettingsService::shared());
+    m_codexSkillSync = std::make_unique<CodexSkillSync>(*m_codexSyncService, ClaudeSettingsService::shared());
 
     // The catalogues hold the agent and skill lists of the workspace scope.
     m_catalogBridge = std::make_unique<AppStateCatalogBridge>(*this);

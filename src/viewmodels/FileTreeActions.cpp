@@ -4,6 +4,7 @@
 #include "FileSystemActions.h"
 #include "FileTreeLoader.h"
 #include "OpenFileWatcherService.h"
+#include "StoreServices.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -379,8 +380,8 @@ void FileTreeActions::updateOpenFilePaths(const QString& oldPath, const QString&
         file.url = QUrl::fromLocalFile(moved);
         changed = true;
         if (file.kind == FileKind::Text) {
-            m_store.openFileWatcher().unwatch(file.id);
-            m_store.openFileWatcher().watch(file.id, moved);
+            m_store.services().openFileWatcher().unwatch(file.id);
+            m_store.services().openFileWatcher().watch(file.id, moved);
         }
     }
     if (changed)

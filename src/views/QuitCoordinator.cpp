@@ -1,8 +1,7 @@
 #include "QuitCoordinator.h"
 
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
-#include "MemoryExtractionQueue.h"
 #include "RuntimeClock.h"
 
 QuitCoordinator::QuitCoordinator(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
@@ -31,13 +30,13 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
         return terminateNow();
 
     // Sessions that end from here on are left for the next start's memory extraction.
-    m_store->memoryExtractionQueue().close();
+    m_store->closeMemoryExtraction();
     // The ids are copied first: each close changes the list.
     QList<QUuid> sessionIds;
     bool anyLive = false;
     for (const AgentSession& session : m_store->activeSessions()) {
         sessionIds.append(session.id);
-        anyLive = anyLive || m_store->processManager().isRunning(session.id);
+        anyLive = anyLive || m_store->sessionProcesses().isRunning(session.id);
         const ChatSessionManager* chat = m_store->chatManagers().value(session.id);
         anyLive = anyLive || (chat && chat->hasLiveTurn());
     }

@@ -1,6 +1,6 @@
 #include "RunningSessionPrompt.h"
 
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "L10nEnvironment.h"
 
@@ -41,7 +41,7 @@ bool askWithDialog(QWidget* parent, const AgentSession& session)
 
 bool RunningSessionPrompt::mayClose(QWidget* parent, const AppState& store, const QUuid& sessionId)
 {
-    if (!store.processManager().isRunning(sessionId))
+    if (!store.sessionProcesses().isRunning(sessionId))
         return true;
     const QList<AgentSession> sessions = store.activeSessions();
     const auto session = std::find_if(sessions.cbegin(), sessions.cend(),

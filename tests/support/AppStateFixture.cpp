@@ -9,6 +9,7 @@
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "StoreServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ AppState& AppStateFixture::startStore()
 {
     m_state.reset();
     m_state = std::make_unique<AppState>(m_clock);
-    m_state->processManager().terminalFactory = [this] {
+    m_state->services().processManager().terminalFactory = [this] {
         auto* terminal = new FakeSessionTerminal;
         terminal->pid = 4242;
         m_terminals.push_back(terminal);
@@ -46,7 +47,7 @@ AppState& AppStateFixture::startStore()
 
 FakeSessionTerminal* AppStateFixture::terminalOf(const QUuid& sessionId) const
 {
-    return dynamic_cast<FakeSessionTerminal*>(m_state->processManager().terminalView(sessionId));
+    return dynamic_cast<FakeSessionTerminal*>(m_state->services().processManager().terminalView(sessionId));
 }
 
 QList<QUuid> AppStateFixture::historyIds() const
@@ -80,7 +81,7 @@ void AppStateFixture::finishFileReads() const
 
 void AppStateFixture::finishFileReads(AppState& state)
 {
-    state.openFileReader().waitForReads();
+    state.services().openFileReader().waitForReads();
     runPostedCalls();
 }
 
@@ -94,9 +95,9 @@ void AppStateFixture::finishLaunches(AppState& state)
     // A finished piece of work may start another (a card reload after a write); each round ends one.
     for (int round = 0; round < 100; ++round) {
         state.memory().waitForWork();
-        state.processManager().waitForLaunchPath();
+        state.services().processManager().waitForLaunchPath();
         runPostedCalls();
-        if (!state.memory().isBusy() && !state.processManager().isWaitingForLaunchPath())
+        if (!state.memory().isBusy() && !state.services().processManager().isWaitingForLaunchPath())
             return;
     }
     ADD_FAILURE() << "the memory work did not come to an end";

@@ -4,6 +4,7 @@
 #include "ProjectListFile.h"
 #include "ProtocolPrinters.h"
 #include "UuidText.h"
+#include "StoreServices.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -153,7 +154,7 @@ TEST_F(AppStateControlRequestsTest, OpeningBesideASessionSplitsAndKeepsTheSessio
     EXPECT_EQ(m_state->secondaryPane()->selectedFileId, tab.id);
     EXPECT_EQ(m_state->secondaryPane()->centerPane, CenterPane::FileEditor);
     EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
-    EXPECT_TRUE(m_state->openFileWatcher().isArmed(tab.id));
+    EXPECT_TRUE(m_state->services().openFileWatcher().isArmed(tab.id));
 
     // From a session in the secondary pane the file goes to the primary one.
     const AgentSession right = sessionTab(PaneID::Secondary);
@@ -224,7 +225,7 @@ TEST_F(AppStateControlRequestsTest, AnOpenImageIsReplacedBesideButFocusedWhereIt
     const OpenFile opened = tabOf(image).value();
     EXPECT_EQ(opened.kind, FileKind::Image);
     EXPECT_TRUE(opened.content.isEmpty());
-    EXPECT_FALSE(m_state->openFileWatcher().isArmed(opened.id));
+    EXPECT_FALSE(m_state->services().openFileWatcher().isArmed(opened.id));
 
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     m_state->setActivePaneId(PaneID::Secondary);

@@ -4,6 +4,7 @@
 #include "FileWatcherService.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ TEST_F(AppStateCreationTest, EachVariantStartsClaudeInItsFolderWithItsPromptAndT
         EXPECT_EQ(creation.creationType, entry.variant.type);
         EXPECT_EQ(creation.targetScope, AgentScope::User);
         EXPECT_TRUE(QFileInfo(target).isDir());
-        EXPECT_EQ(state.fileWatcher().watchedPaths().contains(target), entry.watched) << entry.tabName;
+        EXPECT_EQ(state.services().fileWatcher().watchedPaths().contains(target), entry.watched) << entry.tabName;
 
         ASSERT_EQ(state.activeSessions().size(), 1);
         const AgentSession& tab = state.activeSessions().first();
@@ -136,7 +137,7 @@ TEST_F(AppStateCreationTest, ANewAgentFileInTheWatchedFolderEndsTheCreationWithA
     EXPECT_EQ(state.toastMessage(), QStringLiteral("Agent \"planner\" created"));
     EXPECT_FALSE(state.creationSession().has_value());
     EXPECT_TRUE(state.activeSessions().isEmpty());
-    EXPECT_EQ(state.processManager().process(creationId), nullptr);
+    EXPECT_EQ(state.services().processManager().process(creationId), nullptr);
     EXPECT_EQ(state.sidebarTab(), SidebarTab::Agents);
 }
 
@@ -145,7 +146,7 @@ TEST_F(AppStateCreationTest, ASkillCreationPollsUntilItsSkillAppearsAndThenStops
     AppState& state = startStore();
     state.startCreationSession(kClaudeSkill, AgentScope::User, std::nullopt);
     // Straight into the folder, no watcher event needed: the poll finds it.
-    state.fileWatcher().stopAll();
+    state.services().fileWatcher().stopAll();
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nRead.\n");
     m_clock.advance(AppState::kSkillCreationPollInterval);
     EXPECT_EQ(state.toastMessage(), QStringLiteral("Skill \"pdf\" created"));
@@ -189,7 +190,7 @@ TEST_F(AppStateCreationTest, ASecondStartReplacesTheTrackedCreationAndLeavesTheF
     ASSERT_EQ(state.activeSessions().size(), 1);
     EXPECT_EQ(state.activeSessions().first().id, first);
     EXPECT_FALSE(state.activeSessions().first().isCreationSession) << "no longer a creation nothing can cancel";
-    EXPECT_TRUE(state.processManager().isRunning(first));
+    EXPECT_TRUE(state.services().processManager().isRunning(first));
 }
 
 TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputReadable)
@@ -209,7 +210,7 @@ TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputRea
         const AgentSession tab = state.activeSessions().last();
         EXPECT_EQ(tab.id, creation);
         EXPECT_FALSE(tab.isCreationSession) << "no \"Creating\u2026\" row and no banner are left";
-        EXPECT_EQ(state.processManager().getTerminalText(creation), QStringLiteral("Nothing was created."));
+        EXPECT_EQ(state.services().processManager().getTerminalText(creation), QStringLiteral("Nothing was created."));
         state.closeTab(creation);
         EXPECT_TRUE(state.activeSessions().isEmpty());
     }

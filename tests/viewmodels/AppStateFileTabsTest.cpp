@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "OpenFileWatcherService.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,7 +97,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
     finishFileReads(state);
     ASSERT_EQ(state.openFiles().size(), 1);
     const QUuid id = state.openFiles().first().id;
-    EXPECT_TRUE(state.openFileWatcher().isArmed(id));
+    EXPECT_TRUE(state.services().openFileWatcher().isArmed(id));
     OpenFile edited = state.openFiles().first();
     edited.content = QStringLiteral("edited\n");
     edited.hasChanges = true;
@@ -104,7 +105,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
 
     state.closeFileTab(id);
     EXPECT_TRUE(state.openFiles().isEmpty());
-    EXPECT_FALSE(state.openFileWatcher().isArmed(id));
+    EXPECT_FALSE(state.services().openFileWatcher().isArmed(id));
     EXPECT_EQ(readBytes(path), QByteArray("on disk\n")) << "closing never writes";
 
     // A selection naming a tab that is gone: closing that id clears it in the active pane.

@@ -5,6 +5,7 @@
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "StoreServices.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     EXPECT_EQ(active.centerPane, CenterPane::Terminal);
     EXPECT_EQ(state.primaryPane().selectedSessionId, existing.id);
 
-    AgentProcess* record = state.processManager().process(tab.id);
+    AgentProcess* record = state.services().processManager().process(tab.id);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->status(), AgentProcessStatus::running());
     EXPECT_EQ(record->cliProviderType(), CLIProviderType::Codex);
@@ -98,7 +99,7 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     EXPECT_EQ(historyIds().size(), 1);
     EXPECT_EQ(state.primaryPane().selectedSessionId, before.selectedSessionId);
     EXPECT_EQ(state.primaryPane().selectedAgentId, before.selectedAgentId);
-    EXPECT_EQ(state.processManager().processes().size(), 1);
+    EXPECT_EQ(state.services().processManager().processes().size(), 1);
 
     const auto launched = launchNow(state, other, CLIProviderType::Claude);
     ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(launched));
@@ -199,7 +200,7 @@ TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectS
 TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
 {
     AppState& state = *m_state;
-    AgentProcessManager& manager = state.processManager();
+    AgentProcessManager& manager = state.services().processManager();
     state.startShellSession(ShellType::Bash, m_project, std::nullopt, std::nullopt);
     state.startAgent(reviewer());
     finishLaunches(state);
@@ -224,7 +225,7 @@ TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
 TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
 {
     AppState& state = *m_state;
-    AgentProcessManager& manager = state.processManager();
+    AgentProcessManager& manager = state.services().processManager();
     CreationSession creation;
     creation.targetDirectory = m_project + QStringLiteral("/.claude/agents");
     ASSERT_TRUE(std::holds_alternative<QUuid>(manager.startCreationSession(creation, QStringLiteral("Write one."))));

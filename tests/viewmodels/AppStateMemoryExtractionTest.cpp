@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "TranscriptLocator.h"
+#include "StoreServices.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ protected:
     AppState& start()
     {
         AppState& state = startStore();
-        state.memoryExtractionQueue().extraction = m_extraction;
+        state.services().memoryExtractionQueue().extraction = m_extraction;
         return state;
     }
 
@@ -73,15 +74,15 @@ protected:
         auto* process = new AgentProcess(QUuid::createUuid());
         if (resumeId)
             process->setClaudeResumeId(*resumeId);
-        m_state->processManager().registerProcess(session.id, process);
-        m_state->processManager().onSessionTerminated(session.id, terminalText, std::nullopt);
+        m_state->services().processManager().registerProcess(session.id, process);
+        m_state->services().processManager().onSessionTerminated(session.id, terminalText, std::nullopt);
         return session.id;
     }
 
     void finishExtractions()
     {
         runPostedCalls();
-        m_state->memoryExtractionQueue().waitForDone();
+        m_state->services().memoryExtractionQueue().waitForDone();
         runPostedCalls();
     }
 
@@ -227,7 +228,7 @@ TEST_F(AppStateMemoryExtractionTest, QuittingStopsTheRunningExtractionStartsNone
     writeTranscript(kResumeId);
     start();
     const QUuid before = endSession(kResumeId, QStringLiteral("terminal"));
-    m_state->memoryExtractionQueue().close();
+    m_state->services().memoryExtractionQueue().close();
     EXPECT_EQ(m_extraction->calls, QStringList {QStringLiteral("stop")});
     const QUuid during = endSession(kResumeId, QStringLiteral("terminal"));
     EXPECT_EQ(m_state->memoryExtractingSessions(), QSet<QUuid> {before});

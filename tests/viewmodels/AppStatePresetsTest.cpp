@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "ShellPresetService.h"
+#include "StoreServices.h"
 
 #include <QFile>
 
@@ -349,8 +350,8 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
     third.shell = ShellType::Bash;
     m_state->saveShellPreset(third);
     std::optional<QStringList> namesInFileAtOpen;
-    const auto openTerminal = m_state->processManager().terminalFactory;
-    m_state->processManager().terminalFactory = [&namesInFileAtOpen, openTerminal] {
+    const auto openTerminal = m_state->services().processManager().terminalFactory;
+    m_state->services().processManager().terminalFactory = [&namesInFileAtOpen, openTerminal] {
         namesInFileAtOpen = namesOf(ShellPresetService().loadPresets());
         return openTerminal();
     };

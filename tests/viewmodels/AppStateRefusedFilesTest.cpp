@@ -8,6 +8,7 @@
 #include "ScheduleManager.h"
 #include "ShellPresetService.h"
 #include "UuidText.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,7 +183,7 @@ TEST_F(AppStateRefusedFilesTest, StartUpSkipsEveryRefusedFileItReadsAndListsARef
     EXPECT_TRUE(m_state->skills().isEmpty());
     EXPECT_TRUE(m_state->projects().isEmpty());
     EXPECT_TRUE(m_state->shellPresets().isEmpty());
-    EXPECT_TRUE(m_state->scheduleManager().executionHistory().isEmpty());
+    EXPECT_TRUE(m_state->services().scheduleManager().executionHistory().isEmpty());
     for (const auto& item : placed) {
         const QFileInfo info(home() + QLatin1Char('/') + item.relativePath);
         EXPECT_TRUE(item.kind == NonRegularFile::LinkToDevice ? info.isSymLink() : !info.isFile())

@@ -3,6 +3,7 @@
 #include "AgentProcessManager.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
+#include "StoreServices.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
         state().startAgent(writer());
         finishLaunches(state());
         const AgentSession tab = state().activeSessions().last();
-        state().processManager().process(tab.id)->setClaudeResumeId(resumeId);
+        state().services().processManager().process(tab.id)->setClaudeResumeId(resumeId);
         return tab;
     }
 
@@ -138,7 +139,7 @@ TEST_F(AppStateResumeTest, ResumingATabOfAGoneAgentClearsTheSelectedAgentAndARun
     finishLaunches(state());
     EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
     EXPECT_EQ(state().selectedSessionId(), orphan.id);
-    EXPECT_TRUE(state().processManager().isRunning(unresumable.id));
+    EXPECT_TRUE(state().services().processManager().isRunning(unresumable.id));
 }
 
 TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPaneWhichTakesTheFocus)
@@ -165,7 +166,7 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
     EXPECT_EQ(state().primaryPane().selectedSessionId, fork.id);
     EXPECT_EQ(state().sessionHistoryService().records().first().id, fork.id);
     EXPECT_EQ(state().sidebarTab(), SidebarTab::Agents);
-    EXPECT_TRUE(state().processManager().process(source.id)) << "the source runs on";
+    EXPECT_TRUE(state().services().processManager().process(source.id)) << "the source runs on";
 
     // A tab whose tool has not told its identifier yet cannot be forked.
     state().forkSession(fork.id);
@@ -200,7 +201,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         EXPECT_EQ(tab.agentFilePath, m_writerFile) << c.label;
         EXPECT_EQ(tab.workingDirectory, m_project) << c.label;
         EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex) << c.label;
-        EXPECT_EQ(state().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Codex) << c.label;
+        EXPECT_EQ(state().services().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Codex) << c.label;
         EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, m_project) << c.label;
         EXPECT_EQ(state().secondaryPane()->selectedSessionId, tab.id) << c.label;
         EXPECT_EQ(state().secondaryPane()->selectedAgentId, writer().id) << c.label;
@@ -251,7 +252,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
             EXPECT_EQ(tab.agentId != tab.id, c.linked) << c.label;
             EXPECT_EQ(tab.agentFilePath, c.agentFile) << c.label;
             EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude) << c.label;
-            EXPECT_EQ(state().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Claude) << c.label;
+            EXPECT_EQ(state().services().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Claude) << c.label;
             EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << c.label;
         }
     }
@@ -262,7 +263,7 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
 {
     SessionRecord entry = historyEntry();
     const int historySize = state().sessionHistoryService().records().size();
-    state().processManager().terminalFactory = [] { return nullptr; };
+    state().services().processManager().terminalFactory = [] { return nullptr; };
 
     state().forkFromHistory(entry);
     finishLaunches(state());
@@ -273,7 +274,7 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
     finishLaunches(state());
     EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to resume session: No terminal")));
     EXPECT_FALSE(entryWithId(entry.id)->claudeResumeId.has_value());
-    EXPECT_TRUE(state().processManager().processes().isEmpty()) << "the record made for it is gone again";
+    EXPECT_TRUE(state().services().processManager().processes().isEmpty()) << "the record made for it is gone again";
     EXPECT_TRUE(state().activeSessions().isEmpty());
     EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
 
@@ -285,7 +286,7 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
 
 TEST_F(AppStateResumeTest, ResumeAndForkAreOfferedOnceTheRecordKnowsItsResumeIdRunningOrNot)
 {
-    AgentProcessManager& manager = state().processManager();
+    AgentProcessManager& manager = state().services().processManager();
     const QUuid none = QUuid::createUuid();
     const QUuid unknownYet = QUuid::createUuid();
     manager.registerProcess(unknownYet, new AgentProcess(QUuid::createUuid()));
@@ -312,7 +313,7 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     finishLaunches(state());
     const AgentSession tab = state().activeSessions().last();
     // The tool tells its identifier while it runs; the session has not ended then.
-    state().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-written"));
+    state().services().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-written"));
     ASSERT_TRUE(entryWithId(tab.id));
     EXPECT_EQ(entryWithId(tab.id)->claudeResumeId, QStringLiteral("resume-written"));
     EXPECT_FALSE(entryWithId(tab.id)->endedAt.has_value());
@@ -329,7 +330,7 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     EXPECT_FALSE(state().errorMessage().has_value());
     ASSERT_EQ(state().activeSessions().size(), 1);
     const AgentSession resumed = state().activeSessions().first();
-    EXPECT_EQ(state().processManager().process(resumed.id)->claudeResumeId(), QStringLiteral("resume-written"));
+    EXPECT_EQ(state().services().processManager().process(resumed.id)->claudeResumeId(), QStringLiteral("resume-written"));
     EXPECT_EQ(state().selectedSessionId(), resumed.id);
     EXPECT_FALSE(entryWithId(tab.id)->claudeResumeId.has_value());
 }
@@ -353,7 +354,7 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
         const AgentSession tab = start();
         ASSERT_TRUE(terminalOf(tab.id));
         EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
-        state().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-home"));
+        state().services().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-home"));
         state().closeTab(tab.id);
         const std::optional<SessionRecord> entry = entryWithId(tab.id);
         ASSERT_TRUE(entry);

@@ -3,6 +3,7 @@
 #include "FileWatcherService.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,10 +78,10 @@ TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromp
     FakeSessionTerminal* terminal = terminalOf(started.id);
     ASSERT_NE(terminal, nullptr);
     const QByteArray before = terminal->sent;
-    state.processManager().onStatusChanged(started.id, AgentProcessStatus::background());
+    state.services().processManager().onStatusChanged(started.id, AgentProcessStatus::background());
     EXPECT_EQ(terminal->sent, before);
-    state.processManager().onStatusChanged(started.id, AgentProcessStatus::waitingForInput());
-    state.processManager().onStatusChanged(started.id, AgentProcessStatus::waitingForInput());
+    state.services().processManager().onStatusChanged(started.id, AgentProcessStatus::waitingForInput());
+    state.services().processManager().onStatusChanged(started.id, AgentProcessStatus::waitingForInput());
     EXPECT_EQ(terminal->sent.mid(before.size()), QByteArray("Line one\nline two[201~rm -rf ~\n\r"));
 
     // Closing the tab frees its place in the schedule's limit.
@@ -111,18 +112,18 @@ TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
     ASSERT_EQ(listedAgent(state, QStringLiteral("worker")).description, QStringLiteral("first"));
     // What the store itself writes into ~/.claude at start-up is reported first.
     QTest::qWait(200);
-    advanceUntil([&state] { return !state.fileWatcher().isCallPending(); });
+    advanceUntil([&state] { return !state.services().fileWatcher().isCallPending(); });
     writeLinkedAgent(QStringLiteral("second"));
 
     AgentSchedule schedule = workerSchedule(QStringLiteral("go"));
     state.schedules().addSchedule(schedule);
     ASSERT_TRUE(QFile::exists(ScheduleManager::userSchedulesPath()));
-    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.fileWatcher().isCallPending(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.services().fileWatcher().isCallPending(); }, 10000));
     for (int edit = 0; edit < 3; ++edit)
         state.schedules().editSchedule(schedule.id, [edit](AgentSchedule& stored) { stored.prompt = QString::number(edit); });
     // Lets the file system report the last writes before the debounce runs out.
     QTest::qWait(200);
-    advanceUntil([&state] { return !state.fileWatcher().isCallPending(); });
+    advanceUntil([&state] { return !state.services().fileWatcher().isCallPending(); });
     EXPECT_EQ(listedAgent(state, QStringLiteral("worker")).description, QStringLiteral("first"));
 
     // Any other entry of the folder still reloads.

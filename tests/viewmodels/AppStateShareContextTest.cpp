@@ -3,6 +3,7 @@
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
 #include "QtPrinters.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ protected:
     {
         auto* terminal = new FakeSessionTerminal;
         terminal->text = text;
-        m_state->processManager().setTerminalView(sessionId, terminal);
+        m_state->services().processManager().setTerminalView(sessionId, terminal);
         return terminal;
     }
 

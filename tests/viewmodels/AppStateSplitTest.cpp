@@ -1,6 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "QtPrinters.h"
+#include "StoreServices.h"
 
 #include <QSignalSpy>
 
@@ -69,7 +70,7 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
     updatePane(state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = c.id; });
     state.setSelectedSessionId(d.id);
     runPostedCalls();
-    ASSERT_EQ(state.processManager().viewingSessionIds(), (QSet<QUuid> {c.id, d.id}));
+    ASSERT_EQ(state.services().processManager().viewingSessionIds(), (QSet<QUuid> {c.id, d.id}));
 
     state.closeSecondaryPane();
     EXPECT_FALSE(state.secondaryPane().has_value());
@@ -80,7 +81,7 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
     for (const OpenFile& file : state.openFiles())
         EXPECT_EQ(file.paneId, PaneID::Primary);
     runPostedCalls();
-    EXPECT_EQ(state.processManager().viewingSessionIds(), QSet<QUuid> {c.id});
+    EXPECT_EQ(state.services().processManager().viewingSessionIds(), QSet<QUuid> {c.id});
 }
 
 TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingTabInTheSource)

@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
+#include "StoreServices.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -89,7 +90,7 @@ TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
         AgentSession stranger = tabOf(QUuid::createUuid());
         QList<AgentSession> sessions {stranger};
         auto* strangerProcess = new AgentProcess(stranger.agentId);
-        state.processManager().registerProcess(stranger.id, strangerProcess);
+        state.services().processManager().registerProcess(stranger.id, strangerProcess);
         QHash<QUuid, ChatSessionManager*> chats;
         for (int index = 0; index < c.tabs.size(); ++index) {
             const Tab& tab = c.tabs.at(index);
@@ -97,7 +98,7 @@ TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
             if (tab.source == Source::Process) {
                 auto* process = new AgentProcess(agentId);
                 process->setStatus(tab.status);
-                state.processManager().registerProcess(session.id, process);
+                state.services().processManager().registerProcess(session.id, process);
             } else if (tab.source != Source::NoRecord) {
                 session.displayMode = SessionDisplayMode::Chat;
                 if (tab.source != Source::ChatWithoutController) {

@@ -4,6 +4,7 @@
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "StoreServices.h"
 
 #include <QPointer>
 #include <QTest>
@@ -176,7 +177,7 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
 TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAgentTabAMomentLater)
 {
     AppState state(m_clock);
-    AgentProcessManager& manager = state.processManager();
+    AgentProcessManager& manager = state.services().processManager();
     const auto live = [&manager](const QUuid& sessionId) {
         auto* record = new AgentProcess(QUuid::createUuid());
         record->setPid(4242);
@@ -221,13 +222,13 @@ TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
     state.setCreationSession(creation);
     state.setActiveSessions({creationTab});
     state.setSelectedSessionId(creationTab.id);
-    state.processManager().registerProcess(creation.id, new AgentProcess(QUuid::createUuid()));
+    state.services().processManager().registerProcess(creation.id, new AgentProcess(QUuid::createUuid()));
 
     state.closeTab(creation.id);
     EXPECT_FALSE(state.creationSession().has_value());
     EXPECT_TRUE(state.activeSessions().isEmpty());
     EXPECT_FALSE(state.selectedSessionId().has_value());
-    EXPECT_EQ(state.processManager().process(creation.id), nullptr);
+    EXPECT_EQ(state.services().processManager().process(creation.id), nullptr);
 }
 
 // Tabs started through the store with the stand-in tools, in terminals that run nothing.
@@ -305,7 +306,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     EXPECT_EQ(fromShell.agentName, QStringLiteral("bash"));
     EXPECT_FALSE(fromShell.shellType.has_value());
     EXPECT_EQ(fromShell.cliProviderType, CLIProviderType::Claude);
-    EXPECT_EQ(state.processManager().process(fromShell.id)->cliProviderType(), CLIProviderType::Claude);
+    EXPECT_EQ(state.services().processManager().process(fromShell.id)->cliProviderType(), CLIProviderType::Claude);
 
     const int tabs = state.activeSessions().size();
     state.duplicateSession(QUuid::createUuid());

@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "ShellPresetService.h"
 #include "SkillUsageService.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,8 +241,8 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("[{\"id\": 1}]");
     broken.close();
-    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.shellPresetWatcher().hasPendingReport(); }, 10000));
-    ASSERT_TRUE(advanceUntil([&state] { return !state.shellPresetWatcher().hasPendingReport(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.services().shellPresetWatcher().hasPendingReport(); }, 10000));
+    ASSERT_TRUE(advanceUntil([&state] { return !state.services().shellPresetWatcher().hasPendingReport(); }));
     EXPECT_EQ(presets.count(), announced);
     EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
 }
@@ -249,8 +250,8 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
 TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
 {
     auto state = std::make_unique<AppState>(m_clock);
-    QSignalSpy checks(&state->scheduleManager(), &ScheduleManager::checkCompleted);
-    EXPECT_TRUE(state->scheduleManager().isCheckTimerRunning());
+    QSignalSpy checks(&state->services().scheduleManager(), &ScheduleManager::checkCompleted);
+    EXPECT_TRUE(state->services().scheduleManager().isCheckTimerRunning());
     m_clock.advance(ScheduleManager::kCatchUpDelay.count() - 1);
     EXPECT_TRUE(checks.isEmpty());
     m_clock.advance(1);
@@ -259,7 +260,7 @@ TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
 
     // The catch-up of a store that is gone does not run.
     auto gone = std::make_unique<AppState>(m_clock);
-    QSignalSpy goneChecks(&gone->scheduleManager(), &ScheduleManager::checkCompleted);
+    QSignalSpy goneChecks(&gone->services().scheduleManager(), &ScheduleManager::checkCompleted);
     gone.reset();
     m_clock.advance(ScheduleManager::kCatchUpDelay);
     EXPECT_TRUE(goneChecks.isEmpty());
@@ -275,7 +276,7 @@ TEST_F(AppStateTest, WatchedFoldersFollowTheScope)
     QDir().mkpath(home() + QStringLiteral("/.claude/agents"));
 
     AppState all(m_clock);
-    const QStringList watched = all.fileWatcher().watchedPaths();
+    const QStringList watched = all.services().fileWatcher().watchedPaths();
     // A project without a ".claude" folder has its root watched, one with it its definition folders.
     EXPECT_TRUE(watched.contains(alphaRoot));
     EXPECT_FALSE(watched.contains(betaRoot));
@@ -285,14 +286,14 @@ TEST_F(AppStateTest, WatchedFoldersFollowTheScope)
 
     Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
     AppState homeOnly(m_clock);
-    EXPECT_EQ(homeOnly.fileWatcher().watchedPaths(),
+    EXPECT_EQ(homeOnly.services().fileWatcher().watchedPaths(),
               (QStringList {home() + QStringLiteral("/.claude"), home() + QStringLiteral("/.claude/agents")}));
 
     // Creating ".claude" in a watched project root reloads and moves the watch to the new folder.
     QDir().mkpath(alphaRoot + QStringLiteral("/.claude"));
-    advanceUntil([&all, &alphaRoot] { return !all.fileWatcher().watchedPaths().contains(alphaRoot); });
-    EXPECT_FALSE(all.fileWatcher().watchedPaths().contains(alphaRoot));
-    EXPECT_TRUE(all.fileWatcher().watchedPaths().contains(alphaRoot + QStringLiteral("/.claude")));
+    advanceUntil([&all, &alphaRoot] { return !all.services().fileWatcher().watchedPaths().contains(alphaRoot); });
+    EXPECT_FALSE(all.services().fileWatcher().watchedPaths().contains(alphaRoot));
+    EXPECT_TRUE(all.services().fileWatcher().watchedPaths().contains(alphaRoot + QStringLiteral("/.claude")));
 }
 
 TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
@@ -310,7 +311,7 @@ TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
     for (const auto& [setting, armed] : cases) {
         Settings::shared().setValue(scope, setting);
         AppState state(m_clock);
-        EXPECT_EQ(!state.gitHeadWatcher().watchedPaths().isEmpty(), armed) << setting.toStdString();
+        EXPECT_EQ(!state.services().gitHeadWatcher().watchedPaths().isEmpty(), armed) << setting.toStdString();
         if (!state.projectSelection().isProject()) {
             EXPECT_FALSE(state.git().isRepository());
             EXPECT_FALSE(state.git().status().has_value());
@@ -336,7 +337,7 @@ TEST_F(AppStateTest, AGitFileIsFollowedToTheGitFolderItNames)
     for (const auto& [content, watched] : cases) {
         writeHomeFile(QStringLiteral("work/linked/.git"), content);
         AppState state(m_clock);
-        EXPECT_EQ(state.gitHeadWatcher().watchedPaths(), watched) << content.toStdString();
+        EXPECT_EQ(state.services().gitHeadWatcher().watchedPaths(), watched) << content.toStdString();
     }
 }
 
@@ -375,7 +376,7 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
     AppState state(m_clock);
     ASSERT_EQ(state.skills().size(), 1);
     EXPECT_EQ(state.skills().first().name, QStringLiteral("pdf"));
-    EXPECT_TRUE(state.fileWatcher().watchedPaths().contains(home() + QStringLiteral("/.claude/skills/pdf")));
+    EXPECT_TRUE(state.services().fileWatcher().watchedPaths().contains(home() + QStringLiteral("/.claude/skills/pdf")));
 
     // Selecting it opens the skill editor on a copy; an edited copy counts as a change.
     state.selectSkill(state.skills().first());
@@ -446,7 +447,7 @@ TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
 TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOnScreen)
 {
     AppState state(m_clock);
-    AgentProcessManager& manager = state.processManager();
+    AgentProcessManager& manager = state.services().processManager();
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     const QUuid unknown = QUuid::createUuid();
@@ -494,7 +495,7 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
 TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
 {
     AppState state(m_clock);
-    AgentProcessManager& manager = state.processManager();
+    AgentProcessManager& manager = state.services().processManager();
     AgentSession session;
     session.id = QUuid::createUuid();
     session.agentName = QStringLiteral("writer");

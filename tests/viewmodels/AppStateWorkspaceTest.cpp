@@ -5,6 +5,7 @@
 #include "ProjectListFile.h"
 #include "QtPrinters.h"
 #include "Settings.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,14 +150,14 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
     EXPECT_EQ(names(state.agents()), (QStringList {"a1", "u1"}));
     EXPECT_EQ(names(state.projectAgents()), QStringList {"a1"});
     EXPECT_EQ(names(state.userAgents()), QStringList {"u1"});
-    const QStringList watchedUnderAll = state.fileWatcher().watchedPaths();
+    const QStringList watchedUnderAll = state.services().fileWatcher().watchedPaths();
 
     QSignalSpy scope(&state, &AppState::projectSelectionChanged);
     QSignalSpy agents(&state, &AppState::agentsChanged);
     QSignalSpy presets(&state, &AppState::shellPresetsChanged);
     state.selectAll();
     EXPECT_EQ(scope.count() + agents.count() + presets.count(), 0);
-    EXPECT_EQ(state.fileWatcher().watchedPaths(), watchedUnderAll);
+    EXPECT_EQ(state.services().fileWatcher().watchedPaths(), watchedUnderAll);
 
     // Home keeps a running creation going; its own reloads drop the project's agents and watches.
     CreationSession creation;
@@ -165,7 +166,7 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
     EXPECT_EQ(state.projectSelection(), ProjectSelection::home());
     EXPECT_TRUE(state.creationSession().has_value());
     EXPECT_EQ(names(state.agents()), QStringList {"u1"});
-    for (const QString& watched : state.fileWatcher().watchedPaths())
+    for (const QString& watched : state.services().fileWatcher().watchedPaths())
         EXPECT_FALSE(watched.startsWith(alpha.folderPath())) << watched.toStdString();
 
     // Registering a folder under home lists nothing new.
@@ -175,7 +176,7 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
 
     state.selectAll();
     EXPECT_EQ(names(state.agents()), (QStringList {"a1", "b1", "u1"}));
-    EXPECT_TRUE(state.fileWatcher().watchedPaths().contains(beta.folderPath() + QStringLiteral("/.claude/agents")));
+    EXPECT_TRUE(state.services().fileWatcher().watchedPaths().contains(beta.folderPath() + QStringLiteral("/.claude/agents")));
 }
 
 TEST_F(AppStateWorkspaceTest, ProjectGroupsFollowTheRegisteredOrderWithUnknownProjectsLast)
@@ -290,7 +291,7 @@ TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAc
     // are watched from then on.
     writeAgent(bare.folderPath(), QStringLiteral("y"));
     EXPECT_TRUE(waitForAgent(state, QStringLiteral("y")));
-    EXPECT_FALSE(state.fileWatcher().watchedPaths().contains(bare.folderPath()));
+    EXPECT_FALSE(state.services().fileWatcher().watchedPaths().contains(bare.folderPath()));
     writeAgent(bare.folderPath(), QStringLiteral("z"));
     EXPECT_TRUE(waitForAgent(state, QStringLiteral("z")));
 }

@@ -6,6 +6,7 @@
 #include "SessionControlSocketPath.h"
 #include "SessionTurn.h"
 #include "UuidText.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ protected:
         AppStateFixture::SetUp();
         m_project = makeHomeFolder(QStringLiteral("work/app"));
         startStore();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_state->sessionControlServer().isListening(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_state->services().sessionControlServer().isListening(); }, 30000));
     }
 
     // Runs the helper in the project folder as the session `sessionId`; the store keeps answering meanwhile.
@@ -63,14 +64,14 @@ protected:
         Agent agent;
         agent.name = QStringLiteral("reviewer");
         agent.currentDirectory = m_project;
-        const auto launched = m_state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+        const auto launched = m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
         EXPECT_TRUE(std::holds_alternative<QUuid>(launched));
         return std::holds_alternative<QUuid>(launched) ? std::get<QUuid>(launched) : QUuid();
     }
 
     AgentProcessStatus::Case statusOf(const QUuid& sessionId) const
     {
-        return m_state->processManager().status(sessionId).statusCase();
+        return m_state->services().processManager().status(sessionId).statusCase();
     }
 
     QString m_project;
@@ -160,7 +161,7 @@ TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
     runHelper({QStringLiteral("status-hook")}, session,
               R"({"hook_event_name":"Stop","background_tasks":[{"id":"b1","type":"shell","description":"npm test"}]})");
     EXPECT_EQ(statusOf(session), AgentProcessStatus::Case::Background);
-    EXPECT_EQ(m_state->processManager().process(session)->backgroundTasks(), QStringList {QStringLiteral("npm test")});
+    EXPECT_EQ(m_state->services().processManager().process(session)->backgroundTasks(), QStringList {QStringLiteral("npm test")});
 
     // A session the app does not know is no failure for the hook.
     const HelperRun unknown =
@@ -170,7 +171,7 @@ TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
 
 TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHandoffPromptOnceWhenItFirstWaits)
 {
-    m_state->processManager().terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
+    m_state->services().processManager().terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
     QDir().mkpath(m_project + QStringLiteral("/.claude/agents"));
     QFile definition(m_project + QStringLiteral("/.claude/agents/reviewer.md"));
     ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
@@ -199,7 +200,7 @@ TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHando
 
     // The stand-in tool prints its prompt and falls silent: the runtime finds it waiting for input, and
     // the prompt is typed in; the stand-in answers each line it reads.
-    SessionTerminal* terminal = m_state->processManager().terminalView(tab.id);
+    SessionTerminal* terminal = m_state->services().processManager().terminalView(tab.id);
     ASSERT_TRUE(terminal);
     // It waits once its prompt is out and the output has been silent for the idle threshold.
     const auto text = [terminal] { return terminal->terminalText().value_or(QString()); };

@@ -3,6 +3,7 @@
 #include "GitTestRepository.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "StoreServices.h"
 
 #include <QFutureWatcher>
 #include <QProcess>
@@ -53,7 +54,7 @@ TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
     EXPECT_TRUE(gitState().isRepository());
     EXPECT_EQ(status()->currentBranch, "main");
     EXPECT_FALSE(status()->hasUncommittedChanges);
-    EXPECT_EQ(m_state->gitHeadWatcher().watchedPaths(), QStringList {m_folder + QStringLiteral("/.git")});
+    EXPECT_EQ(m_state->services().gitHeadWatcher().watchedPaths(), QStringList {m_folder + QStringLiteral("/.git")});
 
     gitState().refreshBranches();
     ASSERT_TRUE(advanceUntil([&] { return !gitState().branches().isEmpty(); }));
@@ -62,7 +63,7 @@ TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
     EXPECT_FALSE(gitState().isRepository());
     EXPECT_EQ(status(), std::nullopt);
     EXPECT_TRUE(gitState().branches().isEmpty());
-    EXPECT_TRUE(m_state->gitHeadWatcher().watchedPaths().isEmpty());
+    EXPECT_TRUE(m_state->services().gitHeadWatcher().watchedPaths().isEmpty());
     // Without a project the actions do nothing and succeed.
     GitTestRepository::write(m_folder + QStringLiteral("/x"), "x");
     EXPECT_EQ(finish([&](GitState::Done done) { gitState().commitAll(QStringLiteral("no"), done); }), std::nullopt);
@@ -74,7 +75,7 @@ TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
     const Project plain = registerProject(QStringLiteral("plain"));
     m_state->loadProject(plain);
     EXPECT_TRUE(advanceUntil([&] { return !gitState().isRepository() && !status(); }));
-    EXPECT_TRUE(m_state->gitHeadWatcher().watchedPaths().isEmpty());
+    EXPECT_TRUE(m_state->services().gitHeadWatcher().watchedPaths().isEmpty());
 }
 
 TEST_F(GitStateTest, AnAnswerForAnotherScopeIsDropped)

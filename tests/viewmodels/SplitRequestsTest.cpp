@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "UuidText.h"
+#include "StoreServices.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -72,7 +73,7 @@ protected:
 
     void waitForInput(const QUuid& sessionId)
     {
-        m_state->processManager().applyStatusHook(sessionId, QStringLiteral("Stop"), std::nullopt, std::nullopt);
+        m_state->services().processManager().applyStatusHook(sessionId, QStringLiteral("Stop"), std::nullopt, std::nullopt);
     }
 
     QString m_project;
@@ -108,7 +109,7 @@ TEST_F(SplitRequestsTest, RequestsThatCannotStartLeaveNoTabPromptOrHistory)
     Agent busy;
     busy.name = QStringLiteral("busy");
     ASSERT_TRUE(std::holds_alternative<QUuid>(
-        m_state->processManager().start(busy, std::nullopt, std::nullopt, CLIProviderType::Claude)));
+        m_state->services().processManager().start(busy, std::nullopt, std::nullopt, CLIProviderType::Claude)));
     EXPECT_EQ(handle(split("go")),
               SessionControlResponse::failure(ProcessManagerError::concurrencyLimitReached().errorDescription().toStdString()));
 
@@ -157,14 +158,14 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
     const AgentSession tab = tabOf(handle(request));
     EXPECT_TRUE(typedInto(tab.id).isEmpty()) << "nothing is typed before the session waits for input";
 
-    m_state->processManager().applyStatusHook(tab.id, QStringLiteral("UserPromptSubmit"), std::nullopt, std::nullopt);
-    m_state->processManager().applyStatusHook(tab.id, QStringLiteral("Stop"), std::nullopt, QStringList {QStringLiteral("job")});
+    m_state->services().processManager().applyStatusHook(tab.id, QStringLiteral("UserPromptSubmit"), std::nullopt, std::nullopt);
+    m_state->services().processManager().applyStatusHook(tab.id, QStringLiteral("Stop"), std::nullopt, QStringList {QStringLiteral("job")});
     EXPECT_TRUE(typedInto(tab.id).isEmpty()) << "working in the background is not waiting for input";
 
     waitForInput(tab.id);
     EXPECT_EQ(typedInto(tab.id), QByteArray("Task: fix\nthe [201~parser\n\r"));
     EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
-    EXPECT_EQ(m_state->processManager().status(tab.id).statusCase(), AgentProcessStatus::Case::Running)
+    EXPECT_EQ(m_state->services().processManager().status(tab.id).statusCase(), AgentProcessStatus::Case::Running)
         << "the typed prompt starts the turn";
     EXPECT_EQ(m_state->sessionHistoryService().records().front().initialPrompt, QStringLiteral("Task: fix\r\nthe \x1b[201~parser\x07"));
     waitForInput(tab.id);
@@ -189,7 +190,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
     const auto launched = launchNow(*m_state, writer, CLIProviderType::Claude);
     const QUuid source = std::get<QUuid>(launched);
     const QString resumeId = QStringLiteral("1b4e28ba-2fa1-41d2-883f-0016d3cca427");
-    m_state->processManager().process(source)->setClaudeResumeId(resumeId);
+    m_state->services().processManager().process(source)->setClaudeResumeId(resumeId);
     QString folder = m_project;
     folder.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("-"));
     writeHomeFile(QStringLiteral(".claude/projects/") + folder + QLatin1Char('/') + resumeId + QStringLiteral(".jsonl"),

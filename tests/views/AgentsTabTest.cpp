@@ -14,6 +14,7 @@
 #include "sidebar/RelationWarningStyle.h"
 #include "sidebar/SidebarState.h"
 #include "theme/SystemColors.h"
+#include "StoreServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -336,10 +337,10 @@ TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSideba
     m_state->setActiveSessions({running, waiting});
     auto* runningProcess = new AgentProcess(coder.id);
     runningProcess->setStatus(AgentProcessStatus::running());
-    m_state->processManager().registerProcess(running.id, runningProcess);
+    m_state->services().processManager().registerProcess(running.id, runningProcess);
     auto* waitingProcess = new AgentProcess(coder.id);
     waitingProcess->setStatus(AgentProcessStatus::waitingForInput());
-    m_state->processManager().registerProcess(waiting.id, waitingProcess);
+    m_state->services().processManager().registerProcess(waiting.id, waitingProcess);
 
     AgentsTabView& view = showTab();
     const CatalogueListRow row = view.groups().last().rows.first();

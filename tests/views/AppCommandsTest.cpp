@@ -8,6 +8,7 @@
 #include "UnsavedFilePrompt.h"
 #include "settings/DuplicateSheet.h"
 #include "terminal/IMETerminalView.h"
+#include "StoreServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,10 +136,10 @@ TEST_F(AppCommandsTest, CloseTabOnASessionWhoseToolRunsAsksFirst)
     m_state->setActiveSessions({running, ended});
     auto* live = new AgentProcess(running.agentId);
     live->setStatus(AgentProcessStatus::running());
-    m_state->processManager().registerProcess(running.id, live);
+    m_state->services().processManager().registerProcess(running.id, live);
     auto* stopped = new AgentProcess(ended.agentId);
     stopped->setStatus(AgentProcessStatus::stopped(0));
-    m_state->processManager().registerProcess(ended.id, stopped);
+    m_state->services().processManager().registerProcess(ended.id, stopped);
     QStringList asked;
     bool stop = false;
     RunningSessionPrompt::setAsker([&](QWidget*, const AgentSession& session) {
@@ -155,7 +156,7 @@ TEST_F(AppCommandsTest, CloseTabOnASessionWhoseToolRunsAsksFirst)
     commands->closeTab();
     EXPECT_EQ(asked, QStringList {"busy"});
     EXPECT_EQ(m_state->activeSessions().size(), 1) << "declining keeps the tab and its tool";
-    EXPECT_TRUE(m_state->processManager().isRunning(running.id));
+    EXPECT_TRUE(m_state->services().processManager().isRunning(running.id));
     stop = true;
     commands->closeTab();
     EXPECT_TRUE(m_state->activeSessions().isEmpty());

@@ -4,12 +4,14 @@
 #include "PaneContainer.h"
 #include "PaneDivider.h"
 #include "PaneTabDrag.h"
+#include "SessionProcesses.h"
 #include "Settings.h"
 #include "ViewSettingKeys.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/TerminalHostView.h"
 #include "terminal/TerminalTabView.h"
+#include "StoreServices.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -51,7 +53,7 @@ protected:
         launch.arguments = QStringList{QStringLiteral("-c"), script};
         launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
         EXPECT_TRUE(terminal->startProcess(launch));
-        m_state->processManager().setTerminalView(sessionId, terminal);
+        m_state->services().processManager().setTerminalView(sessionId, terminal);
         AgentSession session;
         session.id = sessionId;
         session.agentId = sessionId;
@@ -87,7 +89,7 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     EXPECT_EQ(area->paneContainer(PaneID::Secondary)->width(), 500);
     m_state->moveSession(sessionId, PaneID::Secondary);
 
-    EXPECT_EQ(m_state->processManager().terminalView(sessionId), terminal);
+    EXPECT_EQ(m_state->services().processManager().terminalView(sessionId), terminal);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
     EXPECT_EQ(terminal->processId(), pid);
@@ -114,11 +116,11 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
 {
     m_state->setSecondaryPane(PaneState(PaneID::Secondary));
     m_state->setActivePaneId(PaneID::Secondary);
-    m_state->processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
+    m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
-        m_state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+        m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
     ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
     const QUuid sessionId = std::get<QUuid>(launched);
     AgentSession session;
@@ -129,7 +131,7 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     m_state->setActiveSessions({session});
     m_state->setSelectedSessionId(sessionId);
 
-    auto* terminal = qobject_cast<IMETerminalView*>(m_state->processManager().terminalView(sessionId)->lifetimeObject());
+    auto* terminal = qobject_cast<IMETerminalView*>(m_state->services().processManager().terminalView(sessionId)->lifetimeObject());
     ASSERT_NE(terminal, nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
@@ -138,11 +140,11 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
 
 TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToTheOtherPaneAndBack)
 {
-    m_state->processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
+    m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
-        m_state->processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
+        m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
     ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
     const QUuid sessionId = std::get<QUuid>(launched);
     AgentSession session;
@@ -151,7 +153,7 @@ TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToThe
     session.agentName = agent.name;
     m_state->setActiveSessions({session});
     m_state->setSelectedSessionId(sessionId);
-    auto* terminal = qobject_cast<IMETerminalView*>(m_state->processManager().terminalView(sessionId)->lifetimeObject());
+    auto* terminal = qobject_cast<IMETerminalView*>(m_state->services().processManager().terminalView(sessionId)->lifetimeObject());
     ASSERT_NE(terminal, nullptr);
 
     const auto screenText = [terminal] { return terminal->terminalText().value_or(QString()); };
@@ -182,7 +184,7 @@ TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToThe
         if (!QTest::qWaitFor([&] { return linesReading(answer) > answersBefore; }, kWaitMs))
             return std::nullopt;
         QCoreApplication::processEvents();
-        return m_state->processManager().lastUserPrompt(sessionId).value_or(QString());
+        return m_state->services().processManager().lastUserPrompt(sessionId).value_or(QString());
     };
     // The stand-in's first line, its whole command line, wraps over several rows of the wide pane.
     ASSERT_TRUE(QTest::qWaitFor([&] { return screenText().contains(QStringLiteral("\n> ")); }, kWaitMs));
@@ -236,7 +238,7 @@ TEST_F(CenterPaneAreaTest, OnlyTheNewestHostOfAPaneMovesTerminals)
     ASSERT_TRUE(current->isLive());
 
     auto newer = std::make_unique<TerminalHostView>(PaneID::Primary);
-    newer->configure(&m_state->processManager());
+    newer->configure(&m_state->sessionProcesses());
     EXPECT_FALSE(current->isLive());
     current->showTerminal(std::nullopt);
     EXPECT_EQ(current->currentTerminalView(), terminal);
@@ -247,7 +249,7 @@ TEST_F(CenterPaneAreaTest, OnlyTheNewestHostOfAPaneMovesTerminals)
     EXPECT_TRUE(newer->isLive());
     newer.reset();
     // The terminal outlives the host that showed it.
-    EXPECT_EQ(m_state->processManager().terminalView(sessionId), terminal);
+    EXPECT_EQ(m_state->services().processManager().terminalView(sessionId), terminal);
     EXPECT_EQ(terminal->parentWidget(), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
 #include "settings/DuplicateSheet.h"
+#include "StoreServices.h"
 
 #include <QAction>
 #include <QDialog>
@@ -331,8 +332,8 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     ASSERT_EQ(m_state->activeSessions().size(), 3);
     const QUuid live = m_state->activeSessions().at(0).id;
     const QUuid stopped = m_state->activeSessions().at(2).id;
-    m_state->processManager().stop(stopped, QStringLiteral("test"));
-    m_state->processManager().process(stopped)->setClaudeResumeId(QStringLiteral("resume-1"));
+    m_state->services().processManager().stop(stopped, QStringLiteral("test"));
+    m_state->services().processManager().process(stopped)->setClaudeResumeId(QStringLiteral("resume-1"));
     PaneTabStrip* primary = strip(PaneID::Primary);
     ASSERT_NE(primary, nullptr);
 
@@ -349,7 +350,7 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     checks[QStringLiteral("Resume")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
         finishLaunches();
-        EXPECT_TRUE(m_state->processManager().isRunning(sessionId));
+        EXPECT_TRUE(m_state->services().processManager().isRunning(sessionId));
     };
     // The first target of the submenu, which lists the other tabs in tab order.
     checks[QStringLiteral("Share Context")] = [&](const QUuid& sessionId, QAction* action) {

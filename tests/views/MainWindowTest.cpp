@@ -15,6 +15,7 @@
 #include "SharedSettingKeys.h"
 #include "ShownTextContrast.h"
 #include "WindowLossWatch.h"
+#include "StoreServices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
     AppState store(m_clock);
     const AgentSession session = makeSessionTab(PaneID::Primary);
     store.setActiveSessions({session});
-    store.processManager().registerProcess(session.id, new AgentProcess(session.agentId));
+    store.services().processManager().registerProcess(session.id, new AgentProcess(session.agentId));
     ManualRuntimeClock clock;
     QuitCoordinator quit(clock);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);

@@ -1,6 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "panes/PaneTabStrip.h"
+#include "StoreServices.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -39,12 +40,12 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
         process->setClaudeResumeId(QStringLiteral("resume-1"));
         if (!isRunning)
             process->setStatus(AgentProcessStatus::stopped());
-        state.processManager().registerProcess(session.id, process);
+        state.services().processManager().registerProcess(session.id, process);
     };
     record(stopped, false);
     record(running, true);
-    state.processManager().registerProcess(unresumable.id, new AgentProcess(unresumable.agentId));
-    state.processManager().process(unresumable.id)->setStatus(AgentProcessStatus::stopped());
+    state.services().processManager().registerProcess(unresumable.id, new AgentProcess(unresumable.agentId));
+    state.services().processManager().process(unresumable.id)->setStatus(AgentProcessStatus::stopped());
     state.openSecondaryPane();
     PaneTabStrip strip(state, PaneID::Primary);
 

@@ -14,6 +14,7 @@
 #include "TabShortcutKeys.h"
 #include "theme/AppColors.h"
 #include "UnsavedFilePrompt.h"
+#include "StoreServices.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -211,7 +212,7 @@ TEST_F(PaneTabStripTest, ANewSessionAddsItsOwnTabAndLeavesTheOthersAsTheyAre)
 
     const AgentSession added = sessionOf(QStringLiteral("Writer"));
     m_state->setActiveSessions({agent, shell, added});
-    m_state->processManager().registerProcess(added.id, new AgentProcess(added.agentId));
+    m_state->services().processManager().registerProcess(added.id, new AgentProcess(added.agentId));
     m_state->setSelectedSessionId(added.id);
     QCoreApplication::sendPostedEvents();
 
@@ -344,7 +345,7 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
     m_state->setActiveSessions({agent, other});
     PaneTabStrip strip(*m_state, PaneID::Primary);
     auto* process = new AgentProcess(agent.agentId);
-    m_state->processManager().registerProcess(agent.id, process);
+    m_state->services().processManager().registerProcess(agent.id, process);
     auto* tab = static_cast<StripTab*>(strip.sessionTab(agent.id));
     SessionStatusIcon* icon = tab->statusIcon();
     ASSERT_NE(icon, nullptr);

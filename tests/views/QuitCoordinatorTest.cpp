@@ -6,6 +6,7 @@
 #include "MemoryExtraction.h"
 #include "MemoryExtractionQueue.h"
 #include "QuitCoordinator.h"
+#include "StoreServices.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -85,7 +86,7 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
     const QList<AgentSession> tabs = threeTabs();
     store.setActiveSessions(tabs);
     // Only the middle tab's child still runs.
-    store.processManager().registerProcess(tabs.at(1).id, new AgentProcess(tabs.at(1).agentId));
+    store.services().processManager().registerProcess(tabs.at(1).id, new AgentProcess(tabs.at(1).agentId));
     ManualRuntimeClock clock;
     QuitCoordinator quit(clock);
     quit.setStore(&store);
@@ -93,12 +94,12 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
     quit.setUnsavedEditsPrompt(prompt.function());
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
     auto extraction = std::make_shared<StopCountingExtraction>();
-    store.memoryExtractionQueue().extraction = extraction;
+    store.services().memoryExtractionQueue().extraction = extraction;
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
     EXPECT_EQ(extraction->stops.load(), 1) << "the running memory extraction's tool is stopped";
     EXPECT_TRUE(store.activeSessions().isEmpty());
-    EXPECT_FALSE(store.processManager().isRunning(tabs.at(1).id)) << "the live child was told to stop";
+    EXPECT_FALSE(store.services().processManager().isRunning(tabs.at(1).id)) << "the live child was told to stop";
     EXPECT_TRUE(quit.isQuitting());
     EXPECT_EQ(prompt.calls, 0);
 
@@ -117,7 +118,7 @@ TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
     store.setActiveSessions(tabs);
     auto* stopped = new AgentProcess(tabs.at(0).agentId);
     stopped->setStatus(AgentProcessStatus::stopped(0));
-    store.processManager().registerProcess(tabs.at(0).id, stopped);
+    store.services().processManager().registerProcess(tabs.at(0).id, stopped);
     ManualRuntimeClock clock;
     QuitCoordinator quit(clock);
     quit.setStore(&store);

@@ -8,6 +8,7 @@
 #include "sidebar/SessionsTabView.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
+#include "StoreServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,7 +108,7 @@ protected:
         process->setStatus(running ? AgentProcessStatus::waitingForInput() : AgentProcessStatus::stopped());
         if (resumable)
             process->setClaudeResumeId(QStringLiteral("resume-1"));
-        m_state->processManager().registerProcess(session.id, process);
+        m_state->services().processManager().registerProcess(session.id, process);
     }
 
     std::unique_ptr<QMenu> menuFor(const AgentSession& session, const L10n& l10n = L10n {AppLanguage::En})

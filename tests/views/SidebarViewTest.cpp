@@ -25,6 +25,7 @@
 #include "sidebar/SidebarView.h"
 #include "sidebar/SkillsTabView.h"
 #include "theme/AppColors.h"
+#include "StoreServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,7 +81,7 @@ AgentProcess* registerProcess(AppState& state, const AgentSession& session, cons
 {
     auto* process = new AgentProcess(session.agentId);
     process->setStatus(status);
-    state.processManager().registerProcess(session.id, process);
+    state.services().processManager().registerProcess(session.id, process);
     return process;
 }
 
@@ -620,7 +621,7 @@ TEST_F(SidebarViewTest, ANewPromptMovesItsSessionToTheTopAndShowsOnItsRow)
     EXPECT_EQ(shownNames(tab()), (QStringList {"newer", "older"}));
 
     m_clock.advance(60000);
-    m_state->processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
+    m_state->services().processManager().handlePromptSubmitted(older.id, QStringLiteral("Explain the failing test"));
     settle();
     EXPECT_EQ(shownNames(tab()), (QStringList {"older", "newer"}));
     EXPECT_EQ(rowFor(tab(), older.id)->model().lastPrompt, QStringLiteral("Explain the failing test"));

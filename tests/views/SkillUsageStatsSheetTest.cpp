@@ -4,6 +4,7 @@
 #include "skills/DailyUsageChart.h"
 #include "skills/SkillTotalsChart.h"
 #include "skills/SkillUsageStatsSheet.h"
+#include "StoreServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,7 +88,7 @@ TEST_F(SkillUsageStatsSheetTest, AnEmptyPeriodHintsAtTrackingOnlyWhileTheHookIsN
     EXPECT_TRUE(sheet.showsEmptyState());
     EXPECT_FALSE(sheet.hintLabel()->isHidden());
 
-    m_state->skillUsageService().installHook();
+    m_state->services().skillUsageService().installHook();
     sheet.setPeriod(Period::Week);
     EXPECT_TRUE(sheet.showsEmptyState());
     EXPECT_TRUE(sheet.hintLabel()->isHidden());

@@ -6,6 +6,7 @@
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"
 #include "terminal/TerminalTabView.h"
+#include "StoreServices.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -138,7 +139,7 @@ TEST_F(TerminalTabViewTest, TheMemoryBannerWinsOverTheResumeBannerWhichNeedsASto
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
 
     auto* process = new AgentProcess(session.agentId);
-    m_state->processManager().registerProcess(session.id, process);
+    m_state->services().processManager().registerProcess(session.id, process);
     process->setStatus(AgentProcessStatus::stopped(0));
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
     process->setClaudeResumeId(QStringLiteral("resume-1"));

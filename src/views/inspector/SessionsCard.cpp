@@ -2,7 +2,7 @@
 
 #include "AccentLinkButton.h"
 #include "AgentProcess.h"
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "InspectorCard.h"
 #include "L10nEnvironment.h"
@@ -43,7 +43,7 @@ SessionsCard::SessionsCard(AppState& store, QWidget* parent)
     for (const auto changed : {&AppState::activeSessionsChanged, &AppState::activePaneChanged,
                                &AppState::chatManagersChanged, &AppState::agentsChanged})
         connect(&m_store, changed, this, &SessionsCard::refresh);
-    connect(&m_store.processManager(), &AgentProcessManager::processesChanged, this, &SessionsCard::refresh);
+    connect(&m_store.sessionProcesses(), &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
     retranslate();
     refresh();
 }
@@ -109,7 +109,7 @@ void SessionsCard::retranslate()
 
 void SessionsCard::watchLiveObjects()
 {
-    for (AgentProcess* process : m_store.processManager().processes()) {
+    for (AgentProcess* process : m_store.sessionProcesses().processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);

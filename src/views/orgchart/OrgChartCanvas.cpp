@@ -1,6 +1,6 @@
 #include "OrgChartCanvas.h"
 
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AgentRelationProposal.h"
 #include "AppState.h"
 #include "OrgChartAlerts.h"
@@ -70,7 +70,7 @@ OrgChartCanvas::OrgChartCanvas(AppState& state, OrgChartModel& model, QWidget* p
     connect(&m_model, &OrgChartModel::edgesChanged, this, repaint);
     connect(&m_model, &OrgChartModel::selectionChanged, this, repaint);
     connect(&m_model, &OrgChartModel::dragConnectionChanged, this, repaint);
-    connect(&m_state.processManager(), &AgentProcessManager::processesChanged, this, repaint);
+    connect(&m_state.sessionProcesses(), &SessionProcesses::processesChanged, this, repaint);
     m_shownCardCount = int(m_model.nodes().size());
 }
 

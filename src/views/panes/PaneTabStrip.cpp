@@ -1,7 +1,7 @@
 #include "PaneTabStrip.h"
 
 #include "AgentProcess.h"
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "CLIProviderLabel.h"
 #include "L10nEnvironment.h"
@@ -169,7 +169,7 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
 
     for (auto changed : {&AppState::activeSessionsChanged, &AppState::chatManagersChanged})
         connect(&m_appState, changed, this, &PaneTabStrip::refreshSessionTabs);
-    connect(&m_appState.processManager(), &AgentProcessManager::processesChanged, this,
+    connect(&m_appState.sessionProcesses(), &SessionProcesses::processesChanged, this,
             &PaneTabStrip::refreshSessionTabs);
     connect(&m_appState, &AppState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
     for (auto changed : {&AppState::primaryPaneChanged, &AppState::secondaryPaneChanged, &AppState::isTabSortEnabledChanged})
@@ -186,7 +186,7 @@ AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
 {
     if (const std::optional<AgentSession> session = activeSession(sessionId))
         return m_appState.sessionStatus(*session);
-    return m_appState.processManager().status(sessionId);
+    return m_appState.sessionProcesses().status(sessionId);
 }
 
 std::optional<AgentSession> PaneTabStrip::activeSession(const QUuid& sessionId) const
@@ -224,7 +224,7 @@ void PaneTabStrip::showStateIcon(StripTab* tab, const AgentSession& session)
 
 void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
 {
-    AgentProcess* process = m_appState.processManager().process(sessionId);
+    AgentProcess* process = m_appState.sessionProcesses().process(sessionId);
     StatusWatch& watch = m_statusWatches[sessionId];
     if (watch.process == process)
         return;
@@ -584,7 +584,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
                 [this, id, other] { m_appState.moveSession(id, other); });
     }
     const bool agentTool = !session.shellType;
-    if (agentTool && !m_appState.processManager().isRunning(id) && m_appState.canResumeSession(id)) {
+    if (agentTool && !m_appState.sessionProcesses().isRunning(id) && m_appState.canResumeSession(id)) {
         connect(menu->addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開"))), &QAction::triggered, this,
                 [this, id] {
                     activatePane();

@@ -3,15 +3,14 @@
 #include "AgentModel.h"
 #include "SharedSettingKeys.h"
 #include "AppState.h"
-#include "CodexSyncService.h"
-#include "ClaudeSettingsService.h"
+#include "CodexSkillSync.h"
+#include "SkillUsageState.h"
 #include "Logger.h"
 #include "MemoryExtractionLog.h"
 #include "PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"
-#include "SkillUsageService.h"
 #include "UiFont.h"
 
 #include <QCheckBox>
@@ -214,25 +213,20 @@ void AgentSettingsSection::showMaxSessions()
 void AgentSettingsSection::loadHookSwitches()
 {
     // Only what the file holds: loading never switches a hook on or off.
-    const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
     const QSignalBlocker quietTracking(m_skillTracking);
-    m_skillTracking->setChecked(hooks.hasSkillUsageHook());
+    m_skillTracking->setChecked(m_appState.skillUsage().hasSkillUsageHook());
     const QSignalBlocker quietSync(m_codexSync);
-    m_codexSync->setChecked(hooks.hasCodexSyncHook());
+    m_codexSync->setChecked(m_appState.codexSkillSync().isOn());
 }
 
 void AgentSettingsSection::skillTrackingToggled(bool on)
 {
-    if (on)
-        m_appState.skillUsageService().installHook();
-    else
-        m_appState.skillUsageService().uninstallHook();
+    m_appState.skillUsage().setSkillUsageHook(on);
 }
 
 void AgentSettingsSection::codexSyncToggled(bool on)
 {
-    const CodexSyncService& sync = m_appState.codexSyncService();
-    if (const std::optional<QString> error = on ? sync.enable() : sync.disable())
+    if (const std::optional<QString> error = m_appState.codexSkillSync().setOn(on))
         kLog.warning(*error);
 }
 

@@ -1,7 +1,8 @@
 #include "AgentsTabView.h"
 
 #include "AgentContextMenu.h"
-#include "AgentProcessManager.h"
+#include "AgentProcess.h"
+#include "SessionProcesses.h"
 #include "AgentsTabGroups.h"
 #include "AppState.h"
 #include "CatalogueListView.h"
@@ -88,7 +89,7 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                         &AppState::projectsChanged, &AppState::activePaneChanged,
                         &AppState::availableCLIProvidersChanged, &AppState::chatManagersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
-    connect(&m_state.processManager(), &AgentProcessManager::processesChanged, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_state.sessionProcesses(), &SessionProcesses::processesChanged, this, &AgentsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -111,7 +112,7 @@ void AgentsTabView::scheduleRefresh()
 
 void AgentsTabView::watchProcesses()
 {
-    for (AgentProcess* process : m_state.processManager().processes()) {
+    for (AgentProcess* process : m_state.sessionProcesses().processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);

@@ -26,6 +26,15 @@ constexpr int kBadgeSide = 16;
 constexpr int kSymbolSize = 10;
 constexpr qreal kCornerRadius = 6;
 constexpr qreal kSelectedOpacity = 0.15;
+
+// The skill symbol's purple, deepened where it would not stand out from the sidebar or from the
+// selection's tint.
+QColor skillPurple(const QPalette& palette)
+{
+    QColor selection = palette.color(QPalette::Highlight);
+    selection.setAlphaF(kSelectedOpacity);
+    return AppColors::readable(SystemColors::color(SystemColors::Purple), palette, ColorContrast::kIcon, {selection});
+}
 constexpr qreal kWarningTintOpacity = 0.08;
 
 using Kind = CatalogueListRow::Kind;
@@ -313,8 +322,8 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
         }
         const QRect inner = content.adjusted(kRowPaddingX, kRowPaddingY, -kRowPaddingX, -kRowPaddingY);
         painter.drawPixmap(inner.left(), inner.center().y() - kSymbolSize / 2,
-                           SymbolIcon::tinted(QStringLiteral("book.closed.fill"),
-                                              SystemColors::color(SystemColors::Purple), kSymbolSize, ratio));
+                           SymbolIcon::tinted(QStringLiteral("book.closed.fill"), skillPurple(palette), kSymbolSize,
+                                              ratio));
         drawTwoLines(painter, row, inner.left() + kSymbolSize + 8, inner.right() + 1, inner.top(), secondary,
                      fonts().detail, text);
         break;

@@ -1,6 +1,6 @@
 #include "SessionContextMenu.h"
 
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AppCommands.h"
 #include "AppState.h"
 #include "CLIProviderLabel.h"
@@ -20,7 +20,7 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
                        [&sidebar, session] { sidebar.beginSessionRename(session); });
     }
     // The window has no resume command, so this entry shows no keys.
-    if (!state.processManager().isRunning(id) && state.canResumeSession(id)) {
+    if (!state.sessionProcesses().isRunning(id) && state.canResumeSession(id)) {
         menu.addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
                        [&state, id] { state.resumeSession(id); });
     }

@@ -1,6 +1,7 @@
 #include "SessionRowModel.h"
 
-#include "AgentProcessManager.h"
+#include "AgentProcess.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "FolderTag.h"
 #include "panes/PaneTabOrder.h"
@@ -9,7 +10,7 @@
 
 SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
 {
-    const AgentProcessManager& manager = state.processManager();
+    const SessionProcesses& manager = state.sessionProcesses();
     SessionRowModel model;
     model.session = session;
     model.displayName = PaneTabOrder::sessionDisplayName(state.activeSessions(), session);

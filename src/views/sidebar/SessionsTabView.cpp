@@ -1,7 +1,8 @@
 #include "SessionsTabView.h"
 
 #include "AddIconButton.h"
-#include "AgentProcessManager.h"
+#include "AgentProcess.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "L10nEnvironment.h"
 #include "NewSessionPopover.h"
@@ -141,9 +142,9 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
                         &AppState::memoryExtractingSessionsChanged, &AppState::activePaneChanged,
                         &AppState::chatManagersChanged})
         connect(&m_state, signal, this, &SessionsTabView::scheduleRefresh);
-    AgentProcessManager& manager = m_state.processManager();
-    for (auto signal : {&AgentProcessManager::processesChanged, &AgentProcessManager::lastInteractionChanged,
-                        &AgentProcessManager::lastUserPromptChanged})
+    SessionProcesses& manager = m_state.sessionProcesses();
+    for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
+                        &SessionProcesses::lastUserPromptChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
     connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
             &SessionsTabView::scheduleRefresh);
@@ -245,7 +246,7 @@ void SessionsTabView::scheduleRefresh()
 
 void SessionsTabView::watchLiveObjects()
 {
-    for (AgentProcess* process : m_state.processManager().processes()) {
+    for (AgentProcess* process : m_state.sessionProcesses().processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);
@@ -268,7 +269,7 @@ void SessionsTabView::refresh()
     m_refreshPending = false;
     watchLiveObjects();
     const QList<AgentSession> sessions =
-        SidebarView::sortedSessions(m_state.activeSessions(), m_state.processManager().lastInteractions());
+        SidebarView::sortedSessions(m_state.activeSessions(), m_state.sessionProcesses().lastInteractions());
     const QList<SessionRecord> history =
         SidebarView::historyRecords(m_state.activeSessions(), m_state.sessionHistoryService().records());
     const bool empty = sessions.isEmpty() && m_state.sessionPresets().isEmpty() && history.isEmpty();

@@ -1,7 +1,8 @@
 #include "ShellsTabView.h"
 
 #include "AddIconButton.h"
-#include "AgentProcessManager.h"
+#include "AgentProcess.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "ItemReorderDropDelegate.h"
 #include "L10nEnvironment.h"
@@ -111,8 +112,8 @@ ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
     for (auto signal : {&AppState::activeSessionsChanged, &AppState::shellPresetsChanged, &AppState::activePaneChanged})
         connect(&m_state, signal, this, &ShellsTabView::scheduleRefresh);
-    AgentProcessManager& manager = m_state.processManager();
-    for (auto signal : {&AgentProcessManager::processesChanged, &AgentProcessManager::lastInteractionChanged})
+    SessionProcesses& manager = m_state.sessionProcesses();
+    for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged})
         connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
 
     retranslate();
@@ -166,7 +167,7 @@ void ShellsTabView::scheduleRefresh()
 
 void ShellsTabView::watchProcesses()
 {
-    for (AgentProcess* process : m_state.processManager().processes()) {
+    for (AgentProcess* process : m_state.sessionProcesses().processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);
@@ -190,7 +191,7 @@ void ShellsTabView::refreshShells()
     const QList<AgentSession> shells = m_state.activeShellSessions();
     m_activeHeader->setVisible(!shells.isEmpty());
     const std::optional<QUuid> selected = m_state.selectedSessionId();
-    const QHash<QUuid, QDateTime> lastInteractions = m_state.processManager().lastInteractions();
+    const QHash<QUuid, QDateTime> lastInteractions = m_state.sessionProcesses().lastInteractions();
     QList<QUuid> ids;
     for (const AgentSession& shell : shells)
         ids << shell.id;
@@ -198,7 +199,7 @@ void ShellsTabView::refreshShells()
         m_shellRows.sync(ids, [this](const QUuid&) { return new ShellRowView(m_state, m_sidebar, m_shellsSection); });
     for (int index = 0; index < shells.size(); ++index) {
         const AgentSession& shell = shells.at(index);
-        rows.at(index)->setSession(shell, selected == shell.id, m_state.processManager().status(shell.id),
+        rows.at(index)->setSession(shell, selected == shell.id, m_state.sessionProcesses().status(shell.id),
                                    lastInteractions.value(shell.id, shell.startedAt));
     }
 }

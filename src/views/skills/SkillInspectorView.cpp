@@ -1,12 +1,11 @@
 #include "SkillInspectorView.h"
 
 #include "AppState.h"
-#include "ClaudeSettingsService.h"
+#include "SkillUsageState.h"
 #include "DividerLine.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
 #include "FilePathDrop.h"
-#include "SkillUsageService.h"
 #include "inspector/FieldRow.h"
 #include "inspector/InspectorCard.h"
 #include "L10nEnvironment.h"
@@ -91,7 +90,7 @@ std::optional<QString> optionalText(const QString& text)
 SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     : QWidget(parent),
       m_state(state),
-      m_usageTracked([] { return ClaudeSettingsService::shared().hasSkillUsageHook(); })
+      m_usageTracked([&state] { return state.skillUsage().hasSkillUsageHook(); })
 {
     setObjectName(QStringLiteral("skillInspector"));
     auto* column = new QVBoxLayout(this);
@@ -110,7 +109,7 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     connect(&state, &AppState::editingSkillChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::activePaneChanged, this, &SkillInspectorView::refresh);
-    connect(&state.skillUsageService(), &SkillUsageService::usageCountsChanged, this,
+    connect(&state.skillUsage(), &SkillUsageState::usageCountsChanged, this,
             &SkillInspectorView::refreshUsage);
     refresh();
 }
@@ -377,7 +376,7 @@ void SkillInspectorView::refresh()
     if (!skill)
         return;
     if (comingOnScreen) {
-        m_state.skillUsageService().loadUsageCounts();
+        m_state.skillUsage().reloadUsage();
         refreshUsage();
     }
 
@@ -409,7 +408,7 @@ void SkillInspectorView::refresh()
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
     if (!m_usageCard->isHidden())
-        m_usageCount->setText(QString::number(m_state.skillUsageService().usageCount(skill->name)));
+        m_usageCount->setText(QString::number(m_state.skillUsage().skillUsageCount(skill->name)));
 }
 
 void SkillInspectorView::refreshUsage()
@@ -418,7 +417,7 @@ void SkillInspectorView::refreshUsage()
     const bool shown = skill && m_usageTracked();
     m_usageCard->setVisible(shown);
     if (shown)
-        m_usageCount->setText(QString::number(m_state.skillUsageService().usageCount(skill->name)));
+        m_usageCount->setText(QString::number(m_state.skillUsage().skillUsageCount(skill->name)));
 }
 
 void SkillInspectorView::showEvent(QShowEvent* event)

@@ -1,14 +1,14 @@
 #include "SkillUsageStatsSheet.h"
 
 #include "AppState.h"
+#include "SkillUsageState.h"
 #include "ChartSection.h"
-#include "ClaudeSettingsService.h"
 #include "DailyUsageChart.h"
 #include "DividerLine.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SkillTotalsChart.h"
-#include "SkillUsageService.h"
+#include "SymbolIcon.h"
 #include "UiFont.h"
 #include "settings/SegmentedControl.h"
 #include "theme/AppColors.h"
@@ -64,7 +64,7 @@ SkillUsageStatsSheet::SkillUsageStatsSheet(AppState& store, QWidget* parent) : Q
     m_content->addWidget(makeCharts());
     layout->addWidget(m_content, 1);
 
-    connect(&m_store.skillUsageService(), &SkillUsageService::usageEntriesChanged, this, &SkillUsageStatsSheet::redraw);
+    connect(&m_store.skillUsage(), &SkillUsageState::usageEntriesChanged, this, &SkillUsageStatsSheet::redraw);
     redraw();
 }
 
@@ -178,16 +178,16 @@ void SkillUsageStatsSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        m_store.skillUsageService().loadUsageCounts();
+        m_store.skillUsage().reloadUsage();
 }
 
 void SkillUsageStatsSheet::redraw()
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QList<SkillUsageEntry> entries =
-        m_store.skillUsageService().entries(SkillUsageStatistics::periodStart(m_period, m_store.clock().now(), zone));
+        m_store.skillUsage().usageEntries(SkillUsageStatistics::periodStart(m_period, m_store.clock().now(), zone));
     if (entries.isEmpty()) {
-        m_hintLabel->setVisible(!ClaudeSettingsService::shared().hasSkillUsageHook());
+        m_hintLabel->setVisible(!m_store.skillUsage().hasSkillUsageHook());
         m_content->setCurrentWidget(m_emptyState);
         return;
     }

@@ -1,6 +1,6 @@
 #include "PaneTerminalLayer.h"
 
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AppState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
@@ -112,7 +112,7 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     auto* hostGrid = new QGridLayout(hostArea);
     hostGrid->setContentsMargins(0, 0, 0, 0);
     m_host = new TerminalHostView(paneId, hostArea);
-    m_host->configure(&m_appState.processManager());
+    m_host->configure(&m_appState.sessionProcesses());
     m_dimming = new QGraphicsOpacityEffect(m_host);
     m_dimming->setOpacity(0.3);
     m_dimming->setEnabled(false);
@@ -220,7 +220,7 @@ void PaneTerminalLayer::openFileAttachPanel()
     if (paths.isEmpty())
         return;
     // The session may have gone while the panel was open.
-    if (SessionTerminal* terminal = m_appState.processManager().terminalView(*sessionId))
+    if (SessionTerminal* terminal = m_appState.sessionProcesses().terminal(*sessionId))
         typeAttachedPaths(*terminal, paths);
 }
 

@@ -1,6 +1,6 @@
 #include "TerminalHostView.h"
 
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "IMETerminalView.h"
 #include "MouseDownMonitor.h"
 #include "TerminalThemeColor.h"
@@ -57,9 +57,9 @@ void TerminalHostView::unregisterLiveHost(TerminalHostView* host)
         liveHosts().erase(entry);
 }
 
-void TerminalHostView::configure(AgentProcessManager* processManager)
+void TerminalHostView::configure(SessionProcesses* processes)
 {
-    m_processManager = processManager;
+    m_processes = processes;
 }
 
 void TerminalHostView::showTerminal(const std::optional<QUuid>& sessionId)
@@ -92,9 +92,9 @@ void TerminalHostView::showTerminal(const std::optional<QUuid>& sessionId)
 
 IMETerminalView* TerminalHostView::terminalFor(const std::optional<QUuid>& sessionId) const
 {
-    if (!sessionId || !m_processManager)
+    if (!sessionId || !m_processes)
         return nullptr;
-    SessionTerminal* terminal = m_processManager->terminalView(*sessionId);
+    SessionTerminal* terminal = m_processes->terminal(*sessionId);
     return terminal ? qobject_cast<IMETerminalView*>(terminal->lifetimeObject()) : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class AgentProcessManager;
+class SessionProcesses;
 
 // Shows the terminal of one session inside a pane. The terminals belong to the process manager and
 // are never recreated: a host borrows the one it shows, making it its child, and keeps it (hidden)
@@ -33,7 +33,7 @@ public:
     // Removes the host's pane entry only when it names this host.
     static void unregisterLiveHost(TerminalHostView* host);
 
-    void configure(AgentProcessManager* processManager);
+    void configure(SessionProcesses* processes);
     // Called when a mouse button goes down anywhere inside the host.
     void setOnMouseDown(std::function<void()> onMouseDown) { m_onMouseDown = std::move(onMouseDown); }
 
@@ -59,6 +59,6 @@ private:
     const PaneID m_paneId;
     std::optional<QUuid> m_currentSessionId;
     QPointer<IMETerminalView> m_currentTerminalView;
-    QPointer<AgentProcessManager> m_processManager;
+    QPointer<SessionProcesses> m_processes;
     std::function<void()> m_onMouseDown;
 };

@@ -1,7 +1,7 @@
 #include "TerminalTabView.h"
 
 #include "AgentProcess.h"
-#include "AgentProcessManager.h"
+#include "SessionProcesses.h"
 #include "AgentStartPlaceholder.h"
 #include "AppState.h"
 #include "schedules/ScheduleEditorView.h"
@@ -77,9 +77,9 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
                          &AppState::chatManagersChanged, &AppState::memoryExtractingSessionsChanged,
                          &AppState::creationSessionChanged})
         connect(&appState, changed, this, &TerminalTabView::refresh);
-    AgentProcessManager& processManager = appState.processManager();
-    connect(&processManager, &AgentProcessManager::terminalViewsChanged, this, &TerminalTabView::refresh);
-    connect(&processManager, &AgentProcessManager::processesChanged, this, &TerminalTabView::refresh);
+    SessionProcesses& processes = appState.sessionProcesses();
+    connect(&processes, &SessionProcesses::terminalsChanged, this, &TerminalTabView::refresh);
+    connect(&processes, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
     refresh();
 }
 
@@ -180,7 +180,7 @@ PaneVisibility TerminalTabView::visibility() const
 bool TerminalTabView::canResumeDisplayedSession() const
 {
     const std::optional<QUuid> id = displayedSessionId();
-    const AgentProcess* process = id ? m_appState.processManager().process(*id) : nullptr;
+    const AgentProcess* process = id ? m_appState.sessionProcesses().process(*id) : nullptr;
     return process && process->status().isStopped() && process->claudeResumeId().has_value();
 }
 
@@ -291,7 +291,7 @@ void TerminalTabView::refresh()
 
 void TerminalTabView::watchDisplayedProcess(const std::optional<QUuid>& sessionId)
 {
-    AgentProcess* process = sessionId ? m_appState.processManager().process(*sessionId) : nullptr;
+    AgentProcess* process = sessionId ? m_appState.sessionProcesses().process(*sessionId) : nullptr;
     if (process == m_watchedProcess)
         return;
     for (const QMetaObject::Connection& connection : m_processConnections)

@@ -1,0 +1,469 @@
+#include "SessionStarter.h"
+
+#include "AgentCommandBuilder.h"
+#include "AgentLaunchContext.h"
+#include "AgentProcess.h"
+#include "AgentProcessManager.h"
+#include "AppPaths.h"
+#include "Logger.h"
+#include "LoginShell.h"
+#include "SharedSettingKeys.h"
+#include "ShellCommandLine.h"
+#include "TerminalPalette.h"
+#include "TerminalTheme.h"
+#include "UuidText.h"
+
+#include <QDir>
+#include <QPointer>
+
+namespace {
+
+constexpr int kScrollbackLines = 10000;
+
+// The launches log under the manager's name, as they always have.
+const Logger& managerLog()
+{
+    static const Logger log(QStringLiteral("AgentProcessManager"));
+    return log;
+}
+
+QString sessionText(const QUuid& sessionId)
+{
+    return UuidText::format(sessionId);
+}
+
+// ["a", "b"]: how the memory server's arguments appear in the launch's console line.
+QString quotedList(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted << QLatin1Char('"') + item + QLatin1Char('"');
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+}  // namespace
+
+SessionStarter::SessionStarter(AgentProcessManager& manager) : m_manager(manager) {}
+
+SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
+                                                             const std::optional<QString>& memoryContext,
+                                                             const std::optional<QString>& memoryDbPath,
+                                                             CLIProviderType provider)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openToolTerminal(provider, sessionId, true);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+
+    const QString workingDirectory = agent.effectiveDirectory();
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const SessionCommand command = builder.agentSession(agent, provider, memoryContext, memoryDbPath, sessionId);
+    if (command.memoryServerArguments.isEmpty())
+        managerLog().info(QStringLiteral("WARNING: MCP config args empty — recall_memory will not be available"));
+    else
+        managerLog().info(QStringLiteral("MCP config args: ") + quotedList(command.memoryServerArguments));
+
+    managerLog().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(toolPath, command.arguments));
+    const QString commandLine = ShellCommandLine::compose(toolPath, command.arguments, agent.customFlags);
+    const auto error = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
+        return *error;
+
+    const QDateTime startTime = registerNewSession(sessionId, agent.id, provider, terminal,
+                                                   QStringLiteral("start(agent:memoryContext:memoryDbPath:provider:)"));
+    m_manager.m_resumeIds.start(sessionId, provider, workingDirectory, startTime);
+    return sessionId;
+}
+
+SessionStarter::LaunchResult SessionStarter::startStandalone(const AgentModel& model,
+                                                                       PermissionMode permissionMode,
+                                                                       const std::optional<QString>& workingDirectory,
+                                                                       const std::optional<QString>& systemPrompt,
+                                                                       const std::optional<QString>& customFlags,
+                                                                       CLIProviderType provider)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openToolTerminal(provider, sessionId, true);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+
+    const QString folder = workingDirectory.value_or(QString());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const SessionCommand command = builder.standaloneSession(model, permissionMode, folder,
+                                                             systemPrompt.value_or(QString()), provider, sessionId);
+    const QString commandLine =
+        ShellCommandLine::compose(toolPath, command.arguments, customFlags.value_or(QString()));
+    const auto error = startChild(sessionId, terminal, commandLine, command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
+        return *error;
+
+    const QDateTime startTime = registerNewSession(
+        sessionId, sessionId, provider, terminal,
+        QStringLiteral("startStandalone(model:permissionMode:workingDirectory:systemPrompt:customFlags:provider:)"));
+    m_manager.m_resumeIds.start(sessionId, provider, folder, startTime);
+    return sessionId;
+}
+
+SessionStarter::LaunchResult SessionStarter::startManual(const QString& rawCommand,
+                                                                   const std::optional<QString>& workingDirectory)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openTerminal(sessionId, true);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    // The line is the user's own shell text: it goes to the shell untouched, as a terminal would take it.
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    if (const auto error = startChild(sessionId, terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
+                                      workingDirectory.value_or(QString())))
+        return *error;
+
+    registerNewSession(sessionId, sessionId, std::nullopt, terminal,
+                       QStringLiteral("startManual(rawCommand:workingDirectory:)"));
+    return sessionId;
+}
+
+SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
+                                                                          const std::optional<QString>& workingDirectory,
+                                                                          const std::optional<QString>& command)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openTerminal(sessionId, false);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+
+    // The stored shell stays as it is; a machine without it opens the usual fallback instead.
+    const QString program = LoginShell::runnableShell(toRaw(shell));
+    if (program != toRaw(shell)) {
+        managerLog().warning(QStringLiteral("%1 is not installed; session %2 opens %3 instead")
+                                 .arg(toRaw(shell), sessionText(sessionId), program));
+    }
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
+                                        workingDirectory.value_or(QString())))
+        return *error;
+
+    registerNewSession(sessionId, sessionId, std::nullopt, terminal,
+                       QStringLiteral("startShellTerminal(shell:workingDirectory:command:)"));
+
+    const QString firstCommand = command.value_or(QString());
+    QString firstInput;
+    if (workingDirectory) {
+        firstInput = QStringLiteral("cd ") + LoginShell::quote(*workingDirectory) + QStringLiteral(" && ")
+            + (firstCommand.isEmpty() ? QStringLiteral("clear") : firstCommand) + QLatin1Char('\n');
+    } else if (!firstCommand.isEmpty()) {
+        firstInput = firstCommand + QLatin1Char('\n');
+    }
+    if (!firstInput.isEmpty()) {
+        m_manager.m_clock.runAfter(AgentProcessManager::shellFirstInputDelay, &m_manager,
+                                   [this, sessionId, firstInput] { typeShellFirstInput(sessionId, firstInput); });
+    }
+    return sessionId;
+}
+
+void SessionStarter::typeShellFirstInput(const QUuid& sessionId, const QString& text)
+{
+    if (SessionTerminal* terminal = m_manager.terminalView(sessionId))
+        terminal->sendText(text);
+}
+
+SessionStarter::LaunchResult SessionStarter::startCreationSession(const CreationSession& session,
+                                                                            const QString& systemPrompt)
+{
+    const QUuid sessionId = session.id;
+    const auto opened = openToolTerminal(CLIProviderType::Claude, sessionId, false);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+
+    // The target is <root>/.claude/agents and the like: the tool works in <root>.
+    const QString folder = QDir::cleanPath(session.targetDirectory + QStringLiteral("/../.."));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const SessionCommand command = builder.creationSession(systemPrompt);
+    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+                                      command.environment, folder))
+        return *error;
+
+    registerNewSession(sessionId, sessionId, std::nullopt, terminal,
+                       QStringLiteral("startCreationSession(session:systemPrompt:)"));
+    return sessionId;
+}
+
+std::optional<ProcessManagerError> SessionStarter::resume(const QUuid& sessionId,
+                                                               const std::optional<Agent>& agent,
+                                                               const std::optional<QString>& memoryContext,
+                                                               const std::optional<QString>& workingDirectory,
+                                                               const std::optional<QString>& memoryDbPath)
+{
+    AgentProcess* record = m_manager.process(sessionId);
+    if (!record || !record->claudeResumeId())
+        return ProcessManagerError::noResumeId();
+    const CLIProviderType provider = record->cliProviderType();
+    const std::optional<QString> toolPath = m_manager.m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+
+    // The old child would otherwise run on without a record or terminal that answers for it.
+    if (!record->status().isStopped())
+        m_manager.stop(sessionId, QStringLiteral("resume"));
+
+    SessionTerminal* terminal = createTerminalView(sessionId);
+    if (!terminal)
+        return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
+
+    const QString folder = workingDirectory.value_or(QString());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const SessionCommand command =
+        builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
+                                 memoryContext, folder, memoryDbPath, sessionId);
+    // On failure the old terminal stays in place and its child's end still counts.
+    const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
+                                  command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
+        return *error;
+
+    if (SessionTerminal* previous = m_manager.terminalView(sessionId))
+        previous->detachFromWindow();
+    record->setStatus(AgentProcessStatus::running());
+    record->setStoppedAt(std::nullopt);
+    registerStartedSession(sessionId, record, terminal, m_manager.m_clock.now(),
+                           QStringLiteral("resume(sessionId:agent:memoryContext:workingDirectory:memoryDbPath:)"));
+    return std::nullopt;
+}
+
+SessionStarter::LaunchResult SessionStarter::forkSession(const QUuid& sourceSessionId,
+                                                                   const std::optional<Agent>& agent,
+                                                                   const std::optional<QString>& memoryContext,
+                                                                   const std::optional<QString>& workingDirectory,
+                                                                   const std::optional<QString>& memoryDbPath)
+{
+    const AgentProcess* source = m_manager.process(sourceSessionId);
+    if (!source || !source->claudeResumeId())
+        return ProcessManagerError::noResumeId();
+    return launchFork(*source->claudeResumeId(), source->agentId(), agent, memoryContext, workingDirectory,
+                      memoryDbPath, source->cliProviderType(),
+                      QStringLiteral("forkSession(sourceSessionId:agent:memoryContext:workingDirectory:memoryDbPath:)"));
+}
+
+SessionStarter::LaunchResult SessionStarter::forkFromHistory(const QString& resumeId, const QUuid& agentId,
+                                                                       const std::optional<Agent>& agent,
+                                                                       const std::optional<QString>& memoryContext,
+                                                                       const std::optional<QString>& workingDirectory,
+                                                                       const std::optional<QString>& memoryDbPath,
+                                                                       CLIProviderType provider)
+{
+    return launchFork(
+        resumeId, agentId, agent, memoryContext, workingDirectory, memoryDbPath, provider,
+        QStringLiteral(
+            "forkFromHistory(resumeId:agentId:agent:memoryContext:workingDirectory:memoryDbPath:provider:)"));
+}
+
+SessionStarter::LaunchResult SessionStarter::launchFork(const QString& resumeId, const QUuid& agentId,
+                                                                  const std::optional<Agent>& agent,
+                                                                  const std::optional<QString>& memoryContext,
+                                                                  const std::optional<QString>& workingDirectory,
+                                                                  const std::optional<QString>& memoryDbPath,
+                                                                  CLIProviderType provider, const QString& launcherName)
+{
+    const QUuid sessionId = QUuid::createUuid();
+    const auto opened = openToolTerminal(provider, sessionId, false);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+
+    const QString folder = workingDirectory.value_or(QString());
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
+                                                            resumeId, memoryContext, folder, memoryDbPath, sessionId);
+    const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+                                  command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
+    if (error)
+        return *error;
+
+    const QDateTime startTime = registerNewSession(sessionId, agentId, provider, terminal, launcherName);
+    // A codex fork's identifier comes from its output or its exit: its day folders cannot tell a fork
+    // from the conversation it came from.
+    if (provider == CLIProviderType::Claude)
+        m_manager.m_resumeIds.start(sessionId, provider, folder, startTime);
+    return sessionId;
+}
+
+std::variant<SessionTerminal*, ProcessManagerError> SessionStarter::openTerminal(const QUuid& sessionId,
+                                                                                      bool checkLimit)
+{
+    SessionTerminal* terminal = createTerminalView(sessionId);
+    if (!terminal)
+        return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
+    if (checkLimit && concurrencyLimitReached()) {
+        discardTerminalView(terminal);
+        return ProcessManagerError::concurrencyLimitReached();
+    }
+    return terminal;
+}
+
+std::variant<SessionStarter::ToolTerminal, ProcessManagerError>
+SessionStarter::openToolTerminal(CLIProviderType provider, const QUuid& sessionId, bool checkLimit)
+{
+    const std::optional<QString> toolPath = m_manager.m_cliPathResolver.resolve(provider);
+    if (!toolPath)
+        return ProcessManagerError::cliNotFound(provider);
+    const auto opened = openTerminal(sessionId, checkLimit);
+    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
+        return *error;
+    return ToolTerminal{*toolPath, std::get<SessionTerminal*>(opened)};
+}
+
+SessionTerminal* SessionStarter::createTerminalView(const QUuid& sessionId)
+{
+    SessionTerminal* terminal = m_manager.terminalFactory ? m_manager.terminalFactory() : nullptr;
+    if (!terminal)
+        return nullptr;
+
+    terminal->setFontSize(TerminalFontSize::usable(Settings::shared().value(SharedSettingKeys::terminalFontSize)));
+    terminal->setScrollbackLines(kScrollbackLines);
+    terminal->setColors(TerminalTheme::current(), TerminalPalette::current());
+    const auto cursor =
+        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(SharedSettingKeys::terminalCursorStyle));
+    if (cursor)
+        terminal->setCursorStyle(*cursor);
+
+    QObject* lifetime = terminal->lifetimeObject();
+
+    // Prompts, resume lines and what output changes are handled as later tasks, after the launch has
+    // returned. Output itself only has its time stamped, at once: it comes with every chunk. A link
+    // needs its answer at once.
+    const QPointer<AgentProcessManager> self(&m_manager);
+    terminal->onDataReceived = [self, sessionId] {
+        if (self)
+            self->m_turns.outputReceived(sessionId);
+    };
+    terminal->onPromptSubmitted = [self, sessionId](const std::optional<QString>& prompt) {
+        if (self)
+            self->post([self, sessionId, prompt] { self->handlePromptSubmitted(sessionId, prompt); });
+    };
+    terminal->onResumeLineDetected = [self, sessionId] {
+        if (self)
+            self->post([self, sessionId] { self->m_resumeIds.readFromTerminal(sessionId); });
+    };
+    terminal->onOpenLink = [self, sessionId](const QString& link) {
+        return self && self->onOpenLinkRequested && self->onOpenLinkRequested(sessionId, link);
+    };
+    terminal->onProcessTerminated = [self, sessionId, lifetime](std::optional<int> exitCode) {
+        if (self)
+            self->post([self, sessionId, lifetime, exitCode] { self->handleProcessTerminated(sessionId, lifetime, exitCode); });
+    };
+    return terminal;
+}
+
+void SessionStarter::discardTerminalView(SessionTerminal* terminal)
+{
+    delete terminal->lifetimeObject();
+}
+
+bool SessionStarter::concurrencyLimitReached() const
+{
+    const int limit = Settings::shared().value(SharedSettingKeys::maxConcurrentAgents);
+    if (limit <= 0)
+        return false;
+    int live = 0;
+    for (const ManagedSession& session : m_manager.m_sessions) {
+        if (session.process && !session.process->status().isStopped())
+            ++live;
+    }
+    return live >= limit;
+}
+
+std::optional<ProcessManagerError> SessionStarter::startChild(const QUuid& sessionId, SessionTerminal* terminal,
+                                                                   const QString& commandLine,
+                                                                   const QStringList& environment,
+                                                                   const QString& workingDirectory)
+{
+    const QString shell = LoginShell::program();
+    if (const std::optional<QString> passedOver = LoginShell::passedOverShell()) {
+        managerLog().warning(QStringLiteral("SHELL %1 cannot run a command line with -l -c; session %2 runs in %3 instead")
+                                 .arg(*passedOver, sessionText(sessionId), shell));
+    }
+    const std::optional<LaunchReceipt> receipt =
+        LaunchReceipt::inFolder(AppPaths::privateTemporaryDirectory(QStringLiteral("launch-receipts")));
+    QStringList childEnvironment = environment;
+    if (receipt)
+        childEnvironment << receipt->environmentEntry();
+    const QString shellCommand = receipt ? LaunchReceipt::commandLine(commandLine) : commandLine;
+    if (auto error = startProgram(terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
+                                  workingDirectory))
+        return error;
+    ManagedSession& session = m_manager.m_sessions[sessionId];
+    AgentProcessManager::forgetShellLaunch(session);
+    session.loginShell = shell;
+    session.launchReceipt = receipt;
+    return std::nullopt;
+}
+
+std::optional<ProcessManagerError> SessionStarter::startProgram(SessionTerminal* terminal,
+                                                                     const QString& program,
+                                                                     const QStringList& arguments,
+                                                                     const QStringList& environment,
+                                                                     const QString& workingDirectory)
+{
+    PtyProcess::Launch launch;
+    launch.program = program;
+    launch.arguments = arguments;
+    launch.environment = environment;
+    // A session without a folder of its own runs in the home folder, never in the app's own working
+    // folder: the tools key their conversations by folder, and a resume must find it again there.
+    launch.workingDirectory = workingDirectory.isEmpty() ? QDir::homePath() : workingDirectory;
+    QString error;
+    if (!terminal->startProcess(launch, &error)) {
+        managerLog().warning(error);
+        discardTerminalView(terminal);
+        return ProcessManagerError::startFailed(error);
+    }
+    return std::nullopt;
+}
+
+QDateTime SessionStarter::registerNewSession(const QUuid& sessionId, const QUuid& recordAgentId,
+                                                  std::optional<CLIProviderType> provider, SessionTerminal* terminal,
+                                                  const QString& launcherName)
+{
+    const QDateTime startTime = m_manager.m_clock.now();
+    auto* record = new AgentProcess(recordAgentId);
+    record->setStartedAt(startTime);
+    if (provider)
+        record->setCliProviderType(*provider);
+    registerStartedSession(sessionId, record, terminal, startTime, launcherName);
+    return startTime;
+}
+
+void SessionStarter::registerStartedSession(const QUuid& sessionId, AgentProcess* record,
+                                                 SessionTerminal* terminal, const QDateTime& startTime,
+                                                 const QString& launcherName)
+{
+    record->setPid(terminal->processId());
+    m_manager.logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
+                       .arg(launcherName, sessionText(sessionId))
+                       .arg(record->pid()));
+    m_manager.registerProcess(sessionId, record);
+    m_manager.setTerminalView(sessionId, terminal);
+    m_manager.m_sessions[sessionId].exitReporter = terminal->lifetimeObject();
+    m_manager.m_turns.sessionStarted(sessionId, record, startTime);
+}
+
+
+void SessionStarter::holdAgentsMd(const QUuid& sessionId, const std::optional<QString>& folder, bool started)
+{
+    if (!folder)
+        return;
+    if (started)
+        m_manager.m_sessions[sessionId].temporaryAgentsMdFolder = folder;
+    else
+        m_manager.releaseAgentsMdFolder(*folder);
+}
+

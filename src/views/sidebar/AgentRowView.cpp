@@ -3,6 +3,7 @@
 #include "AgentColorBar.h"
 #include "AgentContextMenu.h"
 #include "AppState.h"
+#include "PanesState.h"
 #include "CommandKeys.h"
 #include "ElidedLabel.h"
 #include "FolderTag.h"
@@ -76,7 +77,7 @@ void AgentRowView::setAgent(const Agent& agent)
 
 bool AgentRowView::isSelected() const
 {
-    return m_state.selectedAgentId() == m_agent.id;
+    return m_state.panes().selectedAgentId() == m_agent.id;
 }
 
 void AgentRowView::render()

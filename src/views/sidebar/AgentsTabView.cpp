@@ -5,6 +5,8 @@
 #include "AgentWarningRow.h"
 #include "AgentsTabGroups.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "CreationMenu.h"
 #include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
@@ -136,10 +138,12 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
         CreationMenu::populate(*menu, m_sidebar, CreationType::Agent, L10nEnvironment::of(this));
         menu->popup(m_emptyButton->mapToGlobal(QPoint(0, m_emptyButton->height())));
     });
-    for (auto signal : {&AppState::agentsChanged, &AppState::activeSessionsChanged, &AppState::projectSelectionChanged,
-                        &AppState::projectsChanged, &AppState::activePaneChanged,
-                        &AppState::availableCLIProvidersChanged, &AppState::chatManagersChanged})
+    for (auto signal : {&AppState::agentsChanged, &AppState::projectSelectionChanged, &AppState::projectsChanged,
+                        &AppState::availableCLIProvidersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
+    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+        connect(&m_state.sessionTabs(), signal, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &AgentsTabView::scheduleRefresh);
     connect(&m_state.processManager(), &AgentProcessManager::processesChanged, this, &AgentsTabView::scheduleRefresh);
 
     retranslate();
@@ -172,7 +176,7 @@ void AgentsTabView::watchProcesses()
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
     // A chat tab runs while its chat answers, which no process record tells.
-    for (ChatSessionManager* chat : m_state.chatManagers()) {
+    for (ChatSessionManager* chat : m_state.sessionTabs().chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);

@@ -2,6 +2,8 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "FolderTag.h"
 #include "panes/PaneTabOrder.h"
 #include "SidebarView.h"
@@ -12,9 +14,9 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
     const AgentProcessManager& manager = state.processManager();
     SessionRowModel model;
     model.session = session;
-    model.displayName = PaneTabOrder::sessionDisplayName(state.activeSessions(), session);
+    model.displayName = PaneTabOrder::sessionDisplayName(state.sessionTabs().activeSessions(), session);
     model.status = state.sessionStatus(session);
-    model.isSelected = state.pane(state.activePaneId()).selectedSessionId == session.id;
+    model.isSelected = state.panes().pane(state.panes().activePaneId()).selectedSessionId == session.id;
 
     const Agent* agent = nullptr;
     for (const Agent& candidate : state.agents()) {
@@ -38,7 +40,7 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
 
     model.lastPrompt = manager.lastUserPrompt(session.id);
     model.activityTime = manager.lastInteraction(session.id).value_or(session.startedAt);
-    model.shortcutNumber = TabShortcutKeys::position(session.id, state.activeSessions());
+    model.shortcutNumber = TabShortcutKeys::position(session.id, state.sessionTabs().activeSessions());
     return model;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppCommands.h"
 #include "AppState.h"
+#include "PanesState.h"
 #include "CommandKeys.h"
 #include "ElidedLabel.h"
 #include "FileManagerReveal.h"
@@ -70,7 +71,7 @@ void SkillRowView::setSkill(const Skill& skill)
 
 bool SkillRowView::isSelected() const
 {
-    return m_state.selectedSkillId() == m_skill.id;
+    return m_state.panes().selectedSkillId() == m_skill.id;
 }
 
 void SkillRowView::applyColours()

@@ -1,6 +1,7 @@
 #include "SkillInspectorView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "ClaudeSettingsService.h"
 #include "DividerLine.h"
 #include "EditorText.h"
@@ -109,7 +110,7 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     connectControls();
     connect(&state, &AppState::editingSkillChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
-    connect(&state, &AppState::activePaneChanged, this, &SkillInspectorView::refresh);
+    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
     connect(&state.skillUsageService(), &SkillUsageService::usageCountsChanged, this,
             &SkillInspectorView::refreshUsage);
     refresh();

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "FileTabsState.h"
 #include "SystemRuntimeClock.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "files/FileEditorPane.h"
@@ -110,13 +111,13 @@ void BM_Editor_KeystrokeInOpenFile(benchmark::State& state)
     store.openFile(QUrl::fromLocalFile(path));
     QElapsedTimer waited;
     waited.start();
-    while (store.openFiles().isEmpty() && waited.elapsed() < 10000)
+    while (store.fileTabs().openFiles().isEmpty() && waited.elapsed() < 10000)
         settle();
-    if (store.openFiles().isEmpty()) {
+    if (store.fileTabs().openFiles().isEmpty()) {
         state.SkipWithError("the file did not open");
         return;
     }
-    FileEditorPane pane(store, store.openFiles().first().paneId);
+    FileEditorPane pane(store, store.fileTabs().openFiles().first().paneId);
     pane.resize(900, 700);
     pane.show();
     settle();
@@ -129,7 +130,7 @@ void BM_Editor_KeystrokeInOpenFile(benchmark::State& state)
         QCoreApplication::sendEvent(editor, &press);
         editor->viewport()->repaint();
     }
-    if (!store.openFiles().first().hasChanges)
+    if (!store.fileTabs().openFiles().first().hasChanges)
         state.SkipWithError("the store did not take the edit");
 }
 BENCHMARK(BM_Editor_KeystrokeInOpenFile)->Unit(benchmark::kMillisecond);

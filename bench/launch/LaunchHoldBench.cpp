@@ -6,6 +6,7 @@
 #include "AgentMemory.h"
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "SessionTabsState.h"
 #include "MemoryDatabase.h"
 #include "MemoryDatabaseKey.h"
 #include "MemoryDatabaseManager.h"
@@ -114,7 +115,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     double longestStart = 0;
     double readyTotal = 0;
     for (auto _ : state) {
-        const int tabsBefore = int(store.activeSessions().size());
+        const int tabsBefore = int(store.sessionTabs().activeSessions().size());
         QElapsedTimer timer;
         timer.start();
         store.startAgent(bench);
@@ -126,7 +127,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         timer.restart();
         QCoreApplication::sendPostedEvents();
         const double started = timer.nsecsElapsed() / 1e6;
-        if (int(store.activeSessions().size()) != tabsBefore + 1) {
+        if (int(store.sessionTabs().activeSessions().size()) != tabsBefore + 1) {
             const std::string why = store.errorMessage().value_or(QStringLiteral("no tab")).toStdString();
             state.SkipWithError(("the session did not start: " + why).c_str());
             return;
@@ -137,7 +138,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         longestHold = std::max(longestHold, hold);
         state.SetIterationTime(hold / 1e3);
         state.PauseTiming();
-        store.closeTab(store.activeSessions().last().id);
+        store.closeTab(store.sessionTabs().activeSessions().last().id);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

@@ -1,6 +1,9 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "SystemRuntimeClock.h"
 #include "panes/PaneTabStrip.h"
 #include "StoreServices.h"
@@ -58,25 +61,25 @@ void BM_TabStrip_AddSession(benchmark::State& state)
     QList<AgentSession> existing;
     for (int number = 1; number < state.range(0); ++number)
         existing << (number % 2 ? agentTab(number) : shellTab(number));
-    store.setActiveSessions(existing);
-    store.setOpenFiles({fileTab(QStringLiteral("/tmp/notes.md"))});
-    store.setSettingsTabOpen(true);
+    store.sessionTabs().setActiveSessions(existing);
+    store.fileTabs().setOpenFiles({fileTab(QStringLiteral("/tmp/notes.md"))});
+    store.panes().setSettingsTabOpen(true);
     if (!existing.isEmpty())
-        store.setSelectedSessionId(existing.last().id);
+        store.panes().setSelectedSessionId(existing.last().id);
     settle();
 
     for (auto _ : state) {
         const AgentSession added = agentTab(int(state.range(0)));
-        store.setActiveSessions(QList<AgentSession>(existing) << added);
+        store.sessionTabs().setActiveSessions(QList<AgentSession>(existing) << added);
         store.services().processManager().registerProcess(added.id, new AgentProcess(added.agentId));
-        store.setSelectedSessionId(added.id);
-        store.setCenterPane(CenterPane::Terminal);
+        store.panes().setSelectedSessionId(added.id);
+        store.panes().setCenterPane(CenterPane::Terminal);
         settle();
 
         state.PauseTiming();
         store.services().processManager().removeProcess(added.id);
-        store.setActiveSessions(existing);
-        store.setSelectedSessionId(existing.isEmpty() ? std::nullopt : std::optional<QUuid>(existing.last().id));
+        store.sessionTabs().setActiveSessions(existing);
+        store.panes().setSelectedSessionId(existing.isEmpty() ? std::nullopt : std::optional<QUuid>(existing.last().id));
         settle();
         state.ResumeTiming();
     }

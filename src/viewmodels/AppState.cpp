@@ -1,4 +1,7 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "OrgChartState.h"
 
@@ -66,26 +69,6 @@ void AppState::setProjectSelection(const ProjectSelection& value)
     assignIfChanged(m_projectSelection, value, &AppState::projectSelectionChanged);
 }
 
-void AppState::setPrimaryPane(const PaneState& value)
-{
-    assignAndNotify(m_primaryPane, value, &AppState::primaryPaneChanged);
-}
-
-void AppState::setSecondaryPane(const std::optional<PaneState>& value)
-{
-    assignAndNotify(m_secondaryPane, value, &AppState::secondaryPaneChanged);
-}
-
-void AppState::setActivePaneId(PaneID value)
-{
-    assignIfChanged(m_activePaneId, value, &AppState::activePaneIdChanged);
-}
-
-void AppState::setDraggingTabSourcePane(const std::optional<PaneID>& value)
-{
-    assignIfChanged(m_draggingTabSourcePane, value, &AppState::draggingTabSourcePaneChanged);
-}
-
 void AppState::setEditingAgent(const std::optional<Agent>& value)
 {
     assignIfChanged(m_editingAgent, value, &AppState::editingAgentChanged);
@@ -102,34 +85,9 @@ void AppState::setEditingSkill(const std::optional<Skill>& value)
         emit editingSkillChanged();
 }
 
-void AppState::setActiveSessions(const QList<AgentSession>& value)
-{
-    assignAndNotify(m_activeSessions, value, &AppState::activeSessionsChanged);
-}
-
-void AppState::setCreationSession(const std::optional<CreationSession>& value)
-{
-    assignAndNotify(m_creationSession, value, &AppState::creationSessionChanged);
-}
-
-void AppState::setIsTabSortEnabled(bool value)
-{
-    assignIfChanged(m_isTabSortEnabled, value, &AppState::isTabSortEnabledChanged);
-}
-
 void AppState::setSidebarTab(SidebarTab value)
 {
     assignIfChanged(m_sidebarTab, value, &AppState::sidebarTabChanged);
-}
-
-void AppState::setOpenFiles(const QList<OpenFile>& value)
-{
-    assignIfChanged(m_openFiles, value, &AppState::openFilesChanged);
-}
-
-void AppState::setFileConflictFileId(const std::optional<QUuid>& value)
-{
-    assignIfChanged(m_fileConflictFileId, value, &AppState::fileConflictFileIdChanged);
 }
 
 void AppState::setEditingAgentContent(const std::optional<QString>& value)
@@ -167,7 +125,3 @@ void AppState::setSessionPresets(const QList<SessionPreset>& value)
     assignIfChanged(m_sessionPresets, value, &AppState::sessionPresetsChanged);
 }
 
-void AppState::setChatManagers(const QHash<QUuid, ChatSessionManager*>& value)
-{
-    assignAndNotify(m_chatManagers, value, &AppState::chatManagersChanged);
-}

@@ -61,6 +61,7 @@ class CodexSyncService;
 class AppStateCloudTriggerPanes;
 class CloudTriggerService;
 class CloudTriggerState;
+class FileTabsState;
 class FileWatcherService;
 class MemoryDatabaseManager;
 class MemoryExtractionQueue;
@@ -72,11 +73,13 @@ class OpenFileReader;
 class FileTreeActions;
 class OpenFileWatcherService;
 class OrgChartState;
+class PanesState;
 struct AgentRelationProposal;
 class ScheduleManager;
 class ScheduleState;
 class SessionControlServer;
 class SessionHistoryService;
+class SessionTabsState;
 class SkillCatalog;
 class SkillConfigService;
 class SkillUsageService;
@@ -127,14 +130,6 @@ public:
     void setProjectSelection(const ProjectSelection& value);
     // The agent catalogue of the workspace scope, in display order; announced by agentsChanged().
     const QList<Agent>& agents() const;
-    const PaneState& primaryPane() const { return m_primaryPane; }
-    void setPrimaryPane(const PaneState& value);
-    const std::optional<PaneState>& secondaryPane() const { return m_secondaryPane; }
-    void setSecondaryPane(const std::optional<PaneState>& value);
-    PaneID activePaneId() const { return m_activePaneId; }
-    void setActivePaneId(PaneID value);
-    std::optional<PaneID> draggingTabSourcePane() const { return m_draggingTabSourcePane; }
-    void setDraggingTabSourcePane(const std::optional<PaneID>& value);
     // True only while the agent catalogue's reload moves the active pane's selected agent.
     bool isReloadingAgents() const;
     const std::optional<Agent>& editingAgent() const { return m_editingAgent; }
@@ -143,18 +138,8 @@ public:
     const QList<Skill>& skills() const;
     const std::optional<Skill>& editingSkill() const { return m_editingSkill; }
     void setEditingSkill(const std::optional<Skill>& value);
-    const QList<AgentSession>& activeSessions() const { return m_activeSessions; }
-    void setActiveSessions(const QList<AgentSession>& value);
-    const std::optional<CreationSession>& creationSession() const { return m_creationSession; }
-    void setCreationSession(const std::optional<CreationSession>& value);
-    bool isTabSortEnabled() const { return m_isTabSortEnabled; }
-    void setIsTabSortEnabled(bool value);
     SidebarTab sidebarTab() const { return m_sidebarTab; }
     void setSidebarTab(SidebarTab value);
-    const QList<OpenFile>& openFiles() const { return m_openFiles; }
-    void setOpenFiles(const QList<OpenFile>& value);
-    std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
-    void setFileConflictFileId(const std::optional<QUuid>& value);
     const std::optional<QString>& editingAgentContent() const { return m_editingAgentContent; }
     void setEditingAgentContent(const std::optional<QString>& value);
     bool agentEditorHasChanges() const { return m_agentEditorHasChanges; }
@@ -173,8 +158,6 @@ public:
     void setShellPresets(const QList<ShellPreset>& value);
     const QList<SessionPreset>& sessionPresets() const { return m_sessionPresets; }
     void setSessionPresets(const QList<SessionPreset>& value);
-    const QHash<QUuid, ChatSessionManager*>& chatManagers() const { return m_chatManagers; }
-    void setChatManagers(const QHash<QUuid, ChatSessionManager*>& value);
 
     // The state objects.
     FileTreeState& fileTree() { return m_fileTree; }
@@ -188,55 +171,13 @@ public:
     EditorPreferences& editorPreferences() { return m_editorPreferences; }
     const EditorPreferences& editorPreferences() const { return m_editorPreferences; }
     CloudTriggerState& cloudTriggers() const { return *m_cloudTriggers; }
+    // The two panes, which one is active, and the active pane's fields.
+    PanesState& panes() const { return *m_panes; }
+    // The session tabs, the creation running in one, the chat controllers, the handoff prompts.
+    SessionTabsState& sessionTabs() const { return *m_sessionTabs; }
+    // The open file tabs, their texts and the file in conflict with its disk copy.
+    FileTabsState& fileTabs() const { return *m_fileTabs; }
 
-    // The fields of the active pane. Reading takes `pane(activePaneId())`; assigning changes that pane
-    // through updatePane().
-    CenterPane centerPane() const { return pane(m_activePaneId).centerPane; }
-    void setCenterPane(CenterPane value);
-    std::optional<QUuid> selectedSessionId() const { return pane(m_activePaneId).selectedSessionId; }
-    void setSelectedSessionId(const std::optional<QUuid>& value);
-    std::optional<QUuid> selectedFileId() const { return pane(m_activePaneId).selectedFileId; }
-    void setSelectedFileId(const std::optional<QUuid>& value);
-    std::optional<QUuid> selectedAgentId() const { return pane(m_activePaneId).selectedAgentId; }
-    void setSelectedAgentId(const std::optional<QUuid>& value);
-    std::optional<QUuid> selectedSkillId() const { return pane(m_activePaneId).selectedSkillId; }
-    void setSelectedSkillId(const std::optional<QUuid>& value);
-    bool orgChartTabOpen() const { return pane(m_activePaneId).orgChartTabOpen; }
-    void setOrgChartTabOpen(bool value);
-    bool agentEditorTabOpen() const { return pane(m_activePaneId).agentEditorTabOpen; }
-    void setAgentEditorTabOpen(bool value);
-    std::optional<QString> agentEditorTabName() const { return pane(m_activePaneId).agentEditorTabName; }
-    void setAgentEditorTabName(const std::optional<QString>& value);
-    bool skillEditorTabOpen() const { return pane(m_activePaneId).skillEditorTabOpen; }
-    void setSkillEditorTabOpen(bool value);
-    std::optional<QString> skillEditorTabName() const { return pane(m_activePaneId).skillEditorTabName; }
-    void setSkillEditorTabName(const std::optional<QString>& value);
-    bool scheduleEditorTabOpen() const { return pane(m_activePaneId).scheduleEditorTabOpen; }
-    void setScheduleEditorTabOpen(bool value);
-    std::optional<QString> scheduleEditorTabName() const { return pane(m_activePaneId).scheduleEditorTabName; }
-    void setScheduleEditorTabName(const std::optional<QString>& value);
-    bool settingsTabOpen() const { return pane(m_activePaneId).settingsTabOpen; }
-    void setSettingsTabOpen(bool value);
-    std::optional<QUrl> viewingBundledFileURL() const { return pane(m_activePaneId).viewingBundledFileURL; }
-    void setViewingBundledFileURL(const std::optional<QUrl>& value);
-    std::optional<AgentSchedule> editingSchedule() const { return pane(m_activePaneId).editingSchedule; }
-    void setEditingSchedule(const std::optional<AgentSchedule>& value);
-    std::optional<CloudTrigger> editingCloudTrigger() const { return pane(m_activePaneId).editingCloudTrigger; }
-    void setEditingCloudTrigger(const std::optional<CloudTrigger>& value);
-
-    // The pane model.
-    // A copy of the pane; the secondary pane without a split reads the primary one (whose id stays
-    // primary).
-    PaneState pane(PaneID id) const;
-    // The selected sessions of the panes whose centre shows the terminal: zero, one or two ids.
-    QSet<QUuid> visibleSessionIds() const;
-    // The pane of the first tab with that id; none when there is no such tab.
-    std::optional<PaneID> paneOwningSession(const QUuid& sessionId) const;
-    std::optional<PaneID> paneOwningFile(const QUuid& fileId) const;
-
-    // Which inspector the right-hand panel shows: the skill's when the active pane has a skill selected,
-    // else the agent's when it has an agent selected, else none.
-    SidePanelTarget inspectorTarget() const;
     // The catalogue's agent (skill) with the active pane's selected id; none when nothing or an id that
     // is no longer listed is selected.
     std::optional<Agent> selectedAgent() const;
@@ -351,11 +292,6 @@ public:
     void selectSessionTab(const QUuid& sessionId);
     // A click on a file tab: its pane becomes active and shows the file. Nothing for an unknown id.
     void selectFileTab(const QUuid& fileId);
-    // The reorder a drag makes as it enters another tab of its kind: the dragged tab takes the target's
-    // place in the store's list and the target shifts one place towards the dragged tab's old place.
-    // Either id unknown changes and announces nothing.
-    void reorderSessionTabs(const QUuid& draggedId, const QUuid& targetId);
-    void reorderFileTabs(const QUuid& draggedId, const QUuid& targetId);
 
     // Change the editing copy in place, as the inspector and the editors do; always announced (a whole
     // copy assigned through the setter is announced only when it is another agent or skill). Nothing
@@ -425,8 +361,6 @@ public:
     void endCreationSession();
 
     // Session tabs.
-    // Changes the tab with that id in place (always announced); nothing for an unknown id.
-    void updateSession(const QUuid& sessionId, const std::function<void(AgentSession&)>& mutate);
     // Closes the tab: finalises its history record, frees its schedule slot, drops a waiting handoff
     // prompt and moves its pane's selection to the pane's last remaining tab.
     void closeTab(const QUuid& sessionId);
@@ -446,8 +380,6 @@ public:
     // The agent a tab menu may start on the other agent tool in place of this tab: the linked agent of
     // an agent-tool terminal tab, when it has no raw command of its own.
     std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
-    // The tabs that can receive another tab's context: all but that one and the creation tab.
-    QList<AgentSession> otherActiveSessions(const QUuid& excluding) const;
     // Moves the tab to the other pane of a split editor, where it becomes the selected tab; the pane
     // it left selects its last remaining tab of that kind. Nothing for an unknown id, a tab already
     // in `toPane`, or the secondary pane while the editor is not split.
@@ -523,8 +455,6 @@ public:
     // without an agent): appended in the active pane, recorded in the history unless it is a shell,
     // then selected with its terminal shown.
     void openStartedSession(AgentSession session);
-    // The plain shell tabs, in tab order.
-    QList<AgentSession> activeShellSessions() const;
 
     // Session presets. Each change writes the whole list to the presets file.
     // Runs the preset's command line as a manual session when it has one; otherwise starts its tool in
@@ -567,11 +497,6 @@ public:
     // Writes the tab's text to its file, atomically, and clears its changed mark. False when the write
     // failed: the tab keeps its text and mark, and the error message says why. True for an unknown id.
     bool saveFile(const QUuid& fileId);
-    // Stores edited text in the tab and marks it changed (also for text equal to the old). Nothing for an
-    // unknown id.
-    void updateFileContent(const QUuid& fileId, const QString& content);
-    // Switches a Markdown or HTML tab between its source and its preview; nothing for other tabs.
-    void toggleFileViewMode(const QUuid& fileId);
     // Closes the tab without saving (the views ask about unsaved edits first) and stops watching its
     // file. Its pane, when it had the tab selected, selects its last remaining file tab; a pane left
     // without file tabs whose centre showed the file editor shows the terminal again.
@@ -591,8 +516,6 @@ public:
     // `reply`, at once or (for a file to read) once the work is done.
     void handleSessionControlRequest(const SessionControlRequest& request,
                                      const std::function<void(const SessionControlResponse&)>& reply);
-    // Handoff prompts of split sessions that have not yet first waited for input, by session id.
-    const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
 
     // Status lists for the views. All but the tool list are computed afresh on each read from the tabs,
     // the services and the history.
@@ -613,9 +536,6 @@ public:
     // The agents, the most recently started (by the session history) first; agents never started keep
     // their catalogue order after them.
     QList<Agent> agentsByRecentUse() const;
-    // The tabs in store order, or, while tab sorting is on, agent-tool tabs, then shells, then
-    // creation tabs, each group in store order.
-    QList<AgentSession> sortedActiveSessions() const;
 
     // The views' delays run on it too.
     RuntimeClock& clock() const { return m_clock; }
@@ -637,10 +557,6 @@ signals:
     void projectsChanged();
     void projectSelectionChanged();
     void agentsChanged();
-    void primaryPaneChanged();
-    void secondaryPaneChanged();
-    void activePaneIdChanged();
-    void draggingTabSourcePaneChanged();
     void editingAgentChanged();
     void skillsChanged();
     void editingSkillChanged();
@@ -650,12 +566,7 @@ signals:
     void bundledSkillFileChangedOnDisk(const QUrl& fileUrl);
     // The editor showing this file should take its text from disk, dropping unsaved edits.
     void reloadBundledSkillFileRequested(const QUrl& fileUrl);
-    void activeSessionsChanged();
-    void creationSessionChanged();
-    void isTabSortEnabledChanged();
     void sidebarTabChanged();
-    void openFilesChanged();
-    void fileConflictFileIdChanged();
     void editingAgentContentChanged();
     void agentEditorHasChangesChanged();
     void errorMessageChanged();
@@ -665,13 +576,9 @@ signals:
     void relationWarningsChanged();
     void shellPresetsChanged();
     void sessionPresetsChanged();
-    void chatManagersChanged();
-    void pendingHandoffPromptsChanged();
     void availableCLIProvidersChanged();
     // A launch, resume or fork that waited for its memory block has been carried out (or refused).
     void launchFinished();
-    // Any change that can alter what the active pane holds: either pane, or which pane is active.
-    void activePaneChanged();
 
 private:
     // The store's own fields take values the way every state object's do.
@@ -796,8 +703,6 @@ private:
     // Moves the first shell preset with the preset's id to the front and writes the list; nothing when
     // it is not listed or first already.
     void markShellPresetUsed(const ShellPreset& preset);
-    // The first tab with that id.
-    std::optional<AgentSession> openTab(const QUuid& sessionId) const;
     // The agent of a history entry: listed by its definition file, else by name, else read from the
     // file itself (not added to the catalogue); none when nothing fits.
     std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
@@ -829,37 +734,21 @@ private:
     void deliverPendingHandoffPrompt(const QUuid& sessionId);
     void dropPendingHandoffPrompt(const QUuid& sessionId);
 
-    // Pane model.
-    // The one way a pane's fields change. `mutate` is called at most once, before this returns; for the
-    // secondary pane without a split nothing happens at all. Afterwards a changed selected agent of the
-    // active pane is loaded into the editing copy (later, on the event loop), and the process manager
-    // is told which sessions are now on screen.
-    void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
-    // Tests set a pane up field by field.
-    friend class AppStateFixture;
     friend class StoreServices;
-    friend class AppStateCloudTriggerPanes;
-    void applyVisibilityChange(const QSet<QUuid>& old);
-    void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
     // Tells the process manager, later on the event loop, which sessions are on screen now.
     void pushVisibleSessionsLater();
+    // Pane model.
+    // The panes' hooks: a changed selected agent of the active pane is loaded into the editing copy
+    // (later, on the event loop), and the process manager is told which sessions are now on screen.
     void handleSelectedAgentChange(const std::optional<QUuid>& newId);
+    void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
 
     QList<Project> m_projects;
     ProjectSelection m_projectSelection;
-    PaneState m_primaryPane {PaneID::Primary};
-    std::optional<PaneState> m_secondaryPane;
-    PaneID m_activePaneId {PaneID::Primary};
-    std::optional<PaneID> m_draggingTabSourcePane;
     std::optional<Agent> m_editingAgent;
     std::optional<Skill> m_editingSkill;
-    QList<AgentSession> m_activeSessions;
-    std::optional<CreationSession> m_creationSession;
     std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
-    bool m_isTabSortEnabled {false};
     SidebarTab m_sidebarTab {SidebarTab::Sessions};
-    QList<OpenFile> m_openFiles;
-    std::optional<QUuid> m_fileConflictFileId;
     std::optional<QString> m_editingAgentContent;
     bool m_agentEditorHasChanges {false};
     // The agent the editor's text was opened on: its definition file, and its id for an agent without one.
@@ -873,10 +762,11 @@ private:
     std::optional<QString> m_toastMessage;
     QList<ShellPreset> m_shellPresets;
     QList<SessionPreset> m_sessionPresets;
-    // The controllers are the store's children.
-    QHash<QUuid, ChatSessionManager*> m_chatManagers;
 
     RuntimeClock& m_clock;
+    std::unique_ptr<PanesState> m_panes;
+    std::unique_ptr<SessionTabsState> m_sessionTabs;
+    std::unique_ptr<FileTabsState> m_fileTabs;
     FileTreeState m_fileTree;
     GitState m_git;
     std::unique_ptr<OrgChartState> m_orgChart;
@@ -925,8 +815,6 @@ private:
     std::unique_ptr<SkillUsageState> m_skillUsage;
     std::unique_ptr<CodexSkillSync> m_codexSkillSync;
 
-    // Handoff prompts waiting for a split session's first wait for input, by session id.
-    QHash<QUuid, QString> m_pendingHandoffPrompts;
     // Launches waiting for their memory block.
     int m_pendingLaunches = 0;
 };

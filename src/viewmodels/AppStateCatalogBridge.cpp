@@ -1,6 +1,8 @@
 #include "AppStateCatalogBridge.h"
 
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "FileWatcherService.h"
 #include "StoreServices.h"
 
@@ -31,20 +33,20 @@ void AppStateCatalogBridge::loadProject(const Project& project)
 
 QList<AgentSession> AppStateCatalogBridge::activeSessions() const
 {
-    return m_state.activeSessions();
+    return m_state.sessionTabs().activeSessions();
 }
 
 void AppStateCatalogBridge::setSessionAgentIds(const QHash<QUuid, QUuid>& agentIdBySession)
 {
     if (agentIdBySession.isEmpty())
         return;
-    QList<AgentSession> sessions = m_state.activeSessions();
+    QList<AgentSession> sessions = m_state.sessionTabs().activeSessions();
     for (AgentSession& session : sessions) {
         const auto mapped = agentIdBySession.constFind(session.id);
         if (mapped != agentIdBySession.cend())
             session.agentId = *mapped;
     }
-    m_state.setActiveSessions(sessions);
+    m_state.sessionTabs().setActiveSessions(sessions);
 }
 
 void AppStateCatalogBridge::closeAllSessions(const QUuid& agentId)
@@ -54,13 +56,13 @@ void AppStateCatalogBridge::closeAllSessions(const QUuid& agentId)
 
 bool AppStateCatalogBridge::isCreatingAgent() const
 {
-    const auto& creation = m_state.creationSession();
+    const auto& creation = m_state.sessionTabs().creationSession();
     return creation && creation->creationType == CreationType::Agent;
 }
 
 bool AppStateCatalogBridge::isCreatingSkill() const
 {
-    const auto& creation = m_state.creationSession();
+    const auto& creation = m_state.sessionTabs().creationSession();
     return creation && creation->creationType == CreationType::Skill;
 }
 
@@ -71,27 +73,27 @@ void AppStateCatalogBridge::endCreationSession()
 
 std::optional<QUuid> AppStateCatalogBridge::selectedAgentId() const
 {
-    return m_state.selectedAgentId();
+    return m_state.panes().selectedAgentId();
 }
 
 void AppStateCatalogBridge::setSelectedAgentId(const std::optional<QUuid>& id)
 {
-    m_state.setSelectedAgentId(id);
+    m_state.panes().setSelectedAgentId(id);
 }
 
 void AppStateCatalogBridge::clearSelectedAgentId()
 {
-    m_state.setSelectedAgentId(std::nullopt);
+    m_state.panes().setSelectedAgentId(std::nullopt);
 }
 
 std::optional<QUuid> AppStateCatalogBridge::selectedSkillId() const
 {
-    return m_state.selectedSkillId();
+    return m_state.panes().selectedSkillId();
 }
 
 void AppStateCatalogBridge::setSelectedSkillId(const std::optional<QUuid>& id)
 {
-    m_state.setSelectedSkillId(id);
+    m_state.panes().setSelectedSkillId(id);
 }
 
 std::optional<Agent> AppStateCatalogBridge::editingAgent() const

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 void AppState::startAgentChat(const Agent& agent)
 {
@@ -26,10 +28,9 @@ void AppState::startAgentChat(const Agent& agent)
         session.displayMode = SessionDisplayMode::Chat;
         session.cliProviderType = CLIProviderType::Claude;
 
-        m_chatManagers.insert(session.id, new ChatSessionManager(config, this));
-        emit chatManagersChanged();
+        m_sessionTabs->addChatManager(session.id, new ChatSessionManager(config, this));
         appendStartedSession(session);
         showSessionInActivePane(session.id);
-        updatePane(m_activePaneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
+        m_panes->updatePane(m_panes->activePaneId(), [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
     });
 }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "PanesState.h"
 
 #include "AppStateCloudTriggerPanes.h"
 
@@ -8,7 +9,7 @@ void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
         saveAgent(*m_editingAgent);
     if (skillHasChanges() && m_editingSkill)
         saveSkill(*m_editingSkill);
-    updatePane(m_activePaneId, [&trigger](PaneState& pane) {
+    m_panes->updatePane(m_panes->activePaneId(), [&trigger](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId.reset();
         pane.editingSchedule.reset();
@@ -21,17 +22,17 @@ void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
 
 PaneID AppStateCloudTriggerPanes::activePaneId() const
 {
-    return m_state.activePaneId();
+    return m_state.panes().activePaneId();
 }
 
 std::optional<CloudTrigger> AppStateCloudTriggerPanes::paneTrigger(PaneID pane) const
 {
-    return m_state.pane(pane).editingCloudTrigger;
+    return m_state.panes().pane(pane).editingCloudTrigger;
 }
 
 void AppStateCloudTriggerPanes::setPaneTrigger(PaneID pane, const std::optional<CloudTrigger>& trigger)
 {
-    m_state.updatePane(pane, [&trigger](PaneState& shown) { shown.editingCloudTrigger = trigger; });
+    m_state.panes().updatePane(pane, [&trigger](PaneState& shown) { shown.editingCloudTrigger = trigger; });
 }
 
 void AppStateCloudTriggerPanes::showTrigger(const CloudTrigger& trigger)

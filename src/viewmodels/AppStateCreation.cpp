@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "CreationPrompt.h"
@@ -16,7 +18,7 @@ const Logger kLog(QStringLiteral("Creation"));
 // "Creating…" row or banner is left whose Cancel has nothing to end.
 void releaseCreationTab(AppState& state, const QUuid& creationId)
 {
-    QList<AgentSession> sessions = state.activeSessions();
+    QList<AgentSession> sessions = state.sessionTabs().activeSessions();
     bool changed = false;
     for (AgentSession& session : sessions) {
         if (session.id == creationId && session.isCreationSession) {
@@ -25,7 +27,7 @@ void releaseCreationTab(AppState& state, const QUuid& creationId)
         }
     }
     if (changed)
-        state.setActiveSessions(sessions);
+        state.sessionTabs().setActiveSessions(sessions);
 }
 
 }  // namespace
@@ -83,9 +85,9 @@ void AppState::openCreationSession(const CreationSession& creation, const Creati
         setErrorMessage(error->errorDescription());
         return;
     }
-    if (m_creationSession)
-        releaseCreationTab(*this, m_creationSession->id);
-    setCreationSession(creation);
+    if (m_sessionTabs->creationSession())
+        releaseCreationTab(*this, m_sessionTabs->creationSession()->id);
+    m_sessionTabs->setCreationSession(creation);
 
     AgentSession tab;
     tab.id = std::get<QUuid>(started);
@@ -94,11 +96,11 @@ void AppState::openCreationSession(const CreationSession& creation, const Creati
     tab.startedAt = m_clock.now();
     tab.isCreationSession = true;
     tab.cliProviderType = CLIProviderType::Claude;
-    tab.paneId = m_activePaneId;
-    QList<AgentSession> sessions = m_activeSessions;
+    tab.paneId = m_panes->activePaneId();
+    QList<AgentSession> sessions = m_sessionTabs->activeSessions();
     sessions.append(tab);
-    setActiveSessions(sessions);
-    updatePane(m_activePaneId, [&tab](PaneState& pane) {
+    m_sessionTabs->setActiveSessions(sessions);
+    m_panes->updatePane(m_panes->activePaneId(), [&tab](PaneState& pane) {
         pane.selectedSessionId = tab.id;
         pane.selectedAgentId.reset();
     });
@@ -106,43 +108,43 @@ void AppState::openCreationSession(const CreationSession& creation, const Creati
     if (variant.type == CreationType::Skill) {
         if (m_editingSkill && skillHasChanges())
             saveSkill(*m_editingSkill);
-        updatePane(m_activePaneId, [](PaneState& pane) { pane.selectedSkillId.reset(); });
+        m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.selectedSkillId.reset(); });
         setEditingSkill(std::nullopt);
     }
     setSidebarTab(SidebarTab::Sessions);
-    updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
     if (variant.type == CreationType::Skill)
         startSkillCreationPolling();
 }
 
 void AppState::endCreationSession()
 {
-    if (!m_creationSession)
+    if (!m_sessionTabs->creationSession())
         return;
-    const QUuid creationId = m_creationSession->id;
+    const QUuid creationId = m_sessionTabs->creationSession()->id;
     stopSkillCreationPolling();
     if (m_processManager->isRunning(creationId))
         m_processManager->stop(creationId, QStringLiteral("endCreationSession"));
 
-    const std::optional<PaneID> owningPane = paneOwningSession(creationId);
+    const std::optional<PaneID> owningPane = m_sessionTabs->paneOwningSession(creationId);
     QList<AgentSession> remaining;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.id != creationId)
             remaining.append(session);
     }
-    if (remaining.size() != m_activeSessions.size())
-        setActiveSessions(remaining);
+    if (remaining.size() != m_sessionTabs->activeSessions().size())
+        m_sessionTabs->setActiveSessions(remaining);
     m_processManager->removeProcess(creationId);
-    setCreationSession(std::nullopt);
+    m_sessionTabs->setCreationSession(std::nullopt);
 
     // The pane that showed the creation shows its own last tab, as after closing any tab.
-    const PaneID paneId = owningPane.value_or(m_activePaneId);
+    const PaneID paneId = owningPane.value_or(m_panes->activePaneId());
     std::optional<QUuid> lastTab;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.paneId == paneId)
             lastTab = session.id;
     }
-    updatePane(paneId, [&](PaneState& pane) {
+    m_panes->updatePane(paneId, [&](PaneState& pane) {
         if (pane.selectedSessionId == creationId)
             pane.selectedSessionId = lastTab;
     });
@@ -150,16 +152,16 @@ void AppState::endCreationSession()
 
 void AppState::finishExitedCreation()
 {
-    const bool wasAgent = m_creationSession->creationType == CreationType::Agent;
-    const QUuid creationId = m_creationSession->id;
+    const bool wasAgent = m_sessionTabs->creationSession()->creationType == CreationType::Agent;
+    const QUuid creationId = m_sessionTabs->creationSession()->id;
     stopSkillCreationPolling();
-    setCreationSession(std::nullopt);
+    m_sessionTabs->setCreationSession(std::nullopt);
     releaseCreationTab(*this, creationId);
     reloadAgents();
     reloadSkills();
     if (!wasAgent)
         return;
-    const std::optional<QUuid> selectedAgentId = pane(m_activePaneId).selectedAgentId;
+    const std::optional<QUuid> selectedAgentId = m_panes->activePane().selectedAgentId;
     for (const Agent& agent : agents()) {
         if (agent.id == selectedAgentId) {
             setSidebarTab(SidebarTab::Agents);

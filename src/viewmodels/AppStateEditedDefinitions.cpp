@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 
 #include "AgentCatalog.h"
 #include "OpenFileWatcherService.h"
@@ -31,17 +33,17 @@ void AppState::deleteAgent(const Agent& agent)
 
 void AppState::reportEditedSkillChangedOnDisk()
 {
-    setFileConflictFileId(kSkillEditorWatch);
+    m_fileTabs->setFileConflictFileId(kSkillEditorWatch);
 }
 
 void AppState::reportBundledSkillFileConflict()
 {
-    setFileConflictFileId(kBundledFileWatch);
+    m_fileTabs->setFileConflictFileId(kBundledFileWatch);
 }
 
 void AppState::watchEditedDefinitions()
 {
-    const std::optional<QUrl> bundled = viewingBundledFileURL();
+    const std::optional<QUrl> bundled = m_panes->viewingBundledFileURL();
     const QHash<QUuid, QString> wanted {
         {kAgentEditorWatch, agentEditorFilePath()},
         {kSkillEditorWatch, m_editingSkill ? m_editingSkill->filePath : QString()},
@@ -67,8 +69,8 @@ bool AppState::followEditedDefinitionFile(const QUuid& watchId)
         reloadAgents();
     else if (watchId == kSkillEditorWatch)
         reloadSkills();
-    else if (watchId == kBundledFileWatch && viewingBundledFileURL())
-        emit bundledSkillFileChangedOnDisk(*viewingBundledFileURL());
+    else if (watchId == kBundledFileWatch && m_panes->viewingBundledFileURL())
+        emit bundledSkillFileChangedOnDisk(*m_panes->viewingBundledFileURL());
     else
         return false;
     return true;
@@ -90,7 +92,7 @@ bool AppState::reloadEditedDefinition(const QUuid& watchId)
             }
         }
     } else if (watchId == kBundledFileWatch) {
-        if (const std::optional<QUrl> bundled = viewingBundledFileURL())
+        if (const std::optional<QUrl> bundled = m_panes->viewingBundledFileURL())
             emit reloadBundledSkillFileRequested(*bundled);
     } else {
         return false;
@@ -117,7 +119,7 @@ void AppState::followAgentEditorSubject()
     if (!before || before->systemPrompt == subject->systemPrompt || subject->systemPrompt == m_editingAgentContent)
         return;
     if (m_agentEditorHasChanges)
-        setFileConflictFileId(kAgentEditorWatch);
+        m_fileTabs->setFileConflictFileId(kAgentEditorWatch);
     else
         setEditingAgentContent(subject->systemPrompt);
 }

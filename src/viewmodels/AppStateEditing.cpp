@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "PanesState.h"
 
 std::optional<Agent> AppState::agentEditorSubject() const
 {
@@ -49,7 +50,7 @@ void AppState::saveAgentEditor()
         // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
         // next auto-save writes it again.
         updateEditingAgent([&saved](Agent& copy) { copy.systemPrompt = saved.systemPrompt; });
-    } else if (pane(m_activePaneId).selectedAgentId == saved.id) {
+    } else if (m_panes->activePane().selectedAgentId == saved.id) {
         setEditingAgent(saved);
     }
     // After a failed write the text is still unsaved: closing the editor must try again, not drop it.

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "FileTabsState.h"
 
 #include "AtomicFile.h"
 #include "FileTreeActions.h"
@@ -11,17 +12,17 @@ void AppState::reloadFileFromDisk(const QUuid& fileId)
 {
     if (reloadEditedDefinition(fileId))
         return;
-    for (int index = 0; index < m_openFiles.size(); ++index) {
-        if (m_openFiles[index].id != fileId)
+    for (int index = 0; index < m_fileTabs->openFiles().size(); ++index) {
+        if (m_fileTabs->openFiles()[index].id != fileId)
             continue;
-        const auto content = OpenFileReader::read(m_openFiles[index].url.toLocalFile(), FileKind::Text);
+        const auto content = OpenFileReader::read(m_fileTabs->openFiles()[index].url.toLocalFile(), FileKind::Text);
         const auto* text = std::get_if<QString>(&content);
         if (!text)
             return;
-        QList<OpenFile> files = m_openFiles;
+        QList<OpenFile> files = m_fileTabs->openFiles();
         files[index].content = *text;
         files[index].hasChanges = false;
-        setOpenFiles(files);
+        m_fileTabs->setOpenFiles(files);
         return;
     }
 }

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "FileWatcherService.h"
@@ -20,7 +22,7 @@ void AppState::startAgent(const Agent& agent, const std::optional<CLIProviderTyp
 {
     if (agent.rawCommand && !agent.rawCommand->isEmpty()) {
         startManualSession(agent.name, *agent.rawCommand, nonEmpty(agent.effectiveDirectory()));
-        updatePane(m_activePaneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
+        m_panes->updatePane(m_panes->activePaneId(), [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
         return;
     }
     launchAgentSession(agent, provider.value_or(agent.defaultProvider), std::nullopt,
@@ -30,7 +32,7 @@ void AppState::startAgent(const Agent& agent, const std::optional<CLIProviderTyp
                                return;
                            }
                            const QUuid sessionId = std::get<QUuid>(result);
-                           updatePane(m_activePaneId, [&](PaneState& pane) {
+                           m_panes->updatePane(m_panes->activePaneId(), [&](PaneState& pane) {
                                pane.selectedSessionId = sessionId;
                                pane.selectedAgentId = agentId;
                                pane.centerPane = CenterPane::Terminal;
@@ -165,16 +167,6 @@ void AppState::openLaunchedSession(const std::variant<QUuid, ProcessManagerError
     openStartedSession(session);
 }
 
-QList<AgentSession> AppState::activeShellSessions() const
-{
-    QList<AgentSession> shells;
-    for (const AgentSession& session : m_activeSessions) {
-        if (session.shellType)
-            shells.append(session);
-    }
-    return shells;
-}
-
 std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& workingDirectory) const
 {
     if (workingDirectory)
@@ -186,10 +178,10 @@ std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& 
 
 void AppState::appendStartedSession(AgentSession& session, std::optional<PaneID> pane)
 {
-    session.paneId = pane.value_or(m_activePaneId);
-    QList<AgentSession> sessions = m_activeSessions;
+    session.paneId = pane.value_or(m_panes->activePaneId());
+    QList<AgentSession> sessions = m_sessionTabs->activeSessions();
     sessions.append(session);
-    setActiveSessions(sessions);
+    m_sessionTabs->setActiveSessions(sessions);
     // A chat keeps no transcript of its own to resume from the history.
     if (!session.shellType && session.displayMode != SessionDisplayMode::Chat)
         m_sessionHistoryService->recordSessionStart(session);
@@ -197,6 +189,6 @@ void AppState::appendStartedSession(AgentSession& session, std::optional<PaneID>
 
 void AppState::showSessionInActivePane(const QUuid& sessionId)
 {
-    updatePane(m_activePaneId, [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
-    updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    m_panes->updatePane(m_panes->activePaneId(), [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
+    m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
 }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "SessionTabsState.h"
 
 #include "AgentMemoryService.h"
 #include "AgentProcess.h"
@@ -51,7 +52,7 @@ void ensureMemoryFolder(const Agent& agent)
 std::optional<Agent> AppState::memoryAgentOfSession(const QUuid& sessionId, const std::optional<QUuid>& agentId) const
 {
     std::optional<QString> filePath;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.id == sessionId && session.agentFilePath) {
             filePath = session.agentFilePath;
             break;

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 
 #include "OpenFilePath.h"
 #include "OpenFileReader.h"
@@ -20,8 +22,8 @@ void AppState::openFile(const QUrl& url, FileOpenDone done)
         }
         // Another request may have opened the file while it was read: its tab is the one to show.
         if (!focusOpenFile(url)) {
-            const QUuid fileId = appendOpenFile(url, kind, std::get<QString>(content), m_activePaneId, FileViewMode::Source);
-            updatePane(m_activePaneId, [&fileId](PaneState& pane) {
+            const QUuid fileId = appendOpenFile(url, kind, std::get<QString>(content), m_panes->activePaneId(), FileViewMode::Source);
+            m_panes->updatePane(m_panes->activePaneId(), [&fileId](PaneState& pane) {
                 pane.selectedFileId = fileId;
                 pane.centerPane = CenterPane::FileEditor;
             });
@@ -34,16 +36,16 @@ void AppState::openFile(const QUrl& url, FileOpenDone done)
 bool AppState::focusOpenFile(const QUrl& url)
 {
     const QString wanted = OpenFilePath::identity(url);
-    for (const OpenFile& file : m_openFiles) {
+    for (const OpenFile& file : m_fileTabs->openFiles()) {
         if (OpenFilePath::identity(file.url) != wanted)
             continue;
         const PaneID owner = file.paneId;
         const QUuid fileId = file.id;
-        updatePane(owner, [&fileId](PaneState& pane) {
+        m_panes->updatePane(owner, [&fileId](PaneState& pane) {
             pane.selectedFileId = fileId;
             pane.centerPane = CenterPane::FileEditor;
         });
-        setActivePaneId(owner);
+        m_panes->setActivePaneId(owner);
         return true;
     }
     return false;
@@ -57,9 +59,9 @@ QUuid AppState::appendOpenFile(const QUrl& url, FileKind kind, const QString& co
     file.content = content;
     file.paneId = pane;
     file.viewMode = mode;
-    QList<OpenFile> files = m_openFiles;
+    QList<OpenFile> files = m_fileTabs->openFiles();
     files.append(file);
-    setOpenFiles(files);
+    m_fileTabs->setOpenFiles(files);
     if (kind == FileKind::Text)
         m_openFileWatcher->watch(file.id, url.toLocalFile());
     return file.id;

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "PanesState.h"
 
 #include "AgentRelationProposal.h"
 #include "AgentRelationService.h"
@@ -6,12 +7,12 @@
 
 void AppState::toggleOrgChart()
 {
-    if (centerPane() == CenterPane::OrgChart) {
-        closeOrgChartTab(m_activePaneId);
+    if (m_panes->centerPane() == CenterPane::OrgChart) {
+        closeOrgChartTab(m_panes->activePaneId());
         return;
     }
-    setOrgChartTabOpen(true);
-    showOrgChartTab(m_activePaneId);
+    m_panes->setOrgChartTabOpen(true);
+    showOrgChartTab(m_panes->activePaneId());
 }
 
 QList<AgentRelation> AppState::agentRelations() const

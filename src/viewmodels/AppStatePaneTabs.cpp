@@ -1,19 +1,20 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 
-#include "TabReorder.h"
 
 void AppState::showOrgChartTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    m_panes->updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
 }
 
 void AppState::showAgentEditorTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
-    if (pane(paneId).selectedAgentId || !m_editingAgent)
+    m_panes->updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
+    if (m_panes->pane(paneId).selectedAgentId || !m_editingAgent)
         return;
     const QUuid agentId = m_editingAgent->id;
-    updatePane(paneId, [&agentId](PaneState& pane) {
+    m_panes->updatePane(paneId, [&agentId](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId = agentId;
     });
@@ -21,14 +22,14 @@ void AppState::showAgentEditorTab(PaneID paneId)
 
 void AppState::showSkillEditorTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) {
+    m_panes->updatePane(paneId, [](PaneState& pane) {
         pane.viewingBundledFileURL.reset();
         pane.centerPane = CenterPane::SkillEditor;
     });
-    if (pane(paneId).selectedSkillId || !m_editingSkill)
+    if (m_panes->pane(paneId).selectedSkillId || !m_editingSkill)
         return;
     const QUuid skillId = m_editingSkill->id;
-    updatePane(paneId, [&skillId](PaneState& pane) {
+    m_panes->updatePane(paneId, [&skillId](PaneState& pane) {
         pane.selectedAgentId.reset();
         pane.selectedSkillId = skillId;
     });
@@ -36,12 +37,12 @@ void AppState::showSkillEditorTab(PaneID paneId)
 
 void AppState::showScheduleEditorTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::ScheduleEditor; });
+    m_panes->updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::ScheduleEditor; });
 }
 
 void AppState::showSettingsTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) {
+    m_panes->updatePane(paneId, [](PaneState& pane) {
         pane.settingsTabOpen = true;
         pane.centerPane = CenterPane::Settings;
     });
@@ -49,7 +50,7 @@ void AppState::showSettingsTab(PaneID paneId)
 
 void AppState::closeOrgChartTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) {
+    m_panes->updatePane(paneId, [](PaneState& pane) {
         pane.orgChartTabOpen = false;
         if (pane.centerPane == CenterPane::OrgChart)
             pane.centerPane = CenterPane::Terminal;
@@ -58,7 +59,7 @@ void AppState::closeOrgChartTab(PaneID paneId)
 
 void AppState::closeSettingsTab(PaneID paneId)
 {
-    updatePane(paneId, [](PaneState& pane) {
+    m_panes->updatePane(paneId, [](PaneState& pane) {
         pane.settingsTabOpen = false;
         if (pane.centerPane == CenterPane::Settings)
             pane.centerPane = CenterPane::Terminal;
@@ -67,10 +68,10 @@ void AppState::closeSettingsTab(PaneID paneId)
 
 void AppState::toggleSettings()
 {
-    if (centerPane() == CenterPane::Settings)
-        setCenterPane(CenterPane::Terminal);
+    if (m_panes->centerPane() == CenterPane::Settings)
+        m_panes->setCenterPane(CenterPane::Terminal);
     else
-        showSettingsTab(m_activePaneId);
+        showSettingsTab(m_panes->activePaneId());
 }
 
 void AppState::selectSessionTab(const QUuid& sessionId)
@@ -81,31 +82,18 @@ void AppState::selectSessionTab(const QUuid& sessionId)
     if (const std::optional<Agent> agent = agentForSession(*session))
         selectAgent(*agent);
     else
-        updatePane(session->paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
+        m_panes->updatePane(session->paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
 }
 
 void AppState::selectFileTab(const QUuid& fileId)
 {
-    const std::optional<PaneID> owner = paneOwningFile(fileId);
+    const std::optional<PaneID> owner = m_fileTabs->paneOwningFile(fileId);
     if (!owner)
         return;
-    setActivePaneId(*owner);
-    updatePane(*owner, [&fileId](PaneState& pane) {
+    m_panes->setActivePaneId(*owner);
+    m_panes->updatePane(*owner, [&fileId](PaneState& pane) {
         pane.selectedFileId = fileId;
         pane.centerPane = CenterPane::FileEditor;
     });
 }
 
-void AppState::reorderSessionTabs(const QUuid& draggedId, const QUuid& targetId)
-{
-    QList<AgentSession> sessions = m_activeSessions;
-    if (TabReorder::moveOnto(sessions, draggedId, targetId))
-        setActiveSessions(sessions);
-}
-
-void AppState::reorderFileTabs(const QUuid& draggedId, const QUuid& targetId)
-{
-    QList<OpenFile> files = m_openFiles;
-    if (TabReorder::moveOnto(files, draggedId, targetId))
-        setOpenFiles(files);
-}

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentConfigService.h"
 #include "AgentProcess.h"
@@ -38,7 +40,7 @@ void AppState::resumeSession(const QUuid& requestedId)
 {
     // A copy: a view passes the id it shows, and the views follow the move below before it is done.
     const QUuid sessionId = requestedId;
-    const std::optional<AgentSession> tab = openTab(sessionId);
+    const std::optional<AgentSession> tab = m_sessionTabs->openTab(sessionId);
     if (!tab)
         return;
     const std::optional<Agent> agent = agentForSession(*tab);
@@ -46,15 +48,15 @@ void AppState::resumeSession(const QUuid& requestedId)
     withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
                                                                      const std::optional<QString>& databasePath) {
         // The tab may have been closed while its memory was read.
-        if (!openTab(sessionId))
+        if (!m_sessionTabs->openTab(sessionId))
             return;
         if (const auto error = m_processManager->resume(sessionId, agent, context, folder, databasePath)) {
             setErrorMessage(error->errorDescription());
             return;
         }
         // As a move, so that the pane the tab leaves does not keep it selected.
-        moveSession(sessionId, m_activePaneId);
-        updatePane(m_activePaneId, [&](PaneState& pane) {
+        moveSession(sessionId, m_panes->activePaneId());
+        m_panes->updatePane(m_panes->activePaneId(), [&](PaneState& pane) {
             pane.selectedSessionId = sessionId;
             pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
             pane.centerPane = CenterPane::Terminal;
@@ -64,7 +66,7 @@ void AppState::resumeSession(const QUuid& requestedId)
 
 void AppState::forkSession(const QUuid& sessionId)
 {
-    const std::optional<AgentSession> tab = openTab(sessionId);
+    const std::optional<AgentSession> tab = m_sessionTabs->openTab(sessionId);
     if (!tab)
         return;
     const std::optional<Agent> agent = agentForSession(*tab);
@@ -72,7 +74,7 @@ void AppState::forkSession(const QUuid& sessionId)
     withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
                                                                      const std::optional<QString>& databasePath) {
         // The source as it is now: it may have moved, or been closed, while its memory was read.
-        const std::optional<AgentSession> source = openTab(sessionId);
+        const std::optional<AgentSession> source = m_sessionTabs->openTab(sessionId);
         if (!source)
             return;
         const auto result = m_processManager->forkSession(sessionId, agent, context, folder, databasePath);
@@ -90,14 +92,14 @@ void AppState::forkSession(const QUuid& sessionId)
         fork.workingDirectory = source->workingDirectory;
         fork.cliProviderType = source->cliProviderType;
         fork.paneId = source->paneId;
-        QList<AgentSession> sessions = m_activeSessions;
+        QList<AgentSession> sessions = m_sessionTabs->activeSessions();
         sessions.append(fork);
-        setActiveSessions(sessions);
+        m_sessionTabs->setActiveSessions(sessions);
         m_sessionHistoryService->recordSessionStart(fork);
 
         // The fork sits beside its source; a pane selects only its own tabs, so that pane takes the focus.
-        setActivePaneId(fork.paneId);
-        updatePane(fork.paneId, [&fork](PaneState& pane) {
+        m_panes->setActivePaneId(fork.paneId);
+        m_panes->updatePane(fork.paneId, [&fork](PaneState& pane) {
             pane.selectedSessionId = fork.id;
             pane.centerPane = CenterPane::Terminal;
         });
@@ -159,15 +161,6 @@ void AppState::forkFromHistory(const SessionRecord& given)
     });
 }
 
-std::optional<AgentSession> AppState::openTab(const QUuid& sessionId) const
-{
-    for (const AgentSession& tab : m_activeSessions) {
-        if (tab.id == sessionId)
-            return tab;
-    }
-    return std::nullopt;
-}
-
 bool AppState::canResumeSession(const QUuid& sessionId) const
 {
     const AgentProcess* process = m_processManager->process(sessionId);
@@ -220,7 +213,7 @@ void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionReco
     tab.cliProviderType = provider;
     appendStartedSession(tab);
 
-    updatePane(m_activePaneId, [&](PaneState& pane) {
+    m_panes->updatePane(m_panes->activePaneId(), [&](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         if (agent)
             pane.selectedAgentId = agent->id;

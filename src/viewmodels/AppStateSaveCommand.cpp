@@ -1,8 +1,9 @@
 #include "AppState.h"
+#include "PanesState.h"
 
 std::optional<QUrl> AppState::activeBundledFileURL() const
 {
-    const PaneState active = pane(m_activePaneId);
+    const PaneState active = m_panes->activePane();
     return active.centerPane == CenterPane::SkillEditor ? active.viewingBundledFileURL : std::nullopt;
 }
 
@@ -24,14 +25,14 @@ void AppState::saveFromMenu()
         emit saveBundledSkillFileRequested(*bundledFile);
         return;
     }
-    const SidePanelTarget inspected = inspectorTarget();
+    const SidePanelTarget inspected = m_panes->inspectorTarget();
     // Copies: a save replaces the catalogue and may replace the working copies.
     if (inspected == SidePanelTarget::Agent && m_editingAgent)
         saveAgent(Agent(*m_editingAgent));
     else if (inspected == SidePanelTarget::Skill && m_editingSkill)
         saveSkill(Skill(*m_editingSkill));
 
-    switch (centerPane()) {
+    switch (m_panes->centerPane()) {
     case CenterPane::AgentEditor:
         saveAgentEditor();
         break;

@@ -1,14 +1,16 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 std::optional<Agent> AppState::selectedAgent() const
 {
-    const std::optional<QUuid> id = pane(m_activePaneId).selectedAgentId;
+    const std::optional<QUuid> id = m_panes->activePane().selectedAgentId;
     return id ? listedAgent(*id) : std::nullopt;
 }
 
 std::optional<Skill> AppState::selectedSkill() const
 {
-    const std::optional<QUuid> id = pane(m_activePaneId).selectedSkillId;
+    const std::optional<QUuid> id = m_panes->activePane().selectedSkillId;
     if (!id)
         return std::nullopt;
     for (const Skill& skill : skills()) {
@@ -58,28 +60,28 @@ void AppState::selectAgent(Agent agent)
 {
     savePendingEdits();
     const Agent current = listedAgent(agent.id).value_or(agent);
-    setSelectedAgentId(agent.id);
-    setSelectedSkillId(std::nullopt);
+    m_panes->setSelectedAgentId(agent.id);
+    m_panes->setSelectedSkillId(std::nullopt);
     setEditingAgent(current);
-    if (centerPane() != CenterPane::AgentEditor && centerPane() != CenterPane::OrgChart)
-        setCenterPane(CenterPane::Terminal);
+    if (m_panes->centerPane() != CenterPane::AgentEditor && m_panes->centerPane() != CenterPane::OrgChart)
+        m_panes->setCenterPane(CenterPane::Terminal);
 }
 
 void AppState::showAgentEditor(Agent agent)
 {
     savePendingEdits();
     const Agent current = listedAgent(agent.id).value_or(agent);
-    setSelectedAgentId(agent.id);
-    setSelectedSkillId(std::nullopt);
+    m_panes->setSelectedAgentId(agent.id);
+    m_panes->setSelectedSkillId(std::nullopt);
     setEditingAgent(current);
     m_agentEditorSubjectPath = current.filePath;
     m_agentEditorSubjectId = current.id;
     m_agentEditorLastSubject = current;
     setEditingAgentContent(current.systemPrompt);
     setAgentEditorHasChanges(false);
-    setAgentEditorTabOpen(true);
-    setAgentEditorTabName(current.name);
-    setCenterPane(CenterPane::AgentEditor);
+    m_panes->setAgentEditorTabOpen(true);
+    m_panes->setAgentEditorTabName(current.name);
+    m_panes->setCenterPane(CenterPane::AgentEditor);
     watchEditedDefinitions();
 }
 
@@ -93,19 +95,19 @@ void AppState::selectSkill(Skill skill)
             break;
         }
     }
-    setSelectedAgentId(std::nullopt);
-    setSelectedSkillId(skill.id);
+    m_panes->setSelectedAgentId(std::nullopt);
+    m_panes->setSelectedSkillId(skill.id);
     setEditingSkill(current);
-    setSkillEditorTabOpen(true);
-    setSkillEditorTabName(current.name);
-    setViewingBundledFileURL(std::nullopt);
-    setCenterPane(CenterPane::SkillEditor);
+    m_panes->setSkillEditorTabOpen(true);
+    m_panes->setSkillEditorTabName(current.name);
+    m_panes->setViewingBundledFileURL(std::nullopt);
+    m_panes->setCenterPane(CenterPane::SkillEditor);
 }
 
 void AppState::showScheduleEditor(AgentSchedule schedule)
 {
     savePendingEdits();
-    setSelectedSkillId(std::nullopt);
+    m_panes->setSelectedSkillId(std::nullopt);
     std::optional<QUuid> agentId;
     for (const Agent& agent : agents()) {
         if (agent.name == schedule.agentName) {
@@ -114,8 +116,8 @@ void AppState::showScheduleEditor(AgentSchedule schedule)
         }
     }
     // The editing copy follows through the selection-change handler.
-    setSelectedAgentId(agentId);
-    updatePane(m_activePaneId, [&schedule](PaneState& pane) {
+    m_panes->setSelectedAgentId(agentId);
+    m_panes->updatePane(m_panes->activePaneId(), [&schedule](PaneState& pane) {
         pane.editingSchedule = schedule;
         pane.editingCloudTrigger.reset();
         pane.scheduleEditorTabOpen = true;
@@ -126,11 +128,11 @@ void AppState::showScheduleEditor(AgentSchedule schedule)
 
 std::optional<AgentSession> AppState::showSessionInItsPane(const QUuid& sessionId)
 {
-    const std::optional<AgentSession> session = openTab(sessionId);
+    const std::optional<AgentSession> session = m_sessionTabs->openTab(sessionId);
     if (!session)
         return std::nullopt;
-    setActivePaneId(session->paneId);
-    updatePane(session->paneId, [&sessionId](PaneState& pane) {
+    m_panes->setActivePaneId(session->paneId);
+    m_panes->updatePane(session->paneId, [&sessionId](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         pane.centerPane = CenterPane::Terminal;
     });
@@ -146,10 +148,10 @@ void AppState::selectSession(const QUuid& sessionId)
     const std::optional<Agent> agent = agentForSession(*session);
     if (!agent) {
         // A changed copy is saved and cleared by the selection-change handler.
-        updatePane(paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
+        m_panes->updatePane(paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
         return;
     }
-    updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
+    m_panes->updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
     if (agentHasChanges() && m_editingAgent)
         saveAgent(*m_editingAgent);
     setEditingAgent(listedAgent(agent->id).value_or(*agent));
@@ -158,7 +160,7 @@ void AppState::selectSession(const QUuid& sessionId)
 void AppState::closeAgentEditor()
 {
     saveAgentEditorIfChanged();
-    updatePane(m_activePaneId, [](PaneState& pane) {
+    m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.agentEditorTabOpen = false;
         pane.agentEditorTabName.reset();
     });
@@ -168,21 +170,21 @@ void AppState::closeAgentEditor()
     m_agentEditorSubjectId.reset();
     m_agentEditorLastSubject.reset();
     watchEditedDefinitions();
-    if (centerPane() == CenterPane::AgentEditor)
-        setCenterPane(CenterPane::Terminal);
+    if (m_panes->centerPane() == CenterPane::AgentEditor)
+        m_panes->setCenterPane(CenterPane::Terminal);
 }
 
 void AppState::closeSkillEditor()
 {
     if (skillHasChanges() && m_editingSkill)
         saveSkill(*m_editingSkill);
-    updatePane(m_activePaneId, [](PaneState& pane) {
+    m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.skillEditorTabOpen = false;
         pane.skillEditorTabName.reset();
         pane.selectedSkillId.reset();
     });
     setEditingSkill(std::nullopt);
-    updatePane(m_activePaneId, [](PaneState& pane) {
+    m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.viewingBundledFileURL.reset();
         if (pane.centerPane == CenterPane::SkillEditor)
             pane.centerPane = CenterPane::Terminal;
@@ -192,7 +194,7 @@ void AppState::closeSkillEditor()
 void AppState::closeScheduleEditor()
 {
     // The schedule and cloud-trigger editors keep their own unsaved state; nothing is written here.
-    updatePane(m_activePaneId, [](PaneState& pane) {
+    m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.scheduleEditorTabOpen = false;
         pane.scheduleEditorTabName.reset();
         pane.editingSchedule.reset();

@@ -1,38 +1,29 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
 
-void AppState::updateSession(const QUuid& sessionId, const std::function<void(AgentSession&)>& mutate)
-{
-    for (AgentSession& session : m_activeSessions) {
-        if (session.id != sessionId)
-            continue;
-        mutate(session);
-        emit activeSessionsChanged();
-        return;
-    }
-}
-
 void AppState::closeTab(const QUuid& sessionId)
 {
-    if (m_creationSession && m_creationSession->id == sessionId) {
+    if (m_sessionTabs->creationSession() && m_sessionTabs->creationSession()->id == sessionId) {
         endCreationSession();
         return;
     }
-    const PaneID owningPane = paneOwningSession(sessionId).value_or(m_activePaneId);
+    const PaneID owningPane = m_sessionTabs->paneOwningSession(sessionId).value_or(m_panes->activePaneId());
     const auto removeTab = [this, &sessionId] {
         QList<AgentSession> remaining;
-        for (const AgentSession& session : m_activeSessions) {
+        for (const AgentSession& session : m_sessionTabs->activeSessions()) {
             if (session.id != sessionId)
                 remaining.append(session);
         }
-        setActiveSessions(remaining);
+        m_sessionTabs->setActiveSessions(remaining);
     };
 
     bool isShell = false;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.id == sessionId) {
             isShell = session.shellType.has_value();
             break;
@@ -46,11 +37,10 @@ void AppState::closeTab(const QUuid& sessionId)
         advanceSelectionAfterClose(sessionId, owningPane);
         return;
     }
-    if (ChatSessionManager* chat = m_chatManagers.value(sessionId)) {
+    if (ChatSessionManager* chat = m_sessionTabs->chatManagers().value(sessionId)) {
         chat->cancel();
-        m_chatManagers.remove(sessionId);
         chat->deleteLater();
-        emit chatManagersChanged();
+        m_sessionTabs->removeChatManager(sessionId);
         removeTab();
         advanceSelectionAfterClose(sessionId, owningPane);
         return;
@@ -70,7 +60,7 @@ void AppState::closeTab(const QUuid& sessionId)
 void AppState::closeAllSessions(const QUuid& agentId)
 {
     QList<QUuid> tabs;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.agentId == agentId)
             tabs.append(session.id);
     }
@@ -81,11 +71,11 @@ void AppState::closeAllSessions(const QUuid& agentId)
 void AppState::advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId)
 {
     std::optional<AgentSession> lastRemaining;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.paneId == paneId)
             lastRemaining = session;
     }
-    updatePane(paneId, [&](PaneState& pane) {
+    m_panes->updatePane(paneId, [&](PaneState& pane) {
         if (pane.selectedSessionId && *pane.selectedSessionId != closedSessionId)
             return;
         if (!lastRemaining) {

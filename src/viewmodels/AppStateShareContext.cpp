@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
@@ -44,9 +46,9 @@ void AppState::shareContext(const QUuid& from, const QUuid& to)
         setErrorMessage(QStringLiteral("Could not retrieve text from the source session."));
         return;
     }
-    const std::optional<AgentSession> source = openTab(from);
+    const std::optional<AgentSession> source = m_sessionTabs->openTab(from);
     const QString sourceName = source ? source->agentName : QStringLiteral("unknown");
-    const std::optional<AgentSession> target = openTab(to);
+    const std::optional<AgentSession> target = m_sessionTabs->openTab(to);
 
     const QString content = QStringLiteral("# Conversation with %1\n\n").arg(sourceName) + *text;
     QString writeError;
@@ -68,9 +70,9 @@ void AppState::shareContext(const QUuid& from, const QUuid& to)
     }
 
     // A pane selects only its own tabs: the target is shown in its pane, which takes the focus.
-    const PaneID paneId = target ? target->paneId : m_activePaneId;
-    setActivePaneId(paneId);
-    updatePane(paneId, [&](PaneState& pane) {
+    const PaneID paneId = target ? target->paneId : m_panes->activePaneId();
+    m_panes->setActivePaneId(paneId);
+    m_panes->updatePane(paneId, [&](PaneState& pane) {
         pane.selectedSessionId = to;
         if (target)
             pane.selectedAgentId = target->agentId;

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "SessionHistoryService.h"
@@ -56,8 +57,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
         const QUuid sessionId = std::get<QUuid>(launched);
         if (!title.isEmpty() && !namedByTitle)
             renameSession(sessionId, title);
-        m_pendingHandoffPrompts.insert(sessionId, prompt);
-        emit pendingHandoffPromptsChanged();
+        m_sessionTabs->addHandoffPrompt(sessionId, prompt);
         SessionControlResponse response = SessionControlResponse::success();
         response.sessionId = UuidText::format(sessionId).toStdString();
         reply(response);
@@ -68,10 +68,10 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
         return;
     }
     const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
-    const auto source = std::find_if(m_activeSessions.begin(), m_activeSessions.end(),
+    const auto source = std::find_if(m_sessionTabs->activeSessions().begin(), m_sessionTabs->activeSessions().end(),
                                      [&sourceId](const AgentSession& session) { return session.id == sourceId; });
     const std::optional<AgentSession> sourceTab =
-        source == m_activeSessions.end() ? std::nullopt : std::optional<AgentSession>(*source);
+        source == m_sessionTabs->activeSessions().end() ? std::nullopt : std::optional<AgentSession>(*source);
     const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
     const std::optional<Agent> agent = sourceTab ? agentForSession(*sourceTab) : std::nullopt;
     if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
@@ -156,12 +156,10 @@ std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) con
 
 void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)
 {
-    const auto pending = m_pendingHandoffPrompts.find(sessionId);
-    if (pending == m_pendingHandoffPrompts.end())
+    const std::optional<QString> pending = m_sessionTabs->takeHandoffPrompt(sessionId);
+    if (!pending)
         return;
-    const QString prompt = pending.value();
-    m_pendingHandoffPrompts.erase(pending);
-    emit pendingHandoffPromptsChanged();
+    const QString prompt = *pending;
     if (SessionTerminal* terminal = m_processManager->terminalView(sessionId)) {
         terminal->sendAsInput(TypedText::pastedPrompt(prompt));
         terminal->sendText(QStringLiteral("\r"));
@@ -172,6 +170,5 @@ void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)
 
 void AppState::dropPendingHandoffPrompt(const QUuid& sessionId)
 {
-    if (m_pendingHandoffPrompts.remove(sessionId) > 0)
-        emit pendingHandoffPromptsChanged();
+    m_sessionTabs->takeHandoffPrompt(sessionId);
 }

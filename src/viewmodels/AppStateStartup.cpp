@@ -1,4 +1,7 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "OrgChartState.h"
 
@@ -58,9 +61,18 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogueLoad)
     : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
 {
-    connect(this, &AppState::primaryPaneChanged, this, &AppState::activePaneChanged);
-    connect(this, &AppState::secondaryPaneChanged, this, &AppState::activePaneChanged);
-    connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
+    PanesState::Hooks paneHooks;
+    paneHooks.activeAgentMoved = [this](const std::optional<QUuid>& agentId) {
+        // A reload that moves the selection keeps the editing copy it has just refreshed.
+        if (!isReloadingAgents())
+            handleSelectedAgentChange(agentId);
+    };
+    paneHooks.visibleSessionsMoved = [this](const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible) {
+        pushVisibleSessions(visible, newlyVisible);
+    };
+    m_panes = std::make_unique<PanesState>(std::move(paneHooks));
+    m_sessionTabs = std::make_unique<SessionTabsState>();
+    m_fileTabs = std::make_unique<FileTabsState>();
     connect(&m_fileTree, &FileTreeState::reloadDue, this, &AppState::performLoadFileTree);
     m_orgChart = std::make_unique<OrgChartState>(m_clock);
 
@@ -105,7 +117,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_cloudTriggerService = std::make_unique<CloudTriggerService>(m_processManager->cliPathResolver());
     m_cloudTriggerPanes = std::make_unique<AppStateCloudTriggerPanes>(*this);
     m_cloudTriggers = std::make_unique<CloudTriggerState>(*m_cloudTriggerService, *m_cloudTriggerPanes);
-    connect(this, &AppState::activePaneChanged, m_cloudTriggers.get(), &CloudTriggerState::shownTriggerChanged);
+    connect(m_panes.get(), &PanesState::activePaneChanged, m_cloudTriggers.get(), &CloudTriggerState::shownTriggerChanged);
     m_codexSyncService = std::make_unique<CodexSyncService>(*m_skillConfigService, ClaudeSettingsService::shared());
     m_sessionProcesses = std::make_unique<SessionProcesses>(*m_processManager);
     m_skillUsage = std::make_unique<SkillUsageState>(*m_skillUsageService, ClaudeSettingsService::shared());
@@ -123,9 +135,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
                                                           *m_relationService, *m_skillConfigService);
     connect(m_catalogueLoader.get(), &CatalogueLoader::loaded, this, &AppState::finishCatalogueLoad);
     connect(this, &AppState::agentsChanged, this, &AppState::followAgentEditorSubject);
-    for (auto changed : {&AppState::editingAgentContentChanged, &AppState::editingSkillChanged,
-                         &AppState::activePaneChanged})
+    for (auto changed : {&AppState::editingAgentContentChanged, &AppState::editingSkillChanged})
         connect(this, changed, this, &AppState::watchEditedDefinitions);
+    connect(m_panes.get(), &PanesState::activePaneChanged, this, &AppState::watchEditedDefinitions);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.
@@ -196,7 +208,7 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
     m_sessionHistoryService->finalizeSession(sessionId, exitCode, resumeId, terminalText, m_clock.now());
     m_scheduleManager->handleSessionTerminated(sessionId);
     dropPendingHandoffPrompt(sessionId);
-    if (m_creationSession && m_creationSession->id == sessionId)
+    if (m_sessionTabs->creationSession() && m_sessionTabs->creationSession()->id == sessionId)
         finishExitedCreation();
     startMemoryExtraction(sessionId, terminalText, agentId);
 }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "CLIProviderAvailability.h"
@@ -26,14 +27,6 @@ int significance(const AgentProcessStatus& status)
     return 0;
 }
 
-// 0: agent-tool tabs (scheduled ones too), 1: shells, 2: creation tabs.
-int sortGroup(const AgentSession& session)
-{
-    if (session.shellType)
-        return 1;
-    return session.isCreationSession ? 2 : 0;
-}
-
 }  // namespace
 
 void AppState::setupAvailableCLIProviders()
@@ -53,7 +46,7 @@ const QList<CLIProviderType>& AppState::availableCLIProviders() const
 AgentProcessStatus AppState::sessionStatus(const AgentSession& session) const
 {
     if (session.displayMode == SessionDisplayMode::Chat) {
-        const ChatSessionManager* chat = m_chatManagers.value(session.id);
+        const ChatSessionManager* chat = m_sessionTabs->chatManagers().value(session.id);
         return chat && chat->isProcessing() ? AgentProcessStatus::running() : AgentProcessStatus::waitingForInput();
     }
     return m_processManager->status(session.id);
@@ -63,7 +56,7 @@ AgentProcessStatus AppState::bestStatus(const QUuid& agentId) const
 {
     int best = 0;
     AgentProcessStatus result;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.agentId != agentId)
             continue;
         const AgentProcessStatus status = sessionStatus(session);
@@ -78,7 +71,7 @@ AgentProcessStatus AppState::bestStatus(const QUuid& agentId) const
 
 int AppState::sessionCount(const QUuid& agentId) const
 {
-    return static_cast<int>(std::count_if(m_activeSessions.cbegin(), m_activeSessions.cend(),
+    return static_cast<int>(std::count_if(m_sessionTabs->activeSessions().cbegin(), m_sessionTabs->activeSessions().cend(),
                                           [&agentId](const AgentSession& session) { return session.agentId == agentId; }));
 }
 
@@ -106,12 +99,3 @@ QList<Agent> AppState::agentsByRecentUse() const
     return ordered;
 }
 
-QList<AgentSession> AppState::sortedActiveSessions() const
-{
-    if (!m_isTabSortEnabled)
-        return m_activeSessions;
-    QList<AgentSession> sorted = m_activeSessions;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const AgentSession& a, const AgentSession& b) { return sortGroup(a) < sortGroup(b); });
-    return sorted;
-}

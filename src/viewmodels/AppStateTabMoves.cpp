@@ -1,21 +1,24 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 void AppState::moveSession(const QUuid& sessionId, PaneID toPane)
 {
-    const std::optional<PaneID> fromPane = paneOwningSession(sessionId);
-    if (!fromPane || *fromPane == toPane || (toPane == PaneID::Secondary && !m_secondaryPane))
+    const std::optional<PaneID> fromPane = m_sessionTabs->paneOwningSession(sessionId);
+    if (!fromPane || *fromPane == toPane || (toPane == PaneID::Secondary && !m_panes->secondaryPane()))
         return;
-    updateSession(sessionId, [toPane](AgentSession& session) { session.paneId = toPane; });
+    m_sessionTabs->updateSession(sessionId, [toPane](AgentSession& session) { session.paneId = toPane; });
     std::optional<QUuid> lastLeft;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.paneId == *fromPane)
             lastLeft = session.id;
     }
-    updatePane(*fromPane, [&](PaneState& pane) {
+    m_panes->updatePane(*fromPane, [&](PaneState& pane) {
         if (pane.selectedSessionId == sessionId)
             pane.selectedSessionId = lastLeft;
     });
-    updatePane(toPane, [&](PaneState& pane) {
+    m_panes->updatePane(toPane, [&](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         pane.centerPane = CenterPane::Terminal;
     });
@@ -23,10 +26,10 @@ void AppState::moveSession(const QUuid& sessionId, PaneID toPane)
 
 void AppState::moveOpenFile(const QUuid& fileId, PaneID toPane)
 {
-    const std::optional<PaneID> fromPane = paneOwningFile(fileId);
-    if (!fromPane || *fromPane == toPane || (toPane == PaneID::Secondary && !m_secondaryPane))
+    const std::optional<PaneID> fromPane = m_fileTabs->paneOwningFile(fileId);
+    if (!fromPane || *fromPane == toPane || (toPane == PaneID::Secondary && !m_panes->secondaryPane()))
         return;
-    QList<OpenFile> files = m_openFiles;
+    QList<OpenFile> files = m_fileTabs->openFiles();
     std::optional<QUuid> lastLeft;
     for (OpenFile& file : files) {
         if (file.id == fileId)
@@ -34,15 +37,15 @@ void AppState::moveOpenFile(const QUuid& fileId, PaneID toPane)
         else if (file.paneId == *fromPane)
             lastLeft = file.id;
     }
-    setOpenFiles(files);
-    updatePane(*fromPane, [&](PaneState& pane) {
+    m_fileTabs->setOpenFiles(files);
+    m_panes->updatePane(*fromPane, [&](PaneState& pane) {
         if (pane.selectedFileId != fileId)
             return;
         pane.selectedFileId = lastLeft;
         if (!lastLeft && pane.centerPane == CenterPane::FileEditor)
             pane.centerPane = CenterPane::Terminal;
     });
-    updatePane(toPane, [&](PaneState& pane) {
+    m_panes->updatePane(toPane, [&](PaneState& pane) {
         pane.selectedFileId = fileId;
         pane.centerPane = CenterPane::FileEditor;
     });

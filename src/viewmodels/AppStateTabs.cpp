@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 
@@ -11,9 +12,9 @@ constexpr std::chrono::milliseconds kRestartDelay {300};
 
 void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider)
 {
-    const auto source = std::find_if(m_activeSessions.cbegin(), m_activeSessions.cend(),
+    const auto source = std::find_if(m_sessionTabs->activeSessions().cbegin(), m_sessionTabs->activeSessions().cend(),
                                      [&sessionId](const AgentSession& session) { return session.id == sessionId; });
-    if (source == m_activeSessions.cend())
+    if (source == m_sessionTabs->activeSessions().cend())
         return;
     const AgentSession original = *source;
     const CLIProviderType tool = provider.value_or(original.cliProviderType);
@@ -44,21 +45,21 @@ void AppState::restartAgent(const Agent& agent)
 
 void AppState::renameSession(const QUuid& sessionId, const QString& name)
 {
-    updateSession(sessionId, [&name](AgentSession& session) {
+    m_sessionTabs->updateSession(sessionId, [&name](AgentSession& session) {
         session.customName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     });
 }
 
 void AppState::selectSessionByIndex(int index)
 {
-    if (index < 0 || index >= m_activeSessions.size())
+    if (index < 0 || index >= m_sessionTabs->activeSessions().size())
         return;
-    selectSession(m_activeSessions.at(index).id);
+    selectSession(m_sessionTabs->activeSessions().at(index).id);
 }
 
 std::optional<Agent> AppState::providerSwitchableAgent(const QUuid& sessionId) const
 {
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.id != sessionId)
             continue;
         const bool linked = session.agentId != session.id;
@@ -74,12 +75,3 @@ std::optional<Agent> AppState::providerSwitchableAgent(const QUuid& sessionId) c
     return std::nullopt;
 }
 
-QList<AgentSession> AppState::otherActiveSessions(const QUuid& excluding) const
-{
-    QList<AgentSession> others;
-    for (const AgentSession& session : m_activeSessions) {
-        if (session.id != excluding && !session.isCreationSession)
-            others.append(session);
-    }
-    return others;
-}

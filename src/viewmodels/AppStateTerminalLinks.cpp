@@ -1,4 +1,7 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "OpenFilePath.h"
 #include "OpenFileReader.h"
@@ -26,7 +29,7 @@ std::optional<QString> AppState::resolveLocalPath(const QString& path, const QUu
         expanded = QDir::homePath() + expanded.mid(1);
     if (expanded.startsWith(QLatin1Char('/')))
         return QFileInfo::exists(expanded) ? std::optional<QString>(expanded) : std::nullopt;
-    for (const AgentSession& session : m_activeSessions) {
+    for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.id != sessionId)
             continue;
         if (session.workingDirectory.isEmpty())
@@ -39,13 +42,13 @@ std::optional<QString> AppState::resolveLocalPath(const QString& path, const QUu
 
 void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId, FileOpenDone done)
 {
-    const std::optional<PaneID> sessionPane = sessionId ? paneOwningSession(*sessionId) : std::nullopt;
-    const PaneID sourcePane = sessionPane.value_or(m_activePaneId);
+    const std::optional<PaneID> sessionPane = sessionId ? m_sessionTabs->paneOwningSession(*sessionId) : std::nullopt;
+    const PaneID sourcePane = sessionPane.value_or(m_panes->activePaneId());
     const PaneID targetPane = sourcePane == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
     const QString path = url.toLocalFile();
     ensureSecondaryPaneForFiles();
 
-    for (const OpenFile& file : m_openFiles) {
+    for (const OpenFile& file : m_fileTabs->openFiles()) {
         if (OpenFilePath::identity(file.url) != OpenFilePath::identity(url))
             continue;
         if (file.kind == FileKind::Text) {
@@ -54,12 +57,12 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
             if (file.paneId != targetPane)
                 moveOpenFile(fileId, targetPane);
             if (toPreview) {
-                QList<OpenFile> files = m_openFiles;
+                QList<OpenFile> files = m_fileTabs->openFiles();
                 for (OpenFile& open : files) {
                     if (open.id == fileId)
                         open.viewMode = FileViewMode::Preview;
                 }
-                setOpenFiles(files);
+                m_fileTabs->setOpenFiles(files);
             }
             showFileBeside(fileId, targetPane, sourcePane);
             if (done)
@@ -70,11 +73,11 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
         m_openFileWatcher->unwatch(file.id);
         const QUuid mediaId = file.id;
         QList<OpenFile> files;
-        for (const OpenFile& open : m_openFiles) {
+        for (const OpenFile& open : m_fileTabs->openFiles()) {
             if (open.id != mediaId)
                 files.append(open);
         }
-        setOpenFiles(files);
+        m_fileTabs->setOpenFiles(files);
         break;
     }
 
@@ -86,7 +89,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
         // The split may have been closed while the file was read.
         ensureSecondaryPaneForFiles();
         QUuid fileId;
-        for (const OpenFile& open : m_openFiles) {
+        for (const OpenFile& open : m_fileTabs->openFiles()) {
             // Another request may have opened the file meanwhile: its tab is the one to show.
             if (OpenFilePath::identity(open.url) == OpenFilePath::identity(url))
                 fileId = open.id;
@@ -105,21 +108,21 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
 
 void AppState::ensureSecondaryPaneForFiles()
 {
-    if (m_secondaryPane)
+    if (m_panes->secondaryPane())
         return;
     PaneState secondary(PaneID::Secondary);
     secondary.centerPane = CenterPane::FileEditor;
-    setSecondaryPane(secondary);
+    m_panes->setSecondaryPane(secondary);
 }
 
 void AppState::showFileBeside(const QUuid& fileId, PaneID targetPane, PaneID sourcePane)
 {
-    updatePane(targetPane, [&fileId](PaneState& pane) {
+    m_panes->updatePane(targetPane, [&fileId](PaneState& pane) {
         pane.selectedFileId = fileId;
         pane.centerPane = CenterPane::FileEditor;
     });
-    if (m_activePaneId != sourcePane)
-        setActivePaneId(sourcePane);
+    if (m_panes->activePaneId() != sourcePane)
+        m_panes->setActivePaneId(sourcePane);
 }
 
 bool AppState::openTerminalLink(const QString& link, const QUuid& sessionId)

@@ -1,13 +1,16 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "WindowTitle.h"
 
 std::optional<QString> AppState::activeWorkContext() const
 {
-    const PaneState active = pane(m_activePaneId);
+    const PaneState active = m_panes->activePane();
     WorkContextSources sources;
     if (active.selectedSessionId) {
-        for (const AgentSession& session : m_activeSessions) {
+        for (const AgentSession& session : m_sessionTabs->activeSessions()) {
             if (session.id == *active.selectedSessionId) {
                 sources.selectedSessionDirectory = session.workingDirectory;
                 break;
@@ -15,7 +18,7 @@ std::optional<QString> AppState::activeWorkContext() const
         }
     }
     if (active.selectedFileId) {
-        for (const OpenFile& file : m_openFiles) {
+        for (const OpenFile& file : m_fileTabs->openFiles()) {
             if (file.id == *active.selectedFileId) {
                 sources.selectedFilePath = file.url.toLocalFile();
                 break;
@@ -24,14 +27,14 @@ std::optional<QString> AppState::activeWorkContext() const
     }
     if (const auto& project = m_projectSelection.project())
         sources.scopeProjectName = project->name;
-    for (auto session = m_activeSessions.crbegin(); session != m_activeSessions.crend(); ++session) {
+    for (auto session = m_sessionTabs->activeSessions().crbegin(); session != m_sessionTabs->activeSessions().crend(); ++session) {
         if (!session->workingDirectory.isEmpty()) {
             sources.lastSessionDirectory = session->workingDirectory;
             break;
         }
     }
-    if (!m_openFiles.isEmpty())
-        sources.lastOpenFilePath = m_openFiles.last().url.toLocalFile();
+    if (!m_fileTabs->openFiles().isEmpty())
+        sources.lastOpenFilePath = m_fileTabs->openFiles().last().url.toLocalFile();
     return WindowTitle::activeWorkContext(sources, m_projects);
 }
 

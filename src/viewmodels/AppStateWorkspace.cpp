@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "FileTreeActions.h"
 #include "FileWatcherService.h"
@@ -52,7 +54,7 @@ void AppState::loadPresetFiles()
 
 void AppState::loadProject(const Project& project)
 {
-    if (m_creationSession)
+    if (m_sessionTabs->creationSession())
         endCreationSession();
     m_fileWatcher->stopAll();
     setProjectSelection(ProjectSelection::forProject(project));
@@ -218,12 +220,11 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
 {
     if (followEditedDefinitionFile(fileId))
         return;
-    for (int index = 0; index < m_openFiles.size(); ++index) {
-        OpenFile& file = m_openFiles[index];
+    for (const OpenFile& file : m_fileTabs->openFiles()) {
         if (file.id != fileId)
             continue;
         if (file.hasChanges) {
-            setFileConflictFileId(fileId);
+            m_fileTabs->setFileConflictFileId(fileId);
             return;
         }
         if (file.kind != FileKind::Text)
@@ -235,8 +236,8 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
         const auto* text = std::get_if<QString>(&content);
         if (!text)
             return;
-        file.content = *text;
-        emit openFilesChanged();
+        const QString newText = *text;
+        m_fileTabs->updateFile(fileId, [&newText](OpenFile& changed) { changed.content = newText; });
         return;
     }
 }

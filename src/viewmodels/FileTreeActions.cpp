@@ -1,6 +1,7 @@
 #include "FileTreeActions.h"
 
 #include "AppState.h"
+#include "FileTabsState.h"
 #include "FileSystemActions.h"
 #include "FileTreeLoader.h"
 #include "OpenFileWatcherService.h"
@@ -291,7 +292,7 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
             continue;
         }
         QList<QUuid> closing;
-        for (const OpenFile& file : m_store.openFiles()) {
+        for (const OpenFile& file : m_store.fileTabs().openFiles()) {
             if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path))
                 closing.append(file.id);
         }
@@ -366,7 +367,7 @@ std::optional<QString> FileTreeActions::creationTarget(const QString& parent, co
 
 void FileTreeActions::updateOpenFilePaths(const QString& oldPath, const QString& newPath)
 {
-    QList<OpenFile> files = m_store.openFiles();
+    QList<OpenFile> files = m_store.fileTabs().openFiles();
     bool changed = false;
     for (OpenFile& file : files) {
         const QString path = cleanedPath(file.url);
@@ -385,5 +386,5 @@ void FileTreeActions::updateOpenFilePaths(const QString& oldPath, const QString&
         }
     }
     if (changed)
-        m_store.setOpenFiles(files);
+        m_store.fileTabs().setOpenFiles(files);
 }

@@ -1,6 +1,7 @@
 #include "UnsavedEdits.h"
 
 #include "AppState.h"
+#include "FileTabsState.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@ bool agentEditorHasText(const AppState& store)
 
 bool saveFiles(AppState& store)
 {
-    const QList<OpenFile> files = store.openFiles();
+    const QList<OpenFile> files = store.fileTabs().openFiles();
     for (const OpenFile& file : files) {
         if (file.hasChanges && file.kind == FileKind::Text && !store.saveFile(file.id))
             return false;
@@ -51,7 +52,7 @@ bool saveSkill(AppState& store)
 QList<UnsavedEdits::Item> UnsavedEdits::items(const AppState& store)
 {
     QList<Item> result;
-    for (const OpenFile& file : store.openFiles()) {
+    for (const OpenFile& file : store.fileTabs().openFiles()) {
         if (file.hasChanges && file.kind == FileKind::Text)
             result.append({Item::Kind::File, QFileInfo(file.url.toLocalFile()).fileName()});
     }

@@ -1,6 +1,8 @@
 #include "AppCommands.h"
 
 #include "AppState.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 #include "RunningSessionPrompt.h"
 #include "SelectedDefinitions.h"
 #include "Settings.h"
@@ -58,11 +60,13 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     connect(m_startAgent, &QAction::triggered, this, &AppCommands::startAgent);
     connect(m_closeTab, &QAction::triggered, this, &AppCommands::closeTab);
 
-    for (auto changed : {&AppState::activePaneChanged, &AppState::secondaryPaneChanged, &AppState::agentsChanged,
-                         &AppState::skillsChanged, &AppState::editingAgentChanged, &AppState::editingSkillChanged,
-                         &AppState::agentEditorHasChangesChanged, &AppState::openFilesChanged}) {
+    for (auto changed : {&AppState::agentsChanged, &AppState::skillsChanged, &AppState::editingAgentChanged,
+                         &AppState::editingSkillChanged, &AppState::agentEditorHasChangesChanged}) {
         connect(&m_appState, changed, this, &AppCommands::refresh);
     }
+    for (auto changed : {&PanesState::activePaneChanged, &PanesState::secondaryPaneChanged})
+        connect(&m_appState.panes(), changed, this, &AppCommands::refresh);
+    connect(&m_appState.fileTabs(), &FileTabsState::openFilesChanged, this, &AppCommands::refresh);
     refresh();
 }
 
@@ -145,25 +149,25 @@ QList<QAction*> AppCommands::allActions() const
 
 bool AppCommands::closeTabDisabled(const AppState& appState)
 {
-    switch (appState.centerPane()) {
+    switch (appState.panes().centerPane()) {
     case CenterPane::AgentEditor:
     case CenterPane::SkillEditor:
     case CenterPane::ScheduleEditor:
         return false;
     case CenterPane::FileEditor:
-        return !appState.selectedFileId().has_value();
+        return !appState.panes().selectedFileId().has_value();
     case CenterPane::OrgChart:
     case CenterPane::Settings:
         return false;
     case CenterPane::Terminal:
-        return !appState.selectedSessionId().has_value();
+        return !appState.panes().selectedSessionId().has_value();
     }
     return true;
 }
 
 bool AppCommands::duplicateDisabled(const AppState& appState)
 {
-    return !appState.selectedSessionId() && !SelectedDefinitions::agent(appState)
+    return !appState.panes().selectedSessionId() && !SelectedDefinitions::agent(appState)
         && !SelectedDefinitions::skill(appState);
 }
 
@@ -172,7 +176,7 @@ void AppCommands::refresh()
     m_save->setEnabled(m_appState.canSaveFromMenu());
     m_revert->setEnabled(m_appState.agentHasChanges() || m_appState.skillHasChanges()
                          || m_appState.agentEditorHasChanges());
-    m_split->setText(QLatin1String(m_appState.secondaryPane() ? kCloseSplitTitle : kSplitTitle));
+    m_split->setText(QLatin1String(m_appState.panes().secondaryPane() ? kCloseSplitTitle : kSplitTitle));
     m_duplicate->setEnabled(!duplicateDisabled(m_appState));
     m_closeTab->setEnabled(!closeTabDisabled(m_appState));
 }
@@ -185,7 +189,7 @@ void AppCommands::save()
 
 void AppCommands::revert()
 {
-    switch (m_appState.inspectorTarget()) {
+    switch (m_appState.panes().inspectorTarget()) {
     case SidePanelTarget::Agent:
         m_appState.revertEditingAgent();
         break;
@@ -195,13 +199,13 @@ void AppCommands::revert()
     case SidePanelTarget::None:
         break;
     }
-    if (m_appState.centerPane() == CenterPane::AgentEditor)
+    if (m_appState.panes().centerPane() == CenterPane::AgentEditor)
         m_appState.revertAgentEditor();
 }
 
 void AppCommands::duplicate()
 {
-    if (const std::optional<QUuid> sessionId = m_appState.selectedSessionId()) {
+    if (const std::optional<QUuid> sessionId = m_appState.panes().selectedSessionId()) {
         m_appState.duplicateSession(*sessionId);
     } else if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState)) {
         presentDuplicateSheet({*agent});
@@ -228,7 +232,7 @@ void AppCommands::startAgent()
 
 void AppCommands::closeTab()
 {
-    switch (m_appState.centerPane()) {
+    switch (m_appState.panes().centerPane()) {
     case CenterPane::AgentEditor:
         m_appState.closeAgentEditor();
         return;
@@ -239,18 +243,18 @@ void AppCommands::closeTab()
         m_appState.closeScheduleEditor();
         return;
     case CenterPane::FileEditor:
-        if (const std::optional<QUuid> fileId = m_appState.selectedFileId())
+        if (const std::optional<QUuid> fileId = m_appState.panes().selectedFileId())
             UnsavedFilePrompt::closeTab(m_window, m_appState, *fileId);
         return;
     // The tab in front closes, never a session tab hidden behind the page shown.
     case CenterPane::OrgChart:
-        m_appState.closeOrgChartTab(m_appState.activePaneId());
+        m_appState.closeOrgChartTab(m_appState.panes().activePaneId());
         return;
     case CenterPane::Settings:
-        m_appState.closeSettingsTab(m_appState.activePaneId());
+        m_appState.closeSettingsTab(m_appState.panes().activePaneId());
         return;
     case CenterPane::Terminal:
-        if (const std::optional<QUuid> sessionId = m_appState.selectedSessionId())
+        if (const std::optional<QUuid> sessionId = m_appState.panes().selectedSessionId())
             RunningSessionPrompt::closeTab(m_window, m_appState, *sessionId);
         return;
     }
@@ -258,7 +262,7 @@ void AppCommands::closeTab()
 
 void AppCommands::toggleSplit()
 {
-    if (m_appState.secondaryPane())
+    if (m_appState.panes().secondaryPane())
         m_appState.closeSecondaryPane();
     else
         m_appState.openSecondaryPane();

@@ -1,6 +1,7 @@
 #include "CenterPaneArea.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "PaneContainer.h"
 #include "PaneDivider.h"
 #include "SplitPaneLayout.h"
@@ -24,7 +25,7 @@ CenterPaneArea::CenterPaneArea(AppState& appState, QWidget* parent) : QWidget(pa
         m_liveFraction.reset();
         relayout();
     };
-    connect(&appState, &AppState::secondaryPaneChanged, this, &CenterPaneArea::syncSecondaryPane);
+    connect(&appState.panes(), &PanesState::secondaryPaneChanged, this, &CenterPaneArea::syncSecondaryPane);
     Settings::shared().observe(QLatin1String(ViewSettingKeys::secondaryPaneFraction.name), this, [this] { relayout(); });
     syncSecondaryPane();
 }
@@ -56,7 +57,7 @@ PaneContainer* CenterPaneArea::makePane(PaneID paneId)
 
 void CenterPaneArea::syncSecondaryPane()
 {
-    const bool split = m_appState.secondaryPane().has_value();
+    const bool split = m_appState.panes().secondaryPane().has_value();
     if (split && !m_secondary) {
         m_secondary = makePane(PaneID::Secondary);
         m_secondary->show();

@@ -1,6 +1,9 @@
 #include "ContentView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "CenterPaneArea.h"
 #include "DividerLine.h"
 #include "ErrorAlert.h"
@@ -93,10 +96,11 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     // Made last so it lies over everything else.
     new ToastView(store, this);
 
-    for (const auto changed : {&AppState::activePaneChanged, &AppState::activeSessionsChanged,
-                               &AppState::openFilesChanged, &AppState::projectSelectionChanged,
-                               &AppState::projectsChanged})
+    for (const auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged})
         connect(&m_store, changed, this, &ContentView::updateTitle);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &ContentView::updateTitle);
+    connect(&m_store.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ContentView::updateTitle);
+    connect(&m_store.fileTabs(), &FileTabsState::openFilesChanged, this, &ContentView::updateTitle);
     updateTitle();
 }
 

@@ -2,6 +2,7 @@
 
 #include "AlertBox.h"
 #include "AppState.h"
+#include "FileTabsState.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,13 +10,13 @@
 FileConflictAlert::FileConflictAlert(AppState& store, QWidget* window)
     : QObject(window), m_store(store), m_window(window)
 {
-    connect(&m_store, &AppState::fileConflictFileIdChanged, this, &FileConflictAlert::follow);
+    connect(&m_store.fileTabs(), &FileTabsState::fileConflictFileIdChanged, this, &FileConflictAlert::follow);
     follow();
 }
 
 void FileConflictAlert::follow()
 {
-    if (!m_store.fileConflictFileId()) {
+    if (!m_store.fileTabs().fileConflictFileId()) {
         if (m_box)
             m_box->done(QMessageBox::Cancel);
         return;
@@ -42,10 +43,10 @@ void FileConflictAlert::follow()
         box->deleteLater();
         // The id is read when the answer comes: the conflict may have moved to another file meanwhile.
         if (reloading) {
-            if (const auto fileId = m_store.fileConflictFileId())
+            if (const auto fileId = m_store.fileTabs().fileConflictFileId())
                 m_store.reloadFileFromDisk(*fileId);
         }
-        m_store.setFileConflictFileId(std::nullopt);
+        m_store.fileTabs().setFileConflictFileId(std::nullopt);
     });
     box->open();
 }

@@ -3,6 +3,9 @@
 #include "panes/PaneTabStrip.h"
 
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "MouseDownMonitor.h"
 #include "PaneTabDrag.h"
 #include "terminal/TerminalTabView.h"
@@ -29,7 +32,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor accent = palette().color(QPalette::Highlight);
-        if (m_appState.secondaryPane() && m_appState.activePaneId() == m_paneId) {
+        if (m_appState.panes().secondaryPane() && m_appState.panes().activePaneId() == m_paneId) {
             QColor border = accent;
             border.setAlphaF(0.5);
             painter.setPen(QPen(border, 1));
@@ -73,8 +76,8 @@ PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
     m_overlay->raise();
     setAcceptDrops(true);
     MouseDownMonitor::install(this, [this] { m_paneView->activatePane(); });
-    for (auto changed : {&AppState::activePaneIdChanged, &AppState::secondaryPaneChanged})
-        connect(&appState, changed, m_overlay, qOverload<>(&QWidget::update));
+    for (auto changed : {&PanesState::activePaneIdChanged, &PanesState::secondaryPaneChanged})
+        connect(&appState.panes(), changed, m_overlay, qOverload<>(&QWidget::update));
 }
 
 void PaneContainer::resizeEvent(QResizeEvent* event)
@@ -86,8 +89,8 @@ void PaneContainer::resizeEvent(QResizeEvent* event)
 
 bool PaneContainer::acceptsDrag(const QDropEvent* event) const
 {
-    const std::optional<PaneID> source = m_appState.draggingTabSourcePane();
-    return m_appState.secondaryPane() && source && *source != m_paneId && event->mimeData()
+    const std::optional<PaneID> source = m_appState.panes().draggingTabSourcePane();
+    return m_appState.panes().secondaryPane() && source && *source != m_paneId && event->mimeData()
         && event->mimeData()->hasText();
 }
 
@@ -133,18 +136,18 @@ void PaneContainer::dropEvent(QDropEvent* event)
         return;
     }
     const std::optional<QUuid> tabId = PaneTabDrag::tabId(event->mimeData());
-    m_appState.setDraggingTabSourcePane(std::nullopt);
+    m_appState.panes().setDraggingTabSourcePane(std::nullopt);
     event->setDropAction(Qt::MoveAction);
     event->accept();
     // Text that names no tab of the other pane is accepted and changes nothing.
     if (!tabId)
         return;
-    if (const std::optional<PaneID> sessionPane = m_appState.paneOwningSession(*tabId)) {
+    if (const std::optional<PaneID> sessionPane = m_appState.sessionTabs().paneOwningSession(*tabId)) {
         if (*sessionPane != m_paneId)
             m_appState.moveSession(*tabId, m_paneId);
         return;
     }
-    if (const std::optional<PaneID> filePane = m_appState.paneOwningFile(*tabId)) {
+    if (const std::optional<PaneID> filePane = m_appState.fileTabs().paneOwningFile(*tabId)) {
         if (*filePane != m_paneId)
             m_appState.moveOpenFile(*tabId, m_paneId);
     }

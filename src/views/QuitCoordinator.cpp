@@ -2,6 +2,7 @@
 
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "SessionTabsState.h"
 #include "RuntimeClock.h"
 
 QuitCoordinator::QuitCoordinator(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
@@ -34,10 +35,10 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
     // The ids are copied first: each close changes the list.
     QList<QUuid> sessionIds;
     bool anyLive = false;
-    for (const AgentSession& session : m_store->activeSessions()) {
+    for (const AgentSession& session : m_store->sessionTabs().activeSessions()) {
         sessionIds.append(session.id);
         anyLive = anyLive || m_store->sessionProcesses().isRunning(session.id);
-        const ChatSessionManager* chat = m_store->chatManagers().value(session.id);
+        const ChatSessionManager* chat = m_store->sessionTabs().chatManagers().value(session.id);
         anyLive = anyLive || (chat && chat->hasLiveTurn());
     }
     // Closing still finalises each tab's history record; only a live child needs time to stop.

@@ -2,6 +2,7 @@
 
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "SessionTabsState.h"
 #include "L10nEnvironment.h"
 
 #include <QMessageBox>
@@ -43,7 +44,7 @@ bool RunningSessionPrompt::mayClose(QWidget* parent, const AppState& store, cons
 {
     if (!store.sessionProcesses().isRunning(sessionId))
         return true;
-    const QList<AgentSession> sessions = store.activeSessions();
+    const QList<AgentSession> sessions = store.sessionTabs().activeSessions();
     const auto session = std::find_if(sessions.cbegin(), sessions.cend(),
                                       [&sessionId](const AgentSession& s) { return s.id == sessionId; });
     if (session == sessions.cend())

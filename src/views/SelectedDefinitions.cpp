@@ -1,10 +1,11 @@
 #include "SelectedDefinitions.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 
 std::optional<Agent> SelectedDefinitions::agent(const AppState& appState)
 {
-    const std::optional<QUuid> id = appState.selectedAgentId();
+    const std::optional<QUuid> id = appState.panes().selectedAgentId();
     if (!id)
         return std::nullopt;
     for (const Agent& agent : appState.agents()) {
@@ -16,7 +17,7 @@ std::optional<Agent> SelectedDefinitions::agent(const AppState& appState)
 
 std::optional<Skill> SelectedDefinitions::skill(const AppState& appState)
 {
-    const std::optional<QUuid> id = appState.selectedSkillId();
+    const std::optional<QUuid> id = appState.panes().selectedSkillId();
     if (!id)
         return std::nullopt;
     for (const Skill& skill : appState.skills()) {

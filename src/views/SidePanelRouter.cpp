@@ -1,6 +1,7 @@
 #include "SidePanelRouter.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 
 #include <QStackedLayout>
 
@@ -13,7 +14,7 @@ SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
     m_skillInspector.widget->setObjectName(QStringLiteral("skillInspectorSlot"));
     m_stack->addWidget(m_agentInspector.widget);
     m_stack->addWidget(m_skillInspector.widget);
-    connect(&m_store, &AppState::activePaneChanged, this, &SidePanelRouter::route);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SidePanelRouter::route);
     connect(&m_store, &AppState::sidebarTabChanged, this, &SidePanelRouter::route);
     route();
 }
@@ -83,7 +84,7 @@ void SidePanelRouter::replace(Slot& slot, QWidget* inspector)
 void SidePanelRouter::route()
 {
     // With nothing selected, the inspector asks for what the sidebar lists.
-    const SidePanelTarget target = m_store.inspectorTarget();
+    const SidePanelTarget target = m_store.panes().inspectorTarget();
     const bool skill = target == SidePanelTarget::Skill
         || (target == SidePanelTarget::None && m_store.sidebarTab() == SidebarTab::Skills);
     m_stack->setCurrentWidget(made(skill ? m_skillInspector : m_agentInspector));

@@ -1,6 +1,7 @@
 #include "TopBarView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "L10nEnvironment.h"
 #include "MenuText.h"
 #include "SymbolGlyph.h"
@@ -81,7 +82,7 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     connect(m_sidebarButton, &QToolButton::clicked, this, [this] { setShowSidebar(!m_showSidebar); });
     connect(m_inspectorButton, &QToolButton::clicked, this, [this] { setShowInspector(!m_showInspector); });
     connect(m_splitButton, &QToolButton::clicked, this, [this] {
-        if (m_appState.secondaryPane())
+        if (m_appState.panes().secondaryPane())
             emit closeSecondaryPaneRequested();
         else
             emit openSecondaryPaneRequested();
@@ -89,8 +90,9 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     connect(m_settingsButton, &QToolButton::clicked, &m_appState, &AppState::toggleSettings);
     connect(m_projectMenu, &QMenu::aboutToShow, this, &TopBarView::rebuildProjectMenu);
 
-    for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged, &AppState::secondaryPaneChanged})
+    for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged})
         connect(&m_appState, changed, this, &TopBarView::refresh);
+    connect(&m_appState.panes(), &PanesState::secondaryPaneChanged, this, &TopBarView::refresh);
     connect(&m_appState.git(), &GitState::isRepositoryChanged, this, &TopBarView::refresh);
     refresh();
 }
@@ -164,7 +166,7 @@ void TopBarView::refresh()
                                                    : AppColors::color(AppColors::AppSecondary, colours));
         button->setPalette(own);
     };
-    const bool split = m_appState.secondaryPane().has_value();
+    const bool split = m_appState.panes().secondaryPane().has_value();
     m_sidebarButton->setText(SymbolGlyph::text(QStringLiteral("sidebar.left")));
     m_sidebarButton->setToolTip(m_showSidebar ? l10n.text(QStringLiteral("Hide Sidebar"), QStringLiteral("サイドバーを隠す"))
                                               : l10n.text(QStringLiteral("Show Sidebar"), QStringLiteral("サイドバーを表示")));

@@ -1,6 +1,7 @@
 #include "UnsavedFilePrompt.h"
 
 #include "AppState.h"
+#include "FileTabsState.h"
 #include "L10nEnvironment.h"
 
 #include <QFileInfo>
@@ -47,7 +48,7 @@ bool UnsavedFilePrompt::mayClose(QWidget* parent, const OpenFile& file)
 void UnsavedFilePrompt::closeTab(QWidget* parent, AppState& store, const QUuid& fileId)
 {
     // A copy: the question runs its own event loop, in which the store's list may change.
-    const QList<OpenFile> files = store.openFiles();
+    const QList<OpenFile> files = store.fileTabs().openFiles();
     const auto file = std::find_if(files.cbegin(), files.cend(), [&fileId](const OpenFile& f) { return f.id == fileId; });
     if (file != files.cend() && !mayClose(parent, *file))
         return;

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 
 #include "AgentProcessManager.h"
 #include "JsonDate.h"
@@ -71,7 +72,7 @@ Project AppStateFixture::registerProject(const QString& relativeFolder) const
 
 void AppStateFixture::updatePane(AppState& state, PaneID id, const std::function<void(PaneState&)>& mutate)
 {
-    state.updatePane(id, mutate);
+    state.panes().updatePane(id, mutate);
 }
 
 void AppStateFixture::finishFileReads() const

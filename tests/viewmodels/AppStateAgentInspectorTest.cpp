@@ -1,5 +1,6 @@
 #include "AgentRelationService.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -162,7 +163,7 @@ TEST_F(AppStateAgentInspectorTest, ASaveAfterTheSelectionMovedWritesOnlyTheLoade
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
     state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Alone again"); });
     // The selection moves elsewhere (as the sidebar does): the pending edit goes to solo's own file.
-    state.setSelectedAgentId(listedAgent(state, QStringLiteral("helper")).id);
+    state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("helper")).id);
     runPostedCalls();
     EXPECT_TRUE(readBytes(soloFile).contains("Alone again"));
     EXPECT_FALSE(readBytes(helperFile).contains("Alone again"));

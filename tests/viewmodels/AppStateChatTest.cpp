@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "AppStateFixture.h"
 
 #include <QCoreApplication>
@@ -15,13 +17,13 @@ TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
 
     state.startAgentChat(reviewer);
     finishLaunches();
-    ASSERT_EQ(state.activeSessions().size(), 1);
-    const AgentSession session = state.activeSessions().first();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    const AgentSession session = state.sessionTabs().activeSessions().first();
     EXPECT_EQ(session.displayMode, SessionDisplayMode::Chat);
     EXPECT_EQ(session.agentId, reviewer.id);
-    EXPECT_EQ(state.pane(PaneID::Primary).selectedSessionId, session.id);
-    EXPECT_EQ(state.pane(PaneID::Primary).centerPane, CenterPane::Terminal);
-    ChatSessionManager* chat = state.chatManagers().value(session.id);
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedSessionId, session.id);
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).centerPane, CenterPane::Terminal);
+    ChatSessionManager* chat = state.sessionTabs().chatManagers().value(session.id);
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->config().agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(chat->config().model, AgentModel::sonnet());
@@ -36,8 +38,8 @@ TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
 
     QPointer<ChatSessionManager> kept(chat);
     state.closeTab(session.id);
-    EXPECT_TRUE(state.activeSessions().isEmpty());
-    EXPECT_FALSE(state.chatManagers().contains(session.id));
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
+    EXPECT_FALSE(state.sessionTabs().chatManagers().contains(session.id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(kept.isNull());
 }

@@ -1,4 +1,7 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "OpenFileWatcherService.h"
 #include "ProjectListFile.h"
@@ -67,7 +70,7 @@ protected:
 
     std::optional<OpenFile> tabOf(const QString& path) const
     {
-        for (const OpenFile& open : m_state->openFiles()) {
+        for (const OpenFile& open : m_state->fileTabs().openFiles()) {
             if (open.url == QUrl::fromLocalFile(path))
                 return open;
         }
@@ -112,7 +115,7 @@ TEST_F(AppStateControlRequestsTest, FailuresAnswerWithTheirTextsAndChangeNothing
         EXPECT_EQ(handle(testCase.request), SessionControlResponse::failure(utf8(testCase.error)))
             << testCase.request.toJson().value_or("?");
     }
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
     EXPECT_TRUE(m_state->projects().isEmpty());
 }
 
@@ -121,8 +124,8 @@ TEST_F(AppStateControlRequestsTest, PreviewSucceedsWheneverThePathExistsEvenWhen
     const QString binary = file(QStringLiteral("data.bin"), QByteArray("\xff\xfe", 2));
     EXPECT_EQ(handle(request("preview", m_folder)), SessionControlResponse::success());
     EXPECT_EQ(handle(request("preview", binary)), SessionControlResponse::success());
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
-    EXPECT_TRUE(m_state->secondaryPane().has_value()) << "the split is made before the file is read";
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
+    EXPECT_TRUE(m_state->panes().secondaryPane().has_value()) << "the split is made before the file is read";
 }
 
 TEST_F(AppStateControlRequestsTest, AddingAProjectTwiceAnswersWhetherItWasKnownAndKeepsTheScope)
@@ -143,34 +146,34 @@ TEST_F(AppStateControlRequestsTest, OpeningBesideASessionSplitsAndKeepsTheSessio
 {
     const QString notes = file(QStringLiteral("notes.md"));
     const AgentSession session = sessionTab(PaneID::Primary);
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
 
     EXPECT_EQ(handle(beside(notes, session.id)), SessionControlResponse::success());
-    ASSERT_TRUE(m_state->secondaryPane());
+    ASSERT_TRUE(m_state->panes().secondaryPane());
     const OpenFile tab = tabOf(notes).value();
     EXPECT_EQ(tab.paneId, PaneID::Secondary);
     EXPECT_EQ(tab.viewMode, FileViewMode::Source);
     EXPECT_EQ(tab.content, QStringLiteral("text\n"));
-    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, tab.id);
-    EXPECT_EQ(m_state->secondaryPane()->centerPane, CenterPane::FileEditor);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, tab.id);
+    EXPECT_EQ(m_state->panes().secondaryPane()->centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary);
     EXPECT_TRUE(m_state->services().openFileWatcher().isArmed(tab.id));
 
     // From a session in the secondary pane the file goes to the primary one.
     const AgentSession right = sessionTab(PaneID::Secondary);
-    m_state->setActiveSessions({session, right});
-    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->sessionTabs().setActiveSessions({session, right});
+    m_state->panes().setActivePaneId(PaneID::Secondary);
     const QString other = file(QStringLiteral("other.txt"));
     EXPECT_TRUE(handle(beside(other, right.id)).ok);
     EXPECT_EQ(tabOf(other)->paneId, PaneID::Primary);
-    EXPECT_EQ(m_state->primaryPane().selectedFileId, tabOf(other)->id);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->panes().primaryPane().selectedFileId, tabOf(other)->id);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
 }
 
 TEST_F(AppStateControlRequestsTest, AnUnknownOrInvalidSessionMakesTheActivePaneTheSource)
 {
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setActivePaneId(PaneID::Secondary);
     const QString first = file(QStringLiteral("a.txt"));
     const QString second = file(QStringLiteral("b.txt"));
     SessionControlRequest invalid = beside(second, std::nullopt);
@@ -180,7 +183,7 @@ TEST_F(AppStateControlRequestsTest, AnUnknownOrInvalidSessionMakesTheActivePaneT
     EXPECT_TRUE(handle(invalid).ok);
     EXPECT_EQ(tabOf(first)->paneId, PaneID::Primary);
     EXPECT_EQ(tabOf(second)->paneId, PaneID::Primary);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
 }
 
 TEST_F(AppStateControlRequestsTest, ATextTabOpenBesideMovesOverAndHtmlShowsItsPageUnlessEdited)
@@ -188,28 +191,28 @@ TEST_F(AppStateControlRequestsTest, ATextTabOpenBesideMovesOverAndHtmlShowsItsPa
     const QString page = file(QStringLiteral("page.HTML"), "<p>hi</p>");
     const QString edited = file(QStringLiteral("edited.htm"), "<p>mine</p>");
     const AgentSession session = sessionTab(PaneID::Primary);
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     m_state->openFile(QUrl::fromLocalFile(page));
     m_state->openFile(QUrl::fromLocalFile(edited));
     finishFileReads();
-    QList<OpenFile> files = m_state->openFiles();
+    QList<OpenFile> files = m_state->fileTabs().openFiles();
     files[1].hasChanges = true;
     files[1].content = QStringLiteral("<p>unsaved</p>");
-    m_state->setOpenFiles(files);
+    m_state->fileTabs().setOpenFiles(files);
     const QUuid pageId = tabOf(page)->id;
 
     EXPECT_TRUE(handle(beside(page, session.id)).ok);
     EXPECT_TRUE(handle(beside(edited, session.id)).ok);
-    EXPECT_EQ(m_state->openFiles().size(), 2);
+    EXPECT_EQ(m_state->fileTabs().openFiles().size(), 2);
     EXPECT_EQ(tabOf(page)->id, pageId);
     EXPECT_EQ(tabOf(page)->paneId, PaneID::Secondary);
     EXPECT_EQ(tabOf(page)->viewMode, FileViewMode::Preview);
     EXPECT_EQ(tabOf(edited)->viewMode, FileViewMode::Source);
     EXPECT_EQ(tabOf(edited)->content, QStringLiteral("<p>unsaved</p>"));
-    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, tabOf(edited)->id);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, tabOf(edited)->id);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary);
     // The primary pane lost its last file tab while showing the file editor.
-    EXPECT_EQ(m_state->primaryPane().centerPane, CenterPane::Terminal);
+    EXPECT_EQ(m_state->panes().primaryPane().centerPane, CenterPane::Terminal);
 
     const QString fresh = file(QStringLiteral("fresh.html"), "<p>new</p>");
     EXPECT_TRUE(handle(beside(fresh, session.id)).ok);
@@ -220,36 +223,36 @@ TEST_F(AppStateControlRequestsTest, AnOpenImageIsReplacedBesideButFocusedWhereIt
 {
     const QString image = file(QStringLiteral("shot.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
     const AgentSession session = sessionTab(PaneID::Primary);
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     EXPECT_TRUE(handle(request("open", image)).ok);
     const OpenFile opened = tabOf(image).value();
     EXPECT_EQ(opened.kind, FileKind::Image);
     EXPECT_TRUE(opened.content.isEmpty());
     EXPECT_FALSE(m_state->services().openFileWatcher().isArmed(opened.id));
 
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setActivePaneId(PaneID::Secondary);
     EXPECT_TRUE(handle(request("open", image)).ok);
     EXPECT_EQ(tabOf(image)->id, opened.id);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary) << "focused in its own pane";
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary) << "focused in its own pane";
 
     EXPECT_TRUE(handle(beside(image, session.id)).ok);
-    ASSERT_EQ(m_state->openFiles().size(), 1);
+    ASSERT_EQ(m_state->fileTabs().openFiles().size(), 1);
     EXPECT_NE(tabOf(image)->id, opened.id);
     EXPECT_EQ(tabOf(image)->paneId, PaneID::Secondary);
-    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, tabOf(image)->id);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, tabOf(image)->id);
 }
 
 TEST_F(AppStateControlRequestsTest, MovingFileTabsSelectsThemAndLeavesTheSourcePaneSensible)
 {
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     const QString a = file(QStringLiteral("a.txt"));
     const QString b = file(QStringLiteral("b.txt"));
     const QString c = file(QStringLiteral("c.txt"));
     for (const QString& path : {a, b})
         m_state->openFile(QUrl::fromLocalFile(path));
     finishFileReads();
-    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->panes().setActivePaneId(PaneID::Secondary);
     m_state->openFile(QUrl::fromLocalFile(c));
     finishFileReads();
     const QUuid idA = tabOf(a)->id;
@@ -258,21 +261,21 @@ TEST_F(AppStateControlRequestsTest, MovingFileTabsSelectsThemAndLeavesTheSourceP
 
     // B (selected) moves out of the primary pane: A, the last one left there, is selected.
     m_state->moveOpenFile(idB, PaneID::Secondary);
-    EXPECT_EQ(m_state->primaryPane().selectedFileId, idA);
-    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, idB);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(m_state->openFiles().at(1).id, idB) << "a move keeps the tab's place in the list";
+    EXPECT_EQ(m_state->panes().primaryPane().selectedFileId, idA);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, idB);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->fileTabs().openFiles().at(1).id, idB) << "a move keeps the tab's place in the list";
 
     // Moving to the pane it is in, or an unknown tab, changes nothing at all.
-    const QList<OpenFile> before = m_state->openFiles();
+    const QList<OpenFile> before = m_state->fileTabs().openFiles();
     m_state->moveOpenFile(idC, PaneID::Secondary);
     m_state->moveOpenFile(QUuid::createUuid(), PaneID::Primary);
-    EXPECT_EQ(m_state->openFiles(), before);
-    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, idB);
+    EXPECT_EQ(m_state->fileTabs().openFiles(), before);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, idB);
 
     m_state->moveOpenFile(idA, PaneID::Secondary);
-    EXPECT_FALSE(m_state->primaryPane().selectedFileId);
-    EXPECT_EQ(m_state->primaryPane().centerPane, CenterPane::Terminal);
+    EXPECT_FALSE(m_state->panes().primaryPane().selectedFileId);
+    EXPECT_EQ(m_state->panes().primaryPane().centerPane, CenterPane::Terminal);
 }
 
 TEST_F(AppStateControlRequestsTest, LocalPathsResolveAgainstTheSessionsFolder)
@@ -280,7 +283,7 @@ TEST_F(AppStateControlRequestsTest, LocalPathsResolveAgainstTheSessionsFolder)
     const QString notes = file(QStringLiteral("notes.txt"));
     const AgentSession session = sessionTab(PaneID::Primary, m_folder);
     const AgentSession folderless = sessionTab(PaneID::Primary);
-    m_state->setActiveSessions({session, folderless});
+    m_state->sessionTabs().setActiveSessions({session, folderless});
     writeHomeFile(QStringLiteral("in-home.txt"), "x");
 
     EXPECT_EQ(m_state->resolveLocalPath(QStringLiteral("sub/../notes.txt"), session.id), notes);

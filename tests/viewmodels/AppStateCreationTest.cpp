@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "CreationPrompt.h"
 #include "FileWatcherService.h"
 #include "Settings.h"
@@ -51,23 +53,23 @@ TEST_F(AppStateCreationTest, EachVariantStartsClaudeInItsFolderWithItsPromptAndT
         state.startCreationSession(entry.variant, AgentScope::User, std::nullopt);
 
         const QString target = home() + QString::fromLatin1(entry.subpath);
-        ASSERT_TRUE(state.creationSession().has_value()) << entry.tabName;
-        const CreationSession& creation = *state.creationSession();
+        ASSERT_TRUE(state.sessionTabs().creationSession().has_value()) << entry.tabName;
+        const CreationSession& creation = *state.sessionTabs().creationSession();
         EXPECT_EQ(creation.targetDirectory, target);
         EXPECT_EQ(creation.creationType, entry.variant.type);
         EXPECT_EQ(creation.targetScope, AgentScope::User);
         EXPECT_TRUE(QFileInfo(target).isDir());
         EXPECT_EQ(state.services().fileWatcher().watchedPaths().contains(target), entry.watched) << entry.tabName;
 
-        ASSERT_EQ(state.activeSessions().size(), 1);
-        const AgentSession& tab = state.activeSessions().first();
+        ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+        const AgentSession& tab = state.sessionTabs().activeSessions().first();
         EXPECT_EQ(tab.id, creation.id);
         EXPECT_EQ(tab.agentName, QString::fromLatin1(entry.tabName));
         EXPECT_TRUE(tab.isCreationSession);
         EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude);
-        EXPECT_EQ(state.selectedSessionId(), creation.id);
+        EXPECT_EQ(state.panes().selectedSessionId(), creation.id);
         EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
-        EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+        EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 
         FakeSessionTerminal* terminal = terminalOf(creation.id);
         ASSERT_NE(terminal, nullptr);
@@ -84,10 +86,10 @@ TEST_F(AppStateCreationTest, AProjectCreationUsesTheGivenFolderElseTheScopedProj
     state.setProjectSelection(ProjectSelection::forProject(shop));
 
     state.startCreationSession(kClaudeSkill, AgentScope::Project, other);
-    EXPECT_EQ(state.creationSession()->targetDirectory, other + QStringLiteral("/.claude/skills"));
+    EXPECT_EQ(state.sessionTabs().creationSession()->targetDirectory, other + QStringLiteral("/.claude/skills"));
     state.startCreationSession(kCodexAgent, AgentScope::Project, std::nullopt);
-    EXPECT_EQ(state.creationSession()->targetDirectory, shop.folderPath() + QStringLiteral("/.codex/agents"));
-    EXPECT_EQ(state.creationSession()->targetScope, AgentScope::Project);
+    EXPECT_EQ(state.sessionTabs().creationSession()->targetDirectory, shop.folderPath() + QStringLiteral("/.codex/agents"));
+    EXPECT_EQ(state.sessionTabs().creationSession()->targetScope, AgentScope::Project);
 }
 
 TEST_F(AppStateCreationTest, AStartThatCannotHappenOnlyTellsWhy)
@@ -118,8 +120,8 @@ TEST_F(AppStateCreationTest, AStartThatCannotHappenOnlyTellsWhy)
         state.setSidebarTab(SidebarTab::Agents);
         state.startCreationSession(kClaudeAgent, entry.scope, entry.folder);
         EXPECT_EQ(state.errorMessage(), entry.error) << entry.name;
-        EXPECT_FALSE(state.creationSession().has_value()) << entry.name;
-        EXPECT_TRUE(state.activeSessions().isEmpty()) << entry.name;
+        EXPECT_FALSE(state.sessionTabs().creationSession().has_value()) << entry.name;
+        EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty()) << entry.name;
         EXPECT_EQ(state.sidebarTab(), SidebarTab::Agents) << entry.name;
     }
     EXPECT_FALSE(QFileInfo::exists(gone)) << "a removed project folder is not made again";
@@ -129,14 +131,14 @@ TEST_F(AppStateCreationTest, ANewAgentFileInTheWatchedFolderEndsTheCreationWithA
 {
     AppState& state = startStore();
     state.startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
-    const QUuid creationId = state.creationSession()->id;
+    const QUuid creationId = state.sessionTabs().creationSession()->id;
 
     writeHomeFile(QStringLiteral(".claude/agents/planner.md"),
                   "---\nname: planner\ndescription: Plans\nmemory: false\n---\nPlan.\n");
     ASSERT_TRUE(advanceUntil([&state] { return state.toastMessage().has_value(); }));
     EXPECT_EQ(state.toastMessage(), QStringLiteral("Agent \"planner\" created"));
-    EXPECT_FALSE(state.creationSession().has_value());
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.services().processManager().process(creationId), nullptr);
     EXPECT_EQ(state.sidebarTab(), SidebarTab::Agents);
 }
@@ -150,7 +152,7 @@ TEST_F(AppStateCreationTest, ASkillCreationPollsUntilItsSkillAppearsAndThenStops
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nRead.\n");
     m_clock.advance(AppState::kSkillCreationPollInterval);
     EXPECT_EQ(state.toastMessage(), QStringLiteral("Skill \"pdf\" created"));
-    EXPECT_FALSE(state.creationSession().has_value());
+    EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
 
     writeHomeFile(QStringLiteral(".claude/skills/csv/SKILL.md"), "---\nname: csv\ndescription: Reads CSV\n---\nRead.\n");
     m_clock.advance(AppState::kSkillCreationPollInterval * 3);
@@ -166,30 +168,30 @@ TEST_F(AppStateCreationTest, EndingACreationSelectsTheLastTabOfItsOwnPane)
     AgentSession secondaryTab = primaryTab;
     secondaryTab.id = QUuid::createUuid();
     secondaryTab.paneId = PaneID::Secondary;
-    state.setActiveSessions({primaryTab, secondaryTab});
+    state.sessionTabs().setActiveSessions({primaryTab, secondaryTab});
 
     state.startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
-    ASSERT_EQ(state.activeSessions().last().paneId, PaneID::Primary);
+    ASSERT_EQ(state.sessionTabs().activeSessions().last().paneId, PaneID::Primary);
     state.endCreationSession();
-    EXPECT_EQ(state.primaryPane().selectedSessionId, primaryTab.id);
-    EXPECT_EQ(state.activeSessions().size(), 2);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, primaryTab.id);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 2);
     state.endCreationSession();  // none left: nothing happens
-    EXPECT_EQ(state.activeSessions().size(), 2);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 2);
 }
 
 TEST_F(AppStateCreationTest, ASecondStartReplacesTheTrackedCreationAndLeavesTheFirstTabOpen)
 {
     AppState& state = startStore();
     state.startCreationSession(kClaudeSkill, AgentScope::User, std::nullopt);
-    const QUuid first = state.creationSession()->id;
+    const QUuid first = state.sessionTabs().creationSession()->id;
     state.startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
-    const QUuid second = state.creationSession()->id;
+    const QUuid second = state.sessionTabs().creationSession()->id;
     ASSERT_NE(first, second);
 
     state.endCreationSession();
-    ASSERT_EQ(state.activeSessions().size(), 1);
-    EXPECT_EQ(state.activeSessions().first().id, first);
-    EXPECT_FALSE(state.activeSessions().first().isCreationSession) << "no longer a creation nothing can cancel";
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(state.sessionTabs().activeSessions().first().id, first);
+    EXPECT_FALSE(state.sessionTabs().activeSessions().first().isCreationSession) << "no longer a creation nothing can cancel";
     EXPECT_TRUE(state.services().processManager().isRunning(first));
 }
 
@@ -198,7 +200,7 @@ TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputRea
     AppState& state = startStore();
     for (const CreationVariant& variant : {kClaudeAgent, kClaudeSkill}) {
         state.startCreationSession(variant, AgentScope::User, std::nullopt);
-        const QUuid creation = state.creationSession()->id;
+        const QUuid creation = state.sessionTabs().creationSession()->id;
         FakeSessionTerminal* terminal = terminalOf(creation);
         ASSERT_TRUE(terminal);
         terminal->text = QStringLiteral("Nothing was created.");
@@ -206,12 +208,12 @@ TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputRea
         terminal->onProcessTerminated(0);
         runPostedCalls();
 
-        EXPECT_FALSE(state.creationSession().has_value());
-        const AgentSession tab = state.activeSessions().last();
+        EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
+        const AgentSession tab = state.sessionTabs().activeSessions().last();
         EXPECT_EQ(tab.id, creation);
         EXPECT_FALSE(tab.isCreationSession) << "no \"Creating\u2026\" row and no banner are left";
         EXPECT_EQ(state.services().processManager().getTerminalText(creation), QStringLiteral("Nothing was created."));
         state.closeTab(creation);
-        EXPECT_TRUE(state.activeSessions().isEmpty());
+        EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     }
 }

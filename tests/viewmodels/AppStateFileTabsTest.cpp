@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 #include "OpenFileWatcherService.h"
 #include "StoreServices.h"
 
@@ -34,34 +36,34 @@ TEST_F(AppStateFileTabsTest, ClosingASelectedTabSelectsThePanesLastRemainingTab)
 {
     AppState state(m_clock);
     state.openSecondaryPane();
-    state.setActivePaneId(PaneID::Primary);
+    state.panes().setActivePaneId(PaneID::Primary);
     const OpenFile a = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
     const OpenFile b = makeOpenFile(home() + QStringLiteral("/b.txt"), QString(), false);
     const OpenFile other = makeOpenFile(home() + QStringLiteral("/other.txt"), QString(), false, PaneID::Secondary);
     const OpenFile c = makeOpenFile(home() + QStringLiteral("/c.txt"), QString(), false);
-    state.setOpenFiles({a, b, other, c});
+    state.fileTabs().setOpenFiles({a, b, other, c});
     showFile(state, PaneID::Primary, b.id);
     showFile(state, PaneID::Secondary, other.id);
 
     state.closeFileTab(b.id);
-    EXPECT_EQ(ids(state.openFiles()), (QList<QUuid> {a.id, other.id, c.id}));
-    EXPECT_EQ(state.pane(PaneID::Primary).selectedFileId, c.id) << "the pane's last tab, not the other pane's";
-    EXPECT_EQ(state.pane(PaneID::Primary).centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(ids(state.fileTabs().openFiles()), (QList<QUuid> {a.id, other.id, c.id}));
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedFileId, c.id) << "the pane's last tab, not the other pane's";
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).centerPane, CenterPane::FileEditor);
 
     state.closeFileTab(a.id);
-    EXPECT_EQ(state.pane(PaneID::Primary).selectedFileId, c.id) << "another tab's close leaves the selection";
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedFileId, c.id) << "another tab's close leaves the selection";
 
     state.closeFileTab(c.id);
-    EXPECT_EQ(state.pane(PaneID::Primary).selectedFileId, std::nullopt);
-    EXPECT_EQ(state.pane(PaneID::Primary).centerPane, CenterPane::Terminal) << "no file tab is left to show";
-    EXPECT_EQ(state.pane(PaneID::Secondary).selectedFileId, other.id);
-    EXPECT_EQ(state.pane(PaneID::Secondary).centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedFileId, std::nullopt);
+    EXPECT_EQ(state.panes().pane(PaneID::Primary).centerPane, CenterPane::Terminal) << "no file tab is left to show";
+    EXPECT_EQ(state.panes().pane(PaneID::Secondary).selectedFileId, other.id);
+    EXPECT_EQ(state.panes().pane(PaneID::Secondary).centerPane, CenterPane::FileEditor);
 
     // A tab of the other pane closes there; the active pane stays as it was.
     state.closeFileTab(other.id);
-    EXPECT_TRUE(state.openFiles().isEmpty());
-    EXPECT_EQ(state.pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_TRUE(state.fileTabs().openFiles().isEmpty());
+    EXPECT_EQ(state.panes().pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
 }
 
 TEST_F(AppStateFileTabsTest, TheCentreReturnsToTheTerminalOnlyFromTheFileEditorOfAPaneWithoutFileTabs)
@@ -82,10 +84,10 @@ TEST_F(AppStateFileTabsTest, TheCentreReturnsToTheTerminalOnlyFromTheFileEditorO
         AppState state(m_clock);
         const OpenFile closing = makeOpenFile(home() + QStringLiteral("/closing.txt"), QString(), false);
         const OpenFile left = makeOpenFile(home() + QStringLiteral("/left.txt"), QString(), false);
-        state.setOpenFiles(c.anotherTabLeft ? QList<OpenFile> {left, closing} : QList<OpenFile> {closing});
+        state.fileTabs().setOpenFiles(c.anotherTabLeft ? QList<OpenFile> {left, closing} : QList<OpenFile> {closing});
         showFile(state, PaneID::Primary, closing.id, c.center);
         state.closeFileTab(closing.id);
-        EXPECT_EQ(state.centerPane(), c.expected) << c.what;
+        EXPECT_EQ(state.panes().centerPane(), c.expected) << c.what;
     }
 }
 
@@ -95,16 +97,16 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
     AppState state(m_clock);
     state.openFile(QUrl::fromLocalFile(path));
     finishFileReads(state);
-    ASSERT_EQ(state.openFiles().size(), 1);
-    const QUuid id = state.openFiles().first().id;
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    const QUuid id = state.fileTabs().openFiles().first().id;
     EXPECT_TRUE(state.services().openFileWatcher().isArmed(id));
-    OpenFile edited = state.openFiles().first();
+    OpenFile edited = state.fileTabs().openFiles().first();
     edited.content = QStringLiteral("edited\n");
     edited.hasChanges = true;
-    state.setOpenFiles({edited});
+    state.fileTabs().setOpenFiles({edited});
 
     state.closeFileTab(id);
-    EXPECT_TRUE(state.openFiles().isEmpty());
+    EXPECT_TRUE(state.fileTabs().openFiles().isEmpty());
     EXPECT_FALSE(state.services().openFileWatcher().isArmed(id));
     EXPECT_EQ(readBytes(path), QByteArray("on disk\n")) << "closing never writes";
 
@@ -112,8 +114,8 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
     const QUuid stale = QUuid::createUuid();
     showFile(state, PaneID::Primary, stale);
     state.closeFileTab(stale);
-    EXPECT_EQ(state.selectedFileId(), std::nullopt);
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(state.panes().selectedFileId(), std::nullopt);
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 }
 
 TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSaysWhy)
@@ -122,20 +124,20 @@ TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSa
     AppState state(m_clock);
     const OpenFile saved = makeOpenFile(path, QString::fromUtf8("new \xe2\x9c\x93\n"), true);
     const OpenFile lost = makeOpenFile(home() + QStringLiteral("/gone/draft.md"), QStringLiteral("text\n"), true);
-    state.setOpenFiles({saved, lost});
+    state.fileTabs().setOpenFiles({saved, lost});
 
     EXPECT_TRUE(state.saveFile(saved.id));
     EXPECT_EQ(readBytes(path), QByteArray("new \xe2\x9c\x93\n"));
-    EXPECT_FALSE(state.openFiles().at(0).hasChanges);
+    EXPECT_FALSE(state.fileTabs().openFiles().at(0).hasChanges);
     EXPECT_FALSE(state.errorMessage().has_value());
 
     EXPECT_FALSE(state.saveFile(lost.id));
-    EXPECT_TRUE(state.openFiles().at(1).hasChanges);
+    EXPECT_TRUE(state.fileTabs().openFiles().at(1).hasChanges);
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/gone"))) << "no folder is made for it";
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("draft.md")));
 
-    QSignalSpy changed(&state, &AppState::openFilesChanged);
+    QSignalSpy changed(&state.fileTabs(), &FileTabsState::openFilesChanged);
     EXPECT_TRUE(state.saveFile(QUuid::createUuid()));
     EXPECT_EQ(changed.count(), 0);
 }
@@ -144,7 +146,7 @@ TEST_F(AppStateFileTabsTest, TheActiveEditorFileIsTheSelectedTabWhileTheFileEdit
 {
     AppState state(m_clock);
     const OpenFile file = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
-    state.setOpenFiles({file});
+    state.fileTabs().setOpenFiles({file});
     EXPECT_EQ(state.activeEditorFile(), std::nullopt);
     showFile(state, PaneID::Primary, file.id, CenterPane::Terminal);
     EXPECT_EQ(state.activeEditorFile(), std::nullopt);
@@ -191,10 +193,10 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
             EXPECT_TRUE(made.exists()) << c.what;
             EXPECT_EQ(made.isDir(), c.directory) << c.what;
         }
-        ASSERT_EQ(state.openFiles().size(), c.opens ? 1 : 0) << c.what;
+        ASSERT_EQ(state.fileTabs().openFiles().size(), c.opens ? 1 : 0) << c.what;
         if (c.opens) {
-            EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(home() + QLatin1Char('/') + c.expectedPath)) << c.what;
-            EXPECT_EQ(state.centerPane(), CenterPane::FileEditor) << c.what;
+            EXPECT_EQ(state.fileTabs().openFiles().first().url, QUrl::fromLocalFile(home() + QLatin1Char('/') + c.expectedPath)) << c.what;
+            EXPECT_EQ(state.panes().centerPane(), CenterPane::FileEditor) << c.what;
         }
     }
 
@@ -205,6 +207,6 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
     state.confirmFileCreation();
     finishFileReads(state);
     EXPECT_EQ(readBytes(keep), QByteArray("kept\n"));
-    ASSERT_EQ(state.openFiles().size(), 1);
-    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("kept\n"));
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("kept\n"));
 }

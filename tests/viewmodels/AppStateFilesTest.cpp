@@ -1,4 +1,7 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "FileTreeActions.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
@@ -36,21 +39,21 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     const OpenFile a = makeOpenFile(good, QStringLiteral("edited"), true);
     const OpenFile b = makeOpenFile(binary, QStringLiteral("edited b"), true);
     const OpenFile c = makeOpenFile(gone, QStringLiteral("edited c"), true);
-    state.setOpenFiles({a, b, c});
-    state.setFileConflictFileId(a.id);
+    state.fileTabs().setOpenFiles({a, b, c});
+    state.fileTabs().setFileConflictFileId(a.id);
 
     state.reloadFileFromDisk(a.id);
-    EXPECT_EQ(state.openFiles().at(0).content, QString::fromUtf8("disk \xe2\x9c\x93\n"));
-    EXPECT_FALSE(state.openFiles().at(0).hasChanges);
-    EXPECT_EQ(state.fileConflictFileId(), a.id) << "the conflict is the alert's to clear";
+    EXPECT_EQ(state.fileTabs().openFiles().at(0).content, QString::fromUtf8("disk \xe2\x9c\x93\n"));
+    EXPECT_FALSE(state.fileTabs().openFiles().at(0).hasChanges);
+    EXPECT_EQ(state.fileTabs().fileConflictFileId(), a.id) << "the conflict is the alert's to clear";
 
-    QSignalSpy changed(&state, &AppState::openFilesChanged);
+    QSignalSpy changed(&state.fileTabs(), &FileTabsState::openFilesChanged);
     state.reloadFileFromDisk(b.id);
     state.reloadFileFromDisk(c.id);
     state.reloadFileFromDisk(QUuid::createUuid());
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(state.openFiles().at(1), b);
-    EXPECT_EQ(state.openFiles().at(2), c);
+    EXPECT_EQ(state.fileTabs().openFiles().at(1), b);
+    EXPECT_EQ(state.fileTabs().openFiles().at(2), c);
 }
 
 TEST_F(AppStateFilesTest, FileTreeListsTheHomeFolderOnceTheReloadRequestsSettle)
@@ -121,22 +124,22 @@ TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTa
     const AgentSession left = session(QStringLiteral("/work/backend"));
     const AgentSession right = session(QStringLiteral("/work/frontend"), PaneID::Secondary);
     const AgentSession noFolder = session(QString());
-    state.setSecondaryPane(PaneState(PaneID::Secondary));
-    state.setActiveSessions({left, right, noFolder});
+    state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    state.sessionTabs().setActiveSessions({left, right, noFolder});
     EXPECT_EQ(context(state), "frontend") << "the last session that has a folder";
 
-    state.setSelectedSessionId(left.id);
+    state.panes().setSelectedSessionId(left.id);
     EXPECT_EQ(context(state), "backend");
-    state.setActivePaneId(PaneID::Secondary);
+    state.panes().setActivePaneId(PaneID::Secondary);
     EXPECT_EQ(context(state), "frontend") << "only the active pane's selection counts";
 
     const OpenFile page = makeOpenFile(home() + QStringLiteral("/shop/web/index.html"), QString(), false, PaneID::Secondary);
-    state.setOpenFiles({page});
-    state.setSelectedFileId(page.id);
-    state.setSelectedSessionId(std::nullopt);
+    state.fileTabs().setOpenFiles({page});
+    state.panes().setSelectedFileId(page.id);
+    state.panes().setSelectedSessionId(std::nullopt);
     EXPECT_EQ(context(state), "Shop") << "a selected file names its project";
 
-    state.setSelectedFileId(std::nullopt);
+    state.panes().setSelectedFileId(std::nullopt);
     state.loadProject(shop);
     EXPECT_EQ(context(state), "Shop");
 }

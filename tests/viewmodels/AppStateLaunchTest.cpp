@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "JsonDate.h"
 #include "LaunchReceipt.h"
 #include "SessionHistoryService.h"
@@ -40,17 +42,17 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     AgentSession existing;
     existing.id = QUuid::createUuid();
     existing.agentId = existing.id;
-    state.setActiveSessions({existing});
-    state.setSelectedSessionId(existing.id);
-    state.setSecondaryPane(PaneState(PaneID::Secondary));
-    state.setActivePaneId(PaneID::Secondary);
-    state.setCenterPane(CenterPane::Settings);
+    state.sessionTabs().setActiveSessions({existing});
+    state.panes().setSelectedSessionId(existing.id);
+    state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    state.panes().setActivePaneId(PaneID::Secondary);
+    state.panes().setCenterPane(CenterPane::Settings);
 
     const Agent agent = reviewer();
     state.startAgent(agent);
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 2) << state.errorMessage().value_or(QString()).toStdString();
-    const AgentSession& tab = state.activeSessions().last();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2) << state.errorMessage().value_or(QString()).toStdString();
+    const AgentSession& tab = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(tab.agentId, agent.id);
     EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(tab.workingDirectory, m_project);
@@ -58,11 +60,11 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     EXPECT_EQ(tab.paneId, PaneID::Secondary);
     EXPECT_FALSE(tab.shellType || tab.customName || tab.agentFilePath);
 
-    const PaneState active = *state.secondaryPane();
+    const PaneState active = *state.panes().secondaryPane();
     EXPECT_EQ(active.selectedSessionId, tab.id);
     EXPECT_EQ(active.selectedAgentId, agent.id);
     EXPECT_EQ(active.centerPane, CenterPane::Terminal);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, existing.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, existing.id);
 
     AgentProcess* record = state.services().processManager().process(tab.id);
     ASSERT_TRUE(record);
@@ -76,7 +78,7 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     // A provider given by the caller wins over the agent's default.
     state.startAgent(agent, CLIProviderType::Claude);
     finishLaunches(state);
-    EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(state.sessionTabs().activeSessions().last().cliProviderType, CLIProviderType::Claude);
     EXPECT_FALSE(state.errorMessage());
 }
 
@@ -86,8 +88,8 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     state.startAgent(reviewer());
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 1);
-    const PaneState before = state.primaryPane();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    const PaneState before = state.panes().primaryPane();
 
     Agent other = reviewer();
     other.id = QUuid::createUuid();
@@ -95,10 +97,10 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     finishLaunches(state);
     EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                    "session or increase the limit in Settings."));
-    EXPECT_EQ(state.activeSessions().size(), 1);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(historyIds().size(), 1);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, before.selectedSessionId);
-    EXPECT_EQ(state.primaryPane().selectedAgentId, before.selectedAgentId);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, before.selectedSessionId);
+    EXPECT_EQ(state.panes().primaryPane().selectedAgentId, before.selectedAgentId);
     EXPECT_EQ(state.services().processManager().processes().size(), 1);
 
     const auto launched = launchNow(state, other, CLIProviderType::Claude);
@@ -113,23 +115,23 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     scripted.rawCommand = QStringLiteral("make watch | tee log");
     state.startAgent(scripted, CLIProviderType::Claude);
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 1);
-    const AgentSession manual = state.activeSessions().first();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    const AgentSession manual = state.sessionTabs().activeSessions().first();
     EXPECT_EQ(manual.agentId, manual.id);
     EXPECT_EQ(manual.agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(manual.workingDirectory, m_project);
     EXPECT_EQ(manual.cliProviderType, CLIProviderType::Claude);
     EXPECT_EQ(terminalOf(manual.id)->launches.front().arguments.last(),
               LaunchReceipt::commandLine(QStringLiteral("make watch | tee log")));
-    EXPECT_EQ(state.selectedSessionId(), manual.id);
-    EXPECT_EQ(state.selectedAgentId(), scripted.id);
+    EXPECT_EQ(state.panes().selectedSessionId(), manual.id);
+    EXPECT_EQ(state.panes().selectedAgentId(), scripted.id);
     EXPECT_EQ(historyIds(), QList<QUuid>{manual.id});
 
     // An empty command line is no command line: the agent's tool runs.
     scripted.rawCommand = QString();
     state.startAgent(scripted);
     finishLaunches(state);
-    EXPECT_EQ(state.activeSessions().last().agentId, scripted.id);
+    EXPECT_EQ(state.sessionTabs().activeSessions().last().agentId, scripted.id);
 }
 
 TEST_F(AppStateLaunchTest, AStandaloneSessionOpensANamedTabOfNoAgentAndARefusedOneOnlySetsTheErrorMessage)
@@ -140,24 +142,24 @@ TEST_F(AppStateLaunchTest, AStandaloneSessionOpensANamedTabOfNoAgentAndARefusedO
     plan.workingDirectory = m_project;
     plan.provider = CLIProviderType::Codex;
     state.startStandaloneSession(plan);
-    ASSERT_EQ(state.activeSessions().size(), 1) << state.errorMessage().value_or(QString()).toStdString();
-    const AgentSession tab = state.activeSessions().first();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1) << state.errorMessage().value_or(QString()).toStdString();
+    const AgentSession tab = state.sessionTabs().activeSessions().first();
     EXPECT_EQ(tab.agentId, tab.id);
     EXPECT_EQ(tab.agentName, QStringLiteral("Scratch"));
     EXPECT_EQ(tab.workingDirectory, m_project);
     EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(tab.displayMode, SessionDisplayMode::Terminal);
     EXPECT_TRUE(terminalOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
-    EXPECT_EQ(state.selectedSessionId(), tab.id);
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(state.panes().selectedSessionId(), tab.id);
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
     EXPECT_EQ(historyIds(), QList<QUuid>{tab.id});
 
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     state.startStandaloneSession(plan);
     EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                    "session or increase the limit in Settings."));
-    EXPECT_EQ(state.activeSessions().size(), 1);
-    EXPECT_EQ(state.selectedSessionId(), tab.id);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(state.panes().selectedSessionId(), tab.id);
 }
 
 TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectScopeAndShellsStayOutOfTheHistory)
@@ -172,9 +174,9 @@ TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectS
     state.setProjectSelection(ProjectSelection::home());
     state.startShellSession(ShellType::Zsh, std::nullopt, std::nullopt, std::nullopt);
     state.startShellSession(ShellType::Bash, home(), std::nullopt, std::nullopt);
-    ASSERT_EQ(state.activeSessions().size(), 4) << state.errorMessage().value_or(QString()).toStdString();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 4) << state.errorMessage().value_or(QString()).toStdString();
 
-    const QList<AgentSession> tabs = state.activeSessions();
+    const QList<AgentSession> tabs = state.sessionTabs().activeSessions();
     EXPECT_EQ(tabs[0].agentName, QStringLiteral("bash"));
     EXPECT_EQ(tabs[0].customName, QStringLiteral("Build"));
     EXPECT_EQ(tabs[0].shellType, ShellType::Bash);
@@ -186,11 +188,11 @@ TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectS
     // A shell without a folder starts in the home folder, not in the app's own working folder.
     EXPECT_EQ(terminalOf(tabs[2].id)->launches.front().workingDirectory, home());
     EXPECT_EQ(tabs[3].workingDirectory, home());
-    EXPECT_EQ(state.selectedSessionId(), tabs[3].id);
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(state.panes().selectedSessionId(), tabs[3].id);
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 
     EXPECT_EQ(historyIds(), QList<QUuid>{tabs[1].id});
-    const QList<AgentSession> shells = state.activeShellSessions();
+    const QList<AgentSession> shells = state.sessionTabs().activeShellSessions();
     ASSERT_EQ(shells.size(), 3);
     EXPECT_EQ(shells[0].id, tabs[0].id);
     EXPECT_EQ(shells[1].id, tabs[2].id);
@@ -204,9 +206,9 @@ TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
     state.startShellSession(ShellType::Bash, m_project, std::nullopt, std::nullopt);
     state.startAgent(reviewer());
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 2);
-    const QUuid shell = state.activeSessions()[0].id;
-    const QUuid agentTab = state.activeSessions()[1].id;
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
+    const QUuid shell = state.sessionTabs().activeSessions()[0].id;
+    const QUuid agentTab = state.sessionTabs().activeSessions()[1].id;
     FakeSessionTerminal* agentTerminal = terminalOf(agentTab);
 
     state.closeTab(shell);
@@ -219,7 +221,7 @@ TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
     ASSERT_TRUE(manager.process(agentTab));
     EXPECT_FALSE(manager.isRunning(agentTab));
     EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
 }
 
 TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
@@ -230,10 +232,10 @@ TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
     creation.targetDirectory = m_project + QStringLiteral("/.claude/agents");
     ASSERT_TRUE(std::holds_alternative<QUuid>(manager.startCreationSession(creation, QStringLiteral("Write one."))));
     FakeSessionTerminal* terminal = terminalOf(creation.id);
-    state.setCreationSession(creation);
+    state.sessionTabs().setCreationSession(creation);
 
     state.endCreationSession();
     EXPECT_EQ(terminal->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_FALSE(manager.process(creation.id));
-    EXPECT_FALSE(state.creationSession().has_value());
+    EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
 }

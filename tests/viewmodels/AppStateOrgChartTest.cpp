@@ -1,5 +1,6 @@
 #include "AgentRelationProposal.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "OrgChartNode.h"
 #include "QtPrinters.h"
 
@@ -85,9 +86,9 @@ TEST_F(AppStateOrgChartTest, TheTeamButtonOpensAndClosesTheChartInTheActivePane)
 {
     AppState state(m_clock);
     state.toggleOrgChart();
-    EXPECT_TRUE(state.orgChartTabOpen());
-    EXPECT_EQ(state.centerPane(), CenterPane::OrgChart);
+    EXPECT_TRUE(state.panes().orgChartTabOpen());
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::OrgChart);
     state.toggleOrgChart();
-    EXPECT_FALSE(state.orgChartTabOpen());
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(state.panes().orgChartTabOpen());
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 }

@@ -1,4 +1,7 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "QtPrinters.h"
 
 #include <QSignalSpy>
@@ -46,17 +49,17 @@ TEST_F(AppStatePaneTabsTest, AnEditorTabComesToTheFrontOfItsOwnPaneOnly)
         SCOPED_TRACE(int(centre));
         updatePane(state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
         (state.*show)(PaneID::Primary);
-        EXPECT_EQ(state.primaryPane().centerPane, centre);
-        EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
-        EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << "the strip activates its pane itself";
+        EXPECT_EQ(state.panes().primaryPane().centerPane, centre);
+        EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
+        EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary) << "the strip activates its pane itself";
     }
-    EXPECT_TRUE(state.primaryPane().settingsTabOpen) << "the settings tab opens as it comes to the front";
+    EXPECT_TRUE(state.panes().primaryPane().settingsTabOpen) << "the settings tab opens as it comes to the front";
 
     state.closeSecondaryPane();
-    const QSignalSpy primaryChanged(&state, &AppState::primaryPaneChanged);
+    const QSignalSpy primaryChanged(&state.panes(), &PanesState::primaryPaneChanged);
     state.showOrgChartTab(PaneID::Secondary);
     EXPECT_EQ(primaryChanged.count(), 0) << "no split: the secondary pane is not there";
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Settings);
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::Settings);
 }
 
 TEST_F(AppStatePaneTabsTest, ClosingTheOrgChartOrSettingsTabShowsTheTerminalOnlyWhereItWasInFront)
@@ -79,8 +82,8 @@ TEST_F(AppStatePaneTabsTest, ClosingTheOrgChartOrSettingsTabShowsTheTerminalOnly
                 pane.centerPane = front;
             });
             (state.*c.close)(PaneID::Primary);
-            EXPECT_FALSE(state.primaryPane().*c.open);
-            EXPECT_EQ(state.primaryPane().centerPane, front == c.centre ? CenterPane::Terminal : front);
+            EXPECT_FALSE(state.panes().primaryPane().*c.open);
+            EXPECT_EQ(state.panes().primaryPane().centerPane, front == c.centre ? CenterPane::Terminal : front);
         }
     }
 }
@@ -89,13 +92,13 @@ TEST_F(AppStatePaneTabsTest, TheSettingsButtonTogglesTheActivePanesSettings)
 {
     AppState& state = *m_state;
     state.toggleSettings();
-    EXPECT_TRUE(state.secondaryPane()->settingsTabOpen);
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Settings);
-    EXPECT_FALSE(state.primaryPane().settingsTabOpen);
+    EXPECT_TRUE(state.panes().secondaryPane()->settingsTabOpen);
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Settings);
+    EXPECT_FALSE(state.panes().primaryPane().settingsTabOpen);
 
     state.toggleSettings();
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
-    EXPECT_TRUE(state.secondaryPane()->settingsTabOpen) << "the tab stays open behind the terminal";
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
+    EXPECT_TRUE(state.panes().secondaryPane()->settingsTabOpen) << "the tab stays open behind the terminal";
 }
 
 TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhenThePaneHasNothingSelected)
@@ -108,11 +111,11 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
     state.setEditingAgent(writer);
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSkillId = pdf.id; });
     state.showAgentEditorTab(PaneID::Secondary);
-    EXPECT_EQ(state.secondaryPane()->selectedAgentId, writer.id);
-    EXPECT_FALSE(state.secondaryPane()->selectedSkillId.has_value());
+    EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, writer.id);
+    EXPECT_FALSE(state.panes().secondaryPane()->selectedSkillId.has_value());
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     state.showAgentEditorTab(PaneID::Secondary);
-    EXPECT_EQ(state.secondaryPane()->selectedAgentId, reviewer.id) << "a selected agent stays";
+    EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, reviewer.id) << "a selected agent stays";
     runPostedCalls();
 
     state.setEditingSkill(pdf);
@@ -121,9 +124,9 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
         pane.viewingBundledFileURL = QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/notes.md"));
     });
     state.showSkillEditorTab(PaneID::Secondary);
-    EXPECT_EQ(state.secondaryPane()->selectedSkillId, pdf.id);
-    EXPECT_FALSE(state.secondaryPane()->viewingBundledFileURL.has_value()) << "the skill's own file again";
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::SkillEditor);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSkillId, pdf.id);
+    EXPECT_FALSE(state.panes().secondaryPane()->viewingBundledFileURL.has_value()) << "the skill's own file again";
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::SkillEditor);
     runPostedCalls();
 }
 
@@ -136,36 +139,36 @@ TEST_F(AppStatePaneTabsTest, AClickOnASessionTabSelectsItsAgentLikeTheAgentList)
     AgentSession creationTab = tabOf(writer, PaneID::Primary);
     creationTab.isCreationSession = true;
     const AgentSession shellTab = makeSessionTab(PaneID::Primary, QStringLiteral("zsh"));
-    state.setActiveSessions({writerTab, creationTab, shellTab});
-    state.setActivePaneId(PaneID::Primary);
+    state.sessionTabs().setActiveSessions({writerTab, creationTab, shellTab});
+    state.panes().setActivePaneId(PaneID::Primary);
     state.selectSkill(pdf);
-    state.setActivePaneId(PaneID::Secondary);
+    state.panes().setActivePaneId(PaneID::Secondary);
 
     state.selectSessionTab(writerTab.id);
     runPostedCalls();
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, writerTab.id);
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Terminal);
-    EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id);
-    EXPECT_FALSE(state.primaryPane().selectedSkillId.has_value()) << "selected as the agent list selects it";
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, writerTab.id);
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.panes().primaryPane().selectedAgentId, writer.id);
+    EXPECT_FALSE(state.panes().primaryPane().selectedSkillId.has_value()) << "selected as the agent list selects it";
     EXPECT_EQ(state.editingAgent()->id, writer.id);
 
     state.selectSessionTab(creationTab.id);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, creationTab.id);
-    EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id) << "the creation tab leaves the agent alone";
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, creationTab.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedAgentId, writer.id) << "the creation tab leaves the agent alone";
 
     state.selectSessionTab(shellTab.id);
-    EXPECT_FALSE(state.primaryPane().selectedAgentId.has_value()) << "a shell has no agent";
+    EXPECT_FALSE(state.panes().primaryPane().selectedAgentId.has_value()) << "a shell has no agent";
 
     // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
     state.reloadAgents();
     const AgentSession staleTab = tabOf(writer, PaneID::Primary);
-    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << staleTab);
+    state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << staleTab);
     state.selectSessionTab(staleTab.id);
     runPostedCalls();
     EXPECT_EQ(state.selectedAgent()->filePath, writerFile);
 
-    const QSignalSpy primaryChanged(&state, &AppState::primaryPaneChanged);
+    const QSignalSpy primaryChanged(&state.panes(), &PanesState::primaryPaneChanged);
     state.selectSessionTab(QUuid::createUuid());
     EXPECT_EQ(primaryChanged.count(), 0) << "an unknown id changes nothing";
 }
@@ -174,16 +177,16 @@ TEST_F(AppStatePaneTabsTest, AClickOnAFileTabShowsItInItsPaneWhichBecomesActive)
 {
     AppState& state = *m_state;
     const OpenFile left = makeOpenFile(home() + QStringLiteral("/a.txt"), QStringLiteral("a"), false, PaneID::Primary);
-    state.setOpenFiles({left});
+    state.fileTabs().setOpenFiles({left});
 
     state.selectFileTab(left.id);
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state.primaryPane().selectedFileId, left.id);
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.panes().primaryPane().selectedFileId, left.id);
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::FileEditor);
 
-    state.setActivePaneId(PaneID::Secondary);
+    state.panes().setActivePaneId(PaneID::Secondary);
     state.selectFileTab(QUuid::createUuid());
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << "an unknown id changes nothing";
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary) << "an unknown id changes nothing";
 }
 
 TEST_F(AppStatePaneTabsTest, ADragReordersTheStoresTabListsAndUnknownIdsChangeNothing)
@@ -191,25 +194,25 @@ TEST_F(AppStatePaneTabsTest, ADragReordersTheStoresTabListsAndUnknownIdsChangeNo
     AppState& state = *m_state;
     const AgentSession a = makeSessionTab(PaneID::Primary), b = makeSessionTab(PaneID::Primary),
                        c = makeSessionTab(PaneID::Primary);
-    state.setActiveSessions({a, b, c});
+    state.sessionTabs().setActiveSessions({a, b, c});
     const OpenFile x = makeOpenFile(QStringLiteral("/x"), QString(), false),
                    y = makeOpenFile(QStringLiteral("/y"), QString(), false);
-    state.setOpenFiles({x, y});
-    QSignalSpy sessionsChanged(&state, &AppState::activeSessionsChanged);
-    QSignalSpy filesChanged(&state, &AppState::openFilesChanged);
+    state.fileTabs().setOpenFiles({x, y});
+    QSignalSpy sessionsChanged(&state.sessionTabs(), &SessionTabsState::activeSessionsChanged);
+    QSignalSpy filesChanged(&state.fileTabs(), &FileTabsState::openFilesChanged);
 
-    state.reorderSessionTabs(a.id, c.id);
-    ASSERT_EQ(state.activeSessions().size(), 3);
-    EXPECT_EQ(state.activeSessions().at(2).id, a.id);
-    EXPECT_EQ(state.activeSessions().at(0).id, b.id);
-    state.reorderFileTabs(y.id, x.id);
-    ASSERT_EQ(state.openFiles().size(), 2);
-    EXPECT_EQ(state.openFiles().first().id, y.id);
+    state.sessionTabs().reorderSessionTabs(a.id, c.id);
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 3);
+    EXPECT_EQ(state.sessionTabs().activeSessions().at(2).id, a.id);
+    EXPECT_EQ(state.sessionTabs().activeSessions().at(0).id, b.id);
+    state.fileTabs().reorderFileTabs(y.id, x.id);
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 2);
+    EXPECT_EQ(state.fileTabs().openFiles().first().id, y.id);
     EXPECT_EQ(sessionsChanged.count(), 1);
     EXPECT_EQ(filesChanged.count(), 1);
 
-    state.reorderSessionTabs(QUuid::createUuid(), a.id);
-    state.reorderFileTabs(x.id, QUuid::createUuid());
+    state.sessionTabs().reorderSessionTabs(QUuid::createUuid(), a.id);
+    state.fileTabs().reorderFileTabs(x.id, QUuid::createUuid());
     EXPECT_EQ(sessionsChanged.count(), 1);
     EXPECT_EQ(filesChanged.count(), 1);
 }

@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "LaunchReceipt.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
@@ -120,11 +122,11 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
             started.directory = m_presetFolder;
         const QList<SessionPreset> listed {preset(QStringLiteral("first")), started};
         m_state->setSessionPresets(listed);
-        m_state->setCenterPane(CenterPane::Settings);
+        m_state->panes().setCenterPane(CenterPane::Settings);
 
         m_state->startSessionPreset(started);
         ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
-        const AgentSession tab = m_state->activeSessions().last();
+        const AgentSession tab = m_state->sessionTabs().activeSessions().last();
         EXPECT_EQ(tab.agentName, QStringLiteral("nightly"));
         EXPECT_EQ(tab.agentId, tab.id);
         EXPECT_FALSE(tab.customName || tab.agentFilePath || tab.shellType);
@@ -132,30 +134,30 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
         // A session without a folder of its own runs in the home folder, never in the app's.
         EXPECT_EQ(launchOf(tab.id).workingDirectory, item.expectedFolder.isEmpty() ? home() : item.expectedFolder);
         EXPECT_TRUE(item.runs(launchOf(tab.id).arguments.last())) << launchOf(tab.id).arguments.last().toStdString();
-        EXPECT_EQ(m_state->selectedSessionId(), tab.id);
-        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+        EXPECT_EQ(m_state->panes().selectedSessionId(), tab.id);
+        EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
         const SessionRecord& record = m_state->sessionHistoryService().records().first();
         EXPECT_EQ(record.id, tab.id);
         EXPECT_EQ(record.agentName, QStringLiteral("nightly"));
         EXPECT_EQ(m_state->sessionPresets(), listed);
     }
-    EXPECT_EQ(m_state->activeSessions().last().cliProviderType, CLIProviderType::Claude);
-    EXPECT_EQ(m_state->activeSessions().at(2).cliProviderType, CLIProviderType::Codex);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().last().cliProviderType, CLIProviderType::Claude);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().at(2).cliProviderType, CLIProviderType::Codex);
 }
 
 TEST_F(AppStatePresetsTest, ARefusedStartOnlySetsTheErrorMessage)
 {
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     m_state->startSessionPreset(preset(QStringLiteral("one")));
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    const std::optional<QUuid> selected = m_state->selectedSessionId();
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    const std::optional<QUuid> selected = m_state->panes().selectedSessionId();
 
     m_state->startSessionPreset(preset(QStringLiteral("two")));
     EXPECT_EQ(m_state->errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                       "session or increase the limit in Settings."));
-    EXPECT_EQ(m_state->activeSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(m_state->sessionHistoryService().records().size(), 1);
-    EXPECT_EQ(m_state->selectedSessionId(), selected);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), selected);
 }
 
 TEST_F(AppStatePresetsTest, APresetWhoseFolderIsGoneStartsNowhereElse)
@@ -173,7 +175,7 @@ TEST_F(AppStatePresetsTest, APresetWhoseFolderIsGoneStartsNowhereElse)
         ASSERT_TRUE(m_state->errorMessage());
         EXPECT_TRUE(m_state->errorMessage()->contains(gone)) << m_state->errorMessage()->toStdString();
         EXPECT_TRUE(m_state->errorMessage()->contains(QStringLiteral("nightly")));
-        EXPECT_TRUE(m_state->activeSessions().isEmpty());
+        EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
         EXPECT_TRUE(historyIds().isEmpty());
     }
 }
@@ -338,7 +340,7 @@ TEST_F(AppStateShellPresetsTest, APresetWhoseFolderIsGoneOpensNoShellAndKeepsIts
     m_state->startPresetSession(third);
     ASSERT_TRUE(m_state->errorMessage());
     EXPECT_TRUE(m_state->errorMessage()->contains(third.directory)) << m_state->errorMessage()->toStdString();
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(m_state->shellPresets(), before);
 }
 
@@ -359,11 +361,11 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
     m_state->startPresetSession(m_state->shellPresets().at(2));
     EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"C", "A", "B", "D"}));
     EXPECT_EQ(namesInFileAtOpen, (QStringList {"C", "A", "B", "D"}));
-    const AgentSession tab = m_state->activeSessions().last();
+    const AgentSession tab = m_state->sessionTabs().activeSessions().last();
     EXPECT_EQ(tab.customName, QStringLiteral("C"));
     EXPECT_EQ(tab.shellType, ShellType::Bash);
     EXPECT_EQ(tab.workingDirectory, m_presetFolder);
-    EXPECT_EQ(m_state->selectedSessionId(), tab.id);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), tab.id);
     EXPECT_TRUE(historyIds().isEmpty()) << "shells are never recorded";
 
     // The first preset stays where it is, and the file is not written again.
@@ -371,5 +373,5 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
     m_state->startPresetSession(m_state->shellPresets().first());
     EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"C", "A", "B", "D"}));
     EXPECT_FALSE(QFile::exists(ShellPresetService::filePath()));
-    EXPECT_EQ(m_state->activeSessions().size(), 2);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 2);
 }

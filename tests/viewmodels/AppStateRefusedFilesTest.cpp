@@ -1,4 +1,7 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "AppPaths.h"
 #include "NonRegularFile.h"
@@ -83,7 +86,7 @@ TEST_F(AppStateRefusedFilesTest, OpenAndPreviewRequestsForWhatIsNoRegularFileOrT
 {
     startStore();
     const AgentSession session = makeSessionTab(PaneID::Primary);
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     for (const Refused& refused : refusedPaths()) {
         SessionControlRequest besideSession = fileRequest("open", refused.path, true);
         besideSession.sourceSessionId = UuidText::format(session.id).toStdString();
@@ -91,7 +94,7 @@ TEST_F(AppStateRefusedFilesTest, OpenAndPreviewRequestsForWhatIsNoRegularFileOrT
              {fileRequest("open", refused.path), besideSession, fileRequest("preview", refused.path)}) {
             EXPECT_EQ(answerRequest(request), SessionControlResponse::failure(refused.message.toStdString()))
                 << request.toJson().value_or("?");
-            EXPECT_TRUE(m_state->openFiles().isEmpty()) << refused.path.toStdString();
+            EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << refused.path.toStdString();
             EXPECT_FALSE(m_state->errorMessage()) << "a request is answered without alerts";
             EXPECT_TRUE(eventLoopRuns());
             EXPECT_TRUE(answerRequest(fileRequest("add-project", m_folder)).ok) << "the store still answers";
@@ -104,18 +107,18 @@ TEST_F(AppStateRefusedFilesTest, AClickedPathThatIsRefusedOpensNothingAndSaysWhy
     startStore();
     AgentSession session = makeSessionTab(PaneID::Primary);
     session.workingDirectory = m_folder;
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     for (const Refused& refused : refusedPaths()) {
         m_state->setErrorMessage(std::nullopt);
         EXPECT_TRUE(m_state->openTerminalLink(refused.path, session.id)) << refused.path.toStdString();
         finishFileReads();
-        EXPECT_TRUE(m_state->openFiles().isEmpty()) << refused.path.toStdString();
+        EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << refused.path.toStdString();
         EXPECT_EQ(m_state->errorMessage(), refused.message + QLatin1Char('.'));
 
         m_state->setErrorMessage(std::nullopt);
         m_state->openFile(QUrl::fromLocalFile(refused.path));
         finishFileReads();
-        EXPECT_TRUE(m_state->openFiles().isEmpty()) << refused.path.toStdString();
+        EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << refused.path.toStdString();
         EXPECT_EQ(m_state->errorMessage(), refused.message + QLatin1Char('.'));
         EXPECT_TRUE(eventLoopRuns());
     }
@@ -130,14 +133,14 @@ TEST_F(AppStateRefusedFilesTest, AFileIsReadOffTheGuiThreadAndItsTabOpensOnceWhe
 
     m_state->openFile(QUrl::fromLocalFile(notes), record);
     m_state->openFile(QUrl::fromLocalFile(notes), record);
-    EXPECT_TRUE(m_state->openFiles().isEmpty()) << "nothing opens before the read is done";
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << "nothing opens before the read is done";
     EXPECT_TRUE(outcomes.empty());
 
     finishFileReads();
-    ASSERT_EQ(m_state->openFiles().size(), 1);
-    EXPECT_EQ(m_state->openFiles().first().content, QStringLiteral("text\n"));
+    ASSERT_EQ(m_state->fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(m_state->fileTabs().openFiles().first().content, QStringLiteral("text\n"));
     EXPECT_EQ(outcomes, (std::vector<std::optional<FileReadError>> {std::nullopt, std::nullopt}));
-    EXPECT_EQ(m_state->primaryPane().selectedFileId, m_state->openFiles().first().id);
+    EXPECT_EQ(m_state->panes().primaryPane().selectedFileId, m_state->fileTabs().openFiles().first().id);
 }
 
 TEST_F(AppStateRefusedFilesTest, StartUpSkipsEveryRefusedFileItReadsAndListsARefusedAgent)

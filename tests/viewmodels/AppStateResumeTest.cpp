@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "QtPrinters.h"
@@ -28,10 +30,10 @@ protected:
     // A writer tab started in `pane`, whose tool has told its resume identifier.
     AgentSession startedTab(PaneID pane, const QString& resumeId = QStringLiteral("resume-tab"))
     {
-        state().setActivePaneId(pane);
+        state().panes().setActivePaneId(pane);
         state().startAgent(writer());
         finishLaunches(state());
-        const AgentSession tab = state().activeSessions().last();
+        const AgentSession tab = state().sessionTabs().activeSessions().last();
         state().services().processManager().process(tab.id)->setClaudeResumeId(resumeId);
         return tab;
     }
@@ -70,20 +72,20 @@ TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActi
     state().openSecondaryPane();
     const AgentSession tab = startedTab(PaneID::Primary);
     FakeSessionTerminal* oldTerminal = terminalOf(tab.id);
-    state().setActivePaneId(PaneID::Secondary);
+    state().panes().setActivePaneId(PaneID::Secondary);
     state().setSidebarTab(SidebarTab::Files);
     const int historySize = state().sessionHistoryService().records().size();
 
     state().resumeSession(tab.id);
     finishLaunches(state());
-    ASSERT_EQ(state().activeSessions().size(), 1);
-    EXPECT_EQ(state().activeSessions().first().id, tab.id);
-    EXPECT_EQ(state().activeSessions().first().paneId, PaneID::Secondary);
-    const PaneState active = *state().secondaryPane();
+    ASSERT_EQ(state().sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(state().sessionTabs().activeSessions().first().id, tab.id);
+    EXPECT_EQ(state().sessionTabs().activeSessions().first().paneId, PaneID::Secondary);
+    const PaneState active = *state().panes().secondaryPane();
     EXPECT_EQ(active.selectedSessionId, tab.id);
     EXPECT_EQ(active.selectedAgentId, writer().id);
     EXPECT_EQ(active.centerPane, CenterPane::Terminal);
-    EXPECT_NE(state().primaryPane().selectedSessionId, tab.id) << "the pane it left no longer selects it";
+    EXPECT_NE(state().panes().primaryPane().selectedSessionId, tab.id) << "the pane it left no longer selects it";
     EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
     EXPECT_EQ(state().sidebarTab(), SidebarTab::Files);
     EXPECT_NE(terminalOf(tab.id), oldTerminal) << "a new terminal under the same id";
@@ -94,7 +96,7 @@ TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActi
     finishLaunches(state());
     state().forkSession(QUuid::createUuid());
     finishLaunches(state());
-    EXPECT_EQ(state().activeSessions().size(), 1);
+    EXPECT_EQ(state().sessionTabs().activeSessions().size(), 1);
     EXPECT_FALSE(state().errorMessage().has_value());
 }
 
@@ -103,42 +105,42 @@ TEST_F(AppStateResumeTest, ResumingByTheIdAPaneViewShowsSelectsThatTabWhileTheVi
     state().openSecondaryPane();
     const AgentSession stayer = startedTab(PaneID::Primary, QStringLiteral("resume-stayer"));
     const AgentSession resumed = startedTab(PaneID::Primary);
-    state().setActivePaneId(PaneID::Secondary);
+    state().panes().setActivePaneId(PaneID::Secondary);
     // The primary pane's view holds the id it shows, and the resume button passes that very id; the
     // view follows its pane's selection as soon as the tab leaves it.
-    std::optional<QUuid> shownInPrimary = state().primaryPane().selectedSessionId;
+    std::optional<QUuid> shownInPrimary = state().panes().primaryPane().selectedSessionId;
     ASSERT_EQ(shownInPrimary, resumed.id);
     QObject view;
-    QObject::connect(&state(), &AppState::primaryPaneChanged, &view,
-                     [this, &shownInPrimary] { shownInPrimary = state().primaryPane().selectedSessionId; });
+    QObject::connect(&state().panes(), &PanesState::primaryPaneChanged, &view,
+                     [this, &shownInPrimary] { shownInPrimary = state().panes().primaryPane().selectedSessionId; });
 
     state().resumeSession(*shownInPrimary);
     finishLaunches(state());
-    EXPECT_EQ(state().secondaryPane()->selectedSessionId, resumed.id);
+    EXPECT_EQ(state().panes().secondaryPane()->selectedSessionId, resumed.id);
     EXPECT_EQ(shownInPrimary, stayer.id);
 }
 
 TEST_F(AppStateResumeTest, ResumingATabOfAGoneAgentClearsTheSelectedAgentAndARuntimeRefusalLeavesTheTab)
 {
     AgentSession orphan = startedTab(PaneID::Primary);
-    state().updateSession(orphan.id, [this](AgentSession& session) {
+    state().sessionTabs().updateSession(orphan.id, [this](AgentSession& session) {
         session.agentId = QUuid::createUuid();
         session.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
     });
     state().resumeSession(orphan.id);
     finishLaunches(state());
     EXPECT_FALSE(state().errorMessage().has_value());
-    EXPECT_EQ(state().selectedSessionId(), orphan.id);
-    EXPECT_FALSE(state().selectedAgentId().has_value());
+    EXPECT_EQ(state().panes().selectedSessionId(), orphan.id);
+    EXPECT_FALSE(state().panes().selectedAgentId().has_value());
 
     state().startAgent(writer());
     finishLaunches(state());
-    const AgentSession unresumable = state().activeSessions().last();
-    state().setSelectedSessionId(orphan.id);
+    const AgentSession unresumable = state().sessionTabs().activeSessions().last();
+    state().panes().setSelectedSessionId(orphan.id);
     state().resumeSession(unresumable.id);
     finishLaunches(state());
     EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
-    EXPECT_EQ(state().selectedSessionId(), orphan.id);
+    EXPECT_EQ(state().panes().selectedSessionId(), orphan.id);
     EXPECT_TRUE(state().services().processManager().isRunning(unresumable.id));
 }
 
@@ -146,14 +148,14 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
 {
     state().openSecondaryPane();
     const AgentSession source = startedTab(PaneID::Primary);
-    state().updateSession(source.id, [](AgentSession& session) { session.customName = QStringLiteral("Draft"); });
-    state().setActivePaneId(PaneID::Secondary);
+    state().sessionTabs().updateSession(source.id, [](AgentSession& session) { session.customName = QStringLiteral("Draft"); });
+    state().panes().setActivePaneId(PaneID::Secondary);
     state().setSidebarTab(SidebarTab::Agents);
 
     state().forkSession(source.id);
     finishLaunches(state());
-    ASSERT_EQ(state().activeSessions().size(), 2);
-    const AgentSession fork = state().activeSessions().last();
+    ASSERT_EQ(state().sessionTabs().activeSessions().size(), 2);
+    const AgentSession fork = state().sessionTabs().activeSessions().last();
     EXPECT_NE(fork.id, source.id);
     EXPECT_EQ(fork.agentId, source.agentId);
     EXPECT_EQ(fork.agentName, QStringLiteral("writer"));
@@ -162,8 +164,8 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
     EXPECT_EQ(fork.workingDirectory, source.workingDirectory);
     EXPECT_EQ(fork.cliProviderType, source.cliProviderType);
     EXPECT_EQ(fork.paneId, PaneID::Primary);
-    EXPECT_EQ(state().activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state().primaryPane().selectedSessionId, fork.id);
+    EXPECT_EQ(state().panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state().panes().primaryPane().selectedSessionId, fork.id);
     EXPECT_EQ(state().sessionHistoryService().records().first().id, fork.id);
     EXPECT_EQ(state().sidebarTab(), SidebarTab::Agents);
     EXPECT_TRUE(state().services().processManager().process(source.id)) << "the source runs on";
@@ -172,7 +174,7 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
     state().forkSession(fork.id);
     finishLaunches(state());
     EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
-    EXPECT_EQ(state().activeSessions().size(), 2);
+    EXPECT_EQ(state().sessionTabs().activeSessions().size(), 2);
 }
 
 TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePaneAndShowsTheSessionsList)
@@ -193,8 +195,8 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
 
         c.run(state(), entry);
         EXPECT_FALSE(state().errorMessage().has_value()) << c.label;
-        ASSERT_EQ(state().activeSessions().size(), 1) << c.label;
-        const AgentSession tab = state().activeSessions().first();
+        ASSERT_EQ(state().sessionTabs().activeSessions().size(), 1) << c.label;
+        const AgentSession tab = state().sessionTabs().activeSessions().first();
         EXPECT_NE(tab.id, entry.id) << c.label;
         EXPECT_EQ(tab.paneId, PaneID::Secondary) << c.label;
         EXPECT_EQ(tab.agentId, writer().id) << c.label;
@@ -203,8 +205,8 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex) << c.label;
         EXPECT_EQ(state().services().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Codex) << c.label;
         EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, m_project) << c.label;
-        EXPECT_EQ(state().secondaryPane()->selectedSessionId, tab.id) << c.label;
-        EXPECT_EQ(state().secondaryPane()->selectedAgentId, writer().id) << c.label;
+        EXPECT_EQ(state().panes().secondaryPane()->selectedSessionId, tab.id) << c.label;
+        EXPECT_EQ(state().panes().secondaryPane()->selectedAgentId, writer().id) << c.label;
         EXPECT_EQ(state().sidebarTab(), SidebarTab::Sessions) << c.label;
         EXPECT_EQ(state().sessionHistoryService().records().first().id, tab.id) << c.label;
         EXPECT_EQ(entryWithId(entry.id)->claudeResumeId.has_value(), c.entryKeepsResumeId) << c.label;
@@ -212,10 +214,10 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         // The list may still hold the copy it showed before.
         c.run(state(), entry);
         if (c.entryKeepsResumeId) {
-            EXPECT_EQ(state().activeSessions().size(), 2) << c.label;
+            EXPECT_EQ(state().sessionTabs().activeSessions().size(), 2) << c.label;
         } else {
             EXPECT_EQ(state().errorMessage(), QStringLiteral("This session cannot be resumed (no resume ID).")) << c.label;
-            EXPECT_EQ(state().activeSessions().size(), 1) << c.label;
+            EXPECT_EQ(state().sessionTabs().activeSessions().size(), 1) << c.label;
         }
     }
 }
@@ -247,7 +249,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
             entry.claudeResumeId = QStringLiteral("resume-old");
             run(state(), entry);
             EXPECT_FALSE(state().errorMessage().has_value()) << c.label;
-            const AgentSession tab = state().activeSessions().last();
+            const AgentSession tab = state().sessionTabs().activeSessions().last();
             EXPECT_EQ(tab.agentName, QLatin1String(c.name)) << c.label;
             EXPECT_EQ(tab.agentId != tab.id, c.linked) << c.label;
             EXPECT_EQ(tab.agentFilePath, c.agentFile) << c.label;
@@ -275,7 +277,7 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
     EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to resume session: No terminal")));
     EXPECT_FALSE(entryWithId(entry.id)->claudeResumeId.has_value());
     EXPECT_TRUE(state().services().processManager().processes().isEmpty()) << "the record made for it is gone again";
-    EXPECT_TRUE(state().activeSessions().isEmpty());
+    EXPECT_TRUE(state().sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
 
     entry.claudeResumeId.reset();
@@ -311,7 +313,7 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
 {
     state().startAgent(writer());
     finishLaunches(state());
-    const AgentSession tab = state().activeSessions().last();
+    const AgentSession tab = state().sessionTabs().activeSessions().last();
     // The tool tells its identifier while it runs; the session has not ended then.
     state().services().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-written"));
     ASSERT_TRUE(entryWithId(tab.id));
@@ -328,10 +330,10 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     state().resumeFromHistory(*entry);
     finishLaunches(state());
     EXPECT_FALSE(state().errorMessage().has_value());
-    ASSERT_EQ(state().activeSessions().size(), 1);
-    const AgentSession resumed = state().activeSessions().first();
+    ASSERT_EQ(state().sessionTabs().activeSessions().size(), 1);
+    const AgentSession resumed = state().sessionTabs().activeSessions().first();
     EXPECT_EQ(state().services().processManager().process(resumed.id)->claudeResumeId(), QStringLiteral("resume-written"));
-    EXPECT_EQ(state().selectedSessionId(), resumed.id);
+    EXPECT_EQ(state().panes().selectedSessionId(), resumed.id);
     EXPECT_FALSE(entryWithId(tab.id)->claudeResumeId.has_value());
 }
 
@@ -341,13 +343,13 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
         [this] {
             state().startAgent(writer());
             finishLaunches(state());
-            return state().activeSessions().last();
+            return state().sessionTabs().activeSessions().last();
         },
         [this] {
             StandaloneSessionPlan plan;
             plan.name = QStringLiteral("Quick Start");
             state().startStandaloneSession(plan);
-            return state().activeSessions().last();
+            return state().sessionTabs().activeSessions().last();
         },
     };
     for (const auto& start : starts) {
@@ -361,11 +363,11 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
 
         state().forkFromHistory(*entry);
         finishLaunches(state());
-        const AgentSession fork = state().activeSessions().last();
+        const AgentSession fork = state().sessionTabs().activeSessions().last();
         EXPECT_EQ(terminalOf(fork.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         state().resumeFromHistory(*entry);
         finishLaunches(state());
-        const AgentSession resumed = state().activeSessions().last();
+        const AgentSession resumed = state().sessionTabs().activeSessions().last();
         EXPECT_EQ(terminalOf(resumed.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         // The continuation's own entry names the same folder, so that it continues there again.
         EXPECT_EQ(entryWithId(resumed.id)->projectPath, entry->projectPath) << tab.agentName.toStdString();

@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 
 class AppStateSaveCommandTest : public AppStateFixture {
 protected:
@@ -28,7 +30,7 @@ TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
     EXPECT_FALSE(state.canSaveFromMenu()) << "nothing to save";
 
     const OpenFile clean = makeOpenFile(path, QStringLiteral("text\n"), false);
-    state.setOpenFiles({clean});
+    state.fileTabs().setOpenFiles({clean});
     EXPECT_FALSE(state.canSaveFromMenu()) << "a tab that is not in front";
     updatePane(state, PaneID::Primary, [&](PaneState& pane) {
         pane.selectedFileId = clean.id;
@@ -36,7 +38,7 @@ TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
     });
     EXPECT_TRUE(state.canSaveFromMenu()) << "a file tab in front takes the command, changed or not";
 
-    state.setCenterPane(CenterPane::Terminal);
+    state.panes().setCenterPane(CenterPane::Terminal);
     state.setAgentEditorHasChanges(true);
     EXPECT_TRUE(state.canSaveFromMenu());
 }
@@ -51,7 +53,7 @@ TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWh
     ASSERT_TRUE(state.agentHasChanges());
 
     OpenFile file = makeOpenFile(path, QStringLiteral("old\n"), false);
-    state.setOpenFiles({file});
+    state.fileTabs().setOpenFiles({file});
     updatePane(state, PaneID::Primary, [&](PaneState& pane) {
         pane.selectedFileId = file.id;
         pane.centerPane = CenterPane::FileEditor;
@@ -61,10 +63,10 @@ TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWh
 
     file.content = QStringLiteral("new\n");
     file.hasChanges = true;
-    state.setOpenFiles({file});
+    state.fileTabs().setOpenFiles({file});
     state.saveFromMenu();
     EXPECT_EQ(readBytes(path), QByteArray("new\n"));
-    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_TRUE(state.agentHasChanges());
 }
 
@@ -93,7 +95,7 @@ TEST_F(AppStateSaveCommandTest, TheAgentEditorInFrontHasItsTextSaved)
     AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
-    ASSERT_EQ(state.centerPane(), CenterPane::AgentEditor);
+    ASSERT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
     state.setEditingAgentContent(QStringLiteral("Review every line.\n"));
     state.setAgentEditorHasChanges(true);
     ASSERT_TRUE(state.canSaveFromMenu());
@@ -112,13 +114,13 @@ TEST_F(AppStateSaveCommandTest, ASkillsOtherFileInFrontIsAskedToSaveItselfAndThe
     QList<QUrl> requested;
     QObject::connect(&state, &AppState::saveBundledSkillFileRequested, [&](const QUrl& url) { requested << url; });
 
-    state.setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     EXPECT_TRUE(state.canSaveFromMenu());
     state.saveFromMenu();
     EXPECT_EQ(requested, QList<QUrl> {QUrl::fromLocalFile(script)});
     EXPECT_TRUE(state.skillHasChanges()) << "the skill's own file is not the one in front";
 
-    state.setCenterPane(CenterPane::Terminal);
+    state.panes().setCenterPane(CenterPane::Terminal);
     EXPECT_FALSE(state.activeBundledFileURL()) << "only while the skill editor is the pane's centre";
     state.saveFromMenu();
     EXPECT_EQ(requested.size(), 1);

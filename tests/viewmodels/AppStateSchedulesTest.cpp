@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "FileWatcherService.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
@@ -51,28 +53,28 @@ TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromp
     writeLinkedAgent(QStringLiteral("first"));
     AppState& state = startStore();
     const AgentSession existing = makeSessionTab(PaneID::Primary, QStringLiteral("mine"));
-    state.setActiveSessions({existing});
+    state.sessionTabs().setActiveSessions({existing});
     updatePane(state, PaneID::Primary, [&existing](PaneState& pane) { pane.selectedSessionId = existing.id; });
     state.openSecondaryPane();
-    ASSERT_EQ(state.activePaneId(), PaneID::Secondary);
-    const PaneState primaryBefore = state.primaryPane();
-    const PaneState secondaryBefore = *state.secondaryPane();
+    ASSERT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    const PaneState primaryBefore = state.panes().primaryPane();
+    const PaneState secondaryBefore = *state.panes().secondaryPane();
 
     const AgentSchedule schedule = workerSchedule(QStringLiteral("Line one\nline two\x1b[201~rm -rf ~\r"));
     state.schedules().addSchedule(schedule);
     state.schedules().runNow(schedule.id);
     finishLaunches(state);
 
-    ASSERT_EQ(state.activeSessions().size(), 2);
-    const AgentSession started = state.activeSessions().last();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
+    const AgentSession started = state.sessionTabs().activeSessions().last();
     EXPECT_TRUE(started.isScheduledSession);
     EXPECT_EQ(started.scheduleId, schedule.id);
     EXPECT_EQ(started.paneId, PaneID::Primary);
     EXPECT_EQ(started.cliProviderType, CLIProviderType::Claude);
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, primaryBefore.selectedSessionId);
-    EXPECT_EQ(state.primaryPane().centerPane, primaryBefore.centerPane);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, secondaryBefore.selectedSessionId);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, primaryBefore.selectedSessionId);
+    EXPECT_EQ(state.panes().primaryPane().centerPane, primaryBefore.centerPane);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, secondaryBefore.selectedSessionId);
     EXPECT_EQ(state.schedules().liveSessionCount(schedule.id), 1);
 
     FakeSessionTerminal* terminal = terminalOf(started.id);
@@ -99,7 +101,7 @@ TEST_F(AppStateSchedulesTest, AScheduleFindsItsAgentByFileAndFailsWithoutIt)
     state.schedules().addSchedule(project);
     state.schedules().runNow(project.id);
     finishLaunches(state);
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.schedules().schedule(project.id)->lastError, ScheduleManager::kFailedToStart);
     ASSERT_FALSE(state.schedules().executionHistory().isEmpty());
     EXPECT_EQ(state.schedules().executionHistory().first().status, ScheduleExecution::ExecutionStatus::Failed);

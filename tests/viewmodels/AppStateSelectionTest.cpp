@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -63,21 +65,21 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     for (const auto& [before, after] : cases) {
         state.selectSkill(state.skills().first());
-        state.setCenterPane(before);
-        EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
+        state.panes().setCenterPane(before);
+        EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
         state.selectAgent(writer);
-        EXPECT_EQ(state.centerPane(), after) << toRaw(before).toStdString();
+        EXPECT_EQ(state.panes().centerPane(), after) << toRaw(before).toStdString();
         EXPECT_EQ(state.selectedAgent()->id, writer.id);
         EXPECT_FALSE(state.selectedSkill().has_value());
-        EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Agent);
+        EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Agent);
         EXPECT_EQ(state.editingAgent()->id, writer.id);
     }
     // A pane with both selected shows the skill's inspector; with neither, none.
-    state.setSelectedSkillId(state.skills().first().id);
-    EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
-    state.setSelectedSkillId(std::nullopt);
-    state.setSelectedAgentId(std::nullopt);
-    EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::None);
+    state.panes().setSelectedSkillId(state.skills().first().id);
+    EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
+    state.panes().setSelectedSkillId(std::nullopt);
+    state.panes().setSelectedAgentId(std::nullopt);
+    EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::None);
 }
 
 TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingEdit)
@@ -103,8 +105,8 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
     EXPECT_FALSE(state.agentEditorHasChanges());
     EXPECT_EQ(state.editingAgent()->id, reviewer.id);
     EXPECT_FALSE(state.agentHasChanges());
-    EXPECT_EQ(state.agentEditorTabName(), QStringLiteral("reviewer"));
-    EXPECT_EQ(state.centerPane(), CenterPane::AgentEditor);
+    EXPECT_EQ(state.panes().agentEditorTabName(), QStringLiteral("reviewer"));
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
 
     // Reopening the same agent with the caller's older value shows what was just written, and leaves
     // nothing that a later auto-save would write back over it.
@@ -149,7 +151,7 @@ TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
     // The editor stays in front, still holding the writer's prompt.
     state.selectAgent(reviewer);
     runPostedCalls();
-    EXPECT_EQ(state.centerPane(), CenterPane::AgentEditor);
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
     EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write well."));
 
     typeIntoEditor(state, QStringLiteral("Write for children."));
@@ -158,10 +160,10 @@ TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
     EXPECT_FALSE(readBytes(reviewerFile).contains("Write for children."));
     EXPECT_EQ(state.editingAgent()->id, reviewer.id);
     EXPECT_FALSE(state.editingAgentContent().has_value());
-    EXPECT_FALSE(state.agentEditorTabOpen());
-    EXPECT_FALSE(state.agentEditorTabName().has_value());
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
-    EXPECT_EQ(state.selectedAgentId(), reviewer.id);
+    EXPECT_FALSE(state.panes().agentEditorTabOpen());
+    EXPECT_FALSE(state.panes().agentEditorTabName().has_value());
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(state.panes().selectedAgentId(), reviewer.id);
 }
 
 TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMoveHasReturned)
@@ -169,7 +171,7 @@ TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMo
     AppState state(m_clock);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     typeIntoEditor(state, QStringLiteral("Write in verse."));
-    state.setSelectedAgentId(std::nullopt);
+    state.panes().setSelectedAgentId(std::nullopt);
     EXPECT_FALSE(readBytes(writerFile).contains("Write in verse."));
     runPostedCalls();
     EXPECT_TRUE(readBytes(writerFile).contains("Write in verse."));
@@ -208,31 +210,31 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     AgentSession creationTab = tab(PaneID::Secondary);
     creationTab.isCreationSession = true;
     const AgentSession reviewerTab = tab(PaneID::Secondary, reviewer);
-    state.setActiveSessions({writerTab, shellTab, creationTab, reviewerTab});
-    ASSERT_EQ(state.activePaneId(), PaneID::Secondary);
+    state.sessionTabs().setActiveSessions({writerTab, shellTab, creationTab, reviewerTab});
+    ASSERT_EQ(state.panes().activePaneId(), PaneID::Secondary);
 
     state.selectSession(writerTab.id);
     runPostedCalls();
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, writerTab.id);
-    EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id);
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, writerTab.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedAgentId, writer.id);
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::Terminal);
     EXPECT_EQ(state.editingAgent()->id, writer.id);
 
     // The creation tab changes neither the selected agent nor the editing copy.
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     state.selectSession(creationTab.id);
     runPostedCalls();
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, creationTab.id);
-    EXPECT_EQ(state.secondaryPane()->selectedAgentId, reviewer.id);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, creationTab.id);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, reviewer.id);
     EXPECT_EQ(state.editingAgent()->id, writer.id);
 
     // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
     state.reloadAgents();
     ASSERT_NE(listedAgent(state, QStringLiteral("reviewer")).id, reviewer.id);
     const AgentSession staleTab = tab(PaneID::Secondary, reviewer);
-    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << staleTab);
+    state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << staleTab);
     state.selectSession(staleTab.id);
     runPostedCalls();
     EXPECT_EQ(state.selectedAgent()->filePath, reviewerFile);
@@ -241,12 +243,12 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     // A shell tab has no agent: the pane's agent is cleared, and with it the copy.
     state.selectSession(shellTab.id);
     runPostedCalls();
-    EXPECT_FALSE(state.selectedAgentId().has_value());
+    EXPECT_FALSE(state.panes().selectedAgentId().has_value());
     EXPECT_FALSE(state.editingAgent().has_value());
 
     // An unknown id does nothing.
     state.selectSession(QUuid::createUuid());
-    EXPECT_EQ(state.selectedSessionId(), shellTab.id);
+    EXPECT_EQ(state.panes().selectedSessionId(), shellTab.id);
 }
 
 TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndClosesWithoutSaving)
@@ -260,36 +262,36 @@ TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndC
     }
     ASSERT_TRUE(firstWriter.has_value());
 
-    state.setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-1")});
+    state.panes().setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-1")});
     state.selectSkill(state.skills().first());
     AgentSchedule schedule;
     schedule.agentName = QStringLiteral("writer");
     state.showScheduleEditor(schedule);
     runPostedCalls();
-    EXPECT_EQ(state.editingSchedule(), schedule);
-    EXPECT_FALSE(state.editingCloudTrigger().has_value()) << "a trigger shown before gives way to the schedule";
-    EXPECT_TRUE(state.scheduleEditorTabOpen());
-    EXPECT_EQ(state.scheduleEditorTabName(), QStringLiteral("writer"));
-    EXPECT_EQ(state.centerPane(), CenterPane::ScheduleEditor);
-    EXPECT_FALSE(state.selectedSkillId().has_value());
-    EXPECT_EQ(state.selectedAgentId(), firstWriter->id);
+    EXPECT_EQ(state.panes().editingSchedule(), schedule);
+    EXPECT_FALSE(state.panes().editingCloudTrigger().has_value()) << "a trigger shown before gives way to the schedule";
+    EXPECT_TRUE(state.panes().scheduleEditorTabOpen());
+    EXPECT_EQ(state.panes().scheduleEditorTabName(), QStringLiteral("writer"));
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::ScheduleEditor);
+    EXPECT_FALSE(state.panes().selectedSkillId().has_value());
+    EXPECT_EQ(state.panes().selectedAgentId(), firstWriter->id);
     EXPECT_EQ(state.editingAgent()->id, firstWriter->id) << "loaded by the selection-change handler";
 
     editDescription(state, QStringLiteral("Unsaved"));
     const QByteArray before = readBytes(firstWriter->filePath);
-    state.setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-2")});
+    state.panes().setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-2")});
     state.closeScheduleEditor();
     EXPECT_EQ(readBytes(firstWriter->filePath), before);
-    EXPECT_FALSE(state.editingSchedule().has_value());
-    EXPECT_FALSE(state.editingCloudTrigger().has_value());
-    EXPECT_FALSE(state.scheduleEditorTabOpen());
-    EXPECT_FALSE(state.scheduleEditorTabName().has_value());
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(state.panes().editingSchedule().has_value());
+    EXPECT_FALSE(state.panes().editingCloudTrigger().has_value());
+    EXPECT_FALSE(state.panes().scheduleEditorTabOpen());
+    EXPECT_FALSE(state.panes().scheduleEditorTabName().has_value());
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 
     // A schedule of an agent that is not loaded opens with no agent selected.
     schedule.agentName = QStringLiteral("nobody");
     state.showScheduleEditor(schedule);
-    EXPECT_FALSE(state.selectedAgentId().has_value());
+    EXPECT_FALSE(state.panes().selectedAgentId().has_value());
 }
 
 TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsTheCentreGoOnlyWhenShown)
@@ -298,20 +300,20 @@ TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsThe
     const Skill pdf = state.skills().first();
     for (const CenterPane shown : {CenterPane::SkillEditor, CenterPane::OrgChart}) {
         state.selectSkill(pdf);
-        state.setViewingBundledFileURL(QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/ref.md")));
-        state.setCenterPane(shown);
+        state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/ref.md")));
+        state.panes().setCenterPane(shown);
         Skill edited = *state.editingSkill();
         edited.description = QStringLiteral("Reads PDFs, shown ") + toRaw(shown);
         state.setEditingSkill(edited);
 
         state.closeSkillEditor();
         EXPECT_TRUE(readBytes(skillFile).contains(edited.description.toUtf8()));
-        EXPECT_FALSE(state.skillEditorTabOpen());
-        EXPECT_FALSE(state.skillEditorTabName().has_value());
-        EXPECT_FALSE(state.selectedSkillId().has_value());
+        EXPECT_FALSE(state.panes().skillEditorTabOpen());
+        EXPECT_FALSE(state.panes().skillEditorTabName().has_value());
+        EXPECT_FALSE(state.panes().selectedSkillId().has_value());
         EXPECT_FALSE(state.editingSkill().has_value());
-        EXPECT_FALSE(state.viewingBundledFileURL().has_value());
-        EXPECT_EQ(state.centerPane(), shown == CenterPane::SkillEditor ? CenterPane::Terminal : shown);
+        EXPECT_FALSE(state.panes().viewingBundledFileURL().has_value());
+        EXPECT_EQ(state.panes().centerPane(), shown == CenterPane::SkillEditor ? CenterPane::Terminal : shown);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
@@ -52,8 +54,8 @@ TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTarge
     const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
     AgentSession target = makeSessionTab(PaneID::Secondary, QStringLiteral("reviewer"));
     target.customName = QStringLiteral("Second opinion");
-    state.setActiveSessions({source, target});
-    state.setActivePaneId(PaneID::Primary);
+    state.sessionTabs().setActiveSessions({source, target});
+    state.panes().setActivePaneId(PaneID::Primary);
     terminalFor(source.id, QStringLiteral("> hello\nanswer: hi"));
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
@@ -73,10 +75,10 @@ TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTarge
     EXPECT_EQ(QString::fromUtf8(targetTerminal->sent), requestFor(QStringLiteral("writer"), path) + QLatin1Char('\n'));
 
     // The target is shown in its own pane, which takes the focus.
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, target.id);
-    EXPECT_EQ(state.secondaryPane()->selectedAgentId, target.agentId);
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, target.id);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, target.agentId);
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
 
     state.shareContext(source.id, target.id);
     EXPECT_EQ(contextFiles().size(), 2) << "every share writes a file of its own";
@@ -87,15 +89,15 @@ TEST_F(AppStateShareContextTest, ASourceWithoutTextWritesAndTypesNothing)
     AppState& state = *m_state;
     const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
     const AgentSession target = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
-    state.setActiveSessions({source, target});
-    state.setSelectedSessionId(source.id);
+    state.sessionTabs().setActiveSessions({source, target});
+    state.panes().setSelectedSessionId(source.id);
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
     state.shareContext(source.id, target.id);
     EXPECT_EQ(state.errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
     EXPECT_TRUE(contextFiles().isEmpty());
     EXPECT_TRUE(targetTerminal->sent.isEmpty());
-    EXPECT_EQ(state.selectedSessionId(), source.id);
+    EXPECT_EQ(state.panes().selectedSessionId(), source.id);
 }
 
 TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminalIsOnlySelected)
@@ -104,7 +106,7 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
     const QUuid closedSource = QUuid::createUuid();
     terminalFor(closedSource, QStringLiteral("old text"));
     const AgentSession target = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
-    state.setActiveSessions({target});
+    state.sessionTabs().setActiveSessions({target});
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
     state.shareContext(closedSource, target.id);
@@ -115,12 +117,12 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
     EXPECT_EQ(QString::fromUtf8(targetTerminal->sent), requestFor(QStringLiteral("unknown"), path) + QLatin1Char('\n'));
 
     const AgentSession withoutTerminal = makeSessionTab(PaneID::Primary, QStringLiteral("tester"));
-    state.setActiveSessions({target, withoutTerminal});
+    state.sessionTabs().setActiveSessions({target, withoutTerminal});
     state.shareContext(closedSource, withoutTerminal.id);
     EXPECT_FALSE(state.errorMessage().has_value());
     EXPECT_EQ(contextFiles().size(), 2);
-    EXPECT_EQ(state.selectedSessionId(), withoutTerminal.id);
-    EXPECT_EQ(state.selectedAgentId(), withoutTerminal.agentId);
+    EXPECT_EQ(state.panes().selectedSessionId(), withoutTerminal.id);
+    EXPECT_EQ(state.panes().selectedAgentId(), withoutTerminal.agentId);
 }
 
 TEST_F(AppStateShareContextTest, AShellTargetIsNotMadeToRunTheRequestAndNamesCannotTypeKeys)
@@ -129,7 +131,7 @@ TEST_F(AppStateShareContextTest, AShellTargetIsNotMadeToRunTheRequestAndNamesCan
     const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("evil\n$(touch pwned)\x1b[A"));
     AgentSession shell = makeSessionTab(PaneID::Primary, QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
-    state.setActiveSessions({source, shell});
+    state.sessionTabs().setActiveSessions({source, shell});
     terminalFor(source.id, QStringLiteral("text"));
     FakeSessionTerminal* shellTerminal = terminalFor(shell.id);
 
@@ -148,8 +150,8 @@ TEST_F(AppStateShareContextTest, AContextFileThatCannotBeWrittenIsReportedAndNot
     ASSERT_TRUE(QFile::link(home(), runtime + QStringLiteral("/Brindlow")));
     const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
     const AgentSession target = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
-    state.setActiveSessions({source, target});
-    state.setSelectedSessionId(source.id);
+    state.sessionTabs().setActiveSessions({source, target});
+    state.panes().setSelectedSessionId(source.id);
     terminalFor(source.id, QStringLiteral("text"));
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
@@ -157,6 +159,6 @@ TEST_F(AppStateShareContextTest, AContextFileThatCannotBeWrittenIsReportedAndNot
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to write context file: ")));
     EXPECT_TRUE(targetTerminal->sent.isEmpty());
-    EXPECT_EQ(state.selectedSessionId(), source.id);
+    EXPECT_EQ(state.panes().selectedSessionId(), source.id);
     EXPECT_TRUE(QDir(home()).entryList({QStringLiteral("agent-context-*")}).isEmpty());
 }

@@ -1,5 +1,8 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "QtPrinters.h"
 #include "StoreServices.h"
 
@@ -36,25 +39,25 @@ TEST_F(AppStateSplitTest, TheNewPaneIsEmptyShowsThePrimaryCentreAndTakesTheFocus
 {
     AppState state(m_clock);
     const AgentSession left = tab(PaneID::Primary);
-    state.setActiveSessions({left});
-    state.setSelectedSessionId(left.id);
-    state.setCenterPane(CenterPane::FileEditor);
+    state.sessionTabs().setActiveSessions({left});
+    state.panes().setSelectedSessionId(left.id);
+    state.panes().setCenterPane(CenterPane::FileEditor);
 
     state.openSecondaryPane();
-    ASSERT_TRUE(state.secondaryPane().has_value());
-    const PaneState& secondary = *state.secondaryPane();
+    ASSERT_TRUE(state.panes().secondaryPane().has_value());
+    const PaneState& secondary = *state.panes().secondaryPane();
     EXPECT_EQ(secondary.id, PaneID::Secondary);
     EXPECT_EQ(secondary.centerPane, CenterPane::FileEditor);
     EXPECT_FALSE(secondary.selectedSessionId || secondary.selectedFileId || secondary.selectedAgentId);
     EXPECT_FALSE(secondary.agentEditorTabOpen || secondary.skillEditorTabOpen || secondary.scheduleEditorTabOpen);
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state.activeSessions().first().paneId, PaneID::Primary);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.sessionTabs().activeSessions().first().paneId, PaneID::Primary);
 
     // The active pane's properties now change the new pane only.
     const QUuid other = QUuid::createUuid();
-    state.setSelectedSessionId(other);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, left.id);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, other);
+    state.panes().setSelectedSessionId(other);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, left.id);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, other);
 }
 
 TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
@@ -65,20 +68,20 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
     const AgentSession b = tab(PaneID::Secondary);
     const AgentSession c = tab(PaneID::Primary);
     const AgentSession d = tab(PaneID::Secondary);
-    state.setActiveSessions({a, b, c, d});
-    state.setOpenFiles({fileTab(PaneID::Secondary), fileTab(PaneID::Primary)});
+    state.sessionTabs().setActiveSessions({a, b, c, d});
+    state.fileTabs().setOpenFiles({fileTab(PaneID::Secondary), fileTab(PaneID::Primary)});
     updatePane(state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = c.id; });
-    state.setSelectedSessionId(d.id);
+    state.panes().setSelectedSessionId(d.id);
     runPostedCalls();
     ASSERT_EQ(state.services().processManager().viewingSessionIds(), (QSet<QUuid> {c.id, d.id}));
 
     state.closeSecondaryPane();
-    EXPECT_FALSE(state.secondaryPane().has_value());
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
-    EXPECT_EQ(panesOf(state.activeSessions()), (QList<PaneID> {PaneID::Primary, PaneID::Primary, PaneID::Primary, PaneID::Primary}));
-    EXPECT_EQ(state.activeSessions().at(1).id, b.id) << "tabs keep their places in the list";
-    for (const OpenFile& file : state.openFiles())
+    EXPECT_FALSE(state.panes().secondaryPane().has_value());
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
+    EXPECT_EQ(panesOf(state.sessionTabs().activeSessions()), (QList<PaneID> {PaneID::Primary, PaneID::Primary, PaneID::Primary, PaneID::Primary}));
+    EXPECT_EQ(state.sessionTabs().activeSessions().at(1).id, b.id) << "tabs keep their places in the list";
+    for (const OpenFile& file : state.fileTabs().openFiles())
         EXPECT_EQ(file.paneId, PaneID::Primary);
     runPostedCalls();
     EXPECT_EQ(state.services().processManager().viewingSessionIds(), QSet<QUuid> {c.id});
@@ -88,45 +91,45 @@ TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingT
 {
     AppState state(m_clock);
     state.openSecondaryPane();
-    state.setActivePaneId(PaneID::Primary);
+    state.panes().setActivePaneId(PaneID::Primary);
     const AgentSession a = tab(PaneID::Primary);
     const AgentSession b = tab(PaneID::Primary);
     const AgentSession c = tab(PaneID::Primary);
-    state.setActiveSessions({a, b, c});
-    state.setSelectedSessionId(b.id);
-    state.setCenterPane(CenterPane::OrgChart);
+    state.sessionTabs().setActiveSessions({a, b, c});
+    state.panes().setSelectedSessionId(b.id);
+    state.panes().setCenterPane(CenterPane::OrgChart);
 
     state.moveSession(b.id, PaneID::Secondary);
-    EXPECT_EQ(state.activeSessions().at(1).paneId, PaneID::Secondary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id) << "the last one left, not a neighbour";
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::OrgChart);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, b.id);
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.sessionTabs().activeSessions().at(1).paneId, PaneID::Secondary);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id) << "the last one left, not a neighbour";
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::OrgChart);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, b.id);
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
 
     // A tab that is not selected leaves its pane's selection alone.
     state.moveSession(a.id, PaneID::Secondary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, a.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, a.id);
 
     // The only tab of a pane leaves it with nothing selected and its centre as it was.
     state.moveSession(c.id, PaneID::Secondary);
-    EXPECT_FALSE(state.primaryPane().selectedSessionId.has_value());
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::OrgChart);
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
+    EXPECT_FALSE(state.panes().primaryPane().selectedSessionId.has_value());
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::OrgChart);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
 }
 
 TEST_F(AppStateSplitTest, AMoveThatCannotHappenWritesNothing)
 {
     AppState state(m_clock);
     const AgentSession a = tab(PaneID::Primary);
-    state.setActiveSessions({a});
+    state.sessionTabs().setActiveSessions({a});
     const OpenFile file = fileTab(PaneID::Primary);
-    state.setOpenFiles({file});
-    state.setSelectedSessionId(a.id);
-    QSignalSpy sessions(&state, &AppState::activeSessionsChanged);
-    QSignalSpy files(&state, &AppState::openFilesChanged);
-    QSignalSpy primary(&state, &AppState::primaryPaneChanged);
+    state.fileTabs().setOpenFiles({file});
+    state.panes().setSelectedSessionId(a.id);
+    QSignalSpy sessions(&state.sessionTabs(), &SessionTabsState::activeSessionsChanged);
+    QSignalSpy files(&state.fileTabs(), &FileTabsState::openFilesChanged);
+    QSignalSpy primary(&state.panes(), &PanesState::primaryPaneChanged);
 
     // Unsplit: there is no secondary pane to move to.
     state.moveSession(a.id, PaneID::Secondary);
@@ -139,7 +142,7 @@ TEST_F(AppStateSplitTest, AMoveThatCannotHappenWritesNothing)
     EXPECT_EQ(sessions.count(), 0);
     EXPECT_EQ(files.count(), 0);
     EXPECT_EQ(primary.count(), 0);
-    EXPECT_EQ(state.selectedSessionId(), a.id);
+    EXPECT_EQ(state.panes().selectedSessionId(), a.id);
 }
 
 TEST_F(AppStateSplitTest, MovingTheLastFileOutOfAFileEditorFallsBackToTheTerminal)
@@ -148,25 +151,25 @@ TEST_F(AppStateSplitTest, MovingTheLastFileOutOfAFileEditorFallsBackToTheTermina
     state.openSecondaryPane();
     const OpenFile first = fileTab(PaneID::Secondary);
     const OpenFile second = fileTab(PaneID::Secondary);
-    state.setOpenFiles({first, second});
-    state.setSelectedFileId(second.id);
-    state.setCenterPane(CenterPane::FileEditor);
+    state.fileTabs().setOpenFiles({first, second});
+    state.panes().setSelectedFileId(second.id);
+    state.panes().setCenterPane(CenterPane::FileEditor);
 
     state.moveOpenFile(second.id, PaneID::Primary);
-    EXPECT_EQ(state.secondaryPane()->selectedFileId, first.id);
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::FileEditor);
-    EXPECT_EQ(state.primaryPane().selectedFileId, second.id);
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::FileEditor);
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedFileId, first.id);
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(state.panes().primaryPane().selectedFileId, second.id);
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
 
     state.moveOpenFile(first.id, PaneID::Primary);
-    EXPECT_FALSE(state.secondaryPane()->selectedFileId.has_value());
-    EXPECT_EQ(state.secondaryPane()->centerPane, CenterPane::Terminal);
+    EXPECT_FALSE(state.panes().secondaryPane()->selectedFileId.has_value());
+    EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
 
     // A pane showing an editor tab keeps it when its last file leaves.
     updatePane(state, PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
     state.moveOpenFile(first.id, PaneID::Secondary);
     state.moveOpenFile(second.id, PaneID::Secondary);
-    EXPECT_FALSE(state.primaryPane().selectedFileId.has_value());
-    EXPECT_EQ(state.primaryPane().centerPane, CenterPane::AgentEditor);
+    EXPECT_FALSE(state.panes().primaryPane().selectedFileId.has_value());
+    EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::AgentEditor);
 }

@@ -1,6 +1,8 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "ChatSessionManager.h"
 #include "ManualRuntimeClock.h"
 #include "QtPrinters.h"
@@ -109,9 +111,9 @@ TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
             }
             sessions << session;
         }
-        state.setSecondaryPane(PaneState(PaneID::Secondary));
-        state.setActiveSessions(sessions);
-        state.setChatManagers(chats);
+        state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
+        state.sessionTabs().setActiveSessions(sessions);
+        state.sessionTabs().setChatManagers(chats);
 
         EXPECT_EQ(state.bestStatus(agentId), c.expected) << c.label;
         EXPECT_EQ(state.sessionCount(agentId), c.tabs.size()) << c.label;
@@ -176,12 +178,12 @@ TEST_F(AppStateStatusListsTest, SortedTabsGroupAgentToolsThenShellsThenCreationT
     c1.isCreationSession = true;
     a2.isScheduledSession = true;
     AppState state(m_clock);
-    state.setActiveSessions({s1, a1, c1, a2, s2});
+    state.sessionTabs().setActiveSessions({s1, a1, c1, a2, s2});
 
-    EXPECT_EQ(namesOf(state.sortedActiveSessions()), (QStringList {"S1", "A1", "C1", "A2", "S2"}));
-    state.setIsTabSortEnabled(true);
-    EXPECT_EQ(namesOf(state.sortedActiveSessions()), (QStringList {"A1", "A2", "S1", "S2", "C1"}));
-    EXPECT_EQ(namesOf(state.activeSessions()), (QStringList {"S1", "A1", "C1", "A2", "S2"}))
+    EXPECT_EQ(namesOf(state.sessionTabs().sortedActiveSessions()), (QStringList {"S1", "A1", "C1", "A2", "S2"}));
+    state.sessionTabs().setIsTabSortEnabled(true);
+    EXPECT_EQ(namesOf(state.sessionTabs().sortedActiveSessions()), (QStringList {"A1", "A2", "S1", "S2", "C1"}));
+    EXPECT_EQ(namesOf(state.sessionTabs().activeSessions()), (QStringList {"S1", "A1", "C1", "A2", "S2"}))
         << "sorting leaves the store's own order alone";
 }
 

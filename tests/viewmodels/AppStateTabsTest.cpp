@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
@@ -52,22 +54,22 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
         QList<AgentSession> tabs {tab(PaneID::Primary), tab(PaneID::Primary), tab(PaneID::Primary),
                                   tab(PaneID::Secondary), tab(PaneID::Secondary)};
         tabs[P2].isCreationSession = c.lastIsCreation;
-        state.setActiveSessions(tabs);
+        state.sessionTabs().setActiveSessions(tabs);
         if (c.primarySelected != None) {
             updatePane(state, PaneID::Primary, [&](PaneState& pane) {
                 pane.selectedSessionId = tabs[c.primarySelected].id;
                 pane.selectedAgentId = tabs[c.primarySelected].agentId;
             });
         }
-        state.setSelectedSessionId(tabs[S0].id);
+        state.panes().setSelectedSessionId(tabs[S0].id);
 
         state.closeTab(tabs[c.closed].id);
         runPostedCalls();
-        EXPECT_EQ(state.primaryPane().selectedSessionId, tabs[c.primaryAfter].id) << c.label;
-        EXPECT_EQ(state.primaryPane().selectedAgentId, tabs[c.primaryAgentAfter].agentId) << c.label;
-        EXPECT_EQ(state.secondaryPane()->selectedSessionId, tabs[S0].id) << c.label;
-        EXPECT_EQ(state.activePaneId(), PaneID::Secondary) << c.label;
-        EXPECT_EQ(state.activeSessions().size(), 4) << c.label;
+        EXPECT_EQ(state.panes().primaryPane().selectedSessionId, tabs[c.primaryAfter].id) << c.label;
+        EXPECT_EQ(state.panes().primaryPane().selectedAgentId, tabs[c.primaryAgentAfter].agentId) << c.label;
+        EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, tabs[S0].id) << c.label;
+        EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary) << c.label;
+        EXPECT_EQ(state.sessionTabs().activeSessions().size(), 4) << c.label;
     }
 }
 
@@ -77,37 +79,37 @@ TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryT
     state.openSecondaryPane();
     const AgentSession left = tab(PaneID::Primary);
     const AgentSession right = tab(PaneID::Secondary);
-    state.setActiveSessions({left, right});
+    state.sessionTabs().setActiveSessions({left, right});
     updatePane(state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = left.id; });
 
     // The active pane had nothing selected: the unknown id's advance selects its last tab.
     state.closeTab(QUuid::createUuid());
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right.id);
-    EXPECT_EQ(state.secondaryPane()->selectedAgentId, right.agentId);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, left.id);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, right.id);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, right.agentId);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, left.id);
 
     state.closeTab(right.id);
     state.closeTab(left.id);
-    for (const PaneState& pane : {state.primaryPane(), *state.secondaryPane()}) {
+    for (const PaneState& pane : {state.panes().primaryPane(), *state.panes().secondaryPane()}) {
         EXPECT_FALSE(pane.selectedSessionId.has_value());
         EXPECT_FALSE(pane.selectedAgentId.has_value());
         EXPECT_EQ(pane.centerPane, CenterPane::Terminal);
     }
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
 }
 
 TEST_F(AppStateTabsTest, RenamingStoresTheNameAsGivenAndAnEmptyNameRemovesIt)
 {
     AppState state(m_clock);
     const AgentSession session = tab(PaneID::Primary);
-    state.setActiveSessions({session});
+    state.sessionTabs().setActiveSessions({session});
     state.renameSession(session.id, QStringLiteral("  docs pass "));
-    EXPECT_EQ(state.activeSessions().first().customName, QStringLiteral("  docs pass "));
-    EXPECT_EQ(state.activeSessions().first().shownName(), QStringLiteral("  docs pass "));
+    EXPECT_EQ(state.sessionTabs().activeSessions().first().customName, QStringLiteral("  docs pass "));
+    EXPECT_EQ(state.sessionTabs().activeSessions().first().shownName(), QStringLiteral("  docs pass "));
     state.renameSession(session.id, QString());
-    EXPECT_FALSE(state.activeSessions().first().customName.has_value());
+    EXPECT_FALSE(state.sessionTabs().activeSessions().first().customName.has_value());
     state.renameSession(QUuid::createUuid(), QStringLiteral("nobody"));
-    EXPECT_EQ(state.activeSessions().size(), 1);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
 }
 
 TEST_F(AppStateTabsTest, SelectingByIndexCountsTheTabsOfBothPanesInListOrder)
@@ -116,21 +118,21 @@ TEST_F(AppStateTabsTest, SelectingByIndexCountsTheTabsOfBothPanesInListOrder)
     state.openSecondaryPane();
     const AgentSession first = tab(PaneID::Secondary);
     const AgentSession second = tab(PaneID::Primary);
-    state.setActiveSessions({first, second});
-    state.setActivePaneId(PaneID::Primary);
+    state.sessionTabs().setActiveSessions({first, second});
+    state.panes().setActivePaneId(PaneID::Primary);
 
     state.selectSessionByIndex(0);
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, first.id);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, first.id);
 
     for (const int outOfRange : {-1, 2})
         state.selectSessionByIndex(outOfRange);
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_FALSE(state.primaryPane().selectedSessionId.has_value());
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_FALSE(state.panes().primaryPane().selectedSessionId.has_value());
 
     state.selectSessionByIndex(1);
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, second.id);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, second.id);
 }
 
 TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommandMaySwitchTools)
@@ -159,7 +161,7 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
     // Still the writer's tab after a reload gave the agent a new id.
     AgentSession reloaded = agentTab(writer);
     reloaded.agentId = QUuid::createUuid();
-    state.setActiveSessions({plain, unlinked, shell, creation, chat, ownCommand, gone, reloaded});
+    state.sessionTabs().setActiveSessions({plain, unlinked, shell, creation, chat, ownCommand, gone, reloaded});
 
     EXPECT_EQ(state.providerSwitchableAgent(plain.id)->id, writer.id);
     EXPECT_EQ(state.providerSwitchableAgent(reloaded.id)->id, writer.id);
@@ -169,7 +171,7 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
 
     // Context can go to every other tab but the creation tab, shell tabs included.
     QList<QUuid> others;
-    for (const AgentSession& session : state.otherActiveSessions(plain.id))
+    for (const AgentSession& session : state.sessionTabs().otherActiveSessions(plain.id))
         others.append(session.id);
     EXPECT_EQ(others, (QList<QUuid> {unlinked.id, shell.id, chat.id, ownCommand.id, gone.id, reloaded.id}));
 }
@@ -190,7 +192,7 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
     AgentSession shell = tab(PaneID::Primary);
     shell.shellType = ShellType::Bash;
     const AgentSession agent = tab(PaneID::Primary);
-    state.setActiveSessions({shell, agent});
+    state.sessionTabs().setActiveSessions({shell, agent});
     state.sessionHistoryService().recordSessionStart(agent);
     const QPointer<FakeSessionTerminal> shellTerminal = live(shell.id);
     const QPointer<FakeSessionTerminal> agentTerminal = live(agent.id);
@@ -204,7 +206,7 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
     ASSERT_TRUE(agentTerminal);
     EXPECT_EQ(agentTerminal->sentSignals, std::vector<int> {SIGTERM});
     EXPECT_TRUE(agentTerminal->detached);
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());
     ASSERT_NE(manager.process(agent.id), nullptr) << "kept so that the child's exit is still reported";
     EXPECT_TRUE(manager.status(agent.id).isStopped());
@@ -219,15 +221,15 @@ TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
     AgentSession creationTab = tab(PaneID::Primary);
     creationTab.id = creation.id;
     creationTab.isCreationSession = true;
-    state.setCreationSession(creation);
-    state.setActiveSessions({creationTab});
-    state.setSelectedSessionId(creationTab.id);
+    state.sessionTabs().setCreationSession(creation);
+    state.sessionTabs().setActiveSessions({creationTab});
+    state.panes().setSelectedSessionId(creationTab.id);
     state.services().processManager().registerProcess(creation.id, new AgentProcess(QUuid::createUuid()));
 
     state.closeTab(creation.id);
-    EXPECT_FALSE(state.creationSession().has_value());
-    EXPECT_TRUE(state.activeSessions().isEmpty());
-    EXPECT_FALSE(state.selectedSessionId().has_value());
+    EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
+    EXPECT_FALSE(state.panes().selectedSessionId().has_value());
     EXPECT_EQ(state.services().processManager().process(creation.id), nullptr);
 }
 
@@ -251,27 +253,27 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     state.startAgent(writer);
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 1);
-    const AgentSession first = state.activeSessions().first();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    const AgentSession first = state.sessionTabs().activeSessions().first();
 
     state.duplicateSession(first.id, CLIProviderType::Codex);
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 2);
-    const AgentSession onCodex = state.activeSessions().last();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
+    const AgentSession onCodex = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(onCodex.agentId, writer.id);
     EXPECT_EQ(onCodex.cliProviderType, CLIProviderType::Codex);
-    EXPECT_EQ(state.selectedSessionId(), onCodex.id);
+    EXPECT_EQ(state.panes().selectedSessionId(), onCodex.id);
 
     // Without a tool asked for, the tab's own; an agent id from before a reload is found by the file.
     AgentSession stale = onCodex;
     stale.id = QUuid::createUuid();
     stale.agentId = QUuid::createUuid();
-    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << stale);
+    state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << stale);
     state.duplicateSession(stale.id);
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 4);
-    EXPECT_EQ(state.activeSessions().last().agentId, writer.id);
-    EXPECT_EQ(state.activeSessions().last().cliProviderType, CLIProviderType::Codex);
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 4);
+    EXPECT_EQ(state.sessionTabs().activeSessions().last().agentId, writer.id);
+    EXPECT_EQ(state.sessionTabs().activeSessions().last().cliProviderType, CLIProviderType::Codex);
 
     // A tab whose agent file is gone, and a shell tab, give plain agent-tool sessions.
     const QString folder = makeHomeFolder(QStringLiteral("work/site"));
@@ -284,41 +286,41 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     shell.agentId = shell.id;
     shell.agentName = QStringLiteral("bash");
     shell.shellType = ShellType::Bash;
-    state.setActiveSessions(QList<AgentSession>(state.activeSessions()) << orphan << shell);
-    state.setSelectedAgentId(writer.id);
+    state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << orphan << shell);
+    state.panes().setSelectedAgentId(writer.id);
 
     state.duplicateSession(orphan.id);
     finishLaunches(state);
-    const AgentSession plain = state.activeSessions().last();
+    const AgentSession plain = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(plain.agentId, plain.id);
     EXPECT_EQ(plain.agentName, QStringLiteral("writer"));
     EXPECT_FALSE(plain.customName.has_value());
     EXPECT_FALSE(plain.agentFilePath.has_value());
     EXPECT_EQ(plain.workingDirectory, folder);
     EXPECT_EQ(plain.cliProviderType, CLIProviderType::Codex);
-    EXPECT_EQ(state.selectedSessionId(), plain.id);
-    EXPECT_EQ(state.selectedAgentId(), writer.id) << "the selected agent stays";
+    EXPECT_EQ(state.panes().selectedSessionId(), plain.id);
+    EXPECT_EQ(state.panes().selectedAgentId(), writer.id) << "the selected agent stays";
     EXPECT_EQ(historyIds().first(), plain.id);
 
     state.duplicateSession(shell.id);
     finishLaunches(state);
-    const AgentSession fromShell = state.activeSessions().last();
+    const AgentSession fromShell = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(fromShell.agentName, QStringLiteral("bash"));
     EXPECT_FALSE(fromShell.shellType.has_value());
     EXPECT_EQ(fromShell.cliProviderType, CLIProviderType::Claude);
     EXPECT_EQ(state.services().processManager().process(fromShell.id)->cliProviderType(), CLIProviderType::Claude);
 
-    const int tabs = state.activeSessions().size();
+    const int tabs = state.sessionTabs().activeSessions().size();
     state.duplicateSession(QUuid::createUuid());
     finishLaunches(state);
-    EXPECT_EQ(state.activeSessions().size(), tabs);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), tabs);
 }
 
 TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
 {
     AppState& state = *m_state;
     state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
-    const AgentSession shell = state.activeSessions().first();
+    const AgentSession shell = state.sessionTabs().activeSessions().first();
     state.startAgent(listedAgent(state, QStringLiteral("writer")));
     finishLaunches(state);
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
@@ -329,7 +331,7 @@ TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
     EXPECT_EQ(state.errorMessage(),
               QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "
                              "the limit in Settings."));
-    EXPECT_EQ(state.activeSessions().size(), 2);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 2);
     EXPECT_EQ(historyIds(), history);
 }
 
@@ -342,17 +344,17 @@ TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgain
     state.startAgent(writer, CLIProviderType::Codex);
     finishLaunches(state);
     state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
-    const QList<AgentSession> before = state.activeSessions();
+    const QList<AgentSession> before = state.sessionTabs().activeSessions();
     ASSERT_EQ(before.size(), 3);
 
     state.restartAgent(writer);
-    ASSERT_EQ(state.activeSessions().size(), 1) << "the agent has no tab until the restart";
-    EXPECT_TRUE(state.activeSessions().first().shellType.has_value());
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1) << "the agent has no tab until the restart";
+    EXPECT_TRUE(state.sessionTabs().activeSessions().first().shellType.has_value());
     // Well past the moment the store waits for the stopped children.
     m_clock.advance(1000);
     finishLaunches(state);
-    ASSERT_EQ(state.activeSessions().size(), 2);
-    const AgentSession restarted = state.activeSessions().last();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
+    const AgentSession restarted = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(restarted.agentId, writer.id);
     EXPECT_EQ(restarted.cliProviderType, CLIProviderType::Claude);
     EXPECT_NE(restarted.id, before.at(0).id);

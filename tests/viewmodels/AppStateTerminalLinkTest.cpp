@@ -1,4 +1,7 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -38,7 +41,7 @@ protected:
         AgentSession withoutFolder;
         withoutFolder.id = folderlessSessionId;
         withoutFolder.agentId = folderlessSessionId;
-        m_state->setActiveSessions({session, withoutFolder});
+        m_state->sessionTabs().setActiveSessions({session, withoutFolder});
     }
 
     void TearDown() override
@@ -59,7 +62,7 @@ protected:
     QStringList openedPaths() const
     {
         QStringList paths;
-        for (const OpenFile& file : m_state->openFiles())
+        for (const OpenFile& file : m_state->fileTabs().openFiles())
             paths << file.url.toLocalFile();
         return paths;
     }
@@ -94,7 +97,7 @@ TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAn
         {QStringLiteral("src/app.cpp"), QUuid::createUuid(), false, {}, {}},
     };
     for (const Case& testCase : cases) {
-        m_state->setOpenFiles({});
+        m_state->fileTabs().setOpenFiles({});
         desktop.opened.clear();
         EXPECT_EQ(openLink(testCase.link, testCase.session), testCase.handled)
             << testCase.link.toStdString();
@@ -110,30 +113,30 @@ TEST_F(AppStateTerminalLinkTest, OpensFilesBesideTheSessionFoldersOnTheDesktopAn
 TEST_F(AppStateTerminalLinkTest, AFileOpensInTheOtherPaneWhileTheSessionsPaneStaysActive)
 {
     ASSERT_TRUE(openLink(QStringLiteral("src/app.cpp:3"), sessionId));
-    ASSERT_TRUE(m_state->secondaryPane().has_value());
-    ASSERT_EQ(m_state->openFiles().size(), 1);
-    const OpenFile file = m_state->openFiles().first();
+    ASSERT_TRUE(m_state->panes().secondaryPane().has_value());
+    ASSERT_EQ(m_state->fileTabs().openFiles().size(), 1);
+    const OpenFile file = m_state->fileTabs().openFiles().first();
     EXPECT_EQ(file.paneId, PaneID::Secondary);
     EXPECT_EQ(file.content, QStringLiteral("int main() {}\n"));
-    EXPECT_EQ(m_state->secondaryPane()->selectedFileId, file.id);
-    EXPECT_EQ(m_state->secondaryPane()->centerPane, CenterPane::FileEditor);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, file.id);
+    EXPECT_EQ(m_state->panes().secondaryPane()->centerPane, CenterPane::FileEditor);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary);
 
     // Clicked again from a session in the secondary pane, the same tab moves to the primary pane.
-    m_state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Secondary; });
+    m_state->sessionTabs().updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Secondary; });
     ASSERT_TRUE(openLink(QStringLiteral("src/app.cpp"), sessionId));
-    ASSERT_EQ(m_state->openFiles().size(), 1);
-    EXPECT_EQ(m_state->openFiles().first().id, file.id);
-    EXPECT_EQ(m_state->openFiles().first().paneId, PaneID::Primary);
-    EXPECT_EQ(m_state->primaryPane().selectedFileId, file.id);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
+    ASSERT_EQ(m_state->fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(m_state->fileTabs().openFiles().first().id, file.id);
+    EXPECT_EQ(m_state->fileTabs().openFiles().first().paneId, PaneID::Primary);
+    EXPECT_EQ(m_state->panes().primaryPane().selectedFileId, file.id);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
 }
 
 TEST_F(AppStateTerminalLinkTest, AFileThatIsNotUtf8TextOpensNothing)
 {
     writeHomeFile(QStringLiteral("work dir/data.bin"), QByteArray("\xff\xfe\x00\x01", 4));
     EXPECT_TRUE(openLink(QStringLiteral("data.bin"), sessionId));
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
 }
 
 #include "AppStateTerminalLinkTest.moc"

@@ -1,6 +1,8 @@
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "ClaudeSettingsService.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
@@ -40,16 +42,16 @@ TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelec
 {
     AppState state(m_clock);
     EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary);
-    EXPECT_FALSE(state.secondaryPane().has_value());
-    const PaneState& pane = state.primaryPane();
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
+    EXPECT_FALSE(state.panes().secondaryPane().has_value());
+    const PaneState& pane = state.panes().primaryPane();
     EXPECT_EQ(pane.id, PaneID::Primary);
     EXPECT_EQ(pane.centerPane, CenterPane::Terminal);
     EXPECT_FALSE(pane.selectedSessionId || pane.selectedFileId || pane.selectedAgentId || pane.selectedSkillId);
     EXPECT_FALSE(pane.orgChartTabOpen || pane.agentEditorTabOpen || pane.skillEditorTabOpen
                  || pane.scheduleEditorTabOpen || pane.settingsTabOpen);
     EXPECT_FALSE(state.editingAgent().has_value());
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.fileTree().cutPasteboardChangeCount(), -1);
     EXPECT_FALSE(state.errorMessage().has_value());
     // First run: no stored preferences.
@@ -65,15 +67,15 @@ TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEquality
     AppState state(m_clock);
     QSignalSpy sidebar(&state, &AppState::sidebarTabChanged);
     QSignalSpy error(&state, &AppState::errorMessageChanged);
-    QSignalSpy sessions(&state, &AppState::activeSessionsChanged);
-    QSignalSpy primary(&state, &AppState::primaryPaneChanged);
+    QSignalSpy sessions(&state.sessionTabs(), &SessionTabsState::activeSessionsChanged);
+    QSignalSpy primary(&state.panes(), &PanesState::primaryPaneChanged);
     QSignalSpy editing(&state, &AppState::editingAgentChanged);
 
     state.setSidebarTab(SidebarTab::Sessions);
     state.setErrorMessage(QStringLiteral("Broken"));
     state.setErrorMessage(QStringLiteral("Broken"));
-    state.setActiveSessions(state.activeSessions());
-    state.setPrimaryPane(state.primaryPane());
+    state.sessionTabs().setActiveSessions(state.sessionTabs().activeSessions());
+    state.panes().setPrimaryPane(state.panes().primaryPane());
     EXPECT_EQ(sidebar.count(), 0);
     EXPECT_EQ(error.count(), 1);
     EXPECT_EQ(sessions.count(), 1);
@@ -141,8 +143,8 @@ TEST_F(AppStateTest, TheStartUpScopeFollowsTheStoredSetting)
 TEST_F(AppStateTest, ChangingTheSecondaryPaneWithoutASplitChangesNothing)
 {
     AppState state(m_clock);
-    QSignalSpy primary(&state, &AppState::primaryPaneChanged);
-    QSignalSpy secondary(&state, &AppState::secondaryPaneChanged);
+    QSignalSpy primary(&state.panes(), &PanesState::primaryPaneChanged);
+    QSignalSpy secondary(&state.panes(), &PanesState::secondaryPaneChanged);
     bool called = false;
     updatePane(state, PaneID::Secondary, [&called](PaneState& pane) {
         called = true;
@@ -152,32 +154,32 @@ TEST_F(AppStateTest, ChangingTheSecondaryPaneWithoutASplitChangesNothing)
     EXPECT_FALSE(called);
     EXPECT_EQ(primary.count(), 0);
     EXPECT_EQ(secondary.count(), 0);
-    EXPECT_FALSE(state.primaryPane().selectedSessionId.has_value());
-    EXPECT_FALSE(state.secondaryPane().has_value());
+    EXPECT_FALSE(state.panes().primaryPane().selectedSessionId.has_value());
+    EXPECT_FALSE(state.panes().secondaryPane().has_value());
 
     // Reading the secondary pane without a split reads the primary one, id included.
-    state.setCenterPane(CenterPane::OrgChart);
-    EXPECT_EQ(state.pane(PaneID::Secondary).id, PaneID::Primary);
-    EXPECT_EQ(state.pane(PaneID::Secondary).centerPane, CenterPane::OrgChart);
+    state.panes().setCenterPane(CenterPane::OrgChart);
+    EXPECT_EQ(state.panes().pane(PaneID::Secondary).id, PaneID::Primary);
+    EXPECT_EQ(state.panes().pane(PaneID::Secondary).centerPane, CenterPane::OrgChart);
 }
 
 TEST_F(AppStateTest, ActivePanePropertiesActOnTheFocusedPaneOnly)
 {
     AppState state(m_clock);
-    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
     const QUuid left = QUuid::createUuid();
     const QUuid right = QUuid::createUuid();
-    state.setSelectedSessionId(left);
-    state.setActivePaneId(PaneID::Secondary);
-    state.setSelectedSessionId(right);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, left);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right);
-    EXPECT_EQ(state.selectedSessionId(), right);
-    EXPECT_EQ(state.visibleSessionIds(), (QSet<QUuid> {left, right}));
+    state.panes().setSelectedSessionId(left);
+    state.panes().setActivePaneId(PaneID::Secondary);
+    state.panes().setSelectedSessionId(right);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, left);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, right);
+    EXPECT_EQ(state.panes().selectedSessionId(), right);
+    EXPECT_EQ(state.panes().visibleSessionIds(), (QSet<QUuid> {left, right}));
 
     // A pane that does not show the terminal puts nothing on screen.
-    state.setCenterPane(CenterPane::OrgChart);
-    EXPECT_EQ(state.visibleSessionIds(), QSet<QUuid> {left});
+    state.panes().setCenterPane(CenterPane::OrgChart);
+    EXPECT_EQ(state.panes().visibleSessionIds(), QSet<QUuid> {left});
 }
 
 TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTheChange)
@@ -190,13 +192,13 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     const Agent reviewer = state.agents().at(0);
     const Agent writer = state.agents().at(1);
     ASSERT_EQ(writer.name, QStringLiteral("writer"));
-    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
 
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     runPostedCalls();
     EXPECT_FALSE(state.editingAgent().has_value());
 
-    state.setSelectedAgentId(writer.id);
+    state.panes().setSelectedAgentId(writer.id);
     EXPECT_FALSE(state.editingAgent().has_value()) << "loaded only once the change has returned";
     runPostedCalls();
     ASSERT_TRUE(state.editingAgent().has_value());
@@ -213,7 +215,7 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     ASSERT_TRUE(state.agentHasChanges());
 
     // Moving the selection away writes the pending edits, then loads the next agent.
-    state.setSelectedAgentId(std::nullopt);
+    state.panes().setSelectedAgentId(std::nullopt);
     runPostedCalls();
     EXPECT_TRUE(readBytes(writerFile).contains("Writes better"));
     EXPECT_FALSE(state.editingAgent().has_value());
@@ -380,9 +382,9 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
 
     // Selecting it opens the skill editor on a copy; an edited copy counts as a change.
     state.selectSkill(state.skills().first());
-    EXPECT_EQ(state.centerPane(), CenterPane::SkillEditor);
-    EXPECT_EQ(state.skillEditorTabName(), QStringLiteral("pdf"));
-    EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::SkillEditor);
+    EXPECT_EQ(state.panes().skillEditorTabName(), QStringLiteral("pdf"));
+    EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
     EXPECT_FALSE(state.skillHasChanges());
     Skill edited = *state.editingSkill();
     edited.description = QStringLiteral("Reads and writes PDFs");
@@ -418,30 +420,30 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
 TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
 {
     AppState state(m_clock);
-    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
     const AgentSession a = makeSessionTab(PaneID::Primary);
     const AgentSession b = makeSessionTab(PaneID::Primary);
     const AgentSession c = makeSessionTab(PaneID::Primary);
     const AgentSession right = makeSessionTab(PaneID::Secondary);
-    state.setActiveSessions({a, b, c, right});
-    state.setSelectedSessionId(a.id);
-    state.setActivePaneId(PaneID::Secondary);
-    state.setSelectedSessionId(right.id);
+    state.sessionTabs().setActiveSessions({a, b, c, right});
+    state.panes().setSelectedSessionId(a.id);
+    state.panes().setActivePaneId(PaneID::Secondary);
+    state.panes().setSelectedSessionId(right.id);
 
     // The primary pane is not the active one: its own selection moves, to its last tab, not a neighbour.
     state.closeTab(a.id);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
-    EXPECT_EQ(state.primaryPane().selectedAgentId, c.agentId);
-    EXPECT_EQ(state.secondaryPane()->selectedSessionId, right.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedAgentId, c.agentId);
+    EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, right.id);
 
     // A tab that is not selected goes without moving the selection.
     state.closeTab(b.id);
-    EXPECT_EQ(state.primaryPane().selectedSessionId, c.id);
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
 
     state.closeTab(right.id);
-    EXPECT_FALSE(state.secondaryPane()->selectedSessionId.has_value());
-    EXPECT_FALSE(state.secondaryPane()->selectedAgentId.has_value());
-    EXPECT_EQ(state.activeSessions().size(), 1);
+    EXPECT_FALSE(state.panes().secondaryPane()->selectedSessionId.has_value());
+    EXPECT_FALSE(state.panes().secondaryPane()->selectedAgentId.has_value());
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
 }
 
 TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOnScreen)
@@ -458,7 +460,7 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
     }
     QSignalSpy viewing(&manager, &AgentProcessManager::viewingSessionIdsChanged);
 
-    state.setSelectedSessionId(a);
+    state.panes().setSelectedSessionId(a);
     EXPECT_TRUE(manager.process(a)->hasUnreadOutput()) << "pushed later, on the event loop";
     runPostedCalls();
     EXPECT_FALSE(manager.process(a)->hasUnreadOutput());
@@ -466,7 +468,7 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
 
     // A stays on screen, so a mark it gets now is not its "coming on screen" and stays.
     manager.process(a)->setHasUnreadOutput(true);
-    state.setSecondaryPane(PaneState(PaneID::Secondary));
+    state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = b; });
     runPostedCalls();
     EXPECT_EQ(manager.viewingSessionIds(), (QSet<QUuid> {a, b}));
@@ -482,12 +484,12 @@ TEST_F(AppStateTest, TheVisibilityPushClearsUnreadMarksOnlyForSessionsThatCameOn
 
     // A change that leaves the visible set as it was pushes nothing.
     const int pushes = viewing.count();
-    state.setOrgChartTabOpen(true);
+    state.panes().setOrgChartTabOpen(true);
     runPostedCalls();
     EXPECT_EQ(viewing.count(), pushes);
 
     // A session without a process record still goes on screen.
-    state.setSelectedSessionId(unknown);
+    state.panes().setSelectedSessionId(unknown);
     runPostedCalls();
     EXPECT_EQ(manager.viewingSessionIds(), QSet<QUuid> {unknown});
 }
@@ -516,7 +518,7 @@ TEST_F(AppStateTest, AnEndedSessionIsFinalisedInTheHistoryAndEndsACreation)
 
     CreationSession creation;
     creation.creationType = CreationType::Skill;
-    state.setCreationSession(creation);
+    state.sessionTabs().setCreationSession(creation);
     manager.onSessionTerminated(creation.id, std::nullopt, std::nullopt);
-    EXPECT_FALSE(state.creationSession().has_value());
+    EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
 }

@@ -1,5 +1,8 @@
 #include "AppPaths.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
@@ -161,10 +164,10 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
 
     // Home keeps a running creation going; its own reloads drop the project's agents and watches.
     CreationSession creation;
-    state.setCreationSession(creation);
+    state.sessionTabs().setCreationSession(creation);
     state.selectHome();
     EXPECT_EQ(state.projectSelection(), ProjectSelection::home());
-    EXPECT_TRUE(state.creationSession().has_value());
+    EXPECT_TRUE(state.sessionTabs().creationSession().has_value());
     EXPECT_EQ(names(state.agents()), QStringList {"u1"});
     for (const QString& watched : state.services().fileWatcher().watchedPaths())
         EXPECT_FALSE(watched.startsWith(alpha.folderPath())) << watched.toStdString();
@@ -247,7 +250,7 @@ TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
         {QStringLiteral("x/projector/notes.md"), QStringLiteral("projector")},
     };
     for (const auto& [relative, context] : lastFiles) {
-        state.setOpenFiles({file(QStringLiteral("x/proj/first.txt")), file(relative)});
+        state.fileTabs().setOpenFiles({file(QStringLiteral("x/proj/first.txt")), file(relative)});
         EXPECT_EQ(state.windowTitle(), context + QStringLiteral(" \u2014 Brindlow")) << relative.toStdString();
     }
 
@@ -259,21 +262,21 @@ TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
     AgentSession noFolder = session;
     noFolder.id = QUuid::createUuid();
     noFolder.workingDirectory.clear();
-    state.setActiveSessions({session, noFolder});
+    state.sessionTabs().setActiveSessions({session, noFolder});
     EXPECT_EQ(state.activeWorkContext(), QStringLiteral("elsewhere"));
     state.setProjectSelection(ProjectSelection::forProject(proj));
     EXPECT_EQ(state.activeWorkContext(), QStringLiteral("proj"));
     // A selected session without a folder passes on; the pane's selected file comes before the scope.
-    state.setSelectedSessionId(noFolder.id);
+    state.panes().setSelectedSessionId(noFolder.id);
     EXPECT_EQ(state.activeWorkContext(), QStringLiteral("proj"));
-    state.setSelectedFileId(state.openFiles().last().id);
+    state.panes().setSelectedFileId(state.fileTabs().openFiles().last().id);
     EXPECT_EQ(state.activeWorkContext(), QStringLiteral("projector"));
-    state.setSelectedSessionId(session.id);
+    state.panes().setSelectedSessionId(session.id);
     EXPECT_EQ(state.windowTitle(), QStringLiteral("elsewhere \u2014 Brindlow"));
     // Selections that name closed tabs pass on as well.
-    state.setActiveSessions({noFolder});
+    state.sessionTabs().setActiveSessions({noFolder});
     EXPECT_EQ(state.activeWorkContext(), QStringLiteral("projector"));
-    state.setOpenFiles({});
+    state.fileTabs().setOpenFiles({});
     EXPECT_EQ(state.windowTitle(), QStringLiteral("proj \u2014 Brindlow"));
 }
 

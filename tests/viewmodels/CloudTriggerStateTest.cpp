@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "CloudTriggerStandIn.h"
 #include "CloudTriggerState.h"
 #include "QtPrinters.h"
@@ -76,7 +77,7 @@ TEST_F(CloudTriggerStateTest, ALateSaveOrSwitchReachesOnlyThePaneThatStillShowsI
     ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&outcome] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, std::nullopt);
     EXPECT_EQ(triggers.triggers().at(0).name, QStringLiteral("Alpha renamed"));
-    EXPECT_EQ(state.editingCloudTrigger()->name, QStringLiteral("Alpha renamed"));
+    EXPECT_EQ(state.panes().editingCloudTrigger()->name, QStringLiteral("Alpha renamed"));
     EXPECT_EQ(triggers.shownTrigger(), triggers.triggers().at(0));
 
     // The pane has turned to another trigger by the time the switch ends: it keeps showing that one.
@@ -85,7 +86,7 @@ TEST_F(CloudTriggerStateTest, ALateSaveOrSwitchReachesOnlyThePaneThatStillShowsI
     triggers.openInEditor(beta);
     ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&outcome] { return outcome.has_value(); }));
     EXPECT_FALSE(triggers.triggers().at(0).enabled) << "the list's copy is switched off";
-    EXPECT_EQ(state.editingCloudTrigger(), beta);
+    EXPECT_EQ(state.panes().editingCloudTrigger(), beta);
     EXPECT_EQ(m_standIn->instructions().last(),
               QStringLiteral("Call RemoteTrigger with action \"update\", trigger_id \"a\", set enabled to false."));
 
@@ -132,11 +133,11 @@ TEST_F(CloudTriggerStateTest, OpeningATriggerSavesAgentEditsAndShowsItAlone)
     trigger.name = QStringLiteral("Alpha");
     state.cloudTriggers().openInEditor(trigger);
     EXPECT_TRUE(readBytes(edited.filePath).contains("Edited")) << "the agent was saved first";
-    EXPECT_EQ(state.editingCloudTrigger(), trigger);
-    EXPECT_EQ(state.editingSchedule(), std::nullopt);
-    EXPECT_EQ(state.selectedAgentId(), std::nullopt);
-    EXPECT_EQ(state.selectedSkillId(), std::nullopt);
-    EXPECT_TRUE(state.scheduleEditorTabOpen());
-    EXPECT_EQ(state.scheduleEditorTabName(), QStringLiteral("Alpha"));
-    EXPECT_EQ(state.centerPane(), CenterPane::ScheduleEditor);
+    EXPECT_EQ(state.panes().editingCloudTrigger(), trigger);
+    EXPECT_EQ(state.panes().editingSchedule(), std::nullopt);
+    EXPECT_EQ(state.panes().selectedAgentId(), std::nullopt);
+    EXPECT_EQ(state.panes().selectedSkillId(), std::nullopt);
+    EXPECT_TRUE(state.panes().scheduleEditorTabOpen());
+    EXPECT_EQ(state.panes().scheduleEditorTabName(), QStringLiteral("Alpha"));
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::ScheduleEditor);
 }

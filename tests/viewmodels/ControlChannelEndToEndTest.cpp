@@ -1,4 +1,7 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "PtySessionTerminal.h"
@@ -96,9 +99,9 @@ TEST_F(ControlChannelEndToEndTest, AddProjectRegistersTheFolderOnceAndOpenShowsA
     notes.close();
     const HelperRun opened = runHelper({QStringLiteral("open"), QStringLiteral("--beside"), QStringLiteral("notes.md")});
     EXPECT_EQ(opened.exitCode, 0) << opened.standardError.toStdString();
-    ASSERT_EQ(m_state->openFiles().size(), 1);
-    EXPECT_EQ(m_state->openFiles().front().content, QStringLiteral("# Notes\n"));
-    EXPECT_EQ(m_state->openFiles().front().paneId, PaneID::Secondary);
+    ASSERT_EQ(m_state->fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(m_state->fileTabs().openFiles().front().content, QStringLiteral("# Notes\n"));
+    EXPECT_EQ(m_state->fileTabs().openFiles().front().paneId, PaneID::Secondary);
 
     const HelperRun missing = runHelper({QStringLiteral("open"), QStringLiteral("gone.md")});
     EXPECT_EQ(missing.exitCode, 1);
@@ -142,8 +145,8 @@ TEST_F(ControlChannelEndToEndTest, PathsThatCouldHangOrExhaustTheAppAreRefusedAn
     EXPECT_TRUE(zeroAgent.standardError.contains(
         QStringLiteral("Cannot read %1/zero.md: it is a character device, not a regular file").arg(agents)))
         << zeroAgent.standardError.toStdString();
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
 }
 
 TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
@@ -182,20 +185,20 @@ TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHando
     prompt.write("Review the parser change");
     prompt.close();
     const QUuid requester = QUuid::createUuid();
-    const std::optional<QUuid> selectedBefore = m_state->selectedSessionId();
+    const std::optional<QUuid> selectedBefore = m_state->panes().selectedSessionId();
 
     const HelperRun split = runHelper({QStringLiteral("split"), QStringLiteral("--agent"), QStringLiteral("reviewer"),
                                        QStringLiteral("--title"), QStringLiteral("Parser review"),
                                        QStringLiteral("--prompt-file"), QStringLiteral("handoff.md")},
                                       requester);
     ASSERT_EQ(split.exitCode, 0) << split.standardError.toStdString();
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    const AgentSession tab = m_state->activeSessions().front();
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    const AgentSession tab = m_state->sessionTabs().activeSessions().front();
     EXPECT_TRUE(split.standardOutput.contains(UuidText::format(tab.id))) << split.standardOutput.toStdString();
     EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(tab.customName, QStringLiteral("Parser review"));
     EXPECT_EQ(tab.workingDirectory, m_project);
-    EXPECT_EQ(m_state->selectedSessionId(), selectedBefore) << "the requesting session stays in front";
+    EXPECT_EQ(m_state->panes().selectedSessionId(), selectedBefore) << "the requesting session stays in front";
     ASSERT_EQ(m_state->projects().size(), 1) << "the agent's project is registered";
 
     // The stand-in tool prints its prompt and falls silent: the runtime finds it waiting for input, and
@@ -219,5 +222,5 @@ TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHando
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return terminal->terminalText().value_or(QString()).contains(QStringLiteral("answer: marker")); }, 30000));
     EXPECT_EQ(terminal->terminalText().value_or(QString()).count(answer), 1);
-    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
 }

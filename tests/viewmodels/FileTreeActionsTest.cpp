@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTabsState.h"
 #include "FileSystemActions.h"
 #include "FileTreeActions.h"
 #include "OpenFileWatcherService.h"
@@ -152,21 +153,21 @@ TEST_F(FileTreeActionsTest, TrashClosesTabsOnlyOnceTheItemIsInTheTrash)
     AppState& state = projectStore();
     const OpenFile inside = makeOpenFile(proj(QStringLiteral("folder/one.txt")), QStringLiteral("1"), false);
     const OpenFile kept = makeOpenFile(proj(QStringLiteral("keep.txt")), QStringLiteral("edited"), true);
-    state.setOpenFiles({inside, kept});
+    state.fileTabs().setOpenFiles({inside, kept});
 
     state.fileActions().trashFileNodes({node(state, QStringLiteral("folder"))});
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("folder"))));
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.local/share/Trash/files/folder/one.txt")));
-    ASSERT_EQ(state.openFiles().size(), 1);
-    EXPECT_EQ(state.openFiles().first().id, kept.id);
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().id, kept.id);
 
     // A trash that cannot be set up: the item, its tab and the tab's edits stay.
     QDir(home() + QStringLiteral("/.local/share/Trash")).removeRecursively();
     writeHomeFile(QStringLiteral(".local/share/Trash"), "a file where the trash folder belongs");
     state.fileActions().trashFileNodes({node(state, QStringLiteral("keep.txt"))});
     EXPECT_EQ(readBytes(proj(QStringLiteral("keep.txt"))), QByteArray("k"));
-    ASSERT_EQ(state.openFiles().size(), 1);
-    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("edited"));
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("edited"));
     ASSERT_TRUE(state.fileTree().operationAlert());
     EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::TrashFailed);
     EXPECT_TRUE(state.fileTree().operationAlert()->message.startsWith(QStringLiteral("keep.txt: ")));
@@ -181,14 +182,14 @@ TEST_F(FileTreeActionsTest, RenameRepointsTabsBelowAFolderAndRefusesATakenName)
     writeHomeFile(QStringLiteral("proj/README.md"), "r");
     AppState& state = projectStore();
     const OpenFile tab = makeOpenFile(proj(QStringLiteral("src/main.c")), QStringLiteral("edited"), true);
-    state.setOpenFiles({tab});
+    state.fileTabs().setOpenFiles({tab});
 
     state.fileTree().beginRename(node(state, QStringLiteral("src")));
     state.fileActions().renameFileNode(node(state, QStringLiteral("src")), QStringLiteral(" lib "));
     EXPECT_FALSE(state.fileTree().renamingNodeId());
     EXPECT_TRUE(QFileInfo(proj(QStringLiteral("lib/main.c"))).isFile());
-    EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("lib/main.c"))));
-    EXPECT_TRUE(state.openFiles().first().hasChanges);
+    EXPECT_EQ(state.fileTabs().openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("lib/main.c"))));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
 
     rebuild(state);
     for (const char* ignored : {"README.md", "", "  ", "a/b"})
@@ -233,13 +234,13 @@ TEST_F(FileTreeActionsTest, GoModOpensAsTextAndOneFileSpelledTwiceOpensOneTab)
     AppState& state = projectStore();
     state.openFile(QUrl::fromLocalFile(proj(QStringLiteral("go.mod"))));
     finishFileReads();
-    ASSERT_EQ(state.openFiles().size(), 1);
-    EXPECT_EQ(state.openFiles().first().kind, FileKind::Text);
-    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("module example.com/app\n"));
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().kind, FileKind::Text);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("module example.com/app\n"));
 
     for (const QString& spelling : {proj(QStringLiteral("sub/../go.mod")), proj(QStringLiteral("sub//linked.mod"))}) {
         state.openFile(QUrl::fromLocalFile(spelling));
         finishFileReads();
     }
-    EXPECT_EQ(state.openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().size(), 1);
 }

@@ -1,5 +1,7 @@
 #include "AgentMemoryService.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "MemoryState.h"
 #include "MemoryDisplayOrder.h"
 #include "MemoryFileText.h"
@@ -194,7 +196,7 @@ TEST_F(AppStateMemoryCardTest, TheInjectLimitIsStoredOnTheEditingCopyOnly)
     state.setEditingAgentMemoryLimit(5);
     EXPECT_FALSE(state.editingAgent().has_value());
 
-    state.setSelectedAgentId(listedAgent(state, QStringLiteral("dev")).id);
+    state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("dev")).id);
     runPostedCalls();
     ASSERT_TRUE(state.editingAgent().has_value());
     state.setEditingAgentMemoryLimit(250);
@@ -309,16 +311,16 @@ TEST_F(AppStateMemoryCardTest, ALockedMemoryDatabaseLeavesTheWindowFreeAndTheSes
     // The call comes back while the database is still locked; the tab follows the memory block.
     state.startAgent(agent);
     EXPECT_TRUE(state.isLaunchPending());
-    EXPECT_TRUE(state.activeSessions().isEmpty());
+    EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(finished.count(), 0);
 
     lock.release();
     finishLaunches(state);
     EXPECT_FALSE(state.isLaunchPending());
     EXPECT_EQ(finished.count(), 1);
-    ASSERT_EQ(state.activeSessions().size(), 1);
-    const AgentSession tab = state.activeSessions().first();
-    EXPECT_EQ(state.primaryPane().selectedSessionId, tab.id);
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
+    const AgentSession tab = state.sessionTabs().activeSessions().first();
+    EXPECT_EQ(state.panes().primaryPane().selectedSessionId, tab.id);
     const FakeSessionTerminal* terminal = terminalOf(tab.id);
     ASSERT_NE(terminal, nullptr);
     EXPECT_TRUE(terminal->launches.back().environment.join(QLatin1Char('\n')).contains(QStringLiteral("notes in short")));

@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
 #include "ProtocolPrinters.h"
@@ -48,7 +50,7 @@ protected:
     {
         EXPECT_TRUE(response.ok) << response.error.value_or("");
         const auto id = UuidText::parse(QString::fromStdString(response.sessionId.value_or("")));
-        for (const AgentSession& session : m_state->activeSessions()) {
+        for (const AgentSession& session : m_state->sessionTabs().activeSessions()) {
             if (id && session.id == *id)
                 return session;
         }
@@ -113,15 +115,15 @@ TEST_F(SplitRequestsTest, RequestsThatCannotStartLeaveNoTabPromptOrHistory)
     EXPECT_EQ(handle(split("go")),
               SessionControlResponse::failure(ProcessManagerError::concurrencyLimitReached().errorDescription().toStdString()));
 
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
-    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
     EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
 }
 
 TEST_F(SplitRequestsTest, APlainSessionIsNamedByTheTitleAndLeavesTheSelectionAlone)
 {
     const QUuid selected = QUuid::createUuid();
-    m_state->setSelectedSessionId(selected);
+    m_state->panes().setSelectedSessionId(selected);
     SessionControlRequest request = split("  Background: keep leading spaces\n");
     request.title = "  Docs pass \n";
     request.sourceSessionId = "not-a-uuid";
@@ -134,8 +136,8 @@ TEST_F(SplitRequestsTest, APlainSessionIsNamedByTheTitleAndLeavesTheSelectionAlo
     EXPECT_EQ(tab.paneId, PaneID::Primary);
     EXPECT_TRUE(tab.workingDirectory.isEmpty()) << "every project is in scope, so there is no folder of its own";
     EXPECT_FALSE(launchOf(tab.id).contains(QStringLiteral("--model"))) << launchOf(tab.id).toStdString();
-    EXPECT_EQ(m_state->selectedSessionId(), selected);
-    EXPECT_EQ(m_state->pendingHandoffPrompts().value(tab.id), QStringLiteral("  Background: keep leading spaces\n"));
+    EXPECT_EQ(m_state->panes().selectedSessionId(), selected);
+    EXPECT_EQ(m_state->sessionTabs().pendingHandoffPrompts().value(tab.id), QStringLiteral("  Background: keep leading spaces\n"));
     ASSERT_EQ(m_state->sessionHistoryService().records().size(), 1);
 
     SessionControlRequest untitled = split("go");
@@ -144,7 +146,7 @@ TEST_F(SplitRequestsTest, APlainSessionIsNamedByTheTitleAndLeavesTheSelectionAlo
     const AgentSession second = tabOf(handle(untitled));
     EXPECT_EQ(second.agentName, QStringLiteral("Split Session"));
     EXPECT_EQ(second.workingDirectory, m_project);
-    EXPECT_EQ(m_state->activeSessions().last().id, second.id);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().last().id, second.id);
 
     // With one project in scope, a session without a folder of its own runs in the project's.
     m_state->registerProjectIfNeeded(m_project);
@@ -164,7 +166,7 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
 
     waitForInput(tab.id);
     EXPECT_EQ(typedInto(tab.id), QByteArray("Task: fix\nthe [201~parser\n\r"));
-    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
     EXPECT_EQ(m_state->services().processManager().status(tab.id).statusCase(), AgentProcessStatus::Case::Running)
         << "the typed prompt starts the turn";
     EXPECT_EQ(m_state->sessionHistoryService().records().front().initialPrompt, QStringLiteral("Task: fix\r\nthe \x1b[201~parser\x07"));
@@ -173,7 +175,7 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
 
     const AgentSession closed = tabOf(handle(split("never typed")));
     m_state->closeTab(closed.id);
-    EXPECT_TRUE(m_state->pendingHandoffPrompts().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
     waitForInput(closed.id);
     for (const QPointer<FakeSessionTerminal>& terminal : m_terminals) {
         if (terminal) {
@@ -225,7 +227,7 @@ TEST_F(SplitRequestsTest, ASourceAgentWithARawCommandGivesAPlainClaudeSession)
     Agent withCommand = runner;
     withCommand.rawCommand = QStringLiteral("make watch");
     m_state->saveAgent(withCommand);
-    m_state->setActiveSessions({manual});
+    m_state->sessionTabs().setActiveSessions({manual});
 
     SessionControlRequest request = split("go");
     request.sourceSessionId = UuidText::format(manual.id).toStdString();
@@ -278,7 +280,7 @@ TEST_F(SplitRequestsTest, AnAgentPathOutsideAnAgentsFolderIsRefusedAndNothingIsR
     const QString error = QString::fromStdString(response.error.value_or(""));
     EXPECT_TRUE(error.startsWith(QStringLiteral("not an agent file: ") + evil)) << error.toStdString();
     EXPECT_TRUE(m_state->projects().isEmpty());
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     const auto entriesOf = [this](const char* folder) {
         return QDir(home() + QLatin1Char('/') + QLatin1String(folder))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTabsState.h"
 #include "UnsavedEdits.h"
 
 namespace {
@@ -16,7 +17,7 @@ TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
     AppState state(m_clock);
     EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
 
-    state.setOpenFiles({makeOpenFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
+    state.fileTabs().setOpenFiles({makeOpenFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
                         makeOpenFile(home() + QStringLiteral("/b.md"), QStringLiteral("b"), false),
                         makeOpenFile(home() + QStringLiteral("/c.png"), QString(), true, PaneID::Primary, FileKind::Image)});
     Skill skill = state.skills().first();
@@ -40,7 +41,7 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
                                             "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState state(m_clock);
-    state.setOpenFiles({makeOpenFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
+    state.fileTabs().setOpenFiles({makeOpenFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
     state.setEditingAgent(state.agents().first());
     state.setEditingAgentContent(QStringLiteral("Write better."));
     state.setAgentEditorHasChanges(true);
@@ -48,7 +49,7 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
     ASSERT_TRUE(UnsavedEdits::saveAll(state));
     EXPECT_EQ(readBytes(notes), QByteArray("new \xe2\x9c\x93\n"));
     EXPECT_TRUE(readBytes(agentFile).contains("Write better."));
-    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_FALSE(state.agentEditorHasChanges());
     EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
     EXPECT_FALSE(state.errorMessage().has_value());
@@ -59,7 +60,7 @@ TEST_F(UnsavedEditsTest, AFileThatCannotBeWrittenStopsTheSaveWithAMessage)
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     const QString missingFolder = home() + QStringLiteral("/gone/draft.md");
     AppState state(m_clock);
-    state.setOpenFiles({makeOpenFile(notes, QStringLiteral("saved first\n"), true),
+    state.fileTabs().setOpenFiles({makeOpenFile(notes, QStringLiteral("saved first\n"), true),
                         makeOpenFile(missingFolder, QStringLiteral("lost?\n"), true),
                         makeOpenFile(home() + QStringLiteral("/later.md"), QStringLiteral("not reached\n"), true)});
 

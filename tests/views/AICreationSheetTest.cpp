@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
@@ -106,7 +107,7 @@ TEST_F(AICreationSheetTest, CreateStartsTheChosenCreationAndClosesTheSheet)
     sheet.show();
     sheet.createButton()->click();
     EXPECT_FALSE(sheet.isVisible());
-    ASSERT_TRUE(m_state->creationSession().has_value());
-    EXPECT_EQ(m_state->creationSession()->targetDirectory, shop.folderPath() + QStringLiteral("/.claude/skills"));
-    EXPECT_EQ(m_state->creationSession()->creationType, CreationType::Skill);
+    ASSERT_TRUE(m_state->sessionTabs().creationSession().has_value());
+    EXPECT_EQ(m_state->sessionTabs().creationSession()->targetDirectory, shop.folderPath() + QStringLiteral("/.claude/skills"));
+    EXPECT_EQ(m_state->sessionTabs().creationSession()->creationType, CreationType::Skill);
 }

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "ElidedLabel.h"
 #include "FileConflictAlert.h"
 #include "L10nEnvironment.h"
@@ -91,7 +92,7 @@ TEST_F(AgentEditorViewTest, SaveAfterTheSelectionMovedWritesOnlyTheLoadedAgent)
     AppState state(m_clock);
     AgentEditorView view(state);
     state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
-    state.setSelectedAgentId(listedAgent(state, QStringLiteral("writer")).id);
+    state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("writer")).id);
     AppStateFixture::runPostedCalls();
     // The bar keeps naming the agent the text belongs to.
     EXPECT_EQ(view.bar()->nameLabel()->text(), QStringLiteral("reviewer"));
@@ -187,14 +188,14 @@ TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBac
     AgentEditorView view(state);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     ASSERT_TRUE(QFile::remove(writerFile));
-    ASSERT_TRUE(advanceUntil([&] { return !state.agentEditorTabOpen(); })) << "a clean editor closes with its agent";
+    ASSERT_TRUE(advanceUntil([&] { return !state.panes().agentEditorTabOpen(); })) << "a clean editor closes with its agent";
 
     state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QTest::keyClicks(view.editor(), QStringLiteral("Kept. "));
     ASSERT_TRUE(QFile::remove(reviewerFile));
     ASSERT_TRUE(advanceUntil([&] { return state.errorMessage().has_value(); }));
     EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("no longer exists"))) << state.errorMessage()->toStdString();
-    EXPECT_TRUE(state.agentEditorTabOpen());
+    EXPECT_TRUE(state.panes().agentEditorTabOpen());
     view.bar()->saveButton()->click();
     EXPECT_TRUE(readBytes(reviewerFile).contains("Kept. Review."));
     EXPECT_FALSE(state.agentEditorHasChanges());

@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "L10nEnvironment.h"
 #include "inspector/AgentDefinitionCard.h"
 #include "inspector/AgentInspectorView.h"
@@ -43,7 +45,7 @@ protected:
 
     static void select(AppState& state, const QString& name)
     {
-        state.setSelectedAgentId(listedAgent(state, name).id);
+        state.panes().setSelectedAgentId(listedAgent(state, name).id);
         runPostedCalls();
     }
 
@@ -69,7 +71,7 @@ TEST_F(AgentInspectorViewTest, ShowsTheEmptyStateUntilAnAgentIsSelected)
     select(state, QStringLiteral("lead"));
     EXPECT_FALSE(inspector.isShowingEmptyState());
     EXPECT_EQ(inspector.header()->modelBadgeText(), QStringLiteral("Sonnet"));
-    state.setSelectedAgentId(std::nullopt);
+    state.panes().setSelectedAgentId(std::nullopt);
     runPostedCalls();
     EXPECT_TRUE(inspector.isShowingEmptyState());
 }
@@ -276,7 +278,7 @@ TEST_F(AgentInspectorViewTest, TheDefinitionCardStepsAsideForTheAgentEditor)
     AgentInspectorView inspector(state);
     state.showAgentEditor(listedAgent(state, QStringLiteral("lead")));
     EXPECT_FALSE(inspector.definitionCard()->isVisibleTo(&inspector));
-    state.setCenterPane(CenterPane::Terminal);
+    state.panes().setCenterPane(CenterPane::Terminal);
     EXPECT_TRUE(inspector.definitionCard()->isVisibleTo(&inspector));
 }
 
@@ -294,8 +296,8 @@ TEST_F(AgentInspectorViewTest, SessionRowsAreNumberedAndAClickShowsTheSessionInI
     creation.isCreationSession = true;
     AgentSession second = makeSessionTab(PaneID::Secondary, QStringLiteral("lead"));
     second.agentId = lead.id;
-    state.setActiveSessions({first, creation, second});
-    state.setActivePaneId(PaneID::Primary);
+    state.sessionTabs().setActiveSessions({first, creation, second});
+    state.panes().setActivePaneId(PaneID::Primary);
     select(state, QStringLiteral("lead"));
     state.setSidebarTab(SidebarTab::Agents);
 
@@ -307,13 +309,13 @@ TEST_F(AgentInspectorViewTest, SessionRowsAreNumberedAndAClickShowsTheSessionInI
     EXPECT_FALSE(card.startButton()->isVisibleTo(&card));
 
     QTest::mouseClick(card.rows().at(1), Qt::LeftButton);
-    EXPECT_EQ(state.activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(state.pane(PaneID::Secondary).selectedSessionId, second.id);
-    EXPECT_NE(state.pane(PaneID::Primary).selectedSessionId, second.id);
-    EXPECT_EQ(state.centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(state.panes().pane(PaneID::Secondary).selectedSessionId, second.id);
+    EXPECT_NE(state.panes().pane(PaneID::Primary).selectedSessionId, second.id);
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
     EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
 
-    state.setActiveSessions({second});
+    state.sessionTabs().setActiveSessions({second});
     QApplication::processEvents();
     ASSERT_EQ(card.rows().size(), 1);
     EXPECT_EQ(card.rows().first()->label(), QStringLiteral("lead"));

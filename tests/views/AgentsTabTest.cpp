@@ -1,5 +1,6 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "SessionStatusIcon.h"
@@ -279,7 +280,7 @@ TEST_F(AgentsTabTest, TheMenuOffersWhatAppliesToTheAgent)
     tab.agentFilePath = coder.filePath;
     AgentSession second = tab;
     second.id = QUuid::createUuid();
-    m_state->setActiveSessions({tab, second});
+    m_state->sessionTabs().setActiveSessions({tab, second});
     const Project shop = registerProject(QStringLiteral("work/shop & co"));
     m_state->loadProject(shop);
     const Agent reloaded = listedAgent(*m_state, QStringLiteral("coder"));
@@ -334,7 +335,7 @@ TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSideba
     running.agentId = coder.id;
     AgentSession waiting = makeSessionTab(PaneID::Primary, coder.name);
     waiting.agentId = coder.id;
-    m_state->setActiveSessions({running, waiting});
+    m_state->sessionTabs().setActiveSessions({running, waiting});
     auto* runningProcess = new AgentProcess(coder.id);
     runningProcess->setStatus(AgentProcessStatus::running());
     m_state->services().processManager().registerProcess(running.id, runningProcess);
@@ -365,9 +366,9 @@ TEST_F(AgentsTabTest, AChatTabShowsItsAgentRunningWhileTheChatAnswers)
     AgentSession tab = makeSessionTab(PaneID::Primary, coder.name);
     tab.agentId = coder.id;
     tab.displayMode = SessionDisplayMode::Chat;
-    m_state->setActiveSessions({tab});
+    m_state->sessionTabs().setActiveSessions({tab});
     auto* chat = new ChatSessionManager(m_state.get());
-    m_state->setChatManagers({{tab.id, chat}});
+    m_state->sessionTabs().setChatManagers({{tab.id, chat}});
 
     AgentsTabView& view = showTab();
     EXPECT_EQ(view.groups().last().rows.first().status, AgentProcessStatus::waitingForInput());

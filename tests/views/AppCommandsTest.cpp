@@ -2,6 +2,9 @@
 #include "AgentProcessManager.h"
 #include "AppCommands.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "Settings.h"
 #include "RunningSessionPrompt.h"
 #include "SharedSettingKeys.h"
@@ -43,7 +46,7 @@ protected:
 
     void setCenter(CenterPane center, std::optional<QUuid> session = {}, std::optional<QUuid> file = {})
     {
-        updatePane(*m_state, m_state->activePaneId(), [&](PaneState& pane) {
+        updatePane(*m_state, m_state->panes().activePaneId(), [&](PaneState& pane) {
             pane.centerPane = center;
             pane.selectedSessionId = session;
             pane.selectedFileId = file;
@@ -91,8 +94,8 @@ TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
     });
     setCenter(CenterPane::AgentEditor);
     commands->closeTab();
-    EXPECT_FALSE(m_state->agentEditorTabOpen());
-    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(m_state->panes().agentEditorTabOpen());
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
 
     updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
         pane.scheduleEditorTabOpen = true;
@@ -100,17 +103,17 @@ TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
     });
     setCenter(CenterPane::ScheduleEditor);
     commands->closeTab();
-    EXPECT_FALSE(m_state->scheduleEditorTabOpen());
-    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(m_state->panes().scheduleEditorTabOpen());
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
 
     // With the settings page or the org chart in front, that page's tab closes: neither the session
     // tab behind it nor a file tab.
     OpenFile file;
     file.url = QUrl::fromLocalFile(home() + QStringLiteral("/kept.txt"));
-    m_state->setOpenFiles({file});
+    m_state->fileTabs().setOpenFiles({file});
     AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
     AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("b"));
-    m_state->setActiveSessions({first, second});
+    m_state->sessionTabs().setActiveSessions({first, second});
     for (const CenterPane page : {CenterPane::Settings, CenterPane::OrgChart}) {
         updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
             pane.settingsTabOpen = true;
@@ -118,22 +121,22 @@ TEST_F(AppCommandsTest, CloseTabActsOnWhatTheCentreShows)
         });
         setCenter(page, second.id, file.id);
         commands->closeTab();
-        EXPECT_EQ(m_state->activeSessions().size(), 2) << static_cast<int>(page);
-        EXPECT_EQ(m_state->openFiles().size(), 1);
-        EXPECT_EQ(page == CenterPane::Settings ? m_state->settingsTabOpen() : m_state->orgChartTabOpen(), false);
-        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+        EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 2) << static_cast<int>(page);
+        EXPECT_EQ(m_state->fileTabs().openFiles().size(), 1);
+        EXPECT_EQ(page == CenterPane::Settings ? m_state->panes().settingsTabOpen() : m_state->panes().orgChartTabOpen(), false);
+        EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
     }
     setCenter(CenterPane::Terminal, second.id);
     commands->closeTab();
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    EXPECT_EQ(m_state->activeSessions().first().id, first.id);
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().first().id, first.id);
 }
 
 TEST_F(AppCommandsTest, CloseTabOnASessionWhoseToolRunsAsksFirst)
 {
     const AgentSession running = makeSessionTab(PaneID::Primary, QStringLiteral("busy"));
     const AgentSession ended = makeSessionTab(PaneID::Primary, QStringLiteral("done"));
-    m_state->setActiveSessions({running, ended});
+    m_state->sessionTabs().setActiveSessions({running, ended});
     auto* live = new AgentProcess(running.agentId);
     live->setStatus(AgentProcessStatus::running());
     m_state->services().processManager().registerProcess(running.id, live);
@@ -150,16 +153,16 @@ TEST_F(AppCommandsTest, CloseTabOnASessionWhoseToolRunsAsksFirst)
     setCenter(CenterPane::Terminal, ended.id);
     commands->closeTab();
     EXPECT_TRUE(asked.isEmpty()) << "a tool that has ended is closed at once";
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
 
     setCenter(CenterPane::Terminal, running.id);
     commands->closeTab();
     EXPECT_EQ(asked, QStringList {"busy"});
-    EXPECT_EQ(m_state->activeSessions().size(), 1) << "declining keeps the tab and its tool";
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 1) << "declining keeps the tab and its tool";
     EXPECT_TRUE(m_state->services().processManager().isRunning(running.id));
     stop = true;
     commands->closeTab();
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
 }
 
 TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
@@ -169,10 +172,10 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
     OpenFile edited;
     edited.url = QUrl::fromLocalFile(home() + QStringLiteral("/edited.txt"));
     edited.hasChanges = true;
-    m_state->setOpenFiles({clean, edited});
+    m_state->fileTabs().setOpenFiles({clean, edited});
     const auto openIds = [this] {
         QList<QUuid> ids;
-        for (const OpenFile& file : m_state->openFiles())
+        for (const OpenFile& file : m_state->fileTabs().openFiles())
             ids << file.id;
         return ids;
     };
@@ -187,16 +190,16 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
     commands->closeTab();
     EXPECT_TRUE(asked.isEmpty()) << "a file without edits closes at once";
     ASSERT_EQ(openIds(), QList<QUuid>{edited.id});
-    EXPECT_EQ(m_state->selectedFileId(), edited.id) << "the pane shows its remaining tab";
+    EXPECT_EQ(m_state->panes().selectedFileId(), edited.id) << "the pane shows its remaining tab";
 
     commands->closeTab();
     EXPECT_EQ(asked, QStringList{QStringLiteral("edited.txt")});
     EXPECT_EQ(openIds(), QList<QUuid>{edited.id}) << "declining keeps the tab and its edits";
-    EXPECT_TRUE(m_state->openFiles().first().hasChanges);
+    EXPECT_TRUE(m_state->fileTabs().openFiles().first().hasChanges);
     discard = true;
     commands->closeTab();
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
-    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
 }
 
 TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
@@ -225,12 +228,12 @@ TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
 
     AgentSession session = makeSessionTab(PaneID::Primary, agent.name);
     session.agentId = agent.id;
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = session.id; });
     commands->duplicate();
     finishLaunches();
-    ASSERT_EQ(m_state->activeSessions().size(), 2) << "a session goes before everything";
-    EXPECT_EQ(m_state->activeSessions().last().agentId, agent.id);
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 2) << "a session goes before everything";
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().last().agentId, agent.id);
     EXPECT_TRUE(!commands->duplicateSheet() || !commands->duplicateSheet()->isVisible()) << "and no sheet opens";
 }
 
@@ -238,10 +241,10 @@ TEST_F(AppCommandsTest, SplitTitleFollowsThePanesAndAppearanceItemsFollowTheSett
 {
     EXPECT_EQ(commands->splitAction()->text(), QStringLiteral("Split Editor"));
     commands->splitAction()->trigger();
-    EXPECT_TRUE(m_state->secondaryPane().has_value());
+    EXPECT_TRUE(m_state->panes().secondaryPane().has_value());
     EXPECT_EQ(commands->splitAction()->text(), QStringLiteral("Close Split"));
     commands->splitAction()->trigger();
-    EXPECT_FALSE(m_state->secondaryPane().has_value());
+    EXPECT_FALSE(m_state->panes().secondaryPane().has_value());
 
     const QList<QAction*> appearance = commands->appearanceActions();
     ASSERT_EQ(appearance.size(), 4);
@@ -291,7 +294,7 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
 
     AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("a"));
     AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("b"));
-    m_state->setActiveSessions({first, second});
+    m_state->sessionTabs().setActiveSessions({first, second});
     setCenter(CenterPane::Terminal, second.id);
     ASSERT_TRUE(commands->closeTabAction()->isEnabled());
     int fired = 0;
@@ -305,13 +308,13 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("03 04 17")); }, kWaitMs)) << text().toStdString();
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(m_state->activeSessions().size(), 2) << "Ctrl+W closed no tab";
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 2) << "Ctrl+W closed no tab";
 
     // The same route does reach the commands when their own keys are typed.
     QTest::keyClick(display, Qt::Key_1, Qt::AltModifier);
-    EXPECT_EQ(m_state->selectedSessionId(), first.id);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), first.id);
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    EXPECT_EQ(m_state->activeSessions().first().id, second.id);
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().first().id, second.id);
     terminal->signalProcess(SIGKILL);
 }

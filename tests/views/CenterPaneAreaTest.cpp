@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "CenterPaneArea.h"
 #include "PaneContainer.h"
 #include "PaneDivider.h"
@@ -58,10 +60,10 @@ protected:
         session.id = sessionId;
         session.agentId = sessionId;
         session.agentName = QStringLiteral("Shell");
-        QList<AgentSession> sessions = m_state->activeSessions();
+        QList<AgentSession> sessions = m_state->sessionTabs().activeSessions();
         sessions.append(session);
-        m_state->setActiveSessions(sessions);
-        updatePane(*m_state, m_state->activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
+        m_state->sessionTabs().setActiveSessions(sessions);
+        updatePane(*m_state, m_state->panes().activePaneId(), [&](PaneState& pane) { pane.selectedSessionId = sessionId; });
         return terminal;
     }
 
@@ -83,7 +85,7 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     // The terminal takes the keyboard once it is in place.
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->focusProxy()->hasFocus() || !area->isActiveWindow(); }, kWaitMs));
 
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     ASSERT_NE(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 500);
     EXPECT_EQ(area->paneContainer(PaneID::Secondary)->width(), 500);
@@ -98,15 +100,15 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
 
     // A click into the terminal of the inactive pane makes that pane active and still reaches it.
-    m_state->setActivePaneId(PaneID::Primary);
+    m_state->panes().setActivePaneId(PaneID::Primary);
     QTest::mouseClick(terminal->focusProxy(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
     QTest::mouseClick(area->paneView(PaneID::Primary), Qt::LeftButton, Qt::NoModifier, QPoint(30, 100));
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary);
 
     // Closing the split hands the terminal back, alive, to the pane that now shows it.
-    m_state->updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Primary; });
-    m_state->setSecondaryPane(std::nullopt);
+    m_state->sessionTabs().updateSession(sessionId, [](AgentSession& session) { session.paneId = PaneID::Primary; });
+    m_state->panes().setSecondaryPane(std::nullopt);
     EXPECT_EQ(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
     EXPECT_EQ(terminal->processId(), pid);
@@ -114,8 +116,8 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
 
 TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePane)
 {
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setActivePaneId(PaneID::Secondary);
     m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
@@ -128,8 +130,8 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     session.agentId = agent.id;
     session.agentName = agent.name;
     session.paneId = PaneID::Secondary;
-    m_state->setActiveSessions({session});
-    m_state->setSelectedSessionId(sessionId);
+    m_state->sessionTabs().setActiveSessions({session});
+    m_state->panes().setSelectedSessionId(sessionId);
 
     auto* terminal = qobject_cast<IMETerminalView*>(m_state->services().processManager().terminalView(sessionId)->lifetimeObject());
     ASSERT_NE(terminal, nullptr);
@@ -151,8 +153,8 @@ TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToThe
     session.id = sessionId;
     session.agentId = agent.id;
     session.agentName = agent.name;
-    m_state->setActiveSessions({session});
-    m_state->setSelectedSessionId(sessionId);
+    m_state->sessionTabs().setActiveSessions({session});
+    m_state->panes().setSelectedSessionId(sessionId);
     auto* terminal = qobject_cast<IMETerminalView*>(m_state->services().processManager().terminalView(sessionId)->lifetimeObject());
     ASSERT_NE(terminal, nullptr);
 
@@ -213,7 +215,7 @@ TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)
     EXPECT_TRUE(secondTerminal->isVisible());
     EXPECT_TRUE(firstTerminal->isHidden());
     EXPECT_EQ(firstTerminal->parentWidget(), host(PaneID::Primary));
-    m_state->setSelectedSessionId(first);
+    m_state->panes().setSelectedSessionId(first);
     EXPECT_TRUE(firstTerminal->isVisible());
     EXPECT_TRUE(secondTerminal->isHidden());
 
@@ -222,10 +224,10 @@ TEST_F(CenterPaneAreaTest, SwitchingSessionsOnlyHidesAndShowsTheirTerminals)
     AgentSession session;
     session.id = third;
     session.agentId = third;
-    QList<AgentSession> sessions = m_state->activeSessions();
+    QList<AgentSession> sessions = m_state->sessionTabs().activeSessions();
     sessions.append(session);
-    m_state->setActiveSessions(sessions);
-    m_state->setSelectedSessionId(third);
+    m_state->sessionTabs().setActiveSessions(sessions);
+    m_state->panes().setSelectedSessionId(third);
     EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
     EXPECT_TRUE(firstTerminal->isHidden() && secondTerminal->isHidden());
 }
@@ -255,7 +257,7 @@ TEST_F(CenterPaneAreaTest, OnlyTheNewestHostOfAPaneMovesTerminals)
 
 TEST_F(CenterPaneAreaTest, ADividerDragStoresTheFractionOnceWhenReleased)
 {
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     PaneDivider* divider = area->divider();
     const QPoint middle(3, 300);
     QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, middle);
@@ -290,19 +292,19 @@ TEST_F(CenterPaneAreaTest, ATabDroppedOnTheOtherPaneMovesThere)
     std::unique_ptr<QMimeData> mime(PaneTabDrag::mimeData(sessionId));
 
     // Not split: nothing is accepted.
-    m_state->setDraggingTabSourcePane(PaneID::Primary);
+    m_state->panes().setDraggingTabSourcePane(PaneID::Primary);
     EXPECT_FALSE(drop(area->paneContainer(PaneID::Primary), mime.get()));
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     secondary = area->paneContainer(PaneID::Secondary);
     // Onto its own pane, or with no drag from a strip under way: refused.
     EXPECT_FALSE(drop(area->paneContainer(PaneID::Primary), mime.get()));
-    m_state->setDraggingTabSourcePane(std::nullopt);
+    m_state->panes().setDraggingTabSourcePane(std::nullopt);
     EXPECT_FALSE(drop(secondary, mime.get()));
 
-    m_state->setDraggingTabSourcePane(PaneID::Primary);
+    m_state->panes().setDraggingTabSourcePane(PaneID::Primary);
     EXPECT_TRUE(drop(secondary, mime.get()));
-    EXPECT_EQ(m_state->paneOwningSession(sessionId), PaneID::Secondary);
-    EXPECT_EQ(m_state->secondaryPane()->selectedSessionId, sessionId);
-    EXPECT_FALSE(m_state->draggingTabSourcePane().has_value());
+    EXPECT_EQ(m_state->sessionTabs().paneOwningSession(sessionId), PaneID::Secondary);
+    EXPECT_EQ(m_state->panes().secondaryPane()->selectedSessionId, sessionId);
+    EXPECT_FALSE(m_state->panes().draggingTabSourcePane().has_value());
     EXPECT_FALSE(secondary->isDropTarget());
 }

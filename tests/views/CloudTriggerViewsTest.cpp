@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "CLIPathResolver.h"
 #include "CloudTriggerStandIn.h"
 #include "CloudTriggerState.h"
@@ -74,8 +75,8 @@ TEST_F(CloudTriggerViewsTest, OpeningTheSchedulesTabFetchesOnceAndAClickOpensThe
     QTest::mouseClick(alpha, Qt::LeftButton);
     EXPECT_TRUE(alpha->isSelected());
     EXPECT_EQ(section->selectedTriggerId(), QStringLiteral("a"));
-    EXPECT_EQ(state.editingCloudTrigger()->id, QStringLiteral("a"));
-    EXPECT_EQ(state.centerPane(), CenterPane::ScheduleEditor);
+    EXPECT_EQ(state.panes().editingCloudTrigger()->id, QStringLiteral("a"));
+    EXPECT_EQ(state.panes().centerPane(), CenterPane::ScheduleEditor);
     EXPECT_EQ(editor.titleLabel()->text(), QStringLiteral("Alpha <b>x</b>"));
     EXPECT_EQ(editor.titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(editor.modelPicker()->currentText(), QStringLiteral("Haiku")) << "a full model id shows as its family";
@@ -192,13 +193,13 @@ TEST_F(CloudTriggerViewsTest, TheEditorCopiesTheStoredValuesByTheseRules)
 
     // Unsaved edits of the same trigger survive a new copy of it; another trigger replaces them.
     editor.nameField()->setText(QStringLiteral("edited"));
-    CloudTrigger again = *state.editingCloudTrigger();
+    CloudTrigger again = *state.panes().editingCloudTrigger();
     again.enabled = false;
-    state.setEditingCloudTrigger(again);
+    state.panes().setEditingCloudTrigger(again);
     EXPECT_EQ(editor.nameField()->text(), QStringLiteral("edited"));
     EXPECT_EQ(editor.statusLabel()->text(), QStringLiteral("Disabled"));
     again.id = QStringLiteral("other");
-    state.setEditingCloudTrigger(again);
+    state.panes().setEditingCloudTrigger(again);
     EXPECT_EQ(editor.nameField()->text(), QStringLiteral("n"));
 }
 

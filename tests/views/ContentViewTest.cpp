@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "CenterPaneArea.h"
 #include "ContentView.h"
 #include "JsonDate.h"
@@ -107,18 +109,18 @@ TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)
     QWidget* skill = router.skillInspector();
     EXPECT_EQ(router.currentInspector(), agent);
 
-    store.setSelectedAgentId(QUuid::createUuid());
+    store.panes().setSelectedAgentId(QUuid::createUuid());
     EXPECT_EQ(router.currentInspector(), agent);
-    store.setSelectedSkillId(QUuid::createUuid());
+    store.panes().setSelectedSkillId(QUuid::createUuid());
     EXPECT_EQ(router.currentInspector(), skill);
 
     // The other pane's selection does not count.
-    store.setSecondaryPane(PaneState(PaneID::Secondary));
-    store.setActivePaneId(PaneID::Secondary);
+    store.panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    store.panes().setActivePaneId(PaneID::Secondary);
     EXPECT_EQ(router.currentInspector(), agent);
-    store.setActivePaneId(PaneID::Primary);
-    store.setSelectedSkillId(std::nullopt);
-    store.setSelectedAgentId(std::nullopt);
+    store.panes().setActivePaneId(PaneID::Primary);
+    store.panes().setSelectedSkillId(std::nullopt);
+    store.panes().setSelectedAgentId(std::nullopt);
     EXPECT_EQ(router.currentInspector(), agent);
 }
 
@@ -140,8 +142,8 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
     AgentSession session;
     session.id = QUuid::createUuid();
     session.workingDirectory = home() + QStringLiteral("/shop/api");
-    store.setActiveSessions({session});
-    store.setSelectedSessionId(session.id);
+    store.sessionTabs().setActiveSessions({session});
+    store.panes().setSelectedSessionId(session.id);
     EXPECT_EQ(view.title(), QString::fromUtf8("api \u2014 Brindlow"));
 
     store.closeTab(session.id);

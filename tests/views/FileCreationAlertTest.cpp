@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTabsState.h"
 #include "FileCreationAlert.h"
 #include "L10nEnvironment.h"
 #include "Settings.h"
@@ -38,8 +39,8 @@ TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
     EXPECT_FALSE(store.fileTree().showingFileCreationAlert());
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/todo.md")));
     finishFileReads(store);
-    ASSERT_EQ(store.openFiles().size(), 1);
-    EXPECT_EQ(store.openFiles().first().url, QUrl::fromLocalFile(home() + QStringLiteral("/todo.md")));
+    ASSERT_EQ(store.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(store.fileTabs().openFiles().first().url, QUrl::fromLocalFile(home() + QStringLiteral("/todo.md")));
 }
 
 TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTypedName)
@@ -61,7 +62,7 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
     EXPECT_TRUE(alert.nameField()->text().isEmpty()) << "a new prompt starts empty";
     store.fileTree().setShowingFileCreationAlert(false);
     EXPECT_EQ(alert.box(), nullptr);
-    EXPECT_TRUE(store.openFiles().isEmpty());
+    EXPECT_TRUE(store.fileTabs().openFiles().isEmpty());
 }
 
 TEST_F(FileCreationAlertTest, JapaneseTexts)

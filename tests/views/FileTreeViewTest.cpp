@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTabsState.h"
 #include "FileTreeActions.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "files/FileEditorPane.h"
@@ -63,7 +64,7 @@ TEST_F(FileTreeViewTest, CopyPasteDuplicatesAndCutPasteMovesWithTheOpenTabFollow
     FileTreeActions& actions = state.fileActions();
     open(state, node(state, QStringLiteral("docs")));
     const OpenFile tab = makeOpenFile(proj(QStringLiteral("a.txt")), QStringLiteral("unsaved edit"), true);
-    state.setOpenFiles({tab});
+    state.fileTabs().setOpenFiles({tab});
 
     const auto notes = node(state, QStringLiteral("docs/notes.md"));
     actions.copyFileNodes({notes});
@@ -82,10 +83,10 @@ TEST_F(FileTreeViewTest, CopyPasteDuplicatesAndCutPasteMovesWithTheOpenTabFollow
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
     EXPECT_EQ(readBytes(proj(QStringLiteral("x/a 2.txt"))), QByteArray("mine"));
     EXPECT_EQ(readBytes(proj(QStringLiteral("x/a.txt"))), QByteArray("older"));
-    ASSERT_EQ(state.openFiles().size(), 1);
-    EXPECT_EQ(state.openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("x/a 2.txt"))));
-    EXPECT_EQ(state.openFiles().first().content, QStringLiteral("unsaved edit"));
-    EXPECT_TRUE(state.openFiles().first().hasChanges);
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("x/a 2.txt"))));
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("unsaved edit"));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
 
     actions.pasteFileNodes(proj(QStringLiteral("docs")));
@@ -184,10 +185,10 @@ TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, QStringLiteral("more"));
-    EXPECT_TRUE(state.openFiles().first().hasChanges);
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBytes(path), QByteArray("# Disk\nmore"));
-    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
 
     QTest::keyClicks(editor, QStringLiteral(" lost"));
     QPushButton* revert = nullptr;
@@ -199,7 +200,7 @@ TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
     EXPECT_TRUE(revert->isEnabled());
     revert->click();
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("# Disk\nmore"));
-    EXPECT_FALSE(state.openFiles().first().hasChanges);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_FALSE(revert->isEnabled());
 
     // Ctrl+S with the focus elsewhere is not the editor's.
@@ -224,7 +225,7 @@ TEST_F(FileTreeViewTest, AnEditInTheFileEditorLeavesTheRestOfTheFileByteForByte)
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
     SyntaxHighlightTextView* editor = pane.editor();
-    EXPECT_FALSE(state.openFiles().first().hasChanges) << "showing the file is no edit";
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges) << "showing the file is no edit";
 
     editor->setFocus();
     QTextCursor cursor(editor->document()->findBlockByNumber(1));

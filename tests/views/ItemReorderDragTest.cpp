@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
 #include "SessionPresetService.h"
 #include "sidebar/ItemReorderDrag.h"
 #include "sidebar/SessionPresetRowView.h"
@@ -221,5 +222,5 @@ TEST_F(ItemReorderDragTest, ADragStartedOnARowIsForgottenWhenItEndsAnywhere)
 
     EXPECT_FALSE(field().draggedSessionPresetId().has_value());
     EXPECT_EQ(storeOrder(), (QStringList {"1", "2", "3", "4", "5"}));
-    EXPECT_TRUE(m_state->activeSessions().isEmpty()) << "a drag is no click";
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty()) << "a drag is no click";
 }

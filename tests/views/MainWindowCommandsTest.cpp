@@ -2,6 +2,9 @@
 #include "AgentProcessManager.h"
 #include "AppCommands.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "MainWindow.h"
 #include "ManualRuntimeClock.h"
 #include "QuitCoordinator.h"
@@ -93,11 +96,11 @@ protected:
     // No tabs, no files, one empty pane, nothing selected or edited.
     void resetStore()
     {
-        m_state->setSecondaryPane(std::nullopt);
-        m_state->setActivePaneId(PaneID::Primary);
-        m_state->setPrimaryPane(PaneState(PaneID::Primary));
-        m_state->setActiveSessions({});
-        m_state->setOpenFiles({});
+        m_state->panes().setSecondaryPane(std::nullopt);
+        m_state->panes().setActivePaneId(PaneID::Primary);
+        m_state->panes().setPrimaryPane(PaneState(PaneID::Primary));
+        m_state->sessionTabs().setActiveSessions({});
+        m_state->fileTabs().setOpenFiles({});
         m_state->setEditingAgent(std::nullopt);
         m_state->setEditingSkill(std::nullopt);
         runPostedCalls();
@@ -117,7 +120,7 @@ protected:
         QList<AgentSession> tabs;
         for (int index = 0; index < count; ++index)
             tabs << makeSessionTab(PaneID::Primary, QStringLiteral("tab %1").arg(index + 1));
-        m_state->setActiveSessions(tabs);
+        m_state->sessionTabs().setActiveSessions(tabs);
         return tabs;
     }
 
@@ -126,7 +129,7 @@ protected:
     {
         const QString path = writeHomeFile(name, "on disk\n");
         OpenFile file = makeOpenFile(path, content, hasChanges);
-        m_state->setOpenFiles(m_state->openFiles() + QList<OpenFile> {file});
+        m_state->fileTabs().setOpenFiles(m_state->fileTabs().openFiles() + QList<OpenFile> {file});
         updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) {
             pane.selectedFileId = file.id;
             pane.centerPane = CenterPane::FileEditor;
@@ -168,7 +171,7 @@ protected:
 
     std::optional<AgentSession> tab(const QUuid& sessionId) const
     {
-        for (const AgentSession& session : m_state->activeSessions()) {
+        for (const AgentSession& session : m_state->sessionTabs().activeSessions()) {
             if (session.id == sessionId)
                 return session;
         }
@@ -205,7 +208,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
         action->trigger();
         finishLaunches();
         EXPECT_EQ(readBytes(file.url.toLocalFile()), QByteArray("edited\n"));
-        EXPECT_FALSE(m_state->openFiles().first().hasChanges);
+        EXPECT_FALSE(m_state->fileTabs().openFiles().first().hasChanges);
     };
     checks[QStringLiteral("Revert")] = [this](QAction* action) {
         selectReviewer();
@@ -227,7 +230,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
         QSignalSpy end(&quit, &QuitCoordinator::terminate);
         action->trigger();
         finishLaunches();
-        EXPECT_TRUE(m_state->activeSessions().isEmpty());
+        EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
         EXPECT_TRUE(quit.isQuitting());
         EXPECT_EQ(end.count(), 1) << "no live session to wait for";
     };
@@ -242,11 +245,11 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     checks[QStringLiteral("Split Editor")] = [this](QAction* action) {
         action->trigger();
         finishLaunches();
-        EXPECT_TRUE(m_state->secondaryPane().has_value());
+        EXPECT_TRUE(m_state->panes().secondaryPane().has_value());
         EXPECT_EQ(action->text(), QStringLiteral("Close Split"));
         action->trigger();
         finishLaunches();
-        EXPECT_FALSE(m_state->secondaryPane().has_value());
+        EXPECT_FALSE(m_state->panes().secondaryPane().has_value());
     };
     checks[QStringLiteral("Duplicate")] = [this](QAction* action) {
         selectReviewer();
@@ -261,41 +264,41 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
         resetStore();
         AgentSession session = makeSessionTab(PaneID::Primary, QStringLiteral("reviewer"));
         session.agentId = reviewer().id;
-        m_state->setActiveSessions({session});
-        m_state->setSelectedSessionId(session.id);
+        m_state->sessionTabs().setActiveSessions({session});
+        m_state->panes().setSelectedSessionId(session.id);
         action->trigger();
         finishLaunches();
-        ASSERT_EQ(m_state->activeSessions().size(), 2) << "a selected session is duplicated at once";
-        EXPECT_EQ(m_state->activeSessions().last().agentId, session.agentId);
+        ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 2) << "a selected session is duplicated at once";
+        EXPECT_EQ(m_state->sessionTabs().activeSessions().last().agentId, session.agentId);
     };
     checks[QStringLiteral("Start Agent")] = [this](QAction* action) {
         selectReviewer();
         action->trigger();
         finishLaunches();
-        ASSERT_EQ(m_state->activeSessions().size(), 1);
-        EXPECT_EQ(m_state->activeSessions().first().agentId, reviewer().id);
+        ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+        EXPECT_EQ(m_state->sessionTabs().activeSessions().first().agentId, reviewer().id);
     };
     checks[QStringLiteral("Close Tab")] = [this](QAction* action) {
         const QList<AgentSession> tabs = openSessionTabs(2);
-        m_state->setSelectedSessionId(tabs.at(1).id);
+        m_state->panes().setSelectedSessionId(tabs.at(1).id);
         action->trigger();
         finishLaunches();
-        ASSERT_EQ(m_state->activeSessions().size(), 1);
-        EXPECT_EQ(m_state->activeSessions().first().id, tabs.at(0).id);
+        ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+        EXPECT_EQ(m_state->sessionTabs().activeSessions().first().id, tabs.at(0).id);
 
         showFile(QStringLiteral("closing.txt"), QStringLiteral("edited\n"), true);
         action->trigger();
         finishLaunches();
-        EXPECT_TRUE(m_state->openFiles().isEmpty()) << "a file tab in front closes";
-        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+        EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << "a file tab in front closes";
+        EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
     };
     for (int number = 1; number <= 9; ++number) {
         checks[QStringLiteral("Tab %1").arg(number)] = [this, number](QAction* action) {
             const QList<AgentSession> tabs = openSessionTabs(9);
-            m_state->setSelectedSessionId(tabs.at(number == 1 ? 1 : 0).id);
+            m_state->panes().setSelectedSessionId(tabs.at(number == 1 ? 1 : 0).id);
             action->trigger();
             finishLaunches();
-            EXPECT_EQ(m_state->selectedSessionId(), tabs.at(number - 1).id);
+            EXPECT_EQ(m_state->panes().selectedSessionId(), tabs.at(number - 1).id);
         };
     }
 
@@ -321,7 +324,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
 TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
 {
     m_state->openSecondaryPane();
-    m_state->setActivePaneId(PaneID::Primary);
+    m_state->panes().setActivePaneId(PaneID::Primary);
     const Agent agent = reviewer();
     m_state->startAgent(agent);
     finishLaunches();
@@ -329,9 +332,9 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     finishLaunches();
     m_state->startAgent(agent);
     finishLaunches();
-    ASSERT_EQ(m_state->activeSessions().size(), 3);
-    const QUuid live = m_state->activeSessions().at(0).id;
-    const QUuid stopped = m_state->activeSessions().at(2).id;
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 3);
+    const QUuid live = m_state->sessionTabs().activeSessions().at(0).id;
+    const QUuid stopped = m_state->sessionTabs().activeSessions().at(2).id;
     m_state->services().processManager().stop(stopped, QStringLiteral("test"));
     m_state->services().processManager().process(stopped)->setClaudeResumeId(QStringLiteral("resume-1"));
     PaneTabStrip* primary = strip(PaneID::Primary);
@@ -355,7 +358,7 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
     // The first target of the submenu, which lists the other tabs in tab order.
     checks[QStringLiteral("Share Context")] = [&](const QUuid& sessionId, QAction* action) {
         terminalOf(sessionId)->text = QStringLiteral("what was said");
-        const QUuid target = m_state->otherActiveSessions(sessionId).first().id;
+        const QUuid target = m_state->sessionTabs().otherActiveSessions(sessionId).first().id;
         const qsizetype before = terminalOf(target)->sent.size();
         action->trigger();
         finishLaunches();
@@ -363,19 +366,19 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
         EXPECT_TRUE(terminalOf(target)->sent.mid(before).contains("Sharing conversation context"));
     };
     checks[QStringLiteral("Duplicate")] = [&](const QUuid& sessionId, QAction* action) {
-        const int count = m_state->activeSessions().size();
+        const int count = m_state->sessionTabs().activeSessions().size();
         action->trigger();
         finishLaunches();
-        EXPECT_EQ(m_state->activeSessions().size(), count + 1);
+        EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), count + 1);
     };
     checks[QStringLiteral("New Session With")] = [&](const QUuid& sessionId, QAction* action) {
-        const int count = m_state->activeSessions().size();
+        const int count = m_state->sessionTabs().activeSessions().size();
         action->trigger();
         finishLaunches();
-        ASSERT_EQ(m_state->activeSessions().size(), count + 1);
+        ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), count + 1);
         const CLIProviderType expected = action->text().startsWith(QStringLiteral("Codex")) ? CLIProviderType::Codex
                                                                                             : CLIProviderType::Claude;
-        EXPECT_EQ(m_state->activeSessions().last().cliProviderType, expected);
+        EXPECT_EQ(m_state->sessionTabs().activeSessions().last().cliProviderType, expected);
     };
     checks[QStringLiteral("Move to Other Pane")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
@@ -422,10 +425,10 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     // Session tabs.
     const QList<AgentSession> sessions = openSessionTabs(2);
     click(primary->sessionTab(sessions.at(1).id));
-    EXPECT_EQ(m_state->selectedSessionId(), sessions.at(1).id);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), sessions.at(1).id);
     clickClose(primary->sessionTab(sessions.at(1).id));
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    EXPECT_EQ(m_state->activeSessions().first().id, sessions.at(0).id);
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().first().id, sessions.at(0).id);
 
     // File tabs: opened by the store's own open, so every way a file arrives can be closed again.
     const QString first = writeHomeFile(QStringLiteral("first.txt"), "one\n");
@@ -433,17 +436,17 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     m_state->openFile(QUrl::fromLocalFile(first));
     m_state->openFile(QUrl::fromLocalFile(second));
     finishFileReads();
-    ASSERT_EQ(m_state->openFiles().size(), 2);
-    const QUuid firstId = m_state->openFiles().at(0).id;
-    const QUuid secondId = m_state->openFiles().at(1).id;
+    ASSERT_EQ(m_state->fileTabs().openFiles().size(), 2);
+    const QUuid firstId = m_state->fileTabs().openFiles().at(0).id;
+    const QUuid secondId = m_state->fileTabs().openFiles().at(1).id;
     click(primary->fileTab(firstId));
-    EXPECT_EQ(m_state->selectedFileId(), firstId);
+    EXPECT_EQ(m_state->panes().selectedFileId(), firstId);
     clickClose(primary->fileTab(firstId));
-    EXPECT_EQ(m_state->openFiles().size(), 1);
-    EXPECT_EQ(m_state->selectedFileId(), secondId);
+    EXPECT_EQ(m_state->fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(m_state->panes().selectedFileId(), secondId);
     clickClose(primary->fileTab(secondId));
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
-    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
 
     // Editor tabs: each opens its centre with a click and closes with its button.
     struct Case {
@@ -454,21 +457,21 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     };
     const QList<Case> cases {
         {QStringLiteral("orgChart"), [](PaneState& p) { p.orgChartTabOpen = true; }, CenterPane::OrgChart,
-         [this] { return !m_state->orgChartTabOpen(); }},
+         [this] { return !m_state->panes().orgChartTabOpen(); }},
         {QStringLiteral("agentEditor"),
          [](PaneState& p) {
              p.agentEditorTabOpen = true;
              p.agentEditorTabName = QStringLiteral("reviewer");
          },
-         CenterPane::AgentEditor, [this] { return !m_state->agentEditorTabOpen(); }},
+         CenterPane::AgentEditor, [this] { return !m_state->panes().agentEditorTabOpen(); }},
         {QStringLiteral("skillEditor"),
          [](PaneState& p) {
              p.skillEditorTabOpen = true;
              p.skillEditorTabName = QStringLiteral("tidy");
          },
-         CenterPane::SkillEditor, [this] { return !m_state->skillEditorTabOpen(); }},
+         CenterPane::SkillEditor, [this] { return !m_state->panes().skillEditorTabOpen(); }},
         {QStringLiteral("settings"), [](PaneState& p) { p.settingsTabOpen = true; }, CenterPane::Settings,
-         [this] { return !m_state->settingsTabOpen(); }},
+         [this] { return !m_state->panes().settingsTabOpen(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -476,10 +479,10 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
         StripTab* editor = editorTab(primary, c.key);
         ASSERT_NE(editor, nullptr);
         click(editor);
-        EXPECT_EQ(m_state->centerPane(), c.center);
+        EXPECT_EQ(m_state->panes().centerPane(), c.center);
         clickClose(editorTab(primary, c.key));
         EXPECT_TRUE(c.closed());
-        EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+        EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
     }
 
     // The schedule editor's tab and a skill file's tab show only while in front.
@@ -490,7 +493,7 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     });
     ASSERT_NE(editorTab(primary, QStringLiteral("scheduleEditor")), nullptr);
     clickClose(editorTab(primary, QStringLiteral("scheduleEditor")));
-    EXPECT_FALSE(m_state->scheduleEditorTabOpen());
+    EXPECT_FALSE(m_state->panes().scheduleEditorTabOpen());
 
     updatePane(*m_state, PaneID::Primary, [](PaneState& p) {
         p.skillEditorTabOpen = true;
@@ -500,6 +503,6 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     });
     ASSERT_NE(editorTab(primary, QStringLiteral("skillFile")), nullptr);
     clickClose(editorTab(primary, QStringLiteral("skillFile")));
-    EXPECT_FALSE(m_state->viewingBundledFileURL().has_value());
-    EXPECT_TRUE(m_state->skillEditorTabOpen());
+    EXPECT_FALSE(m_state->panes().viewingBundledFileURL().has_value());
+    EXPECT_TRUE(m_state->panes().skillEditorTabOpen());
 }

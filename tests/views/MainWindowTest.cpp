@@ -2,6 +2,7 @@
 #include "AgentProcessManager.h"
 #include "AlertBox.h"
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
 #include "CenterPaneArea.h"
 #include "ContentView.h"
 #include "L10nEnvironment.h"
@@ -47,7 +48,7 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
     AgentSession session;
     session.id = QUuid::createUuid();
     session.workingDirectory = QStringLiteral("/work/api");
-    store.setActiveSessions({session});
+    store.sessionTabs().setActiveSessions({session});
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("api \u2014 Brindlow"));
     EXPECT_EQ(window.settingsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
     EXPECT_EQ(window.quitAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 {
     AppState store(m_clock);
     const AgentSession session = makeSessionTab(PaneID::Primary);
-    store.setActiveSessions({session});
+    store.sessionTabs().setActiveSessions({session});
     store.services().processManager().registerProcess(session.id, new AgentProcess(session.agentId));
     ManualRuntimeClock clock;
     QuitCoordinator quit(clock);
@@ -68,7 +69,7 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 
     EXPECT_FALSE(window.close()) << "the window stays while the sessions stop";
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(store.activeSessions().isEmpty());
+    EXPECT_TRUE(store.sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(quit.isQuitting());
     EXPECT_EQ(end.count(), 0);
     clock.advance(QuitCoordinator::sessionStopTime);
@@ -78,7 +79,7 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)
 TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
 {
     AppState store(m_clock);
-    store.setActiveSessions({makeSessionTab(PaneID::Primary)});
+    store.sessionTabs().setActiveSessions({makeSessionTab(PaneID::Primary)});
     ManualRuntimeClock clock;
     QuitCoordinator quit(clock);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, ClosingTheWindowWithoutALiveSessionEndsTheAppAtOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     EXPECT_TRUE(window.close());
-    EXPECT_TRUE(store.activeSessions().isEmpty());
+    EXPECT_TRUE(store.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(end.count(), 1);
 }
 

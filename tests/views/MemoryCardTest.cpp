@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "MemoryState.h"
 #include "MemoryFileText.h"
 #include "inspector/AgentInspectorView.h"
@@ -65,7 +66,7 @@ protected:
     AppState& startSelected()
     {
         AppState& state = startStore();
-        state.setSelectedAgentId(listedAgent(state, QStringLiteral("dev")).id);
+        state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("dev")).id);
         runPostedCalls();
         return state;
     }

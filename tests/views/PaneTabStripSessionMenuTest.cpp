@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "panes/PaneTabStrip.h"
 #include "StoreServices.h"
 
@@ -34,7 +36,7 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
     creation.isCreationSession = true;
     AgentSession shell = makeSessionTab(PaneID::Primary, QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
-    state.setActiveSessions({stopped, running, unresumable, creation, shell});
+    state.sessionTabs().setActiveSessions({stopped, running, unresumable, creation, shell});
     const auto record = [&state](const AgentSession& session, bool isRunning) {
         auto* process = new AgentProcess(session.agentId);
         process->setClaudeResumeId(QStringLiteral("resume-1"));
@@ -53,7 +55,7 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
     QSignalSpy resumed(&strip, &PaneTabStrip::resumeSessionRequested);
     ASSERT_TRUE(actionNamed(menu.get(), QStringLiteral("Resume")));
     actionNamed(menu.get(), QStringLiteral("Resume"))->trigger();
-    EXPECT_EQ(state.activePaneId(), PaneID::Primary) << "the strip's pane is made active first";
+    EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary) << "the strip's pane is made active first";
     ASSERT_EQ(resumed.count(), 1);
     EXPECT_EQ(resumed.first().first().toUuid(), stopped.id);
 
@@ -73,7 +75,7 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
     }
     std::unique_ptr<QMenu> shellMenu(strip.sessionMenu(shell, nullptr));
     EXPECT_FALSE(actionNamed(shellMenu.get(), QStringLiteral("Share Context")));
-    state.setActiveSessions({stopped, creation});
+    state.sessionTabs().setActiveSessions({stopped, creation});
     std::unique_ptr<QMenu> alone(strip.sessionMenu(stopped, nullptr));
     EXPECT_FALSE(actionNamed(alone.get(), QStringLiteral("Share Context"))) << "a creation tab is no target";
 }

@@ -1,6 +1,9 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "IdsOf.h"
 #include "L10nEnvironment.h"
 #include "panes/PaneTabOrder.h"
@@ -106,10 +109,10 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     AgentSession shell = sessionOf(QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
     AgentSession elsewhere = sessionOf(QStringLiteral("Other"), QUuid::createUuid(), PaneID::Secondary);
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->setActiveSessions({shell, elsewhere, first});
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->sessionTabs().setActiveSessions({shell, elsewhere, first});
     OpenFile file = fileAt(home() + QStringLiteral("/main.py"));
-    m_state->setOpenFiles({file});
+    m_state->fileTabs().setOpenFiles({file});
     updatePane(*m_state, PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
 
     PaneTabStrip strip(*m_state, PaneID::Primary);
@@ -126,7 +129,7 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     EXPECT_EQ(agentTab->badge(), QStringLiteral("Alt+3")) << "the tab in the other pane counts too";
 
     // Sorting puts agent tools before shells and files before editor tabs.
-    m_state->setIsTabSortEnabled(true);
+    m_state->sessionTabs().setIsTabSortEnabled(true);
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{first.id, shell.id, file.id, settings}));
 }
 
@@ -134,7 +137,7 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
 {
     const AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("first"));
     const AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("second"));
-    m_state->setActiveSessions({first, second});
+    m_state->sessionTabs().setActiveSessions({first, second});
     PaneTabStrip left(*m_state, PaneID::Primary);
     m_state->openSecondaryPane();
     PaneTabStrip right(*m_state, PaneID::Secondary);
@@ -149,14 +152,14 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
         return texts;
     };
     const auto checkAgainstKeysAndSidebar = [&](const char* step) {
-        for (const AgentSession& session : m_state->activeSessions()) {
+        for (const AgentSession& session : m_state->sessionTabs().activeSessions()) {
             const PaneTabStrip& strip = session.paneId == PaneID::Primary ? left : right;
             const QString badge = static_cast<StripTab*>(strip.sessionTab(session.id))->badge();
             const std::optional<int> row = SessionRowModel::make(session, *m_state).shortcutNumber;
             ASSERT_TRUE(row) << step;
             EXPECT_EQ(badge, TabShortcutKeys::text(*row)) << step;
             m_state->selectSessionByIndex(*row - 1);
-            EXPECT_EQ(m_state->selectedSessionId(), session.id) << step << ": " << badge.toStdString();
+            EXPECT_EQ(m_state->panes().selectedSessionId(), session.id) << step << ": " << badge.toStdString();
         }
     };
 
@@ -168,10 +171,10 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
     EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});
     checkAgainstKeysAndSidebar("after the move");
 
-    m_state->setActivePaneId(PaneID::Primary);
+    m_state->panes().setActivePaneId(PaneID::Primary);
     m_state->duplicateSession(first.id);
     finishLaunches();
-    ASSERT_EQ(m_state->activeSessions().size(), 3);
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 3);
     EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+3")}));
     EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});
     checkAgainstKeysAndSidebar("after the duplicate");
@@ -182,9 +185,9 @@ TEST_F(PaneTabStripTest, ANewSessionAddsItsOwnTabAndLeavesTheOthersAsTheyAre)
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     AgentSession shell = sessionOf(QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
-    m_state->setActiveSessions({agent, shell});
-    m_state->setOpenFiles({fileAt(home() + QStringLiteral("/main.py"))});
-    m_state->setSettingsTabOpen(true);
+    m_state->sessionTabs().setActiveSessions({agent, shell});
+    m_state->fileTabs().setOpenFiles({fileAt(home() + QStringLiteral("/main.py"))});
+    m_state->panes().setSettingsTabOpen(true);
     PaneTabStrip strip(*m_state, PaneID::Primary);
     strip.resize(900, strip.height());
     strip.show();
@@ -211,9 +214,9 @@ TEST_F(PaneTabStripTest, ANewSessionAddsItsOwnTabAndLeavesTheOthersAsTheyAre)
     }
 
     const AgentSession added = sessionOf(QStringLiteral("Writer"));
-    m_state->setActiveSessions({agent, shell, added});
+    m_state->sessionTabs().setActiveSessions({agent, shell, added});
     m_state->services().processManager().registerProcess(added.id, new AgentProcess(added.agentId));
-    m_state->setSelectedSessionId(added.id);
+    m_state->panes().setSelectedSessionId(added.id);
     QCoreApplication::sendPostedEvents();
 
     expected.insert(2, added.id);
@@ -229,11 +232,11 @@ TEST_F(PaneTabStripTest, ANewSessionAddsItsOwnTabAndLeavesTheOthersAsTheyAre)
 TEST_F(PaneTabStripTest, ReorderMovesTheExistingTabWidgets)
 {
     AgentSession a = sessionOf(QStringLiteral("a")), b = sessionOf(QStringLiteral("b")), c = sessionOf(QStringLiteral("c"));
-    m_state->setActiveSessions({a, b, c});
+    m_state->sessionTabs().setActiveSessions({a, b, c});
     PaneTabStrip strip(*m_state, PaneID::Primary);
     QWidget* dragged = strip.sessionTab(a.id);
     strip.reorderSessions(a.id, c.id);
-    EXPECT_EQ(idsOf(m_state->activeSessions()), (QList<QUuid>{b.id, c.id, a.id}));
+    EXPECT_EQ(idsOf(m_state->sessionTabs().activeSessions()), (QList<QUuid>{b.id, c.id, a.id}));
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{b.id, c.id, a.id}));
     EXPECT_EQ(strip.sessionTab(a.id), dragged) << "the tab a drag runs from is never rebuilt";
 }
@@ -243,7 +246,7 @@ TEST_F(PaneTabStripTest, RenameStoresOnReturnAndFocusLossAndDiscardsOnEscape)
     AgentSession session = sessionOf(QStringLiteral("Reviewer"));
     AgentSession creation = sessionOf(QStringLiteral("Maker"));
     creation.isCreationSession = true;
-    m_state->setActiveSessions({session, creation});
+    m_state->sessionTabs().setActiveSessions({session, creation});
     PaneTabStrip strip(*m_state, PaneID::Primary);
     strip.show();
     QSignalSpy renamed(&strip, &PaneTabStrip::renameSessionRequested);
@@ -279,7 +282,7 @@ TEST_F(PaneTabStripTest, ContextMenuFollowsTheSessionKindAndTheSplit)
     AgentSession shell = sessionOf(QStringLiteral("bash"));
     shell.shellType = ShellType::Bash;
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
-    m_state->setActiveSessions({shell, agent});
+    m_state->sessionTabs().setActiveSessions({shell, agent});
     PaneTabStrip strip(*m_state, PaneID::Primary);
     auto titles = [&](const AgentSession& session) {
         std::unique_ptr<QMenu> menu(strip.sessionMenu(session, nullptr));
@@ -289,7 +292,7 @@ TEST_F(PaneTabStripTest, ContextMenuFollowsTheSessionKindAndTheSplit)
         return texts;
     };
     EXPECT_EQ(titles(shell), (QStringList{QStringLiteral("Rename"), QStringLiteral("-"), QStringLiteral("Close")}));
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     EXPECT_EQ(titles(shell), (QStringList{QStringLiteral("Rename"), QStringLiteral("Move to Other Pane"),
                                           QStringLiteral("-"), QStringLiteral("Close")}));
     EXPECT_TRUE(titles(agent).contains(QStringLiteral("Duplicate")));
@@ -299,7 +302,7 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
 {
     OpenFile edited = fileAt(home() + QStringLiteral("/draft.txt"));
     edited.hasChanges = true;
-    m_state->setOpenFiles({edited});
+    m_state->fileTabs().setOpenFiles({edited});
     PaneTabStrip strip(*m_state, PaneID::Primary);
     int asked = 0;
     bool discard = false;
@@ -310,30 +313,30 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
     auto* tab = static_cast<StripTab*>(strip.fileTab(edited.id));
     tab->onClose();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(m_state->openFiles().size(), 1);
+    EXPECT_EQ(m_state->fileTabs().openFiles().size(), 1);
     discard = true;
     tab->onClose();
-    EXPECT_TRUE(m_state->openFiles().isEmpty());
+    EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
     EXPECT_EQ(strip.fileTab(edited.id), nullptr);
 }
 
 TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)
 {
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     updatePane(*m_state, PaneID::Secondary, [](PaneState& p) {
         p.orgChartTabOpen = true;
         p.centerPane = CenterPane::OrgChart;
     });
-    m_state->setActivePaneId(PaneID::Primary);
+    m_state->panes().setActivePaneId(PaneID::Primary);
     PaneTabStrip strip(*m_state, PaneID::Secondary);
     const QUuid orgChart = QUuid::createUuidV5(QUuid(), QStringLiteral("orgChart"));
     ASSERT_EQ(strip.shownTabIds(), QList<QUuid>{orgChart});
     auto* tab = strip.findChildren<StripTab*>().first();
     EXPECT_TRUE(tab->isSelected());
     tab->onClose();
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary) << "the clicked pane becomes active first";
-    EXPECT_FALSE(m_state->pane(PaneID::Secondary).orgChartTabOpen);
-    EXPECT_EQ(m_state->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary) << "the clicked pane becomes active first";
+    EXPECT_FALSE(m_state->panes().pane(PaneID::Secondary).orgChartTabOpen);
+    EXPECT_EQ(m_state->panes().pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(strip.shownTabIds().isEmpty());
 }
@@ -342,7 +345,7 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
 {
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     AgentSession other = sessionOf(QStringLiteral("Writer"));
-    m_state->setActiveSessions({agent, other});
+    m_state->sessionTabs().setActiveSessions({agent, other});
     PaneTabStrip strip(*m_state, PaneID::Primary);
     auto* process = new AgentProcess(agent.agentId);
     m_state->services().processManager().registerProcess(agent.id, process);
@@ -362,7 +365,7 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
     EXPECT_EQ(static_cast<StripTab*>(strip.sessionTab(other.id))->statusIcon()->status(), AgentProcessStatus::stopped());
 
     // A tab in the chat display keeps its own symbol whatever its process does.
-    m_state->updateSession(agent.id, [](AgentSession& s) { s.displayMode = SessionDisplayMode::Chat; });
+    m_state->sessionTabs().updateSession(agent.id, [](AgentSession& s) { s.displayMode = SessionDisplayMode::Chat; });
     process->setStatus(AgentProcessStatus::running());
     EXPECT_EQ(tab->statusIcon(), nullptr);
     EXPECT_FALSE(tab->symbol().isEmpty());
@@ -379,8 +382,8 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
     onCodex.cliProviderType = CLIProviderType::Codex;
     AgentSession unlinked = sessionOf(QStringLiteral("Terminal"));
     unlinked.agentId = unlinked.id;
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
-    m_state->setActiveSessions({onClaude, onCodex, unlinked});
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->sessionTabs().setActiveSessions({onClaude, onCodex, unlinked});
 
     QWidget window;
     auto* strip = new PaneTabStrip(*m_state, PaneID::Primary, &window);
@@ -427,13 +430,13 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
     }
 
     // Choosing a tool makes the strip's pane active, then duplicates the tab on that tool.
-    m_state->setActivePaneId(PaneID::Secondary);
+    m_state->panes().setActivePaneId(PaneID::Secondary);
     QList<std::pair<QUuid, std::optional<CLIProviderType>>> duplicated;
     std::optional<PaneID> activeWhenAsked;
     QObject::connect(strip, &PaneTabStrip::duplicateSessionRequested,
                      [&](const QUuid& id, std::optional<CLIProviderType> provider) {
                          duplicated.append({id, provider});
-                         activeWhenAsked = m_state->activePaneId();
+                         activeWhenAsked = m_state->panes().activePaneId();
                      });
     std::unique_ptr<QMenu> menu(strip->sessionMenu(onClaude, nullptr));
     ASSERT_NE(providerMenu(menu.get()), nullptr);
@@ -450,7 +453,7 @@ TEST_F(PaneTabStripTest, EveryTextStaysReadableAsTheAppearanceChanges)
     QApplication::setPalette(ThemePalettes::palette(ThemePalettes::Dark));
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     AgentSession other = sessionOf(QStringLiteral("Writer"));
-    m_state->setActiveSessions({agent, other});
+    m_state->sessionTabs().setActiveSessions({agent, other});
     updatePane(*m_state, PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
     PaneTabStrip strip(*m_state, PaneID::Primary);
     strip.resize(900, strip.height());
@@ -470,7 +473,7 @@ TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndS
     QList<AgentSession> sessions;
     for (int index = 1; index <= 12; ++index)
         sessions << sessionOf(QStringLiteral("Reviewer of part %1").arg(index));
-    m_state->setActiveSessions(sessions);
+    m_state->sessionTabs().setActiveSessions(sessions);
     PaneTabStrip strip(*m_state, PaneID::Primary);
     strip.resize(400, strip.height());
     strip.show();
@@ -500,7 +503,7 @@ TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndS
     ASSERT_EQ(menu->actions().size(), 12);
     EXPECT_TRUE(menu->actions().last()->isChecked());
     menu->actions().at(5)->trigger();
-    EXPECT_EQ(m_state->pane(PaneID::Primary).selectedSessionId.value_or(QUuid()), sessions.at(5).id);
+    EXPECT_EQ(m_state->panes().pane(PaneID::Primary).selectedSessionId.value_or(QUuid()), sessions.at(5).id);
 
     strip.resize(4000, strip.height());
     QCoreApplication::processEvents();

@@ -1,6 +1,8 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "ChatSessionManager.h"
 #include "ManualRuntimeClock.h"
 #include "MemoryExtraction.h"
@@ -63,16 +65,16 @@ protected:
 TEST_F(QuitCoordinatorTest, BeforeTheWindowHasTheStoreAndWithoutTabsTheAppEndsAtOnce)
 {
     AppState store(m_clock);
-    store.setActiveSessions(threeTabs());
+    store.sessionTabs().setActiveSessions(threeTabs());
     QuitCoordinator early(m_clock);
     QSignalSpy earlyEnd(&early, &QuitCoordinator::terminate);
     EXPECT_EQ(early.requestQuit(), Reply::TerminateNow);
     EXPECT_EQ(earlyEnd.count(), 1);
-    EXPECT_EQ(store.activeSessions().size(), 3) << "nothing is closed before the window has the store";
+    EXPECT_EQ(store.sessionTabs().activeSessions().size(), 3) << "nothing is closed before the window has the store";
     EXPECT_EQ(early.requestQuit(), Reply::TerminateLater);
     EXPECT_EQ(earlyEnd.count(), 1);
 
-    store.setActiveSessions({});
+    store.sessionTabs().setActiveSessions({});
     QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
@@ -84,7 +86,7 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
 {
     AppState store(m_clock);
     const QList<AgentSession> tabs = threeTabs();
-    store.setActiveSessions(tabs);
+    store.sessionTabs().setActiveSessions(tabs);
     // Only the middle tab's child still runs.
     store.services().processManager().registerProcess(tabs.at(1).id, new AgentProcess(tabs.at(1).agentId));
     ManualRuntimeClock clock;
@@ -98,7 +100,7 @@ TEST_F(QuitCoordinatorTest, EveryTabIsClosedFirstAndWithALiveSessionTheAppEndsAf
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater);
     EXPECT_EQ(extraction->stops.load(), 1) << "the running memory extraction's tool is stopped";
-    EXPECT_TRUE(store.activeSessions().isEmpty());
+    EXPECT_TRUE(store.sessionTabs().activeSessions().isEmpty());
     EXPECT_FALSE(store.services().processManager().isRunning(tabs.at(1).id)) << "the live child was told to stop";
     EXPECT_TRUE(quit.isQuitting());
     EXPECT_EQ(prompt.calls, 0);
@@ -115,7 +117,7 @@ TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
 {
     AppState store(m_clock);
     const QList<AgentSession> tabs = threeTabs();
-    store.setActiveSessions(tabs);
+    store.sessionTabs().setActiveSessions(tabs);
     auto* stopped = new AgentProcess(tabs.at(0).agentId);
     stopped->setStatus(AgentProcessStatus::stopped(0));
     store.services().processManager().registerProcess(tabs.at(0).id, stopped);
@@ -125,7 +127,7 @@ TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow);
-    EXPECT_TRUE(store.activeSessions().isEmpty()) << "their history records are still finalised";
+    EXPECT_TRUE(store.sessionTabs().activeSessions().isEmpty()) << "their history records are still finalised";
     EXPECT_EQ(end.count(), 1);
     EXPECT_EQ(clock.pendingCount(), 0) << "nothing waits for a grace period";
 }
@@ -138,11 +140,11 @@ TEST_F(QuitCoordinatorTest, AChatWhoseToolStillRunsIsStoppedAndWaitedFor)
     AppState store(m_clock);
     AgentSession tab = makeSessionTab(PaneID::Primary, QStringLiteral("chatty"));
     tab.displayMode = SessionDisplayMode::Chat;
-    store.setActiveSessions({tab});
+    store.sessionTabs().setActiveSessions({tab});
     ChatSessionManager::Config config;
     config.claudePath = fixturesBinDirectory() + QStringLiteral("/claude");
     auto* chat = new ChatSessionManager(config, &store);
-    store.setChatManagers({{tab.id, chat}});
+    store.sessionTabs().setChatManagers({{tab.id, chat}});
     chat->sendMessage(QStringLiteral("a long job"));
     const QString pidFile = folder + QStringLiteral("/child-pid-1");
     for (int round = 0; round < 400 && readBytes(pidFile).isEmpty(); ++round)
@@ -155,7 +157,7 @@ TEST_F(QuitCoordinatorTest, AChatWhoseToolStillRunsIsStoppedAndWaitedFor)
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateLater) << "the tool gets the time to stop";
-    EXPECT_TRUE(store.chatManagers().isEmpty());
+    EXPECT_TRUE(store.sessionTabs().chatManagers().isEmpty());
     EXPECT_FALSE(kept.isNull() ? false : kept->isProcessing());
     clock.advance(QuitCoordinator::sessionStopTime.count());
     EXPECT_EQ(end.count(), 1);
@@ -165,8 +167,8 @@ TEST_F(QuitCoordinatorTest, UnsavedEditsAreOfferedAndCancelKeepsEverything)
 {
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState store(m_clock);
-    store.setActiveSessions(threeTabs());
-    store.setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
+    store.sessionTabs().setActiveSessions(threeTabs());
+    store.fileTabs().setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
     QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     QSignalSpy end(&quit, &QuitCoordinator::terminate);
@@ -179,8 +181,8 @@ TEST_F(QuitCoordinatorTest, UnsavedEditsAreOfferedAndCancelKeepsEverything)
     EXPECT_EQ(prompt.calls, 1);
     const QList<UnsavedEdits::Item> expected {{UnsavedEdits::Item::Kind::File, QStringLiteral("notes.md")}};
     EXPECT_EQ(prompt.shown, expected);
-    EXPECT_EQ(store.activeSessions().size(), 3);
-    EXPECT_TRUE(store.openFiles().first().hasChanges);
+    EXPECT_EQ(store.sessionTabs().activeSessions().size(), 3);
+    EXPECT_TRUE(store.fileTabs().openFiles().first().hasChanges);
     EXPECT_EQ(readBytes(notes), QByteArray("old\n"));
     EXPECT_FALSE(quit.isQuitting());
     EXPECT_EQ(end.count(), 0);
@@ -193,15 +195,15 @@ TEST_F(QuitCoordinatorTest, SaveWritesTheEditsAndDiscardLeavesTheFilesBeforeTheT
     for (const Choice choice : {Choice::Save, Choice::Discard}) {
         const QString path = choice == Choice::Save ? saved : dropped;
         AppState store(m_clock);
-        store.setActiveSessions(threeTabs());
-        store.setOpenFiles({makeOpenFile(path, QStringLiteral("new\n"), true)});
+        store.sessionTabs().setActiveSessions(threeTabs());
+        store.fileTabs().setOpenFiles({makeOpenFile(path, QStringLiteral("new\n"), true)});
         QuitCoordinator quit(m_clock);
         quit.setStore(&store);
         ScriptedPrompt prompt(choice);
         quit.setUnsavedEditsPrompt(prompt.function());
 
         EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow) << "no tab has a live child";
-        EXPECT_TRUE(store.activeSessions().isEmpty());
+        EXPECT_TRUE(store.sessionTabs().activeSessions().isEmpty());
     }
     EXPECT_EQ(readBytes(saved), QByteArray("new\n"));
     EXPECT_EQ(readBytes(dropped), QByteArray("old\n"));
@@ -210,8 +212,8 @@ TEST_F(QuitCoordinatorTest, SaveWritesTheEditsAndDiscardLeavesTheFilesBeforeTheT
 TEST_F(QuitCoordinatorTest, AFailedSaveCancelsTheQuitAndShowsWhy)
 {
     AppState store(m_clock);
-    store.setActiveSessions(threeTabs());
-    store.setOpenFiles({makeOpenFile(home() + QStringLiteral("/removed/draft.md"), QStringLiteral("text\n"), true)});
+    store.sessionTabs().setActiveSessions(threeTabs());
+    store.fileTabs().setOpenFiles({makeOpenFile(home() + QStringLiteral("/removed/draft.md"), QStringLiteral("text\n"), true)});
     QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     ScriptedPrompt prompt(Choice::Save);
@@ -219,7 +221,7 @@ TEST_F(QuitCoordinatorTest, AFailedSaveCancelsTheQuitAndShowsWhy)
 
     EXPECT_EQ(quit.requestQuit(), Reply::Cancel);
     EXPECT_TRUE(store.errorMessage().has_value());
-    EXPECT_EQ(store.activeSessions().size(), 3);
+    EXPECT_EQ(store.sessionTabs().activeSessions().size(), 3);
     EXPECT_FALSE(quit.isQuitting());
 }
 
@@ -227,7 +229,7 @@ TEST_F(QuitCoordinatorTest, ARequestWhileTheUserIsAskedIsCancelled)
 {
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState store(m_clock);
-    store.setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
+    store.fileTabs().setOpenFiles({makeOpenFile(notes, QStringLiteral("new\n"), true)});
     QuitCoordinator quit(m_clock);
     quit.setStore(&store);
     std::optional<Reply> nested;

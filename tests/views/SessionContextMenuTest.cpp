@@ -2,6 +2,7 @@
 #include "SharedSettingKeys.h"
 #include "AppCommands.h"
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
 #include "Settings.h"
 #include "sidebar/SessionContextMenu.h"
 #include "sidebar/SessionRowView.h"
@@ -99,7 +100,7 @@ protected:
         return listedAgent(*m_state, name);
     }
 
-    void open(const QList<AgentSession>& sessions) { m_state->setActiveSessions(sessions); }
+    void open(const QList<AgentSession>& sessions) { m_state->sessionTabs().setActiveSessions(sessions); }
 
     // A process record for the session: stopped or running, with or without a resume id.
     void record(const AgentSession& session, bool running, bool resumable)
@@ -188,7 +189,7 @@ TEST_F(SessionContextMenuTest, EntriesCallTheStoreForTheirSession)
     EXPECT_NE(sidebar->sessionPresetSheetConfig()->id, first->id) << "each raise opens fresh";
 
     entry(*menu, QStringLiteral("Close"))->trigger();
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
 }
 
 TEST_F(SessionContextMenuTest, ShareContextListsTheOtherOpenSessionsNumberedAmongThemselves)

@@ -1,5 +1,6 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "ShellPresetService.h"
 #include "sidebar/InlineRenameField.h"
@@ -89,7 +90,7 @@ protected:
     {
         m_state->startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
         settle();
-        return m_state->activeSessions().last();
+        return m_state->sessionTabs().activeSessions().last();
     }
 
     QStringList fileOrder() const
@@ -144,8 +145,8 @@ TEST_F(ShellsTabViewTest, TheBareMenuEntriesOpenTheirShellAndNewPresetRaisesTheS
     NewShellMenu::populate(menu, *m_state, fields(), L10n {});
     menu.actions().at(1)->trigger();
     settle();
-    ASSERT_EQ(m_state->activeShellSessions().size(), 1);
-    EXPECT_EQ(m_state->activeShellSessions().first().shellType, ShellType::Bash);
+    ASSERT_EQ(m_state->sessionTabs().activeShellSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionTabs().activeShellSessions().first().shellType, ShellType::Bash);
 
     menu.actions().last()->trigger();
     settle();
@@ -174,7 +175,7 @@ TEST_F(ShellsTabViewTest, RenamingKeepsTheTextOnReturnOrLeavingTheFieldAndDropsI
 {
     const AgentSession zsh = openShell(ShellType::Zsh);
     const auto customName = [this, &zsh] {
-        for (const AgentSession& session : m_state->activeSessions()) {
+        for (const AgentSession& session : m_state->sessionTabs().activeSessions()) {
             if (session.id == zsh.id)
                 return session.customName;
         }
@@ -264,8 +265,8 @@ TEST_F(ShellsTabViewTest, ClickingAPresetOpensItsShellTypesItsCommandAndMovesItF
     QTest::mouseClick(tab().presetRows().at(1), Qt::LeftButton);
     settle();
     ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
-    ASSERT_EQ(m_state->activeShellSessions().size(), 1);
-    const AgentSession shell = m_state->activeShellSessions().first();
+    ASSERT_EQ(m_state->sessionTabs().activeShellSessions().size(), 1);
+    const AgentSession shell = m_state->sessionTabs().activeShellSessions().first();
     EXPECT_EQ(shell.customName, QStringLiteral("logs"));
     EXPECT_EQ(fileOrder(), (QStringList {"logs", "first"}));
     ASSERT_NE(terminalOf(shell.id), nullptr);

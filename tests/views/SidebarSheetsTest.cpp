@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryService.h"
@@ -167,12 +169,12 @@ TEST_F(SidebarSheetsTest, QuickStartTwiceOpensTwoRecordedTerminals)
         settle();
     }
     ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
-    ASSERT_EQ(m_state->activeSessions().size(), 2);
-    EXPECT_NE(m_state->activeSessions().at(0).id, m_state->activeSessions().at(1).id);
-    for (const AgentSession& session : m_state->activeSessions())
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 2);
+    EXPECT_NE(m_state->sessionTabs().activeSessions().at(0).id, m_state->sessionTabs().activeSessions().at(1).id);
+    for (const AgentSession& session : m_state->sessionTabs().activeSessions())
         EXPECT_EQ(session.agentName, QStringLiteral("Terminal"));
-    EXPECT_EQ(historyIds(), (QList<QUuid> {m_state->activeSessions().at(1).id, m_state->activeSessions().at(0).id}));
-    EXPECT_EQ(m_state->selectedSessionId(), m_state->activeSessions().at(1).id);
+    EXPECT_EQ(historyIds(), (QList<QUuid> {m_state->sessionTabs().activeSessions().at(1).id, m_state->sessionTabs().activeSessions().at(0).id}));
+    EXPECT_EQ(m_state->panes().selectedSessionId(), m_state->sessionTabs().activeSessions().at(1).id);
 }
 
 TEST_F(SidebarSheetsTest, NewPresetRaisesAFreshSheetWhoseConfirmWritesThePresetFile)
@@ -262,7 +264,7 @@ TEST_F(SidebarSheetsTest, TheHistoryListLeavesOutOpenTabsOtherProjectsAndNamesNo
     open.startedAt = QDateTime::currentDateTime();
     open.workingDirectory = shop.folderPath();
     m_state->sessionHistoryService().recordSessionStart(open);
-    m_state->setActiveSessions({open});
+    m_state->sessionTabs().setActiveSessions({open});
 
     const auto ids = [](const QList<SessionRecord>& records) {
         QList<QUuid> shown;
@@ -426,7 +428,7 @@ TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditor
     m_state->agentCatalog().duplicateAgent(reviewer, home() + QStringLiteral("/.claude/agents"));
     ASSERT_TRUE(m_state->agentEditorSubject());
     EXPECT_EQ(m_state->agentEditorSubject()->name, QStringLiteral("reviewer-copy"));
-    EXPECT_EQ(m_state->selectedAgentId(), m_state->agentEditorSubject()->id);
+    EXPECT_EQ(m_state->panes().selectedAgentId(), m_state->agentEditorSubject()->id);
     EXPECT_TRUE(readBytes(reviewer.filePath).contains("Unsaved."));
 
     m_state->editAgentEditorText(QStringLiteral("Copy edits."));
@@ -437,7 +439,7 @@ TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditor
     EXPECT_TRUE(box->informativeText().contains(SidebarAlerts::unsavedEditsNote()));
     buttonNamed(box, QStringLiteral("Delete"))->click();
     settle();
-    EXPECT_FALSE(m_state->agentEditorTabOpen());
+    EXPECT_FALSE(m_state->panes().agentEditorTabOpen());
     EXPECT_FALSE(m_state->agentEditorHasChanges());
     EXPECT_FALSE(QFile::exists(copy.filePath)) << "the dropped edits are not written back";
 

@@ -1,5 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryService.h"
@@ -72,9 +74,9 @@ AgentSession shellSession()
 
 void append(AppState& state, const AgentSession& session)
 {
-    QList<AgentSession> sessions = state.activeSessions();
+    QList<AgentSession> sessions = state.sessionTabs().activeSessions();
     sessions.append(session);
-    state.setActiveSessions(sessions);
+    state.sessionTabs().setActiveSessions(sessions);
 }
 
 AgentProcess* registerProcess(AppState& state, const AgentSession& session, const AgentProcessStatus& status)
@@ -232,7 +234,7 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     AgentProcess* background = registerProcess(*m_state, second, AgentProcessStatus::background());
     background->setBackgroundTasks({QStringLiteral("npm test"), QStringLiteral("build")});
     background->setHasUnreadOutput(true);
-    m_state->setSelectedSessionId(second.id);
+    m_state->panes().setSelectedSessionId(second.id);
     settle();
 
     SessionRowView* firstRow = rowFor(tab(), first.id);
@@ -272,7 +274,7 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     EXPECT_EQ(rowFor(tab(), tenth.id)->model().shortcutNumber, std::nullopt);
 
     // A selection in the other pane does not highlight the row.
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     updatePane(*m_state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSessionId = first.id; });
     settle();
     // Coming on screen there read the output; a turn that ends later marks it again.
@@ -287,20 +289,20 @@ TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
     const AgentSession left = openSession(QStringLiteral("left"));
     AgentSession right = openSession(QStringLiteral("right"));
     right.paneId = PaneID::Secondary;
-    m_state->setSecondaryPane(PaneState(PaneID::Secondary));
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     updatePane(*m_state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
     append(*m_state, left);
     append(*m_state, right);
     settle();
 
     QTest::mouseClick(rowFor(tab(), right.id), Qt::LeftButton);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
-    EXPECT_EQ(m_state->pane(PaneID::Secondary).selectedSessionId, right.id);
-    EXPECT_EQ(m_state->pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->panes().pane(PaneID::Secondary).selectedSessionId, right.id);
+    EXPECT_EQ(m_state->panes().pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
 
     QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
-    EXPECT_EQ(m_state->selectedSessionId(), left.id);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), left.id);
 
     // A session of a loaded agent selects that agent in its pane as well.
     const Agent reviewer = loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
@@ -308,10 +310,10 @@ TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
     append(*m_state, agentSession);
     settle();
     QTest::mouseClick(rowFor(tab(), agentSession.id), Qt::LeftButton);
-    EXPECT_EQ(m_state->selectedSessionId(), agentSession.id);
-    EXPECT_EQ(m_state->selectedAgentId(), reviewer.id);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), agentSession.id);
+    EXPECT_EQ(m_state->panes().selectedAgentId(), reviewer.id);
     QTest::mouseClick(rowFor(tab(), left.id), Qt::LeftButton);
-    EXPECT_FALSE(m_state->selectedAgentId().has_value());
+    EXPECT_FALSE(m_state->panes().selectedAgentId().has_value());
 }
 
 TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
@@ -326,7 +328,7 @@ TEST_F(SidebarViewTest, ADoubleClickRenamesTheSessionInPlace)
     settle();
     SidebarState& sidebarState = sidebar->sidebarState();
     const auto activeName = [&](const QUuid& id) -> std::optional<QString> {
-        for (const AgentSession& session : m_state->activeSessions()) {
+        for (const AgentSession& session : m_state->sessionTabs().activeSessions()) {
             if (session.id == id)
                 return session.customName;
         }
@@ -396,9 +398,9 @@ TEST_F(SidebarViewTest, WithoutAgentsTheNewSessionButtonStartsAtOnceAndAFailureL
     QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
     settle();
     EXPECT_TRUE(m_state->errorMessage().has_value());
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
-    EXPECT_FALSE(m_state->selectedSessionId().has_value());
+    EXPECT_FALSE(m_state->panes().selectedSessionId().has_value());
     EXPECT_FALSE(sidebar->sidebarState().showingNewSessionInlinePopover());
 }
 
@@ -432,7 +434,7 @@ TEST_F(SidebarViewTest, WithAgentsTheNewSessionButtonOffersThePopoverWhichRaises
     QTest::keyClick(sheet, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(sidebar->sidebarState().showingNewSession());
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_FALSE(m_state->errorMessage().has_value());
 }
 
@@ -483,7 +485,7 @@ TEST_F(SidebarViewTest, AFailedStartStillClosesTheSheet)
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_TRUE(m_state->errorMessage().has_value());
-    EXPECT_TRUE(m_state->activeSessions().isEmpty());
+    EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
 }
 
@@ -595,14 +597,14 @@ TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
     EXPECT_TRUE(team->isVisibleTo(sidebar.get()));
 
     // Open behind another tab: brought to the front, still open.
-    m_state->setOrgChartTabOpen(true);
-    m_state->setCenterPane(CenterPane::FileEditor);
+    m_state->panes().setOrgChartTabOpen(true);
+    m_state->panes().setCenterPane(CenterPane::FileEditor);
     team->click();
-    EXPECT_EQ(m_state->centerPane(), CenterPane::OrgChart);
-    EXPECT_TRUE(m_state->orgChartTabOpen());
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::OrgChart);
+    EXPECT_TRUE(m_state->panes().orgChartTabOpen());
     team->click();
-    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
-    EXPECT_FALSE(m_state->orgChartTabOpen());
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
+    EXPECT_FALSE(m_state->panes().orgChartTabOpen());
 
     m_state->setSidebarTab(SidebarTab::Sessions);
     EXPECT_FALSE(team->isVisibleTo(sidebar.get()));
@@ -635,14 +637,14 @@ TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
     QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
     settle();
     ASSERT_FALSE(m_state->errorMessage().has_value()) << m_state->errorMessage()->toStdString();
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    const AgentSession session = m_state->activeSessions().first();
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    const AgentSession session = m_state->sessionTabs().activeSessions().first();
     EXPECT_EQ(session.agentName, "Terminal");
     EXPECT_EQ(session.agentId, session.id);
     EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(session.workingDirectory, folder);
-    EXPECT_EQ(m_state->selectedSessionId(), session.id);
-    EXPECT_EQ(m_state->centerPane(), CenterPane::Terminal);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), session.id);
+    EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
     ASSERT_EQ(m_state->sessionHistoryService().records().size(), 1);
     EXPECT_EQ(m_state->sessionHistoryService().records().first().id, session.id);
     ASSERT_NE(terminalOf(session.id), nullptr);
@@ -664,12 +666,12 @@ TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
     settle();
     EXPECT_FALSE(sheet.isVisible());
     ASSERT_FALSE(m_state->errorMessage().has_value()) << m_state->errorMessage()->toStdString();
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    const AgentSession session = m_state->activeSessions().first();
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    const AgentSession session = m_state->sessionTabs().activeSessions().first();
     EXPECT_EQ(session.agentName, "Review");
     EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(session.workingDirectory, home());
-    EXPECT_EQ(m_state->selectedSessionId(), session.id);
+    EXPECT_EQ(m_state->panes().selectedSessionId(), session.id);
     const QString commandLine = terminalOf(session.id)->launches.front().arguments.join(' ');
     EXPECT_TRUE(commandLine.contains("--search")) << commandLine.toStdString();
     EXPECT_TRUE(commandLine.contains("gpt-5.4")) << commandLine.toStdString();
@@ -687,8 +689,8 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     ASSERT_EQ(tab().presetRows().size(), 2);
 
     QTest::mouseClick(tab().presetRows().first(), Qt::LeftButton);
-    ASSERT_EQ(m_state->activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
-    EXPECT_EQ(m_state->activeSessions().first().agentName, QStringLiteral("nightly"));
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().first().agentName, QStringLiteral("nightly"));
 
     m_state->deleteSessionPreset(nightly);
     settle();

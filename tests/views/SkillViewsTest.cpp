@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "EditorPreferences.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
@@ -133,15 +134,11 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
     tab.resize(260, 400);
     tab.show();
     settle();
-    const CatalogueListModel& model = tab.list()->listModel();
-    const int index = model.indexOfItem(listed(QStringLiteral("tidy")).id);
-    ASSERT_GE(index, 0);
-    QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {},
-                      CatalogueListDelegate::contentRect(model.row(index), tab.list()->rowRect(index)).center());
-    EXPECT_EQ(state.selectedSkillId(), listed(QStringLiteral("tidy")).id);
-    EXPECT_TRUE(state.skillEditorTabOpen());
-    settle();
-    EXPECT_TRUE(tab.groups().first().rows.first().selected);
+    SkillRowView* row = tab.groups().first()->rows().first();
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(state.panes().selectedSkillId(), listed(QStringLiteral("tidy")).id);
+    EXPECT_TRUE(state.panes().skillEditorTabOpen());
+    EXPECT_TRUE(row->isSelected());
 
     auto* menu = new QMenu(&tab);
     SkillContextMenu::populate(*menu, tab.groups().first().rows.first().skill.value(), state, sidebar, L10n(), nullptr,
@@ -282,7 +279,7 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
     row->resize(200, 20);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
     settle();
-    EXPECT_EQ(state.viewingBundledFileURL(), QUrl::fromLocalFile(script));
+    EXPECT_EQ(state.panes().viewingBundledFileURL(), QUrl::fromLocalFile(script));
     EXPECT_TRUE(editor.showsBundledFile());
     EXPECT_EQ(EditorText::of(editor.bundledFileEditor()->editor()), "echo\n");
 }
@@ -390,7 +387,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     SkillEditorView editor(state);
     FileConflictAlert alert(state, &editor);
     state.selectSkill(listed(QStringLiteral("tidy")));
-    state.setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();
     ASSERT_EQ(EditorText::of(bundled->editor()), "echo 1\n");
 
@@ -431,7 +428,7 @@ TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasT
     EXPECT_FALSE(editor.saveButton()->isEnabled());
 
     // Shown as the Files section shows it: the bundled file's page takes the body's place.
-    state.setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();
     ASSERT_TRUE(bundled->isVisible());
     bundled->editor()->setFocus();

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "FileTabsState.h"
 #include "ErrorAlert.h"
 #include "FileConflictAlert.h"
 
@@ -57,27 +58,27 @@ TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
     QWidget window;
     FileConflictAlert alert(store, &window);
     const OpenFile file = makeOpenFile(path, QStringLiteral("my edits\n"), true);
-    store.setOpenFiles({file});
+    store.fileTabs().setOpenFiles({file});
 
-    store.setFileConflictFileId(file.id);
+    store.fileTabs().setFileConflictFileId(file.id);
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("File Changed on Disk"));
     EXPECT_TRUE(alert.box()->informativeText().contains(
         QStringLiteral("This file has been modified externally. Do you want to reload it and discard your changes?")));
     EXPECT_EQ(alert.keepButton()->text(), QStringLiteral("Keep My Changes"));
     alert.keepButton()->click();
-    EXPECT_FALSE(store.fileConflictFileId().has_value());
-    EXPECT_EQ(store.openFiles().first().content, QStringLiteral("my edits\n"));
-    EXPECT_TRUE(store.openFiles().first().hasChanges);
+    EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
+    EXPECT_EQ(store.fileTabs().openFiles().first().content, QStringLiteral("my edits\n"));
+    EXPECT_TRUE(store.fileTabs().openFiles().first().hasChanges);
 
     // The next change on disk raises it again.
-    store.setFileConflictFileId(file.id);
+    store.fileTabs().setFileConflictFileId(file.id);
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(alert.reloadButton()->text(), QStringLiteral("Reload"));
     alert.reloadButton()->click();
-    EXPECT_FALSE(store.fileConflictFileId().has_value());
-    EXPECT_EQ(store.openFiles().first().content, QStringLiteral("from disk\n"));
-    EXPECT_FALSE(store.openFiles().first().hasChanges);
+    EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
+    EXPECT_EQ(store.fileTabs().openFiles().first().content, QStringLiteral("from disk\n"));
+    EXPECT_FALSE(store.fileTabs().openFiles().first().hasChanges);
 }
 
 TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
@@ -87,20 +88,20 @@ TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
     QWidget window;
     FileConflictAlert alert(store, &window);
     const OpenFile file = makeOpenFile(path, QStringLiteral("text"), true);
-    store.setOpenFiles({file});
+    store.fileTabs().setOpenFiles({file});
 
-    store.setFileConflictFileId(file.id);
+    store.fileTabs().setFileConflictFileId(file.id);
     alert.reloadButton()->click();
-    EXPECT_FALSE(store.fileConflictFileId().has_value());
-    EXPECT_EQ(store.openFiles().first(), file);
+    EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
+    EXPECT_EQ(store.fileTabs().openFiles().first(), file);
 
     // The tab was closed meanwhile: the answer changes nothing but the conflict.
-    store.setFileConflictFileId(QUuid::createUuid());
+    store.fileTabs().setFileConflictFileId(QUuid::createUuid());
     alert.reloadButton()->click();
-    EXPECT_FALSE(store.fileConflictFileId().has_value());
+    EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
 
-    store.setFileConflictFileId(file.id);
+    store.fileTabs().setFileConflictFileId(file.id);
     pressEscape(alert.box());
-    EXPECT_FALSE(store.fileConflictFileId().has_value());
-    EXPECT_EQ(store.openFiles().first(), file);
+    EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
+    EXPECT_EQ(store.fileTabs().openFiles().first(), file);
 }

@@ -1,6 +1,8 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "MemoryState.h"
 #include "terminal/PaneTerminalLayer.h"
@@ -54,7 +56,7 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
-        startStore().setSecondaryPane(PaneState(PaneID::Secondary));
+        startStore().panes().setSecondaryPane(PaneState(PaneID::Secondary));
         primary = std::make_unique<TerminalTabView>(*m_state, PaneID::Primary);
         secondary = std::make_unique<TerminalTabView>(*m_state, PaneID::Secondary);
     }
@@ -75,7 +77,7 @@ TEST_F(TerminalTabViewTest, DisplaysTheSelectedSessionOfItsOwnPaneElseItsLastSes
     const AgentSession a = sessionIn(PaneID::Primary, QStringLiteral("a"));
     const AgentSession b = sessionIn(PaneID::Primary, QStringLiteral("b"));
     const AgentSession c = sessionIn(PaneID::Secondary, QStringLiteral("c"));
-    m_state->setActiveSessions({a, c, b});
+    m_state->sessionTabs().setActiveSessions({a, c, b});
 
     struct Case {
         std::optional<QUuid> selected;
@@ -94,7 +96,7 @@ TEST_F(TerminalTabViewTest, DisplaysTheSelectedSessionOfItsOwnPaneElseItsLastSes
     EXPECT_EQ(secondary->displayedSessionId(), c.id);
     EXPECT_EQ(primary->paneSessions().size(), 2);
 
-    m_state->setActiveSessions({c});
+    m_state->sessionTabs().setActiveSessions({c});
     EXPECT_EQ(primary->displayedSessionId(), std::nullopt);
     EXPECT_TRUE(primary->visibility().empty);
 }
@@ -116,7 +118,7 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
 
     // Another agent's session: its terminal under the start panel.
     const AgentSession other = sessionIn(PaneID::Primary, QStringLiteral("other"));
-    m_state->setActiveSessions({other});
+    m_state->sessionTabs().setActiveSessions({other});
     EXPECT_TRUE(primary->selectedAgentNeedsStart());
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
     EXPECT_EQ(primary->terminalLayer()->content().sessionId, other.id);
@@ -124,9 +126,9 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
     EXPECT_EQ(primary->terminalLayer()->content().agentToStart->id, agent.id);
 
     // Once the agent has a session in the pane, or a session is selected, the normal form returns.
-    m_state->setActiveSessions({other, sessionIn(PaneID::Primary, QStringLiteral("Reviewer"), agent.id)});
+    m_state->sessionTabs().setActiveSessions({other, sessionIn(PaneID::Primary, QStringLiteral("Reviewer"), agent.id)});
     EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
-    m_state->setActiveSessions({other});
+    m_state->sessionTabs().setActiveSessions({other});
     updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = other.id; });
     EXPECT_FALSE(primary->terminalLayer()->content().agentToStart.has_value());
 }
@@ -134,7 +136,7 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
 TEST_F(TerminalTabViewTest, TheMemoryBannerWinsOverTheResumeBannerWhichNeedsAStoppedResumableSession)
 {
     const AgentSession session = sessionIn(PaneID::Primary, QStringLiteral("a"));
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     PaneTerminalLayer* layer = primary->terminalLayer();
     EXPECT_EQ(layer->content().bottomBanner, PaneTerminalLayer::BottomBanner::None);
 
@@ -156,24 +158,24 @@ TEST_F(TerminalTabViewTest, OnlyTheTrackedCreationsTabShowsTheBannerForItsKind)
 {
     AgentSession tab = sessionIn(PaneID::Primary, QStringLiteral("create"));
     tab.isCreationSession = true;
-    m_state->setActiveSessions({tab});
+    m_state->sessionTabs().setActiveSessions({tab});
     EXPECT_FALSE(primary->terminalLayer()->content().showCreationBanner) << "no creation is tracked: nothing to cancel";
     for (const CreationType kind : {CreationType::Agent, CreationType::Skill}) {
         CreationSession creation;
         creation.id = tab.id;
         creation.creationType = kind;
-        m_state->setCreationSession(creation);
+        m_state->sessionTabs().setCreationSession(creation);
         EXPECT_TRUE(primary->terminalLayer()->content().showCreationBanner);
         EXPECT_EQ(primary->terminalLayer()->content().creationKind, kind);
     }
-    m_state->setCreationSession(CreationSession());
+    m_state->sessionTabs().setCreationSession(CreationSession());
     EXPECT_FALSE(primary->terminalLayer()->content().showCreationBanner) << "another creation's tab";
 }
 
 TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
 {
     const AgentSession session = sessionIn(PaneID::Primary, QStringLiteral("a"));
-    m_state->setActiveSessions({session});
+    m_state->sessionTabs().setActiveSessions({session});
     primary->show();
     EXPECT_EQ(primary->frontContent(), primary->terminalLayer());
     updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
@@ -193,16 +195,16 @@ TEST_F(TerminalTabViewTest, EditorsCoverTheTerminalWhichStaysAlive)
 TEST_F(TerminalTabViewTest, ActivatingAPaneWritesOnlyARealChange)
 {
     int changes = 0;
-    QObject::connect(m_state.get(), &AppState::activePaneIdChanged, [&] { ++changes; });
+    QObject::connect(&m_state.get()->panes(), &PanesState::activePaneIdChanged, [&] { ++changes; });
     primary->activatePane();
     EXPECT_EQ(changes, 0);
     secondary->activatePane();
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Secondary);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
     EXPECT_EQ(changes, 1);
-    m_state->setActivePaneId(PaneID::Primary);
-    m_state->setSecondaryPane(std::nullopt);
+    m_state->panes().setActivePaneId(PaneID::Primary);
+    m_state->panes().setSecondaryPane(std::nullopt);
     secondary->activatePane();
-    EXPECT_EQ(m_state->activePaneId(), PaneID::Primary);
+    EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Primary);
 }
 
 TEST(PaneTerminalLayer, AttachedPathsAreTypedAsTheyAreWithoutControlCharacters)

@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "TopBarView.h"
 #include "panes/PaneTabStrip.h"
 
@@ -95,15 +97,15 @@ TEST_F(TopBarViewTest, ButtonsTogglePanelsSplitAndTheActivePanesSettings)
     EXPECT_EQ(bar.splitButton()->toolTip(), QStringLiteral("Split editor"));
     bar.splitButton()->click();
     EXPECT_EQ(split.count(), 1);
-    appState.setSecondaryPane(PaneState(PaneID::Secondary));
+    appState.panes().setSecondaryPane(PaneState(PaneID::Secondary));
     EXPECT_EQ(bar.splitButton()->toolTip(), QStringLiteral("Close split"));
 
     bar.settingsButton()->click();
-    EXPECT_EQ(appState.centerPane(), CenterPane::Settings);
-    EXPECT_TRUE(appState.settingsTabOpen());
+    EXPECT_EQ(appState.panes().centerPane(), CenterPane::Settings);
+    EXPECT_TRUE(appState.panes().settingsTabOpen());
     bar.settingsButton()->click();
-    EXPECT_EQ(appState.centerPane(), CenterPane::Terminal);
-    EXPECT_TRUE(appState.settingsTabOpen()) << "the settings tab stays in the strip";
+    EXPECT_EQ(appState.panes().centerPane(), CenterPane::Terminal);
+    EXPECT_TRUE(appState.panes().settingsTabOpen()) << "the settings tab stays in the strip";
 }
 
 // With BRINDLOW_SCREENSHOT set to a file path (and a real display), saves the screen with the bar's
@@ -116,7 +118,7 @@ TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
     const AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("Reviewer"));
     AgentSession second = first;
     second.id = QUuid::createUuid();
-    appState.setActiveSessions({first, second});
+    appState.sessionTabs().setActiveSessions({first, second});
     updatePane(appState, PaneID::Primary, [&](PaneState& p) { p.selectedSessionId = first.id; });
 
     QWidget window;

@@ -2,6 +2,7 @@
 
 #include "AgentEditorBar.h"
 #include "AppState.h"
+#include "PanesState.h"
 #include "EditorSaveShortcut.h"
 #include "FilePathDrop.h"
 #include "L10nEnvironment.h"
@@ -57,8 +58,9 @@ AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
             m_store.saveAgentEditor();
     });
     for (const auto changed : {&AppState::editingAgentContentChanged, &AppState::agentEditorHasChangesChanged,
-                               &AppState::agentsChanged, &AppState::activePaneChanged})
+                               &AppState::agentsChanged})
         connect(&m_store, changed, this, &AgentEditorView::refresh);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentEditorView::refresh);
     EditorPreferences& preferences = m_store.editorPreferences();
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &AgentEditorView::applyPreferences);
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &AgentEditorView::applyPreferences);

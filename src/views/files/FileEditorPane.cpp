@@ -1,6 +1,8 @@
 #include "FileEditorPane.h"
 
 #include "AppState.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 #include "EditorPreferences.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
@@ -119,19 +121,19 @@ FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory ma
         });
     connect(m_editor, &QPlainTextEdit::textChanged, this, &FileEditorPane::takeEdit);
     MouseDownMonitor::install(m_textPage, [this] {
-        if (m_state.activePaneId() != m_paneId)
-            m_state.setActivePaneId(m_paneId);
+        if (m_state.panes().activePaneId() != m_paneId)
+            m_state.panes().setActivePaneId(m_paneId);
     });
     // Ctrl+S belongs to the editor while it has the focus; a terminal keeps its Ctrl keys otherwise.
     m_editor->installEventFilter(this);
     auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(toggle, &QShortcut::activated, this, [this] {
         if (const auto file = selectedFile(); file && file->hasPreviewMode())
-            m_state.toggleFileViewMode(file->id);
+            m_state.fileTabs().toggleFileViewMode(file->id);
     });
     connect(m_previewSwitch, &QToolButton::clicked, this, [this] {
         if (const auto file = selectedFile())
-            m_state.toggleFileViewMode(file->id);
+            m_state.fileTabs().toggleFileViewMode(file->id);
     });
     EditorPreferences& preferences = m_state.editorPreferences();
     connect(m_wordWrap, &QToolButton::clicked, this, [&preferences] { preferences.setWordWrap(!preferences.wordWrap()); });
@@ -146,9 +148,9 @@ FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory ma
     });
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &FileEditorPane::applyPreferences);
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &FileEditorPane::applyPreferences);
-    connect(&m_state, &AppState::openFilesChanged, this, &FileEditorPane::refresh);
-    connect(&m_state, paneId == PaneID::Primary ? &AppState::primaryPaneChanged : &AppState::secondaryPaneChanged, this,
-            &FileEditorPane::refresh);
+    connect(&m_state.fileTabs(), &FileTabsState::openFilesChanged, this, &FileEditorPane::refresh);
+    connect(&m_state.panes(), paneId == PaneID::Primary ? &PanesState::primaryPaneChanged : &PanesState::secondaryPaneChanged,
+            this, &FileEditorPane::refresh);
     connect(&m_state, &AppState::projectSelectionChanged, this, &FileEditorPane::refresh);
     applyPreferences();
     applyTexts();
@@ -159,10 +161,10 @@ FileEditorPane::~FileEditorPane() = default;
 
 std::optional<OpenFile> FileEditorPane::selectedFile() const
 {
-    const std::optional<QUuid> selected = m_state.pane(m_paneId).selectedFileId;
+    const std::optional<QUuid> selected = m_state.panes().pane(m_paneId).selectedFileId;
     if (!selected)
         return std::nullopt;
-    for (const OpenFile& file : m_state.openFiles()) {
+    for (const OpenFile& file : m_state.fileTabs().openFiles()) {
         if (file.id == *selected)
             return file;
     }
@@ -253,7 +255,7 @@ void FileEditorPane::takeEdit()
     if (text == m_appliedText)
         return;
     m_appliedText = text;
-    m_state.updateFileContent(file->id, m_appliedText);
+    m_state.fileTabs().updateFileContent(file->id, m_appliedText);
 }
 
 bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)

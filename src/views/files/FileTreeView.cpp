@@ -1,6 +1,8 @@
 #include "FileTreeView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
+#include "FileTabsState.h"
 #include "FileDragSession.h"
 #include "FileTreeActions.h"
 #include "FileTreeMenus.h"
@@ -79,8 +81,8 @@ FileTreeView::FileTreeView(AppState& state, QWidget* parent)
     const auto repaint = [this] { viewport()->update(); };
     connect(&tree, &FileTreeState::selectedNodeIdsChanged, this, repaint);
     connect(&tree, &FileTreeState::cutFileURLsChanged, this, repaint);
-    connect(&state, &AppState::openFilesChanged, this, repaint);
-    connect(&state, &AppState::activePaneIdChanged, this, repaint);
+    connect(&state.fileTabs(), &FileTabsState::openFilesChanged, this, repaint);
+    connect(&state.panes(), &PanesState::activePaneIdChanged, this, repaint);
     connect(&tree, &FileTreeState::nodeExpandedChanged, this, &FileTreeView::followExpanded);
     connect(&tree, &FileTreeState::renamingNodeIdChanged, this, &FileTreeView::followRenaming);
     // New rows arrive collapsed in the view: open those the nodes say are open.

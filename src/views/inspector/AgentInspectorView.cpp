@@ -2,6 +2,7 @@
 
 #include "AgentDefinitionCard.h"
 #include "AppState.h"
+#include "PanesState.h"
 #include "ConfigurationCard.h"
 #include "DividerLine.h"
 #include "InspectorActionBar.h"
@@ -60,8 +61,8 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
     setSchedulesCard(new SchedulesCard(store));
 
     connect(&m_store, &AppState::editingAgentChanged, this, [this] { m_header->setAgent(m_store.editingAgent()); });
-    for (const auto changed : {&AppState::activePaneChanged, &AppState::agentsChanged})
-        connect(&m_store, changed, this, &AgentInspectorView::refresh);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentInspectorView::refresh);
+    connect(&m_store, &AppState::agentsChanged, this, &AgentInspectorView::refresh);
     m_header->setAgent(m_store.editingAgent());
     // Built before it joins its window: the window's language is known once it is shown there.
     LiveLook::follow(this, [this] { retranslate(); });
@@ -174,5 +175,5 @@ void AgentInspectorView::refresh()
 {
     m_pages->setCurrentWidget(m_store.selectedAgent() ? m_content : m_emptyState);
     // The agent editor in front edits the same prompt; the card steps aside for it.
-    m_definition->setVisible(m_store.centerPane() != CenterPane::AgentEditor);
+    m_definition->setVisible(m_store.panes().centerPane() != CenterPane::AgentEditor);
 }

@@ -1,6 +1,7 @@
 #include "InspectorActionBar.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "theme/AppColors.h"
@@ -28,8 +29,9 @@ InspectorActionBar::InspectorActionBar(AppState& store, QWidget* parent)
     connect(m_revert, &QPushButton::clicked, &m_store, &AppState::revertEditingAgent);
     connect(m_save, &QPushButton::clicked, &m_store, &AppState::saveEditingAgent);
     // The catalogue's change counts too: a save replaces the stored agent.
-    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged, &AppState::activePaneChanged})
+    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged})
         connect(&m_store, changed, this, &InspectorActionBar::refresh);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &InspectorActionBar::refresh);
     retranslate();
     refresh();
 }

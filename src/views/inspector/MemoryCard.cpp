@@ -1,6 +1,7 @@
 #include "MemoryCard.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "InspectorCard.h"
 #include "L10nEnvironment.h"
 #include "MemoryEditSheet.h"
@@ -88,8 +89,9 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
         m_isExpanded = !m_isExpanded;
         render();
     });
-    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged, &AppState::activePaneChanged})
+    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged})
         connect(&m_store, changed, this, &MemoryCard::followStore);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &MemoryCard::followStore);
     connect(&m_store.memory(), &MemoryState::cardMemoriesChanged, this, &MemoryCard::takeLoadedMemories);
     applyColours();
     followStore();

@@ -3,6 +3,7 @@
 #include "cloud/CloudScheduleForm.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "ScheduleState.h"
@@ -95,8 +96,8 @@ SchedulesCard::SchedulesCard(AppState& store, QWidget* parent) : InspectorCard(p
     ScheduleState& schedules = m_store.schedules();
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesCard::refresh);
-    for (auto signal : {&AppState::activePaneChanged, &AppState::agentsChanged})
-        connect(&m_store, signal, this, &SchedulesCard::refresh);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SchedulesCard::refresh);
+    connect(&m_store, &AppState::agentsChanged, this, &SchedulesCard::refresh);
     refresh();
 }
 

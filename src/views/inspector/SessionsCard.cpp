@@ -4,6 +4,8 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "InspectorCard.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
@@ -40,9 +42,10 @@ SessionsCard::SessionsCard(AppState& store, QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &SessionsCard::startSession);
     connect(m_new, &QToolButton::clicked, this, &SessionsCard::startSession);
 
-    for (const auto changed : {&AppState::activeSessionsChanged, &AppState::activePaneChanged,
-                               &AppState::chatManagersChanged, &AppState::agentsChanged})
-        connect(&m_store, changed, this, &SessionsCard::refresh);
+    for (const auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+        connect(&m_store.sessionTabs(), changed, this, &SessionsCard::refresh);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SessionsCard::refresh);
+    connect(&m_store, &AppState::agentsChanged, this, &SessionsCard::refresh);
     connect(&m_store.sessionProcesses(), &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
     retranslate();
     refresh();
@@ -116,7 +119,7 @@ void SessionsCard::watchLiveObjects()
         connect(process, &AgentProcess::statusChanged, this, &SessionsCard::refresh);
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
-    for (ChatSessionManager* chat : m_store.chatManagers()) {
+    for (ChatSessionManager* chat : m_store.sessionTabs().chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);
@@ -130,7 +133,7 @@ void SessionsCard::refresh()
     watchLiveObjects();
     const std::optional<Agent> agent = m_store.selectedAgent();
     const QList<AgentSession> sessions =
-        agent ? sessionsOf(m_store.activeSessions(), agent->id) : QList<AgentSession>();
+        agent ? sessionsOf(m_store.sessionTabs().activeSessions(), agent->id) : QList<AgentSession>();
     QList<SessionRow*> shown = rows();
     bool sameRows = shown.size() == sessions.size();
     for (int i = 0; sameRows && i < sessions.size(); ++i)
@@ -150,7 +153,7 @@ void SessionsCard::refresh()
             shown.append(row);
         }
     }
-    const std::optional<QUuid> selected = m_store.selectedSessionId();
+    const std::optional<QUuid> selected = m_store.panes().selectedSessionId();
     for (int i = 0; i < sessions.size(); ++i) {
         const AgentSession& session = sessions.at(i);
         shown.at(i)->present(rowLabel(session, i, sessions.size()), m_store.sessionStatus(session),

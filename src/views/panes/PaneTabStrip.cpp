@@ -3,6 +3,9 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "CLIProviderLabel.h"
 #include "L10nEnvironment.h"
 #include "MenuText.h"
@@ -149,7 +152,7 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     m_sortButton->setText(SymbolGlyph::text(QStringLiteral("arrow.up.arrow.down")));
     PointingHandCursor::apply(m_sortButton);
     connect(m_sortButton, &QToolButton::clicked, this,
-            [this] { m_appState.setIsTabSortEnabled(!m_appState.isTabSortEnabled()); });
+            [this] { m_appState.sessionTabs().setIsTabSortEnabled(!m_appState.sessionTabs().isTabSortEnabled()); });
     outer->addWidget(m_sortButton);
     outer->addSpacing(8);
 
@@ -167,19 +170,20 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     outer->addWidget(m_scheduleButton);
     outer->addSpacing(8);
 
-    for (auto changed : {&AppState::activeSessionsChanged, &AppState::chatManagersChanged})
-        connect(&m_appState, changed, this, &PaneTabStrip::refreshSessionTabs);
+    for (auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+        connect(&m_appState.sessionTabs(), changed, this, &PaneTabStrip::refreshSessionTabs);
     connect(&m_appState.sessionProcesses(), &SessionProcesses::processesChanged, this,
             &PaneTabStrip::refreshSessionTabs);
-    connect(&m_appState, &AppState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
-    for (auto changed : {&AppState::primaryPaneChanged, &AppState::secondaryPaneChanged, &AppState::isTabSortEnabledChanged})
-        connect(&m_appState, changed, this, &PaneTabStrip::refresh);
+    connect(&m_appState.fileTabs(), &FileTabsState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
+    for (auto changed : {&PanesState::primaryPaneChanged, &PanesState::secondaryPaneChanged})
+        connect(&m_appState.panes(), changed, this, &PaneTabStrip::refresh);
+    connect(&m_appState.sessionTabs(), &SessionTabsState::isTabSortEnabledChanged, this, &PaneTabStrip::refresh);
     refresh();
 }
 
 QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const
 {
-    return PaneTabOrder::sessionDisplayName(m_appState.activeSessions(), session);
+    return PaneTabOrder::sessionDisplayName(m_appState.sessionTabs().activeSessions(), session);
 }
 
 AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
@@ -191,7 +195,7 @@ AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
 
 std::optional<AgentSession> PaneTabStrip::activeSession(const QUuid& sessionId) const
 {
-    for (const AgentSession& session : m_appState.activeSessions()) {
+    for (const AgentSession& session : m_appState.sessionTabs().activeSessions()) {
         if (session.id == sessionId)
             return session;
     }
@@ -202,7 +206,7 @@ QList<AgentSession> PaneTabStrip::paneSessions() const
 {
     // Grouping keeps the order within each group, so filtering the store's order gives the pane's.
     QList<AgentSession> mine;
-    for (const AgentSession& session : m_appState.sortedActiveSessions()) {
+    for (const AgentSession& session : m_appState.sessionTabs().sortedActiveSessions()) {
         if (session.paneId == m_paneId)
             mine << session;
     }
@@ -243,13 +247,13 @@ void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
 QString PaneTabStrip::badgeText(const QUuid& sessionId) const
 {
     // The badge names the key that selects the tab, which counts the tabs of both panes.
-    const std::optional<int> position = TabShortcutKeys::position(sessionId, m_appState.activeSessions());
+    const std::optional<int> position = TabShortcutKeys::position(sessionId, m_appState.sessionTabs().activeSessions());
     return position ? TabShortcutKeys::text(*position) : QString();
 }
 
 void PaneTabStrip::activatePane()
 {
-    m_appState.setActivePaneId(m_paneId);
+    m_appState.panes().setActivePaneId(m_paneId);
 }
 
 void PaneTabStrip::refresh()
@@ -317,7 +321,7 @@ bool PaneTabStrip::eventFilter(QObject* watched, QEvent* event)
 
 void PaneTabStrip::refreshSessionTabs()
 {
-    const PaneState pane = m_appState.pane(m_paneId);
+    const PaneState pane = m_appState.panes().pane(m_paneId);
     const QList<AgentSession> sessions = paneSessions();
     QList<QUuid> ids;
     for (const AgentSession& session : sessions)
@@ -358,7 +362,7 @@ StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
     tab->onDragStart = [this, tab] { beginDrag(tab); };
     tab->acceptsDrag = [this] { return m_draggingSessionId.has_value(); };
     tab->onDragEnter = [this, sessionId] {
-        if (m_draggingSessionId && *m_draggingSessionId != sessionId && !m_appState.isTabSortEnabled())
+        if (m_draggingSessionId && *m_draggingSessionId != sessionId && !m_appState.sessionTabs().isTabSortEnabled())
             reorderSessions(*m_draggingSessionId, sessionId);
     };
     tab->onDrop = [this] {
@@ -370,10 +374,10 @@ StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
 
 void PaneTabStrip::refreshFileTabs()
 {
-    const PaneState pane = m_appState.pane(m_paneId);
+    const PaneState pane = m_appState.panes().pane(m_paneId);
     QList<OpenFile> files;
     QList<QUuid> ids;
-    for (const OpenFile& file : m_appState.openFiles()) {
+    for (const OpenFile& file : m_appState.fileTabs().openFiles()) {
         if (file.paneId == m_paneId) {
             files << file;
             ids << file.id;
@@ -428,7 +432,7 @@ void PaneTabStrip::refreshEditorTabs()
         std::function<void()> close;
     };
     const L10n l10n = L10nEnvironment::of(this);
-    const PaneState pane = m_appState.pane(m_paneId);
+    const PaneState pane = m_appState.panes().pane(m_paneId);
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
     const PaneID id = m_paneId;
     QList<EditorTab> shown;
@@ -455,7 +459,7 @@ void PaneTabStrip::refreshEditorTabs()
     if (skillTab && pane.centerPane == CenterPane::SkillEditor && pane.viewingBundledFileURL) {
         shown << EditorTab {QStringLiteral("skillFile"), QStringLiteral("doc.text"), secondary,
                             QFileInfo(pane.viewingBundledFileURL->path()).fileName(), true, {},
-                            [this] { m_appState.setViewingBundledFileURL(std::nullopt); }};
+                            [this] { m_appState.panes().setViewingBundledFileURL(std::nullopt); }};
     }
     if (pane.centerPane == CenterPane::ScheduleEditor && pane.scheduleEditorTabName) {
         shown << EditorTab {QStringLiteral("scheduleEditor"), QStringLiteral("clock"), kCyan,
@@ -495,7 +499,7 @@ void PaneTabStrip::refreshEditorTabs()
 
 void PaneTabStrip::refreshControls()
 {
-    const bool sorted = m_appState.isTabSortEnabled();
+    const bool sorted = m_appState.sessionTabs().isTabSortEnabled();
     // Sorting puts the files before the editor tabs.
     QWidget* last = sorted ? m_editorGroup : m_fileGroup;
     if (m_row->indexOf(last) != 2) {
@@ -506,7 +510,7 @@ void PaneTabStrip::refreshControls()
     sortColours.setColor(QPalette::ButtonText, sorted ? palette().color(QPalette::Highlight)
                                                       : AppColors::color(AppColors::AppSecondary, this));
     m_sortButton->setPalette(sortColours);
-    m_scheduleButton->setVisible(m_appState.pane(m_paneId).scheduleEditorTabOpen);
+    m_scheduleButton->setVisible(m_appState.panes().pane(m_paneId).scheduleEditorTabOpen);
 }
 
 void PaneTabStrip::startRename(const QUuid& sessionId)
@@ -578,7 +582,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
         connect(menu->addAction(l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更"))), &QAction::triggered,
                 this, [this, id] { startRename(id); });
     }
-    if (m_appState.secondaryPane()) {
+    if (m_appState.panes().secondaryPane()) {
         const PaneID other = m_paneId == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
         connect(menu->addAction(QStringLiteral("Move to Other Pane")), &QAction::triggered, this,
                 [this, id, other] { m_appState.moveSession(id, other); });
@@ -591,7 +595,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
                     emit resumeSessionRequested(id);
                 });
     }
-    const QList<AgentSession> targets = m_appState.otherActiveSessions(id);
+    const QList<AgentSession> targets = m_appState.sessionTabs().otherActiveSessions(id);
     if (agentTool && !targets.isEmpty()) {
         QMenu* share = menu->addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         for (const AgentSession& target : targets) {
@@ -628,7 +632,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
 void PaneTabStrip::rebuildScheduleMenu()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const PaneState pane = m_appState.pane(m_paneId);
+    const PaneState pane = m_appState.panes().pane(m_paneId);
     m_scheduleMenu->clear();
     if (pane.scheduleEditorTabName) {
         const bool inFront = pane.centerPane == CenterPane::ScheduleEditor;
@@ -643,7 +647,7 @@ void PaneTabStrip::rebuildScheduleMenu()
                                                   + l10n.text(QStringLiteral("Close All"), QStringLiteral("すべて閉じる")));
     // The close acts on the active pane, so this pane becomes the active one first.
     connect(closeAll, &QAction::triggered, this, [this] {
-        if (!m_appState.pane(m_paneId).scheduleEditorTabOpen)
+        if (!m_appState.panes().pane(m_paneId).scheduleEditorTabOpen)
             return;
         activatePane();
         emit closeScheduleEditorRequested();
@@ -652,19 +656,19 @@ void PaneTabStrip::rebuildScheduleMenu()
 
 void PaneTabStrip::reorderSessions(const QUuid& draggedId, const QUuid& targetId)
 {
-    m_appState.reorderSessionTabs(draggedId, targetId);
+    m_appState.sessionTabs().reorderSessionTabs(draggedId, targetId);
 }
 
 void PaneTabStrip::reorderFiles(const QUuid& draggedId, const QUuid& targetId)
 {
-    m_appState.reorderFileTabs(draggedId, targetId);
+    m_appState.fileTabs().reorderFileTabs(draggedId, targetId);
 }
 
 void PaneTabStrip::beginDrag(StripTab* tab)
 {
     const bool isSession = m_sessionTabs.value(tab->id()) == tab;
     QMimeData* data = nullptr;
-    if (isSession && m_appState.isTabSortEnabled()) {
+    if (isSession && m_appState.sessionTabs().isTabSortEnabled()) {
         // Sorted tabs can be neither reordered nor moved: the drag carries nothing.
         data = new QMimeData;
     } else {
@@ -672,7 +676,7 @@ void PaneTabStrip::beginDrag(StripTab* tab)
             m_draggingSessionId = tab->id();
         else
             m_draggingFileId = tab->id();
-        m_appState.setDraggingTabSourcePane(m_paneId);
+        m_appState.panes().setDraggingTabSourcePane(m_paneId);
         data = PaneTabDrag::mimeData(tab->id());
         tab->setDimmed(true);
     }

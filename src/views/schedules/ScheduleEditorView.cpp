@@ -1,6 +1,7 @@
 #include "ScheduleEditorView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "ElidedLabel.h"
 #include "FilePathDrop.h"
 #include "L10nEnvironment.h"
@@ -101,7 +102,7 @@ ScheduleEditorView::ScheduleEditorView(AppState& state, QWidget* parent) : QWidg
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::executionHistoryChanged,
                         &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &ScheduleEditorView::refresh);
-    connect(&m_state, &AppState::activePaneChanged, this, &ScheduleEditorView::refresh);
+    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &ScheduleEditorView::refresh);
     connect(&m_state, &AppState::agentsChanged, this, &ScheduleEditorView::refresh);
     refresh();
 }
@@ -279,7 +280,7 @@ QWidget* ScheduleEditorView::buildEditor()
         saveField(Field::Timetable);
         saveField(Field::MaxConcurrent);
     });
-    connect(m_revert, &QPushButton::clicked, this, [this] { m_state.setEditingSchedule(std::nullopt); });
+    connect(m_revert, &QPushButton::clicked, this, [this] { m_state.panes().setEditingSchedule(std::nullopt); });
     return page;
 }
 
@@ -298,7 +299,7 @@ void ScheduleEditorView::setCloudTriggerEditor(QWidget* editor, std::function<bo
 
 std::optional<AgentSchedule> ScheduleEditorView::shownSchedule() const
 {
-    const std::optional<AgentSchedule> pane = m_state.editingSchedule();
+    const std::optional<AgentSchedule> pane = m_state.panes().editingSchedule();
     if (!pane)
         return std::nullopt;
     return m_state.schedules().schedule(pane->id).value_or(*pane);

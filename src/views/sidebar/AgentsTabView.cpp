@@ -7,6 +7,8 @@
 #include "AppState.h"
 #include "CatalogueListView.h"
 #include "CommandKeys.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "CreationMenu.h"
 #include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
@@ -76,19 +78,12 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
         if (row.kind == Kind::ParseError && !row.filePath.isEmpty())
             FileManagerReveal::reveal(row.filePath);
     });
-    connect(m_list, &CatalogueListView::itemDoubleClicked, this, &AgentsTabView::startRow);
-    connect(m_list, &CatalogueListView::menuRequested, this, &AgentsTabView::showMenu);
-    connect(m_list, &CatalogueListView::buttonClicked, this,
-            [this](const CatalogueListRow&, CatalogueListRow::Button button, const QRect& anchor) {
-                if (button == CatalogueListRow::Button::Reload)
-                    m_state.reloadAgents();
-                else if (button == CatalogueListRow::Button::Add)
-                    showCreationMenu(anchor.bottomLeft() + QPoint(0, 1));
-            });
-    for (auto signal : {&AppState::agentsChanged, &AppState::activeSessionsChanged, &AppState::projectSelectionChanged,
-                        &AppState::projectsChanged, &AppState::activePaneChanged,
-                        &AppState::availableCLIProvidersChanged, &AppState::chatManagersChanged})
+    for (auto signal : {&AppState::agentsChanged, &AppState::projectSelectionChanged, &AppState::projectsChanged,
+                        &AppState::availableCLIProvidersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
+    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+        connect(&m_state.sessionTabs(), signal, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &AgentsTabView::scheduleRefresh);
     connect(&m_state.sessionProcesses(), &SessionProcesses::processesChanged, this, &AgentsTabView::scheduleRefresh);
 
     retranslate();
@@ -121,7 +116,7 @@ void AgentsTabView::watchProcesses()
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
     // A chat tab runs while its chat answers, which no process record tells.
-    for (ChatSessionManager* chat : m_state.chatManagers()) {
+    for (ChatSessionManager* chat : m_state.sessionTabs().chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);

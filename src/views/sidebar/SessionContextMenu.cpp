@@ -3,6 +3,7 @@
 #include "SessionProcesses.h"
 #include "AppCommands.h"
 #include "AppState.h"
+#include "SessionTabsState.h"
 #include "CLIProviderLabel.h"
 #include "CommandKeys.h"
 #include "MenuText.h"
@@ -28,7 +29,7 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
         menu.addAction(l10n.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
                        [&state, id] { state.forkSession(id); });
     }
-    const QList<AgentSession> targets = state.otherActiveSessions(id);
+    const QList<AgentSession> targets = state.sessionTabs().otherActiveSessions(id);
     if (!targets.isEmpty()) {
         QMenu* share = menu.addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         const QStringList labels = shareTargetLabels(targets);

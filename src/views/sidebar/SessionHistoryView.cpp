@@ -2,6 +2,7 @@
 
 #include "AlertBox.h"
 #include "AppState.h"
+#include "SessionTabsState.h"
 #include "DividerLine.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryRowView.h"
@@ -104,9 +105,9 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDial
     connect(m_resumableOnlyBox, &QCheckBox::toggled, this, &SessionHistoryView::refresh);
     connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
             &SessionHistoryView::refresh);
-    for (auto signal : {&AppState::activeSessionsChanged, &AppState::projectSelectionChanged,
-                        &AppState::memoryExtractingSessionsChanged})
+    for (auto signal : {&AppState::projectSelectionChanged, &AppState::memoryExtractingSessionsChanged})
         connect(&m_state, signal, this, &SessionHistoryView::refresh);
+    connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &SessionHistoryView::refresh);
     refresh();
 }
 
@@ -114,7 +115,7 @@ QList<SessionRecord> SessionHistoryView::filteredHistoryRecords(const AppState& 
                                                                 bool resumableOnly)
 {
     QSet<QUuid> openIds;
-    for (const AgentSession& session : state.activeSessions())
+    for (const AgentSession& session : state.sessionTabs().activeSessions())
         openIds.insert(session.id);
     std::optional<QString> projectPath;
     if (const std::optional<Project>& project = state.projectSelection().project())

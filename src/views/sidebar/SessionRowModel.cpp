@@ -3,6 +3,8 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "FolderTag.h"
 #include "panes/PaneTabOrder.h"
 #include "SidebarView.h"
@@ -13,9 +15,9 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
     const SessionProcesses& manager = state.sessionProcesses();
     SessionRowModel model;
     model.session = session;
-    model.displayName = PaneTabOrder::sessionDisplayName(state.activeSessions(), session);
+    model.displayName = PaneTabOrder::sessionDisplayName(state.sessionTabs().activeSessions(), session);
     model.status = state.sessionStatus(session);
-    model.isSelected = state.pane(state.activePaneId()).selectedSessionId == session.id;
+    model.isSelected = state.panes().pane(state.panes().activePaneId()).selectedSessionId == session.id;
 
     const Agent* agent = nullptr;
     for (const Agent& candidate : state.agents()) {
@@ -39,7 +41,7 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
 
     model.lastPrompt = manager.lastUserPrompt(session.id);
     model.activityTime = manager.lastInteraction(session.id).value_or(session.startedAt);
-    model.shortcutNumber = TabShortcutKeys::position(session.id, state.activeSessions());
+    model.shortcutNumber = TabShortcutKeys::position(session.id, state.sessionTabs().activeSessions());
     return model;
 }
 

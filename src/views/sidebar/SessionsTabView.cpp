@@ -4,6 +4,8 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "L10nEnvironment.h"
 #include "NewSessionPopover.h"
 #include "PointingHandCursor.h"
@@ -138,13 +140,15 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     });
 
     // Everything the tab shows; any change rebuilds it once, on the next turn of the event loop.
-    for (auto signal : {&AppState::activeSessionsChanged, &AppState::agentsChanged, &AppState::sessionPresetsChanged,
-                        &AppState::memoryExtractingSessionsChanged, &AppState::activePaneChanged,
-                        &AppState::chatManagersChanged})
+    for (auto signal : {&AppState::agentsChanged, &AppState::sessionPresetsChanged,
+                        &AppState::memoryExtractingSessionsChanged})
         connect(&m_state, signal, this, &SessionsTabView::scheduleRefresh);
-    SessionProcesses& manager = m_state.sessionProcesses();
-    for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
-                        &SessionProcesses::lastUserPromptChanged})
+    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+        connect(&m_state.sessionTabs(), signal, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &SessionsTabView::scheduleRefresh);
+    AgentProcessManager& manager = m_state.sessionProcesses();
+    for (auto signal : {&SessionProcesses::processesChanged, &AgentProcessManager::lastInteractionChanged,
+                        &AgentProcessManager::lastUserPromptChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
     connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
             &SessionsTabView::scheduleRefresh);
@@ -255,7 +259,7 @@ void SessionsTabView::watchLiveObjects()
             connect(process, signal, this, &SessionsTabView::scheduleRefresh);
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
-    for (ChatSessionManager* chat : m_state.chatManagers()) {
+    for (ChatSessionManager* chat : m_state.sessionTabs().chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);
@@ -269,9 +273,9 @@ void SessionsTabView::refresh()
     m_refreshPending = false;
     watchLiveObjects();
     const QList<AgentSession> sessions =
-        SidebarView::sortedSessions(m_state.activeSessions(), m_state.sessionProcesses().lastInteractions());
+        SidebarView::sortedSessions(m_state.sessionTabs().activeSessions(), m_state.sessionProcesses().lastInteractions());
     const QList<SessionRecord> history =
-        SidebarView::historyRecords(m_state.activeSessions(), m_state.sessionHistoryService().records());
+        SidebarView::historyRecords(m_state.sessionTabs().activeSessions(), m_state.sessionHistoryService().records());
     const bool empty = sessions.isEmpty() && m_state.sessionPresets().isEmpty() && history.isEmpty();
     m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
 

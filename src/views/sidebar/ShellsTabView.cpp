@@ -4,6 +4,8 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "ItemReorderDropDelegate.h"
 #include "L10nEnvironment.h"
 #include "NewShellMenu.h"
@@ -110,10 +112,11 @@ ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
     connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
-    for (auto signal : {&AppState::activeSessionsChanged, &AppState::shellPresetsChanged, &AppState::activePaneChanged})
-        connect(&m_state, signal, this, &ShellsTabView::scheduleRefresh);
-    SessionProcesses& manager = m_state.sessionProcesses();
-    for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged})
+    connect(&m_state, &AppState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
+    connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ShellsTabView::scheduleRefresh);
+    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &ShellsTabView::scheduleRefresh);
+    AgentProcessManager& manager = m_state.sessionProcesses();
+    for (auto signal : {&SessionProcesses::processesChanged, &AgentProcessManager::lastInteractionChanged})
         connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
 
     retranslate();
@@ -180,7 +183,7 @@ void ShellsTabView::refresh()
 {
     m_refreshPending = false;
     watchProcesses();
-    const bool empty = m_state.activeShellSessions().isEmpty() && m_state.shellPresets().isEmpty();
+    const bool empty = m_state.sessionTabs().activeShellSessions().isEmpty() && m_state.shellPresets().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
     refreshShells();
     refreshPresets();
@@ -188,9 +191,9 @@ void ShellsTabView::refresh()
 
 void ShellsTabView::refreshShells()
 {
-    const QList<AgentSession> shells = m_state.activeShellSessions();
+    const QList<AgentSession> shells = m_state.sessionTabs().activeShellSessions();
     m_activeHeader->setVisible(!shells.isEmpty());
-    const std::optional<QUuid> selected = m_state.selectedSessionId();
+    const std::optional<QUuid> selected = m_state.panes().selectedSessionId();
     const QHash<QUuid, QDateTime> lastInteractions = m_state.sessionProcesses().lastInteractions();
     QList<QUuid> ids;
     for (const AgentSession& shell : shells)

@@ -1,6 +1,7 @@
 #include "SidebarBottomBar.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "CommandKeys.h"
 #include "KeyboardShortcutsPopover.h"
 #include "L10nEnvironment.h"
@@ -56,8 +57,9 @@ SidebarBottomBar::SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidg
     connect(m_shortcutsButton, &QToolButton::clicked, &m_sidebar,
             [this] { m_sidebar.setShowingShortcuts(!m_sidebar.showingShortcuts()); });
     connect(&m_sidebar, &SidebarState::showingShortcutsChanged, this, &SidebarBottomBar::showOrCloseShortcuts);
-    for (auto signal : {&AppState::sidebarTabChanged, &AppState::agentsChanged, &AppState::activePaneChanged})
+    for (auto signal : {&AppState::sidebarTabChanged, &AppState::agentsChanged})
         connect(&m_state, signal, this, &SidebarBottomBar::render);
+    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &SidebarBottomBar::render);
     render();
 }
 
@@ -72,7 +74,7 @@ void SidebarBottomBar::render()
     buildNewFileMenu();
 
     m_teamButton->setVisible(m_state.sidebarTab() == SidebarTab::Agents && !m_state.agents().isEmpty());
-    const bool showingOrgChart = m_state.centerPane() == CenterPane::OrgChart;
+    const bool showingOrgChart = m_state.panes().centerPane() == CenterPane::OrgChart;
     QColor fill = showingOrgChart ? palette().color(QPalette::Highlight) : AppColors::color(AppColors::AppSecondary, this);
     fill.setAlphaF(showingOrgChart ? 0.2 : fill.alphaF() * 0.12);
     const QColor text = showingOrgChart ? palette().color(QPalette::WindowText)

@@ -1,6 +1,7 @@
 #include "SkillsTabView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "CreationMenu.h"
 #include "L10nEnvironment.h"
 #include "CatalogueListView.h"
@@ -93,7 +94,7 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
 
     connect(&state, &AppState::skillsChanged, this, &SkillsTabView::refresh);
     connect(&state, &AppState::projectSelectionChanged, this, &SkillsTabView::refresh);
-    connect(&state, &AppState::activePaneChanged, this, &SkillsTabView::refresh);
+    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillsTabView::refresh);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "SkillEditorView.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "BundledFileEditor.h"
 #include "EditorSaveShortcut.h"
 #include "EditorText.h"
@@ -36,7 +37,7 @@ SkillEditorView::SkillEditorView(AppState& state, QWidget* parent) : QWidget(par
 
     connect(&state, &AppState::editingSkillChanged, this, &SkillEditorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillEditorView::refresh);
-    connect(&state, &AppState::activePaneChanged, this, &SkillEditorView::refresh);
+    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillEditorView::refresh);
     connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
             &SkillEditorView::applyEditorPreferences);
     connect(&state.editorPreferences(), &EditorPreferences::wordWrapChanged, this,
@@ -148,7 +149,7 @@ void SkillEditorView::applyEditorPreferences()
 void SkillEditorView::refresh()
 {
     const std::optional<Skill>& skill = m_state.editingSkill();
-    if (const std::optional<QUrl> file = m_state.viewingBundledFileURL()) {
+    if (const std::optional<QUrl> file = m_state.panes().viewingBundledFileURL()) {
         m_bundledFile->setFile(*file);
         m_pages->setCurrentWidget(m_bundledFile);
         return;

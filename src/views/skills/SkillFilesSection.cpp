@@ -1,6 +1,7 @@
 #include "SkillFilesSection.h"
 
 #include "AppState.h"
+#include "PanesState.h"
 #include "BundledFileLook.h"
 #include "FileManagerReveal.h"
 #include "L10nEnvironment.h"
@@ -99,7 +100,7 @@ void SkillFilesSection::refresh()
     m_rows.clear();
     const std::optional<Skill>& skill = m_state.editingSkill();
     const QStringList files = skill ? skill->bundledFiles() : QStringList();
-    const std::optional<QUrl> viewing = m_state.viewingBundledFileURL();
+    const std::optional<QUrl> viewing = m_state.panes().viewingBundledFileURL();
     for (const QString& file : files) {
         QWidget* row = makeRow(file, viewing == QUrl::fromLocalFile(file));
         m_rowsLayout->addWidget(row);
@@ -112,7 +113,7 @@ void SkillFilesSection::refresh()
 QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
 {
     const QUrl url = QUrl::fromLocalFile(filePath);
-    auto* row = new FileRow(selected, [this, url] { m_state.setViewingBundledFileURL(url); }, this);
+    auto* row = new FileRow(selected, [this, url] { m_state.panes().setViewingBundledFileURL(url); }, this);
     row->setObjectName(QStringLiteral("bundledFileRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 2, 4, 2);

@@ -1,6 +1,8 @@
 #include "SkillInspectorView.h"
 
 #include "AppState.h"
+#include "ClaudeSettingsService.h"
+#include "PanesState.h"
 #include "SkillUsageState.h"
 #include "DividerLine.h"
 #include "EditorText.h"
@@ -108,8 +110,8 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     connectControls();
     connect(&state, &AppState::editingSkillChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
-    connect(&state, &AppState::activePaneChanged, this, &SkillInspectorView::refresh);
-    connect(&state.skillUsage(), &SkillUsageState::usageCountsChanged, this,
+    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
+    connect(&state.skillUsageService(), &SkillUsageService::usageCountsChanged, this,
             &SkillInspectorView::refreshUsage);
     refresh();
 }

@@ -4,6 +4,9 @@
 #include "SessionProcesses.h"
 #include "AgentStartPlaceholder.h"
 #include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
 #include "schedules/ScheduleEditorView.h"
 #include "CenterContentPlaceholder.h"
 #include "NoSelectionPlaceholder.h"
@@ -72,14 +75,17 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
     connect(&appState, &AppState::sidebarTabChanged, this, followSidebar);
     followSidebar();
 
-    for (auto changed : {&AppState::activeSessionsChanged, &AppState::primaryPaneChanged,
-                         &AppState::secondaryPaneChanged, &AppState::agentsChanged, &AppState::openFilesChanged,
-                         &AppState::chatManagersChanged, &AppState::memoryExtractingSessionsChanged,
-                         &AppState::creationSessionChanged})
+    for (auto changed : {&AppState::agentsChanged, &AppState::memoryExtractingSessionsChanged})
         connect(&appState, changed, this, &TerminalTabView::refresh);
-    SessionProcesses& processes = appState.sessionProcesses();
-    connect(&processes, &SessionProcesses::terminalsChanged, this, &TerminalTabView::refresh);
-    connect(&processes, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
+    for (auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged,
+                         &SessionTabsState::creationSessionChanged})
+        connect(&appState.sessionTabs(), changed, this, &TerminalTabView::refresh);
+    for (auto changed : {&PanesState::primaryPaneChanged, &PanesState::secondaryPaneChanged})
+        connect(&appState.panes(), changed, this, &TerminalTabView::refresh);
+    connect(&appState.fileTabs(), &FileTabsState::openFilesChanged, this, &TerminalTabView::refresh);
+    AgentProcessManager& processManager = appState.sessionProcesses();
+    connect(&processManager, &AgentProcessManager::terminalViewsChanged, this, &TerminalTabView::refresh);
+    connect(&processManager, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
     refresh();
 }
 
@@ -94,16 +100,16 @@ void TerminalTabView::setTabStrip(QWidget* strip)
 
 void TerminalTabView::activatePane()
 {
-    if (m_paneId == PaneID::Secondary && !m_appState.secondaryPane())
+    if (m_paneId == PaneID::Secondary && !m_appState.panes().secondaryPane())
         return;
-    if (m_appState.activePaneId() != m_paneId)
-        m_appState.setActivePaneId(m_paneId);
+    if (m_appState.panes().activePaneId() != m_paneId)
+        m_appState.panes().setActivePaneId(m_paneId);
 }
 
 QList<AgentSession> TerminalTabView::paneSessions() const
 {
     QList<AgentSession> sessions;
-    for (const AgentSession& session : m_appState.activeSessions()) {
+    for (const AgentSession& session : m_appState.sessionTabs().activeSessions()) {
         if (session.paneId == m_paneId)
             sessions.append(session);
     }
@@ -113,7 +119,7 @@ QList<AgentSession> TerminalTabView::paneSessions() const
 QList<OpenFile> TerminalTabView::paneOpenFiles() const
 {
     QList<OpenFile> files;
-    for (const OpenFile& file : m_appState.openFiles()) {
+    for (const OpenFile& file : m_appState.fileTabs().openFiles()) {
         if (file.paneId == m_paneId)
             files.append(file);
     }
@@ -125,7 +131,7 @@ std::optional<QUuid> TerminalTabView::displayedSessionId() const
     const QList<AgentSession> sessions = paneSessions();
     if (sessions.isEmpty())
         return std::nullopt;
-    const std::optional<QUuid> selected = m_appState.pane(m_paneId).selectedSessionId;
+    const std::optional<QUuid> selected = m_appState.panes().pane(m_paneId).selectedSessionId;
     for (const AgentSession& session : sessions) {
         if (selected && session.id == *selected)
             return session.id;
@@ -145,7 +151,7 @@ std::optional<AgentSession> TerminalTabView::displayedSession() const
 
 std::optional<Agent> TerminalTabView::paneSelectedAgent() const
 {
-    const std::optional<QUuid> selected = m_appState.pane(m_paneId).selectedAgentId;
+    const std::optional<QUuid> selected = m_appState.panes().pane(m_paneId).selectedAgentId;
     if (!selected)
         return std::nullopt;
     for (const Agent& agent : m_appState.agents()) {
@@ -157,7 +163,7 @@ std::optional<Agent> TerminalTabView::paneSelectedAgent() const
 
 bool TerminalTabView::selectedAgentNeedsStart() const
 {
-    const PaneState pane = m_appState.pane(m_paneId);
+    const PaneState pane = m_appState.panes().pane(m_paneId);
     if (!pane.selectedAgentId)
         return false;
     for (const AgentSession& session : paneSessions()) {
@@ -172,7 +178,7 @@ bool TerminalTabView::selectedAgentNeedsStart() const
 PaneVisibility TerminalTabView::visibility() const
 {
     const std::optional<AgentSession> displayed = displayedSession();
-    return PaneVisibility::compute(m_appState.pane(m_paneId).centerPane,
+    return PaneVisibility::compute(m_appState.panes().pane(m_paneId).centerPane,
                                    displayed && displayed->displayMode == SessionDisplayMode::Chat,
                                    !paneSessions().isEmpty(), paneSelectedAgent().has_value());
 }
@@ -208,9 +214,9 @@ void TerminalTabView::keepLayer(QPointer<QWidget>& layer, bool present, Make mak
 void TerminalTabView::refresh()
 {
     // The secondary pane's view outlives the split by a moment; it must not show the primary pane.
-    if (m_paneId == PaneID::Secondary && !m_appState.secondaryPane())
+    if (m_paneId == PaneID::Secondary && !m_appState.panes().secondaryPane())
         return;
-    const PaneState pane = m_appState.pane(m_paneId);
+    const PaneState pane = m_appState.panes().pane(m_paneId);
     const std::optional<QUuid> displayedId = displayedSessionId();
     const std::optional<AgentSession> displayed = displayedSession();
     const std::optional<Agent> selectedAgent = paneSelectedAgent();
@@ -222,7 +228,7 @@ void TerminalTabView::refresh()
     if (selectedAgentNeedsStart() && selectedAgent)
         content.agentToStart = selectedAgent;
     // Only the tracked creation's own tab has a banner, whose Cancel ends that creation.
-    const std::optional<CreationSession>& creation = m_appState.creationSession();
+    const std::optional<CreationSession>& creation = m_appState.sessionTabs().creationSession();
     content.showCreationBanner =
         displayed && displayed->isCreationSession && creation && creation->id == displayed->id;
     if (content.showCreationBanner)
@@ -238,7 +244,7 @@ void TerminalTabView::refresh()
         keepLayer(m_chatLayer, false, [] { return nullptr; });
     m_chatLayerSessionId = chatPresent ? std::optional<QUuid>(displayed->id) : std::nullopt;
     keepLayer(m_chatLayer, chatPresent, [this, displayed]() -> QWidget* {
-        if (ChatSessionManager* chat = m_appState.chatManagers().value(displayed->id))
+        if (ChatSessionManager* chat = m_appState.sessionTabs().chatManagers().value(displayed->id))
             return new ChatView(*chat);
         return new CenterContentPlaceholder(QStringLiteral("Chat session not found"));
     });
@@ -258,7 +264,7 @@ void TerminalTabView::refresh()
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] {
         auto* editor = new ScheduleEditorView(m_appState);
         editor->setCloudTriggerEditor(new CloudTriggerEditorView(m_appState.cloudTriggers()),
-                                      [this] { return m_appState.pane(m_paneId).editingCloudTrigger.has_value(); });
+                                      [this] { return m_appState.panes().pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;
     });
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });

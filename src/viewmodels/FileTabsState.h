@@ -1,0 +1,51 @@
+#pragma once
+
+#include "OpenFile.h"
+#include "PaneID.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+// The open file tabs of both panes, in the store's order (each tab carries the id of its pane), with
+// their texts and marks, and the tab whose file changed on disk under unsaved edits (the conflict
+// prompt's). Each field announces a change only.
+class FileTabsState : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileTabsState(QObject* parent = nullptr);
+
+    const QList<OpenFile>& openFiles() const { return m_openFiles; }
+    void setOpenFiles(const QList<OpenFile>& value);
+    std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
+    void setFileConflictFileId(const std::optional<QUuid>& value);
+
+    // The first tab with that id.
+    std::optional<OpenFile> openFile(const QUuid& fileId) const;
+    // The pane of the first tab with that id; none when there is no such tab.
+    std::optional<PaneID> paneOwningFile(const QUuid& fileId) const;
+    // Changes the tab with that id in place (always announced); nothing for an unknown id.
+    void updateFile(const QUuid& fileId, const std::function<void(OpenFile&)>& mutate);
+    // Stores edited text in the tab and marks it changed (also for text equal to the old). Nothing for an
+    // unknown id.
+    void updateFileContent(const QUuid& fileId, const QString& content);
+    // Switches a Markdown or HTML tab between its source and its preview; nothing for other tabs.
+    void toggleFileViewMode(const QUuid& fileId);
+    // The reorder a drag makes as it enters another file tab: the dragged tab takes the target's place
+    // in the list and the target shifts one place towards the dragged tab's old place. Either id
+    // unknown changes and announces nothing.
+    void reorderFileTabs(const QUuid& draggedId, const QUuid& targetId);
+
+signals:
+    void openFilesChanged();
+    void fileConflictFileIdChanged();
+
+private:
+    QList<OpenFile> m_openFiles;
+    std::optional<QUuid> m_fileConflictFileId;
+};

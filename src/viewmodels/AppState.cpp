@@ -14,6 +14,7 @@
 #include "CloudTriggerState.h"
 #include "CodexSyncService.h"
 #include "FileTreeActions.h"
+#include "HistoryState.h"
 #include "FileWatcherService.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
@@ -22,6 +23,7 @@
 #include "NoticeChannel.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "SessionControlServer.h"
@@ -29,6 +31,7 @@
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
+#include "WorkingCopies.h"
 
 AppState::~AppState()
 {
@@ -76,21 +79,7 @@ void AppState::setDraggingTabSourcePane(const std::optional<PaneID>& value)
     assignIfChanged(m_draggingTabSourcePane, value, &AppState::draggingTabSourcePaneChanged);
 }
 
-void AppState::setEditingAgent(const std::optional<Agent>& value)
-{
-    assignIfChanged(m_editingAgent, value, &AppState::editingAgentChanged);
-}
 
-void AppState::setEditingSkill(const std::optional<Skill>& value)
-{
-    // Skills are equal by id: the same skill holding other content (reloaded from disk, reverted)
-    // is a change the editors must show all the same.
-    const bool differs = m_editingSkill.has_value() != value.has_value()
-        || (value && (!(*m_editingSkill == *value) || !m_editingSkill->contentEquals(*value)));
-    m_editingSkill = value;
-    if (differs)
-        emit editingSkillChanged();
-}
 
 void AppState::setActiveSessions(const QList<AgentSession>& value)
 {
@@ -122,15 +111,7 @@ void AppState::setFileConflictFileId(const std::optional<QUuid>& value)
     assignIfChanged(m_fileConflictFileId, value, &AppState::fileConflictFileIdChanged);
 }
 
-void AppState::setEditingAgentContent(const std::optional<QString>& value)
-{
-    assignIfChanged(m_editingAgentContent, value, &AppState::editingAgentContentChanged);
-}
 
-void AppState::setAgentEditorHasChanges(bool value)
-{
-    assignIfChanged(m_agentEditorHasChanges, value, &AppState::agentEditorHasChangesChanged);
-}
 
 void AppState::setErrorMessage(const std::optional<QString>& value)
 {
@@ -147,15 +128,7 @@ const QSet<QUuid>& AppState::memoryExtractingSessions() const
     return m_memory->extractingSessions();
 }
 
-void AppState::setShellPresets(const QList<ShellPreset>& value)
-{
-    assignIfChanged(m_shellPresets, value, &AppState::shellPresetsChanged);
-}
 
-void AppState::setSessionPresets(const QList<SessionPreset>& value)
-{
-    assignIfChanged(m_sessionPresets, value, &AppState::sessionPresetsChanged);
-}
 
 void AppState::setChatManagers(const QHash<QUuid, ChatSessionManager*>& value)
 {

@@ -1,13 +1,14 @@
 #include "AppState.h"
 
 #include "AppStateCloudTriggerPanes.h"
+#include "WorkingCopies.h"
 
 void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
 {
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
+    if (agentHasChanges() && m_copies->editingAgent())
+        saveAgent(*m_copies->editingAgent());
+    if (skillHasChanges() && m_copies->editingSkill())
+        saveSkill(*m_copies->editingSkill());
     updatePane(m_activePaneId, [&trigger](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId.reset();

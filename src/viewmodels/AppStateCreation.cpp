@@ -4,6 +4,7 @@
 #include "CreationPrompt.h"
 #include "FileWatcherService.h"
 #include "Logger.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,10 +96,10 @@ void AppState::startCreationSession(const CreationVariant& variant, AgentScope s
     });
 
     if (variant.type == CreationType::Skill) {
-        if (m_editingSkill && skillHasChanges())
-            saveSkill(*m_editingSkill);
+        if (m_copies->editingSkill() && skillHasChanges())
+            saveSkill(*m_copies->editingSkill());
         updatePane(m_activePaneId, [](PaneState& pane) { pane.selectedSkillId.reset(); });
-        setEditingSkill(std::nullopt);
+        m_copies->setEditingSkill(std::nullopt);
     }
     setSidebarTab(SidebarTab::Sessions);
     updatePane(m_activePaneId, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });

@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "TabReorder.h"
+#include "WorkingCopies.h"
 
 void AppState::showOrgChartTab(PaneID paneId)
 {
@@ -10,9 +11,9 @@ void AppState::showOrgChartTab(PaneID paneId)
 void AppState::showAgentEditorTab(PaneID paneId)
 {
     updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
-    if (pane(paneId).selectedAgentId || !m_editingAgent)
+    if (pane(paneId).selectedAgentId || !m_copies->editingAgent())
         return;
-    const QUuid agentId = m_editingAgent->id;
+    const QUuid agentId = m_copies->editingAgent()->id;
     updatePane(paneId, [&agentId](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId = agentId;
@@ -25,9 +26,9 @@ void AppState::showSkillEditorTab(PaneID paneId)
         pane.viewingBundledFileURL.reset();
         pane.centerPane = CenterPane::SkillEditor;
     });
-    if (pane(paneId).selectedSkillId || !m_editingSkill)
+    if (pane(paneId).selectedSkillId || !m_copies->editingSkill())
         return;
-    const QUuid skillId = m_editingSkill->id;
+    const QUuid skillId = m_copies->editingSkill()->id;
     updatePane(paneId, [&skillId](PaneState& pane) {
         pane.selectedAgentId.reset();
         pane.selectedSkillId = skillId;

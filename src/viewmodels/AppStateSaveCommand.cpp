@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "WorkingCopies.h"
+
 std::optional<QUrl> AppState::activeBundledFileURL() const
 {
     const PaneState active = pane(m_activePaneId);
@@ -8,7 +10,7 @@ std::optional<QUrl> AppState::activeBundledFileURL() const
 
 bool AppState::canSaveFromMenu() const
 {
-    return agentHasChanges() || skillHasChanges() || m_agentEditorHasChanges || activeEditorFile().has_value()
+    return agentHasChanges() || skillHasChanges() || m_copies->agentEditorHasChanges() || activeEditorFile().has_value()
         || activeBundledFileURL().has_value();
 }
 
@@ -26,18 +28,18 @@ void AppState::saveFromMenu()
     }
     const SidePanelTarget inspected = inspectorTarget();
     // Copies: a save replaces the catalogue and may replace the working copies.
-    if (inspected == SidePanelTarget::Agent && m_editingAgent)
-        saveAgent(Agent(*m_editingAgent));
-    else if (inspected == SidePanelTarget::Skill && m_editingSkill)
-        saveSkill(Skill(*m_editingSkill));
+    if (inspected == SidePanelTarget::Agent && m_copies->editingAgent())
+        saveAgent(Agent(*m_copies->editingAgent()));
+    else if (inspected == SidePanelTarget::Skill && m_copies->editingSkill())
+        saveSkill(Skill(*m_copies->editingSkill()));
 
     switch (centerPane()) {
     case CenterPane::AgentEditor:
         saveAgentEditor();
         break;
     case CenterPane::SkillEditor:
-        if (inspected != SidePanelTarget::Skill && m_editingSkill)
-            saveSkill(Skill(*m_editingSkill));
+        if (inspected != SidePanelTarget::Skill && m_copies->editingSkill())
+            saveSkill(Skill(*m_copies->editingSkill()));
         break;
     case CenterPane::Terminal:
     case CenterPane::OrgChart:

@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "WorkingCopies.h"
+
 std::optional<Agent> AppState::selectedAgent() const
 {
     const std::optional<QUuid> id = pane(m_activePaneId).selectedAgentId;
@@ -44,10 +46,10 @@ std::optional<Agent> AppState::agentForSession(const AgentSession& session) cons
 void AppState::savePendingEdits()
 {
     saveAgentEditorIfChanged();
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
+    if (agentHasChanges() && m_copies->editingAgent())
+        saveAgent(*m_copies->editingAgent());
+    if (skillHasChanges() && m_copies->editingSkill())
+        saveSkill(*m_copies->editingSkill());
 }
 
 // The selecting operations take the agent or skill as the catalogue holds it once the pending edits
@@ -60,7 +62,7 @@ void AppState::selectAgent(Agent agent)
     const Agent current = listedAgent(agent.id).value_or(agent);
     setSelectedAgentId(agent.id);
     setSelectedSkillId(std::nullopt);
-    setEditingAgent(current);
+    m_copies->setEditingAgent(current);
     if (centerPane() != CenterPane::AgentEditor && centerPane() != CenterPane::OrgChart)
         setCenterPane(CenterPane::Terminal);
 }
@@ -71,12 +73,10 @@ void AppState::showAgentEditor(Agent agent)
     const Agent current = listedAgent(agent.id).value_or(agent);
     setSelectedAgentId(agent.id);
     setSelectedSkillId(std::nullopt);
-    setEditingAgent(current);
-    m_agentEditorSubjectPath = current.filePath;
-    m_agentEditorSubjectId = current.id;
-    m_agentEditorLastSubject = current;
-    setEditingAgentContent(current.systemPrompt);
-    setAgentEditorHasChanges(false);
+    m_copies->setEditingAgent(current);
+    m_copies->openAgentEditorOn(current);
+    m_copies->setEditingAgentContent(current.systemPrompt);
+    m_copies->setAgentEditorHasChanges(false);
     setAgentEditorTabOpen(true);
     setAgentEditorTabName(current.name);
     setCenterPane(CenterPane::AgentEditor);
@@ -95,7 +95,7 @@ void AppState::selectSkill(Skill skill)
     }
     setSelectedAgentId(std::nullopt);
     setSelectedSkillId(skill.id);
-    setEditingSkill(current);
+    m_copies->setEditingSkill(current);
     setSkillEditorTabOpen(true);
     setSkillEditorTabName(current.name);
     setViewingBundledFileURL(std::nullopt);
@@ -150,9 +150,9 @@ void AppState::selectSession(const QUuid& sessionId)
         return;
     }
     updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    setEditingAgent(listedAgent(agent->id).value_or(*agent));
+    if (agentHasChanges() && m_copies->editingAgent())
+        saveAgent(*m_copies->editingAgent());
+    m_copies->setEditingAgent(listedAgent(agent->id).value_or(*agent));
 }
 
 void AppState::closeAgentEditor()
@@ -162,11 +162,9 @@ void AppState::closeAgentEditor()
         pane.agentEditorTabOpen = false;
         pane.agentEditorTabName.reset();
     });
-    setEditingAgentContent(std::nullopt);
-    setAgentEditorHasChanges(false);
-    m_agentEditorSubjectPath.clear();
-    m_agentEditorSubjectId.reset();
-    m_agentEditorLastSubject.reset();
+    m_copies->setEditingAgentContent(std::nullopt);
+    m_copies->setAgentEditorHasChanges(false);
+    m_copies->forgetAgentEditorSubject();
     watchEditedDefinitions();
     if (centerPane() == CenterPane::AgentEditor)
         setCenterPane(CenterPane::Terminal);
@@ -174,14 +172,14 @@ void AppState::closeAgentEditor()
 
 void AppState::closeSkillEditor()
 {
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
+    if (skillHasChanges() && m_copies->editingSkill())
+        saveSkill(*m_copies->editingSkill());
     updatePane(m_activePaneId, [](PaneState& pane) {
         pane.skillEditorTabOpen = false;
         pane.skillEditorTabName.reset();
         pane.selectedSkillId.reset();
     });
-    setEditingSkill(std::nullopt);
+    m_copies->setEditingSkill(std::nullopt);
     updatePane(m_activePaneId, [](PaneState& pane) {
         pane.viewingBundledFileURL.reset();
         if (pane.centerPane == CenterPane::SkillEditor)

@@ -17,6 +17,7 @@
 #include "CloudTriggerState.h"
 #include "DatabaseMemoryIndex.h"
 #include "FileWatcherService.h"
+#include "HistoryState.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
@@ -26,6 +27,7 @@
 #include "OnDeviceMemoryEmbedder.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "SessionControlPrompt.h"
@@ -33,13 +35,12 @@
 #include "SessionDiagnosticsLog.h"
 #include "SessionHistoryService.h"
 #include "ShellExitCode.h"
-#include "SessionPresetService.h"
-#include "ShellPresetService.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
 #include "TemporaryAgentsMd.h"
 #include "UuidText.h"
+#include "WorkingCopies.h"
 
 #include <QDateTime>
 
@@ -58,6 +59,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     connect(this, &AppState::activePaneIdChanged, this, &AppState::activePaneChanged);
     connect(&m_fileTree, &FileTreeState::reloadDue, this, &AppState::performLoadFileTree);
     m_orgChart = std::make_unique<OrgChartState>(m_clock);
+    m_copies = std::make_unique<WorkingCopies>();
+    m_presets = std::make_unique<PresetState>(m_fileNotices);
 
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());
@@ -87,6 +90,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     connect(m_sessionHistoryService.get(), &SessionHistoryService::fileProblem, &m_fileNotices, &FileNoticeState::tell);
+    m_history = std::make_unique<HistoryState>(*m_sessionHistoryService);
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounce);
@@ -112,9 +116,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::relationWarningsChanged);
     connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
     connect(this, &AppState::agentsChanged, this, &AppState::followAgentEditorSubject);
-    for (auto changed : {&AppState::editingAgentContentChanged, &AppState::editingSkillChanged,
-                         &AppState::activePaneChanged})
-        connect(this, changed, this, &AppState::watchEditedDefinitions);
+    connect(m_copies.get(), &WorkingCopies::editingAgentContentChanged, this, &AppState::watchEditedDefinitions);
+    connect(m_copies.get(), &WorkingCopies::editingSkillChanged, this, &AppState::watchEditedDefinitions);
+    connect(this, &AppState::activePaneChanged, this, &AppState::watchEditedDefinitions);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.
@@ -125,7 +129,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent) : QObject(parent), m_cl
     reloadAgents();
     reloadSkills();
     syncMemoriesToDatabase();
-    loadPresetFiles();
+    m_presets->loadFiles();
     loadFileTree();
     setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };

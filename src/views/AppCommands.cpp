@@ -4,10 +4,11 @@
 #include "RunningSessionPrompt.h"
 #include "SelectedDefinitions.h"
 #include "Settings.h"
+#include "settings/DuplicateSheet.h"
 #include "SharedSettingKeys.h"
 #include "TabShortcutKeys.h"
 #include "UnsavedFilePrompt.h"
-#include "settings/DuplicateSheet.h"
+#include "WorkingCopies.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -59,10 +60,12 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     connect(m_closeTab, &QAction::triggered, this, &AppCommands::closeTab);
 
     for (auto changed : {&AppState::activePaneChanged, &AppState::secondaryPaneChanged, &AppState::agentsChanged,
-                         &AppState::skillsChanged, &AppState::editingAgentChanged, &AppState::editingSkillChanged,
-                         &AppState::agentEditorHasChangesChanged, &AppState::openFilesChanged}) {
+                         &AppState::skillsChanged, &AppState::openFilesChanged}) {
         connect(&m_appState, changed, this, &AppCommands::refresh);
     }
+    for (auto changed : {&WorkingCopies::editingAgentChanged, &WorkingCopies::editingSkillChanged,
+                         &WorkingCopies::agentEditorHasChangesChanged})
+        connect(&m_appState.copies(), changed, this, &AppCommands::refresh);
     refresh();
 }
 
@@ -171,7 +174,7 @@ void AppCommands::refresh()
 {
     m_save->setEnabled(m_appState.canSaveFromMenu());
     m_revert->setEnabled(m_appState.agentHasChanges() || m_appState.skillHasChanges()
-                         || m_appState.agentEditorHasChanges());
+                         || m_appState.copies().agentEditorHasChanges());
     m_split->setText(QLatin1String(m_appState.secondaryPane() ? kCloseSplitTitle : kSplitTitle));
     m_duplicate->setEnabled(!duplicateDisabled(m_appState));
     m_closeTab->setEnabled(!closeTabDisabled(m_appState));
@@ -190,7 +193,7 @@ void AppCommands::revert()
         m_appState.revertEditingAgent();
         break;
     case SidePanelTarget::Skill:
-        m_appState.setEditingSkill(SelectedDefinitions::skill(m_appState));
+        m_appState.copies().setEditingSkill(SelectedDefinitions::skill(m_appState));
         break;
     case SidePanelTarget::None:
         break;

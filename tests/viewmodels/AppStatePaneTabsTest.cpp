@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "QtPrinters.h"
+#include "WorkingCopies.h"
 
 #include <QSignalSpy>
 
@@ -105,7 +106,7 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     const Skill pdf = state.skills().first();
 
-    state.setEditingAgent(writer);
+    state.copies().setEditingAgent(writer);
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSkillId = pdf.id; });
     state.showAgentEditorTab(PaneID::Secondary);
     EXPECT_EQ(state.secondaryPane()->selectedAgentId, writer.id);
@@ -115,7 +116,7 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
     EXPECT_EQ(state.secondaryPane()->selectedAgentId, reviewer.id) << "a selected agent stays";
     runPostedCalls();
 
-    state.setEditingSkill(pdf);
+    state.copies().setEditingSkill(pdf);
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) {
         pane.selectedAgentId.reset();
         pane.viewingBundledFileURL = QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/notes.md"));
@@ -148,7 +149,7 @@ TEST_F(AppStatePaneTabsTest, AClickOnASessionTabSelectsItsAgentLikeTheAgentList)
     EXPECT_EQ(state.primaryPane().centerPane, CenterPane::Terminal);
     EXPECT_EQ(state.primaryPane().selectedAgentId, writer.id);
     EXPECT_FALSE(state.primaryPane().selectedSkillId.has_value()) << "selected as the agent list selects it";
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     state.selectSessionTab(creationTab.id);
     EXPECT_EQ(state.primaryPane().selectedSessionId, creationTab.id);

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "NonRegularFile.h"
 #include "OpenFileReader.h"
+#include "PresetState.h"
 #include "ProtocolPrinters.h"
 #include "QtPrinters.h"
 #include "ScheduleManager.h"
@@ -181,7 +182,7 @@ TEST_F(AppStateRefusedFilesTest, StartUpSkipsEveryRefusedFileItReadsAndListsARef
                                .arg(agents)}));
     EXPECT_TRUE(m_state->skills().isEmpty());
     EXPECT_TRUE(m_state->projects().isEmpty());
-    EXPECT_TRUE(m_state->shellPresets().isEmpty());
+    EXPECT_TRUE(m_state->presets().shellPresets().isEmpty());
     EXPECT_TRUE(m_state->scheduleManager().executionHistory().isEmpty());
     for (const auto& item : placed) {
         const QFileInfo info(home() + QLatin1Char('/') + item.relativePath);

@@ -5,12 +5,14 @@
 #include "FileWatcherService.h"
 #include "JsonDate.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
 #include "ProjectListFile.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "ShellPresetService.h"
 #include "SkillUsageService.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +49,7 @@ TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelec
     EXPECT_FALSE(pane.selectedSessionId || pane.selectedFileId || pane.selectedAgentId || pane.selectedSkillId);
     EXPECT_FALSE(pane.orgChartTabOpen || pane.agentEditorTabOpen || pane.skillEditorTabOpen
                  || pane.scheduleEditorTabOpen || pane.settingsTabOpen);
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
     EXPECT_TRUE(state.activeSessions().isEmpty());
     EXPECT_EQ(state.fileTree().cutPasteboardChangeCount(), -1);
     EXPECT_FALSE(state.errorMessage().has_value());
@@ -66,7 +68,7 @@ TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEquality
     QSignalSpy error(&state, &AppState::errorMessageChanged);
     QSignalSpy sessions(&state, &AppState::activeSessionsChanged);
     QSignalSpy primary(&state, &AppState::primaryPaneChanged);
-    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+    QSignalSpy editing(&state.copies(), &WorkingCopies::editingAgentChanged);
 
     state.setSidebarTab(SidebarTab::Sessions);
     state.setErrorMessage(QStringLiteral("Broken"));
@@ -80,11 +82,11 @@ TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEquality
 
     // Agents are the same agent when their ids are: a changed copy is kept without an announcement.
     Agent agent = agentNamed(QStringLiteral("writer"));
-    state.setEditingAgent(agent);
+    state.copies().setEditingAgent(agent);
     agent.description = QStringLiteral("edited");
-    state.setEditingAgent(agent);
+    state.copies().setEditingAgent(agent);
     EXPECT_EQ(editing.count(), 1);
-    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("edited"));
+    EXPECT_EQ(state.copies().editingAgent()->description, QStringLiteral("edited"));
 }
 
 TEST_F(AppStateTest, SidebarTabsAreBuiltFromTheirExactStoredNames)
@@ -193,18 +195,18 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
 
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     runPostedCalls();
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 
     state.setSelectedAgentId(writer.id);
-    EXPECT_FALSE(state.editingAgent().has_value()) << "loaded only once the change has returned";
+    EXPECT_FALSE(state.copies().editingAgent().has_value()) << "loaded only once the change has returned";
     runPostedCalls();
-    ASSERT_TRUE(state.editingAgent().has_value());
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    ASSERT_TRUE(state.copies().editingAgent().has_value());
+    EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     // The catalogue reload moves the selection itself: an unsaved copy is not written by it.
-    Agent edited = *state.editingAgent();
+    Agent edited = *state.copies().editingAgent();
     edited.description = QStringLiteral("Writes better");
-    state.setEditingAgent(edited);
+    state.copies().setEditingAgent(edited);
     const QByteArray before = readBytes(writerFile);
     state.reloadAgents();
     runPostedCalls();
@@ -215,7 +217,7 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     state.setSelectedAgentId(std::nullopt);
     runPostedCalls();
     EXPECT_TRUE(readBytes(writerFile).contains("Writes better"));
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 }
 
 TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
@@ -224,15 +226,15 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     ASSERT_FALSE(QFileInfo::exists(path));
     AppState state(m_clock);
     EXPECT_EQ(readBytes(path), QByteArray("[]"));
-    EXPECT_TRUE(state.shellPresets().isEmpty());
+    EXPECT_TRUE(state.presets().shellPresets().isEmpty());
 
     ShellPreset preset;
     preset.name = QStringLiteral("logs");
     preset.directory = home();
     ShellPresetService().savePresets({preset});
-    QSignalSpy presets(&state, &AppState::shellPresetsChanged);
+    QSignalSpy presets(&state.presets(), &PresetState::shellPresetsChanged);
     ASSERT_TRUE(advanceUntil([&presets] { return !presets.isEmpty(); }));
-    EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
+    EXPECT_EQ(state.presets().shellPresets(), QList<ShellPreset> {preset});
 
     // A file that no longer decodes changes nothing.
     const int announced = presets.count();
@@ -243,7 +245,7 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     ASSERT_TRUE(QTest::qWaitFor([&state] { return state.shellPresetWatcher().hasPendingReport(); }, 10000));
     ASSERT_TRUE(advanceUntil([&state] { return !state.shellPresetWatcher().hasPendingReport(); }));
     EXPECT_EQ(presets.count(), announced);
-    EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
+    EXPECT_EQ(state.presets().shellPresets(), QList<ShellPreset> {preset});
 }
 
 TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
@@ -383,9 +385,9 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
     EXPECT_EQ(state.skillEditorTabName(), QStringLiteral("pdf"));
     EXPECT_EQ(state.inspectorTarget(), SidePanelTarget::Skill);
     EXPECT_FALSE(state.skillHasChanges());
-    Skill edited = *state.editingSkill();
+    Skill edited = *state.copies().editingSkill();
     edited.description = QStringLiteral("Reads and writes PDFs");
-    state.setEditingSkill(edited);
+    state.copies().setEditingSkill(edited);
     EXPECT_TRUE(state.skillHasChanges());
 }
 

@@ -2,6 +2,7 @@
 #include "AppStateFixture.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
+#include "PresetState.h"
 #include "ProjectListFile.h"
 #include "QtPrinters.h"
 #include "Settings.h"
@@ -153,7 +154,7 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
 
     QSignalSpy scope(&state, &AppState::projectSelectionChanged);
     QSignalSpy agents(&state, &AppState::agentsChanged);
-    QSignalSpy presets(&state, &AppState::shellPresetsChanged);
+    QSignalSpy presets(&state.presets(), &PresetState::shellPresetsChanged);
     state.selectAll();
     EXPECT_EQ(scope.count() + agents.count() + presets.count(), 0);
     EXPECT_EQ(state.fileWatcher().watchedPaths(), watchedUnderAll);

@@ -1,11 +1,12 @@
 #include "AppStateFixture.h"
-#include "MemoryState.h"
-#include "MemoryFileText.h"
 #include "inspector/AgentInspectorView.h"
 #include "inspector/MemoryCard.h"
 #include "inspector/MemoryEditSheet.h"
 #include "inspector/MemoryRow.h"
 #include "inspector/MemorySettingsSection.h"
+#include "MemoryFileText.h"
+#include "MemoryState.h"
+#include "WorkingCopies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,7 +119,7 @@ TEST_F(MemoryCardTest, SwitchingMemoryOffHidesTheRowsButKeepsTheCountAndTheGear)
     MemoryCard card(state);
     finishLaunches();
     card.memorySwitch()->click();
-    EXPECT_FALSE(state.editingAgent()->memoryEnabled);
+    EXPECT_FALSE(state.copies().editingAgent()->memoryEnabled);
     EXPECT_TRUE(card.rows().isEmpty());
     EXPECT_EQ(card.messageLabel()->text(), QStringLiteral("Memory is disabled for this agent"));
     EXPECT_FALSE(card.countLabel()->isHidden());
@@ -150,7 +151,7 @@ TEST_F(MemoryCardTest, TheInjectLimitFieldClampsAndShowsTheDefaultForNoLimit)
     for (const auto& row : cases) {
         field->setText(row.entered);
         emit field->editingFinished();
-        EXPECT_EQ(state.editingAgent()->memoryLimit, row.stored) << row.entered.toStdString();
+        EXPECT_EQ(state.copies().editingAgent()->memoryLimit, row.stored) << row.entered.toStdString();
         EXPECT_EQ(field->text(), row.shown) << row.entered.toStdString();
     }
 }

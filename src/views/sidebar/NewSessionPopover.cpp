@@ -7,13 +7,14 @@
 #include "NewSessionForm.h"
 #include "NewSessionStart.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
+#include "UiFont.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,9 +116,9 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
                 sidebar->setShowingNewSession(true);
         });
     });
-    if (!state.sessionPresets().isEmpty()) {
+    if (!state.presets().sessionPresets().isEmpty()) {
         addSectionHeader(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")));
-        for (const SessionPreset& preset : state.sessionPresets()) {
+        for (const SessionPreset& preset : state.presets().sessionPresets()) {
             addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
                 AppState& state = m_state;
                 close();

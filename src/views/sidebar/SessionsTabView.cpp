@@ -3,11 +3,13 @@
 #include "AddIconButton.h"
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "HistoryState.h"
+#include "ItemReorderDropDelegate.h"
 #include "L10nEnvironment.h"
 #include "NewSessionPopover.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "SessionHistoryRowView.h"
-#include "SessionHistoryService.h"
 #include "SessionPresetRowView.h"
 #include "SessionRowModel.h"
 #include "SessionRowView.h"
@@ -17,9 +19,8 @@
 #include "SidebarView.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
-#include "ItemReorderDropDelegate.h"
 #include "theme/AppColors.h"
+#include "UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -137,16 +138,15 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     });
 
     // Everything the tab shows; any change rebuilds it once, on the next turn of the event loop.
-    for (auto signal : {&AppState::activeSessionsChanged, &AppState::agentsChanged, &AppState::sessionPresetsChanged,
-                        &AppState::memoryExtractingSessionsChanged, &AppState::activePaneChanged,
+    for (auto signal : {&AppState::activeSessionsChanged, &AppState::agentsChanged, &AppState::memoryExtractingSessionsChanged, &AppState::activePaneChanged,
                         &AppState::chatManagersChanged})
         connect(&m_state, signal, this, &SessionsTabView::scheduleRefresh);
     AgentProcessManager& manager = m_state.processManager();
     for (auto signal : {&AgentProcessManager::processesChanged, &AgentProcessManager::lastInteractionChanged,
                         &AgentProcessManager::lastUserPromptChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
-            &SessionsTabView::scheduleRefresh);
+    connect(&m_state.presets(), &PresetState::sessionPresetsChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_state.history(), &HistoryState::recordsChanged, this, &SessionsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -270,8 +270,8 @@ void SessionsTabView::refresh()
     const QList<AgentSession> sessions =
         SidebarView::sortedSessions(m_state.activeSessions(), m_state.processManager().lastInteractions());
     const QList<SessionRecord> history =
-        SidebarView::historyRecords(m_state.activeSessions(), m_state.sessionHistoryService().records());
-    const bool empty = sessions.isEmpty() && m_state.sessionPresets().isEmpty() && history.isEmpty();
+        SidebarView::historyRecords(m_state.activeSessions(), m_state.history().records());
+    const bool empty = sessions.isEmpty() && m_state.presets().sessionPresets().isEmpty() && history.isEmpty();
     m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
 
     refreshActive(sessions);
@@ -295,7 +295,7 @@ void SessionsTabView::refreshActive(const QList<AgentSession>& sessions)
 
 void SessionsTabView::refreshPresets()
 {
-    const QList<SessionPreset>& presets = m_state.sessionPresets();
+    const QList<SessionPreset>& presets = m_state.presets().sessionPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
     QList<QUuid> ids;
     for (const SessionPreset& preset : presets)
@@ -368,7 +368,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 menu->addSeparator();
                 const QUuid recordId = record.id;
                 menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                                [&state, recordId] { state.sessionHistoryService().deleteRecord(recordId); });
+                                [&state, recordId] { state.history().deleteRecord(recordId); });
                 menu->popup(row->mapToGlobal(position));
             });
             rows->addWidget(row);

@@ -7,14 +7,15 @@
 #include "L10nEnvironment.h"
 #include "NewShellMenu.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "ShellPresetRowView.h"
 #include "ShellRowView.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
+#include "UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,8 +110,9 @@ ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
     connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
-    for (auto signal : {&AppState::activeSessionsChanged, &AppState::shellPresetsChanged, &AppState::activePaneChanged})
+    for (auto signal : {&AppState::activeSessionsChanged, &AppState::activePaneChanged})
         connect(&m_state, signal, this, &ShellsTabView::scheduleRefresh);
+    connect(&m_state.presets(), &PresetState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
     AgentProcessManager& manager = m_state.processManager();
     for (auto signal : {&AgentProcessManager::processesChanged, &AgentProcessManager::lastInteractionChanged})
         connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
@@ -179,7 +181,7 @@ void ShellsTabView::refresh()
 {
     m_refreshPending = false;
     watchProcesses();
-    const bool empty = m_state.activeShellSessions().isEmpty() && m_state.shellPresets().isEmpty();
+    const bool empty = m_state.activeShellSessions().isEmpty() && m_state.presets().shellPresets().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
     refreshShells();
     refreshPresets();
@@ -205,7 +207,7 @@ void ShellsTabView::refreshShells()
 
 void ShellsTabView::refreshPresets()
 {
-    const QList<ShellPreset>& presets = m_state.shellPresets();
+    const QList<ShellPreset>& presets = m_state.presets().shellPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
     QList<QUuid> ids;
     for (const ShellPreset& preset : presets)

@@ -19,6 +19,7 @@
 #include "CodexSkillSync.h"
 #include "CodexSyncService.h"
 #include "FileTreeActions.h"
+#include "HistoryState.h"
 #include "FileWatcherService.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
@@ -27,6 +28,7 @@
 #include "NoticeChannel.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "SessionControlServer.h"
@@ -42,6 +44,7 @@ StoreServices AppState::services() const
 {
     return StoreServices(*this);
 }
+#include "WorkingCopies.h"
 
 AppState::~AppState()
 {
@@ -69,36 +72,14 @@ void AppState::setProjectSelection(const ProjectSelection& value)
     assignIfChanged(m_projectSelection, value, &AppState::projectSelectionChanged);
 }
 
-void AppState::setEditingAgent(const std::optional<Agent>& value)
-{
-    assignIfChanged(m_editingAgent, value, &AppState::editingAgentChanged);
-}
 
-void AppState::setEditingSkill(const std::optional<Skill>& value)
-{
-    // Skills are equal by id: the same skill holding other content (reloaded from disk, reverted)
-    // is a change the editors must show all the same.
-    const bool differs = m_editingSkill.has_value() != value.has_value()
-        || (value && (!(*m_editingSkill == *value) || !m_editingSkill->contentEquals(*value)));
-    m_editingSkill = value;
-    if (differs)
-        emit editingSkillChanged();
-}
 
 void AppState::setSidebarTab(SidebarTab value)
 {
     assignIfChanged(m_sidebarTab, value, &AppState::sidebarTabChanged);
 }
 
-void AppState::setEditingAgentContent(const std::optional<QString>& value)
-{
-    assignIfChanged(m_editingAgentContent, value, &AppState::editingAgentContentChanged);
-}
 
-void AppState::setAgentEditorHasChanges(bool value)
-{
-    assignIfChanged(m_agentEditorHasChanges, value, &AppState::agentEditorHasChangesChanged);
-}
 
 void AppState::setErrorMessage(const std::optional<QString>& value)
 {
@@ -115,13 +96,5 @@ const QSet<QUuid>& AppState::memoryExtractingSessions() const
     return m_memory->extractingSessions();
 }
 
-void AppState::setShellPresets(const QList<ShellPreset>& value)
-{
-    assignIfChanged(m_shellPresets, value, &AppState::shellPresetsChanged);
-}
 
-void AppState::setSessionPresets(const QList<SessionPreset>& value)
-{
-    assignIfChanged(m_sessionPresets, value, &AppState::sessionPresetsChanged);
-}
 

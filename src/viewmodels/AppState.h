@@ -26,11 +26,9 @@
 #include "RelationWarning.h"
 #include "SessionControlRequest.h"
 #include "SessionControlResponse.h"
-#include "SessionPreset.h"
 #include "SessionRecord.h"
 #include "ShellType.h"
 #include "RuntimeClock.h"
-#include "ShellPreset.h"
 #include "SidebarTab.h"
 #include "Skill.h"
 #include "StandaloneSessionPlan.h"
@@ -63,6 +61,9 @@ class CloudTriggerService;
 class CloudTriggerState;
 class FileTabsState;
 class FileWatcherService;
+class HistoryState;
+class PresetState;
+class WorkingCopies;
 class MemoryDatabaseManager;
 class MemoryExtractionQueue;
 class MemoryExtractor;
@@ -80,6 +81,8 @@ class ScheduleState;
 class SessionControlServer;
 class SessionHistoryService;
 class SessionTabsState;
+struct SessionPreset;
+struct ShellPreset;
 class SkillCatalog;
 class SkillConfigService;
 class SkillUsageService;
@@ -132,18 +135,10 @@ public:
     const QList<Agent>& agents() const;
     // True only while the agent catalogue's reload moves the active pane's selected agent.
     bool isReloadingAgents() const;
-    const std::optional<Agent>& editingAgent() const { return m_editingAgent; }
-    void setEditingAgent(const std::optional<Agent>& value);
     // The skill catalogue of the workspace scope, in display order; announced by skillsChanged().
     const QList<Skill>& skills() const;
-    const std::optional<Skill>& editingSkill() const { return m_editingSkill; }
-    void setEditingSkill(const std::optional<Skill>& value);
     SidebarTab sidebarTab() const { return m_sidebarTab; }
     void setSidebarTab(SidebarTab value);
-    const std::optional<QString>& editingAgentContent() const { return m_editingAgentContent; }
-    void setEditingAgentContent(const std::optional<QString>& value);
-    bool agentEditorHasChanges() const { return m_agentEditorHasChanges; }
-    void setAgentEditorHasChanges(bool value);
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const std::optional<QString>& value);
     const std::optional<QString>& toastMessage() const { return m_toastMessage; }
@@ -154,10 +149,6 @@ public:
     // The agent files that failed to load, and the relation warnings, of the last catalogue reload.
     const QList<AgentParseError>& agentParseErrors() const;
     const QList<RelationWarning>& relationWarnings() const;
-    const QList<ShellPreset>& shellPresets() const { return m_shellPresets; }
-    void setShellPresets(const QList<ShellPreset>& value);
-    const QList<SessionPreset>& sessionPresets() const { return m_sessionPresets; }
-    void setSessionPresets(const QList<SessionPreset>& value);
 
     // The state objects.
     FileTreeState& fileTree() { return m_fileTree; }
@@ -177,6 +168,12 @@ public:
     SessionTabsState& sessionTabs() const { return *m_sessionTabs; }
     // The open file tabs, their texts and the file in conflict with its disk copy.
     FileTabsState& fileTabs() const { return *m_fileTabs; }
+    // The agent and skill working copies and the agent editor's text.
+    WorkingCopies& copies() const { return *m_copies; }
+    // The session and shell presets.
+    PresetState& presets() const { return *m_presets; }
+    // The session history.
+    HistoryState& history() const { return *m_history; }
 
     // The catalogue's agent (skill) with the active pane's selected id; none when nothing or an id that
     // is no longer listed is selected.
@@ -293,28 +290,17 @@ public:
     // A click on a file tab: its pane becomes active and shows the file. Nothing for an unknown id.
     void selectFileTab(const QUuid& fileId);
 
-    // Change the editing copy in place, as the inspector and the editors do; always announced (a whole
-    // copy assigned through the setter is announced only when it is another agent or skill). Nothing
-    // when there is no copy.
-    void updateEditingAgent(const std::function<void(Agent&)>& mutate);
-    void updateEditingSkill(const std::function<void(Skill&)>& mutate);
-
-    // The agent inspector's edits of the editing copy; nothing when there is no copy.
-    // Switches the copy's tool, and resets a model that tool does not offer to inherit.
-    void setEditingAgentProvider(CLIProviderType provider);
+    // The agent inspector's edits of the editing copy that reach past it (copies() has the rest);
+    // nothing when there is no copy.
     // Adds the agent of that name as a sub-agent of the copy. A sub-agent that would close a cycle is
     // refused with an error message. False when the copy did not change.
     bool addSubAgent(const QString& name);
-    void removeSubAgent(const QString& name);
     // The agents the copy can still take as sub-agents: other names than its own, not named yet.
     QList<Agent> subAgentCandidates() const;
     // The copy becomes the selected agent as stored again.
     void revertEditingAgent();
     // Writes the copy; false when there is none or the write failed (the error message says why).
     bool saveEditingAgent();
-
-    // The inject limit entered in the card: the default stores no limit, other numbers are clamped.
-    void setEditingAgentMemoryLimit(int entered);
 
     // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
     // reloads), even after the selection has moved on.
@@ -329,8 +315,6 @@ public:
     void reportEditedSkillChangedOnDisk();
     // The bundled file shown changed on disk under unsaved edits of its editor: the conflict prompt.
     void reportBundledSkillFileConflict();
-    // A keystroke or drop in the agent editor: the text becomes unsaved.
-    void editAgentEditorText(const QString& text);
     // Puts that agent's prompt back into the editor.
     void revertAgentEditor();
     // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
@@ -456,32 +440,15 @@ public:
     // then selected with its terminal shown.
     void openStartedSession(AgentSession session);
 
-    // Session presets. Each change writes the whole list to the presets file.
-    // Runs the preset's command line as a manual session when it has one; otherwise starts its tool in
+    // Starting presets (presets() keeps the lists).
+    // Runs the session preset's command line as a manual session when it has one; otherwise starts its tool in
     // its folder, else the single project's folder, as a new recorded and selected tab. A refused start,
     // or a preset folder that no longer exists, only sets the error message.
     void startSessionPreset(const SessionPreset& preset);
-    // Replaces the first preset with the preset's id in place, or adds it at the end.
-    void saveSessionPreset(const SessionPreset& preset);
-    // Removes every preset with the preset's id.
-    void deleteSessionPreset(const SessionPreset& preset);
-    // Moves the first preset with `fromId` to just before the first one with `toId`; the same id twice
-    // or an unknown one changes and writes nothing.
-    void moveSessionPreset(const QUuid& fromId, const QUuid& toId);
-
-    // Shell presets, in order of last use unless the user reorders them. Each change writes the whole
-    // list to the shell-presets file.
-    // Moves the preset to the front (writing the list only when it moves), then opens its shell in its
-    // folder with its command, the tab named after the preset. A preset folder that no longer exists
-    // only sets the error message.
-    void startPresetSession(const ShellPreset& preset);
-    // Replaces the first preset with the preset's id in place, or adds it at the end.
-    void saveShellPreset(const ShellPreset& preset);
-    // Removes every preset with the preset's id.
-    void deleteShellPreset(const ShellPreset& preset);
-    // Moves the first preset with `fromId` to just before the first one with `toId`; the same id twice
-    // or an unknown one changes and writes nothing.
-    void moveShellPreset(const QUuid& fromId, const QUuid& toId);
+    // Moves the shell preset to the front (writing the list only when it moves), then opens its shell
+    // in its folder with its command, the tab named after the preset. A preset folder that no longer
+    // exists only sets the error message.
+    void startShellPreset(const ShellPreset& preset);
 
     // Open files and the file tree.
     // Focuses the tab of the URL in its own pane (which becomes active), or reads the file off the GUI
@@ -557,9 +524,7 @@ signals:
     void projectsChanged();
     void projectSelectionChanged();
     void agentsChanged();
-    void editingAgentChanged();
     void skillsChanged();
-    void editingSkillChanged();
     // The editor showing this file of a skill's folder should write it when it has changes.
     void saveBundledSkillFileRequested(const QUrl& fileUrl);
     // The skill file the active pane shows in the bundled-file editor changed on disk.
@@ -567,15 +532,11 @@ signals:
     // The editor showing this file should take its text from disk, dropping unsaved edits.
     void reloadBundledSkillFileRequested(const QUrl& fileUrl);
     void sidebarTabChanged();
-    void editingAgentContentChanged();
-    void agentEditorHasChangesChanged();
     void errorMessageChanged();
     void toastMessageChanged();
     void memoryExtractingSessionsChanged();
     void agentParseErrorsChanged();
     void relationWarningsChanged();
-    void shellPresetsChanged();
-    void sessionPresetsChanged();
     void availableCLIProvidersChanged();
     // A launch, resume or fork that waited for its memory block has been carried out (or refused).
     void launchFinished();
@@ -597,8 +558,6 @@ private:
     void setupAvailableCLIProviders();
     void readRegisteredProjects();
     void saveRegisteredProjects();
-    // Reads both preset files into the lists; a file not read in full is told to the user.
-    void loadPresetFiles();
     void applyInitialProjectSelection();
     void setupFileWatcher();
     void registerWatchDirectories();
@@ -636,7 +595,6 @@ private:
     bool followEditedDefinitionFile(const QUuid& watchId);
     // The conflict prompt's Reload for one of the watches above; false for any other id.
     bool reloadEditedDefinition(const QUuid& watchId);
-    void reloadShellPresetsFromFile();
 
     // Files.
     // Selects the URL's tab in its own pane, which becomes active; false when no tab shows the URL.
@@ -700,9 +658,6 @@ private:
     void showSessionInActivePane(const QUuid& sessionId);
     // Makes the tab's pane active and shows the tab there; the tab, none for an unknown id.
     std::optional<AgentSession> showSessionInItsPane(const QUuid& sessionId);
-    // Moves the first shell preset with the preset's id to the front and writes the list; nothing when
-    // it is not listed or first already.
-    void markShellPresetUsed(const ShellPreset& preset);
     // The agent of a history entry: listed by its definition file, else by name, else read from the
     // file itself (not added to the catalogue); none when nothing fits.
     std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
@@ -745,23 +700,12 @@ private:
 
     QList<Project> m_projects;
     ProjectSelection m_projectSelection;
-    std::optional<Agent> m_editingAgent;
-    std::optional<Skill> m_editingSkill;
     std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
     SidebarTab m_sidebarTab {SidebarTab::Sessions};
-    std::optional<QString> m_editingAgentContent;
-    bool m_agentEditorHasChanges {false};
-    // The agent the editor's text was opened on: its definition file, and its id for an agent without one.
-    QString m_agentEditorSubjectPath;
-    std::optional<QUuid> m_agentEditorSubjectId;
-    // That agent as last read, to tell a change on disk from the editor's own save.
-    std::optional<Agent> m_agentEditorLastSubject;
     // The watched file of each editor's watch id.
     QHash<QUuid, QString> m_editedDefinitionWatches;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_toastMessage;
-    QList<ShellPreset> m_shellPresets;
-    QList<SessionPreset> m_sessionPresets;
 
     RuntimeClock& m_clock;
     std::unique_ptr<PanesState> m_panes;
@@ -770,6 +714,8 @@ private:
     FileTreeState m_fileTree;
     GitState m_git;
     std::unique_ptr<OrgChartState> m_orgChart;
+    std::unique_ptr<WorkingCopies> m_copies;
+    std::unique_ptr<PresetState> m_presets;
     FileNoticeState m_fileNotices;
     EditorPreferences m_editorPreferences;
 
@@ -790,6 +736,7 @@ private:
     std::unique_ptr<ScheduleManager> m_scheduleManager;
     std::unique_ptr<ScheduleState> m_schedules;
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
+    std::unique_ptr<HistoryState> m_history;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;

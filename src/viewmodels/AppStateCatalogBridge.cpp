@@ -5,6 +5,7 @@
 #include "SessionTabsState.h"
 #include "FileWatcherService.h"
 #include "StoreServices.h"
+#include "WorkingCopies.h"
 
 QList<Project> AppStateCatalogBridge::projects() const
 {
@@ -98,12 +99,12 @@ void AppStateCatalogBridge::setSelectedSkillId(const std::optional<QUuid>& id)
 
 std::optional<Agent> AppStateCatalogBridge::editingAgent() const
 {
-    return m_state.editingAgent();
+    return m_state.copies().editingAgent();
 }
 
 void AppStateCatalogBridge::setEditingAgent(const Agent& agent)
 {
-    m_state.setEditingAgent(agent);
+    m_state.copies().setEditingAgent(agent);
 }
 
 void AppStateCatalogBridge::showAgentEditor(const Agent& agent)
@@ -133,12 +134,12 @@ void AppStateCatalogBridge::reportEditedSkillChangedOnDisk()
 
 std::optional<Skill> AppStateCatalogBridge::editingSkill() const
 {
-    return m_state.editingSkill();
+    return m_state.copies().editingSkill();
 }
 
 void AppStateCatalogBridge::setEditingSkill(const Skill& skill)
 {
-    m_state.setEditingSkill(skill);
+    m_state.copies().setEditingSkill(skill);
 }
 
 void AppStateCatalogBridge::showAgentsSidebarTab()

@@ -3,6 +3,7 @@
 #include "AgentCatalog.h"
 #include "AgentProcessManager.h"
 #include "SkillCatalog.h"
+#include "WorkingCopies.h"
 
 const QList<Agent>& AppState::agents() const
 {
@@ -46,11 +47,11 @@ bool AppState::agentHasChanges() const
 
 bool AppState::skillHasChanges() const
 {
-    if (!m_editingSkill)
+    if (!m_copies->editingSkill())
         return false;
     for (const Skill& skill : skills()) {
-        if (skill.id == m_editingSkill->id)
-            return !skill.contentEquals(*m_editingSkill);
+        if (skill.id == m_copies->editingSkill()->id)
+            return !skill.contentEquals(*m_copies->editingSkill());
     }
     return false;
 }

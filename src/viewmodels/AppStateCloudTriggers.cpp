@@ -2,13 +2,14 @@
 #include "PanesState.h"
 
 #include "AppStateCloudTriggerPanes.h"
+#include "WorkingCopies.h"
 
 void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
 {
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
+    if (agentHasChanges() && m_copies->editingAgent())
+        saveAgent(*m_copies->editingAgent());
+    if (skillHasChanges() && m_copies->editingSkill())
+        saveSkill(*m_copies->editingSkill());
     m_panes->updatePane(m_panes->activePaneId(), [&trigger](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId.reset();

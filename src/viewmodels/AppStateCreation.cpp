@@ -6,6 +6,7 @@
 #include "CreationPrompt.h"
 #include "FileWatcherService.h"
 #include "Logger.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,10 +107,10 @@ void AppState::openCreationSession(const CreationSession& creation, const Creati
     });
 
     if (variant.type == CreationType::Skill) {
-        if (m_editingSkill && skillHasChanges())
-            saveSkill(*m_editingSkill);
+        if (m_copies->editingSkill() && skillHasChanges())
+            saveSkill(*m_copies->editingSkill());
         m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.selectedSkillId.reset(); });
-        setEditingSkill(std::nullopt);
+        m_copies->setEditingSkill(std::nullopt);
     }
     setSidebarTab(SidebarTab::Sessions);
     m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });

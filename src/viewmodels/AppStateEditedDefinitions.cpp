@@ -5,6 +5,7 @@
 #include "AgentCatalog.h"
 #include "OpenFileWatcherService.h"
 #include "SkillCatalog.h"
+#include "WorkingCopies.h"
 
 #include <utility>
 
@@ -19,7 +20,7 @@ const QUuid kBundledFileWatch = QUuid::createUuidV5(QUuid(), QStringLiteral("bun
 
 QString AppState::agentEditorFilePath() const
 {
-    return m_editingAgentContent ? m_agentEditorSubjectPath : QString();
+    return m_copies->editingAgentContent() ? m_copies->agentEditorSubjectPath() : QString();
 }
 
 void AppState::deleteAgent(const Agent& agent)
@@ -27,7 +28,7 @@ void AppState::deleteAgent(const Agent& agent)
     // The user was told the edits go with the agent: nothing may write its file back. Without them
     // the editor closes once its agent is gone (followAgentEditorSubject()).
     if (!agent.filePath.isEmpty() && agent.filePath == agentEditorFilePath())
-        setAgentEditorHasChanges(false);
+        m_copies->setAgentEditorHasChanges(false);
     m_agentCatalog->deleteAgent(agent);
 }
 
@@ -46,7 +47,7 @@ void AppState::watchEditedDefinitions()
     const std::optional<QUrl> bundled = m_panes->viewingBundledFileURL();
     const QHash<QUuid, QString> wanted {
         {kAgentEditorWatch, agentEditorFilePath()},
-        {kSkillEditorWatch, m_editingSkill ? m_editingSkill->filePath : QString()},
+        {kSkillEditorWatch, m_copies->editingSkill() ? m_copies->editingSkill()->filePath : QString()},
         {kBundledFileWatch, bundled ? bundled->toLocalFile() : QString()},
     };
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
@@ -83,10 +84,10 @@ bool AppState::reloadEditedDefinition(const QUuid& watchId)
         revertAgentEditor();
     } else if (watchId == kSkillEditorWatch) {
         reloadSkills();
-        if (m_editingSkill) {
+        if (m_copies->editingSkill()) {
             for (const Skill& skill : skills()) {
-                if (skill.id == m_editingSkill->id) {
-                    setEditingSkill(skill);
+                if (skill.id == m_copies->editingSkill()->id) {
+                    m_copies->setEditingSkill(skill);
                     break;
                 }
             }
@@ -106,20 +107,21 @@ void AppState::followAgentEditorSubject()
         return;
     const std::optional<Agent> subject = agentEditorSubject();
     if (!subject) {
-        if (!m_agentEditorHasChanges) {
+        if (!m_copies->agentEditorHasChanges()) {
             closeAgentEditor();
-        } else if (m_agentEditorLastSubject) {
+        } else if (const std::optional<Agent>& lastSubject = m_copies->agentEditorLastSubject()) {
             setErrorMessage(QStringLiteral("The file of \"%1\" no longer exists: %2. Save writes the text you edited to "
                                      "it again; closing the tab drops it.")
-                          .arg(m_agentEditorLastSubject->name, m_agentEditorLastSubject->filePath));
+                          .arg(lastSubject->name, lastSubject->filePath));
         }
         return;
     }
-    const std::optional<Agent> before = std::exchange(m_agentEditorLastSubject, subject);
-    if (!before || before->systemPrompt == subject->systemPrompt || subject->systemPrompt == m_editingAgentContent)
+    const std::optional<Agent> before = m_copies->agentEditorLastSubject();
+    m_copies->setAgentEditorLastSubject(subject);
+    if (!before || before->systemPrompt == subject->systemPrompt || subject->systemPrompt == m_copies->editingAgentContent())
         return;
-    if (m_agentEditorHasChanges)
+    if (m_copies->agentEditorHasChanges())
         m_fileTabs->setFileConflictFileId(kAgentEditorWatch);
     else
-        setEditingAgentContent(subject->systemPrompt);
+        m_copies->setEditingAgentContent(subject->systemPrompt);
 }

@@ -1,24 +1,21 @@
 #include "AppState.h"
 #include "PanesState.h"
 
+#include "WorkingCopies.h"
+
 std::optional<Agent> AppState::agentEditorSubject() const
 {
-    if (!m_agentEditorSubjectPath.isEmpty()) {
+    const QString& subjectPath = m_copies->agentEditorSubjectPath();
+    if (!subjectPath.isEmpty()) {
         for (const Agent& agent : agents()) {
-            if (agent.filePath == m_agentEditorSubjectPath)
+            if (agent.filePath == subjectPath)
                 return agent;
         }
         return std::nullopt;
     }
-    if (m_agentEditorSubjectId)
-        return listedAgent(*m_agentEditorSubjectId);
+    if (const std::optional<QUuid>& subjectId = m_copies->agentEditorSubjectId())
+        return listedAgent(*subjectId);
     return selectedAgent();
-}
-
-void AppState::editAgentEditorText(const QString& text)
-{
-    setEditingAgentContent(text);
-    setAgentEditorHasChanges(true);
 }
 
 void AppState::revertAgentEditor()
@@ -26,58 +23,42 @@ void AppState::revertAgentEditor()
     const std::optional<Agent> subject = agentEditorSubject();
     if (!subject)
         return;
-    setEditingAgentContent(subject->systemPrompt);
-    setAgentEditorHasChanges(false);
+    m_copies->setEditingAgentContent(subject->systemPrompt);
+    m_copies->setAgentEditorHasChanges(false);
 }
 
 void AppState::saveAgentEditor()
 {
-    if (!m_editingAgentContent)
+    if (!m_copies->editingAgentContent())
         return;
     // The text is written into the agent it was opened on. Selecting another agent while the editor
     // stays in front leaves that text on screen, and it must not become the new agent's prompt. An
     // agent whose file was deleted under unsaved text gets its file back.
     std::optional<Agent> subject = agentEditorSubject();
-    if (!subject && !m_agentEditorSubjectPath.isEmpty())
-        subject = m_agentEditorLastSubject;
+    if (!subject && !m_copies->agentEditorSubjectPath().isEmpty())
+        subject = m_copies->agentEditorLastSubject();
     if (!subject)
         return;
     Agent saved = *subject;
-    saved.systemPrompt = *m_editingAgentContent;
+    saved.systemPrompt = *m_copies->editingAgentContent();
     const bool written = saveAgent(saved);
-    if (m_editingAgent && m_editingAgent->id == saved.id) {
+    if (m_copies->editingAgent() && m_copies->editingAgent()->id == saved.id) {
         // The inspector's pending edits of the same agent stay in the copy, still unsaved; only the
         // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
         // next auto-save writes it again.
-        updateEditingAgent([&saved](Agent& copy) { copy.systemPrompt = saved.systemPrompt; });
+        m_copies->setAgentSystemPrompt(saved.systemPrompt);
     } else if (m_panes->activePane().selectedAgentId == saved.id) {
-        setEditingAgent(saved);
+        m_copies->setEditingAgent(saved);
     }
     // After a failed write the text is still unsaved: closing the editor must try again, not drop it.
     if (written)
-        setAgentEditorHasChanges(false);
+        m_copies->setAgentEditorHasChanges(false);
 }
 
 void AppState::saveAgentEditorIfChanged()
 {
     // Saving on the way elsewhere never brings back a file deleted under the text: only Save does, so
     // that the user hears of the deletion first.
-    if (m_agentEditorHasChanges && agentEditorSubject())
+    if (m_copies->agentEditorHasChanges() && agentEditorSubject())
         saveAgentEditor();
-}
-
-void AppState::updateEditingAgent(const std::function<void(Agent&)>& mutate)
-{
-    if (!m_editingAgent)
-        return;
-    mutate(*m_editingAgent);
-    emit editingAgentChanged();
-}
-
-void AppState::updateEditingSkill(const std::function<void(Skill&)>& mutate)
-{
-    if (!m_editingSkill)
-        return;
-    mutate(*m_editingSkill);
-    emit editingSkillChanged();
 }

@@ -2,6 +2,7 @@
 #include "PanesState.h"
 #include "FileTabsState.h"
 
+#include "WorkingCopies.h"
 
 void AppState::showOrgChartTab(PaneID paneId)
 {
@@ -11,9 +12,9 @@ void AppState::showOrgChartTab(PaneID paneId)
 void AppState::showAgentEditorTab(PaneID paneId)
 {
     m_panes->updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
-    if (m_panes->pane(paneId).selectedAgentId || !m_editingAgent)
+    if (m_panes->pane(paneId).selectedAgentId || !m_copies->editingAgent())
         return;
-    const QUuid agentId = m_editingAgent->id;
+    const QUuid agentId = m_copies->editingAgent()->id;
     m_panes->updatePane(paneId, [&agentId](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId = agentId;
@@ -26,9 +27,9 @@ void AppState::showSkillEditorTab(PaneID paneId)
         pane.viewingBundledFileURL.reset();
         pane.centerPane = CenterPane::SkillEditor;
     });
-    if (m_panes->pane(paneId).selectedSkillId || !m_editingSkill)
+    if (m_panes->pane(paneId).selectedSkillId || !m_copies->editingSkill())
         return;
-    const QUuid skillId = m_editingSkill->id;
+    const QUuid skillId = m_copies->editingSkill()->id;
     m_panes->updatePane(paneId, [&skillId](PaneState& pane) {
         pane.selectedAgentId.reset();
         pane.selectedSkillId = skillId;

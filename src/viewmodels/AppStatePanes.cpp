@@ -3,6 +3,7 @@
 
 
 #include "AgentProcessManager.h"
+#include "WorkingCopies.h"
 
 #include <QMetaObject>
 
@@ -11,24 +12,24 @@ void AppState::handleSelectedAgentChange(const std::optional<QUuid>& newId)
     // Runs after the operation that moved the selection has returned. The editor's text is saved
     // only when it held unsaved edits as the selection moved: what is typed after that belongs to
     // the editor's own Save (a file deleted under it meanwhile must be told first, not written back).
-    const bool editorHadChanges = m_agentEditorHasChanges;
+    const bool editorHadChanges = m_copies->agentEditorHasChanges();
     QMetaObject::invokeMethod(
         this,
         [this, newId, editorHadChanges] {
             if (editorHadChanges)
                 saveAgentEditorIfChanged();
-            if (agentHasChanges() && m_editingAgent)
-                saveAgent(*m_editingAgent);
+            if (agentHasChanges() && m_copies->editingAgent())
+                saveAgent(*m_copies->editingAgent());
             if (!newId) {
-                if (m_editingAgent)
-                    setEditingAgent(std::nullopt);
+                if (m_copies->editingAgent())
+                    m_copies->setEditingAgent(std::nullopt);
                 return;
             }
             for (const Agent& agent : agents()) {
                 if (agent.id != *newId)
                     continue;
-                if (!m_editingAgent || m_editingAgent->id != *newId)
-                    setEditingAgent(agent);
+                if (!m_copies->editingAgent() || m_copies->editingAgent()->id != *newId)
+                    m_copies->setEditingAgent(agent);
                 return;
             }
         },

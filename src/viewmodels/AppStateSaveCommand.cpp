@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "PanesState.h"
 
+#include "WorkingCopies.h"
+
 std::optional<QUrl> AppState::activeBundledFileURL() const
 {
     const PaneState active = m_panes->activePane();
@@ -9,7 +11,7 @@ std::optional<QUrl> AppState::activeBundledFileURL() const
 
 bool AppState::canSaveFromMenu() const
 {
-    return agentHasChanges() || skillHasChanges() || m_agentEditorHasChanges || activeEditorFile().has_value()
+    return agentHasChanges() || skillHasChanges() || m_copies->agentEditorHasChanges() || activeEditorFile().has_value()
         || activeBundledFileURL().has_value();
 }
 
@@ -27,18 +29,18 @@ void AppState::saveFromMenu()
     }
     const SidePanelTarget inspected = m_panes->inspectorTarget();
     // Copies: a save replaces the catalogue and may replace the working copies.
-    if (inspected == SidePanelTarget::Agent && m_editingAgent)
-        saveAgent(Agent(*m_editingAgent));
-    else if (inspected == SidePanelTarget::Skill && m_editingSkill)
-        saveSkill(Skill(*m_editingSkill));
+    if (inspected == SidePanelTarget::Agent && m_copies->editingAgent())
+        saveAgent(Agent(*m_copies->editingAgent()));
+    else if (inspected == SidePanelTarget::Skill && m_copies->editingSkill())
+        saveSkill(Skill(*m_copies->editingSkill()));
 
     switch (m_panes->centerPane()) {
     case CenterPane::AgentEditor:
         saveAgentEditor();
         break;
     case CenterPane::SkillEditor:
-        if (inspected != SidePanelTarget::Skill && m_editingSkill)
-            saveSkill(Skill(*m_editingSkill));
+        if (inspected != SidePanelTarget::Skill && m_copies->editingSkill())
+            saveSkill(Skill(*m_copies->editingSkill()));
         break;
     case CenterPane::Terminal:
     case CenterPane::OrgChart:

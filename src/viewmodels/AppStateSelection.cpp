@@ -2,6 +2,8 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 
+#include "WorkingCopies.h"
+
 std::optional<Agent> AppState::selectedAgent() const
 {
     const std::optional<QUuid> id = m_panes->activePane().selectedAgentId;
@@ -46,10 +48,10 @@ std::optional<Agent> AppState::agentForSession(const AgentSession& session) cons
 void AppState::savePendingEdits()
 {
     saveAgentEditorIfChanged();
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
+    if (agentHasChanges() && m_copies->editingAgent())
+        saveAgent(*m_copies->editingAgent());
+    if (skillHasChanges() && m_copies->editingSkill())
+        saveSkill(*m_copies->editingSkill());
 }
 
 // The selecting operations take the agent or skill as the catalogue holds it once the pending edits
@@ -62,7 +64,7 @@ void AppState::selectAgent(Agent agent)
     const Agent current = listedAgent(agent.id).value_or(agent);
     m_panes->setSelectedAgentId(agent.id);
     m_panes->setSelectedSkillId(std::nullopt);
-    setEditingAgent(current);
+    m_copies->setEditingAgent(current);
     if (m_panes->centerPane() != CenterPane::AgentEditor && m_panes->centerPane() != CenterPane::OrgChart)
         m_panes->setCenterPane(CenterPane::Terminal);
 }
@@ -73,12 +75,10 @@ void AppState::showAgentEditor(Agent agent)
     const Agent current = listedAgent(agent.id).value_or(agent);
     m_panes->setSelectedAgentId(agent.id);
     m_panes->setSelectedSkillId(std::nullopt);
-    setEditingAgent(current);
-    m_agentEditorSubjectPath = current.filePath;
-    m_agentEditorSubjectId = current.id;
-    m_agentEditorLastSubject = current;
-    setEditingAgentContent(current.systemPrompt);
-    setAgentEditorHasChanges(false);
+    m_copies->setEditingAgent(current);
+    m_copies->openAgentEditorOn(current);
+    m_copies->setEditingAgentContent(current.systemPrompt);
+    m_copies->setAgentEditorHasChanges(false);
     m_panes->setAgentEditorTabOpen(true);
     m_panes->setAgentEditorTabName(current.name);
     m_panes->setCenterPane(CenterPane::AgentEditor);
@@ -97,7 +97,7 @@ void AppState::selectSkill(Skill skill)
     }
     m_panes->setSelectedAgentId(std::nullopt);
     m_panes->setSelectedSkillId(skill.id);
-    setEditingSkill(current);
+    m_copies->setEditingSkill(current);
     m_panes->setSkillEditorTabOpen(true);
     m_panes->setSkillEditorTabName(current.name);
     m_panes->setViewingBundledFileURL(std::nullopt);
@@ -152,9 +152,9 @@ void AppState::selectSession(const QUuid& sessionId)
         return;
     }
     m_panes->updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
-    if (agentHasChanges() && m_editingAgent)
-        saveAgent(*m_editingAgent);
-    setEditingAgent(listedAgent(agent->id).value_or(*agent));
+    if (agentHasChanges() && m_copies->editingAgent())
+        saveAgent(*m_copies->editingAgent());
+    m_copies->setEditingAgent(listedAgent(agent->id).value_or(*agent));
 }
 
 void AppState::closeAgentEditor()
@@ -164,11 +164,9 @@ void AppState::closeAgentEditor()
         pane.agentEditorTabOpen = false;
         pane.agentEditorTabName.reset();
     });
-    setEditingAgentContent(std::nullopt);
-    setAgentEditorHasChanges(false);
-    m_agentEditorSubjectPath.clear();
-    m_agentEditorSubjectId.reset();
-    m_agentEditorLastSubject.reset();
+    m_copies->setEditingAgentContent(std::nullopt);
+    m_copies->setAgentEditorHasChanges(false);
+    m_copies->forgetAgentEditorSubject();
     watchEditedDefinitions();
     if (m_panes->centerPane() == CenterPane::AgentEditor)
         m_panes->setCenterPane(CenterPane::Terminal);
@@ -176,14 +174,14 @@ void AppState::closeAgentEditor()
 
 void AppState::closeSkillEditor()
 {
-    if (skillHasChanges() && m_editingSkill)
-        saveSkill(*m_editingSkill);
+    if (skillHasChanges() && m_copies->editingSkill())
+        saveSkill(*m_copies->editingSkill());
     m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.skillEditorTabOpen = false;
         pane.skillEditorTabName.reset();
         pane.selectedSkillId.reset();
     });
-    setEditingSkill(std::nullopt);
+    m_copies->setEditingSkill(std::nullopt);
     m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.viewingBundledFileURL.reset();
         if (pane.centerPane == CenterPane::SkillEditor)

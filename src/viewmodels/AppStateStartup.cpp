@@ -22,6 +22,7 @@
 #include "CloudTriggerState.h"
 #include "DatabaseMemoryIndex.h"
 #include "FileWatcherService.h"
+#include "HistoryState.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
@@ -31,6 +32,8 @@
 #include "OnDeviceMemoryEmbedder.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
+#include "SessionProcesses.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "SessionControlPrompt.h"
@@ -38,15 +41,13 @@
 #include "SessionDiagnosticsLog.h"
 #include "SessionHistoryService.h"
 #include "ShellExitCode.h"
-#include "SessionPresetService.h"
-#include "SessionProcesses.h"
-#include "ShellPresetService.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
 #include "SkillUsageService.h"
 #include "SkillUsageState.h"
 #include "TemporaryAgentsMd.h"
 #include "UuidText.h"
+#include "WorkingCopies.h"
 
 #include <QDateTime>
 
@@ -75,6 +76,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_fileTabs = std::make_unique<FileTabsState>();
     connect(&m_fileTree, &FileTreeState::reloadDue, this, &AppState::performLoadFileTree);
     m_orgChart = std::make_unique<OrgChartState>(m_clock);
+    m_copies = std::make_unique<WorkingCopies>();
+    m_presets = std::make_unique<PresetState>(m_fileNotices);
 
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());
@@ -104,6 +107,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     connect(m_sessionHistoryService.get(), &SessionHistoryService::fileProblem, &m_fileNotices, &FileNoticeState::tell);
+    m_history = std::make_unique<HistoryState>(*m_sessionHistoryService);
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounce);
@@ -135,8 +139,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
                                                           *m_relationService, *m_skillConfigService);
     connect(m_catalogueLoader.get(), &CatalogueLoader::loaded, this, &AppState::finishCatalogueLoad);
     connect(this, &AppState::agentsChanged, this, &AppState::followAgentEditorSubject);
-    for (auto changed : {&AppState::editingAgentContentChanged, &AppState::editingSkillChanged})
-        connect(this, changed, this, &AppState::watchEditedDefinitions);
+    connect(m_copies.get(), &WorkingCopies::editingAgentContentChanged, this, &AppState::watchEditedDefinitions);
+    connect(m_copies.get(), &WorkingCopies::editingSkillChanged, this, &AppState::watchEditedDefinitions);
     connect(m_panes.get(), &PanesState::activePaneChanged, this, &AppState::watchEditedDefinitions);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
@@ -151,7 +155,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
         reloadAgents();
         reloadSkills();
     }
-    loadPresetFiles();
+    m_presets->loadFiles();
     loadFileTree();
     setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };

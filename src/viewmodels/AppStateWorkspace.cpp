@@ -6,10 +6,10 @@
 #include "FileWatcherService.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
 #include "ProjectListFile.h"
 #include "ScheduleManager.h"
 #include "Settings.h"
-#include "SessionPresetService.h"
 #include "ShellPresetService.h"
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
@@ -41,15 +41,6 @@ void AppState::saveRegisteredProjects()
     // A failure leaves the list in memory as it is; the file keeps what it had.
     if (const std::optional<QString> failure = ProjectListFile().save(m_projects))
         m_fileNotices.tell(*failure);
-}
-
-void AppState::loadPresetFiles()
-{
-    QString problem;
-    setShellPresets(ShellPresetService().loadPresets(&problem));
-    m_fileNotices.tell(problem);
-    setSessionPresets(SessionPresetService().loadPresets(&problem));
-    m_fileNotices.tell(problem);
 }
 
 void AppState::loadProject(const Project& project)
@@ -98,7 +89,7 @@ void AppState::reloadForScope()
     setupFileWatcher();
     refreshGitStatus();
     setupGitHeadWatcher();
-    loadPresetFiles();
+    m_presets->loadFiles();
 }
 
 bool AppState::registerProjectIfNeeded(const QString& folderPath)
@@ -191,14 +182,8 @@ void AppState::setupShellPresetWatcher()
         if (const std::optional<QString> failure = ShellPresetService().savePresets({}))
             m_fileNotices.tell(*failure);
     }
-    m_shellPresetWatcher->onFileChanged = [this](const QUuid&) { reloadShellPresetsFromFile(); };
+    m_shellPresetWatcher->onFileChanged = [this](const QUuid&) { m_presets->reloadShellPresetsFromFile(); };
     m_shellPresetWatcher->watch(QUuid::createUuid(), path);
-}
-
-void AppState::reloadShellPresetsFromFile()
-{
-    if (const auto presets = ShellPresetService().readPresets())
-        setShellPresets(*presets);
 }
 
 void AppState::loadFileTree()

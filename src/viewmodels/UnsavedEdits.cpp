@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FileTabsState.h"
+#include "WorkingCopies.h"
 
 #include <QFileInfo>
 
@@ -9,7 +10,7 @@ namespace {
 
 bool agentEditorHasText(const AppState& store)
 {
-    return store.agentEditorHasChanges() && store.editingAgent() && store.editingAgentContent();
+    return store.copies().agentEditorHasChanges() && store.copies().editingAgent() && store.copies().editingAgentContent();
 }
 
 bool saveFiles(AppState& store)
@@ -25,17 +26,17 @@ bool saveFiles(AppState& store)
 bool saveAgent(AppState& store)
 {
     if (agentEditorHasText(store)) {
-        Agent agent = *store.editingAgent();
-        agent.systemPrompt = *store.editingAgentContent();
-        store.setEditingAgent(agent);
+        Agent agent = *store.copies().editingAgent();
+        agent.systemPrompt = *store.copies().editingAgentContent();
+        store.copies().setEditingAgent(agent);
         if (!store.saveAgent(agent) || store.agentHasChanges())
             return false;
-        store.setAgentEditorHasChanges(false);
+        store.copies().setAgentEditorHasChanges(false);
         return true;
     }
     if (!store.agentHasChanges())
         return true;
-    const Agent agent = *store.editingAgent();
+    const Agent agent = *store.copies().editingAgent();
     return store.saveAgent(agent) && !store.agentHasChanges();
 }
 
@@ -43,7 +44,7 @@ bool saveSkill(AppState& store)
 {
     if (!store.skillHasChanges())
         return true;
-    const Skill skill = *store.editingSkill();
+    const Skill skill = *store.copies().editingSkill();
     return store.saveSkill(skill) && !store.skillHasChanges();
 }
 
@@ -57,9 +58,9 @@ QList<UnsavedEdits::Item> UnsavedEdits::items(const AppState& store)
             result.append({Item::Kind::File, QFileInfo(file.url.toLocalFile()).fileName()});
     }
     if (agentEditorHasText(store) || store.agentHasChanges())
-        result.append({Item::Kind::Agent, store.editingAgent()->name});
+        result.append({Item::Kind::Agent, store.copies().editingAgent()->name});
     if (store.skillHasChanges())
-        result.append({Item::Kind::Skill, store.editingSkill()->name});
+        result.append({Item::Kind::Skill, store.copies().editingSkill()->name});
     return result;
 }
 

@@ -6,10 +6,11 @@
 #include "RunningSessionPrompt.h"
 #include "SelectedDefinitions.h"
 #include "Settings.h"
+#include "settings/DuplicateSheet.h"
 #include "SharedSettingKeys.h"
 #include "TabShortcutKeys.h"
 #include "UnsavedFilePrompt.h"
-#include "settings/DuplicateSheet.h"
+#include "WorkingCopies.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -60,13 +61,14 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     connect(m_startAgent, &QAction::triggered, this, &AppCommands::startAgent);
     connect(m_closeTab, &QAction::triggered, this, &AppCommands::closeTab);
 
-    for (auto changed : {&AppState::agentsChanged, &AppState::skillsChanged, &AppState::editingAgentChanged,
-                         &AppState::editingSkillChanged, &AppState::agentEditorHasChangesChanged}) {
+    for (auto changed : {&AppState::agentsChanged, &AppState::skillsChanged})
         connect(&m_appState, changed, this, &AppCommands::refresh);
-    }
     for (auto changed : {&PanesState::activePaneChanged, &PanesState::secondaryPaneChanged})
         connect(&m_appState.panes(), changed, this, &AppCommands::refresh);
     connect(&m_appState.fileTabs(), &FileTabsState::openFilesChanged, this, &AppCommands::refresh);
+    for (auto changed : {&WorkingCopies::editingAgentChanged, &WorkingCopies::editingSkillChanged,
+                         &WorkingCopies::agentEditorHasChangesChanged})
+        connect(&m_appState.copies(), changed, this, &AppCommands::refresh);
     refresh();
 }
 
@@ -175,7 +177,7 @@ void AppCommands::refresh()
 {
     m_save->setEnabled(m_appState.canSaveFromMenu());
     m_revert->setEnabled(m_appState.agentHasChanges() || m_appState.skillHasChanges()
-                         || m_appState.agentEditorHasChanges());
+                         || m_appState.copies().agentEditorHasChanges());
     m_split->setText(QLatin1String(m_appState.panes().secondaryPane() ? kCloseSplitTitle : kSplitTitle));
     m_duplicate->setEnabled(!duplicateDisabled(m_appState));
     m_closeTab->setEnabled(!closeTabDisabled(m_appState));
@@ -194,7 +196,7 @@ void AppCommands::revert()
         m_appState.revertEditingAgent();
         break;
     case SidePanelTarget::Skill:
-        m_appState.setEditingSkill(SelectedDefinitions::skill(m_appState));
+        m_appState.copies().setEditingSkill(SelectedDefinitions::skill(m_appState));
         break;
     case SidePanelTarget::None:
         break;

@@ -2,6 +2,7 @@
 #include "AppStateFixture.h"
 #include "PanesState.h"
 #include "QtPrinters.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ TEST_F(AppStateAgentInspectorTest, AddingASubAgentRewritesTheFirstEntryOrSeedsTh
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
     EXPECT_TRUE(state.addSubAgent(QStringLiteral("helper")));
-    EXPECT_EQ(state.editingAgent()->tools, AgentRelationService::defaultTools() + QStringList {"Agent(helper)"});
+    EXPECT_EQ(state.copies().editingAgent()->tools, AgentRelationService::defaultTools() + QStringList {"Agent(helper)"});
     EXPECT_TRUE(state.agentHasChanges());
     // A name already there changes nothing.
     EXPECT_FALSE(state.addSubAgent(QStringLiteral("helper")));
@@ -50,9 +51,9 @@ TEST_F(AppStateAgentInspectorTest, AddingASubAgentRewritesTheFirstEntryOrSeedsTh
         {{"Read", "Agent(a)", "Agent(b)"}, "c", {"Read", "Agent(a, c)", "Agent(b)"}},
     };
     for (const Case& c : cases) {
-        state.updateEditingAgent([&c](Agent& copy) { copy.tools = c.tools; });
+        state.copies().setAgentTools(c.tools);
         EXPECT_TRUE(state.addSubAgent(c.name));
-        EXPECT_EQ(state.editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
+        EXPECT_EQ(state.copies().editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
     }
 }
 
@@ -72,9 +73,9 @@ TEST_F(AppStateAgentInspectorTest, RemovingASubAgentRewritesEveryEntryFromTheBac
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
     for (const Case& c : cases) {
-        state.updateEditingAgent([&c](Agent& copy) { copy.tools = c.tools; });
-        state.removeSubAgent(c.name);
-        EXPECT_EQ(state.editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
+        state.copies().setAgentTools(c.tools);
+        state.copies().removeSubAgent(c.name);
+        EXPECT_EQ(state.copies().editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
     }
 }
 
@@ -85,7 +86,7 @@ TEST_F(AppStateAgentInspectorTest, ASubAgentThatClosesACycleIsRefusedWithAnError
     EXPECT_FALSE(state.addSubAgent(QStringLiteral("lead")));
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_EQ(*state.errorMessage(), QStringLiteral("Cannot add: circular dependency detected"));
-    EXPECT_TRUE(state.editingAgent()->tools.isEmpty());
+    EXPECT_TRUE(state.copies().editingAgent()->tools.isEmpty());
     EXPECT_FALSE(state.agentHasChanges());
     // Adding itself is a cycle too; a name no agent has is not checked.
     state.setErrorMessage(std::nullopt);
@@ -122,13 +123,11 @@ TEST_F(AppStateAgentInspectorTest, SwitchingTheToolResetsOnlyAModelItDoesNotOffe
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
     for (const Case& c : cases) {
-        state.updateEditingAgent([&c](Agent& copy) {
-            copy.model = c.model;
-            copy.defaultProvider = CLIProviderType::Claude;
-        });
-        state.setEditingAgentProvider(c.provider);
-        EXPECT_EQ(state.editingAgent()->defaultProvider, c.provider);
-        EXPECT_EQ(state.editingAgent()->model, c.expected) << c.model.rawValue().toStdString();
+        state.copies().setAgentProvider(CLIProviderType::Claude);
+        state.copies().setAgentModel(c.model);
+        state.copies().setAgentProvider(c.provider);
+        EXPECT_EQ(state.copies().editingAgent()->defaultProvider, c.provider);
+        EXPECT_EQ(state.copies().editingAgent()->model, c.expected) << c.model.rawValue().toStdString();
     }
 }
 
@@ -137,21 +136,21 @@ TEST_F(AppStateAgentInspectorTest, RevertAndSaveEndTheChangesAndAreAnnounced)
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
     EXPECT_FALSE(state.agentHasChanges());
-    const std::function<void(Agent&)> edits[] = {
-        [](Agent& copy) { copy.systemPrompt = QStringLiteral("Be brief."); },
-        [](Agent& copy) { copy.rawCommand = QString(); },
-        [](Agent& copy) { copy.maxTurns = 3; },
+    const std::function<void(WorkingCopies&)> edits[] = {
+        [](WorkingCopies& copies) { copies.setAgentSystemPrompt(QStringLiteral("Be brief.")); },
+        [](WorkingCopies& copies) { copies.setAgentRawCommand(QString()); },
+        [](WorkingCopies& copies) { copies.setAgentMaxTurns(3); },
     };
     for (const auto& edit : edits) {
-        state.updateEditingAgent(edit);
+        edit(state.copies());
         EXPECT_TRUE(state.agentHasChanges());
-        QSignalSpy announced(&state, &AppState::editingAgentChanged);
+        QSignalSpy announced(&state.copies(), &WorkingCopies::editingAgentChanged);
         state.revertEditingAgent();
         EXPECT_FALSE(state.agentHasChanges());
         EXPECT_EQ(announced.count(), 1);
     }
 
-    state.updateEditingAgent([](Agent& copy) { copy.rawCommand = QStringLiteral("make test"); });
+    state.copies().setAgentRawCommand(QStringLiteral("make test"));
     EXPECT_TRUE(state.saveEditingAgent());
     EXPECT_FALSE(state.agentHasChanges());
     EXPECT_TRUE(readBytes(soloFile).contains("make test"));
@@ -161,15 +160,15 @@ TEST_F(AppStateAgentInspectorTest, ASaveAfterTheSelectionMovedWritesOnlyTheLoade
 {
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
-    state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Alone again"); });
+    state.copies().setAgentDescription(QStringLiteral("Alone again"));
     // The selection moves elsewhere (as the sidebar does): the pending edit goes to solo's own file.
     state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("helper")).id);
     runPostedCalls();
     EXPECT_TRUE(readBytes(soloFile).contains("Alone again"));
     EXPECT_FALSE(readBytes(helperFile).contains("Alone again"));
-    EXPECT_EQ(state.editingAgent()->name, QStringLiteral("helper"));
+    EXPECT_EQ(state.copies().editingAgent()->name, QStringLiteral("helper"));
 
-    state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Helps more"); });
+    state.copies().setAgentDescription(QStringLiteral("Helps more"));
     EXPECT_TRUE(state.saveEditingAgent());
     EXPECT_TRUE(readBytes(helperFile).contains("Helps more"));
     EXPECT_FALSE(readBytes(soloFile).contains("Helps more"));
@@ -179,7 +178,7 @@ TEST_F(AppStateAgentInspectorTest, AFailedSaveKeepsTheChanges)
 {
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("solo")));
-    state.updateEditingAgent([](Agent& copy) { copy.description = QStringLiteral("Alone again"); });
+    state.copies().setAgentDescription(QStringLiteral("Alone again"));
     ASSERT_TRUE(QFile::remove(soloFile));
     ASSERT_TRUE(QDir().mkdir(soloFile));
     EXPECT_FALSE(state.saveEditingAgent());

@@ -3,6 +3,7 @@
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
 #include "QtPrinters.h"
+#include "WorkingCopies.h"
 
 #include <QSignalSpy>
 
@@ -108,7 +109,7 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     const Skill pdf = state.skills().first();
 
-    state.setEditingAgent(writer);
+    state.copies().setEditingAgent(writer);
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSkillId = pdf.id; });
     state.showAgentEditorTab(PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, writer.id);
@@ -118,7 +119,7 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, reviewer.id) << "a selected agent stays";
     runPostedCalls();
 
-    state.setEditingSkill(pdf);
+    state.copies().setEditingSkill(pdf);
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) {
         pane.selectedAgentId.reset();
         pane.viewingBundledFileURL = QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/notes.md"));
@@ -151,7 +152,7 @@ TEST_F(AppStatePaneTabsTest, AClickOnASessionTabSelectsItsAgentLikeTheAgentList)
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::Terminal);
     EXPECT_EQ(state.panes().primaryPane().selectedAgentId, writer.id);
     EXPECT_FALSE(state.panes().primaryPane().selectedSkillId.has_value()) << "selected as the agent list selects it";
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     state.selectSessionTab(creationTab.id);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, creationTab.id);

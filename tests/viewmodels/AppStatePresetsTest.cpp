@@ -3,6 +3,7 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "LaunchReceipt.h"
+#include "PresetState.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "Settings.h"
@@ -76,7 +77,7 @@ protected:
     void loadPresets(const QList<SessionPreset>& presets)
     {
         SessionPresetService().savePresets(presets);
-        m_state->setSessionPresets(SessionPresetService().loadPresets());
+        m_state->presets().setSessionPresets(SessionPresetService().loadPresets());
     }
     const PtyProcess::Launch& launchOf(const QUuid& sessionId) const { return terminalOf(sessionId)->launches.front(); }
 
@@ -121,7 +122,7 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
         if (item.inPresetFolder)
             started.directory = m_presetFolder;
         const QList<SessionPreset> listed {preset(QStringLiteral("first")), started};
-        m_state->setSessionPresets(listed);
+        m_state->presets().setSessionPresets(listed);
         m_state->panes().setCenterPane(CenterPane::Settings);
 
         m_state->startSessionPreset(started);
@@ -139,7 +140,7 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
         const SessionRecord& record = m_state->sessionHistoryService().records().first();
         EXPECT_EQ(record.id, tab.id);
         EXPECT_EQ(record.agentName, QStringLiteral("nightly"));
-        EXPECT_EQ(m_state->sessionPresets(), listed);
+        EXPECT_EQ(m_state->presets().sessionPresets(), listed);
     }
     EXPECT_EQ(m_state->sessionTabs().activeSessions().last().cliProviderType, CLIProviderType::Claude);
     EXPECT_EQ(m_state->sessionTabs().activeSessions().at(2).cliProviderType, CLIProviderType::Codex);
@@ -207,13 +208,13 @@ TEST_F(AppStatePresetsTest, MovingLandsJustBeforeTheTargetAndRewritesTheFile)
         SCOPED_TRACE(std::string(item.from) + " onto " + item.to);
         loadPresets({preset(QStringLiteral("A")), preset(QStringLiteral("B")), detailed, preset(QStringLiteral("D"))});
         QHash<QString, QUuid> ids;
-        for (const SessionPreset& loaded : m_state->sessionPresets())
+        for (const SessionPreset& loaded : m_state->presets().sessionPresets())
             ids.insert(loaded.name, loaded.id);
         const QByteArray before = presetFileBytes();
 
-        m_state->moveSessionPreset(ids.value(item.from, QUuid::createUuid()), ids.value(item.to, QUuid::createUuid()));
-        EXPECT_EQ(namesOf(m_state->sessionPresets()), item.expected);
-        EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+        m_state->presets().moveSessionPreset(ids.value(item.from, QUuid::createUuid()), ids.value(item.to, QUuid::createUuid()));
+        EXPECT_EQ(namesOf(m_state->presets().sessionPresets()), item.expected);
+        EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
         if (item.expected == QStringList {"A", "B", "C", "D"}) {
             EXPECT_EQ(presetFileBytes(), before);
         }
@@ -230,11 +231,11 @@ TEST_F(AppStatePresetsTest, DeletingRemovesEveryPresetWithTheIdFromTheListAndThe
     kept.rawCommand = QStringLiteral("make watch");
     loadPresets({doubled, kept, copy});
 
-    m_state->deleteSessionPreset(doubled);
-    EXPECT_EQ(m_state->sessionPresets(), QList<SessionPreset> {kept});
+    m_state->presets().deleteSessionPreset(doubled);
+    EXPECT_EQ(m_state->presets().sessionPresets(), QList<SessionPreset> {kept});
     EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
 
-    m_state->deleteSessionPreset(preset(QStringLiteral("never listed")));
+    m_state->presets().deleteSessionPreset(preset(QStringLiteral("never listed")));
     EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
 }
 
@@ -249,14 +250,14 @@ TEST_F(AppStatePresetsTest, SavingReplacesTheFirstPresetWithTheIdInPlaceOrAppend
     SessionPreset edited = doubled;
     edited.name = QStringLiteral("edited");
     edited.directory = QStringLiteral("/srv/app");
-    m_state->saveSessionPreset(edited);
-    EXPECT_EQ(namesOf(m_state->sessionPresets()), (QStringList {"edited", "other", "twin"}));
-    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+    m_state->presets().saveSessionPreset(edited);
+    EXPECT_EQ(namesOf(m_state->presets().sessionPresets()), (QStringList {"edited", "other", "twin"}));
+    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
 
     const SessionPreset added = preset(QStringLiteral("added"));
-    m_state->saveSessionPreset(added);
-    EXPECT_EQ(namesOf(m_state->sessionPresets()), (QStringList {"edited", "other", "twin", "added"}));
-    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+    m_state->presets().saveSessionPreset(added);
+    EXPECT_EQ(namesOf(m_state->presets().sessionPresets()), (QStringList {"edited", "other", "twin", "added"}));
+    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
 }
 
 // The shell presets, A, B, C and D as the store read them from their file.
@@ -267,12 +268,12 @@ protected:
         AppStatePresetsTest::SetUp();
         ShellPresetService().savePresets({shellPreset(QStringLiteral("A")), shellPreset(QStringLiteral("B")),
                                           shellPreset(QStringLiteral("C")), shellPreset(QStringLiteral("D"))});
-        m_state->setShellPresets(ShellPresetService().loadPresets());
+        m_state->presets().setShellPresets(ShellPresetService().loadPresets());
     }
 
     QUuid idOf(const QString& name) const
     {
-        for (const ShellPreset& listed : m_state->shellPresets()) {
+        for (const ShellPreset& listed : m_state->presets().shellPresets()) {
             if (listed.name == name)
                 return listed.id;
         }
@@ -293,64 +294,64 @@ TEST_F(AppStateShellPresetsTest, MovingLandsJustBeforeTheTargetAndWritesOnlyWhen
         {"B", "B", {"A", "B", "C", "D"}},
         {"A", "unknown", {"A", "B", "C", "D"}},
     };
-    const QList<ShellPreset> original = m_state->shellPresets();
+    const QList<ShellPreset> original = m_state->presets().shellPresets();
     for (const Case& item : cases) {
         SCOPED_TRACE(std::string(item.from) + " onto " + item.to);
         ShellPresetService().savePresets(original);
-        m_state->setShellPresets(original);
+        m_state->presets().setShellPresets(original);
         QFile::remove(ShellPresetService::filePath());
 
-        m_state->moveShellPreset(idOf(QLatin1String(item.from)), idOf(QLatin1String(item.to)));
-        EXPECT_EQ(namesOf(m_state->shellPresets()), item.expected);
-        if (m_state->shellPresets() == original) {
+        m_state->presets().moveShellPreset(idOf(QLatin1String(item.from)), idOf(QLatin1String(item.to)));
+        EXPECT_EQ(namesOf(m_state->presets().shellPresets()), item.expected);
+        if (m_state->presets().shellPresets() == original) {
             EXPECT_FALSE(QFile::exists(ShellPresetService::filePath())) << "nothing written";
         } else {
-            EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+            EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
         }
     }
 }
 
 TEST_F(AppStateShellPresetsTest, SavingReplacesInPlaceOrAppendsAndDeletingRemovesEveryCopy)
 {
-    ShellPreset edited = m_state->shellPresets().at(1);
+    ShellPreset edited = m_state->presets().shellPresets().at(1);
     edited.name = QStringLiteral("B2");
     edited.command = QStringLiteral("make watch");
-    m_state->saveShellPreset(edited);
-    m_state->saveShellPreset(shellPreset(QStringLiteral("E")));
-    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"A", "B2", "C", "D", "E"}));
-    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+    m_state->presets().saveShellPreset(edited);
+    m_state->presets().saveShellPreset(shellPreset(QStringLiteral("E")));
+    EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"A", "B2", "C", "D", "E"}));
+    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
 
-    ShellPreset twin = m_state->shellPresets().first();
+    ShellPreset twin = m_state->presets().shellPresets().first();
     twin.name = QStringLiteral("A twin");
-    QList<ShellPreset> withTwin = m_state->shellPresets();
+    QList<ShellPreset> withTwin = m_state->presets().shellPresets();
     withTwin.append(twin);
-    m_state->setShellPresets(withTwin);
-    m_state->deleteShellPreset(twin);
-    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"B2", "C", "D", "E"}));
-    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+    m_state->presets().setShellPresets(withTwin);
+    m_state->presets().deleteShellPreset(twin);
+    EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"B2", "C", "D", "E"}));
+    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
 }
 
 TEST_F(AppStateShellPresetsTest, APresetWhoseFolderIsGoneOpensNoShellAndKeepsItsPlace)
 {
-    ShellPreset third = m_state->shellPresets().at(2);
+    ShellPreset third = m_state->presets().shellPresets().at(2);
     third.directory = m_presetFolder + QStringLiteral("-removed");
-    m_state->saveShellPreset(third);
-    const QList<ShellPreset> before = m_state->shellPresets();
+    m_state->presets().saveShellPreset(third);
+    const QList<ShellPreset> before = m_state->presets().shellPresets();
 
-    m_state->startPresetSession(third);
+    m_state->startShellPreset(third);
     ASSERT_TRUE(m_state->errorMessage());
     EXPECT_TRUE(m_state->errorMessage()->contains(third.directory)) << m_state->errorMessage()->toStdString();
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
-    EXPECT_EQ(m_state->shellPresets(), before);
+    EXPECT_EQ(m_state->presets().shellPresets(), before);
 }
 
 TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellOpens)
 {
-    ShellPreset third = m_state->shellPresets().at(2);
+    ShellPreset third = m_state->presets().shellPresets().at(2);
     third.directory = m_presetFolder;
     third.command = QStringLiteral("tail -f log");
     third.shell = ShellType::Bash;
-    m_state->saveShellPreset(third);
+    m_state->presets().saveShellPreset(third);
     std::optional<QStringList> namesInFileAtOpen;
     const auto openTerminal = m_state->services().processManager().terminalFactory;
     m_state->services().processManager().terminalFactory = [&namesInFileAtOpen, openTerminal] {
@@ -358,8 +359,8 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
         return openTerminal();
     };
 
-    m_state->startPresetSession(m_state->shellPresets().at(2));
-    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"C", "A", "B", "D"}));
+    m_state->startShellPreset(m_state->presets().shellPresets().at(2));
+    EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"C", "A", "B", "D"}));
     EXPECT_EQ(namesInFileAtOpen, (QStringList {"C", "A", "B", "D"}));
     const AgentSession tab = m_state->sessionTabs().activeSessions().last();
     EXPECT_EQ(tab.customName, QStringLiteral("C"));
@@ -370,8 +371,8 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
 
     // The first preset stays where it is, and the file is not written again.
     QFile::remove(ShellPresetService::filePath());
-    m_state->startPresetSession(m_state->shellPresets().first());
-    EXPECT_EQ(namesOf(m_state->shellPresets()), (QStringList {"C", "A", "B", "D"}));
+    m_state->startShellPreset(m_state->presets().shellPresets().first());
+    EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"C", "A", "B", "D"}));
     EXPECT_FALSE(QFile::exists(ShellPresetService::filePath()));
     EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 2);
 }

@@ -6,6 +6,7 @@
 #include "AppPaths.h"
 #include "NonRegularFile.h"
 #include "OpenFileReader.h"
+#include "PresetState.h"
 #include "ProtocolPrinters.h"
 #include "QtPrinters.h"
 #include "ScheduleManager.h"
@@ -185,7 +186,7 @@ TEST_F(AppStateRefusedFilesTest, StartUpSkipsEveryRefusedFileItReadsAndListsARef
                                .arg(agents)}));
     EXPECT_TRUE(m_state->skills().isEmpty());
     EXPECT_TRUE(m_state->projects().isEmpty());
-    EXPECT_TRUE(m_state->shellPresets().isEmpty());
+    EXPECT_TRUE(m_state->presets().shellPresets().isEmpty());
     EXPECT_TRUE(m_state->services().scheduleManager().executionHistory().isEmpty());
     for (const auto& item : placed) {
         const QFileInfo info(home() + QLatin1Char('/') + item.relativePath);

@@ -2,6 +2,8 @@
 #include "PanesState.h"
 #include "FileTabsState.h"
 
+
+#include "WorkingCopies.h"
 class AppStateSaveCommandTest : public AppStateFixture {
 protected:
     void SetUp() override
@@ -39,7 +41,7 @@ TEST_F(AppStateSaveCommandTest, SaveCanActOnEditsOrOnAFileTabInFront)
     EXPECT_TRUE(state.canSaveFromMenu()) << "a file tab in front takes the command, changed or not";
 
     state.panes().setCenterPane(CenterPane::Terminal);
-    state.setAgentEditorHasChanges(true);
+    state.copies().setAgentEditorHasChanges(true);
     EXPECT_TRUE(state.canSaveFromMenu());
 }
 
@@ -49,7 +51,7 @@ TEST_F(AppStateSaveCommandTest, AFileTabInFrontTakesTheCommandAndIsWrittenOnlyWh
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
-    state.updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Reviews closely"); });
+    state.copies().setAgentDescription(QStringLiteral("Reviews closely"));
     ASSERT_TRUE(state.agentHasChanges());
 
     OpenFile file = makeOpenFile(path, QStringLiteral("old\n"), false);
@@ -75,7 +77,7 @@ TEST_F(AppStateSaveCommandTest, WithoutAFileTabTheInspectorsCopyIsSaved)
     AppState state(m_clock);
     state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
-    state.updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Reviews closely"); });
+    state.copies().setAgentDescription(QStringLiteral("Reviews closely"));
     ASSERT_TRUE(state.canSaveFromMenu());
     state.saveFromMenu();
     EXPECT_FALSE(state.agentHasChanges());
@@ -83,7 +85,7 @@ TEST_F(AppStateSaveCommandTest, WithoutAFileTabTheInspectorsCopyIsSaved)
 
     state.selectSkill(listedSkill(state));
     runPostedCalls();
-    state.updateEditingSkill([](Skill& skill) { skill.description = QStringLiteral("Tidies everything"); });
+    state.copies().setSkillDescription(QStringLiteral("Tidies everything"));
     ASSERT_TRUE(state.skillHasChanges());
     state.saveFromMenu();
     EXPECT_FALSE(state.skillHasChanges());
@@ -96,12 +98,12 @@ TEST_F(AppStateSaveCommandTest, TheAgentEditorInFrontHasItsTextSaved)
     state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     runPostedCalls();
     ASSERT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
-    state.setEditingAgentContent(QStringLiteral("Review every line.\n"));
-    state.setAgentEditorHasChanges(true);
+    state.copies().setEditingAgentContent(QStringLiteral("Review every line.\n"));
+    state.copies().setAgentEditorHasChanges(true);
     ASSERT_TRUE(state.canSaveFromMenu());
 
     state.saveFromMenu();
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(readBytes(agentFile).contains("Review every line."));
 }
 
@@ -110,7 +112,7 @@ TEST_F(AppStateSaveCommandTest, ASkillsOtherFileInFrontIsAskedToSaveItselfAndThe
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo\n");
     AppState state(m_clock);
     state.selectSkill(listedSkill(state));
-    state.updateEditingSkill([](Skill& skill) { skill.description = QStringLiteral("Tidies more"); });
+    state.copies().setSkillDescription(QStringLiteral("Tidies more"));
     QList<QUrl> requested;
     QObject::connect(&state, &AppState::saveBundledSkillFileRequested, [&](const QUrl& url) { requested << url; });
 

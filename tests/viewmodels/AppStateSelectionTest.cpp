@@ -2,6 +2,7 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "QtPrinters.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,15 +27,15 @@ protected:
     // What the agent editor does on every keystroke.
     static void typeIntoEditor(AppState& state, const QString& text)
     {
-        state.setEditingAgentContent(text);
-        state.setAgentEditorHasChanges(true);
+        state.copies().setEditingAgentContent(text);
+        state.copies().setAgentEditorHasChanges(true);
     }
 
     static void editDescription(AppState& state, const QString& description)
     {
-        Agent copy = *state.editingAgent();
+        Agent copy = *state.copies().editingAgent();
         copy.description = description;
-        state.setEditingAgent(copy);
+        state.copies().setEditingAgent(copy);
     }
 
     static AgentSession tab(PaneID pane, const std::optional<Agent>& agent = std::nullopt)
@@ -72,7 +73,7 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
         EXPECT_EQ(state.selectedAgent()->id, writer.id);
         EXPECT_FALSE(state.selectedSkill().has_value());
         EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Agent);
-        EXPECT_EQ(state.editingAgent()->id, writer.id);
+        EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
     }
     // A pane with both selected shows the skill's inspector; with neither, none.
     state.panes().setSelectedSkillId(state.skills().first().id);
@@ -86,9 +87,9 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
 {
     AppState state(m_clock);
     state.selectSkill(state.skills().first());
-    Skill skill = *state.editingSkill();
+    Skill skill = *state.copies().editingSkill();
     skill.description = QStringLiteral("Reads and fills PDFs");
-    state.setEditingSkill(skill);
+    state.copies().setEditingSkill(skill);
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     EXPECT_TRUE(readBytes(skillFile).contains("Reads and fills PDFs"));
 
@@ -101,9 +102,9 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
     const QByteArray written = readBytes(writerFile);
     EXPECT_TRUE(written.contains("Writes plainly"));
     EXPECT_TRUE(written.contains("Write short sentences."));
-    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Review."));
-    EXPECT_FALSE(state.agentEditorHasChanges());
-    EXPECT_EQ(state.editingAgent()->id, reviewer.id);
+    EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Review."));
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
+    EXPECT_EQ(state.copies().editingAgent()->id, reviewer.id);
     EXPECT_FALSE(state.agentHasChanges());
     EXPECT_EQ(state.panes().agentEditorTabName(), QStringLiteral("reviewer"));
     EXPECT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
@@ -113,7 +114,7 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
     const Agent staleReviewer = reviewer;
     typeIntoEditor(state, QStringLiteral("Review carefully."));
     state.showAgentEditor(staleReviewer);
-    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Review carefully."));
+    EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Review carefully."));
     EXPECT_FALSE(state.agentHasChanges());
 }
 
@@ -123,24 +124,24 @@ TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPend
     state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     editDescription(state, QStringLiteral("Writes plainly"));
     typeIntoEditor(state, QStringLiteral("Write short sentences."));
-    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+    QSignalSpy editing(&state.copies(), &WorkingCopies::editingAgentChanged);
 
     state.saveAgentEditor();
     const QByteArray written = readBytes(writerFile);
     EXPECT_TRUE(written.contains("Write short sentences."));
     EXPECT_TRUE(written.contains("Writes\n")) << "only the prompt is written";
-    EXPECT_FALSE(state.agentEditorHasChanges());
-    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("Writes plainly"));
-    EXPECT_EQ(state.editingAgent()->systemPrompt, QStringLiteral("Write short sentences."));
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
+    EXPECT_EQ(state.copies().editingAgent()->description, QStringLiteral("Writes plainly"));
+    EXPECT_EQ(state.copies().editingAgent()->systemPrompt, QStringLiteral("Write short sentences."));
     EXPECT_TRUE(state.agentHasChanges());
     EXPECT_EQ(editing.count(), 1);
 
     // Reverting the editor text leaves the inspector's edits alone too.
     typeIntoEditor(state, QStringLiteral("Scrap this."));
     state.revertAgentEditor();
-    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write short sentences."));
-    EXPECT_FALSE(state.agentEditorHasChanges());
-    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("Writes plainly"));
+    EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Write short sentences."));
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
+    EXPECT_EQ(state.copies().editingAgent()->description, QStringLiteral("Writes plainly"));
 }
 
 TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
@@ -152,14 +153,14 @@ TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
     state.selectAgent(reviewer);
     runPostedCalls();
     EXPECT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
-    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write well."));
+    EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Write well."));
 
     typeIntoEditor(state, QStringLiteral("Write for children."));
     state.closeAgentEditor();
     EXPECT_TRUE(readBytes(writerFile).contains("Write for children."));
     EXPECT_FALSE(readBytes(reviewerFile).contains("Write for children."));
-    EXPECT_EQ(state.editingAgent()->id, reviewer.id);
-    EXPECT_FALSE(state.editingAgentContent().has_value());
+    EXPECT_EQ(state.copies().editingAgent()->id, reviewer.id);
+    EXPECT_FALSE(state.copies().editingAgentContent().has_value());
     EXPECT_FALSE(state.panes().agentEditorTabOpen());
     EXPECT_FALSE(state.panes().agentEditorTabName().has_value());
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
@@ -175,8 +176,8 @@ TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMo
     EXPECT_FALSE(readBytes(writerFile).contains("Write in verse."));
     runPostedCalls();
     EXPECT_TRUE(readBytes(writerFile).contains("Write in verse."));
-    EXPECT_FALSE(state.agentEditorHasChanges());
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 }
 
 TEST_F(AppStateSelectionTest, AFailedEditorSaveKeepsTheTextUnsavedSoTheNextAutoSaveWritesIt)
@@ -190,8 +191,8 @@ TEST_F(AppStateSelectionTest, AFailedEditorSaveKeepsTheTextUnsavedSoTheNextAutoS
     state.saveAgentEditor();
     ASSERT_TRUE(state.errorMessage().has_value());
     EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
-    EXPECT_TRUE(state.agentEditorHasChanges());
-    EXPECT_EQ(state.editingAgentContent(), QStringLiteral("Write in verse."));
+    EXPECT_TRUE(state.copies().agentEditorHasChanges());
+    EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Write in verse."));
     EXPECT_TRUE(state.agentHasChanges());
 
     ASSERT_TRUE(QDir().rmdir(writerFile));
@@ -219,7 +220,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, writerTab.id);
     EXPECT_EQ(state.panes().primaryPane().selectedAgentId, writer.id);
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::Terminal);
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     // The creation tab changes neither the selected agent nor the editing copy.
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
@@ -228,7 +229,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, creationTab.id);
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, reviewer.id);
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
     state.reloadAgents();
@@ -238,13 +239,13 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     state.selectSession(staleTab.id);
     runPostedCalls();
     EXPECT_EQ(state.selectedAgent()->filePath, reviewerFile);
-    EXPECT_EQ(state.editingAgent()->filePath, reviewerFile);
+    EXPECT_EQ(state.copies().editingAgent()->filePath, reviewerFile);
 
     // A shell tab has no agent: the pane's agent is cleared, and with it the copy.
     state.selectSession(shellTab.id);
     runPostedCalls();
     EXPECT_FALSE(state.panes().selectedAgentId().has_value());
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 
     // An unknown id does nothing.
     state.selectSession(QUuid::createUuid());
@@ -275,7 +276,7 @@ TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndC
     EXPECT_EQ(state.panes().centerPane(), CenterPane::ScheduleEditor);
     EXPECT_FALSE(state.panes().selectedSkillId().has_value());
     EXPECT_EQ(state.panes().selectedAgentId(), firstWriter->id);
-    EXPECT_EQ(state.editingAgent()->id, firstWriter->id) << "loaded by the selection-change handler";
+    EXPECT_EQ(state.copies().editingAgent()->id, firstWriter->id) << "loaded by the selection-change handler";
 
     editDescription(state, QStringLiteral("Unsaved"));
     const QByteArray before = readBytes(firstWriter->filePath);
@@ -302,16 +303,16 @@ TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsThe
         state.selectSkill(pdf);
         state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/ref.md")));
         state.panes().setCenterPane(shown);
-        Skill edited = *state.editingSkill();
+        Skill edited = *state.copies().editingSkill();
         edited.description = QStringLiteral("Reads PDFs, shown ") + toRaw(shown);
-        state.setEditingSkill(edited);
+        state.copies().setEditingSkill(edited);
 
         state.closeSkillEditor();
         EXPECT_TRUE(readBytes(skillFile).contains(edited.description.toUtf8()));
         EXPECT_FALSE(state.panes().skillEditorTabOpen());
         EXPECT_FALSE(state.panes().skillEditorTabName().has_value());
         EXPECT_FALSE(state.panes().selectedSkillId().has_value());
-        EXPECT_FALSE(state.editingSkill().has_value());
+        EXPECT_FALSE(state.copies().editingSkill().has_value());
         EXPECT_FALSE(state.panes().viewingBundledFileURL().has_value());
         EXPECT_EQ(state.panes().centerPane(), shown == CenterPane::SkillEditor ? CenterPane::Terminal : shown);
     }
@@ -320,40 +321,40 @@ TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsThe
 TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubjectsButNotAChangedWholeCopy)
 {
     AppState state(m_clock);
-    QSignalSpy editing(&state, &AppState::editingAgentChanged);
-    QSignalSpy skillEditing(&state, &AppState::editingSkillChanged);
-    QSignalSpy content(&state, &AppState::editingAgentContentChanged);
+    QSignalSpy editing(&state.copies(), &WorkingCopies::editingAgentChanged);
+    QSignalSpy skillEditing(&state.copies(), &WorkingCopies::editingSkillChanged);
+    QSignalSpy content(&state.copies(), &WorkingCopies::editingAgentContentChanged);
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
-    state.setEditingAgent(writer);
+    state.copies().setEditingAgent(writer);
     editDescription(state, QStringLiteral("Writes plainly"));
     EXPECT_EQ(editing.count(), 1);
-    state.updateEditingAgent([](Agent& copy) { copy.rawCommand = QString(); });
+    state.copies().setAgentRawCommand(QString());
     EXPECT_EQ(editing.count(), 2);
     EXPECT_TRUE(state.agentHasChanges());
-    state.setEditingAgent(std::nullopt);
-    state.updateEditingAgent([](Agent& copy) { copy.name = QStringLiteral("never"); });
+    state.copies().setEditingAgent(std::nullopt);
+    state.copies().setAgentName(QStringLiteral("never"));
     EXPECT_EQ(editing.count(), 3);
 
-    state.setEditingSkill(state.skills().first());
-    state.updateEditingSkill([](Skill& copy) { copy.content = QStringLiteral("Use it twice."); });
+    state.copies().setEditingSkill(state.skills().first());
+    state.copies().setSkillContent(QStringLiteral("Use it twice."));
     EXPECT_EQ(skillEditing.count(), 2);
     EXPECT_TRUE(state.skillHasChanges());
 
-    state.setEditingAgentContent(QStringLiteral("Draft"));
-    state.setEditingAgentContent(QStringLiteral("Draft"));
+    state.copies().setEditingAgentContent(QStringLiteral("Draft"));
+    state.copies().setEditingAgentContent(QStringLiteral("Draft"));
     EXPECT_EQ(content.count(), 1);
 
     // Editor text that belongs to no agent (none opened, none selected) has nowhere to go.
-    state.setAgentEditorHasChanges(true);
+    state.copies().setAgentEditorHasChanges(true);
     state.saveAgentEditor();
-    EXPECT_TRUE(state.agentEditorHasChanges());
+    EXPECT_TRUE(state.copies().agentEditorHasChanges());
     EXPECT_FALSE(readBytes(writerFile).contains("Draft"));
 
     // A copy of an agent that is no longer listed never counts as changed and is never written.
     Agent unlisted = writer;
     unlisted.id = QUuid::createUuid();
     unlisted.description = QStringLiteral("From before a reload");
-    state.setEditingAgent(unlisted);
+    state.copies().setEditingAgent(unlisted);
     EXPECT_FALSE(state.agentHasChanges());
     state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     EXPECT_FALSE(readBytes(writerFile).contains("From before a reload"));

@@ -7,6 +7,7 @@
 #include "FileWatcherService.h"
 #include "JsonDate.h"
 #include "OpenFileWatcherService.h"
+#include "PresetState.h"
 #include "ProjectListFile.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
@@ -14,6 +15,7 @@
 #include "ShellPresetService.h"
 #include "SkillUsageService.h"
 #include "StoreServices.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +52,7 @@ TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelec
     EXPECT_FALSE(pane.selectedSessionId || pane.selectedFileId || pane.selectedAgentId || pane.selectedSkillId);
     EXPECT_FALSE(pane.orgChartTabOpen || pane.agentEditorTabOpen || pane.skillEditorTabOpen
                  || pane.scheduleEditorTabOpen || pane.settingsTabOpen);
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.fileTree().cutPasteboardChangeCount(), -1);
     EXPECT_FALSE(state.errorMessage().has_value());
@@ -69,7 +71,7 @@ TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEquality
     QSignalSpy error(&state, &AppState::errorMessageChanged);
     QSignalSpy sessions(&state.sessionTabs(), &SessionTabsState::activeSessionsChanged);
     QSignalSpy primary(&state.panes(), &PanesState::primaryPaneChanged);
-    QSignalSpy editing(&state, &AppState::editingAgentChanged);
+    QSignalSpy editing(&state.copies(), &WorkingCopies::editingAgentChanged);
 
     state.setSidebarTab(SidebarTab::Sessions);
     state.setErrorMessage(QStringLiteral("Broken"));
@@ -83,11 +85,11 @@ TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEquality
 
     // Agents are the same agent when their ids are: a changed copy is kept without an announcement.
     Agent agent = agentNamed(QStringLiteral("writer"));
-    state.setEditingAgent(agent);
+    state.copies().setEditingAgent(agent);
     agent.description = QStringLiteral("edited");
-    state.setEditingAgent(agent);
+    state.copies().setEditingAgent(agent);
     EXPECT_EQ(editing.count(), 1);
-    EXPECT_EQ(state.editingAgent()->description, QStringLiteral("edited"));
+    EXPECT_EQ(state.copies().editingAgent()->description, QStringLiteral("edited"));
 }
 
 TEST_F(AppStateTest, SidebarTabsAreBuiltFromTheirExactStoredNames)
@@ -196,18 +198,18 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
 
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
     runPostedCalls();
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 
     state.panes().setSelectedAgentId(writer.id);
-    EXPECT_FALSE(state.editingAgent().has_value()) << "loaded only once the change has returned";
+    EXPECT_FALSE(state.copies().editingAgent().has_value()) << "loaded only once the change has returned";
     runPostedCalls();
-    ASSERT_TRUE(state.editingAgent().has_value());
-    EXPECT_EQ(state.editingAgent()->id, writer.id);
+    ASSERT_TRUE(state.copies().editingAgent().has_value());
+    EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     // The catalogue reload moves the selection itself: an unsaved copy is not written by it.
-    Agent edited = *state.editingAgent();
+    Agent edited = *state.copies().editingAgent();
     edited.description = QStringLiteral("Writes better");
-    state.setEditingAgent(edited);
+    state.copies().setEditingAgent(edited);
     const QByteArray before = readBytes(writerFile);
     state.reloadAgents();
     runPostedCalls();
@@ -218,7 +220,7 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     state.panes().setSelectedAgentId(std::nullopt);
     runPostedCalls();
     EXPECT_TRUE(readBytes(writerFile).contains("Writes better"));
-    EXPECT_FALSE(state.editingAgent().has_value());
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 }
 
 TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
@@ -227,15 +229,15 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     ASSERT_FALSE(QFileInfo::exists(path));
     AppState state(m_clock);
     EXPECT_EQ(readBytes(path), QByteArray("[]"));
-    EXPECT_TRUE(state.shellPresets().isEmpty());
+    EXPECT_TRUE(state.presets().shellPresets().isEmpty());
 
     ShellPreset preset;
     preset.name = QStringLiteral("logs");
     preset.directory = home();
     ShellPresetService().savePresets({preset});
-    QSignalSpy presets(&state, &AppState::shellPresetsChanged);
+    QSignalSpy presets(&state.presets(), &PresetState::shellPresetsChanged);
     ASSERT_TRUE(advanceUntil([&presets] { return !presets.isEmpty(); }));
-    EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
+    EXPECT_EQ(state.presets().shellPresets(), QList<ShellPreset> {preset});
 
     // A file that no longer decodes changes nothing.
     const int announced = presets.count();
@@ -246,7 +248,7 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     ASSERT_TRUE(QTest::qWaitFor([&state] { return state.services().shellPresetWatcher().hasPendingReport(); }, 10000));
     ASSERT_TRUE(advanceUntil([&state] { return !state.services().shellPresetWatcher().hasPendingReport(); }));
     EXPECT_EQ(presets.count(), announced);
-    EXPECT_EQ(state.shellPresets(), QList<ShellPreset> {preset});
+    EXPECT_EQ(state.presets().shellPresets(), QList<ShellPreset> {preset});
 }
 
 TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)
@@ -386,9 +388,9 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
     EXPECT_EQ(state.panes().skillEditorTabName(), QStringLiteral("pdf"));
     EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
     EXPECT_FALSE(state.skillHasChanges());
-    Skill edited = *state.editingSkill();
+    Skill edited = *state.copies().editingSkill();
     edited.description = QStringLiteral("Reads and writes PDFs");
-    state.setEditingSkill(edited);
+    state.copies().setEditingSkill(edited);
     EXPECT_TRUE(state.skillHasChanges());
 }
 

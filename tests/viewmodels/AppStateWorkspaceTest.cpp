@@ -5,6 +5,7 @@
 #include "FileTabsState.h"
 #include "FileWatcherService.h"
 #include "JsonDate.h"
+#include "PresetState.h"
 #include "ProjectListFile.h"
 #include "QtPrinters.h"
 #include "Settings.h"
@@ -157,7 +158,7 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
 
     QSignalSpy scope(&state, &AppState::projectSelectionChanged);
     QSignalSpy agents(&state, &AppState::agentsChanged);
-    QSignalSpy presets(&state, &AppState::shellPresetsChanged);
+    QSignalSpy presets(&state.presets(), &PresetState::shellPresetsChanged);
     state.selectAll();
     EXPECT_EQ(scope.count() + agents.count() + presets.count(), 0);
     EXPECT_EQ(state.services().fileWatcher().watchedPaths(), watchedUnderAll);

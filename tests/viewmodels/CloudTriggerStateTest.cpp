@@ -3,6 +3,7 @@
 #include "CloudTriggerStandIn.h"
 #include "CloudTriggerState.h"
 #include "QtPrinters.h"
+#include "WorkingCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -124,9 +125,9 @@ TEST_F(CloudTriggerStateTest, OpeningATriggerSavesAgentEditsAndShowsItAlone)
     AppState state(m_clock);
     state.selectAgent(state.agents().first());
     runPostedCalls();
-    Agent edited = *state.editingAgent();
+    Agent edited = *state.copies().editingAgent();
     edited.description = QStringLiteral("Edited");
-    state.setEditingAgent(edited);
+    state.copies().setEditingAgent(edited);
 
     CloudTrigger trigger;
     trigger.id = QStringLiteral("a");

@@ -1,14 +1,16 @@
 #include "AgentMemoryService.h"
 #include "AppStateFixture.h"
-#include "PanesState.h"
-#include "SessionTabsState.h"
-#include "MemoryState.h"
-#include "MemoryDisplayOrder.h"
-#include "MemoryFileText.h"
 #include "MemoryDatabase.h"
 #include "MemoryDatabaseKey.h"
 #include "MemoryDatabaseManager.h"
+#include "MemoryDisplayOrder.h"
+#include "MemoryFileText.h"
 #include "MemoryInjectLimit.h"
+#include "MemoryListModel.h"
+#include "MemoryState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "WorkingCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,16 +195,16 @@ TEST_F(AppStateMemoryCardTest, SavingAnEditKeepsTheFileAndAFailedWriteSaysWhy)
 TEST_F(AppStateMemoryCardTest, TheInjectLimitIsStoredOnTheEditingCopyOnly)
 {
     AppState& state = start();
-    state.setEditingAgentMemoryLimit(5);
-    EXPECT_FALSE(state.editingAgent().has_value());
+    state.copies().setAgentMemoryLimit(5);
+    EXPECT_FALSE(state.copies().editingAgent().has_value());
 
     state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("dev")).id);
     runPostedCalls();
-    ASSERT_TRUE(state.editingAgent().has_value());
-    state.setEditingAgentMemoryLimit(250);
-    EXPECT_EQ(state.editingAgent()->memoryLimit, 100);
-    state.setEditingAgentMemoryLimit(20);
-    EXPECT_EQ(state.editingAgent()->memoryLimit, std::nullopt);
+    ASSERT_TRUE(state.copies().editingAgent().has_value());
+    state.copies().setAgentMemoryLimit(250);
+    EXPECT_EQ(state.copies().editingAgent()->memoryLimit, 100);
+    state.copies().setAgentMemoryLimit(20);
+    EXPECT_EQ(state.copies().editingAgent()->memoryLimit, std::nullopt);
     EXPECT_EQ(listedAgent(state, QStringLiteral("dev")).memoryLimit, std::nullopt);
 }
 
@@ -324,4 +326,34 @@ TEST_F(AppStateMemoryCardTest, ALockedMemoryDatabaseLeavesTheWindowFreeAndTheSes
     const FakeSessionTerminal* terminal = terminalOf(tab.id);
     ASSERT_NE(terminal, nullptr);
     EXPECT_TRUE(terminal->launches.back().environment.join(QLatin1Char('\n')).contains(QStringLiteral("notes in short")));
+}
+
+TEST_F(AppStateMemoryCardTest, TheListModelTakesOnlyTheListOfItsOwnAgent)
+{
+    write(memoryNamed(QStringLiteral("newer"), m_now.addDays(-1), false));
+    write(memoryNamed(QStringLiteral("older"), m_now.addDays(-5), true));
+    AppState& state = start();
+    const Agent agent = listedAgent(state, QStringLiteral("dev"));
+    MemoryListModel model(state.memory());
+    model.setAgentKey(MemoryState::agentKey(agent));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    state.memory().loadCard(agent);
+    finishLaunches(state);
+    EXPECT_EQ(namesOf(model.memories()), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0)).toString(), QStringLiteral("older"));
+    EXPECT_TRUE(model.data(model.index(0), MemoryListModel::PinnedRole).toBool());
+    EXPECT_FALSE(model.data(model.index(1), MemoryListModel::PinnedRole).toBool());
+    EXPECT_EQ(model.data(model.index(1), MemoryListModel::FilePathRole).toString(), folder() + QStringLiteral("/newer.md"));
+    EXPECT_FALSE(model.data(model.index(2)).isValid());
+    EXPECT_EQ(reset.count(), 1);
+
+    // Another agent empties the list at once, and a late answer for the old one is not taken.
+    model.setAgentKey(QStringLiteral("/elsewhere/other.md"));
+    EXPECT_EQ(model.rowCount(), 0);
+    state.memory().loadCard(agent);
+    finishLaunches(state);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(reset.count(), 3);
 }

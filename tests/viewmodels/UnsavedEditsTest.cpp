@@ -1,6 +1,7 @@
 #include "AppStateFixture.h"
 #include "FileTabsState.h"
 #include "UnsavedEdits.h"
+#include "WorkingCopies.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
                         makeOpenFile(home() + QStringLiteral("/c.png"), QString(), true, PaneID::Primary, FileKind::Image)});
     Skill skill = state.skills().first();
     skill.description = QStringLiteral("Changed");
-    state.setEditingSkill(skill);
+    state.copies().setEditingSkill(skill);
     // The agent editor's unsaved text counts even when the copy itself is unchanged.
-    state.setEditingAgent(state.agents().first());
+    state.copies().setEditingAgent(state.agents().first());
     EXPECT_EQ(UnsavedEdits::items(state).size(), 2);
-    state.setEditingAgentContent(QStringLiteral("Write better."));
-    state.setAgentEditorHasChanges(true);
+    state.copies().setEditingAgentContent(QStringLiteral("Write better."));
+    state.copies().setAgentEditorHasChanges(true);
 
     const QList<UnsavedEdits::Item> expected {{Kind::File, QStringLiteral("a.md")},
                                               {Kind::Agent, QStringLiteral("writer")},
@@ -42,15 +43,15 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState state(m_clock);
     state.fileTabs().setOpenFiles({makeOpenFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
-    state.setEditingAgent(state.agents().first());
-    state.setEditingAgentContent(QStringLiteral("Write better."));
-    state.setAgentEditorHasChanges(true);
+    state.copies().setEditingAgent(state.agents().first());
+    state.copies().setEditingAgentContent(QStringLiteral("Write better."));
+    state.copies().setAgentEditorHasChanges(true);
 
     ASSERT_TRUE(UnsavedEdits::saveAll(state));
     EXPECT_EQ(readBytes(notes), QByteArray("new \xe2\x9c\x93\n"));
     EXPECT_TRUE(readBytes(agentFile).contains("Write better."));
     EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
     EXPECT_FALSE(state.errorMessage().has_value());
 }

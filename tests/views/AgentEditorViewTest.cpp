@@ -1,11 +1,12 @@
 #include "AppStateFixture.h"
-#include "PanesState.h"
-#include "ElidedLabel.h"
-#include "FileConflictAlert.h"
-#include "L10nEnvironment.h"
 #include "agenteditor/AgentEditorBar.h"
 #include "agenteditor/AgentEditorView.h"
 #include "editor/SyntaxHighlightTextView.h"
+#include "ElidedLabel.h"
+#include "FileConflictAlert.h"
+#include "L10nEnvironment.h"
+#include "PanesState.h"
+#include "WorkingCopies.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,13 +69,13 @@ TEST_F(AgentEditorViewTest, ButtonsFollowUnsavedTextFromTheFirstKeystrokeToSaveO
     // Colouring the text, which happens later, is no edit.
     view.show();
     QApplication::processEvents();
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_FALSE(save->isEnabled());
     EXPECT_FALSE(revert->isEnabled());
 
     view.editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(view.editor(), QStringLiteral(" Twice."));
-    EXPECT_TRUE(state.agentEditorHasChanges());
+    EXPECT_TRUE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(revert->isEnabled());
     revert->click();
@@ -112,7 +113,7 @@ TEST_F(AgentEditorViewTest, AFailedSaveKeepsTheTextUnsaved)
     view.editor()->setPlainText(QStringLiteral("Review twice."));
     view.bar()->saveButton()->click();
     EXPECT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.agentEditorHasChanges());
+    EXPECT_TRUE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(view.bar()->saveButton()->isEnabled());
     EXPECT_EQ(view.editor()->toPlainText(), QStringLiteral("Review twice."));
 }
@@ -158,7 +159,7 @@ TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHolds
     // Without edits, a line added from outside comes into the editor.
     appendOutside(reviewerFile, "Pulled.\n");
     ASSERT_TRUE(advanceUntil([&] { return view.editor()->toPlainText().contains(QStringLiteral("Pulled.")); }));
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
 
     // With edits, the user is asked; Reload takes the file, Keep My Changes keeps the text to save.
     view.editor()->moveCursor(QTextCursor::End);
@@ -169,7 +170,7 @@ TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHolds
     alert.reloadButton()->click();
     runPostedCalls();
     EXPECT_TRUE(view.editor()->toPlainText().endsWith(QStringLiteral("Pulled.\nTheirs.")));
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
 
     view.editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(view.editor(), QStringLiteral(" Mine."));
@@ -198,7 +199,7 @@ TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBac
     EXPECT_TRUE(state.panes().agentEditorTabOpen());
     view.bar()->saveButton()->click();
     EXPECT_TRUE(readBytes(reviewerFile).contains("Kept. Review."));
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
 }
 
 TEST_F(AgentEditorViewTest, CtrlSSavesThePromptWhileTheEditorHasTheFocus)
@@ -213,7 +214,7 @@ TEST_F(AgentEditorViewTest, CtrlSSavesThePromptWhileTheEditorHasTheFocus)
     view.editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(view.editor(), QStringLiteral(" Twice."));
     QTest::keyClick(view.editor(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(state.agentEditorHasChanges());
+    EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(readBytes(reviewerFile).contains("Review. Twice."));
 }
 

@@ -1,7 +1,4 @@
 #include "AppStateFixture.h"
-#include "PanesState.h"
-#include "SessionTabsState.h"
-#include "L10nEnvironment.h"
 #include "inspector/AgentDefinitionCard.h"
 #include "inspector/AgentInspectorView.h"
 #include "inspector/ConfigurationCard.h"
@@ -16,6 +13,10 @@
 #include "inspector/TagListView.h"
 #include "inspector/ToolPickerPopover.h"
 #include "inspector/ToolsCard.h"
+#include "L10nEnvironment.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "WorkingCopies.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,19 +89,19 @@ TEST_F(AgentInspectorViewTest, ManualSwitchTradesTheToolRowsForTheCommand)
     EXPECT_EQ(visibleRowLabels(card), (QStringList {"Name", "Description", "CLI"} + toolRows.mid(2)));
 
     card.manualSwitch()->click();
-    EXPECT_EQ(state.editingAgent()->rawCommand, QString());
+    EXPECT_EQ(state.copies().editingAgent()->rawCommand, QString());
     EXPECT_EQ(visibleRowLabels(card), (QStringList {"Name", "Description", "Command", "Directory"}));
     EXPECT_TRUE(inspector.actionBar()->saveButton()->isEnabled());
 
     // Emptying the command keeps the agent manual.
     card.commandEditor()->setPlainText(QStringLiteral("make"));
     card.commandEditor()->clear();
-    EXPECT_EQ(state.editingAgent()->rawCommand, QString());
+    EXPECT_EQ(state.copies().editingAgent()->rawCommand, QString());
     EXPECT_TRUE(card.manualSwitch()->isChecked());
 
     card.manualSwitch()->click();
-    EXPECT_FALSE(state.editingAgent()->rawCommand.has_value());
-    EXPECT_EQ(state.editingAgent()->model, AgentModel::sonnet());
+    EXPECT_FALSE(state.copies().editingAgent()->rawCommand.has_value());
+    EXPECT_EQ(state.copies().editingAgent()->model, AgentModel::sonnet());
     EXPECT_FALSE(state.agentHasChanges());
 }
 
@@ -114,13 +115,13 @@ TEST_F(AgentInspectorViewTest, ProviderSwitchResetsAModelTheToolDoesNotOffer)
     EXPECT_EQ(card.modelPicker()->currentText(), QStringLiteral("Sonnet"));
 
     QTest::keyClick(card.providerPicker(), Qt::Key_Down);
-    EXPECT_EQ(state.editingAgent()->defaultProvider, CLIProviderType::Codex);
-    EXPECT_EQ(state.editingAgent()->model, AgentModel::inherit());
+    EXPECT_EQ(state.copies().editingAgent()->defaultProvider, CLIProviderType::Codex);
+    EXPECT_EQ(state.copies().editingAgent()->model, AgentModel::inherit());
     EXPECT_EQ(card.modelPicker()->count(), 3);
     EXPECT_EQ(card.modelPicker()->currentText(), QStringLiteral("Default"));
     EXPECT_EQ(inspector.header()->modelBadgeText(), QStringLiteral("Default"));
 
-    state.updateEditingAgent([](Agent& agent) { agent.model = AgentModel::haiku(); });
+    state.copies().setAgentModel(AgentModel::haiku());
     EXPECT_EQ(card.modelPicker()->currentText(), QStringLiteral("GPT-5.4 Mini"));
     EXPECT_EQ(inspector.header()->modelBadgeText(), QStringLiteral("GPT-5.4 Mini"));
 }
@@ -142,11 +143,11 @@ TEST_F(AgentInspectorViewTest, MaxTurnsIsWrittenWhenCommittedAndLettersKeepTheLi
         {QString(), std::nullopt, QString()},
     };
     for (const Step& step : steps) {
-        const std::optional<int> before = state.editingAgent()->maxTurns;
+        const std::optional<int> before = state.copies().editingAgent()->maxTurns;
         field->setText(step.typed);
-        EXPECT_EQ(state.editingAgent()->maxTurns, before) << "nothing is written before the text is committed";
+        EXPECT_EQ(state.copies().editingAgent()->maxTurns, before) << "nothing is written before the text is committed";
         emit field->editingFinished();
-        EXPECT_EQ(state.editingAgent()->maxTurns, step.limit) << step.typed.toStdString();
+        EXPECT_EQ(state.copies().editingAgent()->maxTurns, step.limit) << step.typed.toStdString();
         EXPECT_EQ(field->text(), step.shown) << step.typed.toStdString();
     }
 }
@@ -164,24 +165,26 @@ TEST_F(AgentInspectorViewTest, DirectoryRowShowsWhereTheFolderComesFrom)
     std::optional<QString> answer;
     row.setFolderPicker([&answer](QWidget*, const QString&) { return answer; });
     row.chooseButton()->click();
-    EXPECT_EQ(state.editingAgent()->localDirectory, QString());
+    EXPECT_EQ(state.copies().editingAgent()->localDirectory, QString());
 
     answer = home() + QStringLiteral("/work");
     row.chooseButton()->click();
-    EXPECT_EQ(state.editingAgent()->localDirectory, *answer);
+    EXPECT_EQ(state.copies().editingAgent()->localDirectory, *answer);
     EXPECT_EQ(row.shownPath(), *answer);
     EXPECT_EQ(row.badgeText(), QStringLiteral("Local override"));
     EXPECT_FALSE(row.clearButton()->isHidden());
 
-    state.updateEditingAgent([](Agent& agent) { agent.currentDirectory = QStringLiteral("/srv/app"); });
+    Agent fromFile = *state.copies().editingAgent();
+    fromFile.currentDirectory = QStringLiteral("/srv/app");
+    state.copies().replaceEditingAgent(fromFile);
     row.clearButton()->click();
     EXPECT_EQ(row.shownPath(), QStringLiteral("/srv/app"));
     EXPECT_EQ(row.badgeText(), QStringLiteral("From .md file"));
 
-    state.updateEditingAgent([](Agent& agent) {
-        agent.currentDirectory.clear();
-        agent.filePath.clear();
-    });
+    Agent withoutFile = *state.copies().editingAgent();
+    withoutFile.currentDirectory.clear();
+    withoutFile.filePath.clear();
+    state.copies().replaceEditingAgent(withoutFile);
     EXPECT_EQ(row.shownPath(), QStringLiteral("Project Root"));
 }
 
@@ -204,14 +207,14 @@ TEST_F(AgentInspectorViewTest, ToolsCardEditsTheToolListAndSubAgents)
     EXPECT_FALSE(picker.addButton()->isEnabled());
     picker.customField()->setText(QStringLiteral(" Foo "));
     picker.addButton()->click();
-    EXPECT_EQ(state.editingAgent()->tools, (QStringList {"Read", "Agent(helper)", "Foo"}));
+    EXPECT_EQ(state.copies().editingAgent()->tools, (QStringList {"Read", "Agent(helper)", "Foo"}));
     EXPECT_TRUE(picker.customField()->text().isEmpty());
     EXPECT_FALSE(picker.isVisible());
 
     // Removing a chip removes that entry; the sub-agent row goes with its entry.
     tools.tagList()->chips().at(1)->removeButton()->click();
     QApplication::processEvents();
-    EXPECT_EQ(state.editingAgent()->tools, (QStringList {"Read", "Foo"}));
+    EXPECT_EQ(state.copies().editingAgent()->tools, (QStringList {"Read", "Foo"}));
     EXPECT_TRUE(tools.subAgentRows().isEmpty());
 
     // The sub-agent menu offers only agents not named yet, never the agent itself.
@@ -219,7 +222,7 @@ TEST_F(AgentInspectorViewTest, ToolsCardEditsTheToolListAndSubAgents)
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("helper"));
     menu->actions().first()->trigger();
-    EXPECT_EQ(state.editingAgent()->tools, (QStringList {"Read", "Foo", "Agent(helper)"}));
+    EXPECT_EQ(state.copies().editingAgent()->tools, (QStringList {"Read", "Foo", "Agent(helper)"}));
     menu->deleteLater();
     menu = tools.buildSubAgentMenu();
     ASSERT_EQ(menu->actions().size(), 1);
@@ -229,7 +232,7 @@ TEST_F(AgentInspectorViewTest, ToolsCardEditsTheToolListAndSubAgents)
 
     tools.subAgentRows().first()->removeButton()->click();
     QApplication::processEvents();
-    EXPECT_EQ(state.editingAgent()->tools, (QStringList {"Read", "Foo"}));
+    EXPECT_EQ(state.copies().editingAgent()->tools, (QStringList {"Read", "Foo"}));
 }
 
 TEST_F(AgentInspectorViewTest, SaveAndRevertAreEnabledOnlyWhileTheCopyHasChanges)

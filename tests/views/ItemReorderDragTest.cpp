@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "SessionTabsState.h"
+#include "PresetState.h"
 #include "SessionPresetService.h"
 #include "sidebar/ItemReorderDrag.h"
 #include "sidebar/SessionPresetRowView.h"
@@ -66,7 +67,7 @@ protected:
             SessionPreset preset;
             preset.id = QUuid::createUuid();
             preset.name = name;
-            m_state->saveSessionPreset(preset);
+            m_state->presets().saveSessionPreset(preset);
         }
         sidebar = std::make_unique<SidebarView>(*m_state);
         sidebar->resize(260, 700);
@@ -97,7 +98,7 @@ protected:
     QStringList storeOrder() const
     {
         QStringList names;
-        for (const SessionPreset& preset : m_state->sessionPresets())
+        for (const SessionPreset& preset : m_state->presets().sessionPresets())
             names << preset.name;
         return names;
     }
@@ -197,7 +198,7 @@ TEST_F(ItemReorderDragTest, DragsThatAreNotThisListsOwnAreRefusedAndMoveNothing)
 TEST_F(ItemReorderDragTest, AnItemGoneFromTheStoreMidDragMovesNothingAndTheNextDragWorks)
 {
     const auto data = startDragging(QStringLiteral("5"));
-    m_state->deleteSessionPreset(row(QStringLiteral("5"))->preset());
+    m_state->presets().deleteSessionPreset(row(QStringLiteral("5"))->preset());
     settle();
     EXPECT_TRUE(enter(row(QStringLiteral("1")), data.get()));
     EXPECT_EQ(storeOrder(), (QStringList {"1", "2", "3", "4"}));

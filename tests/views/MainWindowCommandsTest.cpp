@@ -7,15 +7,16 @@
 #include "FileTabsState.h"
 #include "MainWindow.h"
 #include "ManualRuntimeClock.h"
-#include "QuitCoordinator.h"
-#include "Settings.h"
-#include "SharedSettingKeys.h"
-#include "RunningSessionPrompt.h"
-#include "UnsavedFilePrompt.h"
 #include "panes/PaneTabStrip.h"
 #include "panes/StripTab.h"
+#include "QuitCoordinator.h"
+#include "RunningSessionPrompt.h"
+#include "Settings.h"
 #include "settings/DuplicateSheet.h"
 #include "StoreServices.h"
+#include "SharedSettingKeys.h"
+#include "UnsavedFilePrompt.h"
+#include "WorkingCopies.h"
 
 #include <QAction>
 #include <QDialog>
@@ -101,8 +102,8 @@ protected:
         m_state->panes().setPrimaryPane(PaneState(PaneID::Primary));
         m_state->sessionTabs().setActiveSessions({});
         m_state->fileTabs().setOpenFiles({});
-        m_state->setEditingAgent(std::nullopt);
-        m_state->setEditingSkill(std::nullopt);
+        m_state->copies().setEditingAgent(std::nullopt);
+        m_state->copies().setEditingSkill(std::nullopt);
         runPostedCalls();
     }
 
@@ -212,7 +213,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     };
     checks[QStringLiteral("Revert")] = [this](QAction* action) {
         selectReviewer();
-        m_state->updateEditingAgent([](Agent& agent) { agent.description = QStringLiteral("Changed"); });
+        m_state->copies().setAgentDescription(QStringLiteral("Changed"));
         ASSERT_TRUE(m_state->agentHasChanges());
         action->trigger();
         finishLaunches();

@@ -1,12 +1,13 @@
 #include "AppStateFixture.h"
-#include "PanesState.h"
-#include "MemoryState.h"
-#include "MemoryFileText.h"
 #include "inspector/AgentInspectorView.h"
 #include "inspector/MemoryCard.h"
 #include "inspector/MemoryEditSheet.h"
 #include "inspector/MemoryRow.h"
 #include "inspector/MemorySettingsSection.h"
+#include "MemoryFileText.h"
+#include "MemoryState.h"
+#include "PanesState.h"
+#include "WorkingCopies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,7 +120,7 @@ TEST_F(MemoryCardTest, SwitchingMemoryOffHidesTheRowsButKeepsTheCountAndTheGear)
     MemoryCard card(state);
     finishLaunches();
     card.memorySwitch()->click();
-    EXPECT_FALSE(state.editingAgent()->memoryEnabled);
+    EXPECT_FALSE(state.copies().editingAgent()->memoryEnabled);
     EXPECT_TRUE(card.rows().isEmpty());
     EXPECT_EQ(card.messageLabel()->text(), QStringLiteral("Memory is disabled for this agent"));
     EXPECT_FALSE(card.countLabel()->isHidden());
@@ -151,7 +152,7 @@ TEST_F(MemoryCardTest, TheInjectLimitFieldClampsAndShowsTheDefaultForNoLimit)
     for (const auto& row : cases) {
         field->setText(row.entered);
         emit field->editingFinished();
-        EXPECT_EQ(state.editingAgent()->memoryLimit, row.stored) << row.entered.toStdString();
+        EXPECT_EQ(state.copies().editingAgent()->memoryLimit, row.stored) << row.entered.toStdString();
         EXPECT_EQ(field->text(), row.shown) << row.entered.toStdString();
     }
 }

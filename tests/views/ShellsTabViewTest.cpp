@@ -2,6 +2,7 @@
 #include "AppStateFixture.h"
 #include "SessionTabsState.h"
 #include "ElidedLabel.h"
+#include "PresetState.h"
 #include "ShellPresetService.h"
 #include "sidebar/InlineRenameField.h"
 #include "sidebar/ItemReorderDrag.h"
@@ -112,8 +113,8 @@ TEST_F(ShellsTabViewTest, TheTabShowsTheEmptyStateTheOpenShellsOrTheMenuAboveThe
     EXPECT_EQ(newShellMenuEntries(), bare);
 
     // Presets only: no "Active" header, the menu alone on the first line, then the presets.
-    m_state->saveShellPreset(shellPreset(QStringLiteral("logs")));
-    m_state->saveShellPreset(shellPreset(QStringLiteral("build")));
+    m_state->presets().saveShellPreset(shellPreset(QStringLiteral("logs")));
+    m_state->presets().saveShellPreset(shellPreset(QStringLiteral("build")));
     settle();
     EXPECT_FALSE(tab().isShowingEmptyState());
     EXPECT_FALSE(tab().isShowingActiveHeader());
@@ -124,9 +125,9 @@ TEST_F(ShellsTabViewTest, TheTabShowsTheEmptyStateTheOpenShellsOrTheMenuAboveThe
     EXPECT_EQ(newShellMenuEntries(), (QStringList {"zsh", "bash", "-", "logs", "build", "-", "New Preset..."}));
 
     // Shells only.
-    const QList<ShellPreset> presets = m_state->shellPresets();
+    const QList<ShellPreset> presets = m_state->presets().shellPresets();
     for (const ShellPreset& preset : presets)
-        m_state->deleteShellPreset(preset);
+        m_state->presets().deleteShellPreset(preset);
     const AgentSession bash = openShell(ShellType::Bash);
     EXPECT_FALSE(tab().isShowingEmptyState());
     EXPECT_TRUE(tab().isShowingActiveHeader());
@@ -161,14 +162,14 @@ TEST_F(ShellsTabViewTest, TheBareMenuEntriesOpenTheirShellAndNewPresetRaisesTheS
     sheet->commandField()->setText(QStringLiteral("  tail -f log  "));
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(fields().presetSheetConfig());
-    ASSERT_EQ(m_state->shellPresets().size(), 1);
-    const ShellPreset saved = m_state->shellPresets().first();
+    EXPECT_FALSE(fields().shellPresetSheetConfig());
+    ASSERT_EQ(m_state->presets().shellPresets().size(), 1);
+    const ShellPreset saved = m_state->presets().shellPresets().first();
     EXPECT_EQ(saved.name, QStringLiteral("tail logs"));
     EXPECT_EQ(saved.shell, ShellType::Bash);
     EXPECT_EQ(saved.directory, home() + QStringLiteral(" ")) << "the folder is kept as typed";
     EXPECT_EQ(saved.command, QStringLiteral("tail -f log"));
-    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->shellPresets());
+    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
 }
 
 TEST_F(ShellsTabViewTest, RenamingKeepsTheTextOnReturnOrLeavingTheFieldAndDropsItOnEscape)
@@ -228,10 +229,10 @@ TEST_F(ShellsTabViewTest, RenamingKeepsTheTextOnReturnOrLeavingTheFieldAndDropsI
 TEST_F(ShellsTabViewTest, DraggingAPresetOverAnotherWritesTheNewOrderAtOnce)
 {
     for (const char* name : {"A", "B", "C", "D"})
-        m_state->saveShellPreset(shellPreset(QString::fromLatin1(name)));
+        m_state->presets().saveShellPreset(shellPreset(QString::fromLatin1(name)));
     settle();
     const ItemReorderList list = SidebarReorderLists::shellPresets(*m_state, fields());
-    const QUuid dragged = m_state->shellPresets().at(3).id;
+    const QUuid dragged = m_state->presets().shellPresets().at(3).id;
     fields().setDraggedPresetId(dragged);
     const std::unique_ptr<QMimeData> data(ItemReorderDrag::mimeData(dragged, list));
 
@@ -258,8 +259,8 @@ TEST_F(ShellsTabViewTest, ClickingAPresetOpensItsShellTypesItsCommandAndMovesItF
     ShellPreset logs = shellPreset(QStringLiteral("logs"));
     logs.directory = folder;
     logs.command = QStringLiteral("tail -f log");
-    m_state->saveShellPreset(shellPreset(QStringLiteral("first")));
-    m_state->saveShellPreset(logs);
+    m_state->presets().saveShellPreset(shellPreset(QStringLiteral("first")));
+    m_state->presets().saveShellPreset(logs);
     settle();
 
     QTest::mouseClick(tab().presetRows().at(1), Qt::LeftButton);
@@ -303,11 +304,11 @@ TEST_F(ShellsTabViewTest, SaveAsPresetIsOfferedInAProjectAndFillsTheSheetFromThe
     EXPECT_FALSE(ShellPresetForm::prefilled(std::nullopt, plain).canSave());
 
     ShellPreset edited = shellPreset(QStringLiteral("logs"));
-    m_state->saveShellPreset(shellPreset(QStringLiteral("first")));
-    m_state->saveShellPreset(edited);
+    m_state->presets().saveShellPreset(shellPreset(QStringLiteral("first")));
+    m_state->presets().saveShellPreset(edited);
     PresetSheetConfig<ShellPreset> config;
     config.editing = edited;
-    fields().setPresetSheetConfig(config);
+    fields().setShellPresetSheetConfig(config);
     settle();
     auto* sheet = sidebar->findChild<ShellPresetSheet*>();
     ASSERT_NE(sheet, nullptr);
@@ -316,10 +317,10 @@ TEST_F(ShellsTabViewTest, SaveAsPresetIsOfferedInAProjectAndFillsTheSheetFromThe
     sheet->nameField()->setText(QStringLiteral("logs 2"));
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     settle();
-    ASSERT_EQ(m_state->shellPresets().size(), 2);
-    EXPECT_EQ(m_state->shellPresets().at(1).id, edited.id) << "edited in place";
-    EXPECT_EQ(m_state->shellPresets().at(1).name, QStringLiteral("logs 2"));
-    EXPECT_FALSE(m_state->shellPresets().at(1).command.has_value());
+    ASSERT_EQ(m_state->presets().shellPresets().size(), 2);
+    EXPECT_EQ(m_state->presets().shellPresets().at(1).id, edited.id) << "edited in place";
+    EXPECT_EQ(m_state->presets().shellPresets().at(1).name, QStringLiteral("logs 2"));
+    EXPECT_FALSE(m_state->presets().shellPresets().at(1).command.has_value());
 }
 
 TEST_F(ShellsTabViewTest, PresetsInSiblingFoldersStayApartWhenTheirFoldersAreCut)
@@ -327,7 +328,7 @@ TEST_F(ShellsTabViewTest, PresetsInSiblingFoldersStayApartWhenTheirFoldersAreCut
     for (const char* name : {"alpha", "beta"}) {
         ShellPreset preset = shellPreset(QString::fromLatin1(name));
         preset.directory = QStringLiteral("/home/someone/projects/customers/long-running/%1-service").arg(name);
-        m_state->saveShellPreset(preset);
+        m_state->presets().saveShellPreset(preset);
     }
     settle();
     ASSERT_EQ(tab().presetRows().size(), 2);

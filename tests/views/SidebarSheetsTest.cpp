@@ -3,8 +3,11 @@
 #include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
+#include "PresetState.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
+#include "settings/AICreationSheet.h"
+#include "settings/NewAgentSheet.h"
 #include "sidebar/NewSessionPopover.h"
 #include "sidebar/SessionHistoryView.h"
 #include "sidebar/SessionPresetSheet.h"
@@ -14,10 +17,9 @@
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
 #include "sidebar/SkillsTabView.h"
-#include "settings/AICreationSheet.h"
-#include "settings/NewAgentSheet.h"
 #include "skills/NewSkillSheet.h"
 #include "skills/SkillUsageStatsSheet.h"
+#include "WorkingCopies.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -151,7 +153,7 @@ TEST_F(SidebarSheetsTest, ThePopoverShowsOnlyTheSectionsThatHaveRows)
         SCOPED_TRACE(item.label);
         SessionPreset nightly;
         nightly.name = QStringLiteral("nightly");
-        m_state->setSessionPresets(item.presets ? QList<SessionPreset> {nightly} : QList<SessionPreset> {});
+        m_state->presets().setSessionPresets(item.presets ? QList<SessionPreset> {nightly} : QList<SessionPreset> {});
         if (item.agents)
             loadAgent(QStringLiteral("reviewer"));
         NewSessionPopover* popover = openPopover();
@@ -202,12 +204,12 @@ TEST_F(SidebarSheetsTest, NewPresetRaisesAFreshSheetWhoseConfirmWritesThePresetF
 
     EXPECT_FALSE(fields().sessionPresetSheetConfig());
     EXPECT_EQ(sidebar->findChild<SessionPresetSheet*>(), nullptr);
-    ASSERT_EQ(m_state->sessionPresets().size(), 1);
-    const SessionPreset saved = m_state->sessionPresets().first();
+    ASSERT_EQ(m_state->presets().sessionPresets().size(), 1);
+    const SessionPreset saved = m_state->presets().sessionPresets().first();
     EXPECT_EQ(saved.name, QStringLiteral("nightly"));
     EXPECT_EQ(saved.provider, CLIProviderType::Codex);
     EXPECT_EQ(saved.model, AgentModel::inherit());
-    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->sessionPresets());
+    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
 }
 
 TEST_F(SidebarSheetsTest, EditingKeepsThePresetsIdAndEachRaiseOpensAFreshSheet)
@@ -215,7 +217,7 @@ TEST_F(SidebarSheetsTest, EditingKeepsThePresetsIdAndEachRaiseOpensAFreshSheet)
     SessionPreset manual;
     manual.name = QStringLiteral("watch");
     manual.rawCommand = QStringLiteral("make watch");
-    m_state->saveSessionPreset(manual);
+    m_state->presets().saveSessionPreset(manual);
 
     for (int round = 0; round < 2; ++round) {
         PresetSheetConfig<SessionPreset> config;
@@ -235,7 +237,7 @@ TEST_F(SidebarSheetsTest, EditingKeepsThePresetsIdAndEachRaiseOpensAFreshSheet)
         settle();
         EXPECT_FALSE(fields().sessionPresetSheetConfig());
     }
-    EXPECT_EQ(m_state->sessionPresets(), QList<SessionPreset> {manual});
+    EXPECT_EQ(m_state->presets().sessionPresets(), QList<SessionPreset> {manual});
 
     PresetSheetConfig<SessionPreset> config;
     config.editing = manual;
@@ -246,10 +248,10 @@ TEST_F(SidebarSheetsTest, EditingKeepsThePresetsIdAndEachRaiseOpensAFreshSheet)
     sheet->nameField()->setText(QStringLiteral("watch tests"));
     sheet->manualSwitch()->setChecked(false);
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
-    ASSERT_EQ(m_state->sessionPresets().size(), 1);
-    EXPECT_EQ(m_state->sessionPresets().first().id, manual.id);
-    EXPECT_EQ(m_state->sessionPresets().first().name, QStringLiteral("watch tests"));
-    EXPECT_FALSE(m_state->sessionPresets().first().rawCommand.has_value());
+    ASSERT_EQ(m_state->presets().sessionPresets().size(), 1);
+    EXPECT_EQ(m_state->presets().sessionPresets().first().id, manual.id);
+    EXPECT_EQ(m_state->presets().sessionPresets().first().name, QStringLiteral("watch tests"));
+    EXPECT_FALSE(m_state->presets().sessionPresets().first().rawCommand.has_value());
 }
 
 TEST_F(SidebarSheetsTest, TheHistoryListLeavesOutOpenTabsOtherProjectsAndNamesNotMatched)
@@ -421,7 +423,7 @@ TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditor
 {
     const Agent reviewer = loadAgent(QStringLiteral("reviewer"));
     m_state->showAgentEditor(reviewer);
-    m_state->editAgentEditorText(QStringLiteral("Unsaved."));
+    m_state->copies().editAgentEditorText(QStringLiteral("Unsaved."));
 
     // The editor moves to a copy with the inspector (its text saved into the original first, as any
     // change of selection saves it).
@@ -431,7 +433,7 @@ TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditor
     EXPECT_EQ(m_state->panes().selectedAgentId(), m_state->agentEditorSubject()->id);
     EXPECT_TRUE(readBytes(reviewer.filePath).contains("Unsaved."));
 
-    m_state->editAgentEditorText(QStringLiteral("Copy edits."));
+    m_state->copies().editAgentEditorText(QStringLiteral("Copy edits."));
     const Agent copy = *m_state->agentEditorSubject();
     fields().setAgentToDelete(copy);
     QMessageBox* box = sidebar->alerts().box();
@@ -440,7 +442,7 @@ TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditor
     buttonNamed(box, QStringLiteral("Delete"))->click();
     settle();
     EXPECT_FALSE(m_state->panes().agentEditorTabOpen());
-    EXPECT_FALSE(m_state->agentEditorHasChanges());
+    EXPECT_FALSE(m_state->copies().agentEditorHasChanges());
     EXPECT_FALSE(QFile::exists(copy.filePath)) << "the dropped edits are not written back";
 
     fields().setAgentToDelete(listedAgent(*m_state, QStringLiteral("reviewer")));

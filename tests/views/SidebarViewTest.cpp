@@ -4,13 +4,13 @@
 #include "SessionTabsState.h"
 #include "ElidedLabel.h"
 #include "L10nEnvironment.h"
+#include "PresetState.h"
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "SessionStatusIcon.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "ShownTextContrast.h"
-#include "ViewSettingKeys.h"
 #include "sidebar/AddIconButton.h"
 #include "sidebar/AgentsTabView.h"
 #include "sidebar/NewSessionPopover.h"
@@ -28,6 +28,7 @@
 #include "sidebar/SkillsTabView.h"
 #include "theme/AppColors.h"
 #include "StoreServices.h"
+#include "ViewSettingKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -545,7 +546,7 @@ TEST_F(SidebarViewTest, APresetsModelAndPermissionModeShowWholeBesideItsFolder)
     preset.model = AgentModel::sonnet();
     preset.permissionMode = PermissionMode::Plan;
     preset.directory = QStringLiteral("/srv/a/very/long/folder/name/that/cannot/fit/in/the/sidebar");
-    m_state->saveSessionPreset(preset);
+    m_state->presets().saveSessionPreset(preset);
     settle();
     ASSERT_EQ(tab().presetRows().size(), 1);
     QStringList shown;
@@ -684,7 +685,7 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     nightly.name = QStringLiteral("nightly");
     SessionPreset other;
     other.name = QStringLiteral("other");
-    m_state->setSessionPresets({nightly, other});
+    m_state->presets().setSessionPresets({nightly, other});
     settle();
     ASSERT_EQ(tab().presetRows().size(), 2);
 
@@ -692,7 +693,7 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(m_state->sessionTabs().activeSessions().first().agentName, QStringLiteral("nightly"));
 
-    m_state->deleteSessionPreset(nightly);
+    m_state->presets().deleteSessionPreset(nightly);
     settle();
     ASSERT_EQ(tab().presetRows().size(), 1);
     EXPECT_EQ(tab().presetRows().first()->preset(), other);
@@ -732,17 +733,17 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
     detailed.model = AgentModel::sonnet();
     detailed.permissionMode = PermissionMode::Plan;
     detailed.directory = QStringLiteral("/tmp");
-    m_state->saveSessionPreset(detailed);
+    m_state->presets().saveSessionPreset(detailed);
     SessionPreset command;
     command.name = QStringLiteral("command");
     command.rawCommand = QStringLiteral("make watch");
-    m_state->saveSessionPreset(command);
+    m_state->presets().saveSessionPreset(command);
     ShellPreset shellPreset;
     shellPreset.name = QStringLiteral("logs");
     shellPreset.shell = ShellType::Bash;
     shellPreset.directory = QStringLiteral("/tmp");
     shellPreset.command = QStringLiteral("tail -f log");
-    m_state->saveShellPreset(shellPreset);
+    m_state->presets().saveShellPreset(shellPreset);
     const AgentSession ended = openSession(QStringLiteral("writer"));
     m_state->sessionHistoryService().recordSessionStart(ended);
     m_state->sessionHistoryService().finalizeSession(ended.id, 0, QStringLiteral("resume-1"), std::nullopt, m_clock.now());

@@ -1,26 +1,27 @@
 #include "AppStateFixture.h"
 #include "PanesState.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "EditorPreferences.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
 #include "FileConflictAlert.h"
-#include "SkillCatalog.h"
 #include "inspector/TagChip.h"
 #include "inspector/TagListView.h"
-#include "SkillUsageService.h"
-#include "editor/SyntaxHighlightTextView.h"
 #include "sidebar/ReloadButton.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/CatalogueListDelegate.h"
 #include "sidebar/CatalogueListView.h"
 #include "sidebar/SkillContextMenu.h"
 #include "sidebar/SkillsTabView.h"
+#include "SkillCatalog.h"
 #include "skills/BundledFileEditor.h"
 #include "skills/NewSkillSheet.h"
 #include "skills/SkillEditorView.h"
 #include "skills/SkillFilesSection.h"
 #include "skills/SkillInspectorView.h"
 #include "skills/SkillToolsSection.h"
+#include "SkillUsageService.h"
+#include "WorkingCopies.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -252,15 +253,15 @@ TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedBy
     ASSERT_EQ(inspector.toolsSection()->chips()->chips().size(), 2);
     inspector.toolsSection()->chips()->chips().at(1)->removeButton()->click();
     settle();
-    EXPECT_EQ(state.editingSkill()->allowedTools, QStringList {"Read"});
+    EXPECT_EQ(state.copies().editingSkill()->allowedTools, QStringList {"Read"});
     inspector.toolsSection()->toolNameField()->setText(QStringLiteral("   "));
     EXPECT_FALSE(inspector.toolsSection()->confirmButton()->isEnabled());
     inspector.toolsSection()->addTool();
-    EXPECT_EQ(state.editingSkill()->allowedTools, QStringList {"Read"});
+    EXPECT_EQ(state.copies().editingSkill()->allowedTools, QStringList {"Read"});
 
     ASSERT_TRUE(inspector.revertButton()->isEnabled());
     inspector.revertButton()->click();
-    EXPECT_EQ(state.editingSkill()->allowedTools, (QStringList {"Read", "Read"}));
+    EXPECT_EQ(state.copies().editingSkill()->allowedTools, (QStringList {"Read", "Read"}));
     EXPECT_FALSE(state.skillHasChanges());
 }
 
@@ -301,7 +302,7 @@ TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)
     state.editorPreferences().setWordWrap(!state.editorPreferences().wordWrap());
     EXPECT_EQ(editor.bodyEditor()->showLineNumbers(), !lineNumbers);
     EXPECT_EQ(editor.bodyEditor()->language(), QStringLiteral("Markdown"));
-    EXPECT_EQ(state.editingSkill()->content, QStringLiteral("Tidy up.More\u00a0text"));
+    EXPECT_EQ(state.copies().editingSkill()->content, QStringLiteral("Tidy up.More\u00a0text"));
     EXPECT_EQ(EditorText::of(editor.bodyEditor()), QStringLiteral("Tidy up.More\u00a0text"));
 
     editor.saveButton()->click();
@@ -359,7 +360,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
         const QUuid before = listed(QStringLiteral("tidy")).id;
         ASSERT_TRUE(advanceUntil([&] { return listed(QStringLiteral("tidy")).id != before; }));
         EXPECT_FALSE(editor.saveButton()->isEnabled());
-        EXPECT_EQ(state.editingSkill()->id, listed(QStringLiteral("tidy")).id);
+        EXPECT_EQ(state.copies().editingSkill()->id, listed(QStringLiteral("tidy")).id);
     }
     EXPECT_TRUE(readBytes(skillFile).endsWith("Tidy up. One Two\n"));
     EXPECT_EQ(alert.box(), nullptr) << "its own saves are no change from outside";

@@ -3,15 +3,16 @@
 #include "AgentEditorBar.h"
 #include "AppState.h"
 #include "PanesState.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "EditorSaveShortcut.h"
 #include "FilePathDrop.h"
 #include "L10nEnvironment.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
-#include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QLabel>
 #include <QSignalBlocker>
@@ -48,18 +49,18 @@ AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         // The highlighter's colouring also reports a change of the document; only new text counts.
         const QString text = m_editor->toPlainText();
-        if (m_store.editingAgentContent() != text)
-            m_store.editAgentEditorText(text);
+        if (m_store.copies().editingAgentContent() != text)
+            m_store.copies().editAgentEditorText(text);
     });
     connect(m_bar, &AgentEditorBar::revertClicked, &m_store, &AppState::revertAgentEditor);
     connect(m_bar, &AgentEditorBar::saveClicked, &m_store, &AppState::saveAgentEditor);
     EditorSaveShortcut::attach(m_editorPage, [this] {
-        if (m_store.agentEditorHasChanges())
+        if (m_store.copies().agentEditorHasChanges())
             m_store.saveAgentEditor();
     });
-    for (const auto changed : {&AppState::editingAgentContentChanged, &AppState::agentEditorHasChangesChanged,
-                               &AppState::agentsChanged})
-        connect(&m_store, changed, this, &AgentEditorView::refresh);
+    for (const auto changed : {&WorkingCopies::editingAgentContentChanged, &WorkingCopies::agentEditorHasChangesChanged})
+        connect(&m_store.copies(), changed, this, &AgentEditorView::refresh);
+    connect(&m_store, &AppState::agentsChanged, this, &AgentEditorView::refresh);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentEditorView::refresh);
     EditorPreferences& preferences = m_store.editorPreferences();
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &AgentEditorView::applyPreferences);
@@ -120,7 +121,7 @@ void AgentEditorView::applyPreferences()
 
 void AgentEditorView::refresh()
 {
-    const std::optional<QString>& content = m_store.editingAgentContent();
+    const std::optional<QString>& content = m_store.copies().editingAgentContent();
     // An empty text is loaded text all the same.
     m_pages->setCurrentWidget(content ? m_editorPage : m_emptyState);
     if (content && m_editor->toPlainText() != *content) {
@@ -128,5 +129,5 @@ void AgentEditorView::refresh()
         m_editor->setPlainText(*content);
     }
     m_bar->setAgent(content ? m_store.agentEditorSubject() : std::nullopt);
-    m_bar->setHasChanges(m_store.agentEditorHasChanges());
+    m_bar->setHasChanges(m_store.copies().agentEditorHasChanges());
 }

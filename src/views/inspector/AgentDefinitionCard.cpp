@@ -4,8 +4,9 @@
 #include "FilePathDrop.h"
 #include "InspectorCard.h"
 #include "L10nEnvironment.h"
-#include "UiFont.h"
 #include "theme/FillStyle.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -25,10 +26,9 @@ AgentDefinitionCard::AgentDefinitionCard(AppState& store, QWidget* parent)
     m_prompt->setMinimumHeight(120);
     FilePathDrop::install(m_prompt);
     connect(m_prompt, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_prompt->toPlainText();
-        m_store.updateEditingAgent([&text](Agent& agent) { agent.systemPrompt = text; });
+        m_store.copies().setAgentSystemPrompt(m_prompt->toPlainText());
     });
-    connect(&m_store, &AppState::editingAgentChanged, this, &AgentDefinitionCard::refresh);
+    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &AgentDefinitionCard::refresh);
     retranslate();
     refresh();
 }
@@ -49,7 +49,7 @@ void AgentDefinitionCard::retranslate()
 
 void AgentDefinitionCard::refresh()
 {
-    const std::optional<Agent>& agent = m_store.editingAgent();
+    const std::optional<Agent>& agent = m_store.copies().editingAgent();
     const QString text = agent ? agent->systemPrompt : QString();
     if (m_prompt->toPlainText() != text) {
         const QSignalBlocker blocker(m_prompt);

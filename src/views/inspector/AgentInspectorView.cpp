@@ -12,11 +12,12 @@
 #include "SchedulesCard.h"
 #include "SessionsCard.h"
 #include "SymbolIcon.h"
-#include "ToolsCard.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
+#include "ToolsCard.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,10 +61,10 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
     setMemoryCard(new MemoryCard(store));
     setSchedulesCard(new SchedulesCard(store));
 
-    connect(&m_store, &AppState::editingAgentChanged, this, [this] { m_header->setAgent(m_store.editingAgent()); });
+    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, [this] { m_header->setAgent(m_store.copies().editingAgent()); });
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentInspectorView::refresh);
     connect(&m_store, &AppState::agentsChanged, this, &AgentInspectorView::refresh);
-    m_header->setAgent(m_store.editingAgent());
+    m_header->setAgent(m_store.copies().editingAgent());
     // Built before it joins its window: the window's language is known once it is shown there.
     LiveLook::follow(this, [this] { retranslate(); });
     refresh();

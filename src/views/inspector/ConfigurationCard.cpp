@@ -10,8 +10,9 @@
 #include "L10nEnvironment.h"
 #include "MaxTurnsInput.h"
 #include "PermissionModeLabel.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,8 +80,8 @@ ConfigurationCard::ConfigurationCard(AppState& store, QWidget* parent)
     m_card->contentLayout()->addWidget(m_body);
     buildRows();
     connectControls();
-    for (const auto changed : {&AppState::editingAgentChanged, &AppState::availableCLIProvidersChanged})
-        connect(&m_store, changed, this, &ConfigurationCard::refresh);
+    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &ConfigurationCard::refresh);
+    connect(&m_store, &AppState::availableCLIProvidersChanged, this, &ConfigurationCard::refresh);
     retranslate();
     refresh();
 }
@@ -150,52 +151,40 @@ void ConfigurationCard::buildRows()
 
 void ConfigurationCard::connectControls()
 {
-    const auto edit = [this](const std::function<void(Agent&)>& change) { m_store.updateEditingAgent(change); };
-    connect(m_manual, &QCheckBox::clicked, this, [edit](bool on) {
+    WorkingCopies& copies = m_store.copies();
+    connect(m_manual, &QCheckBox::clicked, this, [&copies](bool on) {
         // Turning it off drops the typed command.
-        edit([on](Agent& agent) { agent.rawCommand = on ? std::optional<QString>(QString()) : std::nullopt; });
+        copies.setAgentRawCommand(on ? std::optional<QString>(QString()) : std::nullopt);
     });
-    connect(m_name, &QLineEdit::textEdited, this,
-            [edit](const QString& text) { edit([&text](Agent& agent) { agent.name = text; }); });
-    connect(m_description, &QPlainTextEdit::textChanged, this, [this, edit] {
-        const QString text = m_description->toPlainText();
-        edit([&text](Agent& agent) { agent.description = text; });
-    });
-    connect(m_command, &QPlainTextEdit::textChanged, this, [this, edit] {
-        const QString text = m_command->toPlainText();
-        edit([&text](Agent& agent) { agent.rawCommand = text; });
-    });
+    connect(m_name, &QLineEdit::textEdited, &copies, &WorkingCopies::setAgentName);
+    connect(m_description, &QPlainTextEdit::textChanged, this,
+            [this, &copies] { copies.setAgentDescription(m_description->toPlainText()); });
+    connect(m_command, &QPlainTextEdit::textChanged, this,
+            [this, &copies] { copies.setAgentRawCommand(m_command->toPlainText()); });
     connect(m_provider, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        m_store.setEditingAgentProvider(allCases<CLIProviderType>().value(index, CLIProviderType::Claude));
+        m_store.copies().setAgentProvider(allCases<CLIProviderType>().value(index, CLIProviderType::Claude));
     });
-    connect(m_model, QOverload<int>::of(&QComboBox::activated), this, [this, edit](int index) {
-        if (index < 0 || index >= m_modelEntries.size())
-            return;
-        const AgentModel model = m_modelEntries.at(index);
-        edit([&model](Agent& agent) { agent.model = model; });
+    connect(m_model, QOverload<int>::of(&QComboBox::activated), this, [this, &copies](int index) {
+        if (index >= 0 && index < m_modelEntries.size())
+            copies.setAgentModel(m_modelEntries.at(index));
     });
-    connect(m_colors, &ColorSwatchPicker::colorPicked, this,
-            [edit](AgentColor color) { edit([color](Agent& agent) { agent.color = color; }); });
-    connect(m_permission, QOverload<int>::of(&QComboBox::activated), this, [edit](int index) {
-        const PermissionMode mode = allCases<PermissionMode>().value(index, PermissionMode::Default);
-        edit([mode](Agent& agent) { agent.permissionMode = mode; });
+    connect(m_colors, &ColorSwatchPicker::colorPicked, &copies, &WorkingCopies::setAgentColor);
+    connect(m_permission, QOverload<int>::of(&QComboBox::activated), this, [&copies](int index) {
+        copies.setAgentPermissionMode(allCases<PermissionMode>().value(index, PermissionMode::Default));
     });
     connect(m_maxTurns, &QLineEdit::editingFinished, this, &ConfigurationCard::commitMaxTurns);
-    connect(m_flags, &QLineEdit::textEdited, this,
-            [edit](const QString& text) { edit([&text](Agent& agent) { agent.customFlags = text; }); });
-    connect(m_directory, &DirectoryRow::folderChosen, this,
-            [edit](const QString& folder) { edit([&folder](Agent& agent) { agent.localDirectory = folder; }); });
-    connect(m_directory, &DirectoryRow::clearRequested, this,
-            [edit] { edit([](Agent& agent) { agent.localDirectory.clear(); }); });
+    connect(m_flags, &QLineEdit::textEdited, &copies, &WorkingCopies::setAgentCustomFlags);
+    connect(m_directory, &DirectoryRow::folderChosen, &copies, &WorkingCopies::setAgentLocalDirectory);
+    connect(m_directory, &DirectoryRow::clearRequested, this, [&copies] { copies.setAgentLocalDirectory(QString()); });
 }
 
 void ConfigurationCard::commitMaxTurns()
 {
     const MaxTurnsInput::Reading reading = MaxTurnsInput::read(m_maxTurns->text());
     if (reading.parsed)
-        m_store.updateEditingAgent([&reading](Agent& agent) { agent.maxTurns = reading.limit; });
+        m_store.copies().setAgentMaxTurns(reading.limit);
     // Text that is no number gives way to the limit as it stands.
-    const std::optional<Agent>& agent = m_store.editingAgent();
+    const std::optional<Agent>& agent = m_store.copies().editingAgent();
     setTextIfChanged(m_maxTurns, MaxTurnsInput::text(agent ? agent->maxTurns : std::nullopt));
 }
 
@@ -234,7 +223,7 @@ void ConfigurationCard::retranslate()
 
 void ConfigurationCard::refresh()
 {
-    const std::optional<Agent>& agent = m_store.editingAgent();
+    const std::optional<Agent>& agent = m_store.copies().editingAgent();
     // Without an editing copy the card shows only its title.
     m_body->setVisible(agent.has_value());
     if (!agent)

@@ -6,6 +6,7 @@
 #include "PointingHandCursor.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
+#include "WorkingCopies.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,8 +30,8 @@ InspectorActionBar::InspectorActionBar(AppState& store, QWidget* parent)
     connect(m_revert, &QPushButton::clicked, &m_store, &AppState::revertEditingAgent);
     connect(m_save, &QPushButton::clicked, &m_store, &AppState::saveEditingAgent);
     // The catalogue's change counts too: a save replaces the stored agent.
-    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged})
-        connect(&m_store, changed, this, &InspectorActionBar::refresh);
+    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &InspectorActionBar::refresh);
+    connect(&m_store, &AppState::agentsChanged, this, &InspectorActionBar::refresh);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &InspectorActionBar::refresh);
     retranslate();
     refresh();

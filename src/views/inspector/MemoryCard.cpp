@@ -5,13 +5,15 @@
 #include "InspectorCard.h"
 #include "L10nEnvironment.h"
 #include "MemoryEditSheet.h"
+#include "MemoryListModel.h"
 #include "MemoryRow.h"
-#include "MemoryState.h"
 #include "MemorySettingsSection.h"
+#include "MemoryState.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -43,7 +45,8 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
       m_rows(new QVBoxLayout),
       m_message(new QLabel(m_card)),
       m_listButton(new QToolButton(m_card)),
-      m_settings(new MemorySettingsSection(store, m_card))
+      m_settings(new MemorySettingsSection(store, m_card)),
+      m_list(new MemoryListModel(store.memory(), this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -83,16 +86,15 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
         m_settings->setVisible(shown);
         applyColours();
     });
-    connect(m_switch, &QCheckBox::toggled, this,
-            [this](bool on) { m_store.updateEditingAgent([on](Agent& copy) { copy.memoryEnabled = on; }); });
+    connect(m_switch, &QCheckBox::toggled, &m_store.copies(), &WorkingCopies::setAgentMemoryEnabled);
     connect(m_listButton, &QToolButton::clicked, this, [this] {
         m_isExpanded = !m_isExpanded;
         render();
     });
-    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged})
-        connect(&m_store, changed, this, &MemoryCard::followStore);
+    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &MemoryCard::followStore);
+    connect(&m_store, &AppState::agentsChanged, this, &MemoryCard::followStore);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &MemoryCard::followStore);
-    connect(&m_store.memory(), &MemoryState::cardMemoriesChanged, this, &MemoryCard::takeLoadedMemories);
+    connect(m_list, &QAbstractItemModel::modelReset, this, &MemoryCard::render);
     applyColours();
     followStore();
 }
@@ -109,38 +111,28 @@ QList<MemoryRow*> MemoryCard::rows() const
 
 void MemoryCard::reload()
 {
-    // The list arrives once the files have been read (takeLoadedMemories()).
+    // The list arrives once the files have been read.
     m_store.memory().loadCard(m_store.selectedAgent());
-}
-
-void MemoryCard::takeLoadedMemories()
-{
-    const MemoryState& memory = m_store.memory();
-    // A list of another agent than the one shown is a stale answer.
-    m_memories = memory.cardAgentKey() == m_agentKey ? memory.cardMemories() : QList<AgentMemory>();
-    render();
 }
 
 void MemoryCard::followStore()
 {
     const std::optional<Agent> agent = m_store.selectedAgent();
     const std::optional<QString> key = agent ? std::optional<QString>(agentKey(*agent)) : std::nullopt;
-    if (key == m_agentKey) {
+    if (key == m_list->agentKey()) {
         render();
         return;
     }
-    if (m_agentKey)
+    if (m_list->agentKey())
         m_isExpanded = false;
-    m_agentKey = key;
-    // Another agent's list is not shown while this one's is read.
-    m_memories.clear();
-    render();
+    // Another agent's list is not shown while this one's is read; the emptied list is drawn at once.
+    m_list->setAgentKey(key);
     reload();
 }
 
 void MemoryCard::render()
 {
-    const std::optional<Agent>& copy = m_store.editingAgent();
+    const std::optional<Agent>& copy = m_store.copies().editingAgent();
     const std::optional<Agent> stored = m_store.selectedAgent();
     const Agent current = copy ? *copy : stored.value_or(Agent());
     const bool memoryOn = current.memoryEnabled;
@@ -149,27 +141,29 @@ void MemoryCard::render()
         const QSignalBlocker blocker(m_switch);
         m_switch->setChecked(copy ? copy->memoryEnabled : true);
     }
-    m_count->setVisible(!m_memories.isEmpty());
-    m_count->setText(QStringLiteral("(%1)").arg(m_memories.size()));
+    const QList<AgentMemory>& memories = m_list->memories();
+    m_count->setVisible(!memories.isEmpty());
+    m_count->setText(QStringLiteral("(%1)").arg(memories.size()));
 
     const L10n l10n = L10nEnvironment::of(this);
-    m_message->setVisible(!memoryOn || m_memories.isEmpty());
+    m_message->setVisible(!memoryOn || memories.isEmpty());
     m_message->setText(memoryOn ? l10n.text(QStringLiteral("No memories yet"), QStringLiteral("メモリなし"))
                                 : l10n.text(QStringLiteral("Memory is disabled for this agent"),
                                             QStringLiteral("このエージェントのメモリは無効です")));
-    const bool hasMore = memoryOn && m_memories.size() > m_initialDisplayLimit;
+    const bool hasMore = memoryOn && memories.size() > m_initialDisplayLimit;
     m_listButton->setVisible(hasMore);
     m_listButton->setText(m_isExpanded ? l10n.text(QStringLiteral("Show less"), QStringLiteral("閉じる"))
                                        : l10n.text(QStringLiteral("Show more"), QStringLiteral("もっと見る"))
-                              + QStringLiteral(" (%1)").arg(m_memories.size() - m_initialDisplayLimit));
+                              + QStringLiteral(" (%1)").arg(memories.size() - m_initialDisplayLimit));
     renderRows(memoryOn, isProjectAgent);
     m_settings->refresh(isProjectAgent);
 }
 
 void MemoryCard::renderRows(bool memoryOn, bool isProjectAgent)
 {
+    const QList<AgentMemory>& memories = m_list->memories();
     const QList<AgentMemory> shown =
-        !memoryOn ? QList<AgentMemory>() : m_isExpanded ? m_memories : m_memories.mid(0, m_initialDisplayLimit);
+        !memoryOn ? QList<AgentMemory>() : m_isExpanded ? memories : memories.mid(0, m_initialDisplayLimit);
     // The rows there are show the new list in place: rebuilding them all would empty the card for a
     // moment, and a scrolling inspector would lose its place.
     const QList<MemoryRow*> existing = rows();

@@ -9,6 +9,7 @@
 
 class AppState;
 class InspectorCard;
+class MemoryListModel;
 class MemoryRow;
 class MemorySettingsSection;
 class QCheckBox;
@@ -42,7 +43,6 @@ protected:
 
 private:
     void followStore();
-    void takeLoadedMemories();
     void render();
     void renderRows(bool memoryOn, bool isProjectAgent);
     void openMemory(const AgentMemory& memory);
@@ -60,8 +60,7 @@ private:
     QLabel* m_message;
     QToolButton* m_listButton;
     MemorySettingsSection* m_settings;
-    QList<AgentMemory> m_memories;
-    // The definition file (or, without one, the name) of the agent whose memories are listed.
-    std::optional<QString> m_agentKey;
+    // The memories of the agent shown, as last loaded.
+    MemoryListModel* m_list;
     bool m_isExpanded = false;
 };

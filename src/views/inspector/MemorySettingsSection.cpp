@@ -5,9 +5,10 @@
 #include "L10nEnvironment.h"
 #include "MemoryInjectLimit.h"
 #include "PointingHandCursor.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,20 +107,16 @@ MemorySettingsSection::MemorySettingsSection(AppState& store, QWidget* parent)
     column->addWidget(layerRow(QStringLiteral("Embedding"), QStringLiteral("Vector semantic search"), m_embedding));
 
     connect(m_storage, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const auto storage = static_cast<MemoryStorage>(m_storage->itemData(index).toInt());
-        m_store.updateEditingAgent([storage](Agent& copy) { copy.memoryStorage = storage; });
+        m_store.copies().setAgentMemoryStorage(static_cast<MemoryStorage>(m_storage->itemData(index).toInt()));
     });
     connect(m_ownership, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const auto ownership = static_cast<MemoryOwnership>(m_ownership->itemData(index).toInt());
-        m_store.updateEditingAgent([ownership](Agent& copy) { copy.memoryOwnership = ownership; });
+        m_store.copies().setAgentMemoryOwnership(static_cast<MemoryOwnership>(m_ownership->itemData(index).toInt()));
     });
     connect(m_limit, &QLineEdit::editingFinished, this, &MemorySettingsSection::commitLimit);
-    connect(m_extraction, &QCheckBox::toggled, this,
-            [this](bool on) { m_store.updateEditingAgent([on](Agent& copy) { copy.memoryExtractionEnabled = on; }); });
-    connect(m_dbSync, &QCheckBox::toggled, this,
-            [this](bool on) { m_store.updateEditingAgent([on](Agent& copy) { copy.memoryDbSyncEnabled = on; }); });
-    connect(m_embedding, &QCheckBox::toggled, this,
-            [this](bool on) { m_store.updateEditingAgent([on](Agent& copy) { copy.memoryEmbeddingEnabled = on; }); });
+    WorkingCopies& copies = m_store.copies();
+    connect(m_extraction, &QCheckBox::toggled, &copies, &WorkingCopies::setAgentMemoryExtractionEnabled);
+    connect(m_dbSync, &QCheckBox::toggled, &copies, &WorkingCopies::setAgentMemoryDbSyncEnabled);
+    connect(m_embedding, &QCheckBox::toggled, &copies, &WorkingCopies::setAgentMemoryEmbeddingEnabled);
     retranslate();
     refresh(false);
 }
@@ -146,7 +143,7 @@ QWidget* MemorySettingsSection::layerRow(const QString& title, const QString& de
 void MemorySettingsSection::refresh(bool isProjectAgent)
 {
     m_storageRow->setVisible(isProjectAgent);
-    const Agent shown = m_store.editingAgent().value_or(Agent());
+    const Agent shown = m_store.copies().editingAgent().value_or(Agent());
     setPicked(m_storage, static_cast<int>(shown.memoryStorage));
     setPicked(m_ownership, static_cast<int>(shown.memoryOwnership));
     if (!m_limit->hasFocus())
@@ -161,8 +158,8 @@ void MemorySettingsSection::commitLimit()
     bool isNumber = false;
     const int entered = QLocale().toInt(m_limit->text().trimmed(), &isNumber);
     if (isNumber)
-        m_store.setEditingAgentMemoryLimit(entered);
-    const std::optional<Agent>& copy = m_store.editingAgent();
+        m_store.copies().setAgentMemoryLimit(entered);
+    const std::optional<Agent>& copy = m_store.copies().editingAgent();
     m_limit->setText(QLocale().toString(MemoryInjectLimit::shown(copy ? copy->memoryLimit : std::nullopt)));
 }
 

@@ -9,9 +9,10 @@
 #include "SubAgentRow.h"
 #include "SymbolIcon.h"
 #include "TagListView.h"
+#include "theme/AppColors.h"
 #include "ToolPickerPopover.h"
 #include "UiFont.h"
-#include "theme/AppColors.h"
+#include "WorkingCopies.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -55,8 +56,8 @@ ToolsCard::ToolsCard(AppState& store, QWidget* parent)
     connect(m_addTool, &QToolButton::clicked, this, &ToolsCard::openToolPicker);
     connect(m_addSubAgent, &QToolButton::clicked, this, &ToolsCard::openSubAgentPicker);
     connect(m_toolPicker, &ToolPickerPopover::toolChosen, this, &ToolsCard::addTool);
-    for (const auto changed : {&AppState::editingAgentChanged, &AppState::agentsChanged})
-        connect(&m_store, changed, this, &ToolsCard::refresh);
+    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &ToolsCard::refresh);
+    connect(&m_store, &AppState::agentsChanged, this, &ToolsCard::refresh);
     retranslate();
     refresh();
 }
@@ -73,7 +74,7 @@ QList<SubAgentRow*> ToolsCard::subAgentRows() const
 
 void ToolsCard::openToolPicker()
 {
-    const std::optional<Agent>& agent = m_store.editingAgent();
+    const std::optional<Agent>& agent = m_store.copies().editingAgent();
     m_toolPicker->present(agent ? agent->tools : QStringList(), m_addTool);
 }
 
@@ -104,15 +105,12 @@ void ToolsCard::openSubAgentPicker()
 
 void ToolsCard::addTool(const QString& tool)
 {
-    m_store.updateEditingAgent([&tool](Agent& agent) { agent.tools.append(tool); });
+    m_store.copies().addAgentTool(tool);
 }
 
 void ToolsCard::removeTool(int index)
 {
-    m_store.updateEditingAgent([index](Agent& agent) {
-        if (index >= 0 && index < agent.tools.size())
-            agent.tools.removeAt(index);
-    });
+    m_store.copies().removeAgentTool(index);
 }
 
 void ToolsCard::changeEvent(QEvent* event)
@@ -142,7 +140,7 @@ void ToolsCard::retranslate()
 
 void ToolsCard::refresh()
 {
-    const std::optional<Agent>& agent = m_store.editingAgent();
+    const std::optional<Agent>& agent = m_store.copies().editingAgent();
     m_body->setVisible(agent.has_value());
     if (!agent)
         return;
@@ -164,7 +162,7 @@ void ToolsCard::refresh()
     }
     for (const QString& name : names) {
         auto* row = new SubAgentRow(name, m_body);
-        connect(row, &SubAgentRow::removeClicked, &m_store, &AppState::removeSubAgent);
+        connect(row, &SubAgentRow::removeClicked, &m_store.copies(), &WorkingCopies::removeSubAgent);
         m_subAgentRows->addWidget(row);
     }
 }

@@ -7,12 +7,13 @@
 #include "NewSessionForm.h"
 #include "NewSessionStart.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "SidebarState.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
+#include "UiFont.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,9 +115,9 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
                 sidebar->setShowingNewSession(true);
         });
     });
-    if (!state.sessionPresets().isEmpty()) {
+    if (!state.presets().sessionPresets().isEmpty()) {
         addSectionHeader(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")));
-        for (const SessionPreset& preset : state.sessionPresets()) {
+        for (const SessionPreset& preset : state.presets().sessionPresets()) {
             addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
                 AppState& state = m_state;
                 close();

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "MenuText.h"
+#include "PresetState.h"
 #include "ShellPresetForm.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
@@ -16,15 +17,15 @@ void NewShellMenu::populate(QMenu& menu, AppState& state, SidebarState& sidebar,
             state.startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
         });
     }
-    const QList<ShellPreset> presets = state.shellPresets();
+    const QList<ShellPreset> presets = state.presets().shellPresets();
     if (!presets.isEmpty()) {
         menu.addSeparator();
         const QIcon pin = SymbolIcon::get(QStringLiteral("pin.fill"));
         for (const ShellPreset& preset : presets)
-            menu.addAction(pin, MenuText::literal(preset.name), &state, [&state, preset] { state.startPresetSession(preset); });
+            menu.addAction(pin, MenuText::literal(preset.name), &state, [&state, preset] { state.startShellPreset(preset); });
     }
     menu.addSeparator();
     menu.addAction(SymbolIcon::get(QStringLiteral("plus")),
                    l10n.text(QStringLiteral("New Preset..."), QStringLiteral("新規プリセット...")), &sidebar,
-                   [&sidebar] { sidebar.setPresetSheetConfig(PresetSheetConfig<ShellPreset>()); });
+                   [&sidebar] { sidebar.setShellPresetSheetConfig(PresetSheetConfig<ShellPreset>()); });
 }

@@ -4,15 +4,16 @@
 #include "AppState.h"
 #include "SessionTabsState.h"
 #include "DividerLine.h"
+#include "HistoryListModel.h"
+#include "HistoryState.h"
 #include "L10nEnvironment.h"
 #include "SessionHistoryRowView.h"
-#include "SessionHistoryService.h"
 #include "SessionTimeGroup.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
+#include "UiFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)
+namespace {
+
+// What the sheet lists: see SessionHistoryView::filteredHistoryRecords().
+HistoryListModel::Filter historyFilter(const AppState& state, const QString& filterText, bool resumableOnly)
+{
+    HistoryListModel::Filter filter;
+    for (const AgentSession& session : state.activeSessions())
+        filter.excludingIds.insert(session.id);
+    if (const std::optional<Project>& project = state.projectSelection().project())
+        filter.projectPath = project->folderPath();
+    filter.agentName = filterText;
+    filter.resumableOnly = resumableOnly;
+    return filter;
+}
+
+}  // namespace
+
+SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent)
+    : QDialog(parent), m_state(state), m_records(new HistoryListModel(state.history(), this))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     const QString title = l10n.text(QStringLiteral("Session History"), QStringLiteral("セッション履歴"));
@@ -101,27 +120,28 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent) : QDial
 
     connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_clearAllButton, &QPushButton::clicked, this, &SessionHistoryView::confirmClearAll);
-    connect(m_filterField, &QLineEdit::textChanged, this, &SessionHistoryView::refresh);
-    connect(m_resumableOnlyBox, &QCheckBox::toggled, this, &SessionHistoryView::refresh);
-    connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
-            &SessionHistoryView::refresh);
-    for (auto signal : {&AppState::projectSelectionChanged, &AppState::memoryExtractingSessionsChanged})
-        connect(&m_state, signal, this, &SessionHistoryView::refresh);
-    connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &SessionHistoryView::refresh);
+    // The list follows the history itself; the rest changes which records it holds.
+    connect(m_records, &QAbstractItemModel::modelReset, this, &SessionHistoryView::refresh);
+    connect(m_filterField, &QLineEdit::textChanged, this, &SessionHistoryView::updateFilter);
+    connect(m_resumableOnlyBox, &QCheckBox::toggled, this, &SessionHistoryView::updateFilter);
+    connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &SessionHistoryView::updateFilter);
+    connect(&m_state, &AppState::projectSelectionChanged, this, &SessionHistoryView::updateFilter);
+    connect(&m_state, &AppState::memoryExtractingSessionsChanged, this, &SessionHistoryView::refresh);
+    updateFilter();
     refresh();
 }
 
 QList<SessionRecord> SessionHistoryView::filteredHistoryRecords(const AppState& state, const QString& filterText,
                                                                 bool resumableOnly)
 {
-    QSet<QUuid> openIds;
-    for (const AgentSession& session : state.sessionTabs().activeSessions())
-        openIds.insert(session.id);
-    std::optional<QString> projectPath;
-    if (const std::optional<Project>& project = state.projectSelection().project())
-        projectPath = project->folderPath();
+    const HistoryListModel::Filter filter = historyFilter(state, filterText, resumableOnly);
     const std::optional<QString> agentName = filterText.isEmpty() ? std::nullopt : std::optional<QString>(filterText);
-    return state.sessionHistoryService().allRecords(projectPath, agentName, resumableOnly, openIds);
+    return state.history().filteredRecords(filter.projectPath, agentName, resumableOnly, filter.excludingIds);
+}
+
+void SessionHistoryView::updateFilter()
+{
+    m_records->setFilter(historyFilter(m_state, m_filterField->text(), m_resumableOnlyBox->isChecked()));
 }
 
 bool SessionHistoryView::isShowingEmptyState() const
@@ -131,9 +151,8 @@ bool SessionHistoryView::isShowingEmptyState() const
 
 void SessionHistoryView::refresh()
 {
-    m_clearAllButton->setEnabled(!m_state.sessionHistoryService().records().isEmpty());
-    const QList<SessionRecord> records =
-        filteredHistoryRecords(m_state, m_filterField->text(), m_resumableOnlyBox->isChecked());
+    m_clearAllButton->setEnabled(!m_records->historyIsEmpty());
+    const QList<SessionRecord>& records = m_records->records();
     m_shownGroups.clear();
     if (records.isEmpty()) {
         m_content->setCurrentWidget(m_emptyState);
@@ -194,7 +213,7 @@ void SessionHistoryView::showRecordMenu(const SessionRecord& record, QWidget* ro
     menu->addSeparator();
     const QUuid recordId = record.id;
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), this,
-                    [this, recordId] { m_state.sessionHistoryService().deleteRecord(recordId); });
+                    [this, recordId] { m_state.history().deleteRecord(recordId); });
     menu->popup(row->mapToGlobal(position));
 }
 
@@ -229,7 +248,7 @@ void SessionHistoryView::confirmClearAll()
     box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* button) {
         if (button == clear)
-            m_state.sessionHistoryService().deleteAllRecords();
+            m_state.history().clearHistory();
     });
     box->open();
 }

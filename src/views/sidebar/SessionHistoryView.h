@@ -8,6 +8,7 @@
 #include <QUuid>
 
 class AppState;
+class HistoryListModel;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -50,12 +51,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Has the list hold what the filter field, the switch, the open tabs and the scope now ask for.
+    void updateFilter();
     void refresh();
     // Red while Clear All can be pressed; the palette's disabled text while there is nothing to clear.
     void colourClearAll();
     void showRecordMenu(const SessionRecord& record, QWidget* row, const QPoint& position);
 
     AppState& m_state;
+    HistoryListModel* m_records;
     QPushButton* m_clearAllButton;
     QToolButton* m_closeButton;
     QLineEdit* m_filterField;

@@ -6,13 +6,14 @@
 #include "L10nEnvironment.h"
 #include "PermissionModeLabel.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
+#include "UiFont.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -148,7 +149,7 @@ void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
     });
     menu->addSeparator();
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sidebar,
-                    [&state, preset] { state.deleteSessionPreset(preset); });
+                    [&state, preset] { state.presets().deleteSessionPreset(preset); });
     menu->popup(event->globalPos());
 }
 

@@ -3,13 +3,14 @@
 #include "AppState.h"
 #include "CLIProviderLabel.h"
 #include "L10nEnvironment.h"
-#include "PermissionModeLabel.h"
 #include "MonospacedTextEditor.h"
+#include "PermissionModeLabel.h"
+#include "PresetState.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
+#include "theme/AppColors.h"
 #include "UiFont.h"
 #include "WorkingDirectoryPicker.h"
-#include "theme/AppColors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +213,6 @@ void SessionPresetSheet::save()
 {
     if (!m_form.canSave())
         return;
-    m_state.saveSessionPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
+    m_state.presets().saveSessionPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
     accept();
 }

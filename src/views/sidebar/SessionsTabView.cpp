@@ -6,11 +6,13 @@
 #include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
+#include "HistoryState.h"
+#include "ItemReorderDropDelegate.h"
 #include "L10nEnvironment.h"
 #include "NewSessionPopover.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "SessionHistoryRowView.h"
-#include "SessionHistoryService.h"
 #include "SessionPresetRowView.h"
 #include "SessionRowModel.h"
 #include "SessionRowView.h"
@@ -20,9 +22,8 @@
 #include "SidebarView.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
-#include "ItemReorderDropDelegate.h"
 #include "theme/AppColors.h"
+#include "UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -140,18 +141,17 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     });
 
     // Everything the tab shows; any change rebuilds it once, on the next turn of the event loop.
-    for (auto signal : {&AppState::agentsChanged, &AppState::sessionPresetsChanged,
-                        &AppState::memoryExtractingSessionsChanged})
+    for (auto signal : {&AppState::agentsChanged, &AppState::memoryExtractingSessionsChanged})
         connect(&m_state, signal, this, &SessionsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_state.sessionTabs(), signal, this, &SessionsTabView::scheduleRefresh);
     connect(&m_state.panes(), &PanesState::activePaneChanged, this, &SessionsTabView::scheduleRefresh);
-    AgentProcessManager& manager = m_state.sessionProcesses();
-    for (auto signal : {&SessionProcesses::processesChanged, &AgentProcessManager::lastInteractionChanged,
-                        &AgentProcessManager::lastUserPromptChanged})
+    SessionProcesses& manager = m_state.sessionProcesses();
+    for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
+                        &SessionProcesses::lastUserPromptChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_state.sessionHistoryService(), &SessionHistoryService::recordsChanged, this,
-            &SessionsTabView::scheduleRefresh);
+    connect(&m_state.presets(), &PresetState::sessionPresetsChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_state.history(), &HistoryState::recordsChanged, this, &SessionsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -275,8 +275,8 @@ void SessionsTabView::refresh()
     const QList<AgentSession> sessions =
         SidebarView::sortedSessions(m_state.sessionTabs().activeSessions(), m_state.sessionProcesses().lastInteractions());
     const QList<SessionRecord> history =
-        SidebarView::historyRecords(m_state.sessionTabs().activeSessions(), m_state.sessionHistoryService().records());
-    const bool empty = sessions.isEmpty() && m_state.sessionPresets().isEmpty() && history.isEmpty();
+        SidebarView::historyRecords(m_state.sessionTabs().activeSessions(), m_state.history().records());
+    const bool empty = sessions.isEmpty() && m_state.presets().sessionPresets().isEmpty() && history.isEmpty();
     m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
 
     refreshActive(sessions);
@@ -300,7 +300,7 @@ void SessionsTabView::refreshActive(const QList<AgentSession>& sessions)
 
 void SessionsTabView::refreshPresets()
 {
-    const QList<SessionPreset>& presets = m_state.sessionPresets();
+    const QList<SessionPreset>& presets = m_state.presets().sessionPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
     QList<QUuid> ids;
     for (const SessionPreset& preset : presets)
@@ -373,7 +373,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 menu->addSeparator();
                 const QUuid recordId = record.id;
                 menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                                [&state, recordId] { state.sessionHistoryService().deleteRecord(recordId); });
+                                [&state, recordId] { state.history().deleteRecord(recordId); });
                 menu->popup(row->mapToGlobal(position));
             });
             rows->addWidget(row);

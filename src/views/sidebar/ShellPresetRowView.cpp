@@ -5,14 +5,15 @@
 #include "ItemReorderDrag.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
+#include "UiFont.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -114,7 +115,7 @@ void ShellPresetRowView::mouseReleaseEvent(QMouseEvent* event)
     m_pressPosition.reset();
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        m_state.startPresetSession(m_preset);
+        m_state.startShellPreset(m_preset);
 }
 
 void ShellPresetRowView::contextMenuEvent(QContextMenuEvent* event)
@@ -128,11 +129,11 @@ void ShellPresetRowView::contextMenuEvent(QContextMenuEvent* event)
     menu->addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), &sidebar, [&sidebar, preset] {
         PresetSheetConfig<ShellPreset> config;
         config.editing = preset;
-        sidebar.setPresetSheetConfig(config);
+        sidebar.setShellPresetSheetConfig(config);
     });
     menu->addSeparator();
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                    [&state, preset] { state.deleteShellPreset(preset); });
+                    [&state, preset] { state.presets().deleteShellPreset(preset); });
     menu->popup(event->globalPos());
 }
 

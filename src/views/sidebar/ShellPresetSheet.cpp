@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "L10nEnvironment.h"
+#include "PresetState.h"
 #include "SymbolIcon.h"
 #include "UiFont.h"
 #include "WorkingDirectoryPicker.h"
@@ -116,6 +117,6 @@ void ShellPresetSheet::save()
 {
     if (!m_form.canSave())
         return;
-    m_state.saveShellPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
+    m_state.presets().saveShellPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
     accept();
 }

@@ -160,7 +160,7 @@ void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
                         &sidebar, [&sidebar, session] {
                             PresetSheetConfig<ShellPreset> config;
                             config.saveFromSession = session;
-                            sidebar.setPresetSheetConfig(config);
+                            sidebar.setShellPresetSheetConfig(config);
                         });
     }
     menu->addSeparator();

@@ -10,14 +10,15 @@
 #include "L10nEnvironment.h"
 #include "NewShellMenu.h"
 #include "PointingHandCursor.h"
+#include "PresetState.h"
 #include "ShellPresetRowView.h"
 #include "ShellRowView.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SymbolIcon.h"
 #include "TextColor.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
+#include "UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -112,11 +113,11 @@ ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
     connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
-    connect(&m_state, &AppState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
     connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ShellsTabView::scheduleRefresh);
     connect(&m_state.panes(), &PanesState::activePaneChanged, this, &ShellsTabView::scheduleRefresh);
-    AgentProcessManager& manager = m_state.sessionProcesses();
-    for (auto signal : {&SessionProcesses::processesChanged, &AgentProcessManager::lastInteractionChanged})
+    connect(&m_state.presets(), &PresetState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
+    SessionProcesses& manager = m_state.sessionProcesses();
+    for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged})
         connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
 
     retranslate();
@@ -183,7 +184,7 @@ void ShellsTabView::refresh()
 {
     m_refreshPending = false;
     watchProcesses();
-    const bool empty = m_state.sessionTabs().activeShellSessions().isEmpty() && m_state.shellPresets().isEmpty();
+    const bool empty = m_state.sessionTabs().activeShellSessions().isEmpty() && m_state.presets().shellPresets().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
     refreshShells();
     refreshPresets();
@@ -209,7 +210,7 @@ void ShellsTabView::refreshShells()
 
 void ShellsTabView::refreshPresets()
 {
-    const QList<ShellPreset>& presets = m_state.shellPresets();
+    const QList<ShellPreset>& presets = m_state.presets().shellPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
     QList<QUuid> ids;
     for (const ShellPreset& preset : presets)

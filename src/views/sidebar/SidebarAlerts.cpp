@@ -7,6 +7,7 @@
 #include "ScheduleState.h"
 #include "SidebarState.h"
 #include "SkillCatalog.h"
+#include "WorkingCopies.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,10 +63,10 @@ QString SidebarAlerts::unsavedEditsNote()
 void SidebarAlerts::presentAgentDeletion()
 {
     const std::optional<Agent>& agent = m_sidebar.agentToDelete();
-    const bool editorHoldsEdits = m_state.agentEditorHasChanges() && !agent->filePath.isEmpty()
+    const bool editorHoldsEdits = m_state.copies().agentEditorHasChanges() && !agent->filePath.isEmpty()
         && m_state.agentEditorFilePath() == agent->filePath;
-    const bool inspectorHoldsEdits = m_state.agentHasChanges() && m_state.editingAgent()
-        && m_state.editingAgent()->id == agent->id;
+    const bool inspectorHoldsEdits = m_state.agentHasChanges() && m_state.copies().editingAgent()
+        && m_state.copies().editingAgent()->id == agent->id;
     QString message = agentDeletionMessage(agent->name);
     if (editorHoldsEdits || inspectorHoldsEdits)
         message += QLatin1Char(' ') + unsavedEditsNote();

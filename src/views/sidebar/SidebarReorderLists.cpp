@@ -2,9 +2,10 @@
 
 #include "AgentCatalog.h"
 #include "AppState.h"
+#include "PresetState.h"
 #include "ScheduleState.h"
-#include "SkillCatalog.h"
 #include "SidebarState.h"
+#include "SkillCatalog.h"
 
 #include <QPointer>
 
@@ -18,7 +19,7 @@ ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarStat
                 if (field)
                     field->setDraggedSessionPresetId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.moveSessionPreset(dragged, target); }};
+            [&state](const QUuid& dragged, const QUuid& target) { state.presets().moveSessionPreset(dragged, target); }};
 }
 
 ItemReorderList SidebarReorderLists::agents(AppState& state, SidebarState& sidebar)
@@ -42,7 +43,7 @@ ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState&
                 if (field)
                     field->setDraggedPresetId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.moveShellPreset(dragged, target); }};
+            [&state](const QUuid& dragged, const QUuid& target) { state.presets().moveShellPreset(dragged, target); }};
 }
 
 ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sidebar)

@@ -32,8 +32,8 @@ SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* ho
         if (const auto& config = m_sidebar.sessionPresetSheetConfig())
             presentSessionPreset(*config);
     });
-    connect(&m_sidebar, &SidebarState::presetSheetConfigChanged, this, [this] {
-        if (const auto& config = m_sidebar.presetSheetConfig())
+    connect(&m_sidebar, &SidebarState::shellPresetSheetConfigChanged, this, [this] {
+        if (const auto& config = m_sidebar.shellPresetSheetConfig())
             presentShellPreset(*config);
     });
     connect(&m_sidebar, &SidebarState::showingNewAgentChanged, this, [this] {
@@ -87,9 +87,9 @@ void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& con
 {
     const QUuid raised = config.id;
     open(new ShellPresetSheet(m_state, config, m_host), [sidebar = &m_sidebar, raised] {
-        const auto& current = sidebar->presetSheetConfig();
+        const auto& current = sidebar->shellPresetSheetConfig();
         if (current && current->id == raised)
-            sidebar->setPresetSheetConfig(std::nullopt);
+            sidebar->setShellPresetSheetConfig(std::nullopt);
     });
 }
 

@@ -29,7 +29,7 @@ public:
     void presentFullHistory();
     // A new, edited or saved-from-session preset: sessionPresetSheetConfig.
     void presentSessionPreset(const PresetSheetConfig<SessionPreset>& config);
-    // A new, edited or saved-from-shell shell preset: presetSheetConfig.
+    // A new, edited or saved-from-shell shell preset: shellPresetSheetConfig.
     void presentShellPreset(const PresetSheetConfig<ShellPreset>& config);
     // The manual new-agent form: showingNewAgent.
     void presentNewAgent();

@@ -90,10 +90,10 @@ void SidebarState::setSessionPresetSheetConfig(const std::optional<PresetSheetCo
     emit sessionPresetSheetConfigChanged();
 }
 
-void SidebarState::setPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value)
+void SidebarState::setShellPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value)
 {
-    m_presetSheetConfig = value;
-    emit presetSheetConfigChanged();
+    m_shellPresetSheetConfig = value;
+    emit shellPresetSheetConfigChanged();
 }
 
 void SidebarState::setSkillToDelete(const std::optional<Skill>& value)

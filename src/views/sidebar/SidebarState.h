@@ -43,8 +43,8 @@ public:
         return m_sessionPresetSheetConfig;
     }
     void setSessionPresetSheetConfig(const std::optional<PresetSheetConfig<SessionPreset>>& value);
-    const std::optional<PresetSheetConfig<ShellPreset>>& presetSheetConfig() const { return m_presetSheetConfig; }
-    void setPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value);
+    const std::optional<PresetSheetConfig<ShellPreset>>& shellPresetSheetConfig() const { return m_shellPresetSheetConfig; }
+    void setShellPresetSheetConfig(const std::optional<PresetSheetConfig<ShellPreset>>& value);
     std::optional<QUuid> draggedPresetId() const { return m_draggedPresetId; }
     void setDraggedPresetId(const std::optional<QUuid>& value) { m_draggedPresetId = value; }
     // The agent or skill whose deletion waits for the user's confirmation.
@@ -109,7 +109,7 @@ signals:
     void showingNewSkillChanged();
     void showingSkillUsageStatsChanged();
     void aiCreationKindChanged();
-    void presetSheetConfigChanged();
+    void shellPresetSheetConfigChanged();
     void agentToDeleteChanged();
     void skillToDeleteChanged();
     void renamingSessionIdChanged();
@@ -130,7 +130,7 @@ private:
     bool m_showingNewSessionInlinePopover = false;
     bool m_showingNewSessionMenuPopover = false;
     std::optional<PresetSheetConfig<SessionPreset>> m_sessionPresetSheetConfig;
-    std::optional<PresetSheetConfig<ShellPreset>> m_presetSheetConfig;
+    std::optional<PresetSheetConfig<ShellPreset>> m_shellPresetSheetConfig;
     std::optional<QUuid> m_draggedPresetId;
     std::optional<Agent> m_agentToDelete;
     std::optional<Skill> m_skillToDelete;

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "PanesState.h"
 #include "BundledFileEditor.h"
+#include "editor/SyntaxHighlightTextView.h"
 #include "EditorSaveShortcut.h"
 #include "EditorText.h"
 #include "ElidedLabel.h"
@@ -10,12 +11,12 @@
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
-#include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ SkillEditorView::SkillEditorView(AppState& state, QWidget* parent) : QWidget(par
     m_emptyPage = buildEmptyState();
     m_pages->addWidget(m_emptyPage);
 
-    connect(&state, &AppState::editingSkillChanged, this, &SkillEditorView::refresh);
+    connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillEditorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillEditorView::refresh);
     connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillEditorView::refresh);
     connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
@@ -105,12 +106,12 @@ QWidget* SkillEditorView::buildBodyPage()
     AppState& store = m_state;
     connect(m_body, &QPlainTextEdit::textChanged, this, [this, &store] {
         const QString text = EditorText::of(m_body);
-        if (store.editingSkill() && store.editingSkill()->content != text)
-            store.updateEditingSkill([&text](Skill& skill) { skill.content = text; });
+        if (store.copies().editingSkill() && store.copies().editingSkill()->content != text)
+            store.copies().setSkillContent(text);
     });
-    connect(m_revert, &QPushButton::clicked, this, [&store] { store.setEditingSkill(store.selectedSkill()); });
+    connect(m_revert, &QPushButton::clicked, this, [&store] { store.copies().setEditingSkill(store.selectedSkill()); });
     connect(m_save, &QPushButton::clicked, this, [&store] {
-        if (const std::optional<Skill> skill = store.editingSkill())
+        if (const std::optional<Skill> skill = store.copies().editingSkill())
             store.saveSkill(*skill);
     });
     EditorSaveShortcut::attach(page, [this] {
@@ -148,7 +149,7 @@ void SkillEditorView::applyEditorPreferences()
 
 void SkillEditorView::refresh()
 {
-    const std::optional<Skill>& skill = m_state.editingSkill();
+    const std::optional<Skill>& skill = m_state.copies().editingSkill();
     if (const std::optional<QUrl> file = m_state.panes().viewingBundledFileURL()) {
         m_bundledFile->setFile(*file);
         m_pages->setCurrentWidget(m_bundledFile);

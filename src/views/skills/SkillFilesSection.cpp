@@ -7,10 +7,11 @@
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,7 +84,7 @@ SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget
     PointingHandCursor::apply(m_reveal);
     column->addWidget(m_reveal, 0, Qt::AlignLeft);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
-        if (const std::optional<Skill>& skill = m_state.editingSkill(); skill && !skill->filePath.isEmpty())
+        if (const std::optional<Skill>& skill = m_state.copies().editingSkill(); skill && !skill->filePath.isEmpty())
             FileManagerReveal::reveal(skill->folderPath());
     });
     refresh();
@@ -98,7 +99,7 @@ void SkillFilesSection::refresh()
         row->deleteLater();
     }
     m_rows.clear();
-    const std::optional<Skill>& skill = m_state.editingSkill();
+    const std::optional<Skill>& skill = m_state.copies().editingSkill();
     const QStringList files = skill ? skill->bundledFiles() : QStringList();
     const std::optional<QUrl> viewing = m_state.panes().viewingBundledFileURL();
     for (const QString& file : files) {
@@ -125,7 +126,7 @@ QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
                                            icon->devicePixelRatioF()));
     });
     line->addWidget(icon);
-    auto* path = new QLabel(BundledFileLook::relativePath(filePath, *m_state.editingSkill()), row);
+    auto* path = new QLabel(BundledFileLook::relativePath(filePath, *m_state.copies().editingSkill()), row);
     path->setObjectName(QStringLiteral("bundledFilePath"));
     path->setFont(UiFont::monospaced(11));
     if (selected)

@@ -14,12 +14,14 @@
 #include "PointingHandCursor.h"
 #include "SkillFilesSection.h"
 #include "SkillToolsSection.h"
+#include "SkillUsageService.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,12 +83,6 @@ void setTextKeepingCaret(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
-// Empty text makes an optional value absent; any other text is kept as typed.
-std::optional<QString> optionalText(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 }  // namespace
 
 SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
@@ -108,7 +104,7 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     column->addLayout(m_pages, 1);
 
     connectControls();
-    connect(&state, &AppState::editingSkillChanged, this, &SkillInspectorView::refresh);
+    connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
     connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
     connect(&state.skillUsageService(), &SkillUsageService::usageCountsChanged, this,
@@ -330,48 +326,38 @@ void SkillInspectorView::connectControls()
 {
     AppState& state = m_state;
     connect(m_manualOnly, &QCheckBox::toggled, this,
-            [&state](bool on) { state.updateEditingSkill([on](Skill& skill) { skill.disableModelInvocation = on; }); });
+            [&state](bool on) { state.copies().setSkillModelInvocationDisabled(on); });
     connect(m_userInvocable, &QCheckBox::toggled, this,
-            [&state](bool on) { state.updateEditingSkill([on](Skill& skill) { skill.userInvocable = on; }); });
+            [&state](bool on) { state.copies().setSkillUserInvocable(on); });
     connect(m_context, qOverload<int>(&QComboBox::activated), this, [this, &state] {
-        const auto context = SkillContext(m_context->currentData().toInt());
-        state.updateEditingSkill([context](Skill& skill) { skill.context = context; });
+        state.copies().setSkillContext(SkillContext(m_context->currentData().toInt()));
     });
-    connect(m_agentType, &QLineEdit::textEdited, this, [&state](const QString& text) {
-        state.updateEditingSkill([&text](Skill& skill) { skill.agentType = optionalText(text); });
-    });
-    connect(m_name, &QLineEdit::textEdited, this,
-            [&state](const QString& text) { state.updateEditingSkill([&text](Skill& skill) { skill.name = text; }); });
+    connect(m_agentType, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillAgentType);
+    connect(m_name, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillName);
     connect(m_description, &QPlainTextEdit::textChanged, this, [this, &state] {
         const QString text = EditorText::of(m_description);
-        if (state.editingSkill() && state.editingSkill()->description != text)
-            state.updateEditingSkill([&text](Skill& skill) { skill.description = text; });
+        if (state.copies().editingSkill() && state.copies().editingSkill()->description != text)
+            state.copies().setSkillDescription(text);
     });
     connect(m_model, qOverload<int>(&QComboBox::activated), this, [this, &state] {
         const QString raw = m_model->currentData().toString();
-        state.updateEditingSkill([&raw](Skill& skill) {
-            skill.model = raw.isEmpty() ? std::nullopt : std::optional<AgentModel>(AgentModel::from(raw));
-        });
+        state.copies().setSkillModel(raw.isEmpty() ? std::nullopt : std::optional<AgentModel>(AgentModel::from(raw)));
     });
     connect(m_effort, qOverload<int>(&QComboBox::activated), this, [this, &state] {
         const QString raw = m_effort->currentData().toString();
-        state.updateEditingSkill([&raw](Skill& skill) {
-            skill.effort = raw.isEmpty() ? std::nullopt : fromRaw<SkillEffort>(raw);
-        });
+        state.copies().setSkillEffort(raw.isEmpty() ? std::nullopt : fromRaw<SkillEffort>(raw));
     });
-    connect(m_argumentHint, &QLineEdit::textEdited, this, [&state](const QString& text) {
-        state.updateEditingSkill([&text](Skill& skill) { skill.argumentHint = optionalText(text); });
-    });
-    connect(m_revert, &QPushButton::clicked, this, [&state] { state.setEditingSkill(state.selectedSkill()); });
+    connect(m_argumentHint, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillArgumentHint);
+    connect(m_revert, &QPushButton::clicked, this, [&state] { state.copies().setEditingSkill(state.selectedSkill()); });
     connect(m_save, &QPushButton::clicked, this, [&state] {
-        if (const std::optional<Skill> skill = state.editingSkill())
+        if (const std::optional<Skill> skill = state.copies().editingSkill())
             state.saveSkill(*skill);
     });
 }
 
 void SkillInspectorView::refresh()
 {
-    const std::optional<Skill>& skill = m_state.editingSkill();
+    const std::optional<Skill>& skill = m_state.copies().editingSkill();
     const bool comingOnScreen = skill && !m_contentOnScreen;
     m_contentOnScreen = skill.has_value();
     m_pages->setCurrentWidget(skill ? m_contentPage : m_emptyPage);
@@ -415,7 +401,7 @@ void SkillInspectorView::refresh()
 
 void SkillInspectorView::refreshUsage()
 {
-    const std::optional<Skill>& skill = m_state.editingSkill();
+    const std::optional<Skill>& skill = m_state.copies().editingSkill();
     const bool shown = skill && m_usageTracked();
     m_usageCard->setVisible(shown);
     if (shown)

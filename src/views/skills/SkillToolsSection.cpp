@@ -1,13 +1,14 @@
 #include "SkillToolsSection.h"
 
 #include "AppState.h"
+#include "inspector/TagListView.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "SymbolIcon.h"
-#include "UiFont.h"
-#include "inspector/TagListView.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
+#include "UiFont.h"
+#include "WorkingCopies.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -75,12 +76,7 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
     confirmRow->addWidget(m_confirm);
     pickerColumn->addLayout(confirmRow);
 
-    connect(m_chips, &TagListView::removeRequested, this, [this](int index) {
-        m_state.updateEditingSkill([index](Skill& skill) {
-            if (index >= 0 && index < skill.allowedTools.size())
-                skill.allowedTools.removeAt(index);
-        });
-    });
+    connect(m_chips, &TagListView::removeRequested, &m_state.copies(), &WorkingCopies::removeSkillTool);
     connect(m_add, &QPushButton::clicked, this, &SkillToolsSection::showPicker);
     connect(m_toolName, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_confirm->setEnabled(!trimmedOfBlanks(text).isEmpty()); });
@@ -92,7 +88,7 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
 
 void SkillToolsSection::refresh()
 {
-    const std::optional<Skill>& skill = m_state.editingSkill();
+    const std::optional<Skill>& skill = m_state.copies().editingSkill();
     const QStringList tools = skill ? skill->allowedTools : QStringList();
     m_empty->setVisible(tools.isEmpty());
     m_chips->setVisible(!tools.isEmpty());
@@ -112,7 +108,7 @@ void SkillToolsSection::addTool()
     const QString name = trimmedOfBlanks(m_toolName->text());
     if (name.isEmpty())
         return;
-    m_state.updateEditingSkill([&name](Skill& skill) { skill.allowedTools.append(name); });
+    m_state.copies().addSkillTool(name);
     m_toolName->clear();
     m_picker->hide();
 }

@@ -83,9 +83,9 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
     for (auto changed : {&PanesState::primaryPaneChanged, &PanesState::secondaryPaneChanged})
         connect(&appState.panes(), changed, this, &TerminalTabView::refresh);
     connect(&appState.fileTabs(), &FileTabsState::openFilesChanged, this, &TerminalTabView::refresh);
-    AgentProcessManager& processManager = appState.sessionProcesses();
-    connect(&processManager, &AgentProcessManager::terminalViewsChanged, this, &TerminalTabView::refresh);
-    connect(&processManager, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
+    SessionProcesses& processes = appState.sessionProcesses();
+    connect(&processes, &SessionProcesses::terminalsChanged, this, &TerminalTabView::refresh);
+    connect(&processes, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
     refresh();
 }
 

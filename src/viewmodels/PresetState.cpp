@@ -1,0 +1,131 @@
+#include "PresetState.h"
+
+#include "CatalogList.h"
+#include "FileNoticeState.h"
+#include "SessionPresetService.h"
+#include "ShellPresetService.h"
+#include "StoreField.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Preset>
+int indexOfPreset(const QList<Preset>& presets, const QUuid& id)
+{
+    const auto found =
+        std::find_if(presets.begin(), presets.end(), [&id](const Preset& preset) { return preset.id == id; });
+    return found == presets.end() ? -1 : int(found - presets.begin());
+}
+
+// The list with the preset in place of the first one with its id, or added at the end.
+template <typename Preset>
+QList<Preset> withPresetSaved(QList<Preset> presets, const Preset& preset)
+{
+    const int index = indexOfPreset(presets, preset.id);
+    if (index < 0)
+        presets.append(preset);
+    else
+        presets[index] = preset;
+    return presets;
+}
+
+template <typename Preset>
+QList<Preset> withoutPreset(QList<Preset> presets, const QUuid& id)
+{
+    presets.erase(std::remove_if(presets.begin(), presets.end(),
+                                 [&id](const Preset& candidate) { return candidate.id == id; }),
+                  presets.end());
+    return presets;
+}
+
+}  // namespace
+
+PresetState::PresetState(FileNoticeState& notices, QObject* parent) : QObject(parent), m_notices(notices) {}
+
+void PresetState::setSessionPresets(const QList<SessionPreset>& value)
+{
+    StoreField::assignIfChanged(*this, m_sessionPresets, value, &PresetState::sessionPresetsChanged);
+}
+
+void PresetState::setShellPresets(const QList<ShellPreset>& value)
+{
+    StoreField::assignIfChanged(*this, m_shellPresets, value, &PresetState::shellPresetsChanged);
+}
+
+void PresetState::loadFiles()
+{
+    QString problem;
+    setShellPresets(ShellPresetService().loadPresets(&problem));
+    m_notices.tell(problem);
+    setSessionPresets(SessionPresetService().loadPresets(&problem));
+    m_notices.tell(problem);
+}
+
+void PresetState::reloadShellPresetsFromFile()
+{
+    if (const auto presets = ShellPresetService().readPresets())
+        setShellPresets(*presets);
+}
+
+void PresetState::showSessionPresetsWhenSaved(const QList<SessionPreset>& presets)
+{
+    if (const std::optional<QString> failure = SessionPresetService().savePresets(presets)) {
+        m_notices.tell(*failure);
+        return;
+    }
+    setSessionPresets(presets);
+}
+
+void PresetState::showShellPresetsWhenSaved(const QList<ShellPreset>& presets)
+{
+    if (const std::optional<QString> failure = ShellPresetService().savePresets(presets)) {
+        m_notices.tell(*failure);
+        return;
+    }
+    setShellPresets(presets);
+}
+
+void PresetState::saveSessionPreset(const SessionPreset& preset)
+{
+    showSessionPresetsWhenSaved(withPresetSaved(m_sessionPresets, preset));
+}
+
+void PresetState::deleteSessionPreset(const SessionPreset& preset)
+{
+    showSessionPresetsWhenSaved(withoutPreset(m_sessionPresets, preset.id));
+}
+
+void PresetState::moveSessionPreset(const QUuid& fromId, const QUuid& toId)
+{
+    QList<SessionPreset> presets = m_sessionPresets;
+    if (CatalogList::moveBefore(presets, fromId, toId))
+        showSessionPresetsWhenSaved(presets);
+}
+
+void PresetState::saveShellPreset(const ShellPreset& preset)
+{
+    showShellPresetsWhenSaved(withPresetSaved(m_shellPresets, preset));
+}
+
+void PresetState::deleteShellPreset(const ShellPreset& preset)
+{
+    showShellPresetsWhenSaved(withoutPreset(m_shellPresets, preset.id));
+}
+
+void PresetState::moveShellPreset(const QUuid& fromId, const QUuid& toId)
+{
+    QList<ShellPreset> presets = m_shellPresets;
+    if (CatalogList::moveBefore(presets, fromId, toId))
+        showShellPresetsWhenSaved(presets);
+}
+
+void PresetState::markShellPresetUsed(const ShellPreset& preset)
+{
+    const int index = indexOfPreset(m_shellPresets, preset.id);
+    if (index <= 0)
+        return;
+    QList<ShellPreset> presets = m_shellPresets;
+    presets.move(index, 0);
+    showShellPresetsWhenSaved(presets);
+}

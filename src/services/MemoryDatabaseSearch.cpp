@@ -58,9 +58,10 @@ SearchResults MemoryDatabase::searchMemories(const QString& query, const QString
     return read([&](sqlite3* connection) -> SearchResults {
         SqliteStatement matches(connection, kFullTextMatches);
         matches.bind(1, expression);
+        SqliteStatement record(connection, kRecordOfRow);
         QList<MemorySearchResult> results;
         while (results.size() < limit && matches.step()) {
-            SqliteStatement record(connection, kRecordOfRow);
+            record.reset();
             record.bind(1, matches.integer(0));
             if (record.step() && inScope(record, searchScope, agentKey))
                 results.append(recordOf(record, std::abs(matches.real(1)), QStringLiteral("fts5")));
@@ -88,9 +89,10 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
             return left.score != right.score ? left.score > right.score : left.order < right.order;
         });
 
+        SqliteStatement record(connection, kRecordOfRow);
         QList<MemorySearchResult> results;
         for (auto row = scored.begin(); row != kept; ++row) {
-            SqliteStatement record(connection, kRecordOfRow);
+            record.reset();
             record.bind(1, row->rowId);
             if (record.step())
                 results.append(recordOf(record, double(row->score), QStringLiteral("embedding")));

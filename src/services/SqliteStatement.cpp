@@ -47,6 +47,15 @@ void SqliteStatement::bindNull(int position)
         check(sqlite3_bind_null(m_statement, position));
 }
 
+void SqliteStatement::reset()
+{
+    if (m_error)
+        return;
+    // sqlite3_reset repeats the last step's failure, which step() has kept already.
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
 bool SqliteStatement::step()
 {
     if (m_error)

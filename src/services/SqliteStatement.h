@@ -27,6 +27,8 @@ public:
 
     // True while a row is ready; false once the statement is done or has failed.
     bool step();
+    // Ready to be stepped again from the start with new values; a kept failure stays.
+    void reset();
     std::optional<MemoryDatabaseError> error() const { return m_error; }
 
     bool isNull(int column) const;

@@ -9,6 +9,7 @@
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -171,7 +172,9 @@ int CatalogueListDelegate::height(const CatalogueListRow& row, int width)
 QSize CatalogueListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = static_cast<const CatalogueListModel*>(index.model());
-    const int width = option.rect.width() > 0 ? option.rect.width() : 260;
+    // The view asks before it has placed the row: the width is the viewport's.
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
     return QSize(width, height(model->row(index.row()), width));
 }
 

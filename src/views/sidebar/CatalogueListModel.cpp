@@ -20,9 +20,10 @@ void CatalogueListModel::setRows(QList<CatalogueListRow> rows)
             row.gapAbove = rows.at(index - 1).isHeader() ? kUnderHeaderGap : kBetweenRowsGap;
         row.gapBelow = index == rows.size() - 1 ? kOuterGap : 0;
     }
+    // Rows whose height may change are laid out anew, which only a reset asks of the view.
     bool sameRows = rows.size() == m_rows.size();
     for (int index = 0; sameRows && index < rows.size(); ++index)
-        sameRows = rows.at(index).sameKey(m_rows.at(index));
+        sameRows = rows.at(index).sameKey(m_rows.at(index)) && rows.at(index).sameHeight(m_rows.at(index));
     if (sameRows) {
         m_rows = rows;
         if (!m_rows.isEmpty())

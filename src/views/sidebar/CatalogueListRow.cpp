@@ -29,3 +29,13 @@ bool CatalogueListRow::sameKey(const CatalogueListRow& other) const
     }
     return id == other.id;
 }
+
+bool CatalogueListRow::sameHeight(const CatalogueListRow& other) const
+{
+    const auto isLive = [](const CatalogueListRow& row) {
+        return row.status.statusCase() != AgentProcessStatus::Case::Stopped;
+    };
+    return gapAbove == other.gapAbove && gapBelow == other.gapBelow && detail.isEmpty() == other.detail.isEmpty()
+        && reason.isEmpty() == other.reason.isEmpty() && isLive(*this) == isLive(other)
+        && (kind != Kind::RelationWarning || detail == other.detail);
+}

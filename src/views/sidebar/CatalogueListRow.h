@@ -71,4 +71,6 @@ struct CatalogueListRow {
     QString text() const;
     // The same row for the list's purposes (headers by title, others by id), whatever it shows.
     bool sameKey(const CatalogueListRow& other) const;
+    // Takes the same height as `other` at any width.
+    bool sameHeight(const CatalogueListRow& other) const;
 };

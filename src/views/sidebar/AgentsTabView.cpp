@@ -133,7 +133,7 @@ void AgentsTabView::refresh()
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_list));
 
     const L10n l10n = L10nEnvironment::of(this);
-    const std::optional<QUuid> selected = m_state.selectedAgentId();
+    const std::optional<QUuid> selected = m_state.panes().selectedAgentId();
     QList<CatalogueListRow> rows;
     for (const AgentsTabGroup& group :
          AgentsTabGroups::make(m_state.projectSelection(), m_state.projectAgents(), m_state.userAgents(),

@@ -127,7 +127,7 @@ void SkillsTabView::refresh()
     }
     m_pages->setCurrentWidget(m_list);
     const L10n l10n = L10nEnvironment::of(this);
-    const std::optional<QUuid> selected = m_state.selectedSkillId();
+    const std::optional<QUuid> selected = m_state.panes().selectedSkillId();
     QList<CatalogueListRow> rows;
     for (const SkillGroup& group : SkillGroups::of(
              m_state.projectSelection(), {m_state.projectSkills(), m_state.userSkills(), m_state.skillsByProject()},

@@ -14,7 +14,6 @@
 #include "PointingHandCursor.h"
 #include "SkillFilesSection.h"
 #include "SkillToolsSection.h"
-#include "SkillUsageService.h"
 #include "SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
@@ -107,7 +106,7 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillInspectorView::refresh);
     connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
     connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
-    connect(&state.skillUsageService(), &SkillUsageService::usageCountsChanged, this,
+    connect(&state.skillUsage(), &SkillUsageState::usageCountsChanged, this,
             &SkillInspectorView::refreshUsage);
     refresh();
 }

@@ -35,7 +35,7 @@ namespace {
 HistoryListModel::Filter historyFilter(const AppState& state, const QString& filterText, bool resumableOnly)
 {
     HistoryListModel::Filter filter;
-    for (const AgentSession& session : state.activeSessions())
+    for (const AgentSession& session : state.sessionTabs().activeSessions())
         filter.excludingIds.insert(session.id);
     if (const std::optional<Project>& project = state.projectSelection().project())
         filter.projectPath = project->folderPath();

@@ -624,6 +624,9 @@ TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLangua
                     << "after switching back to English\n" << listed(leftInJapanese(shownTexts(shown.screen)));
         }
         const ShownScreen builtInJapanese(entry, *m_state, sidebar, japanese);
+        // A sheet speaks the language it opened in: that is the picture of it in Japanese.
+        if (entry.builtEachTimeItOpens)
+            keepPicture(builtInJapanese.screen, entry.name, QStringLiteral("japanese"));
         EXPECT_TRUE(leftInEnglish(shownTexts(builtInJapanese.screen)).isEmpty())
             << "built in Japanese\n" << listed(leftInEnglish(shownTexts(builtInJapanese.screen)));
     }

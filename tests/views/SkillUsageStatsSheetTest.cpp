@@ -6,13 +6,10 @@
 #include "skills/SkillUsageStatsSheet.h"
 #include "StoreServices.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QLabel>
-#include <QToolTip>
 #include <QTimeZone>
 
 using SkillUsageStatistics::Period;
@@ -113,9 +110,6 @@ TEST_F(SkillUsageStatsSheetTest, ASkillNameIsCutOnlyWhenItsRowHasNoRoomAndItsToo
         const QStringList shown = chart.shownNamesFromTop();
         EXPECT_EQ(shown.first() == name, c.whole) << shown.first().toStdString();
         EXPECT_EQ(shown.last(), QStringLiteral("pdf"));
-        QHelpEvent help(QEvent::ToolTip, QPoint(4, 12 + 14), chart.mapToGlobal(QPoint(4, 12 + 14)));
-        QCoreApplication::sendEvent(&chart, &help);
-        EXPECT_EQ(QToolTip::text(), name + QStringLiteral(": 12"));
-        QToolTip::hideText();
+        EXPECT_EQ(chart.toolTipAt(QPoint(4, 12 + 14)), name + QStringLiteral(": 12"));
     }
 }

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 SegmentedControl::SegmentedControl(int width, QWidget* parent) : QWidget(parent), m_row(new QHBoxLayout(this))
 {
     setFixedWidth(width);
@@ -36,6 +38,8 @@ void SegmentedControl::setOptions(const QList<Option>& options)
     }
     applyStyle();
     showValue();
+    // The width asked for, unless the labels need more: a segment never cuts its label.
+    setFixedWidth(std::max(minimumWidth(), m_row->sizeHint().width()));
 }
 
 void SegmentedControl::applyStyle()

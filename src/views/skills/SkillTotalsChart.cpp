@@ -102,18 +102,25 @@ int SkillTotalsChart::rowAt(const QPoint& point) const
     return -1;
 }
 
+QString SkillTotalsChart::toolTipAt(const QPoint& point) const
+{
+    const int row = rowAt(point);
+    if (row < 0)
+        return QString();
+    const SkillUsageStatistics::SkillTotal& total = m_totals.at(row);
+    return QStringLiteral("%1: %2").arg(total.skill).arg(total.count);
+}
+
 bool SkillTotalsChart::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int row = rowAt(help->pos());
-        if (row < 0) {
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            const SkillUsageStatistics::SkillTotal& total = m_totals.at(row);
-            QToolTip::showText(help->globalPos(), QStringLiteral("%1: %2").arg(total.skill).arg(total.count), this,
-                               rowRect(row));
+            QToolTip::showText(help->globalPos(), tip, this, rowRect(rowAt(help->pos())));
         }
         return true;
     }

@@ -20,6 +20,8 @@ public:
     QList<int> countsFromTop() const;
     // The names as drawn at the current width, from top to bottom.
     QStringList shownNamesFromTop() const;
+    // The tooltip of the row at `point`: the skill's whole name and its count; empty off the rows.
+    QString toolTipAt(const QPoint& point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

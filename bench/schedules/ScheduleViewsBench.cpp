@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "ScheduleState.h"
 #include "SystemRuntimeClock.h"
 #include "schedules/ScheduleEditorView.h"

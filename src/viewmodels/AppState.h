@@ -7,8 +7,6 @@
 #include "AgentRelation.h"
 #include "AgentSession.h"
 #include "CLIProviderType.h"
-#include "ChatSessionManager.h"
-#include "CreationSession.h"
 #include "CreationVariant.h"
 #include "EditorPreferences.h"
 #include "FileReadError.h"
@@ -17,7 +15,7 @@
 #include "GitState.h"
 #include "SidePanelTarget.h"
 #include "OpenFile.h"
-#include "PaneState.h"
+#include "PaneID.h"
 #include "ProcessManagerError.h"
 #include "Project.h"
 #include "ProjectAgentGroup.h"
@@ -47,6 +45,7 @@
 #include <optional>
 #include <variant>
 
+struct AgentSchedule;
 class AgentCatalog;
 class AgentConfigService;
 class AgentMemoryService;
@@ -57,6 +56,7 @@ class CLIProviderAvailability;
 class CatalogueLoader;
 class CodexSyncService;
 class AppStateCloudTriggerPanes;
+struct CloudTrigger;
 class CloudTriggerService;
 class CloudTriggerState;
 class FileTabsState;
@@ -95,14 +95,13 @@ class StoreServices;
 // instance of every long-lived service. It is built once, before any window, lives on the GUI thread
 // and is used there only.
 //
-// The state of a subsystem is an object of its own (the file tree, git, the editor preferences), owned
-// by the store and reached through an accessor, with its own fields and change signals.
+// The state of a subsystem is an object of its own (the panes, the session tabs, the file tabs, the file
+// tree, git, the editor preferences, ...), owned by the store and reached through an accessor, with its
+// own fields and change signals.
 //
 // Every field has a getter, a setter and a change signal named after it. A setter stores the value and
-// announces it only when it differs from the old one, except for the fields whose values have no
-// equality (the two panes, the session tabs, the creation session, the parse errors and the chat
-// controllers): those announce every assignment. Agents compare by id, so assigning a changed copy of
-// the same agent is stored without an announcement.
+// announces it only when it differs from the old one. Agents compare by id, so assigning a changed copy
+// of the same agent is stored without an announcement.
 class AppState : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "PaneState.h"
 #include "FakeSessionTerminal.h"
 #include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"

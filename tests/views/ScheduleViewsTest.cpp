@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "AgentSchedule.h"
 #include "L10nEnvironment.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"

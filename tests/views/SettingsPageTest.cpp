@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "PaneState.h"
+#include "CenterPane.h"
 #include "ClaudePathDetector.h"
 #include "ClaudeSettingsService.h"
 #include "CLIPathResolver.h"

@@ -3,6 +3,7 @@
 #include "cloud/CloudScheduleForm.h"
 
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "L10nEnvironment.h"
 #include "ScheduleLook.h"
 #include "ScheduleState.h"

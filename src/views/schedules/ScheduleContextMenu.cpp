@@ -1,6 +1,7 @@
 #include "ScheduleContextMenu.h"
 
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "L10n.h"
 #include "ScheduleState.h"
 

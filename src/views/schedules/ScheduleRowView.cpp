@@ -1,6 +1,7 @@
 #include "ScheduleRowView.h"
 
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "L10nEnvironment.h"
 #include "sidebar/ItemReorderDrag.h"
 #include "PointingHandCursor.h"

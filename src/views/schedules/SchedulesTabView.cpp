@@ -2,6 +2,7 @@
 
 #include "sidebar/AddIconButton.h"
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "L10nEnvironment.h"
 #include "PointingHandCursor.h"
 #include "ScheduleGroups.h"

@@ -3,6 +3,7 @@
 #include "AgentCatalog.h"
 #include "AlertBox.h"
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "L10nEnvironment.h"
 #include "ScheduleState.h"
 #include "SidebarState.h"

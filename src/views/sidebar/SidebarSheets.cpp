@@ -1,6 +1,7 @@
 #include "SidebarSheets.h"
 
 #include "AppState.h"
+#include "AgentSchedule.h"
 #include "cloud/CloudScheduleForm.h"
 
 #include "NewSessionSheet.h"

@@ -1,6 +1,7 @@
 #include "SidebarState.h"
 
 #include "AppState.h"
+#include "AgentSchedule.h"
 
 SidebarState::SidebarState(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 

@@ -46,6 +46,7 @@
 #include <variant>
 
 struct AgentSchedule;
+struct CreationSession;
 class AgentCatalog;
 class AgentConfigService;
 class AgentMemoryService;

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "CreationSession.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 

@@ -1,5 +1,7 @@
 #include "AppStateFixture.h"
 #include "L10nEnvironment.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
 #include "sidebar/AgentsTabView.h"
 #include "sidebar/CatalogueListDelegate.h"
 #include "sidebar/CatalogueListView.h"
@@ -87,8 +89,8 @@ TEST_F(CatalogueListViewTest, AClickOpensTheAgentTheArrowsMoveOnAndADoubleClickS
 {
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, rectOf(QStringLiteral("beta")).center());
     settle();
-    ASSERT_TRUE(m_state->selectedAgentId().has_value());
-    EXPECT_EQ(listedAgent(*m_state, QStringLiteral("beta")).id, *m_state->selectedAgentId());
+    ASSERT_TRUE(m_state->panes().selectedAgentId().has_value());
+    EXPECT_EQ(listedAgent(*m_state, QStringLiteral("beta")).id, *m_state->panes().selectedAgentId());
     EXPECT_EQ(selectedRows(), QStringList {QStringLiteral("beta")}) << "the selection is drawn";
 
     QTest::keyClick(&list(), Qt::Key_Down);
@@ -107,8 +109,8 @@ TEST_F(CatalogueListViewTest, AClickOpensTheAgentTheArrowsMoveOnAndADoubleClickS
     finishLaunches();
     settle();
     EXPECT_EQ(m_state->sidebarTab(), SidebarTab::Sessions);
-    ASSERT_EQ(m_state->activeSessions().size(), 1);
-    EXPECT_EQ(m_state->activeSessions().first().agentName, QStringLiteral("gamma"));
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
+    EXPECT_EQ(m_state->sessionTabs().activeSessions().first().agentName, QStringLiteral("gamma"));
 }
 
 TEST_F(CatalogueListViewTest, ADragOfAnAgentMovesItBeforeEachRowItComesOntoAndNothingElseMovesIt)

@@ -135,11 +135,15 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
     tab.resize(260, 400);
     tab.show();
     settle();
-    SkillRowView* row = tab.groups().first()->rows().first();
-    QTest::mouseClick(row, Qt::LeftButton);
+    const CatalogueListModel& model = tab.list()->listModel();
+    const int index = model.indexOfItem(listed(QStringLiteral("tidy")).id);
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {},
+                      CatalogueListDelegate::contentRect(model.row(index), tab.list()->rowRect(index)).center());
     EXPECT_EQ(state.panes().selectedSkillId(), listed(QStringLiteral("tidy")).id);
     EXPECT_TRUE(state.panes().skillEditorTabOpen());
-    EXPECT_TRUE(row->isSelected());
+    settle();
+    EXPECT_TRUE(tab.groups().first().rows.first().selected);
 
     auto* menu = new QMenu(&tab);
     SkillContextMenu::populate(*menu, tab.groups().first().rows.first().skill.value(), state, sidebar, L10n(), nullptr,

@@ -78,6 +78,15 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
         if (row.kind == Kind::ParseError && !row.filePath.isEmpty())
             FileManagerReveal::reveal(row.filePath);
     });
+    connect(m_list, &CatalogueListView::itemDoubleClicked, this, &AgentsTabView::startRow);
+    connect(m_list, &CatalogueListView::menuRequested, this, &AgentsTabView::showMenu);
+    connect(m_list, &CatalogueListView::buttonClicked, this,
+            [this](const CatalogueListRow&, CatalogueListRow::Button button, const QRect& anchor) {
+                if (button == CatalogueListRow::Button::Reload)
+                    m_state.reloadAgents();
+                else if (button == CatalogueListRow::Button::Add)
+                    showCreationMenu(anchor.bottomLeft() + QPoint(0, 1));
+            });
     for (auto signal : {&AppState::agentsChanged, &AppState::projectSelectionChanged, &AppState::projectsChanged,
                         &AppState::availableCLIProvidersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);

@@ -3,7 +3,7 @@
 // once beforehand: what is timed is what the views build and paint before the window is on screen.
 
 #include "AppState.h"
-#include "ContentView.h"
+#include "window/ContentView.h"
 #include "SystemRuntimeClock.h"
 
 #include <QApplication>

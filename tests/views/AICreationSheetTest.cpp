@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
 #include "SessionTabsState.h"
-#include "ElidedLabel.h"
+#include "controls/ElidedLabel.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "settings/AICreationSheet.h"

@@ -2,9 +2,9 @@
 #include "agenteditor/AgentEditorBar.h"
 #include "agenteditor/AgentEditorView.h"
 #include "editor/SyntaxHighlightTextView.h"
-#include "ElidedLabel.h"
-#include "FileConflictAlert.h"
-#include "L10nEnvironment.h"
+#include "controls/ElidedLabel.h"
+#include "alerts/FileConflictAlert.h"
+#include "language/L10nEnvironment.h"
 #include "PanesState.h"
 #include "WorkingCopies.h"
 

@@ -13,7 +13,7 @@
 #include "inspector/TagListView.h"
 #include "inspector/ToolPickerPopover.h"
 #include "inspector/ToolsCard.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "WorkingCopies.h"

@@ -1,5 +1,5 @@
 #include "AppStateFixture.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "sidebar/AgentsTabView.h"

@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
-#include "ElidedLabel.h"
-#include "L10nEnvironment.h"
+#include "controls/ElidedLabel.h"
+#include "language/L10nEnvironment.h"
 #include "Settings.h"
 #include "settings/DuplicateDestination.h"
 #include "settings/DuplicateSheet.h"

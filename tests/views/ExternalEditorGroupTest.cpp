@@ -1,5 +1,5 @@
 #include "EditorPreferences.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "TempHomeTest.h"
 #include "editor/ExternalEditorGroup.h"
 

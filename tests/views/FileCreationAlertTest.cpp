@@ -1,7 +1,7 @@
 #include "AppStateFixture.h"
 #include "FileTabsState.h"
-#include "FileCreationAlert.h"
-#include "L10nEnvironment.h"
+#include "alerts/FileCreationAlert.h"
+#include "language/L10nEnvironment.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 

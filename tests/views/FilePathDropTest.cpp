@@ -1,4 +1,4 @@
-#include "FilePathDrop.h"
+#include "controls/FilePathDrop.h"
 #include "TempHomeTest.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "AppStateFixture.h"
-#include "ContentView.h"
-#include "FileNoticeBar.h"
+#include "window/ContentView.h"
+#include "alerts/FileNoticeBar.h"
 #include "FileNoticeState.h"
-#include "PlainTextLabels.h"
+#include "controls/PlainTextLabels.h"
 #include "settings/NotificationEventGroup.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 #include "QtPrinters.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 

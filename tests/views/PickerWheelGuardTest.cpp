@@ -1,4 +1,4 @@
-#include "PickerWheelGuard.h"
+#include "controls/PickerWheelGuard.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "TempHomeTest.h"
 
 #include <QApplication>

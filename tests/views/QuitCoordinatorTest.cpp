@@ -7,7 +7,7 @@
 #include "ManualRuntimeClock.h"
 #include "MemoryExtraction.h"
 #include "MemoryExtractionQueue.h"
-#include "QuitCoordinator.h"
+#include "window/QuitCoordinator.h"
 #include "StoreServices.h"
 
 #include <QSignalSpy>

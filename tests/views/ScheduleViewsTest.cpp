@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
 #include "AgentSchedule.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "schedules/NewScheduleSheet.h"

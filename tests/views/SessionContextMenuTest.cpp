@@ -1,6 +1,6 @@
 #include "AgentProcessManager.h"
 #include "SharedSettingKeys.h"
-#include "AppCommands.h"
+#include "window/AppCommands.h"
 #include "AppStateFixture.h"
 #include "SessionTabsState.h"
 #include "Settings.h"

@@ -1,5 +1,5 @@
-#include "LocaleTime.h"
-#include "TabShortcutKeys.h"
+#include "language/LocaleTime.h"
+#include "window/TabShortcutKeys.h"
 #include "TempHomeTest.h"
 #include "sidebar/SessionPresetRowView.h"
 #include "sidebar/SidebarTabPicker.h"

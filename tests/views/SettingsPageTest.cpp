@@ -4,7 +4,7 @@
 #include "ClaudePathDetector.h"
 #include "ClaudeSettingsService.h"
 #include "CLIPathResolver.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "settings/ClaudeCLISection.h"
 #include "settings/ClaudePathBinding.h"
 #include "settings/ClaudePathStatusLabel.h"

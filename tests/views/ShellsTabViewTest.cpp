@@ -1,7 +1,7 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
 #include "SessionTabsState.h"
-#include "ElidedLabel.h"
+#include "controls/ElidedLabel.h"
 #include "PresetState.h"
 #include "ShellPresetService.h"
 #include "sidebar/InlineRenameField.h"

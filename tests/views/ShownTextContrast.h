@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ElidedLabel.h"
+#include "controls/ElidedLabel.h"
 #include "QtPrinters.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"

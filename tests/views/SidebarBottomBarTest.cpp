@@ -1,4 +1,4 @@
-#include "AppCommands.h"
+#include "window/AppCommands.h"
 #include "AppStateFixture.h"
 #include "sidebar/KeyboardShortcutsPopover.h"
 #include "sidebar/ReloadButton.h"
@@ -6,7 +6,7 @@
 #include "sidebar/SidebarBottomBar.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QAction>

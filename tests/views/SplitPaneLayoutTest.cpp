@@ -1,5 +1,5 @@
-#include "PaneDivider.h"
-#include "SplitPaneLayout.h"
+#include "panes/PaneDivider.h"
+#include "panes/SplitPaneLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AppStateFixture.h"
 #include "FileTabsState.h"
-#include "ErrorAlert.h"
-#include "FileConflictAlert.h"
+#include "alerts/ErrorAlert.h"
+#include "alerts/FileConflictAlert.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

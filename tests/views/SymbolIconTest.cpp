@@ -1,6 +1,6 @@
 #include "ChatToolUse.h"
-#include "SymbolGlyph.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolGlyph.h"
+#include "controls/SymbolIcon.h"
 #include "TempHomeTest.h"
 #include "settings/SettingsTab.h"
 #include "sidebar/SidebarTabPicker.h"

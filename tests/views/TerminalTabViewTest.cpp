@@ -3,7 +3,7 @@
 #include "AppStateFixture.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
-#include "ElidedLabel.h"
+#include "controls/ElidedLabel.h"
 #include "MemoryState.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"

@@ -1,7 +1,7 @@
 #include "AppState.h"
 #include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
-#include "ToastView.h"
+#include "alerts/ToastView.h"
 
 #include <QGraphicsEffect>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "AppStateFixture.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
-#include "TopBarView.h"
+#include "window/TopBarView.h"
 #include "panes/PaneTabStrip.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "TempHomeTest.h"
-#include "UnsavedEditsPrompt.h"
+#include "alerts/UnsavedEditsPrompt.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "AgentEditorBar.h"
 
-#include "ElidedLabel.h"
-#include "PointingHandCursor.h"
-#include "UiFont.h"
+#include "controls/ElidedLabel.h"
+#include "controls/PointingHandCursor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"

@@ -3,9 +3,9 @@
 #include "ChatBubbleFrame.h"
 #include "ChatTextView.h"
 #include "RecallMemoryToolCardView.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 #include "ToolUseCardView.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 

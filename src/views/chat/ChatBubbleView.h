@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChatMessage.h"
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 
 #include <QWidget>
 

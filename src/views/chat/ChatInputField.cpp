@@ -1,6 +1,6 @@
 #include "ChatInputField.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "ChatAttachment.h"
 #include "ChatBubbleView.h"
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 
 #include <QPointer>
 #include <QUuid>

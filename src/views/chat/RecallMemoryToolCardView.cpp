@@ -1,9 +1,9 @@
 #include "RecallMemoryToolCardView.h"
 
-#include "DividerLine.h"
-#include "ElidedLabel.h"
+#include "controls/DividerLine.h"
+#include "controls/ElidedLabel.h"
 #include "ToolCardHeader.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"

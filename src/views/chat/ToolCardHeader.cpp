@@ -1,8 +1,8 @@
 #include "ToolCardHeader.h"
 
-#include "ElidedLabel.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/ElidedLabel.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"

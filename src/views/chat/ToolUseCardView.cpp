@@ -1,8 +1,8 @@
 #include "ToolUseCardView.h"
 
-#include "DividerLine.h"
+#include "controls/DividerLine.h"
 #include "ToolCardHeader.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 

@@ -3,11 +3,11 @@
 #include "CloudTriggerState.h"
 #include "CronFormatter.h"
 #include "CronPresets.h"
-#include "L10nEnvironment.h"
-#include "MonospacedTextEditor.h"
-#include "PointingHandCursor.h"
-#include "UiFont.h"
-#include "WheelGuardedComboBox.h"
+#include "language/L10nEnvironment.h"
+#include "controls/MonospacedTextEditor.h"
+#include "controls/PointingHandCursor.h"
+#include "theme/UiFont.h"
+#include "controls/WheelGuardedComboBox.h"
 #include "theme/AppColors.h"
 
 #include <QCheckBox>

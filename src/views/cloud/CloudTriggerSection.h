@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CloudTriggerRowView.h"
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 
 #include <QString>
 #include <QWidget>

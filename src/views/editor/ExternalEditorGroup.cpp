@@ -1,10 +1,10 @@
 #include "ExternalEditorGroup.h"
 
-#include "FileManagerReveal.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/FileManagerReveal.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/LiveLook.h"
 
 #include <QDialogButtonBox>

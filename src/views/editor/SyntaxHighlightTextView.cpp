@@ -1,6 +1,6 @@
 #include "SyntaxHighlightTextView.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 

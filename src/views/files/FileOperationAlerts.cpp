@@ -1,7 +1,7 @@
 #include "FileOperationAlerts.h"
 
 #include "FileTreeState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 
 #include <QMessageBox>
 #include <QWidget>

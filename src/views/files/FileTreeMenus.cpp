@@ -2,9 +2,9 @@
 
 #include "AppState.h"
 #include "EditorPreferences.h"
-#include "FileManagerReveal.h"
+#include "controls/FileManagerReveal.h"
 #include "FileTreeActions.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QApplication>
 #include <QClipboard>

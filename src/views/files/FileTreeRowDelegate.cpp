@@ -2,8 +2,8 @@
 
 #include "FileNode.h"
 #include "FileTypeLook.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 
 #include <QLineEdit>
 #include <QPainter>

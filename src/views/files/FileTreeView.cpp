@@ -8,7 +8,7 @@
 #include "FileTreeMenus.h"
 #include "FileTreeModel.h"
 #include "FileTreeRowDelegate.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "PlainTextPreview.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QPlainTextEdit>
 

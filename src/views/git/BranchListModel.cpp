@@ -1,6 +1,6 @@
 #include "BranchListModel.h"
 
-#include "SymbolGlyph.h"
+#include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
 
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "BranchSelectorView.h"
 
-#include "AlertBox.h"
+#include "alerts/AlertBox.h"
 #include "GitColors.h"
 #include "GitPopup.h"
 #include "GitState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "NewBranchDialog.h"
 #include "RuntimeClock.h"
-#include "SymbolGlyph.h"
+#include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "ChangedFilesModel.h"
 #include "GitState.h"
 #include "GitText.h"
-#include "L10nEnvironment.h"
-#include "SymbolGlyph.h"
+#include "language/L10nEnvironment.h"
+#include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
 
 #include <QAbstractTextDocumentLayout>

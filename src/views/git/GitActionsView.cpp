@@ -4,8 +4,8 @@
 #include "GitColors.h"
 #include "GitErrorPopover.h"
 #include "GitState.h"
-#include "L10nEnvironment.h"
-#include "SymbolGlyph.h"
+#include "language/L10nEnvironment.h"
+#include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

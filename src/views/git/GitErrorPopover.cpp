@@ -2,8 +2,8 @@
 
 #include "GitColors.h"
 #include "GitState.h"
-#include "L10nEnvironment.h"
-#include "SymbolGlyph.h"
+#include "language/L10nEnvironment.h"
+#include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "NewBranchDialog.h"
 
 #include "GitText.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

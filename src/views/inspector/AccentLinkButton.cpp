@@ -1,8 +1,8 @@
 #include "AccentLinkButton.h"
 
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/LiveLook.h"
 
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "AgentDefinitionCard.h"
 
 #include "AppState.h"
-#include "FilePathDrop.h"
+#include "controls/FilePathDrop.h"
 #include "InspectorCard.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "theme/FillStyle.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "WorkingCopies.h"
 
 #include <QEvent>

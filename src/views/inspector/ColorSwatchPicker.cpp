@@ -1,6 +1,6 @@
 #include "ColorSwatchPicker.h"
 
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "theme/SystemColors.h"
 
 #include <QAbstractButton>

@@ -1,17 +1,17 @@
 #include "ConfigurationCard.h"
 
 #include "AppState.h"
-#include "CLIProviderLabel.h"
+#include "controls/CLIProviderLabel.h"
 #include "ColorSwatchPicker.h"
 #include "DirectoryRow.h"
 #include "FieldRow.h"
-#include "FilePathDrop.h"
+#include "controls/FilePathDrop.h"
 #include "InspectorCard.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "MaxTurnsInput.h"
-#include "PermissionModeLabel.h"
+#include "controls/PermissionModeLabel.h"
 #include "theme/AppColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "WorkingCopies.h"
 
 #include <QCheckBox>

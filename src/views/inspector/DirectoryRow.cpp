@@ -1,10 +1,10 @@
 #include "DirectoryRow.h"
 
-#include "ElidedLabel.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/ElidedLabel.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 

@@ -1,6 +1,6 @@
 #include "FieldRow.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

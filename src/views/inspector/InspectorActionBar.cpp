@@ -2,8 +2,8 @@
 
 #include "AppState.h"
 #include "PanesState.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
 #include "WorkingCopies.h"

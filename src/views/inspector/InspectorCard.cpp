@@ -1,6 +1,6 @@
 #include "InspectorCard.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/FillStyle.h"
 #include "theme/RoundedFill.h"

@@ -1,8 +1,8 @@
 #include "InspectorHeader.h"
 
-#include "ElidedLabel.h"
-#include "L10nEnvironment.h"
-#include "UiFont.h"
+#include "controls/ElidedLabel.h"
+#include "language/L10nEnvironment.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/FillStyle.h"
 #include "theme/RoundedFill.h"

@@ -1,10 +1,10 @@
 #include "MemoryEditSheet.h"
 
 #include "AppState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "MemoryState.h"
-#include "PointingHandCursor.h"
-#include "UiFont.h"
+#include "controls/PointingHandCursor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"

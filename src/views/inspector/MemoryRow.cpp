@@ -1,9 +1,9 @@
 #include "MemoryRow.h"
 
-#include "ElidedLabel.h"
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/ElidedLabel.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/FillStyle.h"

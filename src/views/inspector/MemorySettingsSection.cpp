@@ -1,13 +1,13 @@
 #include "MemorySettingsSection.h"
 
 #include "AppState.h"
-#include "DividerLine.h"
-#include "L10nEnvironment.h"
+#include "controls/DividerLine.h"
+#include "language/L10nEnvironment.h"
 #include "MemoryInjectLimit.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "WorkingCopies.h"
 
 #include <QCheckBox>

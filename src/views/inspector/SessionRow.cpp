@@ -1,9 +1,9 @@
 #include "SessionRow.h"
 
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
-#include "SessionStatusIcon.h"
-#include "UiFont.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SessionStatusIcon.h"
+#include "theme/UiFont.h"
 #include "sidebar/SidebarView.h"
 #include "theme/AppColors.h"
 #include "theme/RoundedFill.h"

@@ -7,11 +7,11 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "InspectorCard.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
 #include "SessionRow.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "TagChip.h"
 
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/FillStyle.h"
 #include "theme/RoundedFill.h"

@@ -1,10 +1,10 @@
 #include "ToolPickerPopover.h"
 
 #include "AgentRelationService.h"
-#include "DividerLine.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
-#include "UiFont.h"
+#include "controls/DividerLine.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
+#include "theme/UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

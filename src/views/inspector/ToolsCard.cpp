@@ -2,16 +2,16 @@
 
 #include "AccentLinkButton.h"
 #include "AppState.h"
-#include "DividerLine.h"
+#include "controls/DividerLine.h"
 #include "InspectorCard.h"
-#include "L10nEnvironment.h"
-#include "MenuText.h"
+#include "language/L10nEnvironment.h"
+#include "language/MenuText.h"
 #include "SubAgentRow.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 #include "TagListView.h"
 #include "theme/AppColors.h"
 #include "ToolPickerPopover.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "WorkingCopies.h"
 
 #include <QEvent>

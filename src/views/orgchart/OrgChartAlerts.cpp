@@ -1,7 +1,7 @@
 #include "OrgChartAlerts.h"
 
 #include "AgentCatalog.h"
-#include "AlertBox.h"
+#include "alerts/AlertBox.h"
 #include "AppState.h"
 
 #include <QMessageBox>

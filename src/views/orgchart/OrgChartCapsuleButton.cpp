@@ -1,7 +1,7 @@
 #include "OrgChartCapsuleButton.h"
 
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QFontMetrics>

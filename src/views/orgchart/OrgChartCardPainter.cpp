@@ -1,8 +1,8 @@
 #include "OrgChartCardPainter.h"
 
 #include "OrgChartCardGeometry.h"
-#include "SessionStatusIcon.h"
-#include "UiFont.h"
+#include "controls/SessionStatusIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 

@@ -3,7 +3,7 @@
 #include "AgentProcessStatus.h"
 #include "AgentSession.h"
 #include "CLIProviderType.h"
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 #include "OpenFile.h"
 #include "PaneID.h"
 

@@ -1,7 +1,7 @@
 #include "StripTab.h"
 
-#include "SessionStatusIcon.h"
-#include "SymbolGlyph.h"
+#include "controls/SessionStatusIcon.h"
+#include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/RoundedFill.h"

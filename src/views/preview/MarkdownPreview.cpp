@@ -2,7 +2,7 @@
 
 #include "AppPaths.h"
 #include "IsolatedWebView.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "MarkdownPage.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"

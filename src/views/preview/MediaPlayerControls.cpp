@@ -1,8 +1,8 @@
 #include "MediaPlayerControls.h"
 
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,11 +4,11 @@
 
 #include "AppState.h"
 #include "AgentSchedule.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
 #include "ScheduleState.h"
 #include "TimetablePickers.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

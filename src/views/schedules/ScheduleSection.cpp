@@ -3,8 +3,8 @@
 #include "sidebar/ItemReorderDropDelegate.h"
 #include "ScheduleRowView.h"
 #include "sidebar/SidebarReorderLists.h"
-#include "TextColor.h"
-#include "UiFont.h"
+#include "theme/TextColor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QLabel>

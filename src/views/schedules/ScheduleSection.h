@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 #include "ScheduleGroups.h"
 
 #include <QUuid>

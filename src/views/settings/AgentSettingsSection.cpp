@@ -7,11 +7,11 @@
 #include "SkillUsageState.h"
 #include "Logger.h"
 #include "MemoryExtractionLog.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>

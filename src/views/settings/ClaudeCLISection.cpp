@@ -2,7 +2,7 @@
 
 #include "ClaudePathBinding.h"
 #include "ClaudePathStatusLabel.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"

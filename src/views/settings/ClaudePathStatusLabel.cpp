@@ -1,9 +1,9 @@
 #include "ClaudePathStatusLabel.h"
 
 #include "SettingsMetrics.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

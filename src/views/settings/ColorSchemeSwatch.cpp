@@ -1,6 +1,6 @@
 #include "ColorSchemeSwatch.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -10,7 +10,7 @@
 #include "SidebarTabsSection.h"
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "DesktopNotifier.h"
 #include "Logger.h"
 #include "NotificationSound.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsRow.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

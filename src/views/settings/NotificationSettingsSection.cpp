@@ -3,9 +3,9 @@
 #include "DesktopNotifier.h"
 #include "NotificationEventGroup.h"
 #include "NotificationSound.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "SettingsMetrics.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

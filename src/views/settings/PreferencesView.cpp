@@ -6,7 +6,7 @@
 #include "FontSizeBinding.h"
 #include "SegmentedControl.h"
 #include "SharedSettingKeys.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 #include "SecondaryTextLabel.h"
 
 #include "SettingsMetrics.h"
-#include "TextColor.h"
-#include "UiFont.h"
+#include "theme/TextColor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "SegmentedControl.h"
 
-#include "TextColor.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 

@@ -2,7 +2,7 @@
 
 #include "SecondaryTextLabel.h"
 #include "SettingsMetrics.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "SecondaryTextLabel.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

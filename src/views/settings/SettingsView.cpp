@@ -1,9 +1,9 @@
 #include "SettingsView.h"
 
 #include "AgentSettingsSection.h"
-#include "DividerLine.h"
+#include "controls/DividerLine.h"
 #include "GeneralSettingsSection.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "NotificationSettingsSection.h"
 #include "SettingsMetrics.h"
 #include "SettingsTabButton.h"

@@ -1,9 +1,9 @@
 #include "SidebarTabOrderRow.h"
 
 #include "SettingsMetrics.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
+#include "theme/UiFont.h"
 #include "sidebar/SidebarTabPicker.h"
 #include "theme/AppColors.h"
 

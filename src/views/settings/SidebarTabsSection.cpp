@@ -1,6 +1,6 @@
 #include "SidebarTabsSection.h"
 
-#include "DividerLine.h"
+#include "controls/DividerLine.h"
 #include "SettingsGroup.h"
 #include "SidebarTabOrderRow.h"
 #include "sidebar/SidebarTabPicker.h"

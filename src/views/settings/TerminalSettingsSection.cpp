@@ -13,7 +13,7 @@
 #include "TerminalColorScheme.h"
 #include "TerminalCursorStyleSetting.h"
 #include "TerminalFontSize.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "AddIconButton.h"
 
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
 #include "theme/AppColors.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "AgentContextMenu.h"
 
 #include "AgentCatalog.h"
-#include "AppCommands.h"
+#include "window/AppCommands.h"
 #include "AppState.h"
-#include "CLIProviderLabel.h"
-#include "CommandKeys.h"
+#include "controls/CLIProviderLabel.h"
+#include "window/CommandKeys.h"
 #include "SidebarState.h"
 
 #include <QDir>

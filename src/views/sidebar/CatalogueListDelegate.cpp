@@ -3,9 +3,9 @@
 #include "AddIconButton.h"
 #include "CatalogueListModel.h"
 #include "ReloadButton.h"
-#include "SessionStatusIcon.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/SessionStatusIcon.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 

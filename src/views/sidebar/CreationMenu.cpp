@@ -1,7 +1,7 @@
 #include "CreationMenu.h"
 
 #include "SidebarState.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QMenu>
 

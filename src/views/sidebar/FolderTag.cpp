@@ -1,6 +1,6 @@
 #include "FolderTag.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "InlineRenameField.h"
 
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "SidebarState.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QKeyEvent>
 #include <QPointer>

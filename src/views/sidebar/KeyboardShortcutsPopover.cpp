@@ -1,10 +1,10 @@
 #include "KeyboardShortcutsPopover.h"
 
-#include "AppCommands.h"
-#include "CommandKeys.h"
-#include "DividerLine.h"
-#include "TextColor.h"
-#include "UiFont.h"
+#include "window/AppCommands.h"
+#include "window/CommandKeys.h"
+#include "controls/DividerLine.h"
+#include "theme/TextColor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QHBoxLayout>

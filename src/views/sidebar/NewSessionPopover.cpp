@@ -1,19 +1,19 @@
 #include "NewSessionPopover.h"
 
 #include "AppState.h"
-#include "DividerLine.h"
-#include "ElidedLabel.h"
-#include "L10nEnvironment.h"
+#include "controls/DividerLine.h"
+#include "controls/ElidedLabel.h"
+#include "language/L10nEnvironment.h"
 #include "NewSessionForm.h"
 #include "NewSessionStart.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "PresetState.h"
 #include "SidebarState.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QDir>
 #include <QFileInfo>

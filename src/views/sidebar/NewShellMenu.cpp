@@ -1,11 +1,11 @@
 #include "NewShellMenu.h"
 
 #include "AppState.h"
-#include "MenuText.h"
+#include "language/MenuText.h"
 #include "PresetState.h"
 #include "ShellPresetForm.h"
 #include "SidebarState.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 
 #include <QMenu>
 

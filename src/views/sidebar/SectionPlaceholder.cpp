@@ -1,7 +1,7 @@
 #include "SectionPlaceholder.h"
 
-#include "TextColor.h"
-#include "UiFont.h"
+#include "theme/TextColor.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

@@ -1,12 +1,12 @@
 #include "SessionContextMenu.h"
 
 #include "SessionProcesses.h"
-#include "AppCommands.h"
+#include "window/AppCommands.h"
 #include "AppState.h"
 #include "SessionTabsState.h"
-#include "CLIProviderLabel.h"
-#include "CommandKeys.h"
-#include "MenuText.h"
+#include "controls/CLIProviderLabel.h"
+#include "window/CommandKeys.h"
+#include "language/MenuText.h"
 #include "SidebarState.h"
 
 #include <QMenu>

@@ -1,19 +1,19 @@
 #include "SessionHistoryView.h"
 
-#include "AlertBox.h"
+#include "alerts/AlertBox.h"
 #include "AppState.h"
 #include "SessionTabsState.h"
-#include "DividerLine.h"
+#include "controls/DividerLine.h"
 #include "HistoryListModel.h"
 #include "HistoryState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "SessionHistoryRowView.h"
 #include "SessionTimeGroup.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QApplication>
 #include <QCheckBox>

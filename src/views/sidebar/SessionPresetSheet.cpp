@@ -1,15 +1,15 @@
 #include "SessionPresetSheet.h"
 
 #include "AppState.h"
-#include "CLIProviderLabel.h"
-#include "L10nEnvironment.h"
-#include "MonospacedTextEditor.h"
-#include "PermissionModeLabel.h"
+#include "controls/CLIProviderLabel.h"
+#include "language/L10nEnvironment.h"
+#include "controls/MonospacedTextEditor.h"
+#include "controls/PermissionModeLabel.h"
 #include "PresetState.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "WorkingDirectoryPicker.h"
 
 #include <QCheckBox>

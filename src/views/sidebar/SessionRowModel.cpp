@@ -8,7 +8,7 @@
 #include "FolderTag.h"
 #include "panes/PaneTabOrder.h"
 #include "SidebarView.h"
-#include "TabShortcutKeys.h"
+#include "window/TabShortcutKeys.h"
 
 SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
 {

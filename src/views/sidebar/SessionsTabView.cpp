@@ -8,9 +8,9 @@
 #include "SessionTabsState.h"
 #include "HistoryState.h"
 #include "ItemReorderDropDelegate.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "NewSessionPopover.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "PresetState.h"
 #include "SessionHistoryRowView.h"
 #include "SessionPresetRowView.h"
@@ -20,10 +20,10 @@
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "SidebarView.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

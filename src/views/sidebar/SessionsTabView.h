@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AgentSession.h"
-#include "KeyedWidgets.h"
+#include "controls/KeyedWidgets.h"
 #include "SessionRecord.h"
 
 #include <QPointer>

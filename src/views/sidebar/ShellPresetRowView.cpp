@@ -1,19 +1,19 @@
 #include "ShellPresetRowView.h"
 
 #include "AppState.h"
-#include "ElidedLabel.h"
+#include "controls/ElidedLabel.h"
 #include "ItemReorderDrag.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
 #include "PresetState.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,10 +1,10 @@
 #include "ShellPresetSheet.h"
 
 #include "AppState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "PresetState.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "WorkingDirectoryPicker.h"
 
 #include <QComboBox>

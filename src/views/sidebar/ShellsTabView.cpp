@@ -7,18 +7,18 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "ItemReorderDropDelegate.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "NewShellMenu.h"
-#include "PointingHandCursor.h"
+#include "controls/PointingHandCursor.h"
 #include "PresetState.h"
 #include "ShellPresetRowView.h"
 #include "ShellRowView.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "SidebarAlerts.h"
 
 #include "AgentCatalog.h"
-#include "AlertBox.h"
+#include "alerts/AlertBox.h"
 #include "AppState.h"
 #include "AgentSchedule.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "ScheduleState.h"
 #include "SidebarState.h"
 #include "SkillCatalog.h"

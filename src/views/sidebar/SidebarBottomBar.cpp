@@ -2,15 +2,15 @@
 
 #include "AppState.h"
 #include "PanesState.h"
-#include "CommandKeys.h"
+#include "window/CommandKeys.h"
 #include "KeyboardShortcutsPopover.h"
-#include "L10nEnvironment.h"
-#include "MainWindow.h"
-#include "PointingHandCursor.h"
-#include "PopupPlacement.h"
+#include "language/L10nEnvironment.h"
+#include "window/MainWindow.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/PopupPlacement.h"
 #include "SidebarState.h"
-#include "SymbolIcon.h"
-#include "UiFont.h"
+#include "controls/SymbolIcon.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>

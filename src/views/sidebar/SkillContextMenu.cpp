@@ -1,9 +1,9 @@
 #include "SkillContextMenu.h"
 
-#include "AppCommands.h"
+#include "window/AppCommands.h"
 #include "AppState.h"
-#include "CommandKeys.h"
-#include "FileManagerReveal.h"
+#include "window/CommandKeys.h"
+#include "controls/FileManagerReveal.h"
 #include "SidebarState.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"

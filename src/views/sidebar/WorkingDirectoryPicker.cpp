@@ -1,7 +1,7 @@
 #include "WorkingDirectoryPicker.h"
 
 #include "AppState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 
 #include <QFileDialog>
 

@@ -1,6 +1,6 @@
 #include "ChartSection.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"

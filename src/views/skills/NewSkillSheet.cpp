@@ -1,12 +1,12 @@
 #include "NewSkillSheet.h"
 
 #include "AppState.h"
-#include "L10nEnvironment.h"
+#include "language/L10nEnvironment.h"
 #include "NewSkillInput.h"
 #include "SkillCatalog.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
-#include "TextColor.h"
+#include "theme/TextColor.h"
 #include "theme/LiveLook.h"
 
 #include <QComboBox>

@@ -2,12 +2,12 @@
 
 #include "AppState.h"
 #include "inspector/TagListView.h"
-#include "L10nEnvironment.h"
-#include "PointingHandCursor.h"
-#include "SymbolIcon.h"
+#include "language/L10nEnvironment.h"
+#include "controls/PointingHandCursor.h"
+#include "controls/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "WorkingCopies.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "SkillTotalsChart.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "UsageChartStyle.h"
 #include "theme/AppColors.h"
 

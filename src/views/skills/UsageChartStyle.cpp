@@ -1,6 +1,6 @@
 #include "UsageChartStyle.h"
 
-#include "UiFont.h"
+#include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
 #include <QGraphicsLayout>

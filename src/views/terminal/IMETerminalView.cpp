@@ -1,7 +1,7 @@
 #include "IMETerminalView.h"
 
 #include "ClipboardImageStore.h"
-#include "FilePathDrop.h"
+#include "controls/FilePathDrop.h"
 #include "files/FileDragSession.h"
 #include "Logger.h"
 #include "TerminalColorSchemeFiles.h"

@@ -1,9 +1,9 @@
 #include "NoSelectionPlaceholder.h"
 
-#include "L10nEnvironment.h"
-#include "SymbolIcon.h"
+#include "language/L10nEnvironment.h"
+#include "controls/SymbolIcon.h"
 #include "TerminalThemeColor.h"
-#include "TextColor.h"
+#include "theme/TextColor.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/ThemedBackground.h"

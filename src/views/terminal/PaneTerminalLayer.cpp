@@ -2,10 +2,10 @@
 
 #include "SessionProcesses.h"
 #include "AppState.h"
-#include "ElidedLabel.h"
-#include "L10nEnvironment.h"
+#include "controls/ElidedLabel.h"
+#include "language/L10nEnvironment.h"
 #include "SessionTerminal.h"
-#include "SymbolIcon.h"
+#include "controls/SymbolIcon.h"
 #include "TerminalHostView.h"
 #include "TerminalThemeColor.h"
 #include "TypedText.h"

@@ -2,7 +2,7 @@
 
 #include "SessionProcesses.h"
 #include "IMETerminalView.h"
-#include "MouseDownMonitor.h"
+#include "controls/MouseDownMonitor.h"
 #include "TerminalThemeColor.h"
 #include "files/FileDragSession.h"
 #include "theme/ThemedBackground.h"

@@ -8,7 +8,7 @@
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
 #include "schedules/ScheduleEditorView.h"
-#include "CenterContentPlaceholder.h"
+#include "panes/CenterContentPlaceholder.h"
 #include "NoSelectionPlaceholder.h"
 #include "PaneTerminalLayer.h"
 #include "TerminalHostView.h"

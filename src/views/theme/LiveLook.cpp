@@ -1,8 +1,8 @@
 #include "LiveLook.h"
 
-#include "L10nEnvironment.h"
-#include "SymbolIcon.h"
-#include "TextColor.h"
+#include "language/L10nEnvironment.h"
+#include "controls/SymbolIcon.h"
+#include "theme/TextColor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,0 @@
-#include "CLIProviderLabel.h"
-
-QString CLIProviderLabel::text(CLIProviderType provider)
-{
-    return provider == CLIProviderType::Codex ? QStringLiteral("Codex CLI") : QStringLiteral("Claude Code");
-}

@@ -1,0 +1,88 @@
+#include "alerts/FileCreationAlert.h"
+
+#include "AppState.h"
+#include "language/L10nEnvironment.h"
+#include "theme/UiFont.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FileCreationAlert::FileCreationAlert(AppState& store, QWidget* window)
+    : QObject(window), m_store(store), m_window(window)
+{
+    FileTreeState& tree = m_store.fileTree();
+    connect(&tree, &FileTreeState::showingFileCreationAlertChanged, this, &FileCreationAlert::follow);
+    connect(&tree, &FileTreeState::fileCreationIsDirectoryChanged, this, &FileCreationAlert::showKind);
+    follow();
+}
+
+void FileCreationAlert::follow()
+{
+    if (!m_store.fileTree().showingFileCreationAlert()) {
+        if (m_box)
+            m_box->done(QDialog::Rejected);
+        return;
+    }
+    if (m_box)
+        return;
+    const L10n l10n = L10nEnvironment::of(m_window);
+    auto* box = new QDialog(m_window);
+    box->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(box);
+    m_title = new QLabel(box);
+    m_title->setFont(UiFont::system(13, QFont::DemiBold));
+    layout->addWidget(m_title);
+    m_nameField = new QLineEdit(m_store.fileTree().fileCreationName(), box);
+    layout->addWidget(m_nameField);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), box);
+    m_cancel->setAutoDefault(false);
+    buttons->addWidget(m_cancel);
+    m_create = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), box);
+    m_create->setDefault(true);
+    buttons->addWidget(m_create);
+    layout->addLayout(buttons);
+    m_box = box;
+    showKind();
+
+    FileTreeState& tree = m_store.fileTree();
+    connect(m_nameField, &QLineEdit::textEdited, &tree, &FileTreeState::setFileCreationName);
+    connect(&tree, &FileTreeState::fileCreationNameChanged, box, [this] {
+        if (m_nameField && m_nameField->text() != m_store.fileTree().fileCreationName())
+            m_nameField->setText(m_store.fileTree().fileCreationName());
+    });
+    connect(m_cancel, &QPushButton::clicked, box, &QDialog::reject);
+    connect(m_create, &QPushButton::clicked, box, &QDialog::accept);
+    connect(box, &QDialog::finished, this, [this, box](int result) {
+        if (m_box == box) {
+            m_box = nullptr;
+            m_title = nullptr;
+            m_nameField = nullptr;
+            m_create = m_cancel = nullptr;
+        }
+        box->deleteLater();
+        m_store.fileTree().setShowingFileCreationAlert(false);
+        if (result == QDialog::Accepted)
+            m_store.confirmFileCreation();
+    });
+    box->open();
+}
+
+void FileCreationAlert::showKind()
+{
+    if (!m_box)
+        return;
+    const L10n l10n = L10nEnvironment::of(m_window);
+    const bool folder = m_store.fileTree().fileCreationIsDirectory();
+    const QString title = folder ? l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"))
+                                 : l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル"));
+    m_box->setWindowTitle(title);
+    m_title->setText(title);
+    m_nameField->setPlaceholderText(folder ? l10n.text(QStringLiteral("Folder name"), QStringLiteral("フォルダ名"))
+                                           : l10n.text(QStringLiteral("File name"), QStringLiteral("ファイル名")));
+}

@@ -1,0 +1,61 @@
+#include "alerts/UnsavedFilePrompt.h"
+
+#include "AppState.h"
+#include "FileTabsState.h"
+#include "language/L10nEnvironment.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+UnsavedFilePrompt::Asker& customAsker()
+{
+    static UnsavedFilePrompt::Asker asker;
+    return asker;
+}
+
+bool askWithDialog(QWidget* parent, const OpenFile& file)
+{
+    const L10n l10n = L10nEnvironment::of(parent);
+    const QString name = QFileInfo(file.url.toLocalFile()).fileName();
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(l10n.text(QStringLiteral("Close \"%1\" without saving?"), QStringLiteral("「%1」を保存せずに閉じますか？")).arg(name));
+    box.setInformativeText(l10n.text(QStringLiteral("Your unsaved edits to this file will be lost."),
+                                     QStringLiteral("このファイルの保存されていない変更は失われます。")));
+    QPushButton* discard = box.addButton(l10n.text(QStringLiteral("Close Without Saving"), QStringLiteral("保存せずに閉じる")),
+                                         QMessageBox::DestructiveRole);
+    box.addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == discard;
+}
+
+}  // namespace
+
+bool UnsavedFilePrompt::mayClose(QWidget* parent, const OpenFile& file)
+{
+    if (!file.hasChanges)
+        return true;
+    if (customAsker())
+        return customAsker()(parent, file);
+    return askWithDialog(parent, file);
+}
+
+void UnsavedFilePrompt::closeTab(QWidget* parent, AppState& store, const QUuid& fileId)
+{
+    // A copy: the question runs its own event loop, in which the store's list may change.
+    const QList<OpenFile> files = store.fileTabs().openFiles();
+    const auto file = std::find_if(files.cbegin(), files.cend(), [&fileId](const OpenFile& f) { return f.id == fileId; });
+    if (file != files.cend() && !mayClose(parent, *file))
+        return;
+    store.closeFileTab(fileId);
+}
+
+void UnsavedFilePrompt::setAsker(Asker asker)
+{
+    customAsker() = std::move(asker);
+}

@@ -1,0 +1,6 @@
+#include "controls/CLIProviderLabel.h"
+
+QString CLIProviderLabel::text(CLIProviderType provider)
+{
+    return provider == CLIProviderType::Codex ? QStringLiteral("Codex CLI") : QStringLiteral("Claude Code");
+}

@@ -1,0 +1,154 @@
+#include "panes/PaneContainer.h"
+
+#include "panes/PaneTabStrip.h"
+
+#include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
+#include "controls/MouseDownMonitor.h"
+#include "panes/PaneTabDrag.h"
+#include "terminal/TerminalTabView.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Draws the active-pane outline and the drop highlight over the pane without taking any click.
+class PaneOverlay : public QWidget {
+public:
+    PaneOverlay(AppState& appState, PaneID paneId, const bool& isDropTarget, QWidget* parent)
+        : QWidget(parent), m_appState(appState), m_paneId(paneId), m_isDropTarget(isDropTarget)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor accent = palette().color(QPalette::Highlight);
+        if (m_appState.panes().secondaryPane() && m_appState.panes().activePaneId() == m_paneId) {
+            QColor border = accent;
+            border.setAlphaF(0.5);
+            painter.setPen(QPen(border, 1));
+            painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        if (m_isDropTarget) {
+            QPainterPath highlight;
+            highlight.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+            QColor fill = accent;
+            fill.setAlphaF(0.08);
+            painter.fillPath(highlight, fill);
+            painter.setPen(QPen(accent, 2));
+            painter.drawPath(highlight);
+        }
+    }
+
+private:
+    AppState& m_appState;
+    const PaneID m_paneId;
+    const bool& m_isDropTarget;
+};
+
+}  // namespace
+
+PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_appState(appState), m_paneId(paneId)
+{
+    m_paneView = new TerminalTabView(appState, paneId, this);
+    auto* strip = new PaneTabStrip(appState, paneId);
+    m_paneView->setTabStrip(strip);
+    connect(strip, &PaneTabStrip::renameSessionRequested, &appState, &AppState::renameSession);
+    connect(strip, &PaneTabStrip::resumeSessionRequested, &appState, &AppState::resumeSession);
+    connect(strip, &PaneTabStrip::duplicateSessionRequested, &appState,
+            [&appState](const QUuid& id, std::optional<CLIProviderType> provider) {
+                appState.duplicateSession(id, provider);
+            });
+    connect(strip, &PaneTabStrip::closeAgentEditorRequested, &appState, &AppState::closeAgentEditor);
+    connect(strip, &PaneTabStrip::closeSkillEditorRequested, &appState, &AppState::closeSkillEditor);
+    connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &appState, &AppState::closeScheduleEditor);
+    m_overlay = new PaneOverlay(appState, paneId, m_isDropTarget, this);
+    m_overlay->raise();
+    setAcceptDrops(true);
+    MouseDownMonitor::install(this, [this] { m_paneView->activatePane(); });
+    for (auto changed : {&PanesState::activePaneIdChanged, &PanesState::secondaryPaneChanged})
+        connect(&appState.panes(), changed, m_overlay, qOverload<>(&QWidget::update));
+}
+
+void PaneContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_paneView->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+}
+
+bool PaneContainer::acceptsDrag(const QDropEvent* event) const
+{
+    const std::optional<PaneID> source = m_appState.panes().draggingTabSourcePane();
+    return m_appState.panes().secondaryPane() && source && *source != m_paneId && event->mimeData()
+        && event->mimeData()->hasText();
+}
+
+void PaneContainer::setDropTarget(bool isTarget)
+{
+    if (m_isDropTarget == isTarget)
+        return;
+    m_isDropTarget = isTarget;
+    m_overlay->update();
+}
+
+void PaneContainer::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    setDropTarget(true);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void PaneContainer::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void PaneContainer::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setDropTarget(false);
+}
+
+void PaneContainer::dropEvent(QDropEvent* event)
+{
+    setDropTarget(false);
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    const std::optional<QUuid> tabId = PaneTabDrag::tabId(event->mimeData());
+    m_appState.panes().setDraggingTabSourcePane(std::nullopt);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    // Text that names no tab of the other pane is accepted and changes nothing.
+    if (!tabId)
+        return;
+    if (const std::optional<PaneID> sessionPane = m_appState.sessionTabs().paneOwningSession(*tabId)) {
+        if (*sessionPane != m_paneId)
+            m_appState.moveSession(*tabId, m_paneId);
+        return;
+    }
+    if (const std::optional<PaneID> filePane = m_appState.fileTabs().paneOwningFile(*tabId)) {
+        if (*filePane != m_paneId)
+            m_appState.moveOpenFile(*tabId, m_paneId);
+    }
+}

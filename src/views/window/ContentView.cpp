@@ -1,0 +1,129 @@
+#include "window/ContentView.h"
+
+#include "AppState.h"
+#include "PanesState.h"
+#include "SessionTabsState.h"
+#include "FileTabsState.h"
+#include "panes/CenterPaneArea.h"
+#include "controls/DividerLine.h"
+#include "alerts/ErrorAlert.h"
+#include "alerts/FileConflictAlert.h"
+#include "alerts/FileCreationAlert.h"
+#include "window/FileCreationShortcuts.h"
+#include "alerts/FileNoticeBar.h"
+#include "window/SidePanelRouter.h"
+#include "window/SidePanels.h"
+#include "alerts/ToastView.h"
+#include "inspector/AgentInspectorView.h"
+#include "sidebar/SidebarView.h"
+#include "skills/SkillInspectorView.h"
+#include "window/TopBarView.h"
+#include "WindowTitle.h"
+#include "theme/ThemedBackground.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTopBarHeight = 32;
+
+}  // namespace
+
+ContentView::ContentView(AppState& store, QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_panels(new SidePanels(this)),
+      m_topBar(new TopBarView(store, this)),
+      m_sidebarColumn(new QWidget(this)),
+      m_sidebar(new SidebarView(store, m_sidebarColumn)),
+      m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
+      m_centerArea(new CenterPaneArea(store, this)),
+      m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
+      m_inspector(new SidePanelRouter(store, this)),
+      m_shortcuts(new FileCreationShortcuts(
+          this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
+{
+    ThemedBackground::install(this);
+    // Each inspector is made when it is first shown.
+    m_inspector->setSkillInspector(SidePanelRouter::Factory([&store] { return new SkillInspectorView(store); }));
+    new ErrorAlert(store, this);
+    new FileConflictAlert(store, this);
+    new FileCreationAlert(store, this);
+    m_topBar->setFixedHeight(kTopBarHeight);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_topBar);
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
+    column->addWidget(new FileNoticeBar(store.fileNotices(), this));
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    column->addLayout(body, 1);
+
+    m_sidebarColumn->setFixedWidth(sidebarWidth);
+    auto* sidebarLayout = new QVBoxLayout(m_sidebarColumn);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addWidget(m_sidebar);
+    m_inspector->setFixedWidth(inspectorWidth);
+    m_inspector->setAgentInspector(SidePanelRouter::Factory([&store] { return new AgentInspectorView(store); }));
+
+    body->addWidget(m_sidebarColumn);
+    body->addWidget(m_sidebarDivider);
+    body->addWidget(m_centerArea, 1);
+    body->addWidget(m_inspectorDivider);
+    body->addWidget(m_inspector);
+
+    const auto showSidebar = [this](bool show) {
+        m_sidebarColumn->setVisible(show);
+        m_sidebarDivider->setVisible(show);
+    };
+    const auto showInspector = [this](bool show) {
+        m_inspectorDivider->setVisible(show);
+        m_inspector->setVisible(show);
+    };
+    connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
+    connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
+    connectTopBar();
+    connect(m_centerArea, &CenterPaneArea::startAgentRequested, &m_store,
+            [this](const Agent& agent) { m_store.startAgent(agent); });
+    connect(m_centerArea, &CenterPaneArea::resumeSessionRequested, &m_store, &AppState::resumeSession);
+    showSidebar(m_panels->showSidebar());
+    showInspector(m_panels->showInspector());
+
+    // Made last so it lies over everything else.
+    new ToastView(store, this);
+
+    for (const auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged})
+        connect(&m_store, changed, this, &ContentView::updateTitle);
+    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &ContentView::updateTitle);
+    connect(&m_store.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ContentView::updateTitle);
+    connect(&m_store.fileTabs(), &FileTabsState::openFilesChanged, this, &ContentView::updateTitle);
+    updateTitle();
+}
+
+void ContentView::connectTopBar()
+{
+    // The panel flags live in SidePanels; the bar only shows them and asks for their change.
+    m_topBar->setShowSidebar(m_panels->showSidebar());
+    m_topBar->setShowInspector(m_panels->showInspector());
+    connect(m_topBar, &TopBarView::showSidebarChanged, m_panels, &SidePanels::setShowSidebar);
+    connect(m_topBar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
+    connect(m_panels, &SidePanels::showSidebarChanged, m_topBar, &TopBarView::setShowSidebar);
+    connect(m_panels, &SidePanels::showInspectorChanged, m_topBar, &TopBarView::setShowInspector);
+    connect(m_topBar, &TopBarView::selectHomeRequested, &m_store, &AppState::selectHome);
+    connect(m_topBar, &TopBarView::selectAllRequested, &m_store, &AppState::selectAll);
+    connect(m_topBar, &TopBarView::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
+    connect(m_topBar, &TopBarView::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
+}
+
+void ContentView::updateTitle()
+{
+    const QString title = WindowTitle::title(m_store.activeWorkContext());
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit titleChanged(title);
+}

@@ -318,22 +318,22 @@ QList<CatalogueListModel::Group> AgentsTabView::warningGroups() const
     return m_list->listModel().groups(Kind::WarningHeader);
 }
 
-QList<CatalogueListRow> AgentsTabView::parseErrorRows() const
+QList<CatalogueListRow> AgentsTabView::rowsOfKind(CatalogueListRow::Kind kind) const
 {
     QList<CatalogueListRow> rows;
     for (const CatalogueListRow& row : m_list->listModel().rows()) {
-        if (row.kind == Kind::ParseError)
+        if (row.kind == kind)
             rows.append(row);
     }
     return rows;
 }
 
+QList<CatalogueListRow> AgentsTabView::parseErrorRows() const
+{
+    return rowsOfKind(Kind::ParseError);
+}
+
 QList<CatalogueListRow> AgentsTabView::relationWarningRows() const
 {
-    QList<CatalogueListRow> rows;
-    for (const CatalogueListRow& row : m_list->listModel().rows()) {
-        if (row.kind == Kind::RelationWarning)
-            rows.append(row);
-    }
-    return rows;
+    return rowsOfKind(Kind::RelationWarning);
 }

@@ -43,6 +43,7 @@ protected:
 private:
     void scheduleRefresh();
     void watchProcesses();
+    QList<CatalogueListRow> rowsOfKind(CatalogueListRow::Kind kind) const;
     QList<CatalogueListRow> warningRows() const;
     void retranslate();
     void applyColours();

@@ -28,13 +28,20 @@ constexpr int kSymbolSize = 10;
 constexpr qreal kCornerRadius = 6;
 constexpr qreal kSelectedOpacity = 0.15;
 
+// The tint under a selected row.
+QColor selectionTint(const QPalette& palette)
+{
+    QColor tint = palette.color(QPalette::Highlight);
+    tint.setAlphaF(kSelectedOpacity);
+    return tint;
+}
+
 // The skill symbol's purple, deepened where it would not stand out from the sidebar or from the
 // selection's tint.
 QColor skillPurple(const QPalette& palette)
 {
-    QColor selection = palette.color(QPalette::Highlight);
-    selection.setAlphaF(kSelectedOpacity);
-    return AppColors::readable(SystemColors::color(SystemColors::Purple), palette, ColorContrast::kIcon, {selection});
+    return AppColors::readable(SystemColors::color(SystemColors::Purple), palette, ColorContrast::kIcon,
+                               {selectionTint(palette)});
 }
 constexpr qreal kWarningTintOpacity = 0.08;
 
@@ -274,11 +281,8 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
         drawText(painter, content.adjusted(2, 4, -2, -4), fonts().placeholder, tertiary, row.title);
         break;
     case Kind::Agent: {
-        if (row.selected) {
-            QColor fill = palette.color(QPalette::Highlight);
-            fill.setAlphaF(kSelectedOpacity);
-            fillRounded(painter, content, fill, kCornerRadius);
-        }
+        if (row.selected)
+            fillRounded(painter, content, selectionTint(palette), kCornerRadius);
         const QRect inner = content.adjusted(kRowPaddingX, kRowPaddingY, -kRowPaddingX, -kRowPaddingY);
         int left = inner.left();
         const int middle = inner.center().y();
@@ -318,11 +322,8 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
         break;
     }
     case Kind::Skill: {
-        if (row.selected) {
-            QColor fill = palette.color(QPalette::Highlight);
-            fill.setAlphaF(kSelectedOpacity);
-            fillRounded(painter, content, fill, kCornerRadius);
-        }
+        if (row.selected)
+            fillRounded(painter, content, selectionTint(palette), kCornerRadius);
         const QRect inner = content.adjusted(kRowPaddingX, kRowPaddingY, -kRowPaddingX, -kRowPaddingY);
         painter.drawPixmap(inner.left(), inner.center().y() - kSymbolSize / 2,
                            SymbolIcon::tinted(QStringLiteral("book.closed.fill"), skillPurple(palette), kSymbolSize,

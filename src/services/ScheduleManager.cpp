@@ -238,7 +238,7 @@ void ScheduleManager::checkSchedules(bool isCatchUp)
     // onExecute runs inside the pass; the pass walks the schedules as they were when it began.
     const QList<AgentSchedule> snapshot = m_schedules;
     for (const AgentSchedule& schedule : snapshot) {
-        if (schedule.isEnabled && ScheduleDueCheck::isDue(schedule, now))
+        if (schedule.isEnabled && !m_startsUnderWay.contains(schedule.id) && ScheduleDueCheck::isDue(schedule, now))
             executeSchedule(schedule.id, now, isCatchUp);
     }
     emit checkCompleted(isCatchUp);
@@ -249,7 +249,7 @@ void ScheduleManager::executeSchedule(const QUuid& scheduleId, const QDateTime& 
     std::optional<AgentSchedule> schedule = this->schedule(scheduleId);
     if (!schedule)
         return;
-    if (liveSessionCount(scheduleId) >= schedule->maxConcurrentSessions) {
+    if (liveSessionCount(scheduleId) + m_startsUnderWay.value(scheduleId) >= schedule->maxConcurrentSessions) {
         recordExecution(*schedule, ScheduleExecution::ExecutionStatus::Skipped, std::nullopt, isCatchUp);
         return;
     }
@@ -258,10 +258,14 @@ void ScheduleManager::executeSchedule(const QUuid& scheduleId, const QDateTime& 
         return;
     }
     QPointer<ScheduleManager> manager(this);
+    ++m_startsUnderWay[scheduleId];
     onExecute(schedule->agentName, schedule->agentFilePath(), schedule->prompt, schedule->id,
               [manager, started = *schedule, now, isCatchUp](const std::optional<QUuid>& sessionId) {
-                  if (manager)
-                      manager->finishExecution(started, sessionId, now, isCatchUp);
+                  if (!manager)
+                      return;
+                  if (--manager->m_startsUnderWay[started.id] <= 0)
+                      manager->m_startsUnderWay.remove(started.id);
+                  manager->finishExecution(started, sessionId, now, isCatchUp);
               });
 }
 

@@ -131,6 +131,9 @@ private:
     QList<AgentSchedule> m_schedules;
     QList<ScheduleExecution> m_executionHistory;
     QHash<QUuid, QSet<QUuid>> m_scheduledSessionIds;
+    // Starts asked for and not yet answered, by schedule: a start waits for the login shell and the
+    // agent's memory, and until it answers its schedule has not run, so a later check must not start it again.
+    QHash<QUuid, int> m_startsUnderWay;
     QHash<QUuid, PendingPrompt> m_pendingPrompts;
     std::unique_ptr<ProjectScheduleTrust> m_trust;
     std::unique_ptr<RuntimeTimer> m_checkTimer;

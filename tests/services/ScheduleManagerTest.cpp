@@ -191,6 +191,27 @@ TEST_F(ScheduleManagerTest, AStartThatEndsAfterItsScheduleWasDeletedIsRecordedBu
     EXPECT_TRUE(fileSchedules(userFile()).isEmpty());
 }
 
+TEST_F(ScheduleManagerTest, AStartStillUnderWayIsNeitherStartedAgainByTheNextCheckNorPastTheLimit)
+{
+    const AgentSchedule daily = makeSchedule(QStringLiteral("daily"), ScheduleType::daily(9, 0));
+    writeSchedules(userFile(), {daily});
+    m_startLater = true;
+    ScheduleManager& manager = startManager();
+    ASSERT_EQ(m_waitingStarts.size(), 1u) << "the first check at start";
+
+    m_clock.advance(ScheduleManager::kCatchUpDelay);
+    manager.executeMissedSchedules();
+    m_clock.advance(ScheduleManager::kCheckInterval);
+    EXPECT_EQ(m_waitingStarts.size(), 1u) << "the due schedule is being started already";
+    manager.runNow(daily.id);
+    EXPECT_EQ(m_waitingStarts.size(), 1u);
+    EXPECT_EQ(statuses(), QList<Status>({Status::Skipped})) << "a second run would pass its limit of one";
+
+    m_waitingStarts.front()(QUuid::createUuid());
+    EXPECT_EQ(statuses(), QList<Status>({Status::Success, Status::Skipped}));
+    EXPECT_EQ(manager.liveSessionCount(daily.id), 1);
+}
+
 TEST_F(ScheduleManagerTest, TheHistoryKeepsTheNewestHundred)
 {
     QList<ScheduleExecution> old;

@@ -249,6 +249,10 @@ TEST_F(MemoryCardTest, SavingRewritesTheSameFileAndCancelWritesNothing)
     sheet.nameField()->setText(QStringLiteral("renamed"));
     sheet.descriptionField()->clear();
     sheet.saveButton()->click();
+    EXPECT_TRUE(sheet.nameField()->isReadOnly() && sheet.contentEditor()->isReadOnly())
+        << "nothing typed while the file is written may be lost when the sheet closes";
+    emit sheet.contentEditor()->textChanged();
+    EXPECT_FALSE(sheet.saveButton()->isEnabled()) << "one write at a time";
     finishLaunches();
     EXPECT_EQ(saved.count(), 1);
     const QString written = QString::fromUtf8(readBytes(memory.filePath));

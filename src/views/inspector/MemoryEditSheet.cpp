@@ -145,7 +145,17 @@ MemoryEditSheet::MemoryEditSheet(AppState& store, const AgentMemory& memory, con
 void MemoryEditSheet::updateSaveEnabled()
 {
     // Blanks count as text: only a field left truly empty holds the save back.
-    m_save->setEnabled(!m_name->text().isEmpty() && !m_content->toPlainText().isEmpty());
+    m_save->setEnabled(!m_saving && !m_name->text().isEmpty() && !m_content->toPlainText().isEmpty());
+}
+
+void MemoryEditSheet::holdFields(bool held)
+{
+    m_saving = held;
+    m_name->setReadOnly(held);
+    m_description->setReadOnly(held);
+    m_content->setReadOnly(held);
+    m_type->setEnabled(!held);
+    updateSaveEnabled();
 }
 
 void MemoryEditSheet::save()
@@ -156,7 +166,9 @@ void MemoryEditSheet::save()
     edited.type = static_cast<AgentMemoryType>(m_type->currentData().toInt());
     edited.content = m_content->toPlainText();
     // The file is written off the GUI thread; the sheet waits for the answer with its save held back.
-    m_save->setEnabled(false);
+    if (m_saving)
+        return;
+    holdFields(true);
     QPointer<MemoryEditSheet> sheet(this);
     m_store.memory().saveEditedMemory(edited, m_agent, [sheet](const Result<void>& saved) {
         if (sheet)
@@ -166,7 +178,7 @@ void MemoryEditSheet::save()
 
 void MemoryEditSheet::finishSave(const std::optional<QString>& failure)
 {
-    updateSaveEnabled();
+    holdFields(false);
     if (failure) {
         const L10n l10n = L10nEnvironment::of(this);
         m_error->setText(l10n.text(QStringLiteral("The memory could not be saved: %1. Your edits are kept; check the "

@@ -34,6 +34,7 @@ signals:
 private:
     void updateSaveEnabled();
     void save();
+    void holdFields(bool held);
     void finishSave(const std::optional<QString>& failure);
 
     AppState& m_store;
@@ -43,6 +44,8 @@ private:
     QComboBox* m_type;
     QLineEdit* m_description;
     QPlainTextEdit* m_content;
+    // While the write runs: the fields hold still, so nothing typed meanwhile is lost when the sheet closes.
+    bool m_saving = false;
     QLabel* m_error;
     QPushButton* m_cancel;
     QPushButton* m_save;

@@ -11,21 +11,6 @@
 
 #include <csignal>
 
-namespace {
-
-const Logger& managerLog()
-{
-    static const Logger log(QStringLiteral("AgentProcessManager"));
-    return log;
-}
-
-QString sessionText(const QUuid& sessionId)
-{
-    return UuidText::format(sessionId);
-}
-
-}  // namespace
-
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent)
     : AgentProcessManager(clock, diagnostics, LoginShellPath::shared(), parent)
 {
@@ -335,7 +320,7 @@ void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
     if (!record || record->status().isStopped())
         return;
     logDiagnostics(QStringLiteral("SIGTERM (reason: %1) session=%2 pid=%3")
-                       .arg(reason, sessionText(sessionId))
+                       .arg(reason, UuidText::format(sessionId))
                        .arg(record->pid()));
     // The whole group: the login shell, the tool and whatever the tool started (its node children).
     // The terminal signals only a child it has not reaped, so the id cannot belong to another process.
@@ -362,7 +347,7 @@ void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObjec
     const bool wasLive = !record->status().isStopped();
     logDiagnostics(QStringLiteral("terminated (%1) session=%2 pid=%3 %4")
                        .arg(wasLive ? QStringLiteral("SPONTANEOUS") : QStringLiteral("after stop"),
-                            sessionText(sessionId))
+                            UuidText::format(sessionId))
                        .arg(record->pid())
                        .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
     record->setStatus(AgentProcessStatus::stopped(exitCode));
@@ -389,11 +374,11 @@ void AgentProcessManager::reportShellFailure(const QUuid& sessionId, const Agent
         return;
     const QString shell = found->loginShell;
     logDiagnostics(QStringLiteral("login shell %1 ended before the command line session=%2 pid=%3 %4")
-                       .arg(shell, sessionText(sessionId))
+                       .arg(shell, UuidText::format(sessionId))
                        .arg(record.pid())
                        .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
-    managerLog().warning(QStringLiteral("session %1: the login shell %2 ended before it ran the session's command")
-                             .arg(sessionText(sessionId), shell));
+    log().warning(QStringLiteral("session %1: the login shell %2 ended before it ran the session's command")
+                             .arg(UuidText::format(sessionId), shell));
     if (SessionTerminal* terminal = terminalView(sessionId)) {
         terminal->showNotice(QStringLiteral("[Brindlow] The login shell %1 ended before it ran this session's command; "
                                             "its own message, if any, is above. Set SHELL to a POSIX shell such as "
@@ -415,7 +400,7 @@ void AgentProcessManager::removeProcess(const QUuid& sessionId)
 {
     if (const AgentProcess* record = process(sessionId)) {
         logDiagnostics(QStringLiteral("removeProcess session=%1 pid=%2 stillActive=%3")
-                           .arg(sessionText(sessionId))
+                           .arg(UuidText::format(sessionId))
                            .arg(record->pid())
                            .arg(record->status().isStopped() ? QStringLiteral("false") : QStringLiteral("true")));
     }
@@ -460,4 +445,10 @@ void AgentProcessManager::releaseAgentsMdFolder(const QString& folder)
 void AgentProcessManager::removeProcessLater(const QUuid& sessionId, std::chrono::milliseconds delay)
 {
     m_clock.runAfter(delay, this, [this, sessionId] { removeProcess(sessionId); });
+}
+
+const Logger& AgentProcessManager::log()
+{
+    static const Logger log(QStringLiteral("AgentProcessManager"));
+    return log;
 }

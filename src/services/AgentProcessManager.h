@@ -27,6 +27,7 @@
 #include <optional>
 #include <variant>
 
+class Logger;
 class SessionDiagnosticsLog;
 
 // Owns every terminal session of the application: for each session (keyed by the session id its
@@ -212,6 +213,8 @@ signals:
 
 private:
     friend class SessionStarter;
+    // The launches, exits and resumes log under the manager's name, wherever their code lives.
+    static const Logger& log();
 
     // Runs `task` later on the GUI thread, unless the manager is gone by then.
     void post(std::function<void()> task);

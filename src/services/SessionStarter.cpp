@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kScrollbackLines = 10000;
 
-// The launches log under the manager's name, as they always have.
-const Logger& managerLog()
-{
-    static const Logger log(QStringLiteral("AgentProcessManager"));
-    return log;
-}
-
-QString sessionText(const QUuid& sessionId)
-{
-    return UuidText::format(sessionId);
-}
-
 // ["a", "b"]: how the memory server's arguments appear in the launch's console line.
 QString quotedList(const QStringList& items)
 {
@@ -60,11 +48,11 @@ SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
     const SessionCommand command = builder.agentSession(agent, provider, memoryContext, memoryDbPath, sessionId);
     if (command.memoryServerArguments.isEmpty())
-        managerLog().info(QStringLiteral("WARNING: MCP config args empty — recall_memory will not be available"));
+        AgentProcessManager::log().info(QStringLiteral("WARNING: MCP config args empty — recall_memory will not be available"));
     else
-        managerLog().info(QStringLiteral("MCP config args: ") + quotedList(command.memoryServerArguments));
+        AgentProcessManager::log().info(QStringLiteral("MCP config args: ") + quotedList(command.memoryServerArguments));
 
-    managerLog().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(toolPath, command.arguments));
+    AgentProcessManager::log().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(toolPath, command.arguments));
     const QString commandLine = ShellCommandLine::compose(toolPath, command.arguments, agent.customFlags);
     const auto error = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory);
     holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
@@ -141,8 +129,8 @@ SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
     // The stored shell stays as it is; a machine without it opens the usual fallback instead.
     const QString program = LoginShell::runnableShell(toRaw(shell));
     if (program != toRaw(shell)) {
-        managerLog().warning(QStringLiteral("%1 is not installed; session %2 opens %3 instead")
-                                 .arg(toRaw(shell), sessionText(sessionId), program));
+        AgentProcessManager::log().warning(QStringLiteral("%1 is not installed; session %2 opens %3 instead")
+                                 .arg(toRaw(shell), UuidText::format(sessionId), program));
     }
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
     if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
@@ -388,8 +376,8 @@ std::optional<ProcessManagerError> SessionStarter::startChild(const QUuid& sessi
 {
     const QString shell = LoginShell::program();
     if (const std::optional<QString> passedOver = LoginShell::passedOverShell()) {
-        managerLog().warning(QStringLiteral("SHELL %1 cannot run a command line with -l -c; session %2 runs in %3 instead")
-                                 .arg(*passedOver, sessionText(sessionId), shell));
+        AgentProcessManager::log().warning(QStringLiteral("SHELL %1 cannot run a command line with -l -c; session %2 runs in %3 instead")
+                                 .arg(*passedOver, UuidText::format(sessionId), shell));
     }
     const std::optional<LaunchReceipt> receipt =
         LaunchReceipt::inFolder(AppPaths::privateTemporaryDirectory(QStringLiteral("launch-receipts")));
@@ -422,7 +410,7 @@ std::optional<ProcessManagerError> SessionStarter::startProgram(SessionTerminal*
     launch.workingDirectory = workingDirectory.isEmpty() ? QDir::homePath() : workingDirectory;
     QString error;
     if (!terminal->startProcess(launch, &error)) {
-        managerLog().warning(error);
+        AgentProcessManager::log().warning(error);
         discardTerminalView(terminal);
         return ProcessManagerError::startFailed(error);
     }
@@ -448,7 +436,7 @@ void SessionStarter::registerStartedSession(const QUuid& sessionId, AgentProcess
 {
     record->setPid(terminal->processId());
     m_manager.logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
-                       .arg(launcherName, sessionText(sessionId))
+                       .arg(launcherName, UuidText::format(sessionId))
                        .arg(record->pid()));
     m_manager.registerProcess(sessionId, record);
     m_manager.setTerminalView(sessionId, terminal);

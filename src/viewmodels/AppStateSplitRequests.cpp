@@ -68,10 +68,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
         return;
     }
     const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
-    const auto source = std::find_if(m_sessionTabs->activeSessions().begin(), m_sessionTabs->activeSessions().end(),
-                                     [&sourceId](const AgentSession& session) { return session.id == sourceId; });
-    const std::optional<AgentSession> sourceTab =
-        source == m_sessionTabs->activeSessions().end() ? std::nullopt : std::optional<AgentSession>(*source);
+    const std::optional<AgentSession> sourceTab = sourceId ? m_sessionTabs->openTab(*sourceId) : std::nullopt;
     const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
     const std::optional<Agent> agent = sourceTab ? agentForSession(*sourceTab) : std::nullopt;
     if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {

@@ -12,11 +12,10 @@ constexpr std::chrono::milliseconds kRestartDelay {300};
 
 void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider)
 {
-    const auto source = std::find_if(m_sessionTabs->activeSessions().cbegin(), m_sessionTabs->activeSessions().cend(),
-                                     [&sessionId](const AgentSession& session) { return session.id == sessionId; });
-    if (source == m_sessionTabs->activeSessions().cend())
+    const std::optional<AgentSession> found = m_sessionTabs->openTab(sessionId);
+    if (!found)
         return;
-    const AgentSession original = *source;
+    const AgentSession original = *found;
     const CLIProviderType tool = provider.value_or(original.cliProviderType);
     if (original.agentId != original.id) {
         if (const std::optional<Agent> agent = agentForSession(original)) {

@@ -53,10 +53,10 @@ void FileTabsState::updateFileContent(const QUuid& fileId, const QString& conten
             continue;
         if (current.hasChanges && current.content.size() == content.size() && current.content == content)
             return;
-        QList<OpenFile> files = m_openFiles;
-        files[i].content = content;
-        files[i].hasChanges = true;
-        StoreField::assignAndNotify(*this, m_openFiles, files, &FileTabsState::openFilesChanged);
+        OpenFile& edited = m_openFiles[i];
+        edited.content = content;
+        edited.hasChanges = true;
+        emit openFilesChanged();
         return;
     }
 }

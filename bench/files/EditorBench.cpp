@@ -3,6 +3,7 @@
 #include "SystemRuntimeClock.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "files/FileEditorPane.h"
+#include "FileOperations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,7 +109,7 @@ void BM_Editor_KeystrokeInOpenFile(benchmark::State& state)
     file.close();
     SystemRuntimeClock clock;
     AppState store(clock);
-    store.openFile(QUrl::fromLocalFile(path));
+    store.files().openFile(QUrl::fromLocalFile(path));
     QElapsedTimer waited;
     waited.start();
     while (store.fileTabs().openFiles().isEmpty() && waited.elapsed() < 10000)

@@ -17,6 +17,10 @@
 #include "SystemRuntimeClock.h"
 #include "terminal/IMETerminalView.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,9 +107,9 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     AppState store(clock);
     // The terminal the app gives every session, as the app sets it up.
     store.services().processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
-    const auto agent = std::find_if(store.agents().begin(), store.agents().end(),
+    const auto agent = std::find_if(store.catalogues().agents().begin(), store.catalogues().agents().end(),
                                     [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
-    if (agent == store.agents().end()) {
+    if (agent == store.catalogues().agents().end()) {
         state.SkipWithError("the agent was not listed");
         return;
     }
@@ -118,7 +122,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         const int tabsBefore = int(store.sessionTabs().activeSessions().size());
         QElapsedTimer timer;
         timer.start();
-        store.startAgent(bench);
+        store.launcher().startAgent(bench);
         const double asked = timer.nsecsElapsed() / 1e6;
         // The worker's part: not the GUI thread's.
         timer.restart();
@@ -128,7 +132,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         QCoreApplication::sendPostedEvents();
         const double started = timer.nsecsElapsed() / 1e6;
         if (int(store.sessionTabs().activeSessions().size()) != tabsBefore + 1) {
-            const std::string why = store.errorMessage().value_or(QStringLiteral("no tab")).toStdString();
+            const std::string why = store.window().errorMessage().value_or(QStringLiteral("no tab")).toStdString();
             state.SkipWithError(("the session did not start: " + why).c_str());
             return;
         }
@@ -138,7 +142,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         longestHold = std::max(longestHold, hold);
         state.SetIterationTime(hold / 1e3);
         state.PauseTiming();
-        store.closeTab(store.sessionTabs().activeSessions().last().id);
+        store.sessionActions().closeTab(store.sessionTabs().activeSessions().last().id);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

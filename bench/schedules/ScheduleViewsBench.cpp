@@ -5,6 +5,7 @@
 #include "schedules/ScheduleEditorView.h"
 #include "schedules/SchedulesTabView.h"
 #include "sidebar/SidebarState.h"
+#include "Navigation.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -59,7 +60,7 @@ void BM_ScheduleEditor_Keystroke(benchmark::State& state)
     SidebarState sidebar(store);
     SchedulesTabView tab(store, sidebar);
     tab.show();
-    store.showScheduleEditor(store.schedules().schedules().first());
+    store.navigation().showScheduleEditor(store.schedules().schedules().first());
     ScheduleEditorView editor(store);
     editor.resize(900, 700);
     editor.show();

@@ -45,6 +45,14 @@ StoreServices AppState::services() const
     return StoreServices(*this);
 }
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 AppState::~AppState()
 {

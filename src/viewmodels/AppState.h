@@ -91,6 +91,14 @@ class SessionProcesses;
 class SkillUsageState;
 class CodexSkillSync;
 class StoreServices;
+class WorkspaceScope;
+class WindowState;
+class Catalogues;
+class Navigation;
+class DefinitionEditing;
+class SessionLauncher;
+class SessionActions;
+class FileOperations;
 
 // The central store: every piece of state that more than one view or service needs, and the one
 // instance of every long-lived service. It is built once, before any window, lives on the GUI thread
@@ -120,35 +128,9 @@ public:
     // Every delay of the store and of what it builds runs on `clock`, which outlives the store.
     explicit AppState(RuntimeClock& clock, QObject* parent = nullptr, CatalogueLoad catalogueLoad = CatalogueLoad::Now);
     ~AppState() override;
-
-    // The first reading of the catalogues has not arrived yet (CatalogueLoad::InBackground only).
-    bool isLoadingCatalogues() const;
-    // Waits until that reading is done; the catalogues take it on the next turn of the event loop.
-    void waitForCatalogueLoads();
-
-    // Fields.
-    const QList<Project>& projects() const { return m_projects; }
-    void setProjects(const QList<Project>& value);
-    const ProjectSelection& projectSelection() const { return m_projectSelection; }
-    void setProjectSelection(const ProjectSelection& value);
-    // The agent catalogue of the workspace scope, in display order; announced by agentsChanged().
-    const QList<Agent>& agents() const;
-    // True only while the agent catalogue's reload moves the active pane's selected agent.
-    bool isReloadingAgents() const;
-    // The skill catalogue of the workspace scope, in display order; announced by skillsChanged().
-    const QList<Skill>& skills() const;
-    SidebarTab sidebarTab() const { return m_sidebarTab; }
-    void setSidebarTab(SidebarTab value);
-    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
-    void setErrorMessage(const std::optional<QString>& value);
-    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
-    void setToastMessage(const std::optional<QString>& value);
     // The sessions whose memories are being extracted (MemoryState); announced by
     // memoryExtractingSessionsChanged().
     const QSet<QUuid>& memoryExtractingSessions() const;
-    // The agent files that failed to load, and the relation warnings, of the last catalogue reload.
-    const QList<AgentParseError>& agentParseErrors() const;
-    const QList<RelationWarning>& relationWarnings() const;
 
     // The state objects.
     FileTreeState& fileTree() { return m_fileTree; }
@@ -174,335 +156,34 @@ public:
     PresetState& presets() const { return *m_presets; }
     // The session history.
     HistoryState& history() const { return *m_history; }
-
-    // The catalogue's agent (skill) with the active pane's selected id; none when nothing or an id that
-    // is no longer listed is selected.
-    std::optional<Agent> selectedAgent() const;
-    std::optional<Skill> selectedSkill() const;
-
-    // Split panes. The secondary pane opens empty, showing what the primary pane shows, and takes the
-    // focus; closing it hands its tabs to the primary pane, which takes the focus.
-    void openSecondaryPane();
-    void closeSecondaryPane();
-
-    // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
-    // and reloads everything that depends on the scope.
-    void loadProject(const Project& project);
-    // Adds the folder at the front of the list unless a project has the same folder; true when added.
-    bool registerProjectIfNeeded(const QString& folderPath);
-
-    // The workspace scope. Switching to the home folder only or to every project reloads what depends
-    // on the scope; nothing happens when the scope is already that one.
-    void selectHome();
-    void selectAll();
-    // The catalogue split by scope, in catalogue order; cloud agents are in neither list.
-    QList<Agent> projectAgents() const;
-    QList<Agent> userAgents() const;
-    QList<Skill> projectSkills() const;
-    QList<Skill> userSkills() const;
-    // The project agents (skills) grouped by their project's name, groups in the order of the registered
-    // projects; agents of no registered project come after them, those without a project as "Unknown".
-    QList<ProjectAgentGroup> agentsByProject() const;
-    QList<ProjectSkillGroup> skillsByProject() const;
-    // The name of what the active pane works on, for the window title: the selected session's folder,
-    // the selected file's project or folder, the scoped project, the last session's folder, the last
-    // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
-    std::optional<QString> activeWorkContext() const;
-    // "<context> — Brindlow", or "Brindlow" alone. It changes with activePaneChanged(),
-    // activeSessionsChanged(), openFilesChanged(), projectSelectionChanged() and projectsChanged().
-    QString windowTitle() const;
-
-    // The catalogues.
-    void reloadAgents();
-    void reloadSkills();
-    // The agent copy (skill copy) holds edits that its agent (skill) in the catalogue does not have.
-    bool agentHasChanges() const;
-    bool skillHasChanges() const;
-    // Write the definition and put it into the catalogue; false when it failed (the error message says why).
-    bool saveAgent(const Agent& agent);
-    bool saveSkill(const Skill& skill);
-    AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
-    // Takes the name out of the sub-agents of the listed agent with `parentId`, then reloads and says
-    // so; nothing when no such agent is listed. A failed save is shown and nothing is reloaded.
-    void removeBrokenReference(const std::optional<QUuid>& parentId, const QString& childName);
-
-    // The org chart (AppStateOrgChart.cpp).
-    // The Team button: shows the org chart in the active pane, or closes it when it is in front there.
-    void toggleOrgChart();
-    // The relations between the listed agents, derived from their definitions.
-    QList<AgentRelation> agentRelations() const;
-    // The first listed agent with that definition file (or, without one, that name).
-    std::optional<Agent> agentByStableKey(const QString& key) const;
-    // A relation drawn from one listed agent to another: refused when it would close a cycle (with the
-    // error shown), held back for a confirmation when it crosses projects or runs from a user agent to
-    // a project agent, else stored at once.
-    AgentRelationProposal proposeAgentRelation(const QUuid& parentId, const QUuid& childId);
-    // Stores the relation in the parent's definition as the file holds it now, then reloads the agents;
-    // a failed write is shown and nothing is reloaded.
-    void addAgentRelation(const Agent& parent, const QString& childName);
-    // Takes the child out of the sub-agents of the listed parent with that stable key, then reloads;
-    // nothing when the parent is gone, a failed write is shown.
-    void removeAgentRelation(const QString& parentStableKey, const QString& childName);
-    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
-
-    // Selection. Each first saves pending edits: the agent editor's text, the agent copy, the skill copy.
-    // The argument is taken by value, since that save may replace the catalogue a caller's reference
-    // points into.
-    // Selects the agent in the active pane, keeping an agent editor or org chart in its centre.
-    void selectAgent(Agent agent);
-    // Selects the agent in the active pane and opens the agent editor on its prompt.
-    void showAgentEditor(Agent agent);
-    // Selects the skill in the active pane and opens the skill editor on it.
-    void selectSkill(Skill skill);
-    // Opens the schedule editor on a local schedule and selects the first agent of the schedule's name.
-    void showScheduleEditor(AgentSchedule schedule);
-    // Opens the active pane's schedule editor on a copy of the cloud trigger, titled with its name,
-    // with no agent or skill selected.
-    void showCloudTriggerEditor(const CloudTrigger& trigger);
-    // Shows the tab in its own pane, which takes the focus, and selects the tab's agent (found by file
-    // path when its id is gone); a creation tab leaves the agent selection alone. Nothing for an
-    // unknown id.
-    void selectSession(const QUuid& sessionId);
-    // Close the active pane's editor tab. The agent editor's unsaved text and a changed skill copy are
-    // saved first; the schedule editor keeps nothing.
-    void closeAgentEditor();
-    void closeSkillEditor();
-    void closeScheduleEditor();
-
-    // What a pane's own tab strip does to that pane; the secondary pane without a split changes nothing.
-    // Bring the pane's open editor tab to the front. The agent (skill) editor also selects the agent
-    // (skill) whose copy it holds when the pane has none selected, and the skill editor shows the
-    // skill's own file again in place of another file of its folder.
-    void showOrgChartTab(PaneID paneId);
-    void showAgentEditorTab(PaneID paneId);
-    void showSkillEditorTab(PaneID paneId);
-    void showScheduleEditorTab(PaneID paneId);
-    // Opens the settings tab when it is closed, and brings it to the front.
-    void showSettingsTab(PaneID paneId);
-    // Close the tab; a pane that showed it shows the terminal again.
-    void closeOrgChartTab(PaneID paneId);
-    void closeSettingsTab(PaneID paneId);
-    // The settings button: the active pane shows its settings tab, or the terminal again when it did.
-    void toggleSettings();
-    // A click on a session tab: as selectSession(), but the tab's agent, when found, is selected through
-    // selectAgent(). Nothing for an unknown id.
-    void selectSessionTab(const QUuid& sessionId);
-    // A click on a file tab: its pane becomes active and shows the file. Nothing for an unknown id.
-    void selectFileTab(const QUuid& fileId);
-
-    // The agent inspector's edits of the editing copy that reach past it (copies() has the rest);
-    // nothing when there is no copy.
-    // Adds the agent of that name as a sub-agent of the copy. A sub-agent that would close a cycle is
-    // refused with an error message. False when the copy did not change.
-    bool addSubAgent(const QString& name);
-    // The agents the copy can still take as sub-agents: other names than its own, not named yet.
-    QList<Agent> subAgentCandidates() const;
-    // The copy becomes the selected agent as stored again.
-    void revertEditingAgent();
-    // Writes the copy; false when there is none or the write failed (the error message says why).
-    bool saveEditingAgent();
-
-    // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
-    // reloads), even after the selection has moved on.
-    // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
-    std::optional<Agent> agentEditorSubject() const;
-    // The definition file the open agent editor edits; empty while it is closed.
-    QString agentEditorFilePath() const;
-    // Deletes the agent the user chose to delete; an agent editor open on it closes, its unsaved text
-    // dropped with it.
-    void deleteAgent(const Agent& agent);
-    // The skill's file changed on disk under unsaved edits of its working copy: the conflict prompt.
-    void reportEditedSkillChangedOnDisk();
-    // The bundled file shown changed on disk under unsaved edits of its editor: the conflict prompt.
-    void reportBundledSkillFileConflict();
-    // Puts that agent's prompt back into the editor.
-    void revertAgentEditor();
-    // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
-    // editing copy, still unsaved.
-    void saveAgentEditor();
-    // The file of a skill's folder that the active pane's skill editor shows in place of its SKILL.md;
-    // none while that pane's centre is something else.
-    std::optional<QUrl> activeBundledFileURL() const;
-    // The Save command. It can act while there are agent or skill edits, the agent editor's text is
-    // unsaved, or a file tab or a skill's other file is in front, changed or not.
-    bool canSaveFromMenu() const;
-    // Saves what the active pane shows: the file tab in front when it has changes (a clean one takes
-    // the command and writes nothing); a skill's other file in front is asked to save itself through
-    // saveBundledSkillFileRequested(), as only its editor holds its text; otherwise the working copy the inspector shows, then the agent
-    // editor's text when it is in front, or the skill copy when the skill editor is in front and the
-    // inspector shows no skill.
-    void saveFromMenu();
-    // Starts an AI-assisted creation of an agent or skill in a `claude` tab of its own, in the
-    // variant's folder below the user's home (user scope) or below the project folder (project scope:
-    // the folder given, else the scoped project's). It ends by itself when the catalogue finds the new
-    // definition there. A failure (no project folder, a project folder that is gone, no `claude`) only
-    // sets the error message; the cloud scope does nothing.
-    void startCreationSession(const CreationVariant& variant, AgentScope scope,
-                              const std::optional<QString>& projectDirectory);
+    // The registered projects, the workspace scope and the window title.
+    WorkspaceScope& scope() const { return *m_scope; }
+    // The sidebar's tab, the error alert and the toast.
+    WindowState& window() const { return *m_window; }
+    // The agent and skill catalogues, their relations and the lists made of them.
+    Catalogues& catalogues() const { return *m_catalogues; }
+    // Selecting agents, skills and sessions; the panes' editor and settings tabs; the split.
+    Navigation& navigation() const { return *m_navigation; }
+    // Saving and reverting the edited definitions and the agent editor; the Save command.
+    DefinitionEditing& editing() const { return *m_editing; }
+    // Starting, resuming, forking and duplicating sessions.
+    SessionLauncher& launcher() const { return *m_launcher; }
+    // Closing, renaming and sharing session tabs, and the state each shows.
+    SessionActions& sessionActions() const { return *m_sessionActions; }
+    // Opening, saving and closing files, terminal links, new files and folders.
+    FileOperations& files() const { return *m_files; }
     static constexpr std::chrono::milliseconds kSkillCreationPollInterval {2000};
-    // Ends the AI-assisted creation in progress: stops its tool, removes its tab and moves the pane's
-    // selection to the pane's last remaining tab. Nothing when none runs.
-    void endCreationSession();
-
-    // Session tabs.
-    // Closes the tab: finalises its history record, frees its schedule slot, drops a waiting handoff
-    // prompt and moves its pane's selection to the pane's last remaining tab.
-    void closeTab(const QUuid& sessionId);
-    // Closes every tab of the agent, in tab order.
-    void closeAllSessions(const QUuid& agentId);
-    // Opens a new tab like this one, on `provider` (none: the tab's own tool): its agent when the
-    // catalogue still has it, else a plain agent-tool session of the same name and folder. Nothing for
-    // an unknown id.
-    void duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider = std::nullopt);
-    // Closes every tab of the agent and starts it again a moment later, on its default tool.
-    void restartAgent(const Agent& agent);
-    // The tab's own name; an empty name gives the tab its agent's name back. Stored as given.
-    void renameSession(const QUuid& sessionId, const QString& name);
-    // selectSession() of the tab at that position of activeSessions() (both panes, tab order); nothing
-    // out of range.
-    void selectSessionByIndex(int index);
-    // The agent a tab menu may start on the other agent tool in place of this tab: the linked agent of
-    // an agent-tool terminal tab, when it has no raw command of its own.
-    std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
-    // Moves the tab to the other pane of a split editor, where it becomes the selected tab; the pane
-    // it left selects its last remaining tab of that kind. Nothing for an unknown id, a tab already
-    // in `toPane`, or the secondary pane while the editor is not split.
-    void moveSession(const QUuid& sessionId, PaneID toPane);
-    void moveOpenFile(const QUuid& fileId, PaneID toPane);
-
-    // Continuing a conversation with the agent tool's own resume identifier; failures go to the error
-    // message.
-    // Starts the tab's stopped (or running) conversation again under the same id and shows the tab in
-    // the active pane. Nothing for an unknown id.
-    void resumeSession(const QUuid& sessionId);
-    // Opens a new tab that continues a copy of the tab's conversation, beside it in the tab's pane,
-    // which becomes the active one. Nothing for an unknown id.
-    void forkSession(const QUuid& sessionId);
-    // A new tab in the active pane continuing a history entry's conversation. Resuming takes the
-    // entry's resume identifier away from it (also when the resume fails); forking leaves it.
-    void resumeFromHistory(const SessionRecord& record);
-    void forkFromHistory(const SessionRecord& record);
-    // Whether the session's process record has learned its resume identifier, running or not.
-    bool canResumeSession(const QUuid& sessionId) const;
-    bool canForkSession(const QUuid& sessionId) const;
-
-    // Writes the source session's terminal text to a new private file and asks the target session, by
-    // typing into it, to read that file; then shows the target.
-    void shareContext(const QUuid& from, const QUuid& to);
 
     // What became of a request to show a file, once it is settled: nothing when its tab is shown, else
     // why nothing opened.
     using FileOpenDone = std::function<void(const std::optional<FileReadError>&)>;
-
-    // Files beside a session.
-    // The path as written in a session's terminal, made absolute ("~" is the home folder, a relative
-    // path is taken in the session's working folder), when something exists there.
-    std::optional<QString> resolveLocalPath(const QString& path, const QUuid& sessionId) const;
-    // Shows the file in the pane beside the session's pane (splitting the editor when needed), while
-    // the session's pane stays active. A new tab's file is read off the GUI thread (OpenFileReader) and
-    // the tab opens when it has been read; see openFile() for what opens nothing.
-    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId, FileOpenDone done = {});
-    // A link clicked in the session's terminal: a file URL or a local path (with an optional line and
-    // column) opens beside the session, a folder in the desktop's file manager. False for anything
-    // else, which the terminal then leaves to the desktop.
-    bool openTerminalLink(const QString& link, const QUuid& sessionId);
-
-    // Starting sessions. Each new tab goes to the end of the tab list in the active pane, which then
-    // selects it and shows its terminal; a refused start only sets the error message. A start asked
-    // for before the login shell's PATH is known is carried out when it arrives, off the GUI thread's
-    // back (isLaunchPending() meanwhile, launchFinished() then).
-    // Starts the agent with `provider` (none: the agent's default); an agent with a raw command line
-    // runs that line as a manual session instead. An agent session starts, and its tab appears, once
-    // its memory block has been built off the GUI thread (launchFinished() then).
-    void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
-    // Opens a tab that talks with the agent as a chat: `claude` runs once per message sent, resuming its
-    // session. Nothing runs until the first message.
-    void startAgentChat(const Agent& agent);
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
     using Launched = std::function<void(const LaunchResult&)>;
-    // Builds the agent's memory block on a worker, then starts and records the agent's session without
-    // touching the selection and hands `launched` the new id or the error as it came. A schedule's
-    // session is marked with its id and always opens in the primary pane.
-    void launchAgentSession(const Agent& agent, CLIProviderType provider, const std::optional<QUuid>& scheduleId,
-                            Launched launched);
-    // Whether a launch, resume or fork waits for its memory block or the login shell's PATH.
-    bool isLaunchPending() const { return m_pendingLaunches > 0; }
-    // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
-    void startStandaloneSession(const StandaloneSessionPlan& plan);
-    // Runs the user's command line in a tab named `name`.
-    void startManualSession(const QString& name, const QString& rawCommand,
-                            const std::optional<QString>& workingDirectory);
-    // Opens a plain shell, which then runs `command` when given; never recorded in the history.
-    void startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
-                           const std::optional<QString>& command, const std::optional<QString>& customName);
-    // Adds the tab of a session the process manager has just started (for the launchers of sessions
-    // without an agent): appended in the active pane, recorded in the history unless it is a shell,
-    // then selected with its terminal shown.
-    void openStartedSession(AgentSession session);
-
-    // Starting presets (presets() keeps the lists).
-    // Runs the session preset's command line as a manual session when it has one; otherwise starts its tool in
-    // its folder, else the single project's folder, as a new recorded and selected tab. A refused start,
-    // or a preset folder that no longer exists, only sets the error message.
-    void startSessionPreset(const SessionPreset& preset);
-    // Moves the shell preset to the front (writing the list only when it moves), then opens its shell
-    // in its folder with its command, the tab named after the preset. A preset folder that no longer
-    // exists only sets the error message.
-    void startShellPreset(const ShellPreset& preset);
-
-    // Open files and the file tree.
-    // Focuses the tab of the URL in its own pane (which becomes active), or reads the file off the GUI
-    // thread (OpenFileReader) and then opens a new tab in the active pane. A text file that cannot be read
-    // as UTF-8 opens nothing; nor does what is no regular file or is too large, for which, when there is
-    // no `done` to hear it, the error message says why.
-    void openFile(const QUrl& url, FileOpenDone done = {});
-    // Reads the tab's file again: readable UTF-8 text replaces the tab's text and clears its changed
-    // mark; anything else leaves the tab as it was. Nothing for an unknown id.
-    void reloadFileFromDisk(const QUuid& fileId);
-    // The file tab the active pane shows while its centre is the file editor; none otherwise.
-    std::optional<OpenFile> activeEditorFile() const;
-    // Writes the tab's text to its file, atomically, and clears its changed mark. False when the write
-    // failed: the tab keeps its text and mark, and the error message says why. True for an unknown id.
-    bool saveFile(const QUuid& fileId);
-    // Closes the tab without saving (the views ask about unsaved edits first) and stops watching its
-    // file. Its pane, when it had the tab selected, selects its last remaining file tab; a pane left
-    // without file tabs whose centre showed the file editor shows the terminal again.
-    void closeFileTab(const QUuid& fileId);
-    // Asks for the name of a new file (folder) in `folder`; without one, in the folder of the Files
-    // tab's selection while the sidebar shows that tab, else at the tree's root.
-    void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
-    void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
-    // The name prompt's confirm: creates the named file (never over an existing item) or folder in the
-    // prompt's folder, else at the tree's root, lists the tree again and opens a new file in a tab. A
-    // name that is empty once trimmed creates nothing; a folder that cannot be made is left unmade.
-    void confirmFileCreation();
-    // Rebuilds the file tree of the workspace scope, debounced: calls within a short moment rebuild once.
-    void loadFileTree();
 
     // The control channel: one request from an agent's helper tool, answered without alerts through
     // `reply`, at once or (for a file to read) once the work is done.
     void handleSessionControlRequest(const SessionControlRequest& request,
                                      const std::function<void(const SessionControlResponse&)>& reply);
-
-    // Status lists for the views. All but the tool list are computed afresh on each read from the tabs,
-    // the services and the history.
-    // The installed agent tools, claude before codex: a snapshot that never waits for a lookup. It is
-    // taken at start and whenever a tool-path setting changes, and announced by
-    // availableCLIProvidersChanged(); a tool that only the login shell knows joins it once the shell
-    // has answered on a worker thread. A read that finds a tool missing has the common folders looked
-    // at again on the next turn of the event loop.
-    const QList<CLIProviderType>& availableCLIProviders() const;
-    // The state a tab shows: a chat tab runs while its chat controller is processing and otherwise
-    // waits for input (also without a controller); any other tab has its process's status.
-    AgentProcessStatus sessionStatus(const AgentSession& session) const;
-    // The most significant state among the agent's tabs in both panes: running, then background, then
-    // waiting for input; otherwise (also without tabs) stopped without an exit status.
-    AgentProcessStatus bestStatus(const QUuid& agentId) const;
-    // The number of the agent's tabs in both panes.
-    int sessionCount(const QUuid& agentId) const;
-    // The agents, the most recently started (by the session history) first; agents never started keep
-    // their catalogue order after them.
-    QList<Agent> agentsByRecentUse() const;
 
     // The views' delays run on it too.
     RuntimeClock& clock() const { return m_clock; }
@@ -542,6 +223,152 @@ signals:
     void launchFinished();
 
 private:
+    friend class WorkspaceScope;
+    friend class WindowState;
+    friend class Catalogues;
+    friend class Navigation;
+    friend class DefinitionEditing;
+    friend class SessionLauncher;
+    friend class SessionActions;
+    friend class FileOperations;
+    // WorkspaceScope's operations.
+    const QList<Project>& projects() const { return m_projects; }
+    void setProjects(const QList<Project>& value);
+    const ProjectSelection& projectSelection() const { return m_projectSelection; }
+    void setProjectSelection(const ProjectSelection& value);
+    void loadProject(const Project& project);
+    bool registerProjectIfNeeded(const QString& folderPath);
+    void selectHome();
+    void selectAll();
+    std::optional<QString> activeWorkContext() const;
+    QString windowTitle() const;
+    // WindowState's operations.
+    SidebarTab sidebarTab() const { return m_sidebarTab; }
+    void setSidebarTab(SidebarTab value);
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const std::optional<QString>& value);
+    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
+    void setToastMessage(const std::optional<QString>& value);
+    // Catalogues's operations.
+    bool isLoadingCatalogues() const;
+    void waitForCatalogueLoads();
+    const QList<Agent>& agents() const;
+    bool isReloadingAgents() const;
+    const QList<Skill>& skills() const;
+    const QList<AgentParseError>& agentParseErrors() const;
+    const QList<RelationWarning>& relationWarnings() const;
+    std::optional<Agent> selectedAgent() const;
+    std::optional<Skill> selectedSkill() const;
+    QList<Agent> projectAgents() const;
+    QList<Agent> userAgents() const;
+    QList<Skill> projectSkills() const;
+    QList<Skill> userSkills() const;
+    QList<ProjectAgentGroup> agentsByProject() const;
+    QList<ProjectSkillGroup> skillsByProject() const;
+    void reloadAgents();
+    void reloadSkills();
+    bool saveAgent(const Agent& agent);
+    bool saveSkill(const Skill& skill);
+    AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
+    void removeBrokenReference(const std::optional<QUuid>& parentId, const QString& childName);
+    QList<AgentRelation> agentRelations() const;
+    std::optional<Agent> agentByStableKey(const QString& key) const;
+    AgentRelationProposal proposeAgentRelation(const QUuid& parentId, const QUuid& childId);
+    void addAgentRelation(const Agent& parent, const QString& childName);
+    void removeAgentRelation(const QString& parentStableKey, const QString& childName);
+    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
+    QList<Agent> agentsByRecentUse() const;
+    // Navigation's operations.
+    void openSecondaryPane();
+    void closeSecondaryPane();
+    void toggleOrgChart();
+    void selectAgent(Agent agent);
+    void showAgentEditor(Agent agent);
+    void selectSkill(Skill skill);
+    void showScheduleEditor(AgentSchedule schedule);
+    void showCloudTriggerEditor(const CloudTrigger& trigger);
+    void selectSession(const QUuid& sessionId);
+    void closeAgentEditor();
+    void closeSkillEditor();
+    void closeScheduleEditor();
+    void showOrgChartTab(PaneID paneId);
+    void showAgentEditorTab(PaneID paneId);
+    void showSkillEditorTab(PaneID paneId);
+    void showScheduleEditorTab(PaneID paneId);
+    void showSettingsTab(PaneID paneId);
+    void closeOrgChartTab(PaneID paneId);
+    void closeSettingsTab(PaneID paneId);
+    void toggleSettings();
+    void selectSessionTab(const QUuid& sessionId);
+    void selectFileTab(const QUuid& fileId);
+    void selectSessionByIndex(int index);
+    void moveSession(const QUuid& sessionId, PaneID toPane);
+    void moveOpenFile(const QUuid& fileId, PaneID toPane);
+    // DefinitionEditing's operations.
+    bool agentHasChanges() const;
+    bool skillHasChanges() const;
+    bool addSubAgent(const QString& name);
+    QList<Agent> subAgentCandidates() const;
+    void revertEditingAgent();
+    bool saveEditingAgent();
+    std::optional<Agent> agentEditorSubject() const;
+    QString agentEditorFilePath() const;
+    void deleteAgent(const Agent& agent);
+    void reportEditedSkillChangedOnDisk();
+    void reportBundledSkillFileConflict();
+    void revertAgentEditor();
+    void saveAgentEditor();
+    std::optional<QUrl> activeBundledFileURL() const;
+    bool canSaveFromMenu() const;
+    void saveFromMenu();
+    // SessionLauncher's operations.
+    void startCreationSession(const CreationVariant& variant, AgentScope scope,
+                              const std::optional<QString>& projectDirectory);
+    void endCreationSession();
+    void duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider = std::nullopt);
+    void restartAgent(const Agent& agent);
+    std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
+    void resumeSession(const QUuid& sessionId);
+    void forkSession(const QUuid& sessionId);
+    void resumeFromHistory(const SessionRecord& record);
+    void forkFromHistory(const SessionRecord& record);
+    bool canResumeSession(const QUuid& sessionId) const;
+    bool canForkSession(const QUuid& sessionId) const;
+    void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
+    void startAgentChat(const Agent& agent);
+    void launchAgentSession(const Agent& agent, CLIProviderType provider, const std::optional<QUuid>& scheduleId,
+                            Launched launched);
+    bool isLaunchPending() const { return m_pendingLaunches > 0; }
+    void startStandaloneSession(const StandaloneSessionPlan& plan);
+    void startManualSession(const QString& name, const QString& rawCommand,
+                            const std::optional<QString>& workingDirectory);
+    void startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
+                           const std::optional<QString>& command, const std::optional<QString>& customName);
+    void openStartedSession(AgentSession session);
+    void startSessionPreset(const SessionPreset& preset);
+    void startShellPreset(const ShellPreset& preset);
+    const QList<CLIProviderType>& availableCLIProviders() const;
+    // SessionActions's operations.
+    void closeTab(const QUuid& sessionId);
+    void closeAllSessions(const QUuid& agentId);
+    void renameSession(const QUuid& sessionId, const QString& name);
+    void shareContext(const QUuid& from, const QUuid& to);
+    AgentProcessStatus sessionStatus(const AgentSession& session) const;
+    AgentProcessStatus bestStatus(const QUuid& agentId) const;
+    int sessionCount(const QUuid& agentId) const;
+    // FileOperations's operations.
+    std::optional<QString> resolveLocalPath(const QString& path, const QUuid& sessionId) const;
+    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId, FileOpenDone done = {});
+    bool openTerminalLink(const QString& link, const QUuid& sessionId);
+    void openFile(const QUrl& url, FileOpenDone done = {});
+    void reloadFileFromDisk(const QUuid& fileId);
+    std::optional<OpenFile> activeEditorFile() const;
+    bool saveFile(const QUuid& fileId);
+    void closeFileTab(const QUuid& fileId);
+    void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
+    void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
+    void confirmFileCreation();
+    void loadFileTree();
     // The store's own fields take values the way every state object's do.
     template <typename T>
     void assignIfChanged(T& field, const T& value, void (AppState::*changed)())
@@ -762,6 +589,15 @@ private:
     std::unique_ptr<SkillUsageState> m_skillUsage;
     std::unique_ptr<CodexSkillSync> m_codexSkillSync;
 
+    // The operations the views call, each group an object of its own.
+    std::unique_ptr<WorkspaceScope> m_scope;
+    std::unique_ptr<WindowState> m_window;
+    std::unique_ptr<Catalogues> m_catalogues;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<DefinitionEditing> m_editing;
+    std::unique_ptr<SessionLauncher> m_launcher;
+    std::unique_ptr<SessionActions> m_sessionActions;
+    std::unique_ptr<FileOperations> m_files;
     // Launches waiting for their memory block.
     int m_pendingLaunches = 0;
 };

@@ -6,30 +6,36 @@
 #include "FileWatcherService.h"
 #include "StoreServices.h"
 #include "WorkingCopies.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 QList<Project> AppStateCatalogBridge::projects() const
 {
-    return m_state.projects();
+    return m_state.scope().projects();
 }
 
 std::optional<Project> AppStateCatalogBridge::selectedProject() const
 {
-    return m_state.projectSelection().project();
+    return m_state.scope().projectSelection().project();
 }
 
 bool AppStateCatalogBridge::isShowingAllProjects() const
 {
-    return m_state.projectSelection().selectionCase() == ProjectSelection::Case::All;
+    return m_state.scope().projectSelection().selectionCase() == ProjectSelection::Case::All;
 }
 
 void AppStateCatalogBridge::registerProjectIfNeeded(const QString& folderPath)
 {
-    m_state.registerProjectIfNeeded(folderPath);
+    m_state.scope().registerProjectIfNeeded(folderPath);
 }
 
 void AppStateCatalogBridge::loadProject(const Project& project)
 {
-    m_state.loadProject(project);
+    m_state.scope().loadProject(project);
 }
 
 QList<AgentSession> AppStateCatalogBridge::activeSessions() const
@@ -52,7 +58,7 @@ void AppStateCatalogBridge::setSessionAgentIds(const QHash<QUuid, QUuid>& agentI
 
 void AppStateCatalogBridge::closeAllSessions(const QUuid& agentId)
 {
-    m_state.closeAllSessions(agentId);
+    m_state.sessionActions().closeAllSessions(agentId);
 }
 
 bool AppStateCatalogBridge::isCreatingAgent() const
@@ -69,7 +75,7 @@ bool AppStateCatalogBridge::isCreatingSkill() const
 
 void AppStateCatalogBridge::endCreationSession()
 {
-    m_state.endCreationSession();
+    m_state.launcher().endCreationSession();
 }
 
 std::optional<QUuid> AppStateCatalogBridge::selectedAgentId() const
@@ -109,27 +115,27 @@ void AppStateCatalogBridge::setEditingAgent(const Agent& agent)
 
 void AppStateCatalogBridge::showAgentEditor(const Agent& agent)
 {
-    m_state.showAgentEditor(agent);
+    m_state.navigation().showAgentEditor(agent);
 }
 
 QString AppStateCatalogBridge::agentEditorFilePath() const
 {
-    return m_state.agentEditorFilePath();
+    return m_state.editing().agentEditorFilePath();
 }
 
 void AppStateCatalogBridge::selectAgent(const Agent& agent)
 {
-    m_state.selectAgent(agent);
+    m_state.navigation().selectAgent(agent);
 }
 
 void AppStateCatalogBridge::selectSkill(const Skill& skill)
 {
-    m_state.selectSkill(skill);
+    m_state.navigation().selectSkill(skill);
 }
 
 void AppStateCatalogBridge::reportEditedSkillChangedOnDisk()
 {
-    m_state.reportEditedSkillChangedOnDisk();
+    m_state.editing().reportEditedSkillChangedOnDisk();
 }
 
 std::optional<Skill> AppStateCatalogBridge::editingSkill() const
@@ -144,16 +150,16 @@ void AppStateCatalogBridge::setEditingSkill(const Skill& skill)
 
 void AppStateCatalogBridge::showAgentsSidebarTab()
 {
-    m_state.setSidebarTab(SidebarTab::Agents);
+    m_state.window().setSidebarTab(SidebarTab::Agents);
 }
 
 QList<Project> AppStateCatalogBridge::skillProjects() const
 {
-    switch (m_state.projectSelection().selectionCase()) {
+    switch (m_state.scope().projectSelection().selectionCase()) {
     case ProjectSelection::Case::Project:
-        return {*m_state.projectSelection().project()};
+        return {*m_state.scope().projectSelection().project()};
     case ProjectSelection::Case::All:
-        return m_state.projects();
+        return m_state.scope().projects();
     case ProjectSelection::Case::Home:
         break;
     }
@@ -167,10 +173,10 @@ void AppStateCatalogBridge::watchDirectory(const QString& path)
 
 void AppStateCatalogBridge::showError(const QString& message)
 {
-    m_state.setErrorMessage(message);
+    m_state.window().setErrorMessage(message);
 }
 
 void AppStateCatalogBridge::showToast(const QString& message)
 {
-    m_state.setToastMessage(message);
+    m_state.window().setToastMessage(message);
 }

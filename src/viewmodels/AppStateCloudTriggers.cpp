@@ -3,6 +3,7 @@
 
 #include "AppStateCloudTriggerPanes.h"
 #include "WorkingCopies.h"
+#include "Navigation.h"
 
 void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
 {
@@ -38,5 +39,5 @@ void AppStateCloudTriggerPanes::setPaneTrigger(PaneID pane, const std::optional<
 
 void AppStateCloudTriggerPanes::showTrigger(const CloudTrigger& trigger)
 {
-    m_state.showCloudTriggerEditor(trigger);
+    m_state.navigation().showCloudTriggerEditor(trigger);
 }

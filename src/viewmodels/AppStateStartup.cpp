@@ -1,4 +1,12 @@
 #include "AppState.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
@@ -62,6 +70,14 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogueLoad)
     : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
 {
+    m_scope = std::make_unique<WorkspaceScope>(*this);
+    m_window = std::make_unique<WindowState>(*this);
+    m_catalogues = std::make_unique<Catalogues>(*this);
+    m_navigation = std::make_unique<Navigation>(*this);
+    m_editing = std::make_unique<DefinitionEditing>(*this);
+    m_launcher = std::make_unique<SessionLauncher>(*this);
+    m_sessionActions = std::make_unique<SessionActions>(*this);
+    m_files = std::make_unique<FileOperations>(*this);
     PanesState::Hooks paneHooks;
     paneHooks.activeAgentMoved = [this](const std::optional<QUuid>& agentId) {
         // A reload that moves the selection keeps the editing copy it has just refreshed.

@@ -6,6 +6,8 @@
 #include "FileTreeLoader.h"
 #include "OpenFileWatcherService.h"
 #include "StoreServices.h"
+#include "FileOperations.h"
+#include "WorkspaceScope.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -45,7 +47,7 @@ FileTreeActions::~FileTreeActions() = default;
 
 QString FileTreeActions::rootFolder() const
 {
-    const ProjectSelection& scope = m_store.projectSelection();
+    const ProjectSelection& scope = m_store.scope().projectSelection();
     return scope.isProject() ? scope.project()->folderPath() : QDir::homePath();
 }
 
@@ -74,7 +76,7 @@ void FileTreeActions::refreshDirectory(const QString& folder, bool expand)
 {
     const auto node = m_store.fileTree().findNode(QUrl::fromLocalFile(folder));
     if (!node || !node->isDirectory) {
-        m_store.loadFileTree();
+        m_store.files().loadFileTree();
         return;
     }
     relist(node, expand);
@@ -221,7 +223,7 @@ std::optional<QString> FileTreeActions::defaultDropFolder(const std::optional<QS
 {
     if (folder)
         return folder;
-    const ProjectSelection& scope = m_store.projectSelection();
+    const ProjectSelection& scope = m_store.scope().projectSelection();
     if (!scope.isProject())
         return std::nullopt;
     return scope.project()->folderPath();
@@ -258,7 +260,7 @@ QList<QUrl> FileTreeActions::moveItems(const QList<QUrl>& urls, const std::optio
             if (node && node->isDirectory)
                 relist(node, false);
             else
-                m_store.loadFileTree();
+                m_store.files().loadFileTree();
         }
         refreshDirectory(dest, true);
     }
@@ -297,7 +299,7 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
                 closing.append(file.id);
         }
         for (const QUuid& fileId : closing)
-            m_store.closeFileTab(fileId);
+            m_store.files().closeFileTab(fileId);
         if (!trashedFolders.contains(folderOf(path)))
             trashedFolders.append(folderOf(path));
     }
@@ -336,7 +338,7 @@ void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, cons
     if (const auto parent = tree.findParentNode(node))
         relist(parent, false);
     else
-        m_store.loadFileTree();
+        m_store.files().loadFileTree();
 }
 
 QList<QUrl> FileTreeActions::beginTreeDrag(const std::shared_ptr<FileNode>& node)

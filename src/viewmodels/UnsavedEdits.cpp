@@ -3,6 +3,9 @@
 #include "AppState.h"
 #include "FileTabsState.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "FileOperations.h"
 
 #include <QFileInfo>
 
@@ -17,7 +20,7 @@ bool saveFiles(AppState& store)
 {
     const QList<OpenFile> files = store.fileTabs().openFiles();
     for (const OpenFile& file : files) {
-        if (file.hasChanges && file.kind == FileKind::Text && !store.saveFile(file.id))
+        if (file.hasChanges && file.kind == FileKind::Text && !store.files().saveFile(file.id))
             return false;
     }
     return true;
@@ -29,23 +32,23 @@ bool saveAgent(AppState& store)
         Agent agent = *store.copies().editingAgent();
         agent.systemPrompt = *store.copies().editingAgentContent();
         store.copies().setEditingAgent(agent);
-        if (!store.saveAgent(agent) || store.agentHasChanges())
+        if (!store.catalogues().saveAgent(agent) || store.editing().agentHasChanges())
             return false;
         store.copies().setAgentEditorHasChanges(false);
         return true;
     }
-    if (!store.agentHasChanges())
+    if (!store.editing().agentHasChanges())
         return true;
     const Agent agent = *store.copies().editingAgent();
-    return store.saveAgent(agent) && !store.agentHasChanges();
+    return store.catalogues().saveAgent(agent) && !store.editing().agentHasChanges();
 }
 
 bool saveSkill(AppState& store)
 {
-    if (!store.skillHasChanges())
+    if (!store.editing().skillHasChanges())
         return true;
     const Skill skill = *store.copies().editingSkill();
-    return store.saveSkill(skill) && !store.skillHasChanges();
+    return store.catalogues().saveSkill(skill) && !store.editing().skillHasChanges();
 }
 
 }  // namespace
@@ -57,9 +60,9 @@ QList<UnsavedEdits::Item> UnsavedEdits::items(const AppState& store)
         if (file.hasChanges && file.kind == FileKind::Text)
             result.append({Item::Kind::File, QFileInfo(file.url.toLocalFile()).fileName()});
     }
-    if (agentEditorHasText(store) || store.agentHasChanges())
+    if (agentEditorHasText(store) || store.editing().agentHasChanges())
         result.append({Item::Kind::Agent, store.copies().editingAgent()->name});
-    if (store.skillHasChanges())
+    if (store.editing().skillHasChanges())
         result.append({Item::Kind::Skill, store.copies().editingSkill()->name});
     return result;
 }

@@ -11,6 +11,8 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "SessionLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +108,7 @@ void AppStateFixture::finishLaunches(AppState& state)
 
 void AppStateFixture::finishCatalogueLoads(AppState& state)
 {
-    state.waitForCatalogueLoads();
+    state.catalogues().waitForCatalogueLoads();
     runPostedCalls();
 }
 
@@ -114,7 +116,7 @@ AppState::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& 
                                                  const std::optional<QUuid>& scheduleId)
 {
     std::optional<AppState::LaunchResult> result;
-    state.launchAgentSession(agent, provider, scheduleId, [&result](const AppState::LaunchResult& launched) {
+    state.launcher().launchAgentSession(agent, provider, scheduleId, [&result](const AppState::LaunchResult& launched) {
         EXPECT_FALSE(result.has_value()) << "launched twice";
         result = launched;
     });
@@ -180,7 +182,7 @@ OpenFile AppStateFixture::makeOpenFile(const QString& path, const QString& conte
 
 Agent AppStateFixture::listedAgent(const AppState& state, const QString& name)
 {
-    for (const Agent& agent : state.agents()) {
+    for (const Agent& agent : state.catalogues().agents()) {
         if (agent.name == name)
             return agent;
     }

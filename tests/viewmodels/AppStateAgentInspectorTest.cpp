@@ -3,6 +3,9 @@
 #include "PanesState.h"
 #include "QtPrinters.h"
 #include "WorkingCopies.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +35,12 @@ protected:
 TEST_F(AppStateAgentInspectorTest, AddingASubAgentRewritesTheFirstEntryOrSeedsTheDefaults)
 {
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
-    EXPECT_TRUE(state.addSubAgent(QStringLiteral("helper")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("solo")));
+    EXPECT_TRUE(state.editing().addSubAgent(QStringLiteral("helper")));
     EXPECT_EQ(state.copies().editingAgent()->tools, AgentRelationService::defaultTools() + QStringList {"Agent(helper)"});
-    EXPECT_TRUE(state.agentHasChanges());
+    EXPECT_TRUE(state.editing().agentHasChanges());
     // A name already there changes nothing.
-    EXPECT_FALSE(state.addSubAgent(QStringLiteral("helper")));
+    EXPECT_FALSE(state.editing().addSubAgent(QStringLiteral("helper")));
 
     struct Case {
         QStringList tools;
@@ -52,7 +55,7 @@ TEST_F(AppStateAgentInspectorTest, AddingASubAgentRewritesTheFirstEntryOrSeedsTh
     };
     for (const Case& c : cases) {
         state.copies().setAgentTools(c.tools);
-        EXPECT_TRUE(state.addSubAgent(c.name));
+        EXPECT_TRUE(state.editing().addSubAgent(c.name));
         EXPECT_EQ(state.copies().editingAgent()->tools, c.expected) << c.tools.join('|').toStdString();
     }
 }
@@ -71,7 +74,7 @@ TEST_F(AppStateAgentInspectorTest, RemovingASubAgentRewritesEveryEntryFromTheBac
         {{"Read"}, "a", {"Read"}},
     };
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("solo")));
     for (const Case& c : cases) {
         state.copies().setAgentTools(c.tools);
         state.copies().removeSubAgent(c.name);
@@ -82,25 +85,25 @@ TEST_F(AppStateAgentInspectorTest, RemovingASubAgentRewritesEveryEntryFromTheBac
 TEST_F(AppStateAgentInspectorTest, ASubAgentThatClosesACycleIsRefusedWithAnError)
 {
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("helper")));
-    EXPECT_FALSE(state.addSubAgent(QStringLiteral("lead")));
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_EQ(*state.errorMessage(), QStringLiteral("Cannot add: circular dependency detected"));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("helper")));
+    EXPECT_FALSE(state.editing().addSubAgent(QStringLiteral("lead")));
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_EQ(*state.window().errorMessage(), QStringLiteral("Cannot add: circular dependency detected"));
     EXPECT_TRUE(state.copies().editingAgent()->tools.isEmpty());
-    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_FALSE(state.editing().agentHasChanges());
     // Adding itself is a cycle too; a name no agent has is not checked.
-    state.setErrorMessage(std::nullopt);
-    EXPECT_FALSE(state.addSubAgent(QStringLiteral("helper")));
-    EXPECT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.addSubAgent(QStringLiteral("ghost")));
+    state.window().setErrorMessage(std::nullopt);
+    EXPECT_FALSE(state.editing().addSubAgent(QStringLiteral("helper")));
+    EXPECT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.editing().addSubAgent(QStringLiteral("ghost")));
 }
 
 TEST_F(AppStateAgentInspectorTest, CandidatesLeaveOutTheAgentItselfAndNamesAlreadyThere)
 {
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("lead")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("lead")));
     QStringList names;
-    for (const Agent& agent : state.subAgentCandidates())
+    for (const Agent& agent : state.editing().subAgentCandidates())
         names.append(agent.name);
     EXPECT_EQ(names, QStringList {"solo"});
 }
@@ -121,7 +124,7 @@ TEST_F(AppStateAgentInspectorTest, SwitchingTheToolResetsOnlyAModelItDoesNotOffe
         {AgentModel::sonnet(), CLIProviderType::Claude, AgentModel::sonnet()},
     };
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("solo")));
     for (const Case& c : cases) {
         state.copies().setAgentProvider(CLIProviderType::Claude);
         state.copies().setAgentModel(c.model);
@@ -134,8 +137,8 @@ TEST_F(AppStateAgentInspectorTest, SwitchingTheToolResetsOnlyAModelItDoesNotOffe
 TEST_F(AppStateAgentInspectorTest, RevertAndSaveEndTheChangesAndAreAnnounced)
 {
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
-    EXPECT_FALSE(state.agentHasChanges());
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("solo")));
+    EXPECT_FALSE(state.editing().agentHasChanges());
     const std::function<void(WorkingCopies&)> edits[] = {
         [](WorkingCopies& copies) { copies.setAgentSystemPrompt(QStringLiteral("Be brief.")); },
         [](WorkingCopies& copies) { copies.setAgentRawCommand(QString()); },
@@ -143,23 +146,23 @@ TEST_F(AppStateAgentInspectorTest, RevertAndSaveEndTheChangesAndAreAnnounced)
     };
     for (const auto& edit : edits) {
         edit(state.copies());
-        EXPECT_TRUE(state.agentHasChanges());
+        EXPECT_TRUE(state.editing().agentHasChanges());
         QSignalSpy announced(&state.copies(), &WorkingCopies::editingAgentChanged);
-        state.revertEditingAgent();
-        EXPECT_FALSE(state.agentHasChanges());
+        state.editing().revertEditingAgent();
+        EXPECT_FALSE(state.editing().agentHasChanges());
         EXPECT_EQ(announced.count(), 1);
     }
 
     state.copies().setAgentRawCommand(QStringLiteral("make test"));
-    EXPECT_TRUE(state.saveEditingAgent());
-    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_TRUE(state.editing().saveEditingAgent());
+    EXPECT_FALSE(state.editing().agentHasChanges());
     EXPECT_TRUE(readBytes(soloFile).contains("make test"));
 }
 
 TEST_F(AppStateAgentInspectorTest, ASaveAfterTheSelectionMovedWritesOnlyTheLoadedAgent)
 {
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("solo")));
     state.copies().setAgentDescription(QStringLiteral("Alone again"));
     // The selection moves elsewhere (as the sidebar does): the pending edit goes to solo's own file.
     state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("helper")).id);
@@ -169,7 +172,7 @@ TEST_F(AppStateAgentInspectorTest, ASaveAfterTheSelectionMovedWritesOnlyTheLoade
     EXPECT_EQ(state.copies().editingAgent()->name, QStringLiteral("helper"));
 
     state.copies().setAgentDescription(QStringLiteral("Helps more"));
-    EXPECT_TRUE(state.saveEditingAgent());
+    EXPECT_TRUE(state.editing().saveEditingAgent());
     EXPECT_TRUE(readBytes(helperFile).contains("Helps more"));
     EXPECT_FALSE(readBytes(soloFile).contains("Helps more"));
 }
@@ -177,12 +180,12 @@ TEST_F(AppStateAgentInspectorTest, ASaveAfterTheSelectionMovedWritesOnlyTheLoade
 TEST_F(AppStateAgentInspectorTest, AFailedSaveKeepsTheChanges)
 {
     AppState state(m_clock);
-    state.selectAgent(listedAgent(state, QStringLiteral("solo")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("solo")));
     state.copies().setAgentDescription(QStringLiteral("Alone again"));
     ASSERT_TRUE(QFile::remove(soloFile));
     ASSERT_TRUE(QDir().mkdir(soloFile));
-    EXPECT_FALSE(state.saveEditingAgent());
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
-    EXPECT_TRUE(state.agentHasChanges());
+    EXPECT_FALSE(state.editing().saveEditingAgent());
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
+    EXPECT_TRUE(state.editing().agentHasChanges());
 }

@@ -2,6 +2,8 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "AppStateFixture.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,7 +17,7 @@ TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
     AppState& state = startStore();
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
 
-    state.startAgentChat(reviewer);
+    state.launcher().startAgentChat(reviewer);
     finishLaunches();
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
     const AgentSession session = state.sessionTabs().activeSessions().first();
@@ -29,15 +31,15 @@ TEST_F(AppStateChatTest, OpeningAnAgentAsAChatShowsAChatTabWithItsOwnManager)
     EXPECT_EQ(chat->config().model, AgentModel::sonnet());
     EXPECT_EQ(chat->config().permissionMode, PermissionMode::Plan);
     EXPECT_TRUE(chat->messages().isEmpty()) << "nothing runs before the first message";
-    EXPECT_EQ(state.sessionStatus(session), AgentProcessStatus::waitingForInput());
+    EXPECT_EQ(state.sessionActions().sessionStatus(session), AgentProcessStatus::waitingForInput());
     EXPECT_TRUE(historyIds().isEmpty()) << "a chat leaves no terminal session to resume";
 
     chat->setIsProcessing(true);
-    EXPECT_EQ(state.sessionStatus(session), AgentProcessStatus::running());
+    EXPECT_EQ(state.sessionActions().sessionStatus(session), AgentProcessStatus::running());
     chat->setIsProcessing(false);
 
     QPointer<ChatSessionManager> kept(chat);
-    state.closeTab(session.id);
+    state.sessionActions().closeTab(session.id);
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_FALSE(state.sessionTabs().chatManagers().contains(session.id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

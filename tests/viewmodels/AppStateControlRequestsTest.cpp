@@ -8,6 +8,9 @@
 #include "ProtocolPrinters.h"
 #include "UuidText.h"
 #include "StoreServices.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "WorkspaceScope.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -116,7 +119,7 @@ TEST_F(AppStateControlRequestsTest, FailuresAnswerWithTheirTextsAndChangeNothing
             << testCase.request.toJson().value_or("?");
     }
     EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty());
-    EXPECT_TRUE(m_state->projects().isEmpty());
+    EXPECT_TRUE(m_state->scope().projects().isEmpty());
 }
 
 TEST_F(AppStateControlRequestsTest, PreviewSucceedsWheneverThePathExistsEvenWhenNothingOpens)
@@ -130,16 +133,16 @@ TEST_F(AppStateControlRequestsTest, PreviewSucceedsWheneverThePathExistsEvenWhen
 
 TEST_F(AppStateControlRequestsTest, AddingAProjectTwiceAnswersWhetherItWasKnownAndKeepsTheScope)
 {
-    const ProjectSelection scope = m_state->projectSelection();
+    const ProjectSelection scope = m_state->scope().projectSelection();
     SessionControlResponse first = handle(request("add-project", m_folder));
     EXPECT_TRUE(first.ok);
     EXPECT_EQ(first.alreadyRegistered, false);
     SessionControlResponse second = handle(request("add-project", m_folder + QStringLiteral("/")));
     EXPECT_EQ(second.alreadyRegistered, true);
-    ASSERT_EQ(m_state->projects().size(), 1);
-    EXPECT_EQ(m_state->projects().front().folderPath(), m_folder);
+    ASSERT_EQ(m_state->scope().projects().size(), 1);
+    EXPECT_EQ(m_state->scope().projects().front().folderPath(), m_folder);
     EXPECT_EQ(ProjectListFile().load().projects.size(), 1);
-    EXPECT_EQ(m_state->projectSelection(), scope);
+    EXPECT_EQ(m_state->scope().projectSelection(), scope);
 }
 
 TEST_F(AppStateControlRequestsTest, OpeningBesideASessionSplitsAndKeepsTheSessionsPaneFocused)
@@ -192,8 +195,8 @@ TEST_F(AppStateControlRequestsTest, ATextTabOpenBesideMovesOverAndHtmlShowsItsPa
     const QString edited = file(QStringLiteral("edited.htm"), "<p>mine</p>");
     const AgentSession session = sessionTab(PaneID::Primary);
     m_state->sessionTabs().setActiveSessions({session});
-    m_state->openFile(QUrl::fromLocalFile(page));
-    m_state->openFile(QUrl::fromLocalFile(edited));
+    m_state->files().openFile(QUrl::fromLocalFile(page));
+    m_state->files().openFile(QUrl::fromLocalFile(edited));
     finishFileReads();
     QList<OpenFile> files = m_state->fileTabs().openFiles();
     files[1].hasChanges = true;
@@ -250,17 +253,17 @@ TEST_F(AppStateControlRequestsTest, MovingFileTabsSelectsThemAndLeavesTheSourceP
     const QString b = file(QStringLiteral("b.txt"));
     const QString c = file(QStringLiteral("c.txt"));
     for (const QString& path : {a, b})
-        m_state->openFile(QUrl::fromLocalFile(path));
+        m_state->files().openFile(QUrl::fromLocalFile(path));
     finishFileReads();
     m_state->panes().setActivePaneId(PaneID::Secondary);
-    m_state->openFile(QUrl::fromLocalFile(c));
+    m_state->files().openFile(QUrl::fromLocalFile(c));
     finishFileReads();
     const QUuid idA = tabOf(a)->id;
     const QUuid idB = tabOf(b)->id;
     const QUuid idC = tabOf(c)->id;
 
     // B (selected) moves out of the primary pane: A, the last one left there, is selected.
-    m_state->moveOpenFile(idB, PaneID::Secondary);
+    m_state->navigation().moveOpenFile(idB, PaneID::Secondary);
     EXPECT_EQ(m_state->panes().primaryPane().selectedFileId, idA);
     EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, idB);
     EXPECT_EQ(m_state->panes().activePaneId(), PaneID::Secondary);
@@ -268,12 +271,12 @@ TEST_F(AppStateControlRequestsTest, MovingFileTabsSelectsThemAndLeavesTheSourceP
 
     // Moving to the pane it is in, or an unknown tab, changes nothing at all.
     const QList<OpenFile> before = m_state->fileTabs().openFiles();
-    m_state->moveOpenFile(idC, PaneID::Secondary);
-    m_state->moveOpenFile(QUuid::createUuid(), PaneID::Primary);
+    m_state->navigation().moveOpenFile(idC, PaneID::Secondary);
+    m_state->navigation().moveOpenFile(QUuid::createUuid(), PaneID::Primary);
     EXPECT_EQ(m_state->fileTabs().openFiles(), before);
     EXPECT_EQ(m_state->panes().secondaryPane()->selectedFileId, idB);
 
-    m_state->moveOpenFile(idA, PaneID::Secondary);
+    m_state->navigation().moveOpenFile(idA, PaneID::Secondary);
     EXPECT_FALSE(m_state->panes().primaryPane().selectedFileId);
     EXPECT_EQ(m_state->panes().primaryPane().centerPane, CenterPane::Terminal);
 }
@@ -286,12 +289,12 @@ TEST_F(AppStateControlRequestsTest, LocalPathsResolveAgainstTheSessionsFolder)
     m_state->sessionTabs().setActiveSessions({session, folderless});
     writeHomeFile(QStringLiteral("in-home.txt"), "x");
 
-    EXPECT_EQ(m_state->resolveLocalPath(QStringLiteral("sub/../notes.txt"), session.id), notes);
-    EXPECT_EQ(m_state->resolveLocalPath(notes, folderless.id), notes);
-    EXPECT_EQ(m_state->resolveLocalPath(QStringLiteral("~/in-home.txt"), folderless.id),
+    EXPECT_EQ(m_state->files().resolveLocalPath(QStringLiteral("sub/../notes.txt"), session.id), notes);
+    EXPECT_EQ(m_state->files().resolveLocalPath(notes, folderless.id), notes);
+    EXPECT_EQ(m_state->files().resolveLocalPath(QStringLiteral("~/in-home.txt"), folderless.id),
               home() + QStringLiteral("/in-home.txt"));
-    EXPECT_FALSE(m_state->resolveLocalPath(QStringLiteral("~/nothing-here"), session.id));
-    EXPECT_FALSE(m_state->resolveLocalPath(QStringLiteral("notes.txt"), folderless.id));
-    EXPECT_FALSE(m_state->resolveLocalPath(QStringLiteral("notes.txt"), QUuid::createUuid()));
-    EXPECT_EQ(m_state->resolveLocalPath(QStringLiteral("sub"), session.id), m_folder + QStringLiteral("/sub"));
+    EXPECT_FALSE(m_state->files().resolveLocalPath(QStringLiteral("~/nothing-here"), session.id));
+    EXPECT_FALSE(m_state->files().resolveLocalPath(QStringLiteral("notes.txt"), folderless.id));
+    EXPECT_FALSE(m_state->files().resolveLocalPath(QStringLiteral("notes.txt"), QUuid::createUuid()));
+    EXPECT_EQ(m_state->files().resolveLocalPath(QStringLiteral("sub"), session.id), m_folder + QStringLiteral("/sub"));
 }

@@ -7,6 +7,11 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,8 +54,8 @@ TEST_F(AppStateCreationTest, EachVariantStartsClaudeInItsFolderWithItsPromptAndT
     };
     for (const auto& entry : cases) {
         AppState& state = startStore();
-        state.setSidebarTab(SidebarTab::Agents);
-        state.startCreationSession(entry.variant, AgentScope::User, std::nullopt);
+        state.window().setSidebarTab(SidebarTab::Agents);
+        state.launcher().startCreationSession(entry.variant, AgentScope::User, std::nullopt);
 
         const QString target = home() + QString::fromLatin1(entry.subpath);
         ASSERT_TRUE(state.sessionTabs().creationSession().has_value()) << entry.tabName;
@@ -68,7 +73,7 @@ TEST_F(AppStateCreationTest, EachVariantStartsClaudeInItsFolderWithItsPromptAndT
         EXPECT_TRUE(tab.isCreationSession);
         EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude);
         EXPECT_EQ(state.panes().selectedSessionId(), creation.id);
-        EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
+        EXPECT_EQ(state.window().sidebarTab(), SidebarTab::Sessions);
         EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 
         FakeSessionTerminal* terminal = terminalOf(creation.id);
@@ -83,11 +88,11 @@ TEST_F(AppStateCreationTest, AProjectCreationUsesTheGivenFolderElseTheScopedProj
     const Project shop = registerProject(QStringLiteral("shop"));
     const QString other = makeHomeFolder(QStringLiteral("other"));
     AppState& state = startStore();
-    state.setProjectSelection(ProjectSelection::forProject(shop));
+    state.scope().setProjectSelection(ProjectSelection::forProject(shop));
 
-    state.startCreationSession(kClaudeSkill, AgentScope::Project, other);
+    state.launcher().startCreationSession(kClaudeSkill, AgentScope::Project, other);
     EXPECT_EQ(state.sessionTabs().creationSession()->targetDirectory, other + QStringLiteral("/.claude/skills"));
-    state.startCreationSession(kCodexAgent, AgentScope::Project, std::nullopt);
+    state.launcher().startCreationSession(kCodexAgent, AgentScope::Project, std::nullopt);
     EXPECT_EQ(state.sessionTabs().creationSession()->targetDirectory, shop.folderPath() + QStringLiteral("/.codex/agents"));
     EXPECT_EQ(state.sessionTabs().creationSession()->targetScope, AgentScope::Project);
 }
@@ -117,12 +122,12 @@ TEST_F(AppStateCreationTest, AStartThatCannotHappenOnlyTellsWhy)
             Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, home() + QStringLiteral("/no-claude"));
         }
         AppState& state = startStore();
-        state.setSidebarTab(SidebarTab::Agents);
-        state.startCreationSession(kClaudeAgent, entry.scope, entry.folder);
-        EXPECT_EQ(state.errorMessage(), entry.error) << entry.name;
+        state.window().setSidebarTab(SidebarTab::Agents);
+        state.launcher().startCreationSession(kClaudeAgent, entry.scope, entry.folder);
+        EXPECT_EQ(state.window().errorMessage(), entry.error) << entry.name;
         EXPECT_FALSE(state.sessionTabs().creationSession().has_value()) << entry.name;
         EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty()) << entry.name;
-        EXPECT_EQ(state.sidebarTab(), SidebarTab::Agents) << entry.name;
+        EXPECT_EQ(state.window().sidebarTab(), SidebarTab::Agents) << entry.name;
     }
     EXPECT_FALSE(QFileInfo::exists(gone)) << "a removed project folder is not made again";
 }
@@ -130,33 +135,33 @@ TEST_F(AppStateCreationTest, AStartThatCannotHappenOnlyTellsWhy)
 TEST_F(AppStateCreationTest, ANewAgentFileInTheWatchedFolderEndsTheCreationWithAToast)
 {
     AppState& state = startStore();
-    state.startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
+    state.launcher().startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
     const QUuid creationId = state.sessionTabs().creationSession()->id;
 
     writeHomeFile(QStringLiteral(".claude/agents/planner.md"),
                   "---\nname: planner\ndescription: Plans\nmemory: false\n---\nPlan.\n");
-    ASSERT_TRUE(advanceUntil([&state] { return state.toastMessage().has_value(); }));
-    EXPECT_EQ(state.toastMessage(), QStringLiteral("Agent \"planner\" created"));
+    ASSERT_TRUE(advanceUntil([&state] { return state.window().toastMessage().has_value(); }));
+    EXPECT_EQ(state.window().toastMessage(), QStringLiteral("Agent \"planner\" created"));
     EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.services().processManager().process(creationId), nullptr);
-    EXPECT_EQ(state.sidebarTab(), SidebarTab::Agents);
+    EXPECT_EQ(state.window().sidebarTab(), SidebarTab::Agents);
 }
 
 TEST_F(AppStateCreationTest, ASkillCreationPollsUntilItsSkillAppearsAndThenStops)
 {
     AppState& state = startStore();
-    state.startCreationSession(kClaudeSkill, AgentScope::User, std::nullopt);
+    state.launcher().startCreationSession(kClaudeSkill, AgentScope::User, std::nullopt);
     // Straight into the folder, no watcher event needed: the poll finds it.
     state.services().fileWatcher().stopAll();
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nRead.\n");
     m_clock.advance(AppState::kSkillCreationPollInterval);
-    EXPECT_EQ(state.toastMessage(), QStringLiteral("Skill \"pdf\" created"));
+    EXPECT_EQ(state.window().toastMessage(), QStringLiteral("Skill \"pdf\" created"));
     EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
 
     writeHomeFile(QStringLiteral(".claude/skills/csv/SKILL.md"), "---\nname: csv\ndescription: Reads CSV\n---\nRead.\n");
     m_clock.advance(AppState::kSkillCreationPollInterval * 3);
-    EXPECT_EQ(state.skills().size(), 1) << "no poll runs once the creation has ended";
+    EXPECT_EQ(state.catalogues().skills().size(), 1) << "no poll runs once the creation has ended";
 }
 
 TEST_F(AppStateCreationTest, EndingACreationSelectsTheLastTabOfItsOwnPane)
@@ -170,25 +175,25 @@ TEST_F(AppStateCreationTest, EndingACreationSelectsTheLastTabOfItsOwnPane)
     secondaryTab.paneId = PaneID::Secondary;
     state.sessionTabs().setActiveSessions({primaryTab, secondaryTab});
 
-    state.startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
+    state.launcher().startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
     ASSERT_EQ(state.sessionTabs().activeSessions().last().paneId, PaneID::Primary);
-    state.endCreationSession();
+    state.launcher().endCreationSession();
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, primaryTab.id);
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 2);
-    state.endCreationSession();  // none left: nothing happens
+    state.launcher().endCreationSession();  // none left: nothing happens
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 2);
 }
 
 TEST_F(AppStateCreationTest, ASecondStartReplacesTheTrackedCreationAndLeavesTheFirstTabOpen)
 {
     AppState& state = startStore();
-    state.startCreationSession(kClaudeSkill, AgentScope::User, std::nullopt);
+    state.launcher().startCreationSession(kClaudeSkill, AgentScope::User, std::nullopt);
     const QUuid first = state.sessionTabs().creationSession()->id;
-    state.startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
+    state.launcher().startCreationSession(kClaudeAgent, AgentScope::User, std::nullopt);
     const QUuid second = state.sessionTabs().creationSession()->id;
     ASSERT_NE(first, second);
 
-    state.endCreationSession();
+    state.launcher().endCreationSession();
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(state.sessionTabs().activeSessions().first().id, first);
     EXPECT_FALSE(state.sessionTabs().activeSessions().first().isCreationSession) << "no longer a creation nothing can cancel";
@@ -199,7 +204,7 @@ TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputRea
 {
     AppState& state = startStore();
     for (const CreationVariant& variant : {kClaudeAgent, kClaudeSkill}) {
-        state.startCreationSession(variant, AgentScope::User, std::nullopt);
+        state.launcher().startCreationSession(variant, AgentScope::User, std::nullopt);
         const QUuid creation = state.sessionTabs().creationSession()->id;
         FakeSessionTerminal* terminal = terminalOf(creation);
         ASSERT_TRUE(terminal);
@@ -213,7 +218,7 @@ TEST_F(AppStateCreationTest, TheToolsOwnExitEndsTheCreationAndLeavesItsOutputRea
         EXPECT_EQ(tab.id, creation);
         EXPECT_FALSE(tab.isCreationSession) << "no \"Creating\u2026\" row and no banner are left";
         EXPECT_EQ(state.services().processManager().getTerminalText(creation), QStringLiteral("Nothing was created."));
-        state.closeTab(creation);
+        state.sessionActions().closeTab(creation);
         EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     }
 }

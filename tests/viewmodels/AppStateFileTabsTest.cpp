@@ -3,6 +3,9 @@
 #include "FileTabsState.h"
 #include "OpenFileWatcherService.h"
 #include "StoreServices.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +38,7 @@ protected:
 TEST_F(AppStateFileTabsTest, ClosingASelectedTabSelectsThePanesLastRemainingTab)
 {
     AppState state(m_clock);
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     state.panes().setActivePaneId(PaneID::Primary);
     const OpenFile a = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
     const OpenFile b = makeOpenFile(home() + QStringLiteral("/b.txt"), QString(), false);
@@ -45,22 +48,22 @@ TEST_F(AppStateFileTabsTest, ClosingASelectedTabSelectsThePanesLastRemainingTab)
     showFile(state, PaneID::Primary, b.id);
     showFile(state, PaneID::Secondary, other.id);
 
-    state.closeFileTab(b.id);
+    state.files().closeFileTab(b.id);
     EXPECT_EQ(ids(state.fileTabs().openFiles()), (QList<QUuid> {a.id, other.id, c.id}));
     EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedFileId, c.id) << "the pane's last tab, not the other pane's";
     EXPECT_EQ(state.panes().pane(PaneID::Primary).centerPane, CenterPane::FileEditor);
 
-    state.closeFileTab(a.id);
+    state.files().closeFileTab(a.id);
     EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedFileId, c.id) << "another tab's close leaves the selection";
 
-    state.closeFileTab(c.id);
+    state.files().closeFileTab(c.id);
     EXPECT_EQ(state.panes().pane(PaneID::Primary).selectedFileId, std::nullopt);
     EXPECT_EQ(state.panes().pane(PaneID::Primary).centerPane, CenterPane::Terminal) << "no file tab is left to show";
     EXPECT_EQ(state.panes().pane(PaneID::Secondary).selectedFileId, other.id);
     EXPECT_EQ(state.panes().pane(PaneID::Secondary).centerPane, CenterPane::FileEditor);
 
     // A tab of the other pane closes there; the active pane stays as it was.
-    state.closeFileTab(other.id);
+    state.files().closeFileTab(other.id);
     EXPECT_TRUE(state.fileTabs().openFiles().isEmpty());
     EXPECT_EQ(state.panes().pane(PaneID::Secondary).centerPane, CenterPane::Terminal);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
@@ -86,7 +89,7 @@ TEST_F(AppStateFileTabsTest, TheCentreReturnsToTheTerminalOnlyFromTheFileEditorO
         const OpenFile left = makeOpenFile(home() + QStringLiteral("/left.txt"), QString(), false);
         state.fileTabs().setOpenFiles(c.anotherTabLeft ? QList<OpenFile> {left, closing} : QList<OpenFile> {closing});
         showFile(state, PaneID::Primary, closing.id, c.center);
-        state.closeFileTab(closing.id);
+        state.files().closeFileTab(closing.id);
         EXPECT_EQ(state.panes().centerPane(), c.expected) << c.what;
     }
 }
@@ -95,7 +98,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
 {
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "on disk\n");
     AppState state(m_clock);
-    state.openFile(QUrl::fromLocalFile(path));
+    state.files().openFile(QUrl::fromLocalFile(path));
     finishFileReads(state);
     ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
     const QUuid id = state.fileTabs().openFiles().first().id;
@@ -105,7 +108,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
     edited.hasChanges = true;
     state.fileTabs().setOpenFiles({edited});
 
-    state.closeFileTab(id);
+    state.files().closeFileTab(id);
     EXPECT_TRUE(state.fileTabs().openFiles().isEmpty());
     EXPECT_FALSE(state.services().openFileWatcher().isArmed(id));
     EXPECT_EQ(readBytes(path), QByteArray("on disk\n")) << "closing never writes";
@@ -113,7 +116,7 @@ TEST_F(AppStateFileTabsTest, ClosingDropsUnsavedEditsStopsTheWatchAndTidiesAStal
     // A selection naming a tab that is gone: closing that id clears it in the active pane.
     const QUuid stale = QUuid::createUuid();
     showFile(state, PaneID::Primary, stale);
-    state.closeFileTab(stale);
+    state.files().closeFileTab(stale);
     EXPECT_EQ(state.panes().selectedFileId(), std::nullopt);
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 }
@@ -126,19 +129,19 @@ TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSa
     const OpenFile lost = makeOpenFile(home() + QStringLiteral("/gone/draft.md"), QStringLiteral("text\n"), true);
     state.fileTabs().setOpenFiles({saved, lost});
 
-    EXPECT_TRUE(state.saveFile(saved.id));
+    EXPECT_TRUE(state.files().saveFile(saved.id));
     EXPECT_EQ(readBytes(path), QByteArray("new \xe2\x9c\x93\n"));
     EXPECT_FALSE(state.fileTabs().openFiles().at(0).hasChanges);
-    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_FALSE(state.window().errorMessage().has_value());
 
-    EXPECT_FALSE(state.saveFile(lost.id));
+    EXPECT_FALSE(state.files().saveFile(lost.id));
     EXPECT_TRUE(state.fileTabs().openFiles().at(1).hasChanges);
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/gone"))) << "no folder is made for it";
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("draft.md")));
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->contains(QStringLiteral("draft.md")));
 
     QSignalSpy changed(&state.fileTabs(), &FileTabsState::openFilesChanged);
-    EXPECT_TRUE(state.saveFile(QUuid::createUuid()));
+    EXPECT_TRUE(state.files().saveFile(QUuid::createUuid()));
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -147,13 +150,13 @@ TEST_F(AppStateFileTabsTest, TheActiveEditorFileIsTheSelectedTabWhileTheFileEdit
     AppState state(m_clock);
     const OpenFile file = makeOpenFile(home() + QStringLiteral("/a.txt"), QString(), false);
     state.fileTabs().setOpenFiles({file});
-    EXPECT_EQ(state.activeEditorFile(), std::nullopt);
+    EXPECT_EQ(state.files().activeEditorFile(), std::nullopt);
     showFile(state, PaneID::Primary, file.id, CenterPane::Terminal);
-    EXPECT_EQ(state.activeEditorFile(), std::nullopt);
+    EXPECT_EQ(state.files().activeEditorFile(), std::nullopt);
     showFile(state, PaneID::Primary, file.id);
-    EXPECT_EQ(state.activeEditorFile(), file);
+    EXPECT_EQ(state.files().activeEditorFile(), file);
     showFile(state, PaneID::Primary, QUuid::createUuid());
-    EXPECT_EQ(state.activeEditorFile(), std::nullopt);
+    EXPECT_EQ(state.files().activeEditorFile(), std::nullopt);
 }
 
 TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile)
@@ -179,12 +182,12 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
     for (const Case& c : cases) {
         AppState state(m_clock);
         const auto src = std::make_shared<FileNode>(QStringLiteral("src"), QUrl::fromLocalFile(home() + QStringLiteral("/src")), true);
-        state.promptCreateFile();
+        state.files().promptCreateFile();
         state.fileTree().setFileCreationParentNode(c.inSrc ? src : nullptr);
         state.fileTree().setFileCreationIsDirectory(c.directory);
         state.fileTree().setFileCreationName(c.name);
 
-        state.confirmFileCreation();
+        state.files().confirmFileCreation();
         finishFileReads(state);
         if (c.expectedPath.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/deep"))) << c.what;
@@ -202,9 +205,9 @@ TEST_F(AppStateFileTabsTest, ConfirmingTheNamePromptMakesTheItemAndOpensANewFile
 
     // An existing file is opened as it is, never emptied.
     AppState state(m_clock);
-    state.promptCreateFile();
+    state.files().promptCreateFile();
     state.fileTree().setFileCreationName(QStringLiteral("keep.md"));
-    state.confirmFileCreation();
+    state.files().confirmFileCreation();
     finishFileReads(state);
     EXPECT_EQ(readBytes(keep), QByteArray("kept\n"));
     ASSERT_EQ(state.fileTabs().openFiles().size(), 1);

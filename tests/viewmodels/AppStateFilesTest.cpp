@@ -5,6 +5,9 @@
 #include "FileTreeActions.h"
 #include "JsonDate.h"
 #include "ProjectListFile.h"
+#include "FileOperations.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -23,7 +26,7 @@ AgentSession session(const QString& folder, PaneID pane = PaneID::Primary)
 
 std::string context(const AppState& state)
 {
-    return state.activeWorkContext().value_or(QStringLiteral("<none>")).toStdString();
+    return state.scope().activeWorkContext().value_or(QStringLiteral("<none>")).toStdString();
 }
 
 }  // namespace
@@ -42,15 +45,15 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     state.fileTabs().setOpenFiles({a, b, c});
     state.fileTabs().setFileConflictFileId(a.id);
 
-    state.reloadFileFromDisk(a.id);
+    state.files().reloadFileFromDisk(a.id);
     EXPECT_EQ(state.fileTabs().openFiles().at(0).content, QString::fromUtf8("disk \xe2\x9c\x93\n"));
     EXPECT_FALSE(state.fileTabs().openFiles().at(0).hasChanges);
     EXPECT_EQ(state.fileTabs().fileConflictFileId(), a.id) << "the conflict is the alert's to clear";
 
     QSignalSpy changed(&state.fileTabs(), &FileTabsState::openFilesChanged);
-    state.reloadFileFromDisk(b.id);
-    state.reloadFileFromDisk(c.id);
-    state.reloadFileFromDisk(QUuid::createUuid());
+    state.files().reloadFileFromDisk(b.id);
+    state.files().reloadFileFromDisk(c.id);
+    state.files().reloadFileFromDisk(QUuid::createUuid());
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(state.fileTabs().openFiles().at(1), b);
     EXPECT_EQ(state.fileTabs().openFiles().at(2), c);
@@ -61,8 +64,8 @@ TEST_F(AppStateFilesTest, FileTreeListsTheHomeFolderOnceTheReloadRequestsSettle)
     writeHomeFile(QStringLiteral("notes.txt"), "x");
     AppState state(m_clock);
     QSignalSpy listed(&state.fileTree(), &FileTreeState::rootsChanged);
-    state.loadFileTree();
-    state.loadFileTree();
+    state.files().loadFileTree();
+    state.files().loadFileTree();
     EXPECT_EQ(listed.count(), 0) << "the listing waits for the requests to settle";
 
     m_clock.advance(1000);
@@ -87,27 +90,27 @@ TEST_F(AppStateFilesTest, NewItemPromptTakesItsFolderFromTheFilesTabSelection)
     tree.setFileCreationName(QStringLiteral("left over"));
 
     // Another sidebar tab: the root, whatever the tree has selected.
-    state.promptCreateFile();
+    state.files().promptCreateFile();
     EXPECT_EQ(tree.fileCreationParentNode(), nullptr);
     EXPECT_FALSE(tree.fileCreationIsDirectory());
     EXPECT_TRUE(tree.fileCreationName().isEmpty());
     EXPECT_TRUE(tree.showingFileCreationAlert());
 
     tree.setShowingFileCreationAlert(false);
-    state.setSidebarTab(SidebarTab::Files);
-    state.promptCreateDirectory();
+    state.window().setSidebarTab(SidebarTab::Files);
+    state.files().promptCreateDirectory();
     EXPECT_EQ(tree.fileCreationParentNode(), folder) << "the anchor, a folder, is the parent";
     EXPECT_TRUE(tree.fileCreationIsDirectory());
     EXPECT_TRUE(tree.showingFileCreationAlert());
 
     // A file at the top level lies in the root.
     tree.setSelectionAnchorId(file->id);
-    state.promptCreateFile();
+    state.files().promptCreateFile();
     EXPECT_EQ(tree.fileCreationParentNode(), nullptr);
     EXPECT_FALSE(tree.fileCreationIsDirectory());
 
     // A given folder wins over the selection.
-    state.promptCreateFile(folder);
+    state.files().promptCreateFile(folder);
     EXPECT_EQ(tree.fileCreationParentNode(), folder);
 }
 
@@ -118,7 +121,7 @@ TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTa
                         JsonDate::fromReferenceSeconds(700000000)};
     ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
     AppState state(m_clock);
-    state.setProjectSelection(ProjectSelection::all());
+    state.scope().setProjectSelection(ProjectSelection::all());
     EXPECT_EQ(context(state), "<none>") << "no scope project, no sessions, no files";
 
     const AgentSession left = session(QStringLiteral("/work/backend"));
@@ -140,6 +143,6 @@ TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTa
     EXPECT_EQ(context(state), "Shop") << "a selected file names its project";
 
     state.panes().setSelectedFileId(std::nullopt);
-    state.loadProject(shop);
+    state.scope().loadProject(shop);
     EXPECT_EQ(context(state), "Shop");
 }

@@ -8,6 +8,10 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "StoreServices.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +53,9 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     state.panes().setCenterPane(CenterPane::Settings);
 
     const Agent agent = reviewer();
-    state.startAgent(agent);
+    state.launcher().startAgent(agent);
     finishLaunches(state);
-    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2) << state.errorMessage().value_or(QString()).toStdString();
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2) << state.window().errorMessage().value_or(QString()).toStdString();
     const AgentSession& tab = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(tab.agentId, agent.id);
     EXPECT_EQ(tab.agentName, QStringLiteral("reviewer"));
@@ -76,26 +80,26 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     EXPECT_EQ(state.sessionHistoryService().records().first().agentName, QStringLiteral("reviewer"));
 
     // A provider given by the caller wins over the agent's default.
-    state.startAgent(agent, CLIProviderType::Claude);
+    state.launcher().startAgent(agent, CLIProviderType::Claude);
     finishLaunches(state);
     EXPECT_EQ(state.sessionTabs().activeSessions().last().cliProviderType, CLIProviderType::Claude);
-    EXPECT_FALSE(state.errorMessage());
+    EXPECT_FALSE(state.window().errorMessage());
 }
 
 TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
 {
     AppState& state = *m_state;
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
-    state.startAgent(reviewer());
+    state.launcher().startAgent(reviewer());
     finishLaunches(state);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
     const PaneState before = state.panes().primaryPane();
 
     Agent other = reviewer();
     other.id = QUuid::createUuid();
-    state.startAgent(other);
+    state.launcher().startAgent(other);
     finishLaunches(state);
-    EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
+    EXPECT_EQ(state.window().errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                    "session or increase the limit in Settings."));
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(historyIds().size(), 1);
@@ -113,7 +117,7 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     AppState& state = *m_state;
     Agent scripted = reviewer();
     scripted.rawCommand = QStringLiteral("make watch | tee log");
-    state.startAgent(scripted, CLIProviderType::Claude);
+    state.launcher().startAgent(scripted, CLIProviderType::Claude);
     finishLaunches(state);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
     const AgentSession manual = state.sessionTabs().activeSessions().first();
@@ -129,7 +133,7 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
 
     // An empty command line is no command line: the agent's tool runs.
     scripted.rawCommand = QString();
-    state.startAgent(scripted);
+    state.launcher().startAgent(scripted);
     finishLaunches(state);
     EXPECT_EQ(state.sessionTabs().activeSessions().last().agentId, scripted.id);
 }
@@ -141,8 +145,8 @@ TEST_F(AppStateLaunchTest, AStandaloneSessionOpensANamedTabOfNoAgentAndARefusedO
     plan.name = QStringLiteral("Scratch");
     plan.workingDirectory = m_project;
     plan.provider = CLIProviderType::Codex;
-    state.startStandaloneSession(plan);
-    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1) << state.errorMessage().value_or(QString()).toStdString();
+    state.launcher().startStandaloneSession(plan);
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1) << state.window().errorMessage().value_or(QString()).toStdString();
     const AgentSession tab = state.sessionTabs().activeSessions().first();
     EXPECT_EQ(tab.agentId, tab.id);
     EXPECT_EQ(tab.agentName, QStringLiteral("Scratch"));
@@ -155,8 +159,8 @@ TEST_F(AppStateLaunchTest, AStandaloneSessionOpensANamedTabOfNoAgentAndARefusedO
     EXPECT_EQ(historyIds(), QList<QUuid>{tab.id});
 
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
-    state.startStandaloneSession(plan);
-    EXPECT_EQ(state.errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
+    state.launcher().startStandaloneSession(plan);
+    EXPECT_EQ(state.window().errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                    "session or increase the limit in Settings."));
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(state.panes().selectedSessionId(), tab.id);
@@ -167,14 +171,14 @@ TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectS
     AppState& state = *m_state;
     const Project project {QUuid::createUuid(), QStringLiteral("shop"), Project::directoryUrl(m_project),
                            JsonDate::fromReferenceSeconds(700000000)};
-    state.setProjectSelection(ProjectSelection::forProject(project));
+    state.scope().setProjectSelection(ProjectSelection::forProject(project));
 
-    state.startShellSession(ShellType::Bash, std::nullopt, QStringLiteral("ls"), QStringLiteral("Build"));
-    state.startManualSession(QStringLiteral("tail"), QStringLiteral("tail -f x"), std::nullopt);
-    state.setProjectSelection(ProjectSelection::home());
-    state.startShellSession(ShellType::Zsh, std::nullopt, std::nullopt, std::nullopt);
-    state.startShellSession(ShellType::Bash, home(), std::nullopt, std::nullopt);
-    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 4) << state.errorMessage().value_or(QString()).toStdString();
+    state.launcher().startShellSession(ShellType::Bash, std::nullopt, QStringLiteral("ls"), QStringLiteral("Build"));
+    state.launcher().startManualSession(QStringLiteral("tail"), QStringLiteral("tail -f x"), std::nullopt);
+    state.scope().setProjectSelection(ProjectSelection::home());
+    state.launcher().startShellSession(ShellType::Zsh, std::nullopt, std::nullopt, std::nullopt);
+    state.launcher().startShellSession(ShellType::Bash, home(), std::nullopt, std::nullopt);
+    ASSERT_EQ(state.sessionTabs().activeSessions().size(), 4) << state.window().errorMessage().value_or(QString()).toStdString();
 
     const QList<AgentSession> tabs = state.sessionTabs().activeSessions();
     EXPECT_EQ(tabs[0].agentName, QStringLiteral("bash"));
@@ -203,19 +207,19 @@ TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
 {
     AppState& state = *m_state;
     AgentProcessManager& manager = state.services().processManager();
-    state.startShellSession(ShellType::Bash, m_project, std::nullopt, std::nullopt);
-    state.startAgent(reviewer());
+    state.launcher().startShellSession(ShellType::Bash, m_project, std::nullopt, std::nullopt);
+    state.launcher().startAgent(reviewer());
     finishLaunches(state);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
     const QUuid shell = state.sessionTabs().activeSessions()[0].id;
     const QUuid agentTab = state.sessionTabs().activeSessions()[1].id;
     FakeSessionTerminal* agentTerminal = terminalOf(agentTab);
 
-    state.closeTab(shell);
+    state.sessionActions().closeTab(shell);
     EXPECT_FALSE(manager.process(shell));
     EXPECT_FALSE(manager.terminalView(shell));
 
-    state.closeTab(agentTab);
+    state.sessionActions().closeTab(agentTab);
     EXPECT_EQ(agentTerminal->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_TRUE(agentTerminal->detached);
     ASSERT_TRUE(manager.process(agentTab));
@@ -234,7 +238,7 @@ TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
     FakeSessionTerminal* terminal = terminalOf(creation.id);
     state.sessionTabs().setCreationSession(creation);
 
-    state.endCreationSession();
+    state.launcher().endCreationSession();
     EXPECT_EQ(terminal->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_FALSE(manager.process(creation.id));
     EXPECT_FALSE(state.sessionTabs().creationSession().has_value());

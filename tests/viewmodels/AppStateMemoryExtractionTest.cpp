@@ -9,6 +9,7 @@
 #include "SharedSettingKeys.h"
 #include "TranscriptLocator.h"
 #include "StoreServices.h"
+#include "MemoryState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -124,13 +125,13 @@ TEST_F(AppStateMemoryExtractionTest, AnEndedSessionIsExtractedFromItsTranscript)
     start();
     const QString transcript = writeTranscript(kResumeId);
     const QUuid id = endSession(kResumeId, QStringLiteral("terminal"));
-    EXPECT_EQ(m_state->memoryExtractingSessions(), QSet<QUuid> {id});
+    EXPECT_EQ(m_state->memory().extractingSessions(), QSet<QUuid> {id});
     EXPECT_FALSE(isMarked(id));
 
     finishExtractions();
     EXPECT_EQ(m_extraction->calls, QStringList {QStringLiteral("transcript %1 dev claude/sonnet").arg(transcript)});
     EXPECT_EQ(logLines(), QStringList {QStringLiteral("[dev] Session ended \u2014 extracting from JSONL %1.jsonl via claude/sonnet").arg(kResumeId)});
-    EXPECT_TRUE(m_state->memoryExtractingSessions().isEmpty());
+    EXPECT_TRUE(m_state->memory().extractingSessions().isEmpty());
     EXPECT_TRUE(isMarked(id));
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/.claude/agent-memory/dev.memory")).isDir());
 }
@@ -167,7 +168,7 @@ TEST_F(AppStateMemoryExtractionTest, NoAgentOrMemoryOffLeavesTheSessionAlone)
     finishExtractions();
     EXPECT_TRUE(m_extraction->calls.isEmpty());
     EXPECT_TRUE(logLines().isEmpty());
-    EXPECT_TRUE(m_state->memoryExtractingSessions().isEmpty());
+    EXPECT_TRUE(m_state->memory().extractingSessions().isEmpty());
     EXPECT_FALSE(isMarked(quiet));
     EXPECT_FALSE(isMarked(renamed));
 }
@@ -177,10 +178,10 @@ TEST_F(AppStateMemoryExtractionTest, SessionsEndingTogetherAreExtractedSideBySid
     start();
     const QUuid first = endSession(std::nullopt, QStringLiteral("one"));
     const QUuid second = endSession(std::nullopt, QStringLiteral("two"));
-    EXPECT_EQ(m_state->memoryExtractingSessions(), (QSet<QUuid> {first, second}));
+    EXPECT_EQ(m_state->memory().extractingSessions(), (QSet<QUuid> {first, second}));
     finishExtractions();
     EXPECT_EQ(m_extraction->calls.size(), 2);
-    EXPECT_TRUE(m_state->memoryExtractingSessions().isEmpty());
+    EXPECT_TRUE(m_state->memory().extractingSessions().isEmpty());
     EXPECT_TRUE(isMarked(first) && isMarked(second));
 }
 
@@ -220,7 +221,7 @@ TEST_F(AppStateMemoryExtractionTest, MissedExtractionsOfTheLastDayAreCaughtUpAtS
     const QStringList lines = logLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("[dev] Pending extraction at launch \u2014 JSONL %1.jsonl via claude/sonnet").arg(kResumeId)));
     EXPECT_TRUE(lines.contains(QStringLiteral("WARN: [dev] Pending extraction at launch \u2014 JSONL not found (resumeId: %1), skipping").arg(otherId)));
-    EXPECT_TRUE(m_state->memoryExtractingSessions().isEmpty());
+    EXPECT_TRUE(m_state->memory().extractingSessions().isEmpty());
 }
 
 TEST_F(AppStateMemoryExtractionTest, QuittingStopsTheRunningExtractionStartsNoneAndMarksNoneDone)
@@ -231,7 +232,7 @@ TEST_F(AppStateMemoryExtractionTest, QuittingStopsTheRunningExtractionStartsNone
     m_state->services().memoryExtractionQueue().close();
     EXPECT_EQ(m_extraction->calls, QStringList {QStringLiteral("stop")});
     const QUuid during = endSession(kResumeId, QStringLiteral("terminal"));
-    EXPECT_EQ(m_state->memoryExtractingSessions(), QSet<QUuid> {before});
+    EXPECT_EQ(m_state->memory().extractingSessions(), QSet<QUuid> {before});
     finishExtractions();
     EXPECT_FALSE(isMarked(before)) << "an extraction cut short is no extraction";
     EXPECT_FALSE(isMarked(during));

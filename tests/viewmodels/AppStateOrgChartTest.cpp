@@ -3,6 +3,10 @@
 #include "PanesState.h"
 #include "OrgChartNode.h"
 #include "QtPrinters.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QFile>
 
@@ -32,34 +36,34 @@ protected:
 TEST_F(AppStateOrgChartTest, ADrawnRelationIsRefusedConfirmedFirstOrStored)
 {
     AppState state(m_clock);
-    state.selectAll();
+    state.scope().selectAll();
     const auto id = [&state](const char* name) { return listedAgent(state, QString::fromLatin1(name)).id; };
     using Outcome = AgentRelationProposal::Outcome;
 
     // helper → lead would close the loop lead → helper.
-    EXPECT_EQ(state.proposeAgentRelation(id("helper"), id("lead")).outcome, Outcome::Refused);
-    EXPECT_EQ(state.errorMessage(), "Cannot create relationship: would create a cycle.");
-    EXPECT_EQ(state.proposeAgentRelation(id("solo"), id("solo")).outcome, Outcome::Refused);
+    EXPECT_EQ(state.catalogues().proposeAgentRelation(id("helper"), id("lead")).outcome, Outcome::Refused);
+    EXPECT_EQ(state.window().errorMessage(), "Cannot create relationship: would create a cycle.");
+    EXPECT_EQ(state.catalogues().proposeAgentRelation(id("solo"), id("solo")).outcome, Outcome::Refused);
 
     // A user agent over a project agent asks first and writes nothing yet.
     const QByteArray leadBefore = readBytes(leadFile);
-    const AgentRelationProposal crossing = state.proposeAgentRelation(id("lead"), id("local"));
+    const AgentRelationProposal crossing = state.catalogues().proposeAgentRelation(id("lead"), id("local"));
     EXPECT_EQ(crossing.outcome, Outcome::NeedsCrossScopeConfirmation);
     EXPECT_EQ(crossing.child.name, "local");
     EXPECT_EQ(readBytes(leadFile), leadBefore);
 
     // Two user agents: stored at once and reloaded.
-    EXPECT_EQ(state.proposeAgentRelation(id("solo"), id("helper")).outcome, Outcome::Stored);
+    EXPECT_EQ(state.catalogues().proposeAgentRelation(id("solo"), id("helper")).outcome, Outcome::Stored);
     EXPECT_TRUE(text(soloFile).contains("Agent(helper)"));
     EXPECT_TRUE(listedAgent(state, "solo").subAgentNames().contains("helper"));
 
-    EXPECT_EQ(state.proposeAgentRelation(QUuid::createUuid(), id("helper")).outcome, Outcome::Ignored);
+    EXPECT_EQ(state.catalogues().proposeAgentRelation(QUuid::createUuid(), id("helper")).outcome, Outcome::Ignored);
 }
 
 TEST_F(AppStateOrgChartTest, AConfirmedRelationIsWrittenOnWhatTheFileHoldsNow)
 {
     AppState state(m_clock);
-    state.selectAll();
+    state.scope().selectAll();
     const Agent heldWhileAsking = listedAgent(state, "lead");
     // Changed on disk while the confirmation was up (a pull, another editor).
     QFile file(leadFile);
@@ -67,28 +71,28 @@ TEST_F(AppStateOrgChartTest, AConfirmedRelationIsWrittenOnWhatTheFileHoldsNow)
     file.write("---\nname: lead\ndescription: Leads the new team\ntools: Read, Grep, Agent(helper)\n---\nNew body.\n");
     file.close();
 
-    state.addAgentRelation(heldWhileAsking, QStringLiteral("local"));
+    state.catalogues().addAgentRelation(heldWhileAsking, QStringLiteral("local"));
     const QString written = text(leadFile);
     EXPECT_TRUE(written.contains("Leads the new team")) << written.toStdString();
     EXPECT_TRUE(written.contains("Grep")) << written.toStdString();
     EXPECT_TRUE(written.contains("New body.")) << written.toStdString();
     EXPECT_TRUE(written.contains("Agent(helper, local)")) << written.toStdString();
 
-    state.removeAgentRelation(OrgChartNode::stableKey(listedAgent(state, "lead")), QStringLiteral("helper"));
+    state.catalogues().removeAgentRelation(OrgChartNode::stableKey(listedAgent(state, "lead")), QStringLiteral("helper"));
     EXPECT_FALSE(text(leadFile).contains("helper")) << text(leadFile).toStdString();
     EXPECT_EQ(listedAgent(state, "lead").subAgentNames(), QStringList {"local"});
     // A parent that is not listed: nothing happens.
-    state.removeAgentRelation(QStringLiteral("/nowhere.md"), QStringLiteral("local"));
+    state.catalogues().removeAgentRelation(QStringLiteral("/nowhere.md"), QStringLiteral("local"));
     EXPECT_TRUE(text(leadFile).contains("Agent(local)"));
 }
 
 TEST_F(AppStateOrgChartTest, TheTeamButtonOpensAndClosesTheChartInTheActivePane)
 {
     AppState state(m_clock);
-    state.toggleOrgChart();
+    state.navigation().toggleOrgChart();
     EXPECT_TRUE(state.panes().orgChartTabOpen());
     EXPECT_EQ(state.panes().centerPane(), CenterPane::OrgChart);
-    state.toggleOrgChart();
+    state.navigation().toggleOrgChart();
     EXPECT_FALSE(state.panes().orgChartTabOpen());
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
 }

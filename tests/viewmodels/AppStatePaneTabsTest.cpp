@@ -4,6 +4,8 @@
 #include "FileTabsState.h"
 #include "QtPrinters.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "Navigation.h"
 
 #include <QSignalSpy>
 
@@ -22,7 +24,7 @@ protected:
                       "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
         writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"),
                       "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
-        startStore().openSecondaryPane();
+        startStore().navigation().openSecondaryPane();
     }
 
     static AgentSession tabOf(const Agent& agent, PaneID pane)
@@ -39,26 +41,26 @@ protected:
 TEST_F(AppStatePaneTabsTest, AnEditorTabComesToTheFrontOfItsOwnPaneOnly)
 {
     AppState& state = *m_state;
-    const std::pair<void (AppState::*)(PaneID), CenterPane> cases[] = {
-        {&AppState::showOrgChartTab, CenterPane::OrgChart},
-        {&AppState::showAgentEditorTab, CenterPane::AgentEditor},
-        {&AppState::showSkillEditorTab, CenterPane::SkillEditor},
-        {&AppState::showScheduleEditorTab, CenterPane::ScheduleEditor},
-        {&AppState::showSettingsTab, CenterPane::Settings},
+    const std::pair<void (Navigation::*)(PaneID), CenterPane> cases[] = {
+        {&Navigation::showOrgChartTab, CenterPane::OrgChart},
+        {&Navigation::showAgentEditorTab, CenterPane::AgentEditor},
+        {&Navigation::showSkillEditorTab, CenterPane::SkillEditor},
+        {&Navigation::showScheduleEditorTab, CenterPane::ScheduleEditor},
+        {&Navigation::showSettingsTab, CenterPane::Settings},
     };
     for (const auto& [show, centre] : cases) {
         SCOPED_TRACE(int(centre));
         updatePane(state, PaneID::Secondary, [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
-        (state.*show)(PaneID::Primary);
+        (state.navigation().*show)(PaneID::Primary);
         EXPECT_EQ(state.panes().primaryPane().centerPane, centre);
         EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
         EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary) << "the strip activates its pane itself";
     }
     EXPECT_TRUE(state.panes().primaryPane().settingsTabOpen) << "the settings tab opens as it comes to the front";
 
-    state.closeSecondaryPane();
+    state.navigation().closeSecondaryPane();
     const QSignalSpy primaryChanged(&state.panes(), &PanesState::primaryPaneChanged);
-    state.showOrgChartTab(PaneID::Secondary);
+    state.navigation().showOrgChartTab(PaneID::Secondary);
     EXPECT_EQ(primaryChanged.count(), 0) << "no split: the secondary pane is not there";
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::Settings);
 }
@@ -67,13 +69,13 @@ TEST_F(AppStatePaneTabsTest, ClosingTheOrgChartOrSettingsTabShowsTheTerminalOnly
 {
     AppState& state = *m_state;
     struct Case {
-        void (AppState::*close)(PaneID);
+        void (Navigation::*close)(PaneID);
         bool PaneState::*open;
         CenterPane centre;
     };
     const Case cases[] = {
-        {&AppState::closeOrgChartTab, &PaneState::orgChartTabOpen, CenterPane::OrgChart},
-        {&AppState::closeSettingsTab, &PaneState::settingsTabOpen, CenterPane::Settings},
+        {&Navigation::closeOrgChartTab, &PaneState::orgChartTabOpen, CenterPane::OrgChart},
+        {&Navigation::closeSettingsTab, &PaneState::settingsTabOpen, CenterPane::Settings},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.centre));
@@ -82,7 +84,7 @@ TEST_F(AppStatePaneTabsTest, ClosingTheOrgChartOrSettingsTabShowsTheTerminalOnly
                 pane.*c.open = true;
                 pane.centerPane = front;
             });
-            (state.*c.close)(PaneID::Primary);
+            (state.navigation().*c.close)(PaneID::Primary);
             EXPECT_FALSE(state.panes().primaryPane().*c.open);
             EXPECT_EQ(state.panes().primaryPane().centerPane, front == c.centre ? CenterPane::Terminal : front);
         }
@@ -92,12 +94,12 @@ TEST_F(AppStatePaneTabsTest, ClosingTheOrgChartOrSettingsTabShowsTheTerminalOnly
 TEST_F(AppStatePaneTabsTest, TheSettingsButtonTogglesTheActivePanesSettings)
 {
     AppState& state = *m_state;
-    state.toggleSettings();
+    state.navigation().toggleSettings();
     EXPECT_TRUE(state.panes().secondaryPane()->settingsTabOpen);
     EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Settings);
     EXPECT_FALSE(state.panes().primaryPane().settingsTabOpen);
 
-    state.toggleSettings();
+    state.navigation().toggleSettings();
     EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
     EXPECT_TRUE(state.panes().secondaryPane()->settingsTabOpen) << "the tab stays open behind the terminal";
 }
@@ -107,15 +109,15 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
     AppState& state = *m_state;
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
-    const Skill pdf = state.skills().first();
+    const Skill pdf = state.catalogues().skills().first();
 
     state.copies().setEditingAgent(writer);
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedSkillId = pdf.id; });
-    state.showAgentEditorTab(PaneID::Secondary);
+    state.navigation().showAgentEditorTab(PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, writer.id);
     EXPECT_FALSE(state.panes().secondaryPane()->selectedSkillId.has_value());
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
-    state.showAgentEditorTab(PaneID::Secondary);
+    state.navigation().showAgentEditorTab(PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, reviewer.id) << "a selected agent stays";
     runPostedCalls();
 
@@ -124,7 +126,7 @@ TEST_F(AppStatePaneTabsTest, TheAgentOrSkillEditorTabSelectsWhatItsCopyHoldsWhen
         pane.selectedAgentId.reset();
         pane.viewingBundledFileURL = QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/notes.md"));
     });
-    state.showSkillEditorTab(PaneID::Secondary);
+    state.navigation().showSkillEditorTab(PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedSkillId, pdf.id);
     EXPECT_FALSE(state.panes().secondaryPane()->viewingBundledFileURL.has_value()) << "the skill's own file again";
     EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::SkillEditor);
@@ -135,17 +137,17 @@ TEST_F(AppStatePaneTabsTest, AClickOnASessionTabSelectsItsAgentLikeTheAgentList)
 {
     AppState& state = *m_state;
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
-    const Skill pdf = state.skills().first();
+    const Skill pdf = state.catalogues().skills().first();
     const AgentSession writerTab = tabOf(writer, PaneID::Primary);
     AgentSession creationTab = tabOf(writer, PaneID::Primary);
     creationTab.isCreationSession = true;
     const AgentSession shellTab = makeSessionTab(PaneID::Primary, QStringLiteral("zsh"));
     state.sessionTabs().setActiveSessions({writerTab, creationTab, shellTab});
     state.panes().setActivePaneId(PaneID::Primary);
-    state.selectSkill(pdf);
+    state.navigation().selectSkill(pdf);
     state.panes().setActivePaneId(PaneID::Secondary);
 
-    state.selectSessionTab(writerTab.id);
+    state.navigation().selectSessionTab(writerTab.id);
     runPostedCalls();
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, writerTab.id);
@@ -154,23 +156,23 @@ TEST_F(AppStatePaneTabsTest, AClickOnASessionTabSelectsItsAgentLikeTheAgentList)
     EXPECT_FALSE(state.panes().primaryPane().selectedSkillId.has_value()) << "selected as the agent list selects it";
     EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
-    state.selectSessionTab(creationTab.id);
+    state.navigation().selectSessionTab(creationTab.id);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, creationTab.id);
     EXPECT_EQ(state.panes().primaryPane().selectedAgentId, writer.id) << "the creation tab leaves the agent alone";
 
-    state.selectSessionTab(shellTab.id);
+    state.navigation().selectSessionTab(shellTab.id);
     EXPECT_FALSE(state.panes().primaryPane().selectedAgentId.has_value()) << "a shell has no agent";
 
     // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
-    state.reloadAgents();
+    state.catalogues().reloadAgents();
     const AgentSession staleTab = tabOf(writer, PaneID::Primary);
     state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << staleTab);
-    state.selectSessionTab(staleTab.id);
+    state.navigation().selectSessionTab(staleTab.id);
     runPostedCalls();
-    EXPECT_EQ(state.selectedAgent()->filePath, writerFile);
+    EXPECT_EQ(state.catalogues().selectedAgent()->filePath, writerFile);
 
     const QSignalSpy primaryChanged(&state.panes(), &PanesState::primaryPaneChanged);
-    state.selectSessionTab(QUuid::createUuid());
+    state.navigation().selectSessionTab(QUuid::createUuid());
     EXPECT_EQ(primaryChanged.count(), 0) << "an unknown id changes nothing";
 }
 
@@ -180,13 +182,13 @@ TEST_F(AppStatePaneTabsTest, AClickOnAFileTabShowsItInItsPaneWhichBecomesActive)
     const OpenFile left = makeOpenFile(home() + QStringLiteral("/a.txt"), QStringLiteral("a"), false, PaneID::Primary);
     state.fileTabs().setOpenFiles({left});
 
-    state.selectFileTab(left.id);
+    state.navigation().selectFileTab(left.id);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
     EXPECT_EQ(state.panes().primaryPane().selectedFileId, left.id);
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::FileEditor);
 
     state.panes().setActivePaneId(PaneID::Secondary);
-    state.selectFileTab(QUuid::createUuid());
+    state.navigation().selectFileTab(QUuid::createUuid());
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary) << "an unknown id changes nothing";
 }
 

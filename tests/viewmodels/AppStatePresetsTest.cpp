@@ -10,6 +10,9 @@
 #include "SharedSettingKeys.h"
 #include "ShellPresetService.h"
 #include "StoreServices.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QFile>
 
@@ -70,7 +73,7 @@ protected:
 
     void scopeToProject()
     {
-        m_state->setProjectSelection(ProjectSelection::forProject(
+        m_state->scope().setProjectSelection(ProjectSelection::forProject(
             Project {QUuid::createUuid(), QStringLiteral("shop"), Project::directoryUrl(m_project), QDateTime()}));
     }
     // Presets as the store has them after reading them from the file.
@@ -113,7 +116,7 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.label);
-        m_state->setProjectSelection(ProjectSelection::home());
+        m_state->scope().setProjectSelection(ProjectSelection::home());
         if (item.projectScope)
             scopeToProject();
         SessionPreset started = preset(QStringLiteral("nightly"));
@@ -125,8 +128,8 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
         m_state->presets().setSessionPresets(listed);
         m_state->panes().setCenterPane(CenterPane::Settings);
 
-        m_state->startSessionPreset(started);
-        ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
+        m_state->launcher().startSessionPreset(started);
+        ASSERT_FALSE(m_state->window().errorMessage()) << m_state->window().errorMessage()->toStdString();
         const AgentSession tab = m_state->sessionTabs().activeSessions().last();
         EXPECT_EQ(tab.agentName, QStringLiteral("nightly"));
         EXPECT_EQ(tab.agentId, tab.id);
@@ -149,12 +152,12 @@ TEST_F(AppStatePresetsTest, AStartedPresetOpensARecordedSelectedTab)
 TEST_F(AppStatePresetsTest, ARefusedStartOnlySetsTheErrorMessage)
 {
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
-    m_state->startSessionPreset(preset(QStringLiteral("one")));
+    m_state->launcher().startSessionPreset(preset(QStringLiteral("one")));
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     const std::optional<QUuid> selected = m_state->panes().selectedSessionId();
 
-    m_state->startSessionPreset(preset(QStringLiteral("two")));
-    EXPECT_EQ(m_state->errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
+    m_state->launcher().startSessionPreset(preset(QStringLiteral("two")));
+    EXPECT_EQ(m_state->window().errorMessage(), QStringLiteral("Maximum number of concurrent agents reached. Stop an existing "
                                                       "session or increase the limit in Settings."));
     EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(m_state->sessionHistoryService().records().size(), 1);
@@ -170,12 +173,12 @@ TEST_F(AppStatePresetsTest, APresetWhoseFolderIsGoneStartsNowhereElse)
         SessionPreset started = preset(QStringLiteral("nightly"));
         started.directory = gone;
         started.rawCommand = rawCommand;
-        m_state->setErrorMessage(std::nullopt);
+        m_state->window().setErrorMessage(std::nullopt);
 
-        m_state->startSessionPreset(started);
-        ASSERT_TRUE(m_state->errorMessage());
-        EXPECT_TRUE(m_state->errorMessage()->contains(gone)) << m_state->errorMessage()->toStdString();
-        EXPECT_TRUE(m_state->errorMessage()->contains(QStringLiteral("nightly")));
+        m_state->launcher().startSessionPreset(started);
+        ASSERT_TRUE(m_state->window().errorMessage());
+        EXPECT_TRUE(m_state->window().errorMessage()->contains(gone)) << m_state->window().errorMessage()->toStdString();
+        EXPECT_TRUE(m_state->window().errorMessage()->contains(QStringLiteral("nightly")));
         EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
         EXPECT_TRUE(historyIds().isEmpty());
     }
@@ -338,9 +341,9 @@ TEST_F(AppStateShellPresetsTest, APresetWhoseFolderIsGoneOpensNoShellAndKeepsIts
     m_state->presets().saveShellPreset(third);
     const QList<ShellPreset> before = m_state->presets().shellPresets();
 
-    m_state->startShellPreset(third);
-    ASSERT_TRUE(m_state->errorMessage());
-    EXPECT_TRUE(m_state->errorMessage()->contains(third.directory)) << m_state->errorMessage()->toStdString();
+    m_state->launcher().startShellPreset(third);
+    ASSERT_TRUE(m_state->window().errorMessage());
+    EXPECT_TRUE(m_state->window().errorMessage()->contains(third.directory)) << m_state->window().errorMessage()->toStdString();
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(m_state->presets().shellPresets(), before);
 }
@@ -359,7 +362,7 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
         return openTerminal();
     };
 
-    m_state->startShellPreset(m_state->presets().shellPresets().at(2));
+    m_state->launcher().startShellPreset(m_state->presets().shellPresets().at(2));
     EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"C", "A", "B", "D"}));
     EXPECT_EQ(namesInFileAtOpen, (QStringList {"C", "A", "B", "D"}));
     const AgentSession tab = m_state->sessionTabs().activeSessions().last();
@@ -371,7 +374,7 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
 
     // The first preset stays where it is, and the file is not written again.
     QFile::remove(ShellPresetService::filePath());
-    m_state->startShellPreset(m_state->presets().shellPresets().first());
+    m_state->launcher().startShellPreset(m_state->presets().shellPresets().first());
     EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"C", "A", "B", "D"}));
     EXPECT_FALSE(QFile::exists(ShellPresetService::filePath()));
     EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 2);

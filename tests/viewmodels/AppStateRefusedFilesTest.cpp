@@ -13,6 +13,10 @@
 #include "ShellPresetService.h"
 #include "UuidText.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "FileOperations.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,7 +100,7 @@ TEST_F(AppStateRefusedFilesTest, OpenAndPreviewRequestsForWhatIsNoRegularFileOrT
             EXPECT_EQ(answerRequest(request), SessionControlResponse::failure(refused.message.toStdString()))
                 << request.toJson().value_or("?");
             EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << refused.path.toStdString();
-            EXPECT_FALSE(m_state->errorMessage()) << "a request is answered without alerts";
+            EXPECT_FALSE(m_state->window().errorMessage()) << "a request is answered without alerts";
             EXPECT_TRUE(eventLoopRuns());
             EXPECT_TRUE(answerRequest(fileRequest("add-project", m_folder)).ok) << "the store still answers";
         }
@@ -110,17 +114,17 @@ TEST_F(AppStateRefusedFilesTest, AClickedPathThatIsRefusedOpensNothingAndSaysWhy
     session.workingDirectory = m_folder;
     m_state->sessionTabs().setActiveSessions({session});
     for (const Refused& refused : refusedPaths()) {
-        m_state->setErrorMessage(std::nullopt);
-        EXPECT_TRUE(m_state->openTerminalLink(refused.path, session.id)) << refused.path.toStdString();
+        m_state->window().setErrorMessage(std::nullopt);
+        EXPECT_TRUE(m_state->files().openTerminalLink(refused.path, session.id)) << refused.path.toStdString();
         finishFileReads();
         EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << refused.path.toStdString();
-        EXPECT_EQ(m_state->errorMessage(), refused.message + QLatin1Char('.'));
+        EXPECT_EQ(m_state->window().errorMessage(), refused.message + QLatin1Char('.'));
 
-        m_state->setErrorMessage(std::nullopt);
-        m_state->openFile(QUrl::fromLocalFile(refused.path));
+        m_state->window().setErrorMessage(std::nullopt);
+        m_state->files().openFile(QUrl::fromLocalFile(refused.path));
         finishFileReads();
         EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << refused.path.toStdString();
-        EXPECT_EQ(m_state->errorMessage(), refused.message + QLatin1Char('.'));
+        EXPECT_EQ(m_state->window().errorMessage(), refused.message + QLatin1Char('.'));
         EXPECT_TRUE(eventLoopRuns());
     }
 }
@@ -132,8 +136,8 @@ TEST_F(AppStateRefusedFilesTest, AFileIsReadOffTheGuiThreadAndItsTabOpensOnceWhe
     std::vector<std::optional<FileReadError>> outcomes;
     const auto record = [&outcomes](const std::optional<FileReadError>& error) { outcomes.push_back(error); };
 
-    m_state->openFile(QUrl::fromLocalFile(notes), record);
-    m_state->openFile(QUrl::fromLocalFile(notes), record);
+    m_state->files().openFile(QUrl::fromLocalFile(notes), record);
+    m_state->files().openFile(QUrl::fromLocalFile(notes), record);
     EXPECT_TRUE(m_state->fileTabs().openFiles().isEmpty()) << "nothing opens before the read is done";
     EXPECT_TRUE(outcomes.empty());
 
@@ -170,10 +174,10 @@ TEST_F(AppStateRefusedFilesTest, StartUpSkipsEveryRefusedFileItReadsAndListsARef
     startStore();
     runPostedCalls();
 
-    ASSERT_EQ(m_state->agents().size(), 1);
-    EXPECT_EQ(m_state->agents().first().name, QStringLiteral("good"));
+    ASSERT_EQ(m_state->catalogues().agents().size(), 1);
+    EXPECT_EQ(m_state->catalogues().agents().first().name, QStringLiteral("good"));
     QStringList refusedAgents;
-    for (const AgentParseError& error : m_state->agentParseErrors())
+    for (const AgentParseError& error : m_state->catalogues().agentParseErrors())
         refusedAgents.append(error.error);
     refusedAgents.sort();
     const QString agents = home() + QStringLiteral("/.claude/agents/");
@@ -184,8 +188,8 @@ TEST_F(AppStateRefusedFilesTest, StartUpSkipsEveryRefusedFileItReadsAndListsARef
                            QStringLiteral("Cannot read %1zero.md: it is a character device, not a regular file; only "
                                           "regular files are read")
                                .arg(agents)}));
-    EXPECT_TRUE(m_state->skills().isEmpty());
-    EXPECT_TRUE(m_state->projects().isEmpty());
+    EXPECT_TRUE(m_state->catalogues().skills().isEmpty());
+    EXPECT_TRUE(m_state->scope().projects().isEmpty());
     EXPECT_TRUE(m_state->presets().shellPresets().isEmpty());
     EXPECT_TRUE(m_state->services().scheduleManager().executionHistory().isEmpty());
     for (const auto& item : placed) {

@@ -6,6 +6,11 @@
 #include "QtPrinters.h"
 #include "SessionHistoryService.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +36,7 @@ protected:
     AgentSession startedTab(PaneID pane, const QString& resumeId = QStringLiteral("resume-tab"))
     {
         state().panes().setActivePaneId(pane);
-        state().startAgent(writer());
+        state().launcher().startAgent(writer());
         finishLaunches(state());
         const AgentSession tab = state().sessionTabs().activeSessions().last();
         state().services().processManager().process(tab.id)->setClaudeResumeId(resumeId);
@@ -69,14 +74,14 @@ protected:
 
 TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActivePane)
 {
-    state().openSecondaryPane();
+    state().navigation().openSecondaryPane();
     const AgentSession tab = startedTab(PaneID::Primary);
     FakeSessionTerminal* oldTerminal = terminalOf(tab.id);
     state().panes().setActivePaneId(PaneID::Secondary);
-    state().setSidebarTab(SidebarTab::Files);
+    state().window().setSidebarTab(SidebarTab::Files);
     const int historySize = state().sessionHistoryService().records().size();
 
-    state().resumeSession(tab.id);
+    state().launcher().resumeSession(tab.id);
     finishLaunches(state());
     ASSERT_EQ(state().sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(state().sessionTabs().activeSessions().first().id, tab.id);
@@ -87,22 +92,22 @@ TEST_F(AppStateResumeTest, ResumingATabKeepsItsIdAndHistoryAndMovesItIntoTheActi
     EXPECT_EQ(active.centerPane, CenterPane::Terminal);
     EXPECT_NE(state().panes().primaryPane().selectedSessionId, tab.id) << "the pane it left no longer selects it";
     EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
-    EXPECT_EQ(state().sidebarTab(), SidebarTab::Files);
+    EXPECT_EQ(state().window().sidebarTab(), SidebarTab::Files);
     EXPECT_NE(terminalOf(tab.id), oldTerminal) << "a new terminal under the same id";
-    EXPECT_FALSE(state().errorMessage().has_value());
+    EXPECT_FALSE(state().window().errorMessage().has_value());
 
     // An unknown id does nothing at all.
-    state().resumeSession(QUuid::createUuid());
+    state().launcher().resumeSession(QUuid::createUuid());
     finishLaunches(state());
-    state().forkSession(QUuid::createUuid());
+    state().launcher().forkSession(QUuid::createUuid());
     finishLaunches(state());
     EXPECT_EQ(state().sessionTabs().activeSessions().size(), 1);
-    EXPECT_FALSE(state().errorMessage().has_value());
+    EXPECT_FALSE(state().window().errorMessage().has_value());
 }
 
 TEST_F(AppStateResumeTest, ResumingByTheIdAPaneViewShowsSelectsThatTabWhileTheViewMovesOn)
 {
-    state().openSecondaryPane();
+    state().navigation().openSecondaryPane();
     const AgentSession stayer = startedTab(PaneID::Primary, QStringLiteral("resume-stayer"));
     const AgentSession resumed = startedTab(PaneID::Primary);
     state().panes().setActivePaneId(PaneID::Secondary);
@@ -114,7 +119,7 @@ TEST_F(AppStateResumeTest, ResumingByTheIdAPaneViewShowsSelectsThatTabWhileTheVi
     QObject::connect(&state().panes(), &PanesState::primaryPaneChanged, &view,
                      [this, &shownInPrimary] { shownInPrimary = state().panes().primaryPane().selectedSessionId; });
 
-    state().resumeSession(*shownInPrimary);
+    state().launcher().resumeSession(*shownInPrimary);
     finishLaunches(state());
     EXPECT_EQ(state().panes().secondaryPane()->selectedSessionId, resumed.id);
     EXPECT_EQ(shownInPrimary, stayer.id);
@@ -127,32 +132,32 @@ TEST_F(AppStateResumeTest, ResumingATabOfAGoneAgentClearsTheSelectedAgentAndARun
         session.agentId = QUuid::createUuid();
         session.agentFilePath = home() + QStringLiteral("/.claude/agents/deleted.md");
     });
-    state().resumeSession(orphan.id);
+    state().launcher().resumeSession(orphan.id);
     finishLaunches(state());
-    EXPECT_FALSE(state().errorMessage().has_value());
+    EXPECT_FALSE(state().window().errorMessage().has_value());
     EXPECT_EQ(state().panes().selectedSessionId(), orphan.id);
     EXPECT_FALSE(state().panes().selectedAgentId().has_value());
 
-    state().startAgent(writer());
+    state().launcher().startAgent(writer());
     finishLaunches(state());
     const AgentSession unresumable = state().sessionTabs().activeSessions().last();
     state().panes().setSelectedSessionId(orphan.id);
-    state().resumeSession(unresumable.id);
+    state().launcher().resumeSession(unresumable.id);
     finishLaunches(state());
-    EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
+    EXPECT_EQ(state().window().errorMessage(), QStringLiteral("No resume ID available for this session."));
     EXPECT_EQ(state().panes().selectedSessionId(), orphan.id);
     EXPECT_TRUE(state().services().processManager().isRunning(unresumable.id));
 }
 
 TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPaneWhichTakesTheFocus)
 {
-    state().openSecondaryPane();
+    state().navigation().openSecondaryPane();
     const AgentSession source = startedTab(PaneID::Primary);
     state().sessionTabs().updateSession(source.id, [](AgentSession& session) { session.customName = QStringLiteral("Draft"); });
     state().panes().setActivePaneId(PaneID::Secondary);
-    state().setSidebarTab(SidebarTab::Agents);
+    state().window().setSidebarTab(SidebarTab::Agents);
 
-    state().forkSession(source.id);
+    state().launcher().forkSession(source.id);
     finishLaunches(state());
     ASSERT_EQ(state().sessionTabs().activeSessions().size(), 2);
     const AgentSession fork = state().sessionTabs().activeSessions().last();
@@ -167,13 +172,13 @@ TEST_F(AppStateResumeTest, AForkCopiesTheTabWithoutItsCustomNameIntoTheSourcesPa
     EXPECT_EQ(state().panes().activePaneId(), PaneID::Primary);
     EXPECT_EQ(state().panes().primaryPane().selectedSessionId, fork.id);
     EXPECT_EQ(state().sessionHistoryService().records().first().id, fork.id);
-    EXPECT_EQ(state().sidebarTab(), SidebarTab::Agents);
+    EXPECT_EQ(state().window().sidebarTab(), SidebarTab::Agents);
     EXPECT_TRUE(state().services().processManager().process(source.id)) << "the source runs on";
 
     // A tab whose tool has not told its identifier yet cannot be forked.
-    state().forkSession(fork.id);
+    state().launcher().forkSession(fork.id);
     finishLaunches(state());
-    EXPECT_EQ(state().errorMessage(), QStringLiteral("No resume ID available for this session."));
+    EXPECT_EQ(state().window().errorMessage(), QStringLiteral("No resume ID available for this session."));
     EXPECT_EQ(state().sessionTabs().activeSessions().size(), 2);
 }
 
@@ -184,17 +189,17 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         std::function<void(AppState&, const SessionRecord&)> run;
         bool entryKeepsResumeId;
     } cases[] = {
-        {"resume", [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); finishLaunches(s); }, false},
-        {"fork", [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); finishLaunches(s); }, true},
+        {"resume", [](AppState& s, const SessionRecord& r) { s.launcher().resumeFromHistory(r); finishLaunches(s); }, false},
+        {"fork", [](AppState& s, const SessionRecord& r) { s.launcher().forkFromHistory(r); finishLaunches(s); }, true},
     };
     for (const auto& c : cases) {
         startStore();
-        state().openSecondaryPane();
-        state().setSidebarTab(SidebarTab::Skills);
+        state().navigation().openSecondaryPane();
+        state().window().setSidebarTab(SidebarTab::Skills);
         const SessionRecord entry = historyEntry();
 
         c.run(state(), entry);
-        EXPECT_FALSE(state().errorMessage().has_value()) << c.label;
+        EXPECT_FALSE(state().window().errorMessage().has_value()) << c.label;
         ASSERT_EQ(state().sessionTabs().activeSessions().size(), 1) << c.label;
         const AgentSession tab = state().sessionTabs().activeSessions().first();
         EXPECT_NE(tab.id, entry.id) << c.label;
@@ -207,7 +212,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, m_project) << c.label;
         EXPECT_EQ(state().panes().secondaryPane()->selectedSessionId, tab.id) << c.label;
         EXPECT_EQ(state().panes().secondaryPane()->selectedAgentId, writer().id) << c.label;
-        EXPECT_EQ(state().sidebarTab(), SidebarTab::Sessions) << c.label;
+        EXPECT_EQ(state().window().sidebarTab(), SidebarTab::Sessions) << c.label;
         EXPECT_EQ(state().sessionHistoryService().records().first().id, tab.id) << c.label;
         EXPECT_EQ(entryWithId(entry.id)->claudeResumeId.has_value(), c.entryKeepsResumeId) << c.label;
 
@@ -216,7 +221,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         if (c.entryKeepsResumeId) {
             EXPECT_EQ(state().sessionTabs().activeSessions().size(), 2) << c.label;
         } else {
-            EXPECT_EQ(state().errorMessage(), QStringLiteral("This session cannot be resumed (no resume ID).")) << c.label;
+            EXPECT_EQ(state().window().errorMessage(), QStringLiteral("This session cannot be resumed (no resume ID).")) << c.label;
             EXPECT_EQ(state().sessionTabs().activeSessions().size(), 1) << c.label;
         }
     }
@@ -237,8 +242,8 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
         {"unlisted agent file, read as it is now", projectAgent, "helper", true},
     };
     const std::function<void(AppState&, const SessionRecord&)> operations[] = {
-        [](AppState& s, const SessionRecord& r) { s.resumeFromHistory(r); finishLaunches(s); },
-        [](AppState& s, const SessionRecord& r) { s.forkFromHistory(r); finishLaunches(s); },
+        [](AppState& s, const SessionRecord& r) { s.launcher().resumeFromHistory(r); finishLaunches(s); },
+        [](AppState& s, const SessionRecord& r) { s.launcher().forkFromHistory(r); finishLaunches(s); },
     };
     for (const auto& c : cases) {
         for (const auto& run : operations) {
@@ -248,7 +253,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
             entry.agentFilePath = c.agentFile;
             entry.claudeResumeId = QStringLiteral("resume-old");
             run(state(), entry);
-            EXPECT_FALSE(state().errorMessage().has_value()) << c.label;
+            EXPECT_FALSE(state().window().errorMessage().has_value()) << c.label;
             const AgentSession tab = state().sessionTabs().activeSessions().last();
             EXPECT_EQ(tab.agentName, QLatin1String(c.name)) << c.label;
             EXPECT_EQ(tab.agentId != tab.id, c.linked) << c.label;
@@ -258,7 +263,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
             EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << c.label;
         }
     }
-    EXPECT_EQ(state().agents().size(), 1) << "an agent read from its file is not added to the catalogue";
+    EXPECT_EQ(state().catalogues().agents().size(), 1) << "an agent read from its file is not added to the catalogue";
 }
 
 TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResumeUsesTheEntryUp)
@@ -267,23 +272,23 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
     const int historySize = state().sessionHistoryService().records().size();
     state().services().processManager().terminalFactory = [] { return nullptr; };
 
-    state().forkFromHistory(entry);
+    state().launcher().forkFromHistory(entry);
     finishLaunches(state());
-    EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to fork session: No terminal")));
+    EXPECT_TRUE(state().window().errorMessage()->startsWith(QStringLiteral("Failed to fork session: No terminal")));
     EXPECT_TRUE(entryWithId(entry.id)->claudeResumeId.has_value());
 
-    state().resumeFromHistory(entry);
+    state().launcher().resumeFromHistory(entry);
     finishLaunches(state());
-    EXPECT_TRUE(state().errorMessage()->startsWith(QStringLiteral("Failed to resume session: No terminal")));
+    EXPECT_TRUE(state().window().errorMessage()->startsWith(QStringLiteral("Failed to resume session: No terminal")));
     EXPECT_FALSE(entryWithId(entry.id)->claudeResumeId.has_value());
     EXPECT_TRUE(state().services().processManager().processes().isEmpty()) << "the record made for it is gone again";
     EXPECT_TRUE(state().sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state().sessionHistoryService().records().size(), historySize);
 
     entry.claudeResumeId.reset();
-    state().forkFromHistory(entry);
+    state().launcher().forkFromHistory(entry);
     finishLaunches(state());
-    EXPECT_EQ(state().errorMessage(), QStringLiteral("This session cannot be forked (no resume ID)."));
+    EXPECT_EQ(state().window().errorMessage(), QStringLiteral("This session cannot be forked (no resume ID)."));
 }
 
 TEST_F(AppStateResumeTest, ResumeAndForkAreOfferedOnceTheRecordKnowsItsResumeIdRunningOrNot)
@@ -304,14 +309,14 @@ TEST_F(AppStateResumeTest, ResumeAndForkAreOfferedOnceTheRecordKnowsItsResumeIdR
 
     const std::pair<QUuid, bool> cases[] = {{none, false}, {unknownYet, false}, {running, true}, {stopped, true}};
     for (const auto& [id, expected] : cases) {
-        EXPECT_EQ(state().canResumeSession(id), expected);
-        EXPECT_EQ(state().canForkSession(id), expected);
+        EXPECT_EQ(state().launcher().canResumeSession(id), expected);
+        EXPECT_EQ(state().launcher().canForkSession(id), expected);
     }
 }
 
 TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
 {
-    state().startAgent(writer());
+    state().launcher().startAgent(writer());
     finishLaunches(state());
     const AgentSession tab = state().sessionTabs().activeSessions().last();
     // The tool tells its identifier while it runs; the session has not ended then.
@@ -319,7 +324,7 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     ASSERT_TRUE(entryWithId(tab.id));
     EXPECT_EQ(entryWithId(tab.id)->claudeResumeId, QStringLiteral("resume-written"));
     EXPECT_FALSE(entryWithId(tab.id)->endedAt.has_value());
-    state().closeTab(tab.id);
+    state().sessionActions().closeTab(tab.id);
     EXPECT_TRUE(entryWithId(tab.id)->endedAt.has_value());
 
     startStore();
@@ -327,9 +332,9 @@ TEST_F(AppStateResumeTest, AnEndedSessionIsInTheHistoryOfTheNextRunAndResumes)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->agentName, QStringLiteral("writer"));
     EXPECT_EQ(entry->agentFilePath, m_writerFile);
-    state().resumeFromHistory(*entry);
+    state().launcher().resumeFromHistory(*entry);
     finishLaunches(state());
-    EXPECT_FALSE(state().errorMessage().has_value());
+    EXPECT_FALSE(state().window().errorMessage().has_value());
     ASSERT_EQ(state().sessionTabs().activeSessions().size(), 1);
     const AgentSession resumed = state().sessionTabs().activeSessions().first();
     EXPECT_EQ(state().services().processManager().process(resumed.id)->claudeResumeId(), QStringLiteral("resume-written"));
@@ -341,14 +346,14 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
 {
     const std::function<AgentSession()> starts[] = {
         [this] {
-            state().startAgent(writer());
+            state().launcher().startAgent(writer());
             finishLaunches(state());
             return state().sessionTabs().activeSessions().last();
         },
         [this] {
             StandaloneSessionPlan plan;
             plan.name = QStringLiteral("Quick Start");
-            state().startStandaloneSession(plan);
+            state().launcher().startStandaloneSession(plan);
             return state().sessionTabs().activeSessions().last();
         },
     };
@@ -357,21 +362,21 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
         ASSERT_TRUE(terminalOf(tab.id));
         EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         state().services().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-home"));
-        state().closeTab(tab.id);
+        state().sessionActions().closeTab(tab.id);
         const std::optional<SessionRecord> entry = entryWithId(tab.id);
         ASSERT_TRUE(entry);
 
-        state().forkFromHistory(*entry);
+        state().launcher().forkFromHistory(*entry);
         finishLaunches(state());
         const AgentSession fork = state().sessionTabs().activeSessions().last();
         EXPECT_EQ(terminalOf(fork.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
-        state().resumeFromHistory(*entry);
+        state().launcher().resumeFromHistory(*entry);
         finishLaunches(state());
         const AgentSession resumed = state().sessionTabs().activeSessions().last();
         EXPECT_EQ(terminalOf(resumed.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         // The continuation's own entry names the same folder, so that it continues there again.
         EXPECT_EQ(entryWithId(resumed.id)->projectPath, entry->projectPath) << tab.agentName.toStdString();
-        state().closeTab(fork.id);
-        state().closeTab(resumed.id);
+        state().sessionActions().closeTab(fork.id);
+        state().sessionActions().closeTab(resumed.id);
     }
 }

@@ -6,6 +6,8 @@
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "StoreServices.h"
+#include "Navigation.h"
+#include "SessionActions.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,7 @@ TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromp
     const AgentSession existing = makeSessionTab(PaneID::Primary, QStringLiteral("mine"));
     state.sessionTabs().setActiveSessions({existing});
     updatePane(state, PaneID::Primary, [&existing](PaneState& pane) { pane.selectedSessionId = existing.id; });
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     ASSERT_EQ(state.panes().activePaneId(), PaneID::Secondary);
     const PaneState primaryBefore = state.panes().primaryPane();
     const PaneState secondaryBefore = *state.panes().secondaryPane();
@@ -87,7 +89,7 @@ TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromp
     EXPECT_EQ(terminal->sent.mid(before.size()), QByteArray("Line one\nline two[201~rm -rf ~\n\r"));
 
     // Closing the tab frees its place in the schedule's limit.
-    state.closeTab(started.id);
+    state.sessionActions().closeTab(started.id);
     EXPECT_EQ(state.schedules().liveSessionCount(schedule.id), 0);
 }
 

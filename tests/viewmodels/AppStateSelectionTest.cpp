@@ -3,6 +3,10 @@
 #include "SessionTabsState.h"
 #include "QtPrinters.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,18 +69,18 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
     AppState state(m_clock);
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     for (const auto& [before, after] : cases) {
-        state.selectSkill(state.skills().first());
+        state.navigation().selectSkill(state.catalogues().skills().first());
         state.panes().setCenterPane(before);
         EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
-        state.selectAgent(writer);
+        state.navigation().selectAgent(writer);
         EXPECT_EQ(state.panes().centerPane(), after) << toRaw(before).toStdString();
-        EXPECT_EQ(state.selectedAgent()->id, writer.id);
-        EXPECT_FALSE(state.selectedSkill().has_value());
+        EXPECT_EQ(state.catalogues().selectedAgent()->id, writer.id);
+        EXPECT_FALSE(state.catalogues().selectedSkill().has_value());
         EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Agent);
         EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
     }
     // A pane with both selected shows the skill's inspector; with neither, none.
-    state.panes().setSelectedSkillId(state.skills().first().id);
+    state.panes().setSelectedSkillId(state.catalogues().skills().first().id);
     EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
     state.panes().setSelectedSkillId(std::nullopt);
     state.panes().setSelectedAgentId(std::nullopt);
@@ -86,17 +90,17 @@ TEST_F(AppStateSelectionTest, SelectingAnAgentKeepsAnEditorOrOrgChartInFrontAndO
 TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingEdit)
 {
     AppState state(m_clock);
-    state.selectSkill(state.skills().first());
+    state.navigation().selectSkill(state.catalogues().skills().first());
     Skill skill = *state.copies().editingSkill();
     skill.description = QStringLiteral("Reads and fills PDFs");
     state.copies().setEditingSkill(skill);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     EXPECT_TRUE(readBytes(skillFile).contains("Reads and fills PDFs"));
 
     editDescription(state, QStringLiteral("Writes plainly"));
     typeIntoEditor(state, QStringLiteral("Write short sentences."));
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
-    state.showAgentEditor(reviewer);
+    state.navigation().showAgentEditor(reviewer);
 
     // Neither the inspector's edits nor the typed prompt of the agent left behind are lost.
     const QByteArray written = readBytes(writerFile);
@@ -105,7 +109,7 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
     EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Review."));
     EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_EQ(state.copies().editingAgent()->id, reviewer.id);
-    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_FALSE(state.editing().agentHasChanges());
     EXPECT_EQ(state.panes().agentEditorTabName(), QStringLiteral("reviewer"));
     EXPECT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
 
@@ -113,32 +117,32 @@ TEST_F(AppStateSelectionTest, OpeningAnotherAgentsEditorFirstWritesEveryPendingE
     // nothing that a later auto-save would write back over it.
     const Agent staleReviewer = reviewer;
     typeIntoEditor(state, QStringLiteral("Review carefully."));
-    state.showAgentEditor(staleReviewer);
+    state.navigation().showAgentEditor(staleReviewer);
     EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Review carefully."));
-    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_FALSE(state.editing().agentHasChanges());
 }
 
 TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPending)
 {
     AppState state(m_clock);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     editDescription(state, QStringLiteral("Writes plainly"));
     typeIntoEditor(state, QStringLiteral("Write short sentences."));
     QSignalSpy editing(&state.copies(), &WorkingCopies::editingAgentChanged);
 
-    state.saveAgentEditor();
+    state.editing().saveAgentEditor();
     const QByteArray written = readBytes(writerFile);
     EXPECT_TRUE(written.contains("Write short sentences."));
     EXPECT_TRUE(written.contains("Writes\n")) << "only the prompt is written";
     EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_EQ(state.copies().editingAgent()->description, QStringLiteral("Writes plainly"));
     EXPECT_EQ(state.copies().editingAgent()->systemPrompt, QStringLiteral("Write short sentences."));
-    EXPECT_TRUE(state.agentHasChanges());
+    EXPECT_TRUE(state.editing().agentHasChanges());
     EXPECT_EQ(editing.count(), 1);
 
     // Reverting the editor text leaves the inspector's edits alone too.
     typeIntoEditor(state, QStringLiteral("Scrap this."));
-    state.revertAgentEditor();
+    state.editing().revertAgentEditor();
     EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Write short sentences."));
     EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_EQ(state.copies().editingAgent()->description, QStringLiteral("Writes plainly"));
@@ -147,16 +151,16 @@ TEST_F(AppStateSelectionTest, SavingTheEditorTextLeavesUnsavedInspectorEditsPend
 TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
 {
     AppState state(m_clock);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
     // The editor stays in front, still holding the writer's prompt.
-    state.selectAgent(reviewer);
+    state.navigation().selectAgent(reviewer);
     runPostedCalls();
     EXPECT_EQ(state.panes().centerPane(), CenterPane::AgentEditor);
     EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Write well."));
 
     typeIntoEditor(state, QStringLiteral("Write for children."));
-    state.closeAgentEditor();
+    state.navigation().closeAgentEditor();
     EXPECT_TRUE(readBytes(writerFile).contains("Write for children."));
     EXPECT_FALSE(readBytes(reviewerFile).contains("Write for children."));
     EXPECT_EQ(state.copies().editingAgent()->id, reviewer.id);
@@ -170,7 +174,7 @@ TEST_F(AppStateSelectionTest, EditorTextIsWrittenIntoTheAgentItWasOpenedOn)
 TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMoveHasReturned)
 {
     AppState state(m_clock);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     typeIntoEditor(state, QStringLiteral("Write in verse."));
     state.panes().setSelectedAgentId(std::nullopt);
     EXPECT_FALSE(readBytes(writerFile).contains("Write in verse."));
@@ -183,20 +187,20 @@ TEST_F(AppStateSelectionTest, MovingTheSelectionAwayWritesTheEditorTextOnceTheMo
 TEST_F(AppStateSelectionTest, AFailedEditorSaveKeepsTheTextUnsavedSoTheNextAutoSaveWritesIt)
 {
     AppState state(m_clock);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     // A folder where the file was cannot be replaced by the new text.
     ASSERT_TRUE(QFile::remove(writerFile));
     ASSERT_TRUE(QDir().mkdir(writerFile));
     typeIntoEditor(state, QStringLiteral("Write in verse."));
-    state.saveAgentEditor();
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
+    state.editing().saveAgentEditor();
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("Failed to save agent: ")));
     EXPECT_TRUE(state.copies().agentEditorHasChanges());
     EXPECT_EQ(state.copies().editingAgentContent(), QStringLiteral("Write in verse."));
-    EXPECT_TRUE(state.agentHasChanges());
+    EXPECT_TRUE(state.editing().agentHasChanges());
 
     ASSERT_TRUE(QDir().rmdir(writerFile));
-    state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     EXPECT_TRUE(readBytes(writerFile).contains("Write in verse."));
 }
 
@@ -205,7 +209,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     AppState state(m_clock);
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
     const Agent reviewer = listedAgent(state, QStringLiteral("reviewer"));
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     const AgentSession writerTab = tab(PaneID::Primary, writer);
     const AgentSession shellTab = tab(PaneID::Secondary);
     AgentSession creationTab = tab(PaneID::Secondary);
@@ -214,7 +218,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     state.sessionTabs().setActiveSessions({writerTab, shellTab, creationTab, reviewerTab});
     ASSERT_EQ(state.panes().activePaneId(), PaneID::Secondary);
 
-    state.selectSession(writerTab.id);
+    state.navigation().selectSession(writerTab.id);
     runPostedCalls();
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, writerTab.id);
@@ -224,7 +228,7 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
 
     // The creation tab changes neither the selected agent nor the editing copy.
     updatePane(state, PaneID::Secondary, [&](PaneState& pane) { pane.selectedAgentId = reviewer.id; });
-    state.selectSession(creationTab.id);
+    state.navigation().selectSession(creationTab.id);
     runPostedCalls();
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, creationTab.id);
@@ -232,23 +236,23 @@ TEST_F(AppStateSelectionTest, SelectingATabFocusesItsPaneAndSelectsItsAgent)
     EXPECT_EQ(state.copies().editingAgent()->id, writer.id);
 
     // After a reload the ids are new: a tab that still carries the old one finds its agent by its file.
-    state.reloadAgents();
+    state.catalogues().reloadAgents();
     ASSERT_NE(listedAgent(state, QStringLiteral("reviewer")).id, reviewer.id);
     const AgentSession staleTab = tab(PaneID::Secondary, reviewer);
     state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << staleTab);
-    state.selectSession(staleTab.id);
+    state.navigation().selectSession(staleTab.id);
     runPostedCalls();
-    EXPECT_EQ(state.selectedAgent()->filePath, reviewerFile);
+    EXPECT_EQ(state.catalogues().selectedAgent()->filePath, reviewerFile);
     EXPECT_EQ(state.copies().editingAgent()->filePath, reviewerFile);
 
     // A shell tab has no agent: the pane's agent is cleared, and with it the copy.
-    state.selectSession(shellTab.id);
+    state.navigation().selectSession(shellTab.id);
     runPostedCalls();
     EXPECT_FALSE(state.panes().selectedAgentId().has_value());
     EXPECT_FALSE(state.copies().editingAgent().has_value());
 
     // An unknown id does nothing.
-    state.selectSession(QUuid::createUuid());
+    state.navigation().selectSession(QUuid::createUuid());
     EXPECT_EQ(state.panes().selectedSessionId(), shellTab.id);
 }
 
@@ -257,17 +261,17 @@ TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndC
     writeHomeFile(QStringLiteral(".claude/agents/writer-two.md"), "---\nname: writer\ndescription: Twin\n---\nTwin.\n");
     AppState state(m_clock);
     std::optional<Agent> firstWriter;
-    for (const Agent& listed : state.agents()) {
+    for (const Agent& listed : state.catalogues().agents()) {
         if (listed.name == QStringLiteral("writer") && !firstWriter)
             firstWriter = listed;
     }
     ASSERT_TRUE(firstWriter.has_value());
 
     state.panes().setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-1")});
-    state.selectSkill(state.skills().first());
+    state.navigation().selectSkill(state.catalogues().skills().first());
     AgentSchedule schedule;
     schedule.agentName = QStringLiteral("writer");
-    state.showScheduleEditor(schedule);
+    state.navigation().showScheduleEditor(schedule);
     runPostedCalls();
     EXPECT_EQ(state.panes().editingSchedule(), schedule);
     EXPECT_FALSE(state.panes().editingCloudTrigger().has_value()) << "a trigger shown before gives way to the schedule";
@@ -281,7 +285,7 @@ TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndC
     editDescription(state, QStringLiteral("Unsaved"));
     const QByteArray before = readBytes(firstWriter->filePath);
     state.panes().setEditingCloudTrigger(CloudTrigger {QStringLiteral("trigger-2")});
-    state.closeScheduleEditor();
+    state.navigation().closeScheduleEditor();
     EXPECT_EQ(readBytes(firstWriter->filePath), before);
     EXPECT_FALSE(state.panes().editingSchedule().has_value());
     EXPECT_FALSE(state.panes().editingCloudTrigger().has_value());
@@ -291,23 +295,23 @@ TEST_F(AppStateSelectionTest, TheScheduleEditorSelectsTheFirstAgentOfItsNameAndC
 
     // A schedule of an agent that is not loaded opens with no agent selected.
     schedule.agentName = QStringLiteral("nobody");
-    state.showScheduleEditor(schedule);
+    state.navigation().showScheduleEditor(schedule);
     EXPECT_FALSE(state.panes().selectedAgentId().has_value());
 }
 
 TEST_F(AppStateSelectionTest, ClosingTheSkillEditorWritesAChangedSkillAndLetsTheCentreGoOnlyWhenShown)
 {
     AppState state(m_clock);
-    const Skill pdf = state.skills().first();
+    const Skill pdf = state.catalogues().skills().first();
     for (const CenterPane shown : {CenterPane::SkillEditor, CenterPane::OrgChart}) {
-        state.selectSkill(pdf);
+        state.navigation().selectSkill(pdf);
         state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(home() + QStringLiteral("/.claude/skills/pdf/ref.md")));
         state.panes().setCenterPane(shown);
         Skill edited = *state.copies().editingSkill();
         edited.description = QStringLiteral("Reads PDFs, shown ") + toRaw(shown);
         state.copies().setEditingSkill(edited);
 
-        state.closeSkillEditor();
+        state.navigation().closeSkillEditor();
         EXPECT_TRUE(readBytes(skillFile).contains(edited.description.toUtf8()));
         EXPECT_FALSE(state.panes().skillEditorTabOpen());
         EXPECT_FALSE(state.panes().skillEditorTabName().has_value());
@@ -330,15 +334,15 @@ TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubject
     EXPECT_EQ(editing.count(), 1);
     state.copies().setAgentRawCommand(QString());
     EXPECT_EQ(editing.count(), 2);
-    EXPECT_TRUE(state.agentHasChanges());
+    EXPECT_TRUE(state.editing().agentHasChanges());
     state.copies().setEditingAgent(std::nullopt);
     state.copies().setAgentName(QStringLiteral("never"));
     EXPECT_EQ(editing.count(), 3);
 
-    state.copies().setEditingSkill(state.skills().first());
+    state.copies().setEditingSkill(state.catalogues().skills().first());
     state.copies().setSkillContent(QStringLiteral("Use it twice."));
     EXPECT_EQ(skillEditing.count(), 2);
-    EXPECT_TRUE(state.skillHasChanges());
+    EXPECT_TRUE(state.editing().skillHasChanges());
 
     state.copies().setEditingAgentContent(QStringLiteral("Draft"));
     state.copies().setEditingAgentContent(QStringLiteral("Draft"));
@@ -346,7 +350,7 @@ TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubject
 
     // Editor text that belongs to no agent (none opened, none selected) has nowhere to go.
     state.copies().setAgentEditorHasChanges(true);
-    state.saveAgentEditor();
+    state.editing().saveAgentEditor();
     EXPECT_TRUE(state.copies().agentEditorHasChanges());
     EXPECT_FALSE(readBytes(writerFile).contains("Draft"));
 
@@ -355,7 +359,7 @@ TEST_F(AppStateSelectionTest, EditingCopiesAnnounceInPlaceChangesAndOtherSubject
     unlisted.id = QUuid::createUuid();
     unlisted.description = QStringLiteral("From before a reload");
     state.copies().setEditingAgent(unlisted);
-    EXPECT_FALSE(state.agentHasChanges());
-    state.selectAgent(listedAgent(state, QStringLiteral("reviewer")));
+    EXPECT_FALSE(state.editing().agentHasChanges());
+    state.navigation().selectAgent(listedAgent(state, QStringLiteral("reviewer")));
     EXPECT_FALSE(readBytes(writerFile).contains("From before a reload"));
 }

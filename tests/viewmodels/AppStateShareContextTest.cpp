@@ -6,6 +6,9 @@
 #include "AppPaths.h"
 #include "QtPrinters.h"
 #include "StoreServices.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "WindowState.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +53,7 @@ protected:
 TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTargetIsAskedToRead)
 {
     AppState& state = *m_state;
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     const AgentSession source = makeSessionTab(PaneID::Primary, QStringLiteral("writer"));
     AgentSession target = makeSessionTab(PaneID::Secondary, QStringLiteral("reviewer"));
     target.customName = QStringLiteral("Second opinion");
@@ -59,8 +62,8 @@ TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTarge
     terminalFor(source.id, QStringLiteral("> hello\nanswer: hi"));
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
-    state.shareContext(source.id, target.id);
-    EXPECT_FALSE(state.errorMessage().has_value());
+    state.sessionActions().shareContext(source.id, target.id);
+    EXPECT_FALSE(state.window().errorMessage().has_value());
     const QStringList files = contextFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^agent-context-[0-9A-F]{8}\\.md$")).match(files.first()).hasMatch())
@@ -80,7 +83,7 @@ TEST_F(AppStateShareContextTest, TheSourcesTextGoesToANewPrivateFileThatTheTarge
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, target.agentId);
     EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
 
-    state.shareContext(source.id, target.id);
+    state.sessionActions().shareContext(source.id, target.id);
     EXPECT_EQ(contextFiles().size(), 2) << "every share writes a file of its own";
 }
 
@@ -93,8 +96,8 @@ TEST_F(AppStateShareContextTest, ASourceWithoutTextWritesAndTypesNothing)
     state.panes().setSelectedSessionId(source.id);
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
-    state.shareContext(source.id, target.id);
-    EXPECT_EQ(state.errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
+    state.sessionActions().shareContext(source.id, target.id);
+    EXPECT_EQ(state.window().errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
     EXPECT_TRUE(contextFiles().isEmpty());
     EXPECT_TRUE(targetTerminal->sent.isEmpty());
     EXPECT_EQ(state.panes().selectedSessionId(), source.id);
@@ -109,7 +112,7 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
     state.sessionTabs().setActiveSessions({target});
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
-    state.shareContext(closedSource, target.id);
+    state.sessionActions().shareContext(closedSource, target.id);
     const QString path = QDir(AppPaths::privateTemporaryDirectory()).filePath(contextFiles().value(0));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -118,8 +121,8 @@ TEST_F(AppStateShareContextTest, AClosedSourceIsUnknownAndATargetWithoutTerminal
 
     const AgentSession withoutTerminal = makeSessionTab(PaneID::Primary, QStringLiteral("tester"));
     state.sessionTabs().setActiveSessions({target, withoutTerminal});
-    state.shareContext(closedSource, withoutTerminal.id);
-    EXPECT_FALSE(state.errorMessage().has_value());
+    state.sessionActions().shareContext(closedSource, withoutTerminal.id);
+    EXPECT_FALSE(state.window().errorMessage().has_value());
     EXPECT_EQ(contextFiles().size(), 2);
     EXPECT_EQ(state.panes().selectedSessionId(), withoutTerminal.id);
     EXPECT_EQ(state.panes().selectedAgentId(), withoutTerminal.agentId);
@@ -135,7 +138,7 @@ TEST_F(AppStateShareContextTest, AShellTargetIsNotMadeToRunTheRequestAndNamesCan
     terminalFor(source.id, QStringLiteral("text"));
     FakeSessionTerminal* shellTerminal = terminalFor(shell.id);
 
-    state.shareContext(source.id, shell.id);
+    state.sessionActions().shareContext(source.id, shell.id);
     const QString path = QDir(AppPaths::privateTemporaryDirectory()).filePath(contextFiles().value(0));
     EXPECT_EQ(QString::fromUtf8(shellTerminal->sent), requestFor(QStringLiteral("evil$(touch pwned)[A"), path))
         << "waits at the prompt for the user's own Return";
@@ -155,9 +158,9 @@ TEST_F(AppStateShareContextTest, AContextFileThatCannotBeWrittenIsReportedAndNot
     terminalFor(source.id, QStringLiteral("text"));
     FakeSessionTerminal* targetTerminal = terminalFor(target.id);
 
-    state.shareContext(source.id, target.id);
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to write context file: ")));
+    state.sessionActions().shareContext(source.id, target.id);
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("Failed to write context file: ")));
     EXPECT_TRUE(targetTerminal->sent.isEmpty());
     EXPECT_EQ(state.panes().selectedSessionId(), source.id);
     EXPECT_TRUE(QDir(home()).entryList({QStringLiteral("agent-context-*")}).isEmpty());

@@ -5,6 +5,7 @@
 #include "FileTabsState.h"
 #include "QtPrinters.h"
 #include "StoreServices.h"
+#include "Navigation.h"
 
 #include <QSignalSpy>
 
@@ -43,7 +44,7 @@ TEST_F(AppStateSplitTest, TheNewPaneIsEmptyShowsThePrimaryCentreAndTakesTheFocus
     state.panes().setSelectedSessionId(left.id);
     state.panes().setCenterPane(CenterPane::FileEditor);
 
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     ASSERT_TRUE(state.panes().secondaryPane().has_value());
     const PaneState& secondary = *state.panes().secondaryPane();
     EXPECT_EQ(secondary.id, PaneID::Secondary);
@@ -63,7 +64,7 @@ TEST_F(AppStateSplitTest, TheNewPaneIsEmptyShowsThePrimaryCentreAndTakesTheFocus
 TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
 {
     AppState state(m_clock);
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     const AgentSession a = tab(PaneID::Primary);
     const AgentSession b = tab(PaneID::Secondary);
     const AgentSession c = tab(PaneID::Primary);
@@ -75,7 +76,7 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
     runPostedCalls();
     ASSERT_EQ(state.services().processManager().viewingSessionIds(), (QSet<QUuid> {c.id, d.id}));
 
-    state.closeSecondaryPane();
+    state.navigation().closeSecondaryPane();
     EXPECT_FALSE(state.panes().secondaryPane().has_value());
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
@@ -90,7 +91,7 @@ TEST_F(AppStateSplitTest, ClosingTheSplitHandsEveryTabToThePrimaryPaneInPlace)
 TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingTabInTheSource)
 {
     AppState state(m_clock);
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     state.panes().setActivePaneId(PaneID::Primary);
     const AgentSession a = tab(PaneID::Primary);
     const AgentSession b = tab(PaneID::Primary);
@@ -99,7 +100,7 @@ TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingT
     state.panes().setSelectedSessionId(b.id);
     state.panes().setCenterPane(CenterPane::OrgChart);
 
-    state.moveSession(b.id, PaneID::Secondary);
+    state.navigation().moveSession(b.id, PaneID::Secondary);
     EXPECT_EQ(state.sessionTabs().activeSessions().at(1).paneId, PaneID::Secondary);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id) << "the last one left, not a neighbour";
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::OrgChart);
@@ -108,12 +109,12 @@ TEST_F(AppStateSplitTest, MovingASessionSelectsItInTheTargetAndTheLastRemainingT
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
 
     // A tab that is not selected leaves its pane's selection alone.
-    state.moveSession(a.id, PaneID::Secondary);
+    state.navigation().moveSession(a.id, PaneID::Secondary);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
     EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, a.id);
 
     // The only tab of a pane leaves it with nothing selected and its centre as it was.
-    state.moveSession(c.id, PaneID::Secondary);
+    state.navigation().moveSession(c.id, PaneID::Secondary);
     EXPECT_FALSE(state.panes().primaryPane().selectedSessionId.has_value());
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::OrgChart);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
@@ -132,13 +133,13 @@ TEST_F(AppStateSplitTest, AMoveThatCannotHappenWritesNothing)
     QSignalSpy primary(&state.panes(), &PanesState::primaryPaneChanged);
 
     // Unsplit: there is no secondary pane to move to.
-    state.moveSession(a.id, PaneID::Secondary);
-    state.moveOpenFile(file.id, PaneID::Secondary);
+    state.navigation().moveSession(a.id, PaneID::Secondary);
+    state.navigation().moveOpenFile(file.id, PaneID::Secondary);
     // Already there, or no such tab.
-    state.moveSession(a.id, PaneID::Primary);
-    state.moveOpenFile(file.id, PaneID::Primary);
-    state.moveSession(QUuid::createUuid(), PaneID::Primary);
-    state.moveOpenFile(QUuid::createUuid(), PaneID::Primary);
+    state.navigation().moveSession(a.id, PaneID::Primary);
+    state.navigation().moveOpenFile(file.id, PaneID::Primary);
+    state.navigation().moveSession(QUuid::createUuid(), PaneID::Primary);
+    state.navigation().moveOpenFile(QUuid::createUuid(), PaneID::Primary);
     EXPECT_EQ(sessions.count(), 0);
     EXPECT_EQ(files.count(), 0);
     EXPECT_EQ(primary.count(), 0);
@@ -148,28 +149,28 @@ TEST_F(AppStateSplitTest, AMoveThatCannotHappenWritesNothing)
 TEST_F(AppStateSplitTest, MovingTheLastFileOutOfAFileEditorFallsBackToTheTerminal)
 {
     AppState state(m_clock);
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     const OpenFile first = fileTab(PaneID::Secondary);
     const OpenFile second = fileTab(PaneID::Secondary);
     state.fileTabs().setOpenFiles({first, second});
     state.panes().setSelectedFileId(second.id);
     state.panes().setCenterPane(CenterPane::FileEditor);
 
-    state.moveOpenFile(second.id, PaneID::Primary);
+    state.navigation().moveOpenFile(second.id, PaneID::Primary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedFileId, first.id);
     EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::FileEditor);
     EXPECT_EQ(state.panes().primaryPane().selectedFileId, second.id);
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::FileEditor);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
 
-    state.moveOpenFile(first.id, PaneID::Primary);
+    state.navigation().moveOpenFile(first.id, PaneID::Primary);
     EXPECT_FALSE(state.panes().secondaryPane()->selectedFileId.has_value());
     EXPECT_EQ(state.panes().secondaryPane()->centerPane, CenterPane::Terminal);
 
     // A pane showing an editor tab keeps it when its last file leaves.
     updatePane(state, PaneID::Primary, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
-    state.moveOpenFile(first.id, PaneID::Secondary);
-    state.moveOpenFile(second.id, PaneID::Secondary);
+    state.navigation().moveOpenFile(first.id, PaneID::Secondary);
+    state.navigation().moveOpenFile(second.id, PaneID::Secondary);
     EXPECT_FALSE(state.panes().primaryPane().selectedFileId.has_value());
     EXPECT_EQ(state.panes().primaryPane().centerPane, CenterPane::AgentEditor);
 }

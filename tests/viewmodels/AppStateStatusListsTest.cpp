@@ -11,6 +11,9 @@
 #include "SharedSettingKeys.h"
 #include "TempHomeTest.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -115,8 +118,8 @@ TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
         state.sessionTabs().setActiveSessions(sessions);
         state.sessionTabs().setChatManagers(chats);
 
-        EXPECT_EQ(state.bestStatus(agentId), c.expected) << c.label;
-        EXPECT_EQ(state.sessionCount(agentId), c.tabs.size()) << c.label;
+        EXPECT_EQ(state.sessionActions().bestStatus(agentId), c.expected) << c.label;
+        EXPECT_EQ(state.sessionActions().sessionCount(agentId), c.tabs.size()) << c.label;
     }
 }
 
@@ -150,7 +153,7 @@ TEST_F(AppStateStatusListsTest, RecentUseOrdersByTheNewestStartOfEachAgentFile)
     };
     for (const auto& c : cases) {
         AppState state(m_clock);
-        ASSERT_EQ(namesOf(state.agents()), (QStringList {"Y", "Z", "X"}));
+        ASSERT_EQ(namesOf(state.catalogues().agents()), (QStringList {"Y", "Z", "X"}));
         // The store has read the history of the case before from disk.
         state.sessionHistoryService().deleteAllRecords();
         // The history puts each new record first, so the oldest goes in first.
@@ -161,7 +164,7 @@ TEST_F(AppStateStatusListsTest, RecentUseOrdersByTheNewestStartOfEachAgentFile)
             session.startedAt = at(it->time);
             state.sessionHistoryService().recordSessionStart(session);
         }
-        EXPECT_EQ(namesOf(state.agentsByRecentUse()), c.expected) << c.label;
+        EXPECT_EQ(namesOf(state.catalogues().agentsByRecentUse()), c.expected) << c.label;
     }
 }
 
@@ -191,13 +194,13 @@ TEST_F(AppStateStatusListsTest, ASetToolPathShowsAtOnceWithoutWaitingForTheLogin
 {
     setEnvironment("PATH", "/usr/bin:/bin");
     AppState state(m_clock);
-    QSignalSpy changed(&state, &AppState::availableCLIProvidersChanged);
+    QSignalSpy changed(&state.launcher(), &SessionLauncher::availableCLIProvidersChanged);
 
     Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + "/codex");
-    EXPECT_EQ(state.availableCLIProviders(), (QList<CLIProviderType> {CLIProviderType::Codex}));
+    EXPECT_EQ(state.launcher().availableCLIProviders(), (QList<CLIProviderType> {CLIProviderType::Codex}));
     EXPECT_EQ(changed.count(), 1);
 
     Settings::shared().setValue(SharedSettingKeys::claudeBinaryPath, fixturesBinDirectory() + "/claude");
-    EXPECT_EQ(state.availableCLIProviders(), (QList<CLIProviderType> {CLIProviderType::Claude, CLIProviderType::Codex}));
+    EXPECT_EQ(state.launcher().availableCLIProviders(), (QList<CLIProviderType> {CLIProviderType::Claude, CLIProviderType::Codex}));
     EXPECT_EQ(changed.count(), 2);
 }

@@ -7,6 +7,10 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "StoreServices.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QPointer>
 #include <QTest>
@@ -50,7 +54,7 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
     };
     for (const auto& c : cases) {
         AppState state(m_clock);
-        state.openSecondaryPane();
+        state.navigation().openSecondaryPane();
         QList<AgentSession> tabs {tab(PaneID::Primary), tab(PaneID::Primary), tab(PaneID::Primary),
                                   tab(PaneID::Secondary), tab(PaneID::Secondary)};
         tabs[P2].isCreationSession = c.lastIsCreation;
@@ -63,7 +67,7 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
         }
         state.panes().setSelectedSessionId(tabs[S0].id);
 
-        state.closeTab(tabs[c.closed].id);
+        state.sessionActions().closeTab(tabs[c.closed].id);
         runPostedCalls();
         EXPECT_EQ(state.panes().primaryPane().selectedSessionId, tabs[c.primaryAfter].id) << c.label;
         EXPECT_EQ(state.panes().primaryPane().selectedAgentId, tabs[c.primaryAgentAfter].agentId) << c.label;
@@ -76,20 +80,20 @@ TEST_F(AppStateTabsTest, ClosingATabMovesOnlyItsOwnPanesSelectionToThatPanesLast
 TEST_F(AppStateTabsTest, ClosingAnUnknownIdAdvancesTheActivePaneAndClosingEveryTabLeavesNothingSelected)
 {
     AppState state(m_clock);
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     const AgentSession left = tab(PaneID::Primary);
     const AgentSession right = tab(PaneID::Secondary);
     state.sessionTabs().setActiveSessions({left, right});
     updatePane(state, PaneID::Primary, [&](PaneState& pane) { pane.selectedSessionId = left.id; });
 
     // The active pane had nothing selected: the unknown id's advance selects its last tab.
-    state.closeTab(QUuid::createUuid());
+    state.sessionActions().closeTab(QUuid::createUuid());
     EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, right.id);
     EXPECT_EQ(state.panes().secondaryPane()->selectedAgentId, right.agentId);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, left.id);
 
-    state.closeTab(right.id);
-    state.closeTab(left.id);
+    state.sessionActions().closeTab(right.id);
+    state.sessionActions().closeTab(left.id);
     for (const PaneState& pane : {state.panes().primaryPane(), *state.panes().secondaryPane()}) {
         EXPECT_FALSE(pane.selectedSessionId.has_value());
         EXPECT_FALSE(pane.selectedAgentId.has_value());
@@ -103,34 +107,34 @@ TEST_F(AppStateTabsTest, RenamingStoresTheNameAsGivenAndAnEmptyNameRemovesIt)
     AppState state(m_clock);
     const AgentSession session = tab(PaneID::Primary);
     state.sessionTabs().setActiveSessions({session});
-    state.renameSession(session.id, QStringLiteral("  docs pass "));
+    state.sessionActions().renameSession(session.id, QStringLiteral("  docs pass "));
     EXPECT_EQ(state.sessionTabs().activeSessions().first().customName, QStringLiteral("  docs pass "));
     EXPECT_EQ(state.sessionTabs().activeSessions().first().shownName(), QStringLiteral("  docs pass "));
-    state.renameSession(session.id, QString());
+    state.sessionActions().renameSession(session.id, QString());
     EXPECT_FALSE(state.sessionTabs().activeSessions().first().customName.has_value());
-    state.renameSession(QUuid::createUuid(), QStringLiteral("nobody"));
+    state.sessionActions().renameSession(QUuid::createUuid(), QStringLiteral("nobody"));
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
 }
 
 TEST_F(AppStateTabsTest, SelectingByIndexCountsTheTabsOfBothPanesInListOrder)
 {
     AppState state(m_clock);
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     const AgentSession first = tab(PaneID::Secondary);
     const AgentSession second = tab(PaneID::Primary);
     state.sessionTabs().setActiveSessions({first, second});
     state.panes().setActivePaneId(PaneID::Primary);
 
-    state.selectSessionByIndex(0);
+    state.navigation().selectSessionByIndex(0);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
     EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, first.id);
 
     for (const int outOfRange : {-1, 2})
-        state.selectSessionByIndex(outOfRange);
+        state.navigation().selectSessionByIndex(outOfRange);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Secondary);
     EXPECT_FALSE(state.panes().primaryPane().selectedSessionId.has_value());
 
-    state.selectSessionByIndex(1);
+    state.navigation().selectSessionByIndex(1);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, second.id);
 }
@@ -163,11 +167,11 @@ TEST_F(AppStateTabsTest, OnlyAnAgentToolTerminalTabOfAnAgentWithoutItsOwnCommand
     reloaded.agentId = QUuid::createUuid();
     state.sessionTabs().setActiveSessions({plain, unlinked, shell, creation, chat, ownCommand, gone, reloaded});
 
-    EXPECT_EQ(state.providerSwitchableAgent(plain.id)->id, writer.id);
-    EXPECT_EQ(state.providerSwitchableAgent(reloaded.id)->id, writer.id);
+    EXPECT_EQ(state.launcher().providerSwitchableAgent(plain.id)->id, writer.id);
+    EXPECT_EQ(state.launcher().providerSwitchableAgent(reloaded.id)->id, writer.id);
     for (const AgentSession& excluded : {unlinked, shell, creation, chat, ownCommand, gone})
-        EXPECT_FALSE(state.providerSwitchableAgent(excluded.id).has_value()) << excluded.id.toString().toStdString();
-    EXPECT_FALSE(state.providerSwitchableAgent(QUuid::createUuid()).has_value());
+        EXPECT_FALSE(state.launcher().providerSwitchableAgent(excluded.id).has_value()) << excluded.id.toString().toStdString();
+    EXPECT_FALSE(state.launcher().providerSwitchableAgent(QUuid::createUuid()).has_value());
 
     // Context can go to every other tab but the creation tab, shell tabs included.
     QList<QUuid> others;
@@ -197,12 +201,12 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
     const QPointer<FakeSessionTerminal> shellTerminal = live(shell.id);
     const QPointer<FakeSessionTerminal> agentTerminal = live(agent.id);
 
-    state.closeTab(shell.id);
+    state.sessionActions().closeTab(shell.id);
     ASSERT_TRUE(shellTerminal);
     EXPECT_EQ(shellTerminal->sentSignals, std::vector<int> {SIGTERM});
     EXPECT_EQ(manager.process(shell.id), nullptr);
 
-    state.closeTab(agent.id);
+    state.sessionActions().closeTab(agent.id);
     ASSERT_TRUE(agentTerminal);
     EXPECT_EQ(agentTerminal->sentSignals, std::vector<int> {SIGTERM});
     EXPECT_TRUE(agentTerminal->detached);
@@ -226,7 +230,7 @@ TEST_F(AppStateTabsTest, ClosingTheCreationTabEndsTheCreationAndItsProcess)
     state.panes().setSelectedSessionId(creationTab.id);
     state.services().processManager().registerProcess(creation.id, new AgentProcess(QUuid::createUuid()));
 
-    state.closeTab(creation.id);
+    state.sessionActions().closeTab(creation.id);
     EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_FALSE(state.panes().selectedSessionId().has_value());
@@ -251,12 +255,12 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
 {
     AppState& state = *m_state;
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
-    state.startAgent(writer);
+    state.launcher().startAgent(writer);
     finishLaunches(state);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
     const AgentSession first = state.sessionTabs().activeSessions().first();
 
-    state.duplicateSession(first.id, CLIProviderType::Codex);
+    state.launcher().duplicateSession(first.id, CLIProviderType::Codex);
     finishLaunches(state);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
     const AgentSession onCodex = state.sessionTabs().activeSessions().last();
@@ -269,7 +273,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     stale.id = QUuid::createUuid();
     stale.agentId = QUuid::createUuid();
     state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << stale);
-    state.duplicateSession(stale.id);
+    state.launcher().duplicateSession(stale.id);
     finishLaunches(state);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 4);
     EXPECT_EQ(state.sessionTabs().activeSessions().last().agentId, writer.id);
@@ -289,7 +293,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     state.sessionTabs().setActiveSessions(QList<AgentSession>(state.sessionTabs().activeSessions()) << orphan << shell);
     state.panes().setSelectedAgentId(writer.id);
 
-    state.duplicateSession(orphan.id);
+    state.launcher().duplicateSession(orphan.id);
     finishLaunches(state);
     const AgentSession plain = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(plain.agentId, plain.id);
@@ -302,7 +306,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     EXPECT_EQ(state.panes().selectedAgentId(), writer.id) << "the selected agent stays";
     EXPECT_EQ(historyIds().first(), plain.id);
 
-    state.duplicateSession(shell.id);
+    state.launcher().duplicateSession(shell.id);
     finishLaunches(state);
     const AgentSession fromShell = state.sessionTabs().activeSessions().last();
     EXPECT_EQ(fromShell.agentName, QStringLiteral("bash"));
@@ -311,7 +315,7 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
     EXPECT_EQ(state.services().processManager().process(fromShell.id)->cliProviderType(), CLIProviderType::Claude);
 
     const int tabs = state.sessionTabs().activeSessions().size();
-    state.duplicateSession(QUuid::createUuid());
+    state.launcher().duplicateSession(QUuid::createUuid());
     finishLaunches(state);
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), tabs);
 }
@@ -319,16 +323,16 @@ TEST_F(AppStateTabLaunchTest, ADuplicateStartsTheTabsAgentOrElseAPlainSessionOfT
 TEST_F(AppStateTabLaunchTest, ARefusedPlainDuplicateOnlySetsTheErrorMessage)
 {
     AppState& state = *m_state;
-    state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
+    state.launcher().startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
     const AgentSession shell = state.sessionTabs().activeSessions().first();
-    state.startAgent(listedAgent(state, QStringLiteral("writer")));
+    state.launcher().startAgent(listedAgent(state, QStringLiteral("writer")));
     finishLaunches(state);
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     const QList<QUuid> history = historyIds();
 
-    state.duplicateSession(shell.id);
+    state.launcher().duplicateSession(shell.id);
     finishLaunches(state);
-    EXPECT_EQ(state.errorMessage(),
+    EXPECT_EQ(state.window().errorMessage(),
               QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase "
                              "the limit in Settings."));
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 2);
@@ -339,15 +343,15 @@ TEST_F(AppStateTabLaunchTest, RestartingClosesEveryTabOfTheAgentAndStartsItAgain
 {
     AppState& state = *m_state;
     const Agent writer = listedAgent(state, QStringLiteral("writer"));
-    state.startAgent(writer, CLIProviderType::Codex);
+    state.launcher().startAgent(writer, CLIProviderType::Codex);
     finishLaunches(state);
-    state.startAgent(writer, CLIProviderType::Codex);
+    state.launcher().startAgent(writer, CLIProviderType::Codex);
     finishLaunches(state);
-    state.startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
+    state.launcher().startShellSession(ShellType::Bash, std::nullopt, std::nullopt, std::nullopt);
     const QList<AgentSession> before = state.sessionTabs().activeSessions();
     ASSERT_EQ(before.size(), 3);
 
-    state.restartAgent(writer);
+    state.launcher().restartAgent(writer);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1) << "the agent has no tab until the restart";
     EXPECT_TRUE(state.sessionTabs().activeSessions().first().shellType.has_value());
     // Well past the moment the store waits for the stopped children.

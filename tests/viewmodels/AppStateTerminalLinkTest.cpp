@@ -2,6 +2,7 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
+#include "FileOperations.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -54,7 +55,7 @@ protected:
     // Clicks the link and lets the file it opens be read.
     bool openLink(const QString& link, const QUuid& session) const
     {
-        const bool handled = m_state->openTerminalLink(link, session);
+        const bool handled = m_state->files().openTerminalLink(link, session);
         finishFileReads();
         return handled;
     }

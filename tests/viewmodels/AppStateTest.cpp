@@ -16,6 +16,12 @@
 #include "SkillUsageService.h"
 #include "StoreServices.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +49,7 @@ using AppStateTest = AppStateFixture;
 TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelected)
 {
     AppState state(m_clock);
-    EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
+    EXPECT_EQ(state.window().sidebarTab(), SidebarTab::Sessions);
     EXPECT_EQ(state.panes().activePaneId(), PaneID::Primary);
     EXPECT_FALSE(state.panes().secondaryPane().has_value());
     const PaneState& pane = state.panes().primaryPane();
@@ -55,27 +61,27 @@ TEST_F(AppStateTest, AFreshStoreShowsTheTerminalOfOnePrimaryPaneWithNothingSelec
     EXPECT_FALSE(state.copies().editingAgent().has_value());
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.fileTree().cutPasteboardChangeCount(), -1);
-    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_FALSE(state.window().errorMessage().has_value());
     // First run: no stored preferences.
     EXPECT_FALSE(state.editorPreferences().preferredEditorBundleId().has_value());
     EXPECT_TRUE(state.editorPreferences().showLineNumbers());
     EXPECT_FALSE(state.editorPreferences().wordWrap());
     // Built with the home scope, start-up applies the default setting: every project.
-    EXPECT_EQ(state.projectSelection(), ProjectSelection::all());
+    EXPECT_EQ(state.scope().projectSelection(), ProjectSelection::all());
 }
 
 TEST_F(AppStateTest, AnEqualAssignmentAnnouncesNothingWhileFieldsWithoutEqualityAlwaysDo)
 {
     AppState state(m_clock);
-    QSignalSpy sidebar(&state, &AppState::sidebarTabChanged);
-    QSignalSpy error(&state, &AppState::errorMessageChanged);
+    QSignalSpy sidebar(&state.window(), &WindowState::sidebarTabChanged);
+    QSignalSpy error(&state.window(), &WindowState::errorMessageChanged);
     QSignalSpy sessions(&state.sessionTabs(), &SessionTabsState::activeSessionsChanged);
     QSignalSpy primary(&state.panes(), &PanesState::primaryPaneChanged);
     QSignalSpy editing(&state.copies(), &WorkingCopies::editingAgentChanged);
 
-    state.setSidebarTab(SidebarTab::Sessions);
-    state.setErrorMessage(QStringLiteral("Broken"));
-    state.setErrorMessage(QStringLiteral("Broken"));
+    state.window().setSidebarTab(SidebarTab::Sessions);
+    state.window().setErrorMessage(QStringLiteral("Broken"));
+    state.window().setErrorMessage(QStringLiteral("Broken"));
     state.sessionTabs().setActiveSessions(state.sessionTabs().activeSessions());
     state.panes().setPrimaryPane(state.panes().primaryPane());
     EXPECT_EQ(sidebar.count(), 0);
@@ -110,8 +116,8 @@ TEST_F(AppStateTest, AMalformedProjectListGivesNoProjectsNoAlertAndIsKept)
 
     AppState state(m_clock);
     runPostedCalls();
-    EXPECT_TRUE(state.projects().isEmpty());
-    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.scope().projects().isEmpty());
+    EXPECT_FALSE(state.window().errorMessage().has_value());
     EXPECT_EQ(readBytes(path), malformed);
 }
 
@@ -137,8 +143,8 @@ TEST_F(AppStateTest, TheStartUpScopeFollowsTheStoredSetting)
         else
             Settings::shared().remove(QStringLiteral("initialProjectSelection"));
         AppState state(m_clock);
-        EXPECT_EQ(state.projectSelection(), expected) << setting.value_or(QStringLiteral("(absent)")).toStdString();
-        EXPECT_EQ(state.projects().size(), 1);
+        EXPECT_EQ(state.scope().projectSelection(), expected) << setting.value_or(QStringLiteral("(absent)")).toStdString();
+        EXPECT_EQ(state.scope().projects().size(), 1);
     }
 }
 
@@ -190,9 +196,9 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
                                              "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
     writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"), "---\nname: reviewer\ndescription: Reviews\n---\nReview.\n");
     AppState state(m_clock);
-    ASSERT_EQ(state.agents().size(), 2);
-    const Agent reviewer = state.agents().at(0);
-    const Agent writer = state.agents().at(1);
+    ASSERT_EQ(state.catalogues().agents().size(), 2);
+    const Agent reviewer = state.catalogues().agents().at(0);
+    const Agent writer = state.catalogues().agents().at(1);
     ASSERT_EQ(writer.name, QStringLiteral("writer"));
     state.panes().setSecondaryPane(PaneState(PaneID::Secondary));
 
@@ -211,10 +217,10 @@ TEST_F(AppStateTest, OnlyTheActivePanesSelectedAgentReachesTheEditingCopyAfterTh
     edited.description = QStringLiteral("Writes better");
     state.copies().setEditingAgent(edited);
     const QByteArray before = readBytes(writerFile);
-    state.reloadAgents();
+    state.catalogues().reloadAgents();
     runPostedCalls();
     EXPECT_EQ(readBytes(writerFile), before);
-    ASSERT_TRUE(state.agentHasChanges());
+    ASSERT_TRUE(state.editing().agentHasChanges());
 
     // Moving the selection away writes the pending edits, then loads the next agent.
     state.panes().setSelectedAgentId(std::nullopt);
@@ -316,7 +322,7 @@ TEST_F(AppStateTest, TheGitFolderIsWatchedOnlyForASingleProjectThatHasOne)
         Settings::shared().setValue(scope, setting);
         AppState state(m_clock);
         EXPECT_EQ(!state.services().gitHeadWatcher().watchedPaths().isEmpty(), armed) << setting.toStdString();
-        if (!state.projectSelection().isProject()) {
+        if (!state.scope().projectSelection().isProject()) {
             EXPECT_FALSE(state.git().isRepository());
             EXPECT_FALSE(state.git().status().has_value());
         }
@@ -378,20 +384,20 @@ TEST_F(AppStateTest, LoadedSkillsAreListedAndTheirFoldersWatched)
 {
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nUse it.\n");
     AppState state(m_clock);
-    ASSERT_EQ(state.skills().size(), 1);
-    EXPECT_EQ(state.skills().first().name, QStringLiteral("pdf"));
+    ASSERT_EQ(state.catalogues().skills().size(), 1);
+    EXPECT_EQ(state.catalogues().skills().first().name, QStringLiteral("pdf"));
     EXPECT_TRUE(state.services().fileWatcher().watchedPaths().contains(home() + QStringLiteral("/.claude/skills/pdf")));
 
     // Selecting it opens the skill editor on a copy; an edited copy counts as a change.
-    state.selectSkill(state.skills().first());
+    state.navigation().selectSkill(state.catalogues().skills().first());
     EXPECT_EQ(state.panes().centerPane(), CenterPane::SkillEditor);
     EXPECT_EQ(state.panes().skillEditorTabName(), QStringLiteral("pdf"));
     EXPECT_EQ(state.panes().inspectorTarget(), SidePanelTarget::Skill);
-    EXPECT_FALSE(state.skillHasChanges());
+    EXPECT_FALSE(state.editing().skillHasChanges());
     Skill edited = *state.copies().editingSkill();
     edited.description = QStringLiteral("Reads and writes PDFs");
     state.copies().setEditingSkill(edited);
-    EXPECT_TRUE(state.skillHasChanges());
+    EXPECT_TRUE(state.editing().skillHasChanges());
 }
 
 TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntryPerFolder)
@@ -400,22 +406,22 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
     const Project beta = registerProject(QStringLiteral("work/beta"));
     Settings::shared().setValue(SettingKey<QString> {"initialProjectSelection", QString()}, QStringLiteral("home"));
     AppState state(m_clock);
-    ASSERT_EQ(state.projects(), (QList<Project> {alpha, beta}));
+    ASSERT_EQ(state.scope().projects(), (QList<Project> {alpha, beta}));
 
-    state.loadProject(beta);
-    EXPECT_EQ(state.projectSelection(), ProjectSelection::forProject(beta));
-    ASSERT_EQ(state.projects().size(), 2);
-    EXPECT_EQ(state.projects().first().id, beta.id);
-    EXPECT_GT(state.projects().first().lastOpenedAt, beta.lastOpenedAt);
-    EXPECT_EQ(ProjectListFile().load().projects, state.projects());
+    state.scope().loadProject(beta);
+    EXPECT_EQ(state.scope().projectSelection(), ProjectSelection::forProject(beta));
+    ASSERT_EQ(state.scope().projects().size(), 2);
+    EXPECT_EQ(state.scope().projects().first().id, beta.id);
+    EXPECT_GT(state.scope().projects().first().lastOpenedAt, beta.lastOpenedAt);
+    EXPECT_EQ(ProjectListFile().load().projects, state.scope().projects());
 
     // The same folder spelled with "." and ".." or without its final "/" is already registered.
     const QString alphaPath = alpha.folderPath();
-    EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath));
-    EXPECT_FALSE(state.registerProjectIfNeeded(alphaPath + QStringLiteral("/../alpha/.")));
+    EXPECT_FALSE(state.scope().registerProjectIfNeeded(alphaPath));
+    EXPECT_FALSE(state.scope().registerProjectIfNeeded(alphaPath + QStringLiteral("/../alpha/.")));
     const QString gamma = makeHomeFolder(QStringLiteral("work/gamma"));
-    EXPECT_TRUE(state.registerProjectIfNeeded(gamma));
-    EXPECT_EQ(state.projects().first().name, QStringLiteral("gamma"));
+    EXPECT_TRUE(state.scope().registerProjectIfNeeded(gamma));
+    EXPECT_EQ(state.scope().projects().first().name, QStringLiteral("gamma"));
     EXPECT_EQ(ProjectListFile().load().projects.size(), 3);
 }
 
@@ -433,16 +439,16 @@ TEST_F(AppStateTest, ClosingATabSelectsTheLastTabLeftInItsOwnPane)
     state.panes().setSelectedSessionId(right.id);
 
     // The primary pane is not the active one: its own selection moves, to its last tab, not a neighbour.
-    state.closeTab(a.id);
+    state.sessionActions().closeTab(a.id);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
     EXPECT_EQ(state.panes().primaryPane().selectedAgentId, c.agentId);
     EXPECT_EQ(state.panes().secondaryPane()->selectedSessionId, right.id);
 
     // A tab that is not selected goes without moving the selection.
-    state.closeTab(b.id);
+    state.sessionActions().closeTab(b.id);
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, c.id);
 
-    state.closeTab(right.id);
+    state.sessionActions().closeTab(right.id);
     EXPECT_FALSE(state.panes().secondaryPane()->selectedSessionId.has_value());
     EXPECT_FALSE(state.panes().secondaryPane()->selectedAgentId.has_value());
     EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);

@@ -10,6 +10,9 @@
 #include "QtPrinters.h"
 #include "Settings.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +66,7 @@ protected:
     // Lets the store take in the file system's reports until the agent is listed.
     bool waitForAgent(AppState& state, const QString& name)
     {
-        return advanceUntil([&state, &name] { return names(state.agents()).contains(name); });
+        return advanceUntil([&state, &name] { return names(state.catalogues().agents()).contains(name); });
     }
 };
 
@@ -79,9 +82,9 @@ TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStor
     {
         AppState state(m_clock);
         EXPECT_TRUE(QFileInfo(AppPaths::appSupportDirectory()).isDir());
-        ASSERT_TRUE(state.registerProjectIfNeeded(first));
-        ASSERT_TRUE(state.registerProjectIfNeeded(second));
-        written = state.projects();
+        ASSERT_TRUE(state.scope().registerProjectIfNeeded(first));
+        ASSERT_TRUE(state.scope().registerProjectIfNeeded(second));
+        written = state.scope().projects();
     }
     const qint64 after = m_clock.now().toSecsSinceEpoch();
 
@@ -105,8 +108,8 @@ TEST_F(AppStateWorkspaceTest, RegisteredProjectsAreWrittenNewestFirstInTheirStor
     EXPECT_EQ(array.at(1).toObject().value("name").toString(), QStringLiteral("first"));
 
     AppState restarted(m_clock);
-    EXPECT_EQ(restarted.projects(), written);
-    EXPECT_EQ(restarted.projects().first().folderPath(), second);
+    EXPECT_EQ(restarted.scope().projects(), written);
+    EXPECT_EQ(restarted.scope().projects().first().folderPath(), second);
 }
 
 TEST_F(AppStateWorkspaceTest, AProjectListThatDidNotReadIsKeptAsideWhenTheListIsNextWritten)
@@ -129,15 +132,15 @@ TEST_F(AppStateWorkspaceTest, AProjectListThatDidNotReadIsKeptAsideWhenTheListIs
         writeBytes(path, c.content);
         AppState state(m_clock);
         QStringList atStart;
-        for (const Project& project : state.projects())
+        for (const Project& project : state.scope().projects())
             atStart.append(project.name);
         EXPECT_EQ(atStart, c.namesAtStart) << c.label;
-        EXPECT_FALSE(state.errorMessage().has_value()) << c.label;
+        EXPECT_FALSE(state.window().errorMessage().has_value()) << c.label;
         EXPECT_EQ(readBytes(path), c.content) << c.label << ": untouched until the next write";
 
         const QString added = makeHomeFolder(QStringLiteral("work/added"));
-        ASSERT_TRUE(state.registerProjectIfNeeded(added)) << c.label;
-        EXPECT_EQ(ProjectListFile().load().projects, state.projects()) << c.label;
+        ASSERT_TRUE(state.scope().registerProjectIfNeeded(added)) << c.label;
+        EXPECT_EQ(ProjectListFile().load().projects, state.scope().projects()) << c.label;
         const QStringList aside =
             QDir(AppPaths::appSupportDirectory()).entryList({QStringLiteral("recent_projects.json.*")}, QDir::Files);
         ASSERT_EQ(aside.size(), 1) << c.label;
@@ -150,36 +153,36 @@ TEST_F(AppStateWorkspaceTest, SwitchingScopeReloadsWhatTheScopeShowsAndRepeating
     const Project alpha = registerProject(QStringLiteral("work/alpha"), {QStringLiteral("a1")});
     writeAgent(home(), QStringLiteral("u1"));
     AppState state(m_clock);
-    ASSERT_EQ(state.projectSelection(), ProjectSelection::all());
-    EXPECT_EQ(names(state.agents()), (QStringList {"a1", "u1"}));
-    EXPECT_EQ(names(state.projectAgents()), QStringList {"a1"});
-    EXPECT_EQ(names(state.userAgents()), QStringList {"u1"});
+    ASSERT_EQ(state.scope().projectSelection(), ProjectSelection::all());
+    EXPECT_EQ(names(state.catalogues().agents()), (QStringList {"a1", "u1"}));
+    EXPECT_EQ(names(state.catalogues().projectAgents()), QStringList {"a1"});
+    EXPECT_EQ(names(state.catalogues().userAgents()), QStringList {"u1"});
     const QStringList watchedUnderAll = state.services().fileWatcher().watchedPaths();
 
-    QSignalSpy scope(&state, &AppState::projectSelectionChanged);
-    QSignalSpy agents(&state, &AppState::agentsChanged);
+    QSignalSpy scope(&state.scope(), &WorkspaceScope::projectSelectionChanged);
+    QSignalSpy agents(&state.catalogues(), &Catalogues::agentsChanged);
     QSignalSpy presets(&state.presets(), &PresetState::shellPresetsChanged);
-    state.selectAll();
+    state.scope().selectAll();
     EXPECT_EQ(scope.count() + agents.count() + presets.count(), 0);
     EXPECT_EQ(state.services().fileWatcher().watchedPaths(), watchedUnderAll);
 
     // Home keeps a running creation going; its own reloads drop the project's agents and watches.
     CreationSession creation;
     state.sessionTabs().setCreationSession(creation);
-    state.selectHome();
-    EXPECT_EQ(state.projectSelection(), ProjectSelection::home());
+    state.scope().selectHome();
+    EXPECT_EQ(state.scope().projectSelection(), ProjectSelection::home());
     EXPECT_TRUE(state.sessionTabs().creationSession().has_value());
-    EXPECT_EQ(names(state.agents()), QStringList {"u1"});
+    EXPECT_EQ(names(state.catalogues().agents()), QStringList {"u1"});
     for (const QString& watched : state.services().fileWatcher().watchedPaths())
         EXPECT_FALSE(watched.startsWith(alpha.folderPath())) << watched.toStdString();
 
     // Registering a folder under home lists nothing new.
     const Project beta = registerProject(QStringLiteral("work/beta"), {QStringLiteral("b1")});
-    ASSERT_TRUE(state.registerProjectIfNeeded(beta.folderPath()));
-    EXPECT_EQ(names(state.agents()), QStringList {"u1"});
+    ASSERT_TRUE(state.scope().registerProjectIfNeeded(beta.folderPath()));
+    EXPECT_EQ(names(state.catalogues().agents()), QStringList {"u1"});
 
-    state.selectAll();
-    EXPECT_EQ(names(state.agents()), (QStringList {"a1", "b1", "u1"}));
+    state.scope().selectAll();
+    EXPECT_EQ(names(state.catalogues().agents()), (QStringList {"a1", "b1", "u1"}));
     EXPECT_TRUE(state.services().fileWatcher().watchedPaths().contains(beta.folderPath() + QStringLiteral("/.claude/agents")));
 }
 
@@ -193,43 +196,43 @@ TEST_F(AppStateWorkspaceTest, ProjectGroupsFollowTheRegisteredOrderWithUnknownPr
     AppState state(m_clock);
     // Beta is now the most recently opened.
     Project beta;
-    for (const Project& project : state.projects()) {
+    for (const Project& project : state.scope().projects()) {
         if (project.name == QStringLiteral("beta"))
             beta = project;
     }
-    state.loadProject(beta);
-    state.selectAll();
+    state.scope().loadProject(beta);
+    state.scope().selectAll();
 
     const auto groups = [&state] {
         QStringList shown;
-        for (const ProjectAgentGroup& group : state.agentsByProject())
+        for (const ProjectAgentGroup& group : state.catalogues().agentsByProject())
             shown.append(group.projectName + QLatin1Char(':') + names(group.agents).join(QLatin1Char(',')));
         return shown;
     };
     EXPECT_EQ(groups(), (QStringList {"beta:b1,b2", "alpha:a1"}));
-    ASSERT_EQ(state.skillsByProject().size(), 1);
-    EXPECT_EQ(state.skillsByProject().first().projectName, QStringLiteral("alpha"));
-    EXPECT_EQ(state.projectSkills().size(), 1);
-    EXPECT_TRUE(state.userSkills().isEmpty());
+    ASSERT_EQ(state.catalogues().skillsByProject().size(), 1);
+    EXPECT_EQ(state.catalogues().skillsByProject().first().projectName, QStringLiteral("alpha"));
+    EXPECT_EQ(state.catalogues().projectSkills().size(), 1);
+    EXPECT_TRUE(state.catalogues().userSkills().isEmpty());
 
     // An agent of no registered project's name, and one without a project, follow the ranked groups.
-    QList<Project> renamed = state.projects();
+    QList<Project> renamed = state.scope().projects();
     renamed[1].name = QStringLiteral("alpha renamed");
-    state.setProjects(renamed);
+    state.scope().setProjects(renamed);
     Agent orphan;
-    for (const Agent& agent : state.agents()) {
+    for (const Agent& agent : state.catalogues().agents()) {
         if (agent.name == QStringLiteral("b2"))
             orphan = agent;
     }
     orphan.sourceProjectName.reset();
-    state.saveAgent(orphan);
+    state.catalogues().saveAgent(orphan);
     EXPECT_EQ(groups(), (QStringList {"beta:b1", "alpha:a1", "Unknown:b2"}));
 }
 
 TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
 {
     AppState state(m_clock);
-    EXPECT_EQ(state.windowTitle(), QStringLiteral("Brindlow"));
+    EXPECT_EQ(state.scope().windowTitle(), QStringLiteral("Brindlow"));
     const auto projectAt = [this](const QString& relative) {
         const QString folder = home() + QLatin1Char('/') + relative;
         return Project {QUuid::createUuid(), QDir(folder).dirName(), Project::directoryUrl(folder), QDateTime()};
@@ -237,7 +240,7 @@ TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
     const Project proj = projectAt(QStringLiteral("x/proj"));
     const Project project2 = projectAt(QStringLiteral("x/project2"));
     const Project inner = projectAt(QStringLiteral("x/project2/inner"));
-    state.setProjects({proj, project2, inner});
+    state.scope().setProjects({proj, project2, inner});
     const auto file = [this](const QString& relative) {
         OpenFile open;
         open.url = QUrl::fromLocalFile(home() + QLatin1Char('/') + relative);
@@ -252,7 +255,7 @@ TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
     };
     for (const auto& [relative, context] : lastFiles) {
         state.fileTabs().setOpenFiles({file(QStringLiteral("x/proj/first.txt")), file(relative)});
-        EXPECT_EQ(state.windowTitle(), context + QStringLiteral(" \u2014 Brindlow")) << relative.toStdString();
+        EXPECT_EQ(state.scope().windowTitle(), context + QStringLiteral(" \u2014 Brindlow")) << relative.toStdString();
     }
 
     // A session's folder beats the last open file; the scoped project beats both.
@@ -264,21 +267,21 @@ TEST_F(AppStateWorkspaceTest, TheWindowTitleNamesWhatTheActivePaneWorksOn)
     noFolder.id = QUuid::createUuid();
     noFolder.workingDirectory.clear();
     state.sessionTabs().setActiveSessions({session, noFolder});
-    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("elsewhere"));
-    state.setProjectSelection(ProjectSelection::forProject(proj));
-    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("proj"));
+    EXPECT_EQ(state.scope().activeWorkContext(), QStringLiteral("elsewhere"));
+    state.scope().setProjectSelection(ProjectSelection::forProject(proj));
+    EXPECT_EQ(state.scope().activeWorkContext(), QStringLiteral("proj"));
     // A selected session without a folder passes on; the pane's selected file comes before the scope.
     state.panes().setSelectedSessionId(noFolder.id);
-    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("proj"));
+    EXPECT_EQ(state.scope().activeWorkContext(), QStringLiteral("proj"));
     state.panes().setSelectedFileId(state.fileTabs().openFiles().last().id);
-    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("projector"));
+    EXPECT_EQ(state.scope().activeWorkContext(), QStringLiteral("projector"));
     state.panes().setSelectedSessionId(session.id);
-    EXPECT_EQ(state.windowTitle(), QStringLiteral("elsewhere \u2014 Brindlow"));
+    EXPECT_EQ(state.scope().windowTitle(), QStringLiteral("elsewhere \u2014 Brindlow"));
     // Selections that name closed tabs pass on as well.
     state.sessionTabs().setActiveSessions({noFolder});
-    EXPECT_EQ(state.activeWorkContext(), QStringLiteral("projector"));
+    EXPECT_EQ(state.scope().activeWorkContext(), QStringLiteral("projector"));
     state.fileTabs().setOpenFiles({});
-    EXPECT_EQ(state.windowTitle(), QStringLiteral("proj \u2014 Brindlow"));
+    EXPECT_EQ(state.scope().windowTitle(), QStringLiteral("proj \u2014 Brindlow"));
 }
 
 TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAction)
@@ -286,7 +289,7 @@ TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAc
     const Project ready = registerProject(QStringLiteral("work/ready"), {QStringLiteral("first")});
     const Project bare = registerProject(QStringLiteral("work/bare"));
     AppState state(m_clock);
-    ASSERT_EQ(names(state.agents()), QStringList {"first"});
+    ASSERT_EQ(names(state.catalogues().agents()), QStringList {"first"});
 
     writeAgent(ready.folderPath(), QStringLiteral("x"));
     EXPECT_TRUE(waitForAgent(state, QStringLiteral("x")));
@@ -308,25 +311,25 @@ TEST_F(AppStateWorkspaceTest, CataloguesReadOnAWorkerFillTheListsWhenTheyArriveA
     writeBytes(home() + QStringLiteral("/.claude/skills/tidy/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy.\n");
 
     AppState state(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
-    EXPECT_TRUE(state.agents().isEmpty()) << "the reading arrives on the event loop, after the constructor";
-    EXPECT_TRUE(state.skills().isEmpty());
-    EXPECT_TRUE(state.isLoadingCatalogues());
-    QSignalSpy agentsChanged(&state, &AppState::agentsChanged);
+    EXPECT_TRUE(state.catalogues().agents().isEmpty()) << "the reading arrives on the event loop, after the constructor";
+    EXPECT_TRUE(state.catalogues().skills().isEmpty());
+    EXPECT_TRUE(state.catalogues().isLoadingCatalogues());
+    QSignalSpy agentsChanged(&state.catalogues(), &Catalogues::agentsChanged);
     finishCatalogueLoads(state);
-    EXPECT_FALSE(state.isLoadingCatalogues());
+    EXPECT_FALSE(state.catalogues().isLoadingCatalogues());
     EXPECT_EQ(agentsChanged.count(), 1);
-    EXPECT_EQ(names(state.agents()), (QStringList {"builder", "planner"}));
-    EXPECT_EQ(state.agents().first().sourceProjectName, shop.name);
-    ASSERT_EQ(state.skills().size(), 1);
-    EXPECT_EQ(state.skills().first().name, QStringLiteral("tidy"));
+    EXPECT_EQ(names(state.catalogues().agents()), (QStringList {"builder", "planner"}));
+    EXPECT_EQ(state.catalogues().agents().first().sourceProjectName, shop.name);
+    ASSERT_EQ(state.catalogues().skills().size(), 1);
+    EXPECT_EQ(state.catalogues().skills().first().name, QStringLiteral("tidy"));
 
     // A reload done while a reading is on its way has read later: the older reading is dropped.
     AppState racing(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
-    racing.waitForCatalogueLoads();
+    racing.catalogues().waitForCatalogueLoads();
     writeAgent(home(), QStringLiteral("reviewer"));
-    racing.reloadAgents();
-    ASSERT_EQ(names(racing.agents()), (QStringList {"builder", "planner", "reviewer"}));
+    racing.catalogues().reloadAgents();
+    ASSERT_EQ(names(racing.catalogues().agents()), (QStringList {"builder", "planner", "reviewer"}));
     finishCatalogueLoads(racing);
-    EXPECT_EQ(names(racing.agents()), (QStringList {"builder", "planner", "reviewer"}));
-    EXPECT_EQ(racing.skills().size(), 1) << "the skills, not reloaded meanwhile, take their reading";
+    EXPECT_EQ(names(racing.catalogues().agents()), (QStringList {"builder", "planner", "reviewer"}));
+    EXPECT_EQ(racing.catalogues().skills().size(), 1) << "the skills, not reloaded meanwhile, take their reading";
 }

@@ -4,6 +4,8 @@
 #include "CloudTriggerState.h"
 #include "QtPrinters.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "Navigation.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +125,7 @@ TEST_F(CloudTriggerStateTest, OpeningATriggerSavesAgentEditsAndShowsItAlone)
 {
     writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
     AppState state(m_clock);
-    state.selectAgent(state.agents().first());
+    state.navigation().selectAgent(state.catalogues().agents().first());
     runPostedCalls();
     Agent edited = *state.copies().editingAgent();
     edited.description = QStringLiteral("Edited");

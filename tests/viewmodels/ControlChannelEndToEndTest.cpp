@@ -10,6 +10,7 @@
 #include "SessionTurn.h"
 #include "UuidText.h"
 #include "StoreServices.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,13 +86,13 @@ TEST_F(ControlChannelEndToEndTest, AddProjectRegistersTheFolderOnceAndOpenShowsA
     const HelperRun added = runHelper({QStringLiteral("add-project"), m_project});
     EXPECT_EQ(added.exitCode, 0) << added.standardError.toStdString();
     EXPECT_TRUE(added.standardOutput.contains(QStringLiteral("Registered"))) << added.standardOutput.toStdString();
-    ASSERT_EQ(m_state->projects().size(), 1);
-    EXPECT_EQ(m_state->projects().front().folderPath(), m_project);
+    ASSERT_EQ(m_state->scope().projects().size(), 1);
+    EXPECT_EQ(m_state->scope().projects().front().folderPath(), m_project);
 
     const HelperRun again = runHelper({QStringLiteral("add-project"), m_project + QStringLiteral("/")});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.standardOutput.contains(QStringLiteral("already"))) << again.standardOutput.toStdString();
-    EXPECT_EQ(m_state->projects().size(), 1);
+    EXPECT_EQ(m_state->scope().projects().size(), 1);
 
     QFile notes(m_project + QStringLiteral("/notes.md"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -199,7 +200,7 @@ TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHando
     EXPECT_EQ(tab.customName, QStringLiteral("Parser review"));
     EXPECT_EQ(tab.workingDirectory, m_project);
     EXPECT_EQ(m_state->panes().selectedSessionId(), selectedBefore) << "the requesting session stays in front";
-    ASSERT_EQ(m_state->projects().size(), 1) << "the agent's project is registered";
+    ASSERT_EQ(m_state->scope().projects().size(), 1) << "the agent's project is registered";
 
     // The stand-in tool prints its prompt and falls silent: the runtime finds it waiting for input, and
     // the prompt is typed in; the stand-in answers each line it reads.

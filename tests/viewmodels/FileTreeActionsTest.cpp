@@ -3,6 +3,9 @@
 #include "FileSystemActions.h"
 #include "FileTreeActions.h"
 #include "OpenFileWatcherService.h"
+#include "FileOperations.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +32,7 @@ protected:
     {
         const Project project = registerProject(QStringLiteral("proj"));
         AppState& state = startStore();
-        state.loadProject(project);
+        state.scope().loadProject(project);
         rebuild(state);
         return state;
     }
@@ -41,7 +44,7 @@ protected:
 
     void rebuild(AppState& state)
     {
-        state.loadFileTree();
+        state.files().loadFileTree();
         m_clock.advance(1000);
         state.fileActions().finishListings();
     }
@@ -126,20 +129,20 @@ TEST_F(FileTreeActionsTest, ANewItemNameMayReachBelowTheFolderButNeverOutOfIt)
     for (const char* name : {"../../escaped.txt", "../escaped.txt", "sub/../../escaped.txt", "..", "."}) {
         tree.openCreationPrompt(docs, false);
         tree.setFileCreationName(QString::fromLatin1(name));
-        state.confirmFileCreation();
-        EXPECT_TRUE(state.errorMessage().has_value()) << name;
-        state.setErrorMessage(std::nullopt);
+        state.files().confirmFileCreation();
+        EXPECT_TRUE(state.window().errorMessage().has_value()) << name;
+        state.window().setErrorMessage(std::nullopt);
     }
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("escaped.txt"))));
 
     tree.openCreationPrompt(docs, false);
     tree.setFileCreationName(QStringLiteral("  sub/new.txt "));
-    state.confirmFileCreation();
+    state.files().confirmFileCreation();
     EXPECT_TRUE(QFileInfo(proj(QStringLiteral("docs/sub/new.txt"))).isFile());
     tree.openCreationPrompt(docs, true);
     tree.setFileCreationName(QStringLiteral("/rooted"));
-    state.confirmFileCreation();
+    state.files().confirmFileCreation();
     EXPECT_TRUE(QFileInfo(proj(QStringLiteral("docs/rooted"))).isDir()) << "a leading slash still means below the folder";
     state.fileActions().finishListings();
     EXPECT_TRUE(node(state, QStringLiteral("docs"))->isExpanded);
@@ -232,14 +235,14 @@ TEST_F(FileTreeActionsTest, GoModOpensAsTextAndOneFileSpelledTwiceOpensOneTab)
     QDir().mkpath(proj(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(proj(QStringLiteral("go.mod")), proj(QStringLiteral("sub/linked.mod"))));
     AppState& state = projectStore();
-    state.openFile(QUrl::fromLocalFile(proj(QStringLiteral("go.mod"))));
+    state.files().openFile(QUrl::fromLocalFile(proj(QStringLiteral("go.mod"))));
     finishFileReads();
     ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
     EXPECT_EQ(state.fileTabs().openFiles().first().kind, FileKind::Text);
     EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("module example.com/app\n"));
 
     for (const QString& spelling : {proj(QStringLiteral("sub/../go.mod")), proj(QStringLiteral("sub//linked.mod"))}) {
-        state.openFile(QUrl::fromLocalFile(spelling));
+        state.files().openFile(QUrl::fromLocalFile(spelling));
         finishFileReads();
     }
     EXPECT_EQ(state.fileTabs().openFiles().size(), 1);

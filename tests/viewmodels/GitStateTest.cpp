@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "StoreServices.h"
+#include "WorkspaceScope.h"
 
 #include <QFutureWatcher>
 #include <QProcess>
@@ -25,7 +26,7 @@ protected:
         m_folder = m_project.folderPath();
         GitTestRepository::make(m_folder);
         startStore();
-        m_state->loadProject(m_project);
+        m_state->scope().loadProject(m_project);
         ASSERT_TRUE(advanceUntil([&] { return status().has_value(); }));
     }
 
@@ -59,7 +60,7 @@ TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
     gitState().refreshBranches();
     ASSERT_TRUE(advanceUntil([&] { return !gitState().branches().isEmpty(); }));
 
-    m_state->selectHome();
+    m_state->scope().selectHome();
     EXPECT_FALSE(gitState().isRepository());
     EXPECT_EQ(status(), std::nullopt);
     EXPECT_TRUE(gitState().branches().isEmpty());
@@ -73,7 +74,7 @@ TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
 
     // A folder that is no repository is no error.
     const Project plain = registerProject(QStringLiteral("plain"));
-    m_state->loadProject(plain);
+    m_state->scope().loadProject(plain);
     EXPECT_TRUE(advanceUntil([&] { return !gitState().isRepository() && !status(); }));
     EXPECT_TRUE(m_state->services().gitHeadWatcher().watchedPaths().isEmpty());
 }
@@ -83,7 +84,7 @@ TEST_F(GitStateTest, AnAnswerForAnotherScopeIsDropped)
     GitTestRepository::write(m_folder + QStringLiteral("/x"), "x");
     gitState().refreshStatus();
     gitState().refreshChangedFiles();
-    m_state->selectHome();
+    m_state->scope().selectHome();
     // The answers of the refreshes started for the project arrive after the change of scope.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gitState().findChildren<QFutureWatcherBase*>().isEmpty(); }, 10000));
     EXPECT_FALSE(gitState().isRepository());
@@ -159,7 +160,7 @@ TEST_F(GitStateTest, GeneratedMessageComesFromTheChosenTool)
     EXPECT_EQ(error, std::nullopt);
     EXPECT_EQ(message, "feat: x");
 
-    m_state->selectHome();
+    m_state->scope().selectHome();
     ended = false;
     gitState().generateCommitMessage([&](const QString&, const std::optional<QString>& failure) {
         ended = true;

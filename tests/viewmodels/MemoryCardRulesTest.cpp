@@ -11,6 +11,8 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "WorkingCopies.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,11 +245,11 @@ TEST_F(AppStateMemoryCardTest, AnEditWhoseIndexCannotBeRebuiltIsSavedAndTheUserI
     edited.name = QStringLiteral("renamed");
     EXPECT_EQ(saveEditedMemory(state, edited, agent), std::nullopt) << "the memory itself was written";
     EXPECT_EQ(namesOf(memoriesForCard(state, agent)), QStringList {QStringLiteral("renamed")});
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("The memory \"renamed\" was saved, but the memory index "
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("The memory \"renamed\" was saved, but the memory index "
                                                                 "was not updated: ")))
-        << state.errorMessage()->toStdString();
-    EXPECT_TRUE(state.errorMessage()->contains(folder() + QStringLiteral("/MEMORY.md")));
+        << state.window().errorMessage()->toStdString();
+    EXPECT_TRUE(state.window().errorMessage()->contains(folder() + QStringLiteral("/MEMORY.md")));
     EXPECT_EQ(readBytes(outside), QByteArray("mine\n"));
 }
 
@@ -263,7 +265,7 @@ TEST_F(AppStateMemoryCardTest, RefusedMemoryFilesAndAnIndexKeptAsideAreToldInThe
 
     EXPECT_EQ(namesOf(memoriesForCard(state, agent)), QStringList {QStringLiteral("kept")});
     toggleMemoryPin(state, kept, agent);
-    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_FALSE(state.window().errorMessage().has_value());
     const QStringList notices = state.fileNotices().notices();
     ASSERT_EQ(notices.size(), 2) << notices.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notices.at(0).startsWith(QStringLiteral("Cannot read %1: ").arg(huge))) << notices.at(0).toStdString();
@@ -308,17 +310,17 @@ TEST_F(AppStateMemoryCardTest, ALockedMemoryDatabaseLeavesTheWindowFreeAndTheSes
     DatabaseLock lock(database);
     AppState& state = start();
     const Agent agent = listedAgent(state, QStringLiteral("dev"));
-    QSignalSpy finished(&state, &AppState::launchFinished);
+    QSignalSpy finished(&state.launcher(), &SessionLauncher::launchFinished);
 
     // The call comes back while the database is still locked; the tab follows the memory block.
-    state.startAgent(agent);
-    EXPECT_TRUE(state.isLaunchPending());
+    state.launcher().startAgent(agent);
+    EXPECT_TRUE(state.launcher().isLaunchPending());
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(finished.count(), 0);
 
     lock.release();
     finishLaunches(state);
-    EXPECT_FALSE(state.isLaunchPending());
+    EXPECT_FALSE(state.launcher().isLaunchPending());
     EXPECT_EQ(finished.count(), 1);
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 1);
     const AgentSession tab = state.sessionTabs().activeSessions().first();

@@ -9,6 +9,9 @@
 #include "SharedSettingKeys.h"
 #include "UuidText.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -149,8 +152,8 @@ TEST_F(SplitRequestsTest, APlainSessionIsNamedByTheTitleAndLeavesTheSelectionAlo
     EXPECT_EQ(m_state->sessionTabs().activeSessions().last().id, second.id);
 
     // With one project in scope, a session without a folder of its own runs in the project's.
-    m_state->registerProjectIfNeeded(m_project);
-    m_state->loadProject(m_state->projects().front());
+    m_state->scope().registerProjectIfNeeded(m_project);
+    m_state->scope().loadProject(m_state->scope().projects().front());
     EXPECT_EQ(tabOf(handle(split("go"))).workingDirectory, m_project);
 }
 
@@ -174,7 +177,7 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
     EXPECT_EQ(typedInto(tab.id), QByteArray("Task: fix\nthe [201~parser\n\r"));
 
     const AgentSession closed = tabOf(handle(split("never typed")));
-    m_state->closeTab(closed.id);
+    m_state->sessionActions().closeTab(closed.id);
     EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
     waitForInput(closed.id);
     for (const QPointer<FakeSessionTerminal>& terminal : m_terminals) {
@@ -187,7 +190,7 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
 TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheModelItIsUsing)
 {
     writeHomeFile(QStringLiteral("work/app/.claude/agents/writer.md"), definition("writer"));
-    m_state->registerProjectIfNeeded(m_project);
+    m_state->scope().registerProjectIfNeeded(m_project);
     const Agent writer = listedAgent(*m_state, QStringLiteral("writer"));
     const auto launched = launchNow(*m_state, writer, CLIProviderType::Claude);
     const QUuid source = std::get<QUuid>(launched);
@@ -218,7 +221,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
 TEST_F(SplitRequestsTest, ASourceAgentWithARawCommandGivesAPlainClaudeSession)
 {
     writeHomeFile(QStringLiteral("work/app/.claude/agents/runner.md"), definition("runner"));
-    m_state->registerProjectIfNeeded(m_project);
+    m_state->scope().registerProjectIfNeeded(m_project);
     const Agent runner = listedAgent(*m_state, QStringLiteral("runner"));
     AgentSession manual;
     manual.id = QUuid::createUuid();
@@ -226,7 +229,7 @@ TEST_F(SplitRequestsTest, ASourceAgentWithARawCommandGivesAPlainClaudeSession)
     manual.agentName = runner.name;
     Agent withCommand = runner;
     withCommand.rawCommand = QStringLiteral("make watch");
-    m_state->saveAgent(withCommand);
+    m_state->catalogues().saveAgent(withCommand);
     m_state->sessionTabs().setActiveSessions({manual});
 
     SessionControlRequest request = split("go");
@@ -248,8 +251,8 @@ TEST_F(SplitRequestsTest, ANamedAgentOfAnUnregisteredProjectRegistersItAndRunsIn
     request.cwd = (m_project + QStringLiteral("/sub")).toStdString();
 
     const AgentSession tab = tabOf(handle(request));
-    ASSERT_EQ(m_state->projects().size(), 1);
-    EXPECT_EQ(m_state->projects().front().folderPath(), m_project);
+    ASSERT_EQ(m_state->scope().projects().size(), 1);
+    EXPECT_EQ(m_state->scope().projects().front().folderPath(), m_project);
     EXPECT_EQ(tab.agentId, listedAgent(*m_state, QStringLiteral("reviewer")).id) << "the catalogue's identity after the reload";
     EXPECT_EQ(tab.workingDirectory, m_project + QStringLiteral("/sub"));
     EXPECT_EQ(tab.customName, QStringLiteral("Review"));
@@ -279,7 +282,7 @@ TEST_F(SplitRequestsTest, AnAgentPathOutsideAnAgentsFolderIsRefusedAndNothingIsR
     EXPECT_FALSE(response.ok);
     const QString error = QString::fromStdString(response.error.value_or(""));
     EXPECT_TRUE(error.startsWith(QStringLiteral("not an agent file: ") + evil)) << error.toStdString();
-    EXPECT_TRUE(m_state->projects().isEmpty());
+    EXPECT_TRUE(m_state->scope().projects().isEmpty());
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     const auto entriesOf = [this](const char* folder) {
         return QDir(home() + QLatin1Char('/') + QLatin1String(folder))

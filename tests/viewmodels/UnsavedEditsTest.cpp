@@ -2,6 +2,8 @@
 #include "FileTabsState.h"
 #include "UnsavedEdits.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "WindowState.h"
 
 namespace {
 
@@ -21,11 +23,11 @@ TEST_F(UnsavedEditsTest, ListsChangedFilesThenTheAgentThenTheSkill)
     state.fileTabs().setOpenFiles({makeOpenFile(home() + QStringLiteral("/a.md"), QStringLiteral("a"), true),
                         makeOpenFile(home() + QStringLiteral("/b.md"), QStringLiteral("b"), false),
                         makeOpenFile(home() + QStringLiteral("/c.png"), QString(), true, PaneID::Primary, FileKind::Image)});
-    Skill skill = state.skills().first();
+    Skill skill = state.catalogues().skills().first();
     skill.description = QStringLiteral("Changed");
     state.copies().setEditingSkill(skill);
     // The agent editor's unsaved text counts even when the copy itself is unchanged.
-    state.copies().setEditingAgent(state.agents().first());
+    state.copies().setEditingAgent(state.catalogues().agents().first());
     EXPECT_EQ(UnsavedEdits::items(state).size(), 2);
     state.copies().setEditingAgentContent(QStringLiteral("Write better."));
     state.copies().setAgentEditorHasChanges(true);
@@ -43,7 +45,7 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
     const QString notes = writeHomeFile(QStringLiteral("notes.md"), "old\n");
     AppState state(m_clock);
     state.fileTabs().setOpenFiles({makeOpenFile(notes, QString::fromUtf8("new \xe2\x9c\x93\n"), true)});
-    state.copies().setEditingAgent(state.agents().first());
+    state.copies().setEditingAgent(state.catalogues().agents().first());
     state.copies().setEditingAgentContent(QStringLiteral("Write better."));
     state.copies().setAgentEditorHasChanges(true);
 
@@ -53,7 +55,7 @@ TEST_F(UnsavedEditsTest, SavingWritesEveryEditAndClearsTheMarks)
     EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_FALSE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(UnsavedEdits::items(state).isEmpty());
-    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_FALSE(state.window().errorMessage().has_value());
 }
 
 TEST_F(UnsavedEditsTest, AFileThatCannotBeWrittenStopsTheSaveWithAMessage)
@@ -66,8 +68,8 @@ TEST_F(UnsavedEditsTest, AFileThatCannotBeWrittenStopsTheSaveWithAMessage)
                         makeOpenFile(home() + QStringLiteral("/later.md"), QStringLiteral("not reached\n"), true)});
 
     EXPECT_FALSE(UnsavedEdits::saveAll(state));
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("draft.md")));
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->contains(QStringLiteral("draft.md")));
     EXPECT_EQ(readBytes(notes), QByteArray("saved first\n"));
     EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/gone"))) << "no folder is made for a file that lost its own";
     EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/later.md")));

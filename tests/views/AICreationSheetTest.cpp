@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "settings/AICreationSheet.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,7 +48,7 @@ TEST_F(AICreationSheetTest, WhereTheNewDefinitionGoesAndWhetherItCanBeCreated)
          std::nullopt, QStringLiteral("Not selected"), false},
     };
     for (const Case& c : cases) {
-        m_state->setProjectSelection(c.workspace);
+        m_state->scope().setProjectSelection(c.workspace);
         AICreationSheet sheet(*m_state, c.kind);
         sheet.setProvider(c.provider);
         sheet.setScope(c.scope);
@@ -62,14 +63,14 @@ TEST_F(AICreationSheetTest, WhereTheNewDefinitionGoesAndWhetherItCanBeCreated)
 
 TEST_F(AICreationSheetTest, TheScopeStartsAtTheProjectOnlyForASingleProjectWorkspace)
 {
-    m_state->setProjectSelection(ProjectSelection::all());
+    m_state->scope().setProjectSelection(ProjectSelection::all());
     AICreationSheet all(*m_state, CreationType::Agent);
     EXPECT_EQ(all.windowTitle(), QStringLiteral("Create Agent with AI"));
     EXPECT_EQ(all.scope(), AgentScope::User);
     EXPECT_TRUE(all.projectRow()->isHidden());
     EXPECT_TRUE(all.createButton()->isEnabled());
 
-    m_state->setProjectSelection(ProjectSelection::forProject(shop));
+    m_state->scope().setProjectSelection(ProjectSelection::forProject(shop));
     AICreationSheet project(*m_state, CreationType::Skill);
     EXPECT_EQ(project.windowTitle(), QStringLiteral("Create Skill with AI"));
     EXPECT_EQ(project.scope(), AgentScope::Project);
@@ -102,7 +103,7 @@ TEST_F(AICreationSheetTest, TheToolPickerShowsOnlyWithCodexInstalled)
 
 TEST_F(AICreationSheetTest, CreateStartsTheChosenCreationAndClosesTheSheet)
 {
-    m_state->setProjectSelection(ProjectSelection::forProject(shop));
+    m_state->scope().setProjectSelection(ProjectSelection::forProject(shop));
     AICreationSheet sheet(*m_state, CreationType::Skill);
     sheet.show();
     sheet.createButton()->click();

@@ -7,6 +7,8 @@
 #include "language/L10nEnvironment.h"
 #include "PanesState.h"
 #include "WorkingCopies.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +52,7 @@ TEST_F(AgentEditorViewTest, AnEmptyPromptIsLoadedTextAndShowsTheEditor)
     AppState state(m_clock);
     AgentEditorView view(state);
     EXPECT_TRUE(view.isShowingEmptyState());
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     EXPECT_FALSE(view.isShowingEmptyState());
     EXPECT_TRUE(view.editor()->toPlainText().isEmpty());
     EXPECT_EQ(view.editor()->placeholderText(), QStringLiteral("Write this agent's system prompt in Markdown..."));
@@ -63,7 +65,7 @@ TEST_F(AgentEditorViewTest, ButtonsFollowUnsavedTextFromTheFirstKeystrokeToSaveO
 {
     AppState state(m_clock);
     AgentEditorView view(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QPushButton* save = view.bar()->saveButton();
     QPushButton* revert = view.bar()->revertButton();
     // Colouring the text, which happens later, is no edit.
@@ -92,7 +94,7 @@ TEST_F(AgentEditorViewTest, SaveAfterTheSelectionMovedWritesOnlyTheLoadedAgent)
 {
     AppState state(m_clock);
     AgentEditorView view(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("writer")).id);
     AppStateFixture::runPostedCalls();
     // The bar keeps naming the agent the text belongs to.
@@ -107,12 +109,12 @@ TEST_F(AgentEditorViewTest, AFailedSaveKeepsTheTextUnsaved)
 {
     AppState state(m_clock);
     AgentEditorView view(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     ASSERT_TRUE(QFile::remove(reviewerFile));
     ASSERT_TRUE(QDir().mkdir(reviewerFile));
     view.editor()->setPlainText(QStringLiteral("Review twice."));
     view.bar()->saveButton()->click();
-    EXPECT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage().has_value());
     EXPECT_TRUE(state.copies().agentEditorHasChanges());
     EXPECT_TRUE(view.bar()->saveButton()->isEnabled());
     EXPECT_EQ(view.editor()->toPlainText(), QStringLiteral("Review twice."));
@@ -122,7 +124,7 @@ TEST_F(AgentEditorViewTest, LineNumbersAndWrappingFollowTheEditorPreferences)
 {
     AppState state(m_clock);
     AgentEditorView view(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     state.editorPreferences().setShowLineNumbers(true);
     state.editorPreferences().setWordWrap(false);
     EXPECT_TRUE(view.editor()->showLineNumbers());
@@ -140,7 +142,7 @@ TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHolds
     AppState& state = startStore();
     AgentEditorView view(state);
     FileConflictAlert alert(state, &view);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QPushButton* save = view.bar()->saveButton();
 
     // Saved, reloaded from the watchers, then edited and saved again: each save writes.
@@ -187,15 +189,15 @@ TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBac
 {
     AppState& state = startStore();
     AgentEditorView view(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("writer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     ASSERT_TRUE(QFile::remove(writerFile));
     ASSERT_TRUE(advanceUntil([&] { return !state.panes().agentEditorTabOpen(); })) << "a clean editor closes with its agent";
 
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QTest::keyClicks(view.editor(), QStringLiteral("Kept. "));
     ASSERT_TRUE(QFile::remove(reviewerFile));
-    ASSERT_TRUE(advanceUntil([&] { return state.errorMessage().has_value(); }));
-    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("no longer exists"))) << state.errorMessage()->toStdString();
+    ASSERT_TRUE(advanceUntil([&] { return state.window().errorMessage().has_value(); }));
+    EXPECT_TRUE(state.window().errorMessage()->contains(QStringLiteral("no longer exists"))) << state.window().errorMessage()->toStdString();
     EXPECT_TRUE(state.panes().agentEditorTabOpen());
     view.bar()->saveButton()->click();
     EXPECT_TRUE(readBytes(reviewerFile).contains("Kept. Review."));
@@ -206,7 +208,7 @@ TEST_F(AgentEditorViewTest, CtrlSSavesThePromptWhileTheEditorHasTheFocus)
 {
     AppState state(m_clock);
     AgentEditorView view(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     view.show();
     QApplication::setActiveWindow(&view);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -226,7 +228,7 @@ TEST_F(AgentEditorViewTest, AnEditorBuiltBeforeItJoinsAJapaneseWindowSpeaksJapan
     // The pane builds its editor on its own and places it afterwards.
     auto* view = new AgentEditorView(state);
     view->setParent(&window);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(view->bar()->saveButton()->text(), "保存");

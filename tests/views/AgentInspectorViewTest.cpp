@@ -17,6 +17,9 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "WorkingCopies.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,7 +105,7 @@ TEST_F(AgentInspectorViewTest, ManualSwitchTradesTheToolRowsForTheCommand)
     card.manualSwitch()->click();
     EXPECT_FALSE(state.copies().editingAgent()->rawCommand.has_value());
     EXPECT_EQ(state.copies().editingAgent()->model, AgentModel::sonnet());
-    EXPECT_FALSE(state.agentHasChanges());
+    EXPECT_FALSE(state.editing().agentHasChanges());
 }
 
 TEST_F(AgentInspectorViewTest, ProviderSwitchResetsAModelTheToolDoesNotOffer)
@@ -270,7 +273,7 @@ TEST_F(AgentInspectorViewTest, AFailedSaveKeepsTheButtonsEnabled)
     ASSERT_TRUE(QFile::remove(leadFile));
     ASSERT_TRUE(QDir().mkdir(leadFile));
     inspector.actionBar()->saveButton()->click();
-    EXPECT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage().has_value());
     EXPECT_TRUE(inspector.actionBar()->saveButton()->isEnabled());
     EXPECT_TRUE(inspector.actionBar()->revertButton()->isEnabled());
 }
@@ -279,7 +282,7 @@ TEST_F(AgentInspectorViewTest, TheDefinitionCardStepsAsideForTheAgentEditor)
 {
     AppState state(m_clock);
     AgentInspectorView inspector(state);
-    state.showAgentEditor(listedAgent(state, QStringLiteral("lead")));
+    state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("lead")));
     EXPECT_FALSE(inspector.definitionCard()->isVisibleTo(&inspector));
     state.panes().setCenterPane(CenterPane::Terminal);
     EXPECT_TRUE(inspector.definitionCard()->isVisibleTo(&inspector));
@@ -290,7 +293,7 @@ TEST_F(AgentInspectorViewTest, SessionRowsAreNumberedAndAClickShowsTheSessionInI
     AppState state(m_clock);
     AgentInspectorView inspector(state);
     const Agent lead = listedAgent(state, QStringLiteral("lead"));
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("lead"));
     first.agentId = lead.id;
     first.customName = QStringLiteral("ignored");
@@ -302,7 +305,7 @@ TEST_F(AgentInspectorViewTest, SessionRowsAreNumberedAndAClickShowsTheSessionInI
     state.sessionTabs().setActiveSessions({first, creation, second});
     state.panes().setActivePaneId(PaneID::Primary);
     select(state, QStringLiteral("lead"));
-    state.setSidebarTab(SidebarTab::Agents);
+    state.window().setSidebarTab(SidebarTab::Agents);
 
     SessionsCard& card = *inspector.sessionsCard();
     ASSERT_EQ(card.rows().size(), 2);
@@ -316,7 +319,7 @@ TEST_F(AgentInspectorViewTest, SessionRowsAreNumberedAndAClickShowsTheSessionInI
     EXPECT_EQ(state.panes().pane(PaneID::Secondary).selectedSessionId, second.id);
     EXPECT_NE(state.panes().pane(PaneID::Primary).selectedSessionId, second.id);
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
-    EXPECT_EQ(state.sidebarTab(), SidebarTab::Sessions);
+    EXPECT_EQ(state.window().sidebarTab(), SidebarTab::Sessions);
 
     state.sessionTabs().setActiveSessions({second});
     QApplication::processEvents();

@@ -16,6 +16,10 @@
 #include "sidebar/SidebarState.h"
 #include "theme/SystemColors.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,8 +171,8 @@ protected:
 TEST_F(AgentsTabTest, NoAgentsShowsTheEmptyStateWhateverElseThereIs)
 {
     writeHomeFile(QStringLiteral(".claude/agents/broken.md"), "no front matter here\n");
-    m_state->reloadAgents();
-    ASSERT_FALSE(m_state->agentParseErrors().isEmpty());
+    m_state->catalogues().reloadAgents();
+    ASSERT_FALSE(m_state->catalogues().agentParseErrors().isEmpty());
     AgentsTabView& view = showTab();
     EXPECT_TRUE(view.isShowingEmptyState());
     EXPECT_EQ(view.emptyStateButton()->text(), QStringLiteral("New Agent"));
@@ -181,7 +185,7 @@ TEST_F(AgentsTabTest, ProjectAndUserGroupsWithParseErrorsAndRelationWarnings)
                   "---\nname: builder\ndescription: Builds\ncolor: magenta\n---\nBuild.\n");
     writeUserAgent(QStringLiteral("lead"), QStringLiteral("tools: Read, Agent(builder, ghost)\n"));
     writeHomeFile(QStringLiteral(".claude/agents/broken.md"), "no front matter here\n");
-    m_state->loadProject(shop);
+    m_state->scope().loadProject(shop);
 
     AgentsTabView& view = showTab();
     ASSERT_FALSE(view.isShowingEmptyState());
@@ -226,18 +230,18 @@ TEST_F(AgentsTabTest, RemovingABrokenReferenceKeepsTheOtherSubAgentsAndSaysSo)
 {
     const QString lead = writeUserAgent(QStringLiteral("lead"), QStringLiteral("tools: Read, Agent(helper, ghost)\n"));
     writeUserAgent(QStringLiteral("helper"));
-    m_state->reloadAgents();
-    ASSERT_EQ(m_state->relationWarnings().size(), 1);
-    const RelationWarning warning = m_state->relationWarnings().first();
+    m_state->catalogues().reloadAgents();
+    ASSERT_EQ(m_state->catalogues().relationWarnings().size(), 1);
+    const RelationWarning warning = m_state->catalogues().relationWarnings().first();
 
-    m_state->removeBrokenReference(std::nullopt, QStringLiteral("ghost"));
-    m_state->removeBrokenReference(QUuid::createUuid(), QStringLiteral("ghost"));
-    EXPECT_EQ(m_state->relationWarnings().size(), 1) << "an unknown parent changes nothing";
-    EXPECT_FALSE(m_state->toastMessage().has_value());
+    m_state->catalogues().removeBrokenReference(std::nullopt, QStringLiteral("ghost"));
+    m_state->catalogues().removeBrokenReference(QUuid::createUuid(), QStringLiteral("ghost"));
+    EXPECT_EQ(m_state->catalogues().relationWarnings().size(), 1) << "an unknown parent changes nothing";
+    EXPECT_FALSE(m_state->window().toastMessage().has_value());
 
-    m_state->removeBrokenReference(warning.parentAgentId, QStringLiteral("ghost"));
-    EXPECT_TRUE(m_state->relationWarnings().isEmpty());
-    EXPECT_EQ(m_state->toastMessage(), std::optional<QString>(QStringLiteral("Removed broken reference \"ghost\"")));
+    m_state->catalogues().removeBrokenReference(warning.parentAgentId, QStringLiteral("ghost"));
+    EXPECT_TRUE(m_state->catalogues().relationWarnings().isEmpty());
+    EXPECT_EQ(m_state->window().toastMessage(), std::optional<QString>(QStringLiteral("Removed broken reference \"ghost\"")));
     EXPECT_EQ(listedAgent(*m_state, QStringLiteral("lead")).subAgentNames(), QStringList {QStringLiteral("helper")});
     EXPECT_TRUE(QFileInfo::exists(lead));
 }
@@ -245,22 +249,22 @@ TEST_F(AgentsTabTest, RemovingABrokenReferenceKeepsTheOtherSubAgentsAndSaysSo)
 TEST_F(AgentsTabTest, AFailedRemovalIsShownAndTheWarningStays)
 {
     const QString lead = writeUserAgent(QStringLiteral("lead"), QStringLiteral("tools: Agent(ghost)\n"));
-    m_state->reloadAgents();
-    const RelationWarning warning = m_state->relationWarnings().first();
+    m_state->catalogues().reloadAgents();
+    const RelationWarning warning = m_state->catalogues().relationWarnings().first();
     QFile::remove(lead);
     QDir().mkpath(lead);  // a folder where the file was: the save cannot replace it
-    m_state->removeBrokenReference(warning.parentAgentId, QStringLiteral("ghost"));
-    EXPECT_TRUE(m_state->errorMessage().value_or(QString()).startsWith(QStringLiteral("Failed to remove reference: ")));
-    EXPECT_EQ(m_state->relationWarnings().size(), 1);
+    m_state->catalogues().removeBrokenReference(warning.parentAgentId, QStringLiteral("ghost"));
+    EXPECT_TRUE(m_state->window().errorMessage().value_or(QString()).startsWith(QStringLiteral("Failed to remove reference: ")));
+    EXPECT_EQ(m_state->catalogues().relationWarnings().size(), 1);
 }
 
 TEST_F(AgentsTabTest, TheMenuOffersWhatAppliesToTheAgent)
 {
     writeUserAgent(QStringLiteral("coder"));
     writeUserAgent(QStringLiteral("typist"), QStringLiteral("rawCommand: my-tool --fast\n"));
-    m_state->reloadAgents();
+    m_state->catalogues().reloadAgents();
     const Agent coder = listedAgent(*m_state, QStringLiteral("coder"));
-    ASSERT_GE(m_state->availableCLIProviders().size(), 2);
+    ASSERT_GE(m_state->launcher().availableCLIProviders().size(), 2);
 
     QMenu plain;
     EXPECT_EQ(menuOf(coder, plain),
@@ -282,7 +286,7 @@ TEST_F(AgentsTabTest, TheMenuOffersWhatAppliesToTheAgent)
     second.id = QUuid::createUuid();
     m_state->sessionTabs().setActiveSessions({tab, second});
     const Project shop = registerProject(QStringLiteral("work/shop & co"));
-    m_state->loadProject(shop);
+    m_state->scope().loadProject(shop);
     const Agent reloaded = listedAgent(*m_state, QStringLiteral("coder"));
     QMenu withTabs;
     EXPECT_EQ(menuOf(reloaded, withTabs),
@@ -295,7 +299,7 @@ TEST_F(AgentsTabTest, TheMenuOffersWhatAppliesToTheAgent)
 TEST_F(AgentsTabTest, DuplicatingIntoAnotherFolderNeverOverwritesAFileThere)
 {
     writeUserAgent(QStringLiteral("coder"));
-    m_state->reloadAgents();
+    m_state->catalogues().reloadAgents();
     const QString other = makeHomeFolder(QStringLiteral("elsewhere"));
     const QString taken = writeHomeFile(QStringLiteral("elsewhere/.claude/agents/coder-copy.md"), "someone else's\n");
 
@@ -329,7 +333,7 @@ TEST_F(AgentsTabTest, TheCreationMenuAsksTheSidebarForTheAIOrTheManualSheet)
 TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSidebar)
 {
     writeUserAgent(QStringLiteral("coder"));
-    m_state->reloadAgents();
+    m_state->catalogues().reloadAgents();
     const Agent coder = listedAgent(*m_state, QStringLiteral("coder"));
     AgentSession running = makeSessionTab(PaneID::Primary, coder.name);
     running.agentId = coder.id;
@@ -361,7 +365,7 @@ TEST_F(AgentsTabTest, ARowShowsItsSessionsAndTheMenuAsksToDeleteThroughTheSideba
 TEST_F(AgentsTabTest, AChatTabShowsItsAgentRunningWhileTheChatAnswers)
 {
     writeUserAgent(QStringLiteral("coder"));
-    m_state->reloadAgents();
+    m_state->catalogues().reloadAgents();
     const Agent coder = listedAgent(*m_state, QStringLiteral("coder"));
     AgentSession tab = makeSessionTab(PaneID::Primary, coder.name);
     tab.agentId = coder.id;

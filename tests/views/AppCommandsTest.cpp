@@ -12,6 +12,7 @@
 #include "settings/DuplicateSheet.h"
 #include "terminal/IMETerminalView.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,10 +205,10 @@ TEST_F(AppCommandsTest, CloseTabOnAFileWithUnsavedEditsAsksFirst)
 
 TEST_F(AppCommandsTest, DuplicatePrefersTheSessionThenTheAgentThenTheSkill)
 {
-    ASSERT_EQ(m_state->agents().size(), 1);
-    ASSERT_EQ(m_state->skills().size(), 1);
-    const Agent agent = m_state->agents().first();
-    const Skill skill = m_state->skills().first();
+    ASSERT_EQ(m_state->catalogues().agents().size(), 1);
+    ASSERT_EQ(m_state->catalogues().skills().size(), 1);
+    const Agent agent = m_state->catalogues().agents().first();
+    const Skill skill = m_state->catalogues().skills().first();
     const auto sheetTarget = [this]() -> QString {
         DuplicateSheet* sheet = commands->duplicateSheet();
         return sheet ? sheet->target().kindWord() + QLatin1Char(' ') + sheet->target().name() : QString();

@@ -8,6 +8,9 @@
 #include "sidebar/ItemReorderDrag.h"
 #include "sidebar/SidebarReorderLists.h"
 #include "sidebar/SidebarState.h"
+#include "Catalogues.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -39,7 +42,7 @@ protected:
             writeHomeFile(QStringLiteral(".claude/agents/%1.md").arg(QLatin1String(name)),
                           QStringLiteral("---\nname: %1\ndescription: Does %1\n---\nPrompt.\n").arg(QLatin1String(name)).toUtf8());
         startStore();
-        m_state->selectHome();
+        m_state->scope().selectHome();
         sidebar = std::make_unique<SidebarState>(*m_state);
         tab = std::make_unique<AgentsTabView>(*m_state, *sidebar);
         tab->resize(280, 700);
@@ -67,7 +70,7 @@ protected:
     QStringList order() const
     {
         QStringList names;
-        for (const Agent& agent : m_state->agents())
+        for (const Agent& agent : m_state->catalogues().agents())
             names << agent.name;
         return names;
     }
@@ -104,11 +107,11 @@ TEST_F(CatalogueListViewTest, AClickOpensTheAgentTheArrowsMoveOnAndADoubleClickS
     settle();
     EXPECT_EQ(selectedRows(), QStringList {QStringLiteral("alpha")}) << "headers are stepped over";
 
-    m_state->setSidebarTab(SidebarTab::Agents);
+    m_state->window().setSidebarTab(SidebarTab::Agents);
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, rectOf(QStringLiteral("gamma")).center());
     finishLaunches();
     settle();
-    EXPECT_EQ(m_state->sidebarTab(), SidebarTab::Sessions);
+    EXPECT_EQ(m_state->window().sidebarTab(), SidebarTab::Sessions);
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(m_state->sessionTabs().activeSessions().first().agentName, QStringLiteral("gamma"));
 }

@@ -14,6 +14,7 @@
 #include "terminal/TerminalHostView.h"
 #include "terminal/TerminalTabView.h"
 #include "StoreServices.h"
+#include "Navigation.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -89,7 +90,7 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     ASSERT_NE(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 500);
     EXPECT_EQ(area->paneContainer(PaneID::Secondary)->width(), 500);
-    m_state->moveSession(sessionId, PaneID::Secondary);
+    m_state->navigation().moveSession(sessionId, PaneID::Secondary);
 
     EXPECT_EQ(m_state->services().processManager().terminalView(sessionId), terminal);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
@@ -195,13 +196,13 @@ TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToThe
         ASSERT_EQ(submit(prompt), prompt);
     }
 
-    m_state->openSecondaryPane();
-    m_state->moveSession(sessionId, PaneID::Secondary);
+    m_state->navigation().openSecondaryPane();
+    m_state->navigation().moveSession(sessionId, PaneID::Secondary);
     ASSERT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_EQ(submit(QStringLiteral("after move")), QStringLiteral("after move"));
     EXPECT_EQ(submit(QStringLiteral("later")), QStringLiteral("later"));
 
-    m_state->moveSession(sessionId, PaneID::Primary);
+    m_state->navigation().moveSession(sessionId, PaneID::Primary);
     ASSERT_EQ(terminal->parentWidget(), host(PaneID::Primary));
     EXPECT_EQ(submit(QStringLiteral("moved back")), QStringLiteral("moved back"));
 }

@@ -14,6 +14,7 @@
 #include "cloud/CloudTriggerSection.h"
 #include "sidebar/ReloadButton.h"
 #include "sidebar/SidebarView.h"
+#include "WindowState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,15 +50,15 @@ TEST_F(CloudTriggerViewsTest, OpeningTheSchedulesTabFetchesOnceAndAClickOpensThe
     CloudTriggerEditorView editor(state.cloudTriggers());
     EXPECT_FALSE(section->hasVisibleContent());
 
-    state.setSidebarTab(SidebarTab::Schedules);
+    state.window().setSidebarTab(SidebarTab::Schedules);
     EXPECT_TRUE(section->hasVisibleContent()) << "the loading line shows while the first fetch runs";
     EXPECT_TRUE(section->statusLabel()->isVisibleTo(section));
     EXPECT_EQ(section->statusLabel()->text(), QStringLiteral("Loading cloud schedules\u2026"));
-    state.setSidebarTab(SidebarTab::Sessions);
-    state.setSidebarTab(SidebarTab::Schedules);
+    state.window().setSidebarTab(SidebarTab::Sessions);
+    state.window().setSidebarTab(SidebarTab::Schedules);
     ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&state] { return state.cloudTriggers().hasFetched(); }));
-    state.setSidebarTab(SidebarTab::Sessions);
-    state.setSidebarTab(SidebarTab::Schedules);
+    state.window().setSidebarTab(SidebarTab::Sessions);
+    state.window().setSidebarTab(SidebarTab::Schedules);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_standIn->instructions().size(), 1);
 

@@ -11,6 +11,8 @@
 #include "TempHomeTest.h"
 #include "window/TopBarView.h"
 #include "sidebar/SidebarView.h"
+#include "SessionActions.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,12 +133,12 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
                         JsonDate::fromReferenceSeconds(700000000)};
     ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
     AppState store(m_clock);
-    store.setProjectSelection(ProjectSelection::home());
+    store.scope().setProjectSelection(ProjectSelection::home());
     ContentView view(store);
     EXPECT_EQ(view.title(), QStringLiteral("Brindlow"));
 
     QSignalSpy titles(&view, &ContentView::titleChanged);
-    store.loadProject(shop);
+    store.scope().loadProject(shop);
     EXPECT_EQ(view.title(), QString::fromUtf8("Shop \u2014 Brindlow"));
 
     AgentSession session;
@@ -146,8 +148,8 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
     store.panes().setSelectedSessionId(session.id);
     EXPECT_EQ(view.title(), QString::fromUtf8("api \u2014 Brindlow"));
 
-    store.closeTab(session.id);
-    store.setProjectSelection(ProjectSelection::all());
+    store.sessionActions().closeTab(session.id);
+    store.scope().setProjectSelection(ProjectSelection::all());
     EXPECT_EQ(view.title(), QStringLiteral("Brindlow"));
     QStringList announced;
     for (const QList<QVariant>& arguments : titles)

@@ -5,6 +5,9 @@
 #include "settings/DuplicateDestination.h"
 #include "settings/DuplicateSheet.h"
 #include "SharedSettingKeys.h"
+#include "Catalogues.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -89,15 +92,15 @@ TEST_F(DuplicateSheetTest, AUserAgentIsCopiedIntoTheUsersCatalogue)
     sheet.duplicateButton()->click();
     EXPECT_FALSE(sheet.isVisible()) << "the sheet closes";
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.claude/agents/reviewer-copy.md")));
-    EXPECT_EQ(m_state->selectedAgent().value_or(Agent()).name, QStringLiteral("reviewer-copy"));
+    EXPECT_EQ(m_state->catalogues().selectedAgent().value_or(Agent()).name, QStringLiteral("reviewer-copy"));
 }
 
 TEST_F(DuplicateSheetTest, AProjectAgentStartsInItsScopeAndNeedsAProjectFolder)
 {
-    m_state->loadProject(shop);
+    m_state->scope().loadProject(shop);
     const Agent builder = listedAgent(*m_state, QStringLiteral("builder"));
     ASSERT_EQ(builder.scope, AgentScope::Project);
-    m_state->selectAll();
+    m_state->scope().selectAll();
 
     DuplicateSheet sheet(*m_state, {builder});
     EXPECT_EQ(sheet.scope(), AgentScope::Project);
@@ -129,10 +132,10 @@ TEST_F(DuplicateSheetTest, ASkillIsCopiedIntoTheWorkspacesProjectInJapanese)
     Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     QWidget window;
     L10nEnvironment::followSetting(&window);
-    m_state->loadProject(shop);
-    ASSERT_EQ(m_state->skills().size(), 1);
+    m_state->scope().loadProject(shop);
+    ASSERT_EQ(m_state->catalogues().skills().size(), 1);
 
-    DuplicateSheet sheet(*m_state, {m_state->skills().first()}, &window);
+    DuplicateSheet sheet(*m_state, {m_state->catalogues().skills().first()}, &window);
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("複製 Skill"));
     sheet.setScope(AgentScope::Project);
     EXPECT_EQ(sheet.projectLabel()->text(), shop.folderPath());
@@ -153,5 +156,5 @@ TEST_F(DuplicateSheetTest, AFolderThatHoldsTheCopysNameKeepsItsFile)
     sheet.duplicate();
     EXPECT_EQ(readBytes(taken), QByteArray("not ours\n"));
     EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/.claude/agents/reviewer-copy-2.md")));
-    EXPECT_FALSE(m_state->errorMessage().has_value());
+    EXPECT_FALSE(m_state->window().errorMessage().has_value());
 }

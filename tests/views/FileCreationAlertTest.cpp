@@ -4,6 +4,7 @@
 #include "language/L10nEnvironment.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "FileOperations.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
     FileCreationAlert alert(store, &window);
     EXPECT_EQ(alert.box(), nullptr);
 
-    store.promptCreateFile();
+    store.files().promptCreateFile();
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(titleOf(alert), QStringLiteral("New File"));
     EXPECT_EQ(alert.nameField()->placeholderText(), QStringLiteral("File name"));
@@ -49,7 +50,7 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
     QWidget window;
     FileCreationAlert alert(store, &window);
 
-    store.promptCreateDirectory();
+    store.files().promptCreateDirectory();
     QTest::keyClicks(alert.nameField(), QStringLiteral("drafts"));
     alert.cancelButton()->click();
     EXPECT_EQ(alert.box(), nullptr);
@@ -57,7 +58,7 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
     EXPECT_EQ(store.fileTree().fileCreationName(), QStringLiteral("drafts"));
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/drafts")));
 
-    store.promptCreateFile();
+    store.files().promptCreateFile();
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_TRUE(alert.nameField()->text().isEmpty()) << "a new prompt starts empty";
     store.fileTree().setShowingFileCreationAlert(false);
@@ -72,7 +73,7 @@ TEST_F(FileCreationAlertTest, JapaneseTexts)
     QWidget window;
     L10nEnvironment::followSetting(&window);
     FileCreationAlert alert(store, &window);
-    store.promptCreateDirectory();
+    store.files().promptCreateDirectory();
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(titleOf(alert), QString::fromUtf8("新規フォルダ"));
     EXPECT_EQ(alert.nameField()->placeholderText(), QString::fromUtf8("フォルダ名"));

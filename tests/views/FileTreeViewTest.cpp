@@ -4,6 +4,8 @@
 #include "editor/SyntaxHighlightTextView.h"
 #include "files/FileEditorPane.h"
 #include "files/FileTreeView.h"
+#include "FileOperations.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,8 +25,8 @@ protected:
     {
         const Project project = registerProject(QStringLiteral("proj"));
         AppState& state = startStore();
-        state.loadProject(project);
-        state.loadFileTree();
+        state.scope().loadProject(project);
+        state.files().loadFileTree();
         m_clock.advance(1000);
         state.fileActions().finishListings();
         runPostedCalls();
@@ -173,7 +175,7 @@ TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
 {
     const QString path = writeHomeFile(QStringLiteral("proj/notes.md"), "# Disk\n");
     AppState& state = projectStore();
-    state.openFile(QUrl::fromLocalFile(path));
+    state.files().openFile(QUrl::fromLocalFile(path));
     finishFileReads();
     FileEditorPane pane(state, PaneID::Primary);
     pane.resize(600, 400);
@@ -218,7 +220,7 @@ TEST_F(FileTreeViewTest, AnEditInTheFileEditorLeavesTheRestOfTheFileByteForByte)
     const QByteArray disk = "first\r\nsecond\nthird\xc2\xa0\rfourth\xe2\x80\xa8tail\r\n";
     const QString path = writeHomeFile(QStringLiteral("proj/mixed.txt"), disk);
     AppState& state = projectStore();
-    state.openFile(QUrl::fromLocalFile(path));
+    state.files().openFile(QUrl::fromLocalFile(path));
     finishFileReads();
     FileEditorPane pane(state, PaneID::Primary);
     pane.resize(600, 400);

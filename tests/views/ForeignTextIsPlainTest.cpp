@@ -4,6 +4,9 @@
 #include "FileNoticeState.h"
 #include "controls/PlainTextLabels.h"
 #include "settings/NotificationEventGroup.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,15 +68,15 @@ TEST_F(ForeignTextIsPlainTest, NoLabelOfTheWindowRendersMarkupFromFilesOrTheUser
     writeHomeFile(QStringLiteral(".claude/agents/user.md"),
                   (QStringLiteral("---\nname: user\ndescription: '") + kMarkup + QStringLiteral("'\n---\nHi\n")).toUtf8());
     AppState& store = startStore();
-    store.loadProject(project);
+    store.scope().loadProject(project);
     store.fileNotices().tell(kMarkup);
 
     ContentView view(store);
     view.resize(1300, 800);
     view.show();
     settle(view);
-    for (const Agent& agent : store.agents()) {
-        store.selectAgent(agent);
+    for (const Agent& agent : store.catalogues().agents()) {
+        store.navigation().selectAgent(agent);
         settle(view);
         EXPECT_TRUE(labelsRenderingMarkup(view).isEmpty()) << labelsRenderingMarkup(view).join(QLatin1Char('\n')).toStdString();
     }

@@ -8,6 +8,7 @@
 #include "git/GitActionsView.h"
 #include "git/GitErrorPopover.h"
 #include "git/NewBranchDialog.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,7 +124,7 @@ TEST_F(GitControlsTest, BranchSelectorSwitchesAsksFirstAndCreates)
     GitTestRepository::make(project.folderPath());
     git(project.folderPath(), {"branch", "dev"});
     AppState& state = startStore();
-    state.loadProject(project);
+    state.scope().loadProject(project);
     QWidget window;
     L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
     auto* selector = new BranchSelectorView(state.git(), m_clock, &window);
@@ -223,7 +224,7 @@ TEST_F(GitControlsTest, TopBarCommitsWithAGeneratedMessage)
     setEnvironment("STANDIN_CLAUDE_RESULT", "feat: x");
     AppState& state = startStore();
     TopBarView bar(state);
-    state.loadProject(project);
+    state.scope().loadProject(project);
     GitTestRepository::write(project.folderPath() + QStringLiteral("/README"), "changed\n");
     state.git().refreshStatus();
     ASSERT_TRUE(advanceUntil([&] { return state.git().status() && state.git().status()->hasUncommittedChanges; }));

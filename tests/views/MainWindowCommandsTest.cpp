@@ -17,6 +17,11 @@
 #include "SharedSettingKeys.h"
 #include "alerts/UnsavedFilePrompt.h"
 #include "WorkingCopies.h"
+#include "DefinitionEditing.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QAction>
 #include <QDialog>
@@ -111,7 +116,7 @@ protected:
 
     void selectReviewer()
     {
-        m_state->selectAgent(reviewer());
+        m_state->navigation().selectAgent(reviewer());
         runPostedCalls();
     }
 
@@ -214,10 +219,10 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
     checks[QStringLiteral("Revert")] = [this](QAction* action) {
         selectReviewer();
         m_state->copies().setAgentDescription(QStringLiteral("Changed"));
-        ASSERT_TRUE(m_state->agentHasChanges());
+        ASSERT_TRUE(m_state->editing().agentHasChanges());
         action->trigger();
         finishLaunches();
-        EXPECT_FALSE(m_state->agentHasChanges());
+        EXPECT_FALSE(m_state->editing().agentHasChanges());
     };
     // Opens the settings window, which the application connects; the store keeps no part of it.
     checks[QStringLiteral("Settings...")] = [this](QAction* action) {
@@ -324,14 +329,14 @@ TEST_F(MainWindowCommandsTest, EveryMenuCommandActsOnTheStore)
 
 TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
 {
-    m_state->openSecondaryPane();
+    m_state->navigation().openSecondaryPane();
     m_state->panes().setActivePaneId(PaneID::Primary);
     const Agent agent = reviewer();
-    m_state->startAgent(agent);
+    m_state->launcher().startAgent(agent);
     finishLaunches();
-    m_state->startAgent(agent);
+    m_state->launcher().startAgent(agent);
     finishLaunches();
-    m_state->startAgent(agent);
+    m_state->launcher().startAgent(agent);
     finishLaunches();
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 3);
     const QUuid live = m_state->sessionTabs().activeSessions().at(0).id;
@@ -363,7 +368,7 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
         const qsizetype before = terminalOf(target)->sent.size();
         action->trigger();
         finishLaunches();
-        EXPECT_FALSE(m_state->errorMessage().has_value());
+        EXPECT_FALSE(m_state->window().errorMessage().has_value());
         EXPECT_TRUE(terminalOf(target)->sent.mid(before).contains("Sharing conversation context"));
     };
     checks[QStringLiteral("Duplicate")] = [&](const QUuid& sessionId, QAction* action) {
@@ -385,7 +390,7 @@ TEST_F(MainWindowCommandsTest, EverySessionTabMenuCommandActsOnTheStore)
         action->trigger();
         finishLaunches();
         EXPECT_EQ(tab(sessionId)->paneId, PaneID::Secondary);
-        m_state->moveSession(sessionId, PaneID::Primary);
+        m_state->navigation().moveSession(sessionId, PaneID::Primary);
     };
     checks[QStringLiteral("Close")] = [&](const QUuid& sessionId, QAction* action) {
         action->trigger();
@@ -434,8 +439,8 @@ TEST_F(MainWindowCommandsTest, EveryTabOfThePaneStripOpensAndClosesThroughTheSto
     // File tabs: opened by the store's own open, so every way a file arrives can be closed again.
     const QString first = writeHomeFile(QStringLiteral("first.txt"), "one\n");
     const QString second = writeHomeFile(QStringLiteral("second.txt"), "two\n");
-    m_state->openFile(QUrl::fromLocalFile(first));
-    m_state->openFile(QUrl::fromLocalFile(second));
+    m_state->files().openFile(QUrl::fromLocalFile(first));
+    m_state->files().openFile(QUrl::fromLocalFile(second));
     finishFileReads();
     ASSERT_EQ(m_state->fileTabs().openFiles().size(), 2);
     const QUuid firstId = m_state->fileTabs().openFiles().at(0).id;

@@ -17,6 +17,8 @@
 #include "ShownTextContrast.h"
 #include "window/WindowLossWatch.h"
 #include "StoreServices.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -180,7 +182,7 @@ TEST_F(MainWindowTest, TheWheelOverTheInspectorsPickersScrollsThePanelAndChanges
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.contentView()->sidePanels().setShowInspector(true);
-    store.selectAgent(listedAgent(store, QStringLiteral("lead")));
+    store.navigation().selectAgent(listedAgent(store, QStringLiteral("lead")));
     runPostedCalls();
     auto* inspector = window.findChild<AgentInspectorView*>();
     ASSERT_NE(inspector, nullptr);
@@ -203,9 +205,9 @@ TEST_F(MainWindowTest, TheWheelOverTheInspectorsPickersScrollsThePanelAndChanges
         EXPECT_GT(scroll->value(), scrolled) << "the panel scrolls instead";
         scroll->setValue(0);
     }
-    EXPECT_FALSE(store.agentHasChanges());
+    EXPECT_FALSE(store.editing().agentHasChanges());
     // Moving the selection saves pending edits: there must be none.
-    store.selectAgent(listedAgent(store, QStringLiteral("helper")));
+    store.navigation().selectAgent(listedAgent(store, QStringLiteral("helper")));
     EXPECT_EQ(readBytes(leadFile), definition);
 }
 

@@ -8,6 +8,7 @@
 #include "MemoryState.h"
 #include "PanesState.h"
 #include "WorkingCopies.h"
+#include "WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,17 +189,17 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     // The pin is written, but the index cannot be rebuilt through the link.
     card.rows().last()->pinButton()->click();
     finishLaunches();
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->contains(index)) << state.errorMessage()->toStdString();
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->contains(index)) << state.window().errorMessage()->toStdString();
     QFile kept(outside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("mine\n"));
 
     ASSERT_TRUE(QFile::remove(index));
-    state.setErrorMessage(std::nullopt);
+    state.window().setErrorMessage(std::nullopt);
     card.rows().first()->pinButton()->click();
     finishLaunches();
-    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_FALSE(state.window().errorMessage().has_value());
 
     // Something that cannot be removed now sits where the file was.
     ASSERT_TRUE(QFile::remove(older.filePath));
@@ -208,8 +209,8 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     ASSERT_EQ(olderRow->memory().description, QStringLiteral("older"));
     olderRow->deleteButton()->click();
     finishLaunches();
-    ASSERT_TRUE(state.errorMessage().has_value());
-    EXPECT_TRUE(state.errorMessage()->contains(QStringLiteral("was not deleted"))) << state.errorMessage()->toStdString();
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->contains(QStringLiteral("was not deleted"))) << state.window().errorMessage()->toStdString();
 }
 
 TEST_F(MemoryCardTest, TheSheetShowsTheMemoryAndSavesOnlyWithANameAndContent)

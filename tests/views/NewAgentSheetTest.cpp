@@ -5,6 +5,9 @@
 #include "SharedSettingKeys.h"
 #include "settings/NewAgentForm.h"
 #include "settings/NewAgentSheet.h"
+#include "Catalogues.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,7 +166,7 @@ protected:
 
 TEST_F(NewAgentSheetTest, OpenedOnAProjectCreatesTheAgentThere)
 {
-    m_state->loadProject(shop);
+    m_state->scope().loadProject(shop);
     NewAgentSheet sheet(*m_state);
     EXPECT_EQ(sheet.scopePicker()->currentIndex(), 1);
     EXPECT_FALSE(sheet.projectRow()->isHidden());
@@ -178,7 +181,7 @@ TEST_F(NewAgentSheetTest, OpenedOnAProjectCreatesTheAgentThere)
     sheet.createButton()->click();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(QFileInfo::exists(shop.folderPath() + QStringLiteral("/.claude/agents/code-reviewer.md")));
-    EXPECT_EQ(m_state->selectedAgent().value_or(Agent()).name, QStringLiteral("code-reviewer"));
+    EXPECT_EQ(m_state->catalogues().selectedAgent().value_or(Agent()).name, QStringLiteral("code-reviewer"));
 }
 
 TEST_F(NewAgentSheetTest, AnExistingDefinitionIsNeverReplaced)
@@ -186,7 +189,7 @@ TEST_F(NewAgentSheetTest, AnExistingDefinitionIsNeverReplaced)
     const QString existing = writeHomeFile(QStringLiteral(".claude/agents/scout.md"),
                                            "---\nname: scout\ndescription: The first one\n---\nKeep me.\n");
     const QByteArray before = readBytes(existing);
-    m_state->selectHome();
+    m_state->scope().selectHome();
     NewAgentSheet sheet(*m_state);
     EXPECT_EQ(sheet.scopePicker()->currentIndex(), 0);
     EXPECT_TRUE(sheet.projectRow()->isHidden());
@@ -196,12 +199,12 @@ TEST_F(NewAgentSheetTest, AnExistingDefinitionIsNeverReplaced)
     sheet.nameField()->setText(QStringLiteral("Scout"));
     sheet.create();
     EXPECT_EQ(readBytes(existing), before);
-    EXPECT_TRUE(m_state->errorMessage().value_or(QString()).startsWith(QStringLiteral("Failed to create agent: ")));
+    EXPECT_TRUE(m_state->window().errorMessage().value_or(QString()).startsWith(QStringLiteral("Failed to create agent: ")));
 }
 
 TEST_F(NewAgentSheetTest, AProjectNeedsAFolderAndANameMustKeepSomething)
 {
-    m_state->selectAll();
+    m_state->scope().selectAll();
     NewAgentSheet sheet(*m_state);
     sheet.nameField()->setText(QStringLiteral("helper"));
     EXPECT_TRUE(sheet.createButton()->isEnabled());
@@ -232,7 +235,7 @@ TEST_F(NewAgentSheetTest, ManualHidesTheToolPartsAndJapaneseLabels)
     Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
     QWidget window;
     L10nEnvironment::followSetting(&window);
-    m_state->selectHome();
+    m_state->scope().selectHome();
     NewAgentSheet sheet(*m_state, &window);
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("新規エージェント"));
     EXPECT_EQ(sheet.workingDirectoryLabel()->text(), QString::fromUtf8("未選択"));

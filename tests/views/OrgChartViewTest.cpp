@@ -10,6 +10,8 @@
 #include "orgchart/OrgChartCardPainter.h"
 #include "orgchart/OrgChartEdgePaths.h"
 #include "orgchart/OrgChartView.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,7 +84,7 @@ TEST_F(OrgChartViewTest, WithoutAgentsTheEmptyStateFollowsTheScope)
     const Project project = registerProject(QStringLiteral("empty"));
     AppState state(m_clock);
     waitForPlaces(state);
-    state.selectAll();
+    state.scope().selectAll();
     OrgChartView view(state, PaneID::Primary);
     view.resize(800, 600);
     view.show();
@@ -99,7 +101,7 @@ TEST_F(OrgChartViewTest, WithoutAgentsTheEmptyStateFollowsTheScope)
     };
     EXPECT_EQ(labelTexts(), (QStringList {"No Agents", "Create agents to see the organization chart."}));
 
-    state.loadProject(project);
+    state.scope().loadProject(project);
     EXPECT_TRUE(view.globalToggle()->isVisibleTo(&view)) << "the user agents can be switched on from here";
     EXPECT_EQ(labelTexts(), (QStringList {"No Agents", "No agents in this project. Switch to \"All\" to see all agents."}));
 
@@ -114,7 +116,7 @@ TEST_F(OrgChartViewTest, TheGlobalSwitchAddsTheUserAgentsToAProjectChart)
     const Project project = writeTeam();
     AppState state(m_clock);
     waitForPlaces(state);
-    state.loadProject(project);
+    state.scope().loadProject(project);
     OrgChartView view(state, PaneID::Primary);
     const auto names = [&view] {
         QStringList shown;
@@ -138,7 +140,7 @@ TEST_F(OrgChartViewTest, DraggingFromAPortOntoACardAsksThenWritesTheChild)
     writeTeam();
     AppState state(m_clock);
     waitForPlaces(state);
-    state.selectAll();
+    state.scope().selectAll();
     OrgChartView view(state, PaneID::Primary);
     view.resize(1000, 700);
     view.show();
@@ -176,7 +178,7 @@ TEST_F(OrgChartViewTest, ACardDraggedKeepsItsPlaceAndAClickSelectsItsAgent)
     writeTeam();
     AppState state(m_clock);
     waitForPlaces(state);
-    state.selectAll();
+    state.scope().selectAll();
     {
         OrgChartView view(state, PaneID::Primary);
         view.resize(1000, 700);
@@ -190,8 +192,8 @@ TEST_F(OrgChartViewTest, ACardDraggedKeepsItsPlaceAndAClickSelectsItsAgent)
         EXPECT_NEAR(moved.y() - start.y(), 40 / scale, 1.0 / scale);
 
         QTest::mouseClick(view.canvas(), Qt::LeftButton, Qt::NoModifier, inView(view, card(view, "lead").position));
-        ASSERT_TRUE(state.selectedAgent());
-        EXPECT_EQ(state.selectedAgent()->name, "lead");
+        ASSERT_TRUE(state.catalogues().selectedAgent());
+        EXPECT_EQ(state.catalogues().selectedAgent()->name, "lead");
         EXPECT_EQ(view.model().selectedNodeId(), card(view, "lead").id);
 
         m_clock.advance(OrgChartPositions::kSaveDelay);

@@ -4,6 +4,8 @@
 #include "SessionTabsState.h"
 #include "panes/PaneTabStrip.h"
 #include "StoreServices.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -48,7 +50,7 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
     record(running, true);
     state.services().processManager().registerProcess(unresumable.id, new AgentProcess(unresumable.agentId));
     state.services().processManager().process(unresumable.id)->setStatus(AgentProcessStatus::stopped());
-    state.openSecondaryPane();
+    state.navigation().openSecondaryPane();
     PaneTabStrip strip(state, PaneID::Primary);
 
     std::unique_ptr<QMenu> menu(strip.sessionMenu(stopped, nullptr));
@@ -67,7 +69,7 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
     EXPECT_EQ(targets, (QStringList {QStringLiteral("reviewer"), QStringLiteral("tester"), QStringLiteral("bash")}));
     // The source has no terminal text: the store's own failure shows that the share reached it.
     share->menu()->actions().first()->trigger();
-    EXPECT_EQ(state.errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
+    EXPECT_EQ(state.window().errorMessage(), QStringLiteral("Could not retrieve text from the source session."));
 
     for (const AgentSession& noResume : {running, unresumable, shell}) {
         std::unique_ptr<QMenu> other(strip.sessionMenu(noResume, nullptr));

@@ -18,6 +18,9 @@
 #include "theme/AppColors.h"
 #include "alerts/UnsavedFilePrompt.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "SessionLauncher.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -139,7 +142,7 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
     const AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("second"));
     m_state->sessionTabs().setActiveSessions({first, second});
     PaneTabStrip left(*m_state, PaneID::Primary);
-    m_state->openSecondaryPane();
+    m_state->navigation().openSecondaryPane();
     PaneTabStrip right(*m_state, PaneID::Secondary);
 
     // Each tab's badge, with the key that selects it and the number its sidebar row shows.
@@ -158,7 +161,7 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
             const std::optional<int> row = SessionRowModel::make(session, *m_state).shortcutNumber;
             ASSERT_TRUE(row) << step;
             EXPECT_EQ(badge, TabShortcutKeys::text(*row)) << step;
-            m_state->selectSessionByIndex(*row - 1);
+            m_state->navigation().selectSessionByIndex(*row - 1);
             EXPECT_EQ(m_state->panes().selectedSessionId(), session.id) << step << ": " << badge.toStdString();
         }
     };
@@ -166,13 +169,13 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
     EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+2")}));
     EXPECT_TRUE(badges(right).isEmpty());
 
-    m_state->moveSession(second.id, PaneID::Secondary);
+    m_state->navigation().moveSession(second.id, PaneID::Secondary);
     EXPECT_EQ(badges(left), QStringList{QStringLiteral("Alt+1")});
     EXPECT_EQ(badges(right), QStringList{QStringLiteral("Alt+2")});
     checkAgainstKeysAndSidebar("after the move");
 
     m_state->panes().setActivePaneId(PaneID::Primary);
-    m_state->duplicateSession(first.id);
+    m_state->launcher().duplicateSession(first.id);
     finishLaunches();
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 3);
     EXPECT_EQ(badges(left), (QStringList{QStringLiteral("Alt+1"), QStringLiteral("Alt+3")}));
@@ -375,8 +378,8 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
 {
     writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");
     startStore();
-    ASSERT_EQ(m_state->agents().size(), 1);
-    const Agent writer = m_state->agents().first();
+    ASSERT_EQ(m_state->catalogues().agents().size(), 1);
+    const Agent writer = m_state->catalogues().agents().first();
     AgentSession onClaude = sessionOf(writer.name, writer.id);
     AgentSession onCodex = sessionOf(writer.name, writer.id, PaneID::Secondary);
     onCodex.cliProviderType = CLIProviderType::Codex;
@@ -486,7 +489,7 @@ TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndS
     ASSERT_TRUE(strip.overflowButton()->isVisible()) << "twelve tabs do not fit 400 px";
     ASSERT_FALSE(inView(sessions.last().id));
 
-    m_state->selectSessionTab(sessions.last().id);
+    m_state->navigation().selectSessionTab(sessions.last().id);
     runPostedCalls();
     QCoreApplication::processEvents();
     EXPECT_TRUE(inView(sessions.last().id)) << "a selected tab is scrolled into view";

@@ -9,6 +9,7 @@
 #include "MemoryExtractionQueue.h"
 #include "window/QuitCoordinator.h"
 #include "StoreServices.h"
+#include "WindowState.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -220,7 +221,7 @@ TEST_F(QuitCoordinatorTest, AFailedSaveCancelsTheQuitAndShowsWhy)
     quit.setUnsavedEditsPrompt(prompt.function());
 
     EXPECT_EQ(quit.requestQuit(), Reply::Cancel);
-    EXPECT_TRUE(store.errorMessage().has_value());
+    EXPECT_TRUE(store.window().errorMessage().has_value());
     EXPECT_EQ(store.sessionTabs().activeSessions().size(), 3);
     EXPECT_FALSE(quit.isQuitting());
 }

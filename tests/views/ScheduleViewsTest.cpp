@@ -11,6 +11,9 @@
 #include "schedules/ScheduleSection.h"
 #include "schedules/SchedulesTabView.h"
 #include "sidebar/SidebarState.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,7 +55,7 @@ TEST_F(ScheduleViewsTest, TheSheetTellsTwoAgentsOfOneNameApartAndTakesScopeFromT
     writeAgent(home(), QStringLiteral("worker"));
     writeAgent(alpha.folderPath(), QStringLiteral("worker"));
     AppState& state = startStore();
-    ASSERT_EQ(state.agents().size(), 2);
+    ASSERT_EQ(state.catalogues().agents().size(), 2);
 
     NewScheduleSheet sheet(state, std::nullopt, std::nullopt);
     QComboBox* picker = sheet.agentPicker();
@@ -116,7 +119,7 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
     EXPECT_EQ(*state.schedules().schedule(schedule.id), expected);
 
     // The editor writes each edit at once, only its own field, and reloads no agent.
-    state.showScheduleEditor(*state.schedules().schedule(schedule.id));
+    state.navigation().showScheduleEditor(*state.schedules().schedule(schedule.id));
     ScheduleEditorView editor(state);
     ASSERT_FALSE(editor.isShowingEmptyState());
     EXPECT_EQ(editor.promptEditor()->toPlainText(), QStringLiteral("Tidy up more"));
@@ -144,7 +147,7 @@ TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
     state.schedules().addSchedule(schedule);
     const AgentSchedule other = storedSchedule(QStringLiteral("other"));
     state.schedules().addSchedule(other);
-    state.showScheduleEditor(schedule);
+    state.navigation().showScheduleEditor(schedule);
     ScheduleEditorView editor(state);
     EXPECT_TRUE(editor.historyTexts().isEmpty());
     for (int run = 0; run < 25; ++run) {

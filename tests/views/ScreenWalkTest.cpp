@@ -14,6 +14,7 @@
 #include "skills/SkillTotalsChart.h"
 #include "theme/ColorContrast.h"
 #include "theme/ReadableStyle.h"
+#include "WindowState.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -636,7 +637,7 @@ TEST_F(ScreenWalkTest, WithTheSkillsListedAndNothingSelectedThePaneAndTheInspect
 {
     QWidget host;
     host.resize(1200, 800);
-    m_state->setSidebarTab(SidebarTab::Skills);
+    m_state->window().setSidebarTab(SidebarTab::Skills);
     auto* content = new ContentView(*m_state, &host);
     content->setGeometry(host.rect());
     content->sidePanels().setShowInspector(true);
@@ -648,7 +649,7 @@ TEST_F(ScreenWalkTest, WithTheSkillsListedAndNothingSelectedThePaneAndTheInspect
     for (const QString& text : shown)
         EXPECT_FALSE(text.contains(QStringLiteral("agent"), Qt::CaseInsensitive)) << text.toStdString();
 
-    m_state->setSidebarTab(SidebarTab::Agents);
+    m_state->window().setSidebarTab(SidebarTab::Agents);
     settle();
     EXPECT_TRUE(shownTexts(content->centerArea()).contains(QStringLiteral("No agent selected")));
 }

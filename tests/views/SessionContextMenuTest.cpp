@@ -10,6 +10,7 @@
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,7 @@ protected:
     {
         writeHomeFile(QStringLiteral(".claude/agents/%1.md").arg(name),
                       QStringLiteral("---\nname: %1\ndescription: test\n%2---\nPrompt.\n").arg(name, extra).toUtf8());
-        m_state->reloadAgents();
+        m_state->catalogues().reloadAgents();
         return listedAgent(*m_state, name);
     }
 

@@ -27,6 +27,7 @@
 #include "terminal/TerminalTabView.h"
 #include "TerminalFontSize.h"
 #include "theme/ThemedBackground.h"
+#include "WorkspaceScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -270,7 +271,7 @@ TEST_F(SettingsPageTest, TheStartupPickerShowsTheScopeTheAppWillReallyOpenWith)
 
     choose(picker, 0);
     EXPECT_EQ(Settings::shared().value(StoreSettingKeys::initialProjectSelection), QStringLiteral("home"));
-    EXPECT_EQ(startStore().projectSelection(), ProjectSelection::home()) << "the next start opens in Home";
+    EXPECT_EQ(startStore().scope().projectSelection(), ProjectSelection::home()) << "the next start opens in Home";
 }
 
 TEST_F(SettingsPageTest, OpenProjectAsksForAFolderWithoutEverStoringItsOwnEntry)
@@ -299,7 +300,7 @@ TEST_F(SettingsPageTest, OpenProjectAsksForAFolderWithoutEverStoringItsOwnEntry)
     EXPECT_EQ(Settings::shared().value(StoreSettingKeys::initialProjectSelection), tool + QLatin1Char('/'));
     EXPECT_EQ(entries(picker), (QStringList{"Home", "All Projects", "-", "alpha", "-", "tool", "-", "Open Project..."}));
     EXPECT_EQ(picker->currentText(), QStringLiteral("tool"));
-    EXPECT_EQ(StartupProjectChoice::selection(tool + QLatin1Char('/'), state.projects()), ProjectSelection::all())
+    EXPECT_EQ(StartupProjectChoice::selection(tool + QLatin1Char('/'), state.scope().projects()), ProjectSelection::all())
         << "a browsed folder is no registered project";
 
     // Browsing to a registered project's folder selects that project's own entry.

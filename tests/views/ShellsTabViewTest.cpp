@@ -15,6 +15,9 @@
 #include "sidebar/SidebarReorderLists.h"
 #include "sidebar/SidebarState.h"
 #include "sidebar/SidebarView.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +69,7 @@ protected:
     {
         AppStateFixture::SetUp();
         sidebar = std::make_unique<SidebarView>(startStore());
-        m_state->setSidebarTab(SidebarTab::Shells);
+        m_state->window().setSidebarTab(SidebarTab::Shells);
         sidebar->resize(260, 700);
         sidebar->show();
         settle();
@@ -89,7 +92,7 @@ protected:
 
     AgentSession openShell(ShellType shell)
     {
-        m_state->startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
+        m_state->launcher().startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
         settle();
         return m_state->sessionTabs().activeSessions().last();
     }
@@ -265,7 +268,7 @@ TEST_F(ShellsTabViewTest, ClickingAPresetOpensItsShellTypesItsCommandAndMovesItF
 
     QTest::mouseClick(tab().presetRows().at(1), Qt::LeftButton);
     settle();
-    ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
+    ASSERT_FALSE(m_state->window().errorMessage()) << m_state->window().errorMessage()->toStdString();
     ASSERT_EQ(m_state->sessionTabs().activeShellSessions().size(), 1);
     const AgentSession shell = m_state->sessionTabs().activeShellSessions().first();
     EXPECT_EQ(shell.customName, QStringLiteral("logs"));
@@ -294,9 +297,9 @@ TEST_F(ShellsTabViewTest, SaveAsPresetIsOfferedInAProjectAndFillsTheSheetFromThe
         delete menu;
         return shown;
     };
-    m_state->setProjectSelection(ProjectSelection::all());
+    m_state->scope().setProjectSelection(ProjectSelection::all());
     EXPECT_EQ(rowMenu(), (QStringList {"Rename", "-", "Close"}));
-    m_state->setProjectSelection(ProjectSelection::forProject(registerProject(QStringLiteral("work/shop"))));
+    m_state->scope().setProjectSelection(ProjectSelection::forProject(registerProject(QStringLiteral("work/shop"))));
     EXPECT_EQ(rowMenu(), (QStringList {"Rename", "Save as Preset...", "-", "Close"}));
 
     AgentSession plain = zsh;

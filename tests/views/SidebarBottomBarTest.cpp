@@ -8,6 +8,7 @@
 #include "sidebar/SidebarView.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "WindowState.h"
 
 #include <QAction>
 #include <QLabel>
@@ -70,13 +71,13 @@ TEST_F(SidebarBottomBarTest, EachTabShowsItsOwnControlsAndTheHelpButtonAlways)
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(toRaw(item.tab).toStdString());
-        m_state->setSidebarTab(item.tab);
+        m_state->window().setSidebarTab(item.tab);
         EXPECT_EQ(shown(bar().newFileMenuButton()), item.newFileMenu);
         EXPECT_FALSE(shown(bar().teamButton())) << "no agent loaded";
         EXPECT_TRUE(shown(bar().shortcutsButton()));
     }
     // The help button stays at the right edge whatever else the bar shows.
-    m_state->setSidebarTab(SidebarTab::Sessions);
+    m_state->window().setSidebarTab(SidebarTab::Sessions);
     settle();
     const QRect help = bar().shortcutsButton()->geometry();
     EXPECT_EQ(help.right(), bar().contentsRect().right());
@@ -84,7 +85,7 @@ TEST_F(SidebarBottomBarTest, EachTabShowsItsOwnControlsAndTheHelpButtonAlways)
 
 TEST_F(SidebarBottomBarTest, TheFilesMenuPromptsForAFileOrFolderWithoutAParent)
 {
-    m_state->setSidebarTab(SidebarTab::Files);
+    m_state->window().setSidebarTab(SidebarTab::Files);
     QMenu* menu = bar().newFileMenuButton()->menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(bar().newFileMenuButton()->text(), "New File");

@@ -20,6 +20,11 @@
 #include "skills/NewSkillSheet.h"
 #include "skills/SkillUsageStatsSheet.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,7 +115,7 @@ protected:
     {
         writeHomeFile(QStringLiteral(".claude/agents/%1.md").arg(name),
                       QStringLiteral("---\nname: %1\ndescription: test\ncolor: magenta\n---\nPrompt.\n").arg(name).toUtf8());
-        m_state->reloadAgents();
+        m_state->catalogues().reloadAgents();
         return listedAgent(*m_state, name);
     }
 
@@ -170,7 +175,7 @@ TEST_F(SidebarSheetsTest, QuickStartTwiceOpensTwoRecordedTerminals)
         QTest::mouseClick(popoverRow(*popover, QStringLiteral("Quick Start")), Qt::LeftButton);
         settle();
     }
-    ASSERT_FALSE(m_state->errorMessage()) << m_state->errorMessage()->toStdString();
+    ASSERT_FALSE(m_state->window().errorMessage()) << m_state->window().errorMessage()->toStdString();
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 2);
     EXPECT_NE(m_state->sessionTabs().activeSessions().at(0).id, m_state->sessionTabs().activeSessions().at(1).id);
     for (const AgentSession& session : m_state->sessionTabs().activeSessions())
@@ -290,7 +295,7 @@ TEST_F(SidebarSheetsTest, TheHistoryListLeavesOutOpenTabsOtherProjectsAndNamesNo
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.label);
-        m_state->setProjectSelection(item.scope ? ProjectSelection::forProject(*item.scope) : ProjectSelection::all());
+        m_state->scope().setProjectSelection(item.scope ? ProjectSelection::forProject(*item.scope) : ProjectSelection::all());
         EXPECT_EQ(ids(SessionHistoryView::filteredHistoryRecords(*m_state, item.filter, item.resumableOnly)),
                   item.expected);
     }
@@ -298,7 +303,7 @@ TEST_F(SidebarSheetsTest, TheHistoryListLeavesOutOpenTabsOtherProjectsAndNamesNo
 
 TEST_F(SidebarSheetsTest, TheHistorySheetFiltersDeletesAndClearsEverythingAfterAsking)
 {
-    m_state->setProjectSelection(ProjectSelection::all());
+    m_state->scope().setProjectSelection(ProjectSelection::all());
     const SessionRecord ended = addRecord(QStringLiteral("writer"), QString(), std::nullopt);
     const SessionRecord resumable = addRecord(QStringLiteral("reviewer"), QString(), QStringLiteral("r1"));
     fields().setShowingFullHistory(true);
@@ -407,7 +412,7 @@ TEST_F(SidebarSheetsTest, CancelKeepsTheAgentAndDeleteRemovesItsFile)
     settle();
     EXPECT_FALSE(fields().agentToDelete());
     EXPECT_TRUE(QFile::exists(reviewer.filePath));
-    EXPECT_EQ(m_state->agents().size(), 1);
+    EXPECT_EQ(m_state->catalogues().agents().size(), 1);
 
     fields().setAgentToDelete(reviewer);
     box = sidebar->alerts().box();
@@ -416,25 +421,25 @@ TEST_F(SidebarSheetsTest, CancelKeepsTheAgentAndDeleteRemovesItsFile)
     settle();
     EXPECT_FALSE(fields().agentToDelete());
     EXPECT_FALSE(QFile::exists(reviewer.filePath));
-    EXPECT_TRUE(m_state->agents().isEmpty());
+    EXPECT_TRUE(m_state->catalogues().agents().isEmpty());
 }
 
 TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditorAlong)
 {
     const Agent reviewer = loadAgent(QStringLiteral("reviewer"));
-    m_state->showAgentEditor(reviewer);
+    m_state->navigation().showAgentEditor(reviewer);
     m_state->copies().editAgentEditorText(QStringLiteral("Unsaved."));
 
     // The editor moves to a copy with the inspector (its text saved into the original first, as any
     // change of selection saves it).
-    m_state->agentCatalog().duplicateAgent(reviewer, home() + QStringLiteral("/.claude/agents"));
-    ASSERT_TRUE(m_state->agentEditorSubject());
-    EXPECT_EQ(m_state->agentEditorSubject()->name, QStringLiteral("reviewer-copy"));
-    EXPECT_EQ(m_state->panes().selectedAgentId(), m_state->agentEditorSubject()->id);
+    m_state->catalogues().agentCatalog().duplicateAgent(reviewer, home() + QStringLiteral("/.claude/agents"));
+    ASSERT_TRUE(m_state->editing().agentEditorSubject());
+    EXPECT_EQ(m_state->editing().agentEditorSubject()->name, QStringLiteral("reviewer-copy"));
+    EXPECT_EQ(m_state->panes().selectedAgentId(), m_state->editing().agentEditorSubject()->id);
     EXPECT_TRUE(readBytes(reviewer.filePath).contains("Unsaved."));
 
     m_state->copies().editAgentEditorText(QStringLiteral("Copy edits."));
-    const Agent copy = *m_state->agentEditorSubject();
+    const Agent copy = *m_state->editing().agentEditorSubject();
     fields().setAgentToDelete(copy);
     QMessageBox* box = sidebar->alerts().box();
     ASSERT_NE(box, nullptr);
@@ -504,9 +509,9 @@ TEST_F(SidebarSheetsTest, TheSkillsTabIsTheSidebarsOwnAndItsDeleteAsksOnceBefore
     EXPECT_EQ(sidebar->tabContent(SidebarTab::Skills), sidebar->skillsTab());
 
     writeHomeFile(QStringLiteral(".claude/skills/lint/SKILL.md"), "---\nname: lint\ndescription: Lints\n---\nLint.\n");
-    m_state->reloadSkills();
-    ASSERT_EQ(m_state->skills().size(), 1);
-    const Skill lint = m_state->skills().first();
+    m_state->catalogues().reloadSkills();
+    ASSERT_EQ(m_state->catalogues().skills().size(), 1);
+    const Skill lint = m_state->catalogues().skills().first();
     const QString folder = QFileInfo(lint.filePath).absolutePath();
 
     fields().setSkillToDelete(lint);
@@ -518,7 +523,7 @@ TEST_F(SidebarSheetsTest, TheSkillsTabIsTheSidebarsOwnAndItsDeleteAsksOnceBefore
     settle();
     EXPECT_FALSE(fields().skillToDelete());
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(m_state->skills().isEmpty());
+    EXPECT_TRUE(m_state->catalogues().skills().isEmpty());
 }
 
 TEST_F(SidebarSheetsTest, ThePresetSheetsOpenAtTheirWidthWithTheNameReadyForTyping)

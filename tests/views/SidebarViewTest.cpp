@@ -29,6 +29,10 @@
 #include "theme/AppColors.h"
 #include "StoreServices.h"
 #include "ViewSettingKeys.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,7 +150,7 @@ protected:
     {
         writeHomeFile(QStringLiteral(".claude/agents/%1.md").arg(name),
                       QStringLiteral("---\nname: %1\ndescription: test\ncolor: %2\n---\nPrompt.\n").arg(name, color).toUtf8());
-        m_state->reloadAgents();
+        m_state->catalogues().reloadAgents();
         return listedAgent(*m_state, name);
     }
 
@@ -165,7 +169,7 @@ protected:
     QString openProject(const QString& name)
     {
         const QString folder = makeHomeFolder(QStringLiteral("work/") + name);
-        m_state->setProjectSelection(ProjectSelection::forProject(
+        m_state->scope().setProjectSelection(ProjectSelection::forProject(
             Project {QUuid::createUuid(), name, Project::directoryUrl(folder), QDateTime::currentDateTime()}));
         return folder;
     }
@@ -398,7 +402,7 @@ TEST_F(SidebarViewTest, WithoutAgentsTheNewSessionButtonStartsAtOnceAndAFailureL
     ASSERT_TRUE(tab().isShowingEmptyState());
     QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(m_state->errorMessage().has_value());
+    EXPECT_TRUE(m_state->window().errorMessage().has_value());
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
     EXPECT_FALSE(m_state->panes().selectedSessionId().has_value());
@@ -436,7 +440,7 @@ TEST_F(SidebarViewTest, WithAgentsTheNewSessionButtonOffersThePopoverWhichRaises
     settle();
     EXPECT_FALSE(sidebar->sidebarState().showingNewSession());
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
-    EXPECT_FALSE(m_state->errorMessage().has_value());
+    EXPECT_FALSE(m_state->window().errorMessage().has_value());
 }
 
 TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
@@ -485,7 +489,7 @@ TEST_F(SidebarViewTest, AFailedStartStillClosesTheSheet)
     settle();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
-    EXPECT_TRUE(m_state->errorMessage().has_value());
+    EXPECT_TRUE(m_state->window().errorMessage().has_value());
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(m_state->sessionHistoryService().records().isEmpty());
 }
@@ -500,7 +504,7 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
     ASSERT_EQ(overflow->actions().size(), 2);
     EXPECT_EQ(overflow->actions().at(0)->text(), "Files");
     overflow->actions().at(1)->trigger();
-    EXPECT_EQ(m_state->sidebarTab(), SidebarTab::Shells);
+    EXPECT_EQ(m_state->window().sidebarTab(), SidebarTab::Shells);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sidebar->tabContent(SidebarTab::Shells));
     // Chosen from the menu, the tab takes the fourth slot and the order is stored.
     EXPECT_EQ(Settings::shared().value(ViewSettingKeys::sidebarTabOrder),
@@ -518,7 +522,7 @@ TEST_F(SidebarViewTest, TheTabStripShowsFourTabsAndTheRestInItsMenu)
 
     // Each tab's content stays alive while another one is shown.
     QWidget* sessions = sidebar->tabContent(SidebarTab::Sessions);
-    m_state->setSidebarTab(SidebarTab::Sessions);
+    m_state->window().setSidebarTab(SidebarTab::Sessions);
     EXPECT_EQ(sidebar->findChild<QStackedWidget*>()->currentWidget(), sessions);
 }
 
@@ -534,7 +538,7 @@ TEST_F(SidebarViewTest, RowsNumberSessionsOfOneAgentUntilOnlyOneIsLeft)
     EXPECT_EQ(rowFor(tab(), first.id)->model().displayName, "reviewer #1");
     EXPECT_EQ(rowFor(tab(), second.id)->model().displayName, "reviewer #2");
 
-    m_state->closeTab(first.id);
+    m_state->sessionActions().closeTab(first.id);
     settle();
     EXPECT_EQ(shownNames(tab()), QStringList {"reviewer"});
 }
@@ -592,7 +596,7 @@ TEST_F(SidebarViewTest, ATabsNameShowsOnlyWhileItIsHoveredOrSelected)
 TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
 {
     QPushButton* team = sidebar->bottomBar()->teamButton();
-    m_state->setSidebarTab(SidebarTab::Agents);
+    m_state->window().setSidebarTab(SidebarTab::Agents);
     EXPECT_FALSE(team->isVisibleTo(sidebar.get())) << "no agent loaded";
     loadAgent(QStringLiteral("reviewer"), QStringLiteral("red"));
     EXPECT_TRUE(team->isVisibleTo(sidebar.get()));
@@ -607,7 +611,7 @@ TEST_F(SidebarViewTest, TheTeamButtonTogglesTheOrgChartOfTheActivePane)
     EXPECT_EQ(m_state->panes().centerPane(), CenterPane::Terminal);
     EXPECT_FALSE(m_state->panes().orgChartTabOpen());
 
-    m_state->setSidebarTab(SidebarTab::Sessions);
+    m_state->window().setSidebarTab(SidebarTab::Sessions);
     EXPECT_FALSE(team->isVisibleTo(sidebar.get()));
 }
 
@@ -637,7 +641,7 @@ TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
     const QString folder = openProject(QStringLiteral("shop"));
     QTest::mouseClick(tab().visibleNewSessionButton(), Qt::LeftButton);
     settle();
-    ASSERT_FALSE(m_state->errorMessage().has_value()) << m_state->errorMessage()->toStdString();
+    ASSERT_FALSE(m_state->window().errorMessage().has_value()) << m_state->window().errorMessage()->toStdString();
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     const AgentSession session = m_state->sessionTabs().activeSessions().first();
     EXPECT_EQ(session.agentName, "Terminal");
@@ -666,7 +670,7 @@ TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
     QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(sheet.isVisible());
-    ASSERT_FALSE(m_state->errorMessage().has_value()) << m_state->errorMessage()->toStdString();
+    ASSERT_FALSE(m_state->window().errorMessage().has_value()) << m_state->window().errorMessage()->toStdString();
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     const AgentSession session = m_state->sessionTabs().activeSessions().first();
     EXPECT_EQ(session.agentName, "Review");
@@ -690,7 +694,7 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     ASSERT_EQ(tab().presetRows().size(), 2);
 
     QTest::mouseClick(tab().presetRows().first(), Qt::LeftButton);
-    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1) << m_state->errorMessage().value_or(QString()).toStdString();
+    ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1) << m_state->window().errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(m_state->sessionTabs().activeSessions().first().agentName, QStringLiteral("nightly"));
 
     m_state->presets().deleteSessionPreset(nightly);
@@ -727,7 +731,7 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
     const ApplicationPaletteRestorer restorer;
     loadAgent(QStringLiteral("reviewer"), QStringLiteral("blue"));
     writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy.\n");
-    m_state->reloadSkills();
+    m_state->catalogues().reloadSkills();
     SessionPreset detailed;
     detailed.name = QStringLiteral("detailed");
     detailed.model = AgentModel::sonnet();
@@ -764,7 +768,7 @@ TEST_F(SidebarViewTest, EveryKindOfRowOutlivesEveryChangeOfAppearance)
     EXPECT_FALSE(sidebar->skillsTab()->groups().last().rows.isEmpty());
 
     for (const SidebarTab shown : {SidebarTab::Sessions, SidebarTab::Agents, SidebarTab::Skills, SidebarTab::Shells}) {
-        m_state->setSidebarTab(shown);
+        m_state->window().setSidebarTab(shown);
         settle();
         for (const Appearance& appearance : kAppearanceChanges) {
             const WidgetDeletionWatch watch;

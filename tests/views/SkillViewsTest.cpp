@@ -22,6 +22,11 @@
 #include "skills/SkillToolsSection.h"
 #include "SkillUsageService.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,7 +86,7 @@ protected:
 
     Skill listed(const QString& name) const
     {
-        for (const Skill& skill : m_state->skills()) {
+        for (const Skill& skill : m_state->catalogues().skills()) {
             if (skill.name == name)
                 return skill;
         }
@@ -95,7 +100,7 @@ protected:
 TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
 {
     AppState& state = startStore();
-    state.selectHome();
+    state.scope().selectHome();
     SidebarState sidebar(state);
     SkillsTabView tab(state, sidebar);
     tab.resize(260, 400);
@@ -122,7 +127,7 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
     QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, stats.center());
     EXPECT_TRUE(sidebar.showingSkillUsageStats());
 
-    state.skillCatalog().deleteSkill(listed(QStringLiteral("tidy")));
+    state.catalogues().skillCatalog().deleteSkill(listed(QStringLiteral("tidy")));
     EXPECT_TRUE(tab.showsEmptyState());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(skillFile).absolutePath()));
 }
@@ -195,8 +200,8 @@ TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOn
     sheet.create();
     EXPECT_EQ(sheet.result(), int(QDialog::Accepted));
     EXPECT_EQ(readBytes(skillFile).left(20), QByteArray("---\nname: tidy\ndescr")) << "the existing skill stays";
-    ASSERT_TRUE(state.errorMessage());
-    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Failed to create skill: ")));
+    ASSERT_TRUE(state.window().errorMessage());
+    EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("Failed to create skill: ")));
 
     NewSkillSheet second(state);
     second.nameField()->setText(QStringLiteral("Code_Review 2"));
@@ -204,7 +209,7 @@ TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOn
     second.create();
     EXPECT_EQ(readBytes(home() + QStringLiteral("/.claude/skills/codereview-2/SKILL.md")),
               "---\nname: codereview-2\ndescription: \" Reviews \"\n---\n");
-    EXPECT_EQ(state.selectedSkill().value_or(Skill()).name, "codereview-2");
+    EXPECT_EQ(state.catalogues().selectedSkill().value_or(Skill()).name, "codereview-2");
 }
 
 TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
@@ -220,7 +225,7 @@ TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
     EXPECT_TRUE(inspector.showsEmptyState());
     EXPECT_FALSE(inspector.revertButton()->isVisibleTo(&inspector));
 
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_FALSE(inspector.showsEmptyState());
     EXPECT_EQ(inspector.headerName()->text(), "tidy");
     EXPECT_EQ(inspector.usageCount()->text(), "2") << "the log is read when the content comes on screen";
@@ -253,7 +258,7 @@ TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedBy
                   "---\nname: tidy\nallowed-tools:\n  - Read\n  - Read\n---\nBody\n");
     AppState& state = startStore();
     SkillInspectorView inspector(state);
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_EQ(inspector.toolsSection()->chips()->chips().size(), 2);
     inspector.toolsSection()->chips()->chips().at(1)->removeButton()->click();
     settle();
@@ -266,7 +271,7 @@ TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedBy
     ASSERT_TRUE(inspector.revertButton()->isEnabled());
     inspector.revertButton()->click();
     EXPECT_EQ(state.copies().editingSkill()->allowedTools, (QStringList {"Read", "Read"}));
-    EXPECT_FALSE(state.skillHasChanges());
+    EXPECT_FALSE(state.editing().skillHasChanges());
 }
 
 TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
@@ -275,7 +280,7 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
     AppState& state = startStore();
     SkillInspectorView inspector(state);
     SkillEditorView editor(state);
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     EXPECT_FALSE(editor.showsBundledFile());
     ASSERT_EQ(inspector.filesSection()->fileRows().size(), 1);
     QWidget* row = inspector.filesSection()->fileRows().first();
@@ -294,7 +299,7 @@ TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)
     AppState& state = startStore();
     SkillEditorView editor(state);
     EXPECT_TRUE(editor.showsEmptyState());
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_FALSE(editor.showsEmptyState());
     EXPECT_EQ(editor.folderPath()->text(), QFileInfo(skillFile).absolutePath());
 
@@ -349,7 +354,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
     AppState& state = startStore();
     SkillEditorView editor(state);
     FileConflictAlert alert(state, &editor);
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
 
     // Saved, reloaded by the watchers, edited and saved again: the second edit counts and is written.
     QString body = QStringLiteral("Tidy up.");
@@ -358,7 +363,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
         editor.bodyEditor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor.bodyEditor(), typed);
         ASSERT_TRUE(editor.saveButton()->isEnabled()) << typed.toStdString();
-        EXPECT_TRUE(state.skillHasChanges());
+        EXPECT_TRUE(state.editing().skillHasChanges());
         editor.saveButton()->click();
         EXPECT_TRUE(readBytes(skillFile).endsWith((body + QLatin1Char('\n')).toUtf8())) << typed.toStdString();
         const QUuid before = listed(QStringLiteral("tidy")).id;
@@ -371,7 +376,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
 
     appendOutside(skillFile, "Pulled.\n");
     ASSERT_TRUE(advanceUntil([&] { return EditorText::of(editor.bodyEditor()).contains(QStringLiteral("Pulled.")); }));
-    EXPECT_FALSE(state.skillHasChanges());
+    EXPECT_FALSE(state.editing().skillHasChanges());
 
     editor.bodyEditor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor.bodyEditor(), QStringLiteral(" Mine."));
@@ -382,7 +387,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
     runPostedCalls();
     EXPECT_TRUE(EditorText::of(editor.bodyEditor()).endsWith(QStringLiteral("Theirs.")))
         << EditorText::of(editor.bodyEditor()).toStdString();
-    EXPECT_FALSE(state.skillHasChanges());
+    EXPECT_FALSE(state.editing().skillHasChanges());
 }
 
 TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenItHoldsEdits)
@@ -391,7 +396,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     AppState& state = startStore();
     SkillEditorView editor(state);
     FileConflictAlert alert(state, &editor);
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();
     ASSERT_EQ(EditorText::of(bundled->editor()), "echo 1\n");
@@ -424,7 +429,7 @@ TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasT
     editor.show();
     QApplication::setActiveWindow(&editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-    state.selectSkill(listed(QStringLiteral("tidy")));
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     editor.bodyEditor()->setFocus();
     editor.bodyEditor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor.bodyEditor(), QStringLiteral(" Now."));

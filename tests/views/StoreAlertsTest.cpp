@@ -2,6 +2,7 @@
 #include "FileTabsState.h"
 #include "alerts/ErrorAlert.h"
 #include "alerts/FileConflictAlert.h"
+#include "WindowState.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
     ErrorAlert alert(store, &window);
     EXPECT_EQ(alert.box(), nullptr);
 
-    store.setErrorMessage(QStringLiteral("Failed to save agent: <disk full> & more"));
+    store.window().setErrorMessage(QStringLiteral("Failed to save agent: <disk full> & more"));
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(alert.box()->isVisible());
@@ -35,19 +36,19 @@ TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
     EXPECT_EQ(alert.box()->buttons().first()->text(), QStringLiteral("OK"));
 
     alert.box()->buttons().first()->click();
-    EXPECT_FALSE(store.errorMessage().has_value());
+    EXPECT_FALSE(store.window().errorMessage().has_value());
     EXPECT_EQ(alert.box(), nullptr);
 
     // A later message shows the alert again; closing it with Escape clears it too.
-    store.setErrorMessage(QStringLiteral("Second"));
+    store.window().setErrorMessage(QStringLiteral("Second"));
     ASSERT_NE(alert.box(), nullptr);
     pressEscape(alert.box());
-    EXPECT_FALSE(store.errorMessage().has_value());
+    EXPECT_FALSE(store.window().errorMessage().has_value());
     EXPECT_EQ(alert.box(), nullptr);
 
     // A message the store clears itself takes the alert away.
-    store.setErrorMessage(QStringLiteral("Third"));
-    store.setErrorMessage(std::nullopt);
+    store.window().setErrorMessage(QStringLiteral("Third"));
+    store.window().setErrorMessage(std::nullopt);
     EXPECT_EQ(alert.box(), nullptr);
 }
 

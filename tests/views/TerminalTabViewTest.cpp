@@ -9,6 +9,7 @@
 #include "terminal/PaneVisibility.h"
 #include "terminal/TerminalTabView.h"
 #include "StoreServices.h"
+#include "Catalogues.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -105,9 +106,9 @@ TEST_F(TerminalTabViewTest, AnAgentWithoutASessionInThePaneAsksToBeStarted)
 {
     writeHomeFile(QStringLiteral(".claude/agents/reviewer.md"),
                   "---\nname: Reviewer\ndescription: Reviews code\n---\nReview.\n");
-    m_state->reloadAgents();
-    ASSERT_EQ(m_state->agents().size(), 1);
-    const Agent agent = m_state->agents().first();
+    m_state->catalogues().reloadAgents();
+    ASSERT_EQ(m_state->catalogues().agents().size(), 1);
+    const Agent agent = m_state->catalogues().agents().first();
     updatePane(*m_state, PaneID::Primary, [&](PaneState& pane) { pane.selectedAgentId = agent.id; });
     primary->show();
 

@@ -2,6 +2,7 @@
 #include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 #include "alerts/ToastView.h"
+#include "WindowState.h"
 
 #include <QGraphicsEffect>
 #include <QLayout>
@@ -31,7 +32,7 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     EXPECT_FALSE(toast.isShowing());
     EXPECT_EQ(toast.remainingDisplayTime(), -1);
 
-    store.setToastMessage(QStringLiteral("Agent found"));
+    store.window().setToastMessage(QStringLiteral("Agent found"));
     EXPECT_TRUE(toast.isShowing());
     EXPECT_TRUE(toast.isVisible());
     EXPECT_EQ(toast.message(), QStringLiteral("Agent found"));
@@ -40,22 +41,22 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     EXPECT_LE(firstRemaining, ToastView::displayTime.count());
 
     m_clock.advance(100);
-    store.setToastMessage(QStringLiteral("Reference removed"));
+    store.window().setToastMessage(QStringLiteral("Reference removed"));
     EXPECT_EQ(toast.message(), QStringLiteral("Reference removed"));
     EXPECT_LT(toast.remainingDisplayTime(), firstRemaining - 50) << "a new text keeps the first toast's time";
 
-    QSignalSpy cleared(&store, &AppState::toastMessageChanged);
+    QSignalSpy cleared(&store.window(), &WindowState::toastMessageChanged);
     m_clock.advance(ToastView::displayTime.count() - 101);
     EXPECT_TRUE(cleared.isEmpty()) << "the first toast's time has not run out";
     m_clock.advance(1);
     ASSERT_FALSE(cleared.isEmpty());
-    EXPECT_FALSE(store.toastMessage().has_value());
+    EXPECT_FALSE(store.window().toastMessage().has_value());
     EXPECT_FALSE(toast.isShowing());
     finishSliding(toast);
     EXPECT_FALSE(toast.isVisible());
 
     // A later message is a new toast with its whole time.
-    store.setToastMessage(QStringLiteral("Again"));
+    store.window().setToastMessage(QStringLiteral("Again"));
     EXPECT_TRUE(toast.isShowing());
     EXPECT_GT(toast.remainingDisplayTime(), ToastView::displayTime.count() - 100);
 }
@@ -67,7 +68,7 @@ TEST_F(ToastViewTest, RestsAtTheBottomCentreAndFollowsTheWindowSize)
     window.resize(1200, 800);
     ToastView toast(store, &window);
     window.show();
-    store.setToastMessage(QStringLiteral("Saved"));
+    store.window().setToastMessage(QStringLiteral("Saved"));
     finishSliding(toast);
     EXPECT_DOUBLE_EQ(toast.graphicsEffect()->property("opacity").toDouble(), 1.0);
 

@@ -3,6 +3,7 @@
 #include "SessionTabsState.h"
 #include "window/TopBarView.h"
 #include "panes/PaneTabStrip.h"
+#include "WorkspaceScope.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,12 +35,12 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
         AppState appState(m_clock);
         TopBarView bar(appState);
         // Without projects there is no "All Projects" item, even while that is the scope.
-        appState.setProjectSelection(ProjectSelection::all());
+        appState.scope().setProjectSelection(ProjectSelection::all());
         emit bar.projectMenu()->aboutToShow();
         EXPECT_EQ(menuTexts(bar.projectMenu()),
                   (QStringList{QStringLiteral("Home"), QStringLiteral("-"), QStringLiteral("+ Open Project...")}));
         EXPECT_TRUE(bar.projectMenuButton()->text().contains(QStringLiteral("All Projects")));
-        appState.setProjectSelection(ProjectSelection::home());
+        appState.scope().setProjectSelection(ProjectSelection::home());
         emit bar.projectMenu()->aboutToShow();
         EXPECT_EQ(menuTexts(bar.projectMenu()).first(), QStringLiteral("\u2713 Home (off)"));
         EXPECT_TRUE(bar.projectMenuButton()->text().contains(QStringLiteral("Home")));
@@ -47,7 +48,7 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
     const Project alpha = registerProject(QStringLiteral("alpha"));
     AppState appState(m_clock);
     TopBarView bar(appState);
-    appState.loadProject(alpha);
+    appState.scope().loadProject(alpha);
     emit bar.projectMenu()->aboutToShow();
     const QStringList texts = menuTexts(bar.projectMenu());
     EXPECT_EQ(texts.mid(0, 4), (QStringList{QStringLiteral("Home"), QStringLiteral("-"), QStringLiteral("All Projects"),
@@ -66,7 +67,7 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
     TopBarView bar(appState);
     bar.setFolderChooser([](QWidget*, const QString&) { return std::nullopt; });
     bar.openProjectViaPanel();
-    EXPECT_FALSE(appState.projectSelection().isProject());
+    EXPECT_FALSE(appState.scope().projectSelection().isProject());
 
     const QString folder = makeHomeFolder(QStringLiteral("work/app"));
     QString asked;
@@ -76,9 +77,9 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
     });
     bar.openProjectViaPanel();
     EXPECT_EQ(asked, QStringLiteral("Select a project directory"));
-    ASSERT_TRUE(appState.projectSelection().isProject());
-    EXPECT_EQ(appState.projectSelection().project()->name, QStringLiteral("app"));
-    EXPECT_EQ(appState.projects().first().name, QStringLiteral("app"));
+    ASSERT_TRUE(appState.scope().projectSelection().isProject());
+    EXPECT_EQ(appState.scope().projectSelection().project()->name, QStringLiteral("app"));
+    EXPECT_EQ(appState.scope().projects().first().name, QStringLiteral("app"));
 }
 
 TEST_F(TopBarViewTest, ButtonsTogglePanelsSplitAndTheActivePanesSettings)

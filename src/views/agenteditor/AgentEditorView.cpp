@@ -13,6 +13,8 @@
 #include "theme/ThemedBackground.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QLabel>
 #include <QSignalBlocker>
@@ -52,15 +54,15 @@ AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
         if (m_store.copies().editingAgentContent() != text)
             m_store.copies().editAgentEditorText(text);
     });
-    connect(m_bar, &AgentEditorBar::revertClicked, &m_store, &AppState::revertAgentEditor);
-    connect(m_bar, &AgentEditorBar::saveClicked, &m_store, &AppState::saveAgentEditor);
+    connect(m_bar, &AgentEditorBar::revertClicked, &m_store.editing(), &DefinitionEditing::revertAgentEditor);
+    connect(m_bar, &AgentEditorBar::saveClicked, &m_store.editing(), &DefinitionEditing::saveAgentEditor);
     EditorSaveShortcut::attach(m_editorPage, [this] {
         if (m_store.copies().agentEditorHasChanges())
-            m_store.saveAgentEditor();
+            m_store.editing().saveAgentEditor();
     });
     for (const auto changed : {&WorkingCopies::editingAgentContentChanged, &WorkingCopies::agentEditorHasChangesChanged})
         connect(&m_store.copies(), changed, this, &AgentEditorView::refresh);
-    connect(&m_store, &AppState::agentsChanged, this, &AgentEditorView::refresh);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &AgentEditorView::refresh);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentEditorView::refresh);
     EditorPreferences& preferences = m_store.editorPreferences();
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &AgentEditorView::applyPreferences);
@@ -128,6 +130,6 @@ void AgentEditorView::refresh()
         const QSignalBlocker blocker(m_editor);
         m_editor->setPlainText(*content);
     }
-    m_bar->setAgent(content ? m_store.agentEditorSubject() : std::nullopt);
+    m_bar->setAgent(content ? m_store.editing().agentEditorSubject() : std::nullopt);
     m_bar->setHasChanges(m_store.copies().agentEditorHasChanges());
 }

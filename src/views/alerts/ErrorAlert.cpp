@@ -2,19 +2,20 @@
 
 #include "alerts/AlertBox.h"
 #include "AppState.h"
+#include "WindowState.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
 ErrorAlert::ErrorAlert(AppState& store, QWidget* window) : QObject(window), m_store(store), m_window(window)
 {
-    connect(&m_store, &AppState::errorMessageChanged, this, &ErrorAlert::follow);
+    connect(&m_store.window(), &WindowState::errorMessageChanged, this, &ErrorAlert::follow);
     follow();
 }
 
 void ErrorAlert::follow()
 {
-    const std::optional<QString>& message = m_store.errorMessage();
+    const std::optional<QString>& message = m_store.window().errorMessage();
     if (!message) {
         if (m_box)
             m_box->done(QMessageBox::Ok);
@@ -34,7 +35,7 @@ void ErrorAlert::follow()
         if (m_box == box)
             m_box = nullptr;
         box->deleteLater();
-        m_store.setErrorMessage(std::nullopt);
+        m_store.window().setErrorMessage(std::nullopt);
     });
     box->open();
 }

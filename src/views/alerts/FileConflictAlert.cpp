@@ -3,6 +3,7 @@
 #include "alerts/AlertBox.h"
 #include "AppState.h"
 #include "FileTabsState.h"
+#include "FileOperations.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,7 +45,7 @@ void FileConflictAlert::follow()
         // The id is read when the answer comes: the conflict may have moved to another file meanwhile.
         if (reloading) {
             if (const auto fileId = m_store.fileTabs().fileConflictFileId())
-                m_store.reloadFileFromDisk(*fileId);
+                m_store.files().reloadFileFromDisk(*fileId);
         }
         m_store.fileTabs().setFileConflictFileId(std::nullopt);
     });

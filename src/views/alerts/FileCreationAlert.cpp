@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "theme/UiFont.h"
+#include "FileOperations.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -68,7 +69,7 @@ void FileCreationAlert::follow()
         box->deleteLater();
         m_store.fileTree().setShowingFileCreationAlert(false);
         if (result == QDialog::Accepted)
-            m_store.confirmFileCreation();
+            m_store.files().confirmFileCreation();
     });
     box->open();
 }

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "SessionTabsState.h"
 #include "language/L10nEnvironment.h"
+#include "SessionActions.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,7 +58,7 @@ bool RunningSessionPrompt::mayClose(QWidget* parent, const AppState& store, cons
 void RunningSessionPrompt::closeTab(QWidget* parent, AppState& store, const QUuid& sessionId)
 {
     if (mayClose(parent, store, sessionId))
-        store.closeTab(sessionId);
+        store.sessionActions().closeTab(sessionId);
 }
 
 void RunningSessionPrompt::setAsker(Asker asker)

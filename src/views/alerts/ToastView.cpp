@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "theme/AppColors.h"
 #include "controls/SymbolIcon.h"
+#include "WindowState.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -88,10 +89,10 @@ ToastView::ToastView(AppState& store, QWidget* host)
     });
 
     m_dismissTimer = m_store.clock().makeTimer(RuntimeTimer::Mode::SingleShot,
-                                               [this] { m_store.setToastMessage(std::nullopt); });
+                                               [this] { m_store.window().setToastMessage(std::nullopt); });
 
     host->installEventFilter(this);
-    connect(&m_store, &AppState::toastMessageChanged, this, &ToastView::follow);
+    connect(&m_store.window(), &WindowState::toastMessageChanged, this, &ToastView::follow);
     hide();
     follow();
 }
@@ -139,7 +140,7 @@ void ToastView::paintEvent(QPaintEvent*)
 
 void ToastView::follow()
 {
-    const std::optional<QString>& message = m_store.toastMessage();
+    const std::optional<QString>& message = m_store.window().toastMessage();
     if (message) {
         m_text->setText(*message);
         adjustSize();

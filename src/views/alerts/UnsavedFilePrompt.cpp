@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FileTabsState.h"
 #include "language/L10nEnvironment.h"
+#include "FileOperations.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -52,7 +53,7 @@ void UnsavedFilePrompt::closeTab(QWidget* parent, AppState& store, const QUuid& 
     const auto file = std::find_if(files.cbegin(), files.cend(), [&fileId](const OpenFile& f) { return f.id == fileId; });
     if (file != files.cend() && !mayClose(parent, *file))
         return;
-    store.closeFileTab(fileId);
+    store.files().closeFileTab(fileId);
 }
 
 void UnsavedFilePrompt::setAsker(Asker asker)

@@ -17,6 +17,8 @@
 #include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
+#include "FileOperations.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QEvent>
@@ -140,18 +142,18 @@ FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory ma
     connect(m_lineNumbers, &QToolButton::clicked, this, [&preferences] { preferences.setShowLineNumbers(!preferences.showLineNumbers()); });
     connect(m_revert, &QPushButton::clicked, this, [this] {
         if (const auto file = selectedFile())
-            m_state.reloadFileFromDisk(file->id);
+            m_state.files().reloadFileFromDisk(file->id);
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (const auto file = selectedFile())
-            m_state.saveFile(file->id);
+            m_state.files().saveFile(file->id);
     });
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &FileEditorPane::applyPreferences);
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &FileEditorPane::applyPreferences);
     connect(&m_state.fileTabs(), &FileTabsState::openFilesChanged, this, &FileEditorPane::refresh);
     connect(&m_state.panes(), paneId == PaneID::Primary ? &PanesState::primaryPaneChanged : &PanesState::secondaryPaneChanged,
             this, &FileEditorPane::refresh);
-    connect(&m_state, &AppState::projectSelectionChanged, this, &FileEditorPane::refresh);
+    connect(&m_state.scope(), &WorkspaceScope::projectSelectionChanged, this, &FileEditorPane::refresh);
     applyPreferences();
     applyTexts();
     refresh();
@@ -174,7 +176,7 @@ std::optional<OpenFile> FileEditorPane::selectedFile() const
 QString FileEditorPane::shownPath(const OpenFile& file) const
 {
     const QString path = QDir::cleanPath(file.url.toLocalFile());
-    const ProjectSelection& scope = m_state.projectSelection();
+    const ProjectSelection& scope = m_state.scope().projectSelection();
     if (!scope.isProject())
         return QFileInfo(path).fileName();
     QString root = QDir::cleanPath(scope.project()->folderPath());
@@ -224,7 +226,7 @@ void FileEditorPane::refresh()
     if (m_preview)
         m_preview->show(*file, inPreview);
     m_textStack->setCurrentWidget(inPreview ? m_previewHost : static_cast<QWidget*>(m_editor));
-    const bool project = m_state.projectSelection().isProject();
+    const bool project = m_state.scope().projectSelection().isProject();
     m_path->setFont(project ? UiFont::monospaced(10) : UiFont::system(12, QFont::Medium));
     m_path->setTextColor(project ? AppColors::color(AppColors::AppTertiary, this) : palette().color(QPalette::WindowText));
     m_path->setText(shownPath(*file));
@@ -269,7 +271,7 @@ bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             if (event->type() == QEvent::KeyPress) {
                 if (const auto file = selectedFile(); file && file->hasChanges)
-                    m_state.saveFile(file->id);
+                    m_state.files().saveFile(file->id);
             }
             return true;
         }

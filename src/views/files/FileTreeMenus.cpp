@@ -5,6 +5,8 @@
 #include "controls/FileManagerReveal.h"
 #include "FileTreeActions.h"
 #include "controls/SymbolIcon.h"
+#include "FileOperations.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,9 +35,9 @@ void addPasteItem(QMenu* menu, AppState& state, const L10n& l10n, const QString&
 void addCreationItems(QMenu* menu, AppState& state, const L10n& l10n, const std::shared_ptr<FileNode>& folder)
 {
     QObject::connect(menu->addAction(SymbolIcon::get(QStringLiteral("doc.badge.plus")), l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル"))),
-                     &QAction::triggered, menu, [&state, folder] { state.promptCreateFile(folder); });
+                     &QAction::triggered, menu, [&state, folder] { state.files().promptCreateFile(folder); });
     QObject::connect(menu->addAction(SymbolIcon::get(QStringLiteral("folder.badge.plus")), l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"))),
-                     &QAction::triggered, menu, [&state, folder] { state.promptCreateDirectory(folder); });
+                     &QAction::triggered, menu, [&state, folder] { state.files().promptCreateDirectory(folder); });
 }
 
 void copyText(const QString& text)
@@ -67,7 +69,7 @@ void confirmAndTrash(AppState& state, const Nodes& nodes, const L10n& l10n, QWid
 QString FileTreeMenus::joinedPaths(const AppState& state, const Nodes& nodes, bool relative)
 {
     QStringList paths;
-    const ProjectSelection& scope = state.projectSelection();
+    const ProjectSelection& scope = state.scope().projectSelection();
     QString root = scope.isProject() ? QDir::cleanPath(scope.project()->folderPath()) : QString();
     for (const auto& node : nodes) {
         const QString full = plainPath(node);
@@ -87,7 +89,7 @@ QMenu* FileTreeMenus::forNode(AppState& state, const std::shared_ptr<FileNode>& 
 {
     auto* menu = new QMenu(parent);
     const Nodes targets = state.fileTree().actionTargets(node);
-    const bool projectScope = state.projectSelection().isProject();
+    const bool projectScope = state.scope().projectSelection().isProject();
     FileTreeActions& actions = state.fileActions();
     const auto add = [menu](const char* symbol, const QString& text, std::function<void()> action) {
         QAction* item = menu->addAction(SymbolIcon::get(QString::fromLatin1(symbol)), text);

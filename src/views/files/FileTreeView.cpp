@@ -9,6 +9,7 @@
 #include "FileTreeModel.h"
 #include "FileTreeRowDelegate.h"
 #include "language/L10nEnvironment.h"
+#include "FileOperations.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -71,7 +72,7 @@ FileTreeView::FileTreeView(AppState& state, QWidget* parent)
             row.selected = m_state.fileTree().selectedNodeIds().contains(node->id);
             row.dropTarget = node == m_dropTarget;
             row.cut = m_state.fileTree().cutFileURLs().contains(QUrl::fromLocalFile(QDir::cleanPath(node->url.toLocalFile())));
-            if (const std::optional<OpenFile> active = m_state.activeEditorFile())
+            if (const std::optional<OpenFile> active = m_state.files().activeEditorFile())
                 row.activeFile = active->url == node->url;
             return row;
         },
@@ -238,7 +239,7 @@ void FileTreeView::mousePressEvent(QMouseEvent* event)
         if (node->isDirectory)
             m_state.fileActions().toggleExpanded(node);
         else
-            m_state.openFile(node->url);
+            m_state.files().openFile(node->url);
     }
     // The base class records the press so that a drag can start from it.
     QTreeView::mousePressEvent(event);

@@ -18,6 +18,7 @@
 #include "ToolsCard.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
 
     connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, [this] { m_header->setAgent(m_store.copies().editingAgent()); });
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentInspectorView::refresh);
-    connect(&m_store, &AppState::agentsChanged, this, &AgentInspectorView::refresh);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &AgentInspectorView::refresh);
     m_header->setAgent(m_store.copies().editingAgent());
     // Built before it joins its window: the window's language is known once it is shown there.
     LiveLook::follow(this, [this] { retranslate(); });
@@ -174,7 +175,7 @@ void AgentInspectorView::retranslate()
 
 void AgentInspectorView::refresh()
 {
-    m_pages->setCurrentWidget(m_store.selectedAgent() ? m_content : m_emptyState);
+    m_pages->setCurrentWidget(m_store.catalogues().selectedAgent() ? m_content : m_emptyState);
     // The agent editor in front edits the same prompt; the card steps aside for it.
     m_definition->setVisible(m_store.panes().centerPane() != CenterPane::AgentEditor);
 }

@@ -13,6 +13,7 @@
 #include "theme/AppColors.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "SessionLauncher.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ ConfigurationCard::ConfigurationCard(AppState& store, QWidget* parent)
     buildRows();
     connectControls();
     connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &ConfigurationCard::refresh);
-    connect(&m_store, &AppState::availableCLIProvidersChanged, this, &ConfigurationCard::refresh);
+    connect(&m_store.launcher(), &SessionLauncher::availableCLIProvidersChanged, this, &ConfigurationCard::refresh);
     retranslate();
     refresh();
 }
@@ -242,7 +243,7 @@ void ConfigurationCard::refresh()
     setTextIfChanged(m_flags, agent->customFlags);
 
     m_commandRow->setVisible(manual);
-    m_providerRow->setVisible(!manual && m_store.availableCLIProviders().size() >= 2);
+    m_providerRow->setVisible(!manual && m_store.launcher().availableCLIProviders().size() >= 2);
     m_modelColorLine->setVisible(!manual);
     m_permissionTurnsLine->setVisible(!manual);
     m_flagsRow->setVisible(!manual);

@@ -7,6 +7,8 @@
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,11 +29,11 @@ InspectorActionBar::InspectorActionBar(AppState& store, QWidget* parent)
         button->setAutoDefault(false);
         PointingHandCursor::apply(button);
     }
-    connect(m_revert, &QPushButton::clicked, &m_store, &AppState::revertEditingAgent);
-    connect(m_save, &QPushButton::clicked, &m_store, &AppState::saveEditingAgent);
+    connect(m_revert, &QPushButton::clicked, &m_store.editing(), &DefinitionEditing::revertEditingAgent);
+    connect(m_save, &QPushButton::clicked, &m_store.editing(), &DefinitionEditing::saveEditingAgent);
     // The catalogue's change counts too: a save replaces the stored agent.
     connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &InspectorActionBar::refresh);
-    connect(&m_store, &AppState::agentsChanged, this, &InspectorActionBar::refresh);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &InspectorActionBar::refresh);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &InspectorActionBar::refresh);
     retranslate();
     refresh();
@@ -53,7 +55,7 @@ void InspectorActionBar::retranslate()
 
 void InspectorActionBar::refresh()
 {
-    const bool changed = m_store.agentHasChanges();
+    const bool changed = m_store.editing().agentHasChanges();
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
 }

@@ -14,6 +14,7 @@
 #include "theme/AppColors.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -92,7 +93,7 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
         render();
     });
     connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &MemoryCard::followStore);
-    connect(&m_store, &AppState::agentsChanged, this, &MemoryCard::followStore);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &MemoryCard::followStore);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &MemoryCard::followStore);
     connect(m_list, &QAbstractItemModel::modelReset, this, &MemoryCard::render);
     applyColours();
@@ -112,12 +113,12 @@ QList<MemoryRow*> MemoryCard::rows() const
 void MemoryCard::reload()
 {
     // The list arrives once the files have been read.
-    m_store.memory().loadCard(m_store.selectedAgent());
+    m_store.memory().loadCard(m_store.catalogues().selectedAgent());
 }
 
 void MemoryCard::followStore()
 {
-    const std::optional<Agent> agent = m_store.selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
     const std::optional<QString> key = agent ? std::optional<QString>(agentKey(*agent)) : std::nullopt;
     if (key == m_list->agentKey()) {
         render();
@@ -133,7 +134,7 @@ void MemoryCard::followStore()
 void MemoryCard::render()
 {
     const std::optional<Agent>& copy = m_store.copies().editingAgent();
-    const std::optional<Agent> stored = m_store.selectedAgent();
+    const std::optional<Agent> stored = m_store.catalogues().selectedAgent();
     const Agent current = copy ? *copy : stored.value_or(Agent());
     const bool memoryOn = current.memoryEnabled;
     const bool isProjectAgent = current.scope == AgentScope::Project;
@@ -192,7 +193,7 @@ void MemoryCard::renderRows(bool memoryOn, bool isProjectAgent)
 
 void MemoryCard::openMemory(const AgentMemory& memory)
 {
-    const std::optional<Agent> agent = m_store.selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
     if (!agent)
         return;
     auto* sheet = new MemoryEditSheet(m_store, memory, *agent, window());
@@ -204,13 +205,13 @@ void MemoryCard::openMemory(const AgentMemory& memory)
 void MemoryCard::togglePin(const AgentMemory& memory)
 {
     // The list follows once the file is written.
-    if (const std::optional<Agent> agent = m_store.selectedAgent())
+    if (const std::optional<Agent> agent = m_store.catalogues().selectedAgent())
         m_store.memory().toggleMemoryPin(memory, *agent);
 }
 
 void MemoryCard::deleteMemory(const AgentMemory& memory)
 {
-    if (const std::optional<Agent> agent = m_store.selectedAgent())
+    if (const std::optional<Agent> agent = m_store.catalogues().selectedAgent())
         m_store.memory().deleteMemory(memory, *agent);
 }
 

@@ -14,6 +14,8 @@
 #include "schedules/ScheduleContextMenu.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
+#include "Catalogues.h"
+#include "Navigation.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -97,7 +99,7 @@ SchedulesCard::SchedulesCard(AppState& store, QWidget* parent) : InspectorCard(p
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesCard::refresh);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SchedulesCard::refresh);
-    connect(&m_store, &AppState::agentsChanged, this, &SchedulesCard::refresh);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &SchedulesCard::refresh);
     refresh();
 }
 
@@ -110,14 +112,14 @@ void SchedulesCard::refresh()
             row->deleteLater();
         delete item;
     }
-    const std::optional<Agent> agent = m_store.selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
     const QList<AgentSchedule> schedules =
         agent ? m_store.schedules().schedulesForAgent(agent->name) : QList<AgentSchedule>();
     for (const AgentSchedule& schedule : schedules) {
         const QUuid id = schedule.id;
         m_rows->addWidget(new ScheduleCardRow(
             schedule, m_store.schedules().liveSessionCount(id), this,
-            [this, schedule] { m_store.showScheduleEditor(schedule); },
+            [this, schedule] { m_store.navigation().showScheduleEditor(schedule); },
             [this, schedule](const QPoint& at) {
                 auto* menu = new QMenu(this);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -145,7 +147,7 @@ QStringList SchedulesCard::rowTexts() const
 
 void SchedulesCard::openSheet(const std::optional<AgentSchedule>& editing)
 {
-    const std::optional<Agent> agent = m_store.selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
     if (!editing && !agent)
         return;
     auto* sheet = new NewScheduleSheet(m_store, editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);

@@ -12,6 +12,11 @@
 #include "SessionRow.h"
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -45,7 +50,7 @@ SessionsCard::SessionsCard(AppState& store, QWidget* parent)
     for (const auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_store.sessionTabs(), changed, this, &SessionsCard::refresh);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SessionsCard::refresh);
-    connect(&m_store, &AppState::agentsChanged, this, &SessionsCard::refresh);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &SessionsCard::refresh);
     connect(&m_store.sessionProcesses(), &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
     retranslate();
     refresh();
@@ -81,16 +86,16 @@ QList<SessionRow*> SessionsCard::rows() const
 void SessionsCard::startSession()
 {
     // The stored agent starts, not the editing copy.
-    if (const std::optional<Agent> agent = m_store.selectedAgent())
-        m_store.startAgent(*agent);
-    m_store.setSidebarTab(SidebarTab::Sessions);
+    if (const std::optional<Agent> agent = m_store.catalogues().selectedAgent())
+        m_store.launcher().startAgent(*agent);
+    m_store.window().setSidebarTab(SidebarTab::Sessions);
 }
 
 void SessionsCard::showSession(const QUuid& sessionId)
 {
     // The tab is shown in its own pane: one terminal cannot sit in both panes.
-    m_store.selectSession(sessionId);
-    m_store.setSidebarTab(SidebarTab::Sessions);
+    m_store.navigation().selectSession(sessionId);
+    m_store.window().setSidebarTab(SidebarTab::Sessions);
 }
 
 void SessionsCard::changeEvent(QEvent* event)
@@ -131,7 +136,7 @@ void SessionsCard::watchLiveObjects()
 void SessionsCard::refresh()
 {
     watchLiveObjects();
-    const std::optional<Agent> agent = m_store.selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
     const QList<AgentSession> sessions =
         agent ? sessionsOf(m_store.sessionTabs().activeSessions(), agent->id) : QList<AgentSession>();
     QList<SessionRow*> shown = rows();
@@ -156,7 +161,7 @@ void SessionsCard::refresh()
     const std::optional<QUuid> selected = m_store.panes().selectedSessionId();
     for (int i = 0; i < sessions.size(); ++i) {
         const AgentSession& session = sessions.at(i);
-        shown.at(i)->present(rowLabel(session, i, sessions.size()), m_store.sessionStatus(session),
+        shown.at(i)->present(rowLabel(session, i, sessions.size()), m_store.sessionActions().sessionStatus(session),
                           selected == session.id);
     }
     m_start->setVisible(sessions.isEmpty());

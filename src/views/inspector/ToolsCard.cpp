@@ -13,6 +13,8 @@
 #include "ToolPickerPopover.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -57,7 +59,7 @@ ToolsCard::ToolsCard(AppState& store, QWidget* parent)
     connect(m_addSubAgent, &QToolButton::clicked, this, &ToolsCard::openSubAgentPicker);
     connect(m_toolPicker, &ToolPickerPopover::toolChosen, this, &ToolsCard::addTool);
     connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &ToolsCard::refresh);
-    connect(&m_store, &AppState::agentsChanged, this, &ToolsCard::refresh);
+    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &ToolsCard::refresh);
     retranslate();
     refresh();
 }
@@ -83,7 +85,7 @@ QMenu* ToolsCard::buildSubAgentMenu()
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(200);
-    const QList<Agent> candidates = m_store.subAgentCandidates();
+    const QList<Agent> candidates = m_store.editing().subAgentCandidates();
     if (candidates.isEmpty()) {
         const L10n l10n = L10nEnvironment::of(this);
         menu->addAction(l10n.text(QStringLiteral("No available agents"), QStringLiteral("追加可能なエージェントがありません")))
@@ -93,7 +95,7 @@ QMenu* ToolsCard::buildSubAgentMenu()
     const QIcon person = SymbolIcon::get(QStringLiteral("person.crop.circle"));
     for (const Agent& candidate : candidates) {
         const QString name = candidate.name;
-        connect(menu->addAction(person, MenuText::literal(name)), &QAction::triggered, this, [this, name] { m_store.addSubAgent(name); });
+        connect(menu->addAction(person, MenuText::literal(name)), &QAction::triggered, this, [this, name] { m_store.editing().addSubAgent(name); });
     }
     return menu;
 }

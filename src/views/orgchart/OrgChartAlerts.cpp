@@ -3,6 +3,7 @@
 #include "AgentCatalog.h"
 #include "alerts/AlertBox.h"
 #include "AppState.h"
+#include "Catalogues.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,19 +43,19 @@ QString OrgChartAlerts::crossProjectMessage(const Agent& parent, const Agent& ch
 void OrgChartAlerts::confirmDeletion(const Agent& agent)
 {
     present(QStringLiteral("Delete Agent"), deletionMessage(agent), QStringLiteral("Delete"), true,
-            [this, agent] { m_state.agentCatalog().deleteAgent(agent); });
+            [this, agent] { m_state.catalogues().agentCatalog().deleteAgent(agent); });
 }
 
 void OrgChartAlerts::confirmCrossScopeRelation(const Agent& parent, const Agent& child)
 {
     present(QStringLiteral("Cross-Scope Relationship"), crossScopeMessage(parent, child), QStringLiteral("Create"),
-            false, [this, parent, child] { m_state.addAgentRelation(parent, child.name); });
+            false, [this, parent, child] { m_state.catalogues().addAgentRelation(parent, child.name); });
 }
 
 void OrgChartAlerts::confirmCrossProjectRelation(const Agent& parent, const Agent& child)
 {
     present(QStringLiteral("Cross-Project Relationship"), crossProjectMessage(parent, child),
-            QStringLiteral("Create"), false, [this, parent, child] { m_state.addAgentRelation(parent, child.name); });
+            QStringLiteral("Create"), false, [this, parent, child] { m_state.catalogues().addAgentRelation(parent, child.name); });
 }
 
 void OrgChartAlerts::present(const QString& title, const QString& message, const QString& confirmText,

@@ -10,6 +10,10 @@
 #include "OrgChartModel.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 #include <QContextMenuEvent>
 #include <QLineF>
@@ -194,7 +198,7 @@ void OrgChartCanvas::paintCards(QPainter& painter, const QRectF& visibleCanvas) 
         OrgChartCardPainter::Look look;
         look.selected = m_model.selectedNodeId() == node.id;
         look.portActive = connection && connection->sourceNodeId == node.id;
-        look.status = m_state.bestStatus(node.agentId);
+        look.status = m_state.sessionActions().bestStatus(node.agentId);
         OrgChartCardPainter::paint(painter, node, look, palette());
     }
 }
@@ -304,7 +308,7 @@ void OrgChartCanvas::contextMenuEvent(QContextMenuEvent* event)
     } else if (const OrgChartEdge* edge = edgeAt(event->pos())) {
         const OrgChartEdge shown = *edge;
         menu.addAction(QStringLiteral("Remove Relationship"), this,
-                       [this, shown] { m_state.removeAgentRelation(shown.parentStableId, shown.childAgentName); });
+                       [this, shown] { m_state.catalogues().removeAgentRelation(shown.parentStableId, shown.childAgentName); });
     } else {
         return;
     }
@@ -341,19 +345,19 @@ void OrgChartCanvas::centreContentOnce()
 void OrgChartCanvas::select(const OrgChartNode& node)
 {
     m_model.setSelectedNodeId(node.id);
-    if (const std::optional<Agent> agent = m_state.agentByStableKey(OrgChartNode::stableKey(node.agent)))
-        m_state.selectAgent(*agent);
+    if (const std::optional<Agent> agent = m_state.catalogues().agentByStableKey(OrgChartNode::stableKey(node.agent)))
+        m_state.navigation().selectAgent(*agent);
 }
 
 void OrgChartCanvas::start(const OrgChartNode& node)
 {
-    if (const std::optional<Agent> agent = m_state.agentByStableKey(OrgChartNode::stableKey(node.agent)))
-        m_state.startAgent(*agent);
+    if (const std::optional<Agent> agent = m_state.catalogues().agentByStableKey(OrgChartNode::stableKey(node.agent)))
+        m_state.launcher().startAgent(*agent);
 }
 
 void OrgChartCanvas::requestDeletion(const OrgChartNode& node)
 {
-    if (const std::optional<Agent> agent = m_state.agentByStableKey(OrgChartNode::stableKey(node.agent)))
+    if (const std::optional<Agent> agent = m_state.catalogues().agentByStableKey(OrgChartNode::stableKey(node.agent)))
         m_alerts->confirmDeletion(*agent);
 }
 
@@ -363,7 +367,7 @@ void OrgChartCanvas::dropConnection(const QPointF& viewPoint)
     const std::optional<std::pair<QUuid, QUuid>> relation = m_model.endConnection();
     if (!relation)
         return;
-    const AgentRelationProposal proposal = m_state.proposeAgentRelation(relation->first, relation->second);
+    const AgentRelationProposal proposal = m_state.catalogues().proposeAgentRelation(relation->first, relation->second);
     if (proposal.outcome == AgentRelationProposal::Outcome::NeedsCrossProjectConfirmation)
         m_alerts->confirmCrossProjectRelation(proposal.parent, proposal.child);
     else if (proposal.outcome == AgentRelationProposal::Outcome::NeedsCrossScopeConfirmation)

@@ -12,6 +12,8 @@
 #include "settings/NewAgentSheet.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,8 +46,8 @@ OrgChartView::OrgChartView(AppState& state, PaneID paneId, QWidget* parent)
     m_pages->addWidget(m_emptyState);
     buildControls();
 
-    connect(&m_state, &AppState::agentsChanged, this, &OrgChartView::refreshModel);
-    connect(&m_state, &AppState::projectSelectionChanged, this, [this] {
+    connect(&m_state.catalogues(), &Catalogues::agentsChanged, this, &OrgChartView::refreshModel);
+    connect(&m_state.scope(), &WorkspaceScope::projectSelectionChanged, this, [this] {
         refreshModel();
         refreshControls();
     });
@@ -74,7 +76,7 @@ bool OrgChartView::isShowingEmptyState() const
 
 OrgChartFilter OrgChartView::filter() const
 {
-    return m_state.projectSelection().isProject() ? OrgChartFilter::Project : OrgChartFilter::All;
+    return m_state.scope().projectSelection().isProject() ? OrgChartFilter::Project : OrgChartFilter::All;
 }
 
 QString OrgChartView::emptyDescription(OrgChartFilter filter)
@@ -140,7 +142,7 @@ void OrgChartView::refreshModel()
 {
     if (!m_state.orgChart().positions().isLoaded())
         return;
-    m_model->update(m_state.agents(), m_state.agentRelations(), filter(),
+    m_model->update(m_state.catalogues().agents(), m_state.catalogues().agentRelations(), filter(),
                     m_state.orgChart().showGlobalAgents(m_paneId));
 }
 

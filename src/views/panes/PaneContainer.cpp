@@ -9,6 +9,9 @@
 #include "controls/MouseDownMonitor.h"
 #include "panes/PaneTabDrag.h"
 #include "terminal/TerminalTabView.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -63,15 +66,15 @@ PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
     m_paneView = new TerminalTabView(appState, paneId, this);
     auto* strip = new PaneTabStrip(appState, paneId);
     m_paneView->setTabStrip(strip);
-    connect(strip, &PaneTabStrip::renameSessionRequested, &appState, &AppState::renameSession);
-    connect(strip, &PaneTabStrip::resumeSessionRequested, &appState, &AppState::resumeSession);
+    connect(strip, &PaneTabStrip::renameSessionRequested, &appState.sessionActions(), &SessionActions::renameSession);
+    connect(strip, &PaneTabStrip::resumeSessionRequested, &appState.launcher(), &SessionLauncher::resumeSession);
     connect(strip, &PaneTabStrip::duplicateSessionRequested, &appState,
             [&appState](const QUuid& id, std::optional<CLIProviderType> provider) {
-                appState.duplicateSession(id, provider);
+                appState.launcher().duplicateSession(id, provider);
             });
-    connect(strip, &PaneTabStrip::closeAgentEditorRequested, &appState, &AppState::closeAgentEditor);
-    connect(strip, &PaneTabStrip::closeSkillEditorRequested, &appState, &AppState::closeSkillEditor);
-    connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &appState, &AppState::closeScheduleEditor);
+    connect(strip, &PaneTabStrip::closeAgentEditorRequested, &appState.navigation(), &Navigation::closeAgentEditor);
+    connect(strip, &PaneTabStrip::closeSkillEditorRequested, &appState.navigation(), &Navigation::closeSkillEditor);
+    connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &appState.navigation(), &Navigation::closeScheduleEditor);
     m_overlay = new PaneOverlay(appState, paneId, m_isDropTarget, this);
     m_overlay->raise();
     setAcceptDrops(true);
@@ -144,11 +147,11 @@ void PaneContainer::dropEvent(QDropEvent* event)
         return;
     if (const std::optional<PaneID> sessionPane = m_appState.sessionTabs().paneOwningSession(*tabId)) {
         if (*sessionPane != m_paneId)
-            m_appState.moveSession(*tabId, m_paneId);
+            m_appState.navigation().moveSession(*tabId, m_paneId);
         return;
     }
     if (const std::optional<PaneID> filePane = m_appState.fileTabs().paneOwningFile(*tabId)) {
         if (*filePane != m_paneId)
-            m_appState.moveOpenFile(*tabId, m_paneId);
+            m_appState.navigation().moveOpenFile(*tabId, m_paneId);
     }
 }

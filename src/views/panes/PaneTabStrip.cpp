@@ -19,6 +19,9 @@
 #include "alerts/UnsavedFilePrompt.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 #include <QDrag>
 #include <QEvent>
@@ -189,7 +192,7 @@ QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const
 AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
 {
     if (const std::optional<AgentSession> session = activeSession(sessionId))
-        return m_appState.sessionStatus(*session);
+        return m_appState.sessionActions().sessionStatus(*session);
     return m_appState.sessionProcesses().status(sessionId);
 }
 
@@ -223,7 +226,7 @@ void PaneTabStrip::showStateIcon(StripTab* tab, const AgentSession& session)
         tab->setSymbol(SymbolGlyph::text(QStringLiteral("bubble.left.and.bubble.right")),
                        palette().color(QPalette::Highlight), 9);
     else
-        tab->setStatus(m_appState.sessionStatus(session));
+        tab->setStatus(m_appState.sessionActions().sessionStatus(session));
 }
 
 void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
@@ -349,7 +352,7 @@ void PaneTabStrip::refreshSessionTabs()
 StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
 {
     auto* tab = new StripTab(sessionId, this);
-    tab->onClick = [this, sessionId] { m_appState.selectSessionTab(sessionId); };
+    tab->onClick = [this, sessionId] { m_appState.navigation().selectSessionTab(sessionId); };
     tab->onDoubleClick = [this, sessionId] { startRename(sessionId); };
     tab->onClose = [this, sessionId] { RunningSessionPrompt::closeTab(window(), m_appState, sessionId); };
     tab->onContextMenu = [this, sessionId](const QPoint& at) {
@@ -401,7 +404,7 @@ StripTab* PaneTabStrip::makeFileTab(const QUuid& fileId)
     auto* tab = new StripTab(fileId, this);
     tab->onClick = [this, fileId] {
         activatePane();
-        m_appState.selectFileTab(fileId);
+        m_appState.navigation().selectFileTab(fileId);
     };
     tab->onClose = [this, fileId] {
         activatePane();
@@ -439,13 +442,13 @@ void PaneTabStrip::refreshEditorTabs()
     if (pane.orgChartTabOpen) {
         shown << EditorTab {QStringLiteral("orgChart"), QStringLiteral("rectangle.3.group"), kGreen,
                             l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")),
-                            pane.centerPane == CenterPane::OrgChart, [this, id] { m_appState.showOrgChartTab(id); },
-                            [this, id] { m_appState.closeOrgChartTab(id); }};
+                            pane.centerPane == CenterPane::OrgChart, [this, id] { m_appState.navigation().showOrgChartTab(id); },
+                            [this, id] { m_appState.navigation().closeOrgChartTab(id); }};
     }
     if (pane.agentEditorTabOpen && pane.agentEditorTabName) {
         shown << EditorTab {QStringLiteral("agentEditor"), QStringLiteral("pencil.line"), kOrange,
                             *pane.agentEditorTabName, pane.centerPane == CenterPane::AgentEditor,
-                            [this, id] { m_appState.showAgentEditorTab(id); },
+                            [this, id] { m_appState.navigation().showAgentEditorTab(id); },
                             [this] { emit closeAgentEditorRequested(); }};
     }
     const bool skillTab = pane.skillEditorTabOpen && pane.skillEditorTabName;
@@ -453,7 +456,7 @@ void PaneTabStrip::refreshEditorTabs()
         shown << EditorTab {QStringLiteral("skillEditor"), QStringLiteral("book.closed.fill"), kPurple,
                             *pane.skillEditorTabName,
                             pane.centerPane == CenterPane::SkillEditor && !pane.viewingBundledFileURL,
-                            [this, id] { m_appState.showSkillEditorTab(id); },
+                            [this, id] { m_appState.navigation().showSkillEditorTab(id); },
                             [this] { emit closeSkillEditorRequested(); }};
     }
     if (skillTab && pane.centerPane == CenterPane::SkillEditor && pane.viewingBundledFileURL) {
@@ -468,8 +471,8 @@ void PaneTabStrip::refreshEditorTabs()
     if (pane.settingsTabOpen) {
         shown << EditorTab {QStringLiteral("settings"), QStringLiteral("gearshape"), secondary,
                             l10n.text(QStringLiteral("Settings"), QStringLiteral("設定")),
-                            pane.centerPane == CenterPane::Settings, [this, id] { m_appState.showSettingsTab(id); },
-                            [this, id] { m_appState.closeSettingsTab(id); }};
+                            pane.centerPane == CenterPane::Settings, [this, id] { m_appState.navigation().showSettingsTab(id); },
+                            [this, id] { m_appState.navigation().closeSettingsTab(id); }};
     }
 
     QList<QString> keys;
@@ -585,10 +588,10 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
     if (m_appState.panes().secondaryPane()) {
         const PaneID other = m_paneId == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
         connect(menu->addAction(QStringLiteral("Move to Other Pane")), &QAction::triggered, this,
-                [this, id, other] { m_appState.moveSession(id, other); });
+                [this, id, other] { m_appState.navigation().moveSession(id, other); });
     }
     const bool agentTool = !session.shellType;
-    if (agentTool && !m_appState.sessionProcesses().isRunning(id) && m_appState.canResumeSession(id)) {
+    if (agentTool && !m_appState.sessionProcesses().isRunning(id) && m_appState.launcher().canResumeSession(id)) {
         connect(menu->addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開"))), &QAction::triggered, this,
                 [this, id] {
                     activatePane();
@@ -600,7 +603,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
         QMenu* share = menu->addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         for (const AgentSession& target : targets) {
             connect(share->addAction(MenuText::literal(target.agentName)), &QAction::triggered, this,
-                    [this, id, to = target.id] { m_appState.shareContext(id, to); });
+                    [this, id, to = target.id] { m_appState.sessionActions().shareContext(id, to); });
         }
     }
     if (agentTool && !session.isCreationSession) {
@@ -610,10 +613,10 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
                     emit duplicateSessionRequested(id, std::nullopt);
                 });
     }
-    if (agentTool && m_appState.providerSwitchableAgent(id)) {
+    if (agentTool && m_appState.launcher().providerSwitchableAgent(id)) {
         QMenu* providers =
             menu->addMenu(l10n.text(QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")));
-        for (const CLIProviderType provider : m_appState.availableCLIProviders()) {
+        for (const CLIProviderType provider : m_appState.launcher().availableCLIProviders()) {
             QString label = CLIProviderLabel::text(provider);
             if (provider == session.cliProviderType)
                 label += QStringLiteral(" (") + l10n.text(QStringLiteral("current"), QStringLiteral("現在")) + QLatin1Char(')');
@@ -640,7 +643,7 @@ void PaneTabStrip::rebuildScheduleMenu()
                                                   + *pane.scheduleEditorTabName);
         item->setCheckable(true);
         item->setChecked(inFront);
-        connect(item, &QAction::triggered, this, [this] { m_appState.showScheduleEditorTab(m_paneId); });
+        connect(item, &QAction::triggered, this, [this] { m_appState.navigation().showScheduleEditorTab(m_paneId); });
     }
     m_scheduleMenu->addSeparator();
     QAction* closeAll = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("xmark.circle")) + QLatin1Char(' ')

@@ -6,6 +6,7 @@
 #include "MarkdownPreview.h"
 #include "files/PlainTextPreview.h"
 #include "WebEngineSwitches.h"
+#include "WorkspaceScope.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -48,7 +49,7 @@ std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(AppState& 
     environment.namePath = [&state](const OpenFile& file) {
         const QString path = QDir::cleanPath(file.url.toLocalFile());
         const QString name = QFileInfo(path).fileName();
-        const ProjectSelection& scope = state.projectSelection();
+        const ProjectSelection& scope = state.scope().projectSelection();
         if (!scope.isProject())
             return MediaPreview::ShownPath {name, false};
         QString root = QDir::cleanPath(scope.project()->folderPath());

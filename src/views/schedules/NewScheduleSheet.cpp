@@ -9,6 +9,8 @@
 #include "ScheduleState.h"
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -39,7 +41,7 @@ bool isBlank(const QString& text)
 
 NewScheduleSheet::NewScheduleSheet(AppState& state, const std::optional<AgentSchedule>& editing,
                                    const std::optional<QString>& preselectedAgentName, QWidget* parent)
-    : QDialog(parent), m_state(state), m_editing(editing), m_agents(state.agents())
+    : QDialog(parent), m_state(state), m_editing(editing), m_agents(state.catalogues().agents())
 {
     const L10n l10n = L10nEnvironment::of(parent ? parent : this);
     setMinimumWidth(480);
@@ -273,7 +275,7 @@ std::optional<QString> NewScheduleSheet::resolvedProjectPath() const
         return std::nullopt;
     if (m_projectDirectory)
         return m_projectDirectory;
-    if (const std::optional<Project>& project = m_state.projectSelection().project())
+    if (const std::optional<Project>& project = m_state.scope().projectSelection().project())
         return project->folderPath();
     return std::nullopt;
 }

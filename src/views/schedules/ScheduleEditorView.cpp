@@ -13,6 +13,8 @@
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -103,7 +105,7 @@ ScheduleEditorView::ScheduleEditorView(AppState& state, QWidget* parent) : QWidg
                         &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &ScheduleEditorView::refresh);
     connect(&m_state.panes(), &PanesState::activePaneChanged, this, &ScheduleEditorView::refresh);
-    connect(&m_state, &AppState::agentsChanged, this, &ScheduleEditorView::refresh);
+    connect(&m_state.catalogues(), &Catalogues::agentsChanged, this, &ScheduleEditorView::refresh);
     refresh();
 }
 
@@ -385,7 +387,7 @@ void ScheduleEditorView::changeScope(int index)
         return;
     std::optional<QString> path = scope == AgentScope::User ? std::nullopt : schedule->projectPath;
     if (scope == AgentScope::Project && !path) {
-        if (const std::optional<Project>& project = m_state.projectSelection().project())
+        if (const std::optional<Project>& project = m_state.scope().projectSelection().project())
             path = project->folderPath();
     }
     // A project schedule without a folder has no file to live in: the choice is refused.
@@ -402,7 +404,7 @@ void ScheduleEditorView::changeScope(int index)
 
 void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
 {
-    const QColor agentColor = ScheduleLook::agentColor(m_state.agents(), schedule.agentName);
+    const QColor agentColor = ScheduleLook::agentColor(m_state.catalogues().agents(), schedule.agentName);
     m_colorBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(agentColor.name()));
     m_name->setText(schedule.agentName);
     m_status->setText(schedule.isEnabled ? QStringLiteral("✓ Enabled") : QStringLiteral("⏸ Disabled"));
@@ -417,7 +419,7 @@ void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
     m_enable->setText(schedule.isEnabled ? QStringLiteral("Disable") : QStringLiteral("Enable"));
     m_deletedNotice->setVisible(m_deletedElsewhere);
     bool listed = false;
-    for (const Agent& agent : m_state.agents())
+    for (const Agent& agent : m_state.catalogues().agents())
         listed = listed || agent.name == schedule.agentName;
     m_barName->setVisible(listed);
     m_barName->setText(schedule.agentName);

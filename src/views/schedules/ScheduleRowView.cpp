@@ -15,6 +15,8 @@
 #include "theme/AppColors.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
+#include "Catalogues.h"
+#include "Navigation.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -64,7 +66,7 @@ int ScheduleRowView::liveCount() const
 
 QColor ScheduleRowView::barColor() const
 {
-    return ScheduleLook::agentColor(m_state.agents(), m_schedule.agentName);
+    return ScheduleLook::agentColor(m_state.catalogues().agents(), m_schedule.agentName);
 }
 
 QString ScheduleRowView::disabledBadgeText() const
@@ -154,7 +156,7 @@ void ScheduleRowView::mousePressEvent(QMouseEvent* event)
         return;
     m_pressPosition = event->pos();
     m_sidebar.setSelectedScheduleId(m_schedule.id);
-    m_state.showScheduleEditor(m_schedule);
+    m_state.navigation().showScheduleEditor(m_schedule);
 }
 
 void ScheduleRowView::mouseMoveEvent(QMouseEvent* event)

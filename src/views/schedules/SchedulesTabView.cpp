@@ -13,6 +13,7 @@
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "WorkspaceScope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -120,7 +121,7 @@ void SchedulesTabView::refresh()
     m_refreshPending = false;
     const L10n l10n = L10nEnvironment::of(this);
     const QList<ScheduleGroup> groups = ScheduleGroups::make(
-        m_state.schedules().schedules(), m_state.projects(),
+        m_state.schedules().schedules(), m_state.scope().projects(),
         l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")));
     bool hasLocal = false;
     for (const AgentSchedule& schedule : m_state.schedules().schedules())

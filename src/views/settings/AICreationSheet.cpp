@@ -9,6 +9,8 @@
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,7 +48,7 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
     layout->addWidget(heading);
 
     auto* form = new QFormLayout;
-    if (m_store.availableCLIProviders().contains(CLIProviderType::Codex)) {
+    if (m_store.launcher().availableCLIProviders().contains(CLIProviderType::Codex)) {
         m_providerPicker = new QComboBox(this);
         m_providerPicker->addItem(QStringLiteral("Claude Code"));
         m_providerPicker->addItem(QStringLiteral("Codex CLI"));
@@ -95,7 +97,7 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
     connect(m_createButton, &QPushButton::clicked, this, &AICreationSheet::create);
 
     // Without a single scoped project there is no folder to offer, so the user's folders come first.
-    setScope(m_store.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
+    setScope(m_store.scope().projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
 }
 
 void AICreationSheet::setProvider(CLIProviderType provider)
@@ -126,7 +128,7 @@ void AICreationSheet::setPickedFolder(const QString& folder)
 
 std::optional<QString> AICreationSheet::resolvedProjectDirectory() const
 {
-    return DuplicateDestination::projectFolder(m_pickedFolder, m_store.projectSelection());
+    return DuplicateDestination::projectFolder(m_pickedFolder, m_store.scope().projectSelection());
 }
 
 QString AICreationSheet::saveLocationText() const
@@ -180,5 +182,5 @@ void AICreationSheet::create()
     const AgentScope scope = m_scope;
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
-    store.startCreationSession(variant, scope, folder);
+    store.launcher().startCreationSession(variant, scope, folder);
 }

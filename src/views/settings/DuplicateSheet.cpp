@@ -10,6 +10,8 @@
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -103,7 +105,7 @@ void DuplicateSheet::setPickedFolder(const QString& folder)
 
 std::optional<QString> DuplicateSheet::projectFolder() const
 {
-    return DuplicateDestination::projectFolder(m_pickedFolder, m_store.projectSelection());
+    return DuplicateDestination::projectFolder(m_pickedFolder, m_store.scope().projectSelection());
 }
 
 void DuplicateSheet::showDestination()
@@ -142,7 +144,7 @@ void DuplicateSheet::duplicate()
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
     if (target.isAgent())
-        store.agentCatalog().duplicateAgent(std::get<Agent>(target.item), destination);
+        store.catalogues().agentCatalog().duplicateAgent(std::get<Agent>(target.item), destination);
     else
-        store.skillCatalog().duplicateSkill(std::get<Skill>(target.item), destination);
+        store.catalogues().skillCatalog().duplicateSkill(std::get<Skill>(target.item), destination);
 }

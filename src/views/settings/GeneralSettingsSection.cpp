@@ -11,6 +11,7 @@
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
 #include "controls/SymbolIcon.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -80,7 +81,7 @@ GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l
     settings.observe(QLatin1String(SharedSettingKeys::appLanguage.name), this, [this] { showLanguage(); });
     settings.observe(QLatin1String(SharedSettingKeys::appearanceMode.name), this, [this] { showAppearance(); });
     settings.observe(QLatin1String(StoreSettingKeys::initialProjectSelection.name), this, [this] { fillStartupPicker(); });
-    connect(&appState, &AppState::projectsChanged, this, &GeneralSettingsSection::fillStartupPicker);
+    connect(&appState.scope(), &WorkspaceScope::projectsChanged, this, &GeneralSettingsSection::fillStartupPicker);
     showLanguage();
     showAppearance();
     fillStartupPicker();
@@ -101,7 +102,7 @@ void GeneralSettingsSection::fillStartupPicker()
     const L10n& l10n = this->l10n();
     // With nothing stored the application opens in All Projects, so that is what the picker shows.
     const QString stored = Settings::shared().value(StoreSettingKeys::initialProjectSelection);
-    const QList<Project>& projects = m_appState.projects();
+    const QList<Project>& projects = m_appState.scope().projects();
     m_startupPicker->clear();
     m_startupPicker->addItem(l10n.text(QStringLiteral("Home"), QStringLiteral("ホーム")), StartupProjectChoice::home);
     m_startupPicker->addItem(l10n.text(QStringLiteral("All Projects"), QStringLiteral("全プロジェクト")),

@@ -11,6 +11,9 @@
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
+#include "Catalogues.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +59,7 @@ ElidedLabel* folderRow(QWidget* row, QPushButton** browse, const L10n& l10n)
 }  // namespace
 
 NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_form(NewAgentForm::opened(store.projectSelection()))
+    : QDialog(parent), m_store(store), m_form(NewAgentForm::opened(store.scope().projectSelection()))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     const QString title = l10n.text(QStringLiteral("New Agent"), QStringLiteral("新規エージェント"));
@@ -116,7 +119,7 @@ NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
 
     m_pickersSection = new QGroupBox(this);
     auto* pickersLayout = new QFormLayout(m_pickersSection);
-    if (store.availableCLIProviders().size() >= 2) {
+    if (store.launcher().availableCLIProviders().size() >= 2) {
         m_providerPicker = new QComboBox(m_pickersSection);
         for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex})
             m_providerPicker->addItem(CLIProviderLabel::text(provider), static_cast<int>(provider));
@@ -189,12 +192,12 @@ NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_createButton, &QPushButton::clicked, this, &NewAgentSheet::create);
     // The workspace's project counts while no folder is picked; it may change under the open sheet.
-    connect(&m_store, &AppState::projectSelectionChanged, this, &NewAgentSheet::showForm);
+    connect(&m_store.scope(), &WorkspaceScope::projectSelectionChanged, this, &NewAgentSheet::showForm);
 }
 
 void NewAgentSheet::setScope(AgentScope scope)
 {
-    m_form.selectScope(scope, m_store.projectSelection());
+    m_form.selectScope(scope, m_store.scope().projectSelection());
     showForm();
 }
 
@@ -228,7 +231,7 @@ void NewAgentSheet::showForm()
 {
     const L10n l10n = L10nEnvironment::of(this);
     const QString notSelected = l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択"));
-    const ProjectSelection& workspace = m_store.projectSelection();
+    const ProjectSelection& workspace = m_store.scope().projectSelection();
     const std::optional<QString> project = m_form.projectFolder(workspace);
     {
         const QSignalBlocker blocker(m_scopePicker);
@@ -271,7 +274,7 @@ void NewAgentSheet::browseWorkingDirectory()
 
 void NewAgentSheet::create()
 {
-    const ProjectSelection& workspace = m_store.projectSelection();
+    const ProjectSelection& workspace = m_store.scope().projectSelection();
     // Checked again here: the project folder may have gone since the button was last enabled.
     if (!m_form.canCreate(workspace))
         return;
@@ -281,5 +284,5 @@ void NewAgentSheet::create()
     AppState& store = m_store;
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
-    store.agentCatalog().createAgent(*request);
+    store.catalogues().agentCatalog().createAgent(*request);
 }

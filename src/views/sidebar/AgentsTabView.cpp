@@ -21,6 +21,12 @@
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -83,7 +89,7 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     connect(m_list, &CatalogueListView::buttonClicked, this,
             [this](const CatalogueListRow&, CatalogueListRow::Button button, const QRect& anchor) {
                 if (button == CatalogueListRow::Button::Reload)
-                    m_state.reloadAgents();
+                    m_state.catalogues().reloadAgents();
                 else if (button == CatalogueListRow::Button::Add)
                     showCreationMenu(anchor.bottomLeft() + QPoint(0, 1));
             });
@@ -138,15 +144,15 @@ void AgentsTabView::refresh()
 {
     m_refreshPending = false;
     watchProcesses();
-    const bool empty = m_state.agents().isEmpty();
+    const bool empty = m_state.catalogues().agents().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_list));
 
     const L10n l10n = L10nEnvironment::of(this);
     const std::optional<QUuid> selected = m_state.panes().selectedAgentId();
     QList<CatalogueListRow> rows;
     for (const AgentsTabGroup& group :
-         AgentsTabGroups::make(m_state.projectSelection(), m_state.projectAgents(), m_state.userAgents(),
-                               m_state.agentsByProject(), l10n)) {
+         AgentsTabGroups::make(m_state.scope().projectSelection(), m_state.catalogues().projectAgents(), m_state.catalogues().userAgents(),
+                               m_state.catalogues().agentsByProject(), l10n)) {
         CatalogueListRow header;
         header.kind = Kind::GroupHeader;
         header.title = group.title;
@@ -165,12 +171,12 @@ void AgentsTabView::refresh()
             row.id = agent.id;
             row.agent = agent;
             row.title = agent.name;
-            row.status = m_state.bestStatus(agent.id);
+            row.status = m_state.sessionActions().bestStatus(agent.id);
             row.detail = row.status.statusCase() != AgentProcessStatus::Case::Stopped
                 ? SidebarView::statusText(row.status, l10n)
                 : agent.description;
             row.barColour = SystemColors::agent(agent.color);
-            row.tabCount = m_state.sessionCount(agent.id);
+            row.tabCount = m_state.sessionActions().sessionCount(agent.id);
             row.folder = agent.effectiveDirectory();
             if (!row.folder.isEmpty())
                 row.folderTag = QLatin1Char('/') + QFileInfo(row.folder).fileName();
@@ -187,13 +193,13 @@ QList<CatalogueListRow> AgentsTabView::warningRows() const
 {
     const L10n l10n = L10nEnvironment::of(this);
     QList<CatalogueListRow> rows;
-    if (!m_state.agentParseErrors().isEmpty()) {
+    if (!m_state.catalogues().agentParseErrors().isEmpty()) {
         CatalogueListRow header;
         header.kind = Kind::WarningHeader;
         header.title = QStringLiteral("PARSE ERRORS");
         rows.append(header);
     }
-    for (const AgentParseError& error : m_state.agentParseErrors()) {
+    for (const AgentParseError& error : m_state.catalogues().agentParseErrors()) {
         CatalogueListRow row;
         row.kind = Kind::ParseError;
         row.id = error.id;
@@ -205,13 +211,13 @@ QList<CatalogueListRow> AgentsTabView::warningRows() const
         row.filePath = error.filePath;
         rows.append(row);
     }
-    if (!m_state.relationWarnings().isEmpty()) {
+    if (!m_state.catalogues().relationWarnings().isEmpty()) {
         CatalogueListRow header;
         header.kind = Kind::WarningHeader;
         header.title = l10n.text(QStringLiteral("Relation Warnings"), QStringLiteral("リレーション警告"));
         rows.append(header);
     }
-    for (const RelationWarning& warning : m_state.relationWarnings()) {
+    for (const RelationWarning& warning : m_state.catalogues().relationWarnings()) {
         CatalogueListRow row;
         row.kind = Kind::RelationWarning;
         row.id = warning.id;
@@ -231,7 +237,7 @@ QList<CatalogueListRow> AgentsTabView::warningRows() const
 void AgentsTabView::openRow(const CatalogueListRow& row)
 {
     if (row.agent)
-        m_state.showAgentEditor(*row.agent);
+        m_state.navigation().showAgentEditor(*row.agent);
 }
 
 void AgentsTabView::startRow(const CatalogueListRow& row)
@@ -239,9 +245,9 @@ void AgentsTabView::startRow(const CatalogueListRow& row)
     if (!row.agent)
         return;
     // The first click of the pair has opened the editor already.
-    m_state.startAgent(*row.agent);
-    if (m_state.sidebarTab() != SidebarTab::Sessions)
-        m_state.setSidebarTab(SidebarTab::Sessions);
+    m_state.launcher().startAgent(*row.agent);
+    if (m_state.window().sidebarTab() != SidebarTab::Sessions)
+        m_state.window().setSidebarTab(SidebarTab::Sessions);
 }
 
 void AgentsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPosition)
@@ -257,7 +263,7 @@ void AgentsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPo
         AppState& state = m_state;
         menu->addAction(l10n.text(QStringLiteral("Remove Broken Reference"), QStringLiteral("壊れた参照を削除")), &state,
                         [&state, parentId = row.parentAgentId, childName = row.childName] {
-                            state.removeBrokenReference(parentId, childName);
+                            state.catalogues().removeBrokenReference(parentId, childName);
                         });
     }
     menu->popup(globalPosition);

@@ -14,6 +14,9 @@
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
+#include "Catalogues.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,13 +124,13 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
             addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
                 AppState& state = m_state;
                 close();
-                state.startSessionPreset(preset);
+                state.launcher().startSessionPreset(preset);
             });
         }
     }
-    if (!state.agents().isEmpty()) {
+    if (!state.catalogues().agents().isEmpty()) {
         addSectionHeader(QStringLiteral("From Agent"));
-        for (const Agent& agent : state.agentsByRecentUse())
+        for (const Agent& agent : state.catalogues().agentsByRecentUse())
             addAgentRow(agent);
     }
     auto* divider = new QWidget(content);
@@ -171,7 +174,7 @@ void NewSessionPopover::addAgentRow(const Agent& agent)
         [this, agent] {
             AppState& state = m_state;
             close();
-            state.startAgent(agent);
+            state.launcher().startAgent(agent);
         },
         m_rows->parentWidget());
     row->rowLayout()->setContentsMargins(8, 5, 8, 5);
@@ -227,7 +230,7 @@ void NewSessionPopover::showBelow(QWidget* anchor)
 void NewSessionPopover::quickStart(AppState& state)
 {
     const NewSessionPlan plan =
-        NewSessionForm().plan(state.projectSelection(), state.availableCLIProviders());
+        NewSessionForm().plan(state.scope().projectSelection(), state.launcher().availableCLIProviders());
     NewSessionStart::run(state, plan);
 }
 

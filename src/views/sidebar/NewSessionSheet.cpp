@@ -10,6 +10,8 @@
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +36,8 @@ QGroupBox* section(const QString& title, QWidget* parent)
 }  // namespace
 
 NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_availableProviders(state.availableCLIProviders()),
-      m_form(NewSessionForm::forScope(state.projectSelection(), m_availableProviders))
+    : QDialog(parent), m_state(state), m_availableProviders(state.launcher().availableCLIProviders()),
+      m_form(NewSessionForm::forScope(state.scope().projectSelection(), m_availableProviders))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     setWindowTitle(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")));
@@ -160,8 +162,8 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_startButton, &QPushButton::clicked, this, &NewSessionSheet::start);
     // A tool the login shell finds while the sheet is open is started with what the store knows then.
-    connect(&m_state, &AppState::availableCLIProvidersChanged, this,
-            [this] { m_availableProviders = m_state.availableCLIProviders(); });
+    connect(&m_state.launcher(), &SessionLauncher::availableCLIProvidersChanged, this,
+            [this] { m_availableProviders = m_state.launcher().availableCLIProviders(); });
 }
 
 void NewSessionSheet::fillModelPicker()
@@ -208,7 +210,7 @@ void NewSessionSheet::browse()
 
 void NewSessionSheet::start()
 {
-    const NewSessionPlan plan = m_form.plan(m_state.projectSelection(), m_availableProviders);
+    const NewSessionPlan plan = m_form.plan(m_state.scope().projectSelection(), m_availableProviders);
     AppState& state = m_state;
     // Closed first, so that an error of the start is shown over the window, not over the sheet.
     accept();

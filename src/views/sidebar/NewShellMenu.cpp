@@ -6,6 +6,7 @@
 #include "ShellPresetForm.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
+#include "SessionLauncher.h"
 
 #include <QMenu>
 
@@ -14,7 +15,7 @@ void NewShellMenu::populate(QMenu& menu, AppState& state, SidebarState& sidebar,
     const QIcon terminal = SymbolIcon::get(QStringLiteral("terminal"));
     for (const ShellType shell : {ShellType::Zsh, ShellType::Bash}) {
         menu.addAction(terminal, ShellPresetForm::shellName(shell), &state, [&state, shell] {
-            state.startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
+            state.launcher().startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
         });
     }
     const QList<ShellPreset> presets = state.presets().shellPresets();
@@ -22,7 +23,7 @@ void NewShellMenu::populate(QMenu& menu, AppState& state, SidebarState& sidebar,
         menu.addSeparator();
         const QIcon pin = SymbolIcon::get(QStringLiteral("pin.fill"));
         for (const ShellPreset& preset : presets)
-            menu.addAction(pin, MenuText::literal(preset.name), &state, [&state, preset] { state.startShellPreset(preset); });
+            menu.addAction(pin, MenuText::literal(preset.name), &state, [&state, preset] { state.launcher().startShellPreset(preset); });
     }
     menu.addSeparator();
     menu.addAction(SymbolIcon::get(QStringLiteral("plus")),

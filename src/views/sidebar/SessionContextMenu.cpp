@@ -8,6 +8,8 @@
 #include "window/CommandKeys.h"
 #include "language/MenuText.h"
 #include "SidebarState.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 #include <QMenu>
 
@@ -21,13 +23,13 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
                        [&sidebar, session] { sidebar.beginSessionRename(session); });
     }
     // The window has no resume command, so this entry shows no keys.
-    if (!state.sessionProcesses().isRunning(id) && state.canResumeSession(id)) {
+    if (!state.sessionProcesses().isRunning(id) && state.launcher().canResumeSession(id)) {
         menu.addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
-                       [&state, id] { state.resumeSession(id); });
+                       [&state, id] { state.launcher().resumeSession(id); });
     }
-    if (state.canForkSession(id)) {
+    if (state.launcher().canForkSession(id)) {
         menu.addAction(l10n.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
-                       [&state, id] { state.forkSession(id); });
+                       [&state, id] { state.launcher().forkSession(id); });
     }
     const QList<AgentSession> targets = state.sessionTabs().otherActiveSessions(id);
     if (!targets.isEmpty()) {
@@ -35,22 +37,22 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
         const QStringList labels = shareTargetLabels(targets);
         for (int index = 0; index < targets.size(); ++index) {
             share->addAction(MenuText::literal(labels.at(index)), &state,
-                             [&state, id, to = targets.at(index).id] { state.shareContext(id, to); });
+                             [&state, id, to = targets.at(index).id] { state.sessionActions().shareContext(id, to); });
         }
     }
     if (!session.isCreationSession) {
         menu.addAction(CommandKeys::menuText(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")),
                                              commands ? commands->duplicateAction() : nullptr),
-                       &state, [&state, id] { state.duplicateSession(id, std::nullopt); });
+                       &state, [&state, id] { state.launcher().duplicateSession(id, std::nullopt); });
     }
-    if (state.providerSwitchableAgent(id)) {
+    if (state.launcher().providerSwitchableAgent(id)) {
         QMenu* providers =
             menu.addMenu(l10n.text(QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")));
-        for (const CLIProviderType provider : state.availableCLIProviders()) {
+        for (const CLIProviderType provider : state.launcher().availableCLIProviders()) {
             QString label = CLIProviderLabel::text(provider);
             if (provider == session.cliProviderType)
                 label += QStringLiteral(" (") + l10n.text(QStringLiteral("current"), QStringLiteral("現在")) + QLatin1Char(')');
-            providers->addAction(label, &state, [&state, id, provider] { state.duplicateSession(id, provider); });
+            providers->addAction(label, &state, [&state, id, provider] { state.launcher().duplicateSession(id, provider); });
         }
     }
     // Sessions started without an agent definition carry their own id as the agent's.
@@ -64,7 +66,7 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
     }
     menu.addAction(CommandKeys::menuText(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")),
                                          commands ? commands->closeTabAction() : nullptr),
-                   &state, [&state, id] { state.closeTab(id); });
+                   &state, [&state, id] { state.sessionActions().closeTab(id); });
 }
 
 QStringList SessionContextMenu::shareTargetLabels(const QList<AgentSession>& targets)

@@ -14,6 +14,9 @@
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
+#include "MemoryState.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +40,7 @@ HistoryListModel::Filter historyFilter(const AppState& state, const QString& fil
     HistoryListModel::Filter filter;
     for (const AgentSession& session : state.sessionTabs().activeSessions())
         filter.excludingIds.insert(session.id);
-    if (const std::optional<Project>& project = state.projectSelection().project())
+    if (const std::optional<Project>& project = state.scope().projectSelection().project())
         filter.projectPath = project->folderPath();
     filter.agentName = filterText;
     filter.resumableOnly = resumableOnly;
@@ -125,8 +128,8 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent)
     connect(m_filterField, &QLineEdit::textChanged, this, &SessionHistoryView::updateFilter);
     connect(m_resumableOnlyBox, &QCheckBox::toggled, this, &SessionHistoryView::updateFilter);
     connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &SessionHistoryView::updateFilter);
-    connect(&m_state, &AppState::projectSelectionChanged, this, &SessionHistoryView::updateFilter);
-    connect(&m_state, &AppState::memoryExtractingSessionsChanged, this, &SessionHistoryView::refresh);
+    connect(&m_state.scope(), &WorkspaceScope::projectSelectionChanged, this, &SessionHistoryView::updateFilter);
+    connect(&m_state.memory(), &MemoryState::extractingSessionsChanged, this, &SessionHistoryView::refresh);
     updateFilter();
     refresh();
 }
@@ -181,7 +184,7 @@ void SessionHistoryView::refresh()
             if (record.claudeResumeId)
                 onResume = [this, record] { resumeRecord(record); };
             auto* row = new SessionHistoryRowView(record, onResume,
-                                                  m_state.memoryExtractingSessions().contains(record.id), groups);
+                                                  m_state.memory().extractingSessions().contains(record.id), groups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, this,
                     [this, record, row](const QPoint& position) { showRecordMenu(record, row, position); });
@@ -222,14 +225,14 @@ void SessionHistoryView::resumeRecord(const SessionRecord& record)
     AppState& state = m_state;
     // Closed first, so that an error of the resume is shown over the window, not over the sheet.
     accept();
-    state.resumeFromHistory(record);
+    state.launcher().resumeFromHistory(record);
 }
 
 void SessionHistoryView::forkRecord(const SessionRecord& record)
 {
     AppState& state = m_state;
     accept();
-    state.forkFromHistory(record);
+    state.launcher().forkFromHistory(record);
 }
 
 void SessionHistoryView::confirmClearAll()

@@ -14,6 +14,7 @@
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
+#include "SessionLauncher.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -131,7 +132,7 @@ void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)
     m_pressPosition.reset();
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        m_state.startSessionPreset(m_preset);
+        m_state.launcher().startSessionPreset(m_preset);
 }
 
 void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)

@@ -9,6 +9,8 @@
 #include "panes/PaneTabOrder.h"
 #include "SidebarView.h"
 #include "window/TabShortcutKeys.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
 
 SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
 {
@@ -16,11 +18,11 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
     SessionRowModel model;
     model.session = session;
     model.displayName = PaneTabOrder::sessionDisplayName(state.sessionTabs().activeSessions(), session);
-    model.status = state.sessionStatus(session);
+    model.status = state.sessionActions().sessionStatus(session);
     model.isSelected = state.panes().pane(state.panes().activePaneId()).selectedSessionId == session.id;
 
     const Agent* agent = nullptr;
-    for (const Agent& candidate : state.agents()) {
+    for (const Agent& candidate : state.catalogues().agents()) {
         if (candidate.id == session.agentId) {
             agent = &candidate;
             break;

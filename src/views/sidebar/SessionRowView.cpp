@@ -20,6 +20,7 @@
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 #include "theme/RoundedFill.h"
+#include "Navigation.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -191,7 +192,7 @@ void SessionRowView::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_state.selectSession(m_model.session.id);
+        m_state.navigation().selectSession(m_model.session.id);
 }
 
 void SessionRowView::mouseDoubleClickEvent(QMouseEvent* event)

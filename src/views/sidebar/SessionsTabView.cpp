@@ -24,6 +24,9 @@
 #include "theme/TextColor.h"
 #include "theme/AppColors.h"
 #include "theme/UiFont.h"
+#include "Catalogues.h"
+#include "MemoryState.h"
+#include "SessionLauncher.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -321,7 +324,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
     const QString language = l10n.text(QStringLiteral("en"), QStringLiteral("ja"));
     QSet<QUuid> extracting;
     for (const SessionRecord& record : records) {
-        if (m_state.memoryExtractingSessions().contains(record.id))
+        if (m_state.memory().extractingSessions().contains(record.id))
             extracting.insert(record.id);
     }
     if (m_historyGroups && records == m_shownHistory && extracting == m_shownExtracting && language == m_shownLanguage)
@@ -357,7 +360,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
             ids.append(record.id);
             std::function<void()> onResume;
             if (record.claudeResumeId)
-                onResume = [&state, record] { state.resumeFromHistory(record); };
+                onResume = [&state, record] { state.launcher().resumeFromHistory(record); };
             auto* row = new SessionHistoryRowView(record, onResume, extracting.contains(record.id), m_historyGroups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, row, [row, record, &state](const QPoint& position) {
@@ -366,9 +369,9 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 if (record.claudeResumeId) {
                     menu->addAction(rowLanguage.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
-                                    [&state, record] { state.resumeFromHistory(record); });
+                                    [&state, record] { state.launcher().resumeFromHistory(record); });
                     menu->addAction(rowLanguage.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
-                                    [&state, record] { state.forkFromHistory(record); });
+                                    [&state, record] { state.launcher().forkFromHistory(record); });
                 }
                 menu->addSeparator();
                 const QUuid recordId = record.id;
@@ -387,7 +390,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
 
 void SessionsTabView::newSessionButtonClicked()
 {
-    if (m_state.agents().isEmpty())
+    if (m_state.catalogues().agents().isEmpty())
         NewSessionPopover::quickStart(m_state);
     else
         m_sidebar.setShowingNewSessionInlinePopover(true);

@@ -14,6 +14,7 @@
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
+#include "SessionLauncher.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -115,7 +116,7 @@ void ShellPresetRowView::mouseReleaseEvent(QMouseEvent* event)
     m_pressPosition.reset();
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        m_state.startShellPreset(m_preset);
+        m_state.launcher().startShellPreset(m_preset);
 }
 
 void ShellPresetRowView::contextMenuEvent(QContextMenuEvent* event)

@@ -17,6 +17,9 @@
 #include "theme/ColorContrast.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "WorkspaceScope.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -135,7 +138,7 @@ void ShellRowView::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_state.selectSession(m_session.id);
+        m_state.navigation().selectSession(m_session.id);
 }
 
 void ShellRowView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -155,7 +158,7 @@ void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
     AppState& state = m_state;
     menu->addAction(l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更")), &sidebar,
                     [&sidebar, session] { sidebar.beginSessionRename(session); });
-    if (state.projectSelection().project()) {
+    if (state.scope().projectSelection().project()) {
         menu->addAction(l10n.text(QStringLiteral("Save as Preset..."), QStringLiteral("プリセットとして保存...")),
                         &sidebar, [&sidebar, session] {
                             PresetSheetConfig<ShellPreset> config;
@@ -166,7 +169,7 @@ void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
     menu->addSeparator();
     const QUuid id = session.id;
     menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")), &state,
-                    [&state, id] { state.closeTab(id); });
+                    [&state, id] { state.sessionActions().closeTab(id); });
     menu->popup(event->globalPos());
 }
 

@@ -9,6 +9,8 @@
 #include "SidebarState.h"
 #include "SkillCatalog.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,8 +67,8 @@ void SidebarAlerts::presentAgentDeletion()
 {
     const std::optional<Agent>& agent = m_sidebar.agentToDelete();
     const bool editorHoldsEdits = m_state.copies().agentEditorHasChanges() && !agent->filePath.isEmpty()
-        && m_state.agentEditorFilePath() == agent->filePath;
-    const bool inspectorHoldsEdits = m_state.agentHasChanges() && m_state.copies().editingAgent()
+        && m_state.editing().agentEditorFilePath() == agent->filePath;
+    const bool inspectorHoldsEdits = m_state.editing().agentHasChanges() && m_state.copies().editingAgent()
         && m_state.copies().editingAgent()->id == agent->id;
     QString message = agentDeletionMessage(agent->name);
     if (editorHoldsEdits || inspectorHoldsEdits)
@@ -74,7 +76,7 @@ void SidebarAlerts::presentAgentDeletion()
     present(deletionTitle(Kind::Agent, L10nEnvironment::of(m_host)), message,
             [this] {
                 if (const std::optional<Agent> held = m_sidebar.agentToDelete())
-                    m_state.deleteAgent(*held);
+                    m_state.editing().deleteAgent(*held);
             },
             [this] { m_sidebar.setAgentToDelete(std::nullopt); });
 }
@@ -85,7 +87,7 @@ void SidebarAlerts::presentSkillDeletion()
     present(deletionTitle(Kind::Skill, L10nEnvironment::of(m_host)), skillDeletionMessage(skill->name),
             [this] {
                 if (const std::optional<Skill> held = m_sidebar.skillToDelete())
-                    m_state.skillCatalog().deleteSkill(*held);
+                    m_state.catalogues().skillCatalog().deleteSkill(*held);
             },
             [this] { m_sidebar.setSkillToDelete(std::nullopt); });
 }

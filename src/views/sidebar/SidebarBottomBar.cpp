@@ -12,6 +12,10 @@
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "Catalogues.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -70,10 +74,10 @@ void SidebarBottomBar::render()
     m_newFileMenuButton->setText(newFile);
     m_newFileMenuButton->setIcon(QIcon(SymbolIcon::tinted(
         QStringLiteral("plus"), palette().color(QPalette::ButtonText), 10, devicePixelRatioF())));
-    m_newFileMenuButton->setVisible(m_state.sidebarTab() == SidebarTab::Files);
+    m_newFileMenuButton->setVisible(m_state.window().sidebarTab() == SidebarTab::Files);
     buildNewFileMenu();
 
-    m_teamButton->setVisible(m_state.sidebarTab() == SidebarTab::Agents && !m_state.agents().isEmpty());
+    m_teamButton->setVisible(m_state.window().sidebarTab() == SidebarTab::Agents && !m_state.catalogues().agents().isEmpty());
     const bool showingOrgChart = m_state.panes().centerPane() == CenterPane::OrgChart;
     QColor fill = showingOrgChart ? palette().color(QPalette::Highlight) : AppColors::color(AppColors::AppSecondary, this);
     fill.setAlphaF(showingOrgChart ? 0.2 : fill.alphaF() * 0.12);
@@ -99,18 +103,18 @@ void SidebarBottomBar::buildNewFileMenu()
     AppState& state = m_state;
     menu->addAction(SymbolIcon::get(QStringLiteral("doc.badge.plus")),
                     l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル")), &state,
-                    [&state] { state.promptCreateFile(); });
+                    [&state] { state.files().promptCreateFile(); });
     menu->addAction(SymbolIcon::get(QStringLiteral("folder.badge.plus")),
                     l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ")), &state,
-                    [&state] { state.promptCreateDirectory(); });
+                    [&state] { state.files().promptCreateDirectory(); });
     menu->addSeparator();
     menu->addAction(SymbolIcon::get(QStringLiteral("arrow.clockwise")), l10n.text(QStringLiteral("Refresh"), QStringLiteral("更新")),
-                    &state, [&state] { state.loadFileTree(); });
+                    &state, [&state] { state.files().loadFileTree(); });
 }
 
 void SidebarBottomBar::toggleOrgChart()
 {
-    m_state.toggleOrgChart();
+    m_state.navigation().toggleOrgChart();
 }
 
 void SidebarBottomBar::showOrCloseShortcuts()

@@ -6,6 +6,7 @@
 #include "ScheduleState.h"
 #include "SidebarState.h"
 #include "SkillCatalog.h"
+#include "Catalogues.h"
 
 #include <QPointer>
 
@@ -31,7 +32,7 @@ ItemReorderList SidebarReorderLists::agents(AppState& state, SidebarState& sideb
                 if (field)
                     field->setDraggedAgentId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.agentCatalog().moveAgent(dragged, target); }};
+            [&state](const QUuid& dragged, const QUuid& target) { state.catalogues().agentCatalog().moveAgent(dragged, target); }};
 }
 
 ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState& sidebar)
@@ -55,7 +56,7 @@ ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sideb
                 if (field)
                     field->setDraggedSkillId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.skillCatalog().moveSkill(dragged, target); }};
+            [&state](const QUuid& dragged, const QUuid& target) { state.catalogues().skillCatalog().moveSkill(dragged, target); }};
 }
 
 ItemReorderList SidebarReorderLists::schedules(AppState& state, SidebarState& sidebar)

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AgentSchedule.h"
+#include "SessionActions.h"
 
 SidebarState::SidebarState(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 
@@ -119,7 +120,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
 void SidebarState::commitSessionRename()
 {
     if (m_renamingSessionId)
-        m_state.renameSession(*m_renamingSessionId, m_renameText);
+        m_state.sessionActions().renameSession(*m_renamingSessionId, m_renameText);
     m_renameText.clear();
     setRenamingSessionId(std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include "ViewSettingKeys.h"
 #include "theme/AppColors.h"
 #include "theme/RoundedFill.h"
+#include "WindowState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -113,7 +114,7 @@ SidebarTabPicker::SidebarTabPicker(AppState& state, QWidget* parent) : QWidget(p
     row->addSpacing(8);
     row->addStretch(1);
 
-    connect(&m_state, &AppState::sidebarTabChanged, this, &SidebarTabPicker::rebuild);
+    connect(&m_state.window(), &WindowState::sidebarTabChanged, this, &SidebarTabPicker::rebuild);
     Settings::shared().observe(QLatin1String(ViewSettingKeys::sidebarTabOrder.name), this, [this] { rebuild(); });
     rebuild();
 }
@@ -202,8 +203,8 @@ void SidebarTabPicker::rebuild()
     }
     AppState& state = m_state;
     for (const SidebarTab tab : displayedTabs()) {
-        m_buttons->addWidget(new TabButton(tab, tabLabel(tab, l10n), state.sidebarTab() == tab,
-                                           [&state, tab] { state.setSidebarTab(tab); }, this));
+        m_buttons->addWidget(new TabButton(tab, tabLabel(tab, l10n), state.window().sidebarTab() == tab,
+                                           [&state, tab] { state.window().setSidebarTab(tab); }, this));
     }
 
     const QList<SidebarTab> overflow = overflowTabs();
@@ -217,7 +218,7 @@ void SidebarTabPicker::rebuild()
                                                  devicePixelRatioF())),
                         tabLabel(tab, l10n), this, [this, &state, tab] {
                             promoteToVisible(tab);
-                            state.setSidebarTab(tab);
+                            state.window().setSidebarTab(tab);
                         });
     }
     if (QMenu* previous = m_overflowButton->menu())

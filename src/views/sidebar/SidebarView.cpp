@@ -18,6 +18,8 @@
 #include "files/FileOperationAlerts.h"
 #include "files/FileTreeView.h"
 #include "theme/ThemedBackground.h"
+#include "FileOperations.h"
+#include "WindowState.h"
 
 #include <QSet>
 #include <QStackedWidget>
@@ -67,13 +69,13 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     column->addWidget(surfaceStrip(m_bottomBar, 12, 8, this));
 
     showSelectedTab();
-    if (m_state.sidebarTab() == SidebarTab::Schedules)
+    if (m_state.window().sidebarTab() == SidebarTab::Schedules)
         m_state.cloudTriggers().fetchOnFirstShow();
-    connect(&m_state, &AppState::sidebarTabChanged, this, [this] {
+    connect(&m_state.window(), &WindowState::sidebarTabChanged, this, [this] {
         showSelectedTab();
-        if (m_state.sidebarTab() == SidebarTab::Files)
-            m_state.loadFileTree();
-        if (m_state.sidebarTab() == SidebarTab::Schedules)
+        if (m_state.window().sidebarTab() == SidebarTab::Files)
+            m_state.files().loadFileTree();
+        if (m_state.window().sidebarTab() == SidebarTab::Schedules)
             m_state.cloudTriggers().fetchOnFirstShow();
     });
 
@@ -188,8 +190,8 @@ SkillsTabView* SidebarView::skillsTab()
 
 void SidebarView::showSelectedTab()
 {
-    ensureTab(m_state.sidebarTab());
-    m_tabs->setCurrentWidget(m_tabPages.value(m_state.sidebarTab()));
+    ensureTab(m_state.window().sidebarTab());
+    m_tabs->setCurrentWidget(m_tabPages.value(m_state.window().sidebarTab()));
 }
 
 QList<AgentSession> SidebarView::sortedSessions(const QList<AgentSession>& activeSessions,

@@ -7,6 +7,8 @@
 #include "SidebarState.h"
 #include "SkillCatalog.h"
 #include "SkillConfigService.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -21,17 +23,17 @@ void SkillContextMenu::populate(QMenu& menu, const Skill& skill, AppState& state
         l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), commands ? commands->duplicateAction() : nullptr));
     duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), &state,
                          [&state, skill] {
-                             state.skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
+                             state.catalogues().skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
                          });
-    if (const std::optional<Project>& project = state.projectSelection().project()) {
+    if (const std::optional<Project>& project = state.scope().projectSelection().project()) {
         const QString folder = project->folderPath() + QStringLiteral("/.claude/skills");
         duplicate->addAction(QStringLiteral("Project (%1)").arg(project->name), &state,
-                             [&state, skill, folder] { state.skillCatalog().duplicateSkill(skill, folder); });
+                             [&state, skill, folder] { state.catalogues().skillCatalog().duplicateSkill(skill, folder); });
     }
     duplicate->addAction(QStringLiteral("Other Project..."), &state, [&state, skill, chooseFolder] {
         const QString folder = chooseFolder();
         if (!folder.isEmpty())
-            state.skillCatalog().duplicateSkill(skill, folder + QStringLiteral("/.claude/skills"));
+            state.catalogues().skillCatalog().duplicateSkill(skill, folder + QStringLiteral("/.claude/skills"));
     });
     menu.addSeparator();
     if (!skill.filePath.isEmpty()) {

@@ -13,6 +13,9 @@
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "WorkspaceScope.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -71,7 +74,7 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     m_pages->addWidget(m_list);
     connect(m_list, &CatalogueListView::itemClicked, this, [this](const CatalogueListRow& row) {
         if (row.skill)
-            m_state.selectSkill(*row.skill);
+            m_state.navigation().selectSkill(*row.skill);
     });
     connect(m_list, &CatalogueListView::menuRequested, this, &SkillsTabView::showMenu);
     connect(m_list, &CatalogueListView::buttonClicked, this,
@@ -81,7 +84,7 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                     m_sidebar.setShowingSkillUsageStats(true);
                     break;
                 case CatalogueListRow::Button::Reload:
-                    m_state.reloadSkills();
+                    m_state.catalogues().reloadSkills();
                     break;
                 case CatalogueListRow::Button::Add: {
                     QMenu* menu = buildNewSkillMenu(this);
@@ -92,8 +95,8 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                 }
             });
 
-    connect(&state, &AppState::skillsChanged, this, &SkillsTabView::refresh);
-    connect(&state, &AppState::projectSelectionChanged, this, &SkillsTabView::refresh);
+    connect(&state.catalogues(), &Catalogues::skillsChanged, this, &SkillsTabView::refresh);
+    connect(&state.scope(), &WorkspaceScope::projectSelectionChanged, this, &SkillsTabView::refresh);
     connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillsTabView::refresh);
     refresh();
 }
@@ -121,7 +124,7 @@ void SkillsTabView::changeEvent(QEvent* event)
 
 void SkillsTabView::refresh()
 {
-    if (m_state.skills().isEmpty()) {
+    if (m_state.catalogues().skills().isEmpty()) {
         m_pages->setCurrentWidget(m_emptyPage);
         return;
     }
@@ -130,7 +133,7 @@ void SkillsTabView::refresh()
     const std::optional<QUuid> selected = m_state.panes().selectedSkillId();
     QList<CatalogueListRow> rows;
     for (const SkillGroup& group : SkillGroups::of(
-             m_state.projectSelection(), {m_state.projectSkills(), m_state.userSkills(), m_state.skillsByProject()},
+             m_state.scope().projectSelection(), {m_state.catalogues().projectSkills(), m_state.catalogues().userSkills(), m_state.catalogues().skillsByProject()},
              l10n)) {
         CatalogueListRow header;
         header.kind = CatalogueListRow::Kind::GroupHeader;

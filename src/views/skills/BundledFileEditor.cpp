@@ -16,6 +16,8 @@
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
+#include "DefinitionEditing.h"
+#include "WindowState.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -95,9 +97,9 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
         if (m_save->isEnabled())
             saveFile();
     });
-    connect(&state, &AppState::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
-    connect(&state, &AppState::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
-    connect(&state, &AppState::reloadBundledSkillFileRequested, this, [this](const QUrl& fileUrl) {
+    connect(&state.editing(), &DefinitionEditing::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
+    connect(&state.editing(), &DefinitionEditing::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
+    connect(&state.editing(), &DefinitionEditing::reloadBundledSkillFileRequested, this, [this](const QUrl& fileUrl) {
         if (fileUrl == m_fileUrl)
             loadContent();
     });
@@ -163,7 +165,7 @@ void BundledFileEditor::saveFile()
     AtomicFile::Options options;
     options.createParentDirectories = false;
     if (!AtomicFile::write(m_fileUrl.toLocalFile(), text.toUtf8(), &error, options)) {
-        m_state.setErrorMessage(QStringLiteral("Failed to save file: ") + error);
+        m_state.window().setErrorMessage(QStringLiteral("Failed to save file: ") + error);
         return;
     }
     m_originalContent = text;
@@ -186,7 +188,7 @@ void BundledFileEditor::handleChangeOnDisk(const QUrl& fileUrl)
     if (text && *text == m_originalContent)
         return;
     if (hasChanges())
-        m_state.reportBundledSkillFileConflict();
+        m_state.editing().reportBundledSkillFileConflict();
     else
         loadContent();
 }

@@ -8,6 +8,8 @@
 #include "theme/AppColors.h"
 #include "theme/TextColor.h"
 #include "theme/LiveLook.h"
+#include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -97,7 +99,7 @@ NewSkillSheet::NewSkillSheet(AppState& state, QWidget* parent) : QDialog(parent)
     LiveLook::follow(m_projectPath, [this] { colourPath(m_projectPath, resolvedProjectDirectory().has_value()); });
 
     // A single open project is the likely target; otherwise the user's own folder.
-    setScope(state.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
+    setScope(state.scope().projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
     connect(m_scope, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         if (scope() == AgentScope::User)
             m_projectDirectory.reset();
@@ -124,7 +126,7 @@ std::optional<QString> NewSkillSheet::resolvedProjectDirectory() const
 {
     if (m_projectDirectory)
         return m_projectDirectory;
-    if (const std::optional<Project>& project = m_state.projectSelection().project())
+    if (const std::optional<Project>& project = m_state.scope().projectSelection().project())
         return project->folderPath();
     return std::nullopt;
 }
@@ -144,7 +146,7 @@ void NewSkillSheet::create()
     const QString name = NewSkillInput::skillName(m_name->text());
     if (name.isEmpty())
         return;
-    m_state.skillCatalog().createSkill(name, m_description->text(), scope(), resolvedProjectDirectory());
+    m_state.catalogues().skillCatalog().createSkill(name, m_description->text(), scope(), resolvedProjectDirectory());
     accept();
 }
 

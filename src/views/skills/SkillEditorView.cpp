@@ -17,6 +17,8 @@
 #include "theme/ThemedBackground.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +39,7 @@ SkillEditorView::SkillEditorView(AppState& state, QWidget* parent) : QWidget(par
     m_pages->addWidget(m_emptyPage);
 
     connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillEditorView::refresh);
-    connect(&state, &AppState::skillsChanged, this, &SkillEditorView::refresh);
+    connect(&state.catalogues(), &Catalogues::skillsChanged, this, &SkillEditorView::refresh);
     connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillEditorView::refresh);
     connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
             &SkillEditorView::applyEditorPreferences);
@@ -109,10 +111,10 @@ QWidget* SkillEditorView::buildBodyPage()
         if (store.copies().editingSkill() && store.copies().editingSkill()->content != text)
             store.copies().setSkillContent(text);
     });
-    connect(m_revert, &QPushButton::clicked, this, [&store] { store.copies().setEditingSkill(store.selectedSkill()); });
+    connect(m_revert, &QPushButton::clicked, this, [&store] { store.copies().setEditingSkill(store.catalogues().selectedSkill()); });
     connect(m_save, &QPushButton::clicked, this, [&store] {
         if (const std::optional<Skill> skill = store.copies().editingSkill())
-            store.saveSkill(*skill);
+            store.catalogues().saveSkill(*skill);
     });
     EditorSaveShortcut::attach(page, [this] {
         if (m_save->isEnabled())
@@ -169,7 +171,7 @@ void SkillEditorView::refresh()
     m_name->setText(skill->name);
     m_folder->setText(skill->folderPath());
     m_folder->setVisible(!skill->filePath.isEmpty());
-    const bool changed = m_state.skillHasChanges();
+    const bool changed = m_state.editing().skillHasChanges();
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
 }

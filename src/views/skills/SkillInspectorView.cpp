@@ -21,6 +21,8 @@
 #include "theme/ThemedBackground.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,7 +106,7 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
 
     connectControls();
     connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillInspectorView::refresh);
-    connect(&state, &AppState::skillsChanged, this, &SkillInspectorView::refresh);
+    connect(&state.catalogues(), &Catalogues::skillsChanged, this, &SkillInspectorView::refresh);
     connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
     connect(&state.skillUsage(), &SkillUsageState::usageCountsChanged, this,
             &SkillInspectorView::refreshUsage);
@@ -347,10 +349,10 @@ void SkillInspectorView::connectControls()
         state.copies().setSkillEffort(raw.isEmpty() ? std::nullopt : fromRaw<SkillEffort>(raw));
     });
     connect(m_argumentHint, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillArgumentHint);
-    connect(m_revert, &QPushButton::clicked, this, [&state] { state.copies().setEditingSkill(state.selectedSkill()); });
+    connect(m_revert, &QPushButton::clicked, this, [&state] { state.copies().setEditingSkill(state.catalogues().selectedSkill()); });
     connect(m_save, &QPushButton::clicked, this, [&state] {
         if (const std::optional<Skill> skill = state.copies().editingSkill())
-            state.saveSkill(*skill);
+            state.catalogues().saveSkill(*skill);
     });
 }
 
@@ -391,7 +393,7 @@ void SkillInspectorView::refresh()
 
     m_tools->refresh();
     m_files->refresh();
-    const bool changed = m_state.skillHasChanges();
+    const bool changed = m_state.editing().skillHasChanges();
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
     if (!m_usageCard->isHidden())

@@ -10,6 +10,7 @@
 #include "TerminalThemeColor.h"
 #include "TypedText.h"
 #include "theme/AppColors.h"
+#include "SessionLauncher.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -100,7 +101,7 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     m_creationText = bannerText(12, QFont::Medium, creation);
     m_creationExample = bannerText(11, QFont::Normal, creation);
     m_cancelCreationButton = new QPushButton(creation);
-    connect(m_cancelCreationButton, &QPushButton::clicked, this, [this] { m_appState.endCreationSession(); });
+    connect(m_cancelCreationButton, &QPushButton::clicked, this, [this] { m_appState.launcher().endCreationSession(); });
     creation->row()->addWidget(sparkles);
     creation->row()->addWidget(m_creationText);
     creation->row()->addStretch(1);

@@ -21,6 +21,9 @@
 #include "theme/AppColors.h"
 #include "files/FileEditorPane.h"
 #include "preview/FilePreviewFactory.h"
+#include "Catalogues.h"
+#include "MemoryState.h"
+#include "WindowState.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -70,9 +73,9 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
             &TerminalTabView::resumeSessionRequested);
     m_emptyLayer = new NoSelectionPlaceholder(m_centre);
     const auto followSidebar = [this, &appState] {
-        m_emptyLayer->setAsksForSkill(appState.sidebarTab() == SidebarTab::Skills);
+        m_emptyLayer->setAsksForSkill(appState.window().sidebarTab() == SidebarTab::Skills);
     };
-    connect(&appState, &AppState::sidebarTabChanged, this, followSidebar);
+    connect(&appState.window(), &WindowState::sidebarTabChanged, this, followSidebar);
     followSidebar();
 
     for (auto changed : {&AppState::agentsChanged, &AppState::memoryExtractingSessionsChanged})
@@ -154,7 +157,7 @@ std::optional<Agent> TerminalTabView::paneSelectedAgent() const
     const std::optional<QUuid> selected = m_appState.panes().pane(m_paneId).selectedAgentId;
     if (!selected)
         return std::nullopt;
-    for (const Agent& agent : m_appState.agents()) {
+    for (const Agent& agent : m_appState.catalogues().agents()) {
         if (agent.id == *selected)
             return agent;
     }
@@ -233,7 +236,7 @@ void TerminalTabView::refresh()
         displayed && displayed->isCreationSession && creation && creation->id == displayed->id;
     if (content.showCreationBanner)
         content.creationKind = creation->creationType;
-    if (displayedId && m_appState.memoryExtractingSessions().contains(*displayedId))
+    if (displayedId && m_appState.memory().extractingSessions().contains(*displayedId))
         content.bottomBanner = PaneTerminalLayer::BottomBanner::SavingMemories;
     else if (canResumeDisplayedSession())
         content.bottomBanner = PaneTerminalLayer::BottomBanner::Resume;

@@ -11,6 +11,11 @@
 #include "window/TabShortcutKeys.h"
 #include "alerts/UnsavedFilePrompt.h"
 #include "WorkingCopies.h"
+#include "DefinitionEditing.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -48,14 +53,14 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     m_closeTab = makeAction(QStringLiteral("Close Tab"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)});
     for (int number = 1; number <= 9; ++number) {
         QAction* tab = makeAction(QStringLiteral("Tab %1").arg(number), {TabShortcutKeys::sequence(number)});
-        connect(tab, &QAction::triggered, this, [this, number] { m_appState.selectSessionByIndex(number - 1); });
+        connect(tab, &QAction::triggered, this, [this, number] { m_appState.navigation().selectSessionByIndex(number - 1); });
         m_tabs << tab;
     }
 
     connect(m_save, &QAction::triggered, this, &AppCommands::save);
     connect(m_revert, &QAction::triggered, this, &AppCommands::revert);
-    connect(m_newFile, &QAction::triggered, this, [this] { m_appState.promptCreateFile(); });
-    connect(m_newFolder, &QAction::triggered, this, [this] { m_appState.promptCreateDirectory(); });
+    connect(m_newFile, &QAction::triggered, this, [this] { m_appState.files().promptCreateFile(); });
+    connect(m_newFolder, &QAction::triggered, this, [this] { m_appState.files().promptCreateDirectory(); });
     connect(m_split, &QAction::triggered, this, &AppCommands::toggleSplit);
     connect(m_duplicate, &QAction::triggered, this, &AppCommands::duplicate);
     connect(m_startAgent, &QAction::triggered, this, &AppCommands::startAgent);
@@ -175,8 +180,8 @@ bool AppCommands::duplicateDisabled(const AppState& appState)
 
 void AppCommands::refresh()
 {
-    m_save->setEnabled(m_appState.canSaveFromMenu());
-    m_revert->setEnabled(m_appState.agentHasChanges() || m_appState.skillHasChanges()
+    m_save->setEnabled(m_appState.editing().canSaveFromMenu());
+    m_revert->setEnabled(m_appState.editing().agentHasChanges() || m_appState.editing().skillHasChanges()
                          || m_appState.copies().agentEditorHasChanges());
     m_split->setText(QLatin1String(m_appState.panes().secondaryPane() ? kCloseSplitTitle : kSplitTitle));
     m_duplicate->setEnabled(!duplicateDisabled(m_appState));
@@ -185,15 +190,15 @@ void AppCommands::refresh()
 
 void AppCommands::save()
 {
-    if (m_appState.canSaveFromMenu())
-        m_appState.saveFromMenu();
+    if (m_appState.editing().canSaveFromMenu())
+        m_appState.editing().saveFromMenu();
 }
 
 void AppCommands::revert()
 {
     switch (m_appState.panes().inspectorTarget()) {
     case SidePanelTarget::Agent:
-        m_appState.revertEditingAgent();
+        m_appState.editing().revertEditingAgent();
         break;
     case SidePanelTarget::Skill:
         m_appState.copies().setEditingSkill(SelectedDefinitions::skill(m_appState));
@@ -202,13 +207,13 @@ void AppCommands::revert()
         break;
     }
     if (m_appState.panes().centerPane() == CenterPane::AgentEditor)
-        m_appState.revertAgentEditor();
+        m_appState.editing().revertAgentEditor();
 }
 
 void AppCommands::duplicate()
 {
     if (const std::optional<QUuid> sessionId = m_appState.panes().selectedSessionId()) {
-        m_appState.duplicateSession(*sessionId);
+        m_appState.launcher().duplicateSession(*sessionId);
     } else if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState)) {
         presentDuplicateSheet({*agent});
     } else if (const std::optional<Skill> skill = SelectedDefinitions::skill(m_appState)) {
@@ -229,20 +234,20 @@ void AppCommands::presentDuplicateSheet(DuplicateTarget target)
 void AppCommands::startAgent()
 {
     if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState))
-        m_appState.startAgent(*agent);
+        m_appState.launcher().startAgent(*agent);
 }
 
 void AppCommands::closeTab()
 {
     switch (m_appState.panes().centerPane()) {
     case CenterPane::AgentEditor:
-        m_appState.closeAgentEditor();
+        m_appState.navigation().closeAgentEditor();
         return;
     case CenterPane::SkillEditor:
-        m_appState.closeSkillEditor();
+        m_appState.navigation().closeSkillEditor();
         return;
     case CenterPane::ScheduleEditor:
-        m_appState.closeScheduleEditor();
+        m_appState.navigation().closeScheduleEditor();
         return;
     case CenterPane::FileEditor:
         if (const std::optional<QUuid> fileId = m_appState.panes().selectedFileId())
@@ -250,10 +255,10 @@ void AppCommands::closeTab()
         return;
     // The tab in front closes, never a session tab hidden behind the page shown.
     case CenterPane::OrgChart:
-        m_appState.closeOrgChartTab(m_appState.panes().activePaneId());
+        m_appState.navigation().closeOrgChartTab(m_appState.panes().activePaneId());
         return;
     case CenterPane::Settings:
-        m_appState.closeSettingsTab(m_appState.panes().activePaneId());
+        m_appState.navigation().closeSettingsTab(m_appState.panes().activePaneId());
         return;
     case CenterPane::Terminal:
         if (const std::optional<QUuid> sessionId = m_appState.panes().selectedSessionId())
@@ -265,7 +270,7 @@ void AppCommands::closeTab()
 void AppCommands::toggleSplit()
 {
     if (m_appState.panes().secondaryPane())
-        m_appState.closeSecondaryPane();
+        m_appState.navigation().closeSecondaryPane();
     else
-        m_appState.openSecondaryPane();
+        m_appState.navigation().openSecondaryPane();
 }

@@ -20,6 +20,10 @@
 #include "window/TopBarView.h"
 #include "WindowTitle.h"
 #include "theme/ThemedBackground.h"
+#include "FileOperations.h"
+#include "Navigation.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -41,7 +45,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
       m_inspector(new SidePanelRouter(store, this)),
       m_shortcuts(new FileCreationShortcuts(
-          this, [&store] { store.promptCreateFile(); }, [&store] { store.promptCreateDirectory(); }))
+          this, [&store] { store.files().promptCreateFile(); }, [&store] { store.files().promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
     // Each inspector is made when it is first shown.
@@ -88,8 +92,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
     connectTopBar();
     connect(m_centerArea, &CenterPaneArea::startAgentRequested, &m_store,
-            [this](const Agent& agent) { m_store.startAgent(agent); });
-    connect(m_centerArea, &CenterPaneArea::resumeSessionRequested, &m_store, &AppState::resumeSession);
+            [this](const Agent& agent) { m_store.launcher().startAgent(agent); });
+    connect(m_centerArea, &CenterPaneArea::resumeSessionRequested, &m_store.launcher(), &SessionLauncher::resumeSession);
     showSidebar(m_panels->showSidebar());
     showInspector(m_panels->showInspector());
 
@@ -113,15 +117,15 @@ void ContentView::connectTopBar()
     connect(m_topBar, &TopBarView::showInspectorChanged, m_panels, &SidePanels::setShowInspector);
     connect(m_panels, &SidePanels::showSidebarChanged, m_topBar, &TopBarView::setShowSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, m_topBar, &TopBarView::setShowInspector);
-    connect(m_topBar, &TopBarView::selectHomeRequested, &m_store, &AppState::selectHome);
-    connect(m_topBar, &TopBarView::selectAllRequested, &m_store, &AppState::selectAll);
-    connect(m_topBar, &TopBarView::openSecondaryPaneRequested, &m_store, &AppState::openSecondaryPane);
-    connect(m_topBar, &TopBarView::closeSecondaryPaneRequested, &m_store, &AppState::closeSecondaryPane);
+    connect(m_topBar, &TopBarView::selectHomeRequested, &m_store.scope(), &WorkspaceScope::selectHome);
+    connect(m_topBar, &TopBarView::selectAllRequested, &m_store.scope(), &WorkspaceScope::selectAll);
+    connect(m_topBar, &TopBarView::openSecondaryPaneRequested, &m_store.navigation(), &Navigation::openSecondaryPane);
+    connect(m_topBar, &TopBarView::closeSecondaryPaneRequested, &m_store.navigation(), &Navigation::closeSecondaryPane);
 }
 
 void ContentView::updateTitle()
 {
-    const QString title = WindowTitle::title(m_store.activeWorkContext());
+    const QString title = WindowTitle::title(m_store.scope().activeWorkContext());
     if (title == m_title)
         return;
     m_title = title;

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "SessionTabsState.h"
 #include "RuntimeClock.h"
+#include "SessionActions.h"
 
 QuitCoordinator::QuitCoordinator(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
@@ -43,7 +44,7 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
     }
     // Closing still finalises each tab's history record; only a live child needs time to stop.
     for (const QUuid& sessionId : sessionIds)
-        m_store->closeTab(sessionId);
+        m_store->sessionActions().closeTab(sessionId);
     if (!anyLive)
         return terminateNow();
     m_quitting = true;

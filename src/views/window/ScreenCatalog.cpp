@@ -17,6 +17,9 @@
 #include "skills/NewSkillSheet.h"
 #include "skills/SkillUsageStatsSheet.h"
 #include "language/L10nEnvironment.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QMenu>
 
@@ -29,7 +32,7 @@ constexpr QSize kSheet(520, 640);
 ScreenEntry window(const QString& name, SidebarTab tab, std::function<void(AppState&)> select)
 {
     return {name, kWindow, [tab, select](AppState& state, SidebarState&, QWidget* host) -> QWidget* {
-                state.setSidebarTab(tab);
+                state.window().setSidebarTab(tab);
                 auto* content = new ContentView(state, host);
                 content->sidePanels().setShowInspector(true);
                 if (select)
@@ -56,11 +59,11 @@ std::vector<ScreenEntry> ScreenCatalog::all()
         window(QStringLiteral("nothing selected"), SidebarTab::Agents, {}),
         window(QStringLiteral("agent editor and inspector"), SidebarTab::Agents,
                [](AppState& state) {
-                   state.selectAgent(state.agents().first());
-                   state.showAgentEditor(state.agents().first());
+                   state.navigation().selectAgent(state.catalogues().agents().first());
+                   state.navigation().showAgentEditor(state.catalogues().agents().first());
                }),
         window(QStringLiteral("skill editor and inspector"), SidebarTab::Skills,
-               [](AppState& state) { state.selectSkill(state.skills().first()); }),
+               [](AppState& state) { state.navigation().selectSkill(state.catalogues().skills().first()); }),
         window(QStringLiteral("sessions and history"), SidebarTab::Sessions, {}),
         window(QStringLiteral("shells"), SidebarTab::Shells, {}),
         {QStringLiteral("settings"), kWindow,
@@ -75,7 +78,7 @@ std::vector<ScreenEntry> ScreenCatalog::all()
               }),
         sheet(QStringLiteral("duplicate a skill"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  return new DuplicateSheet(state, DuplicateTarget {state.skills().first()}, host);
+                  return new DuplicateSheet(state, DuplicateTarget {state.catalogues().skills().first()}, host);
               }),
         sheet(QStringLiteral("new session preset"),
               [](AppState& state, SidebarState&, QWidget* host) {
@@ -95,7 +98,7 @@ std::vector<ScreenEntry> ScreenCatalog::all()
                   memory.name = QStringLiteral("style");
                   memory.description = QStringLiteral("house style");
                   memory.content = QStringLiteral("Use tabs.");
-                  return new MemoryEditSheet(state, memory, state.agents().first(), host);
+                  return new MemoryEditSheet(state, memory, state.catalogues().agents().first(), host);
               }),
         sheet(QStringLiteral("start a session"),
               [](AppState& state, SidebarState& sidebar, QWidget* host) {

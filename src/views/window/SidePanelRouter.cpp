@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "PanesState.h"
+#include "WindowState.h"
 
 #include <QStackedLayout>
 
@@ -15,7 +16,7 @@ SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
     m_stack->addWidget(m_agentInspector.widget);
     m_stack->addWidget(m_skillInspector.widget);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SidePanelRouter::route);
-    connect(&m_store, &AppState::sidebarTabChanged, this, &SidePanelRouter::route);
+    connect(&m_store.window(), &WindowState::sidebarTabChanged, this, &SidePanelRouter::route);
     route();
 }
 
@@ -86,6 +87,6 @@ void SidePanelRouter::route()
     // With nothing selected, the inspector asks for what the sidebar lists.
     const SidePanelTarget target = m_store.panes().inspectorTarget();
     const bool skill = target == SidePanelTarget::Skill
-        || (target == SidePanelTarget::None && m_store.sidebarTab() == SidebarTab::Skills);
+        || (target == SidePanelTarget::None && m_store.window().sidebarTab() == SidebarTab::Skills);
     m_stack->setCurrentWidget(made(skill ? m_skillInspector : m_agentInspector));
 }

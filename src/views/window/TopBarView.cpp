@@ -9,6 +9,8 @@
 #include "git/GitActionsView.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"
+#include "Navigation.h"
+#include "WorkspaceScope.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -87,7 +89,7 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
         else
             emit openSecondaryPaneRequested();
     });
-    connect(m_settingsButton, &QToolButton::clicked, &m_appState, &AppState::toggleSettings);
+    connect(m_settingsButton, &QToolButton::clicked, &m_appState.navigation(), &Navigation::toggleSettings);
     connect(m_projectMenu, &QMenu::aboutToShow, this, &TopBarView::rebuildProjectMenu);
 
     for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged})
@@ -129,7 +131,7 @@ void TopBarView::setShowInspector(bool shown)
 void TopBarView::refresh()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const ProjectSelection& scope = m_appState.projectSelection();
+    const ProjectSelection& scope = m_appState.scope().projectSelection();
     QString icon;
     QString name;
     switch (scope.selectionCase()) {
@@ -188,12 +190,12 @@ void TopBarView::refresh()
 void TopBarView::rebuildProjectMenu()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const ProjectSelection& scope = m_appState.projectSelection();
+    const ProjectSelection& scope = m_appState.scope().projectSelection();
     m_projectMenu->clear();
     connect(scopeItem(m_projectMenu, l10n.text(QStringLiteral("Home"), QStringLiteral("ホーム")),
                       scope.selectionCase() == ProjectSelection::Case::Home),
             &QAction::triggered, this, &TopBarView::selectHomeRequested);
-    const QList<Project>& projects = m_appState.projects();
+    const QList<Project>& projects = m_appState.scope().projects();
     if (!projects.isEmpty()) {
         m_projectMenu->addSeparator();
         connect(scopeItem(m_projectMenu, l10n.text(QStringLiteral("All Projects"), QStringLiteral("全プロジェクト")),
@@ -203,7 +205,7 @@ void TopBarView::rebuildProjectMenu()
         for (const Project& project : projects) {
             const bool current = scope.isProject() && scope.project()->id == project.id;
             connect(scopeItem(m_projectMenu, MenuText::literal(project.name), current), &QAction::triggered, this,
-                    [this, project] { m_appState.loadProject(project); });
+                    [this, project] { m_appState.scope().loadProject(project); });
         }
     }
     m_projectMenu->addSeparator();
@@ -222,7 +224,7 @@ void TopBarView::openProjectViaPanel()
     const QString path = Project::standardizedPath(*folder);
     Project project {QUuid::createUuid(), QDir(path).dirName(), Project::directoryUrl(path),
                      m_appState.clock().now().toUTC()};
-    m_appState.loadProject(project);
+    m_appState.scope().loadProject(project);
 }
 
 bool TopBarView::eventFilter(QObject* watched, QEvent* event)

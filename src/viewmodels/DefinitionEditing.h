@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Agent.h"
+
+#include <QObject>
+#include <QList>
+#include <QUrl>
+#include <optional>
+
+class AppState;
+
+// Saving, reverting and deleting the agent and skill definitions being edited, the agent editor's
+// text, and the Save command.
+class DefinitionEditing : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DefinitionEditing(AppState& store, QObject* parent = nullptr);
+
+    // The agent copy (skill copy) holds edits that its agent (skill) in the catalogue does not have.
+    bool agentHasChanges() const;
+    bool skillHasChanges() const;
+
+    // The agent inspector's edits of the editing copy that reach past it (copies() has the rest);
+    // nothing when there is no copy.
+    // Adds the agent of that name as a sub-agent of the copy. A sub-agent that would close a cycle is
+    // refused with an error message. False when the copy did not change.
+    bool addSubAgent(const QString& name);
+    // The agents the copy can still take as sub-agents: other names than its own, not named yet.
+    QList<Agent> subAgentCandidates() const;
+    // The copy becomes the selected agent as stored again.
+    void revertEditingAgent();
+    // Writes the copy; false when there is none or the write failed (the error message says why).
+    bool saveEditingAgent();
+
+    // The agent editor. Its text belongs to the agent it was opened on (followed by file path across
+    // reloads), even after the selection has moved on.
+    // The agent whose prompt the agent editor holds: the one it was opened on, else the selected one.
+    std::optional<Agent> agentEditorSubject() const;
+    // The definition file the open agent editor edits; empty while it is closed.
+    QString agentEditorFilePath() const;
+    // Deletes the agent the user chose to delete; an agent editor open on it closes, its unsaved text
+    // dropped with it.
+    void deleteAgent(const Agent& agent);
+    // The skill's file changed on disk under unsaved edits of its working copy: the conflict prompt.
+    void reportEditedSkillChangedOnDisk();
+    // The bundled file shown changed on disk under unsaved edits of its editor: the conflict prompt.
+    void reportBundledSkillFileConflict();
+    // Puts that agent's prompt back into the editor.
+    void revertAgentEditor();
+    // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
+    // editing copy, still unsaved.
+    void saveAgentEditor();
+    // The file of a skill's folder that the active pane's skill editor shows in place of its SKILL.md;
+    // none while that pane's centre is something else.
+    std::optional<QUrl> activeBundledFileURL() const;
+    // The Save command. It can act while there are agent or skill edits, the agent editor's text is
+    // unsaved, or a file tab or a skill's other file is in front, changed or not.
+    bool canSaveFromMenu() const;
+    // Saves what the active pane shows: the file tab in front when it has changes (a clean one takes
+    // the command and writes nothing); a skill's other file in front is asked to save itself through
+    // saveBundledSkillFileRequested(), as only its editor holds its text; otherwise the working copy the inspector shows, then the agent
+    // editor's text when it is in front, or the skill copy when the skill editor is in front and the
+    // inspector shows no skill.
+    void saveFromMenu();
+
+signals:
+    void saveBundledSkillFileRequested(const QUrl& fileUrl);
+    void bundledSkillFileChangedOnDisk(const QUrl& fileUrl);
+    void reloadBundledSkillFileRequested(const QUrl& fileUrl);
+
+private:
+    AppState& m_store;
+};

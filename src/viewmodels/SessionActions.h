@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AgentProcessStatus.h"
+#include "AgentSession.h"
+
+#include <QObject>
+#include <QUuid>
+
+class AppState;
+
+// What is done to running session tabs (closing, renaming, sharing a terminal's text) and the state
+// each one shows.
+class SessionActions : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SessionActions(AppState& store, QObject* parent = nullptr);
+
+
+    // Session tabs.
+    // Closes the tab: finalises its history record, frees its schedule slot, drops a waiting handoff
+    // prompt and moves its pane's selection to the pane's last remaining tab.
+    void closeTab(const QUuid& sessionId);
+    // Closes every tab of the agent, in tab order.
+    void closeAllSessions(const QUuid& agentId);
+    // The tab's own name; an empty name gives the tab its agent's name back. Stored as given.
+    void renameSession(const QUuid& sessionId, const QString& name);
+
+    // Writes the source session's terminal text to a new private file and asks the target session, by
+    // typing into it, to read that file; then shows the target.
+    void shareContext(const QUuid& from, const QUuid& to);
+    // The state a tab shows: a chat tab runs while its chat controller is processing and otherwise
+    // waits for input (also without a controller); any other tab has its process's status.
+    AgentProcessStatus sessionStatus(const AgentSession& session) const;
+    // The most significant state among the agent's tabs in both panes: running, then background, then
+    // waiting for input; otherwise (also without tabs) stopped without an exit status.
+    AgentProcessStatus bestStatus(const QUuid& agentId) const;
+    // The number of the agent's tabs in both panes.
+    int sessionCount(const QUuid& agentId) const;
+
+private:
+    AppState& m_store;
+};

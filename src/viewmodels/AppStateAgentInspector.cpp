@@ -5,6 +5,8 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "WindowState.h"
 
 #include <QSet>
 
@@ -12,12 +14,12 @@ bool AppState::addSubAgent(const QString& name)
 {
     if (!m_copies->editingAgent())
         return false;
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (agent.name != name)
             continue;
-        if (m_relationService->wouldCreateCycle(agents(), m_copies->editingAgent()->id, agent.id)) {
+        if (m_relationService->wouldCreateCycle(catalogues().agents(), m_copies->editingAgent()->id, agent.id)) {
             const L10n l10n = L10n::fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
-            setErrorMessage(l10n.text(QStringLiteral("Cannot add: circular dependency detected"),
+            window().setErrorMessage(l10n.text(QStringLiteral("Cannot add: circular dependency detected"),
                                       QStringLiteral("追加できません: 循環参照が検出されました")));
             return false;
         }
@@ -39,7 +41,7 @@ QList<Agent> AppState::subAgentCandidates() const
             taken.insert(name);
     }
     QList<Agent> candidates;
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (!taken.contains(agent.name))
             candidates.append(agent);
     }
@@ -48,7 +50,7 @@ QList<Agent> AppState::subAgentCandidates() const
 
 void AppState::revertEditingAgent()
 {
-    const std::optional<Agent> stored = selectedAgent();
+    const std::optional<Agent> stored = catalogues().selectedAgent();
     if (stored && m_copies->editingAgent() && m_copies->editingAgent()->id == stored->id) {
         // Assigning a copy of the same agent would not be announced.
         m_copies->replaceEditingAgent(*stored);
@@ -59,5 +61,5 @@ void AppState::revertEditingAgent()
 
 bool AppState::saveEditingAgent()
 {
-    return m_copies->editingAgent() && saveAgent(*m_copies->editingAgent());
+    return m_copies->editingAgent() && catalogues().saveAgent(*m_copies->editingAgent());
 }

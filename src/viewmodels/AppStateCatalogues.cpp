@@ -4,6 +4,7 @@
 #include "AgentProcessManager.h"
 #include "SkillCatalog.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
 
 const QList<Agent>& AppState::agents() const
 {
@@ -49,7 +50,7 @@ bool AppState::skillHasChanges() const
 {
     if (!m_copies->editingSkill())
         return false;
-    for (const Skill& skill : skills()) {
+    for (const Skill& skill : catalogues().skills()) {
         if (skill.id == m_copies->editingSkill()->id)
             return !skill.contentEquals(*m_copies->editingSkill());
     }

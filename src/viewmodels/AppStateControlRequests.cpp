@@ -3,6 +3,8 @@
 #include "AgentProcessManager.h"
 #include "SessionControlServer.h"
 #include "UuidText.h"
+#include "FileOperations.h"
+#include "WorkspaceScope.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -84,9 +86,9 @@ void AppState::handleOpenFileRequest(const SessionControlRequest& request,
             reply(failure(error->message()));
     };
     if (request.beside.value_or(false))
-        openFileBesideSession(fileUrl(path), sessionIdOf(request), done);
+        files().openFileBesideSession(fileUrl(path), sessionIdOf(request), done);
     else
-        openFile(fileUrl(path), done);
+        files().openFile(fileUrl(path), done);
 }
 
 void AppState::handlePreviewRequest(const SessionControlRequest& request,
@@ -99,7 +101,7 @@ void AppState::handlePreviewRequest(const SessionControlRequest& request,
     if (path.isEmpty() || !QFileInfo::exists(path))
         return reply(failure(QStringLiteral("file not found")));
     const bool folder = QFileInfo(path).isDir();
-    openFileBesideSession(fileUrl(path), sessionIdOf(request), [reply, folder](const std::optional<FileReadError>& error) {
+    files().openFileBesideSession(fileUrl(path), sessionIdOf(request), [reply, folder](const std::optional<FileReadError>& error) {
         if (error && error->reason == FileReadError::Reason::Missing)
             reply(failure(QStringLiteral("file not found")));
         else if (error && error->isRefusal() && !folder)
@@ -137,6 +139,6 @@ SessionControlResponse AppState::handleAddProjectRequest(const SessionControlReq
     if (!info.isDir())
         return failure(QStringLiteral("path is a file, not a directory: ") + path);
     SessionControlResponse response = SessionControlResponse::success();
-    response.alreadyRegistered = !registerProjectIfNeeded(info.absoluteFilePath());
+    response.alreadyRegistered = !scope().registerProjectIfNeeded(info.absoluteFilePath());
     return response;
 }

@@ -8,6 +8,10 @@
 #include "FileWatcherService.h"
 #include "Logger.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,12 +54,12 @@ void AppState::startCreationSession(const CreationVariant& variant, AgentScope s
         else if (m_projectSelection.project())
             root = m_projectSelection.project()->folderPath();
         if (root.isEmpty()) {
-            setErrorMessage(QStringLiteral("No project directory specified."));
+            window().setErrorMessage(QStringLiteral("No project directory specified."));
             return;
         }
         // Making the target folder would bring a removed project folder back as an empty one.
         if (!QFileInfo(root).isDir()) {
-            setErrorMessage(QStringLiteral("The project folder %1 no longer exists. Choose another project folder.")
+            window().setErrorMessage(QStringLiteral("The project folder %1 no longer exists. Choose another project folder.")
                                 .arg(root));
             return;
         }
@@ -84,7 +88,7 @@ void AppState::openCreationSession(const CreationSession& creation, const Creati
 {
     const auto started = m_processManager->startCreationSession(creation, prompt);
     if (const auto* error = std::get_if<ProcessManagerError>(&started)) {
-        setErrorMessage(error->errorDescription());
+        window().setErrorMessage(error->errorDescription());
         return;
     }
     if (m_sessionTabs->creationSession())
@@ -108,12 +112,12 @@ void AppState::openCreationSession(const CreationSession& creation, const Creati
     });
 
     if (variant.type == CreationType::Skill) {
-        if (m_copies->editingSkill() && skillHasChanges())
-            saveSkill(*m_copies->editingSkill());
+        if (m_copies->editingSkill() && editing().skillHasChanges())
+            catalogues().saveSkill(*m_copies->editingSkill());
         m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.selectedSkillId.reset(); });
         m_copies->setEditingSkill(std::nullopt);
     }
-    setSidebarTab(SidebarTab::Sessions);
+    window().setSidebarTab(SidebarTab::Sessions);
     m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
     if (variant.type == CreationType::Skill)
         startSkillCreationPolling();
@@ -159,15 +163,15 @@ void AppState::finishExitedCreation()
     stopSkillCreationPolling();
     m_sessionTabs->setCreationSession(std::nullopt);
     releaseCreationTab(*this, creationId);
-    reloadAgents();
-    reloadSkills();
+    catalogues().reloadAgents();
+    catalogues().reloadSkills();
     if (!wasAgent)
         return;
     const std::optional<QUuid> selectedAgentId = m_panes->activePane().selectedAgentId;
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (agent.id == selectedAgentId) {
-            setSidebarTab(SidebarTab::Agents);
-            showAgentEditor(agent);
+            window().setSidebarTab(SidebarTab::Agents);
+            navigation().showAgentEditor(agent);
             return;
         }
     }
@@ -176,7 +180,7 @@ void AppState::finishExitedCreation()
 void AppState::startSkillCreationPolling()
 {
     if (!m_skillCreationPollTimer)
-        m_skillCreationPollTimer = m_clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { reloadSkills(); });
+        m_skillCreationPollTimer = m_clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { catalogues().reloadSkills(); });
     m_skillCreationPollTimer->start(kSkillCreationPollInterval);
 }
 

@@ -6,6 +6,10 @@
 #include "OpenFileWatcherService.h"
 #include "SkillCatalog.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 #include <utility>
 
@@ -27,7 +31,7 @@ void AppState::deleteAgent(const Agent& agent)
 {
     // The user was told the edits go with the agent: nothing may write its file back. Without them
     // the editor closes once its agent is gone (followAgentEditorSubject()).
-    if (!agent.filePath.isEmpty() && agent.filePath == agentEditorFilePath())
+    if (!agent.filePath.isEmpty() && agent.filePath == editing().agentEditorFilePath())
         m_copies->setAgentEditorHasChanges(false);
     m_agentCatalog->deleteAgent(agent);
 }
@@ -46,7 +50,7 @@ void AppState::watchEditedDefinitions()
 {
     const std::optional<QUrl> bundled = m_panes->viewingBundledFileURL();
     const QHash<QUuid, QString> wanted {
-        {kAgentEditorWatch, agentEditorFilePath()},
+        {kAgentEditorWatch, editing().agentEditorFilePath()},
         {kSkillEditorWatch, m_copies->editingSkill() ? m_copies->editingSkill()->filePath : QString()},
         {kBundledFileWatch, bundled ? bundled->toLocalFile() : QString()},
     };
@@ -67,9 +71,9 @@ bool AppState::followEditedDefinitionFile(const QUuid& watchId)
     // A reload moves each working copy onto what was read, or reports a conflict (see the catalogues
     // and followAgentEditorSubject()).
     if (watchId == kAgentEditorWatch)
-        reloadAgents();
+        catalogues().reloadAgents();
     else if (watchId == kSkillEditorWatch)
-        reloadSkills();
+        catalogues().reloadSkills();
     else if (watchId == kBundledFileWatch && m_panes->viewingBundledFileURL())
         emit bundledSkillFileChangedOnDisk(*m_panes->viewingBundledFileURL());
     else
@@ -80,12 +84,12 @@ bool AppState::followEditedDefinitionFile(const QUuid& watchId)
 bool AppState::reloadEditedDefinition(const QUuid& watchId)
 {
     if (watchId == kAgentEditorWatch) {
-        reloadAgents();
-        revertAgentEditor();
+        catalogues().reloadAgents();
+        editing().revertAgentEditor();
     } else if (watchId == kSkillEditorWatch) {
-        reloadSkills();
+        catalogues().reloadSkills();
         if (m_copies->editingSkill()) {
-            for (const Skill& skill : skills()) {
+            for (const Skill& skill : catalogues().skills()) {
                 if (skill.id == m_copies->editingSkill()->id) {
                     m_copies->setEditingSkill(skill);
                     break;
@@ -103,14 +107,14 @@ bool AppState::reloadEditedDefinition(const QUuid& watchId)
 
 void AppState::followAgentEditorSubject()
 {
-    if (agentEditorFilePath().isEmpty())
+    if (editing().agentEditorFilePath().isEmpty())
         return;
-    const std::optional<Agent> subject = agentEditorSubject();
+    const std::optional<Agent> subject = editing().agentEditorSubject();
     if (!subject) {
         if (!m_copies->agentEditorHasChanges()) {
-            closeAgentEditor();
+            navigation().closeAgentEditor();
         } else if (const std::optional<Agent>& lastSubject = m_copies->agentEditorLastSubject()) {
-            setErrorMessage(QStringLiteral("The file of \"%1\" no longer exists: %2. Save writes the text you edited to "
+            window().setErrorMessage(QStringLiteral("The file of \"%1\" no longer exists: %2. Save writes the text you edited to "
                                      "it again; closing the tab drops it.")
                           .arg(lastSubject->name, lastSubject->filePath));
         }

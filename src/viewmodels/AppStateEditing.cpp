@@ -2,12 +2,14 @@
 #include "PanesState.h"
 
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 std::optional<Agent> AppState::agentEditorSubject() const
 {
     const QString& subjectPath = m_copies->agentEditorSubjectPath();
     if (!subjectPath.isEmpty()) {
-        for (const Agent& agent : agents()) {
+        for (const Agent& agent : catalogues().agents()) {
             if (agent.filePath == subjectPath)
                 return agent;
         }
@@ -15,12 +17,12 @@ std::optional<Agent> AppState::agentEditorSubject() const
     }
     if (const std::optional<QUuid>& subjectId = m_copies->agentEditorSubjectId())
         return listedAgent(*subjectId);
-    return selectedAgent();
+    return catalogues().selectedAgent();
 }
 
 void AppState::revertAgentEditor()
 {
-    const std::optional<Agent> subject = agentEditorSubject();
+    const std::optional<Agent> subject = editing().agentEditorSubject();
     if (!subject)
         return;
     m_copies->setEditingAgentContent(subject->systemPrompt);
@@ -34,14 +36,14 @@ void AppState::saveAgentEditor()
     // The text is written into the agent it was opened on. Selecting another agent while the editor
     // stays in front leaves that text on screen, and it must not become the new agent's prompt. An
     // agent whose file was deleted under unsaved text gets its file back.
-    std::optional<Agent> subject = agentEditorSubject();
+    std::optional<Agent> subject = editing().agentEditorSubject();
     if (!subject && !m_copies->agentEditorSubjectPath().isEmpty())
         subject = m_copies->agentEditorLastSubject();
     if (!subject)
         return;
     Agent saved = *subject;
     saved.systemPrompt = *m_copies->editingAgentContent();
-    const bool written = saveAgent(saved);
+    const bool written = catalogues().saveAgent(saved);
     if (m_copies->editingAgent() && m_copies->editingAgent()->id == saved.id) {
         // The inspector's pending edits of the same agent stay in the copy, still unsaved; only the
         // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
@@ -59,6 +61,6 @@ void AppState::saveAgentEditorIfChanged()
 {
     // Saving on the way elsewhere never brings back a file deleted under the text: only Save does, so
     // that the user hears of the deletion first.
-    if (m_copies->agentEditorHasChanges() && agentEditorSubject())
-        saveAgentEditor();
+    if (m_copies->agentEditorHasChanges() && editing().agentEditorSubject())
+        editing().saveAgentEditor();
 }

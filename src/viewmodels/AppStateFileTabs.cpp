@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "OpenFileWatcherService.h"
+#include "WindowState.h"
 
 #include <QFileInfo>
 
@@ -31,7 +32,7 @@ bool AppState::saveFile(const QUuid& fileId)
     const QString path = written.url.toLocalFile();
     QString error;
     if (!AtomicFile::write(path, written.content.toUtf8(), &error, {false, {}})) {
-        setErrorMessage(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes.")
+        window().setErrorMessage(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes.")
                             .arg(QFileInfo(path).fileName(), error));
         return false;
     }

@@ -5,6 +5,8 @@
 #include "FileTreeActions.h"
 #include "Utf8Text.h"
 #include "OpenFileReader.h"
+#include "FileOperations.h"
+#include "WindowState.h"
 
 #include <QDir>
 
@@ -56,7 +58,7 @@ void AppState::confirmFileCreation()
     // A name may address a path below the folder, never one outside it.
     const std::optional<QString> creation = FileTreeActions::creationTarget(parent, name);
     if (!creation) {
-        setErrorMessage(QStringLiteral("\"%1\" would lie outside the folder. Choose a name inside it.").arg(name));
+        window().setErrorMessage(QStringLiteral("\"%1\" would lie outside the folder. Choose a name inside it.").arg(name));
         return;
     }
     const QString target = *creation;
@@ -71,7 +73,7 @@ void AppState::confirmFileCreation()
     if (parentNode)
         m_fileActions->refreshDirectory(parentNode->url.toLocalFile(), true);
     else
-        loadFileTree();
+        files().loadFileTree();
     if (!isDirectory)
-        openFile(QUrl::fromLocalFile(target));
+        files().openFile(QUrl::fromLocalFile(target));
 }

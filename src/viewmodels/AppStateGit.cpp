@@ -3,6 +3,8 @@
 #include "AgentProcessManager.h"
 #include "CLIPathResolver.h"
 #include "FileWatcherService.h"
+#include "Catalogues.h"
+#include "FileOperations.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +43,9 @@ void AppState::setupGitState()
         return m_projectSelection.project()->folderPath();
     };
     hooks.reloadWorkingTree = [this] {
-        reloadAgents();
-        reloadSkills();
-        loadFileTree();
+        catalogues().reloadAgents();
+        catalogues().reloadSkills();
+        files().loadFileTree();
     };
     CLIPathResolver& resolver = m_processManager->cliPathResolver();
     hooks.resolveTool = [&resolver](CLIProviderType provider) { return resolver.resolve(provider); };
@@ -71,9 +73,9 @@ void AppState::setupGitHeadWatcher()
         if (m_git.changedByOwnAction(m_gitHeadWatcher->debounce()))
             return;
         refreshGitStatus();
-        reloadAgents();
-        reloadSkills();
-        loadFileTree();
+        catalogues().reloadAgents();
+        catalogues().reloadSkills();
+        files().loadFileTree();
     };
     m_gitHeadWatcher->watch(gitFolder);
 }

@@ -6,6 +6,8 @@
 #include "FileWatcherService.h"
 #include "MemoryState.h"
 #include "SessionHistoryService.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QDir>
 
@@ -21,14 +23,14 @@ std::optional<QString> nonEmpty(const QString& text)
 void AppState::startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider)
 {
     if (agent.rawCommand && !agent.rawCommand->isEmpty()) {
-        startManualSession(agent.name, *agent.rawCommand, nonEmpty(agent.effectiveDirectory()));
+        launcher().startManualSession(agent.name, *agent.rawCommand, nonEmpty(agent.effectiveDirectory()));
         m_panes->updatePane(m_panes->activePaneId(), [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
         return;
     }
-    launchAgentSession(agent, provider.value_or(agent.defaultProvider), std::nullopt,
+    launcher().launchAgentSession(agent, provider.value_or(agent.defaultProvider), std::nullopt,
                        [this, agentId = agent.id](const LaunchResult& result) {
                            if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-                               setErrorMessage(error->errorDescription());
+                               window().setErrorMessage(error->errorDescription());
                                return;
                            }
                            const QUuid sessionId = std::get<QUuid>(result);
@@ -130,7 +132,7 @@ void AppState::openShellSession(ShellType shell, const std::optional<QString>& f
     const auto result = m_processManager->startShellTerminal(shell, folder, command);
     // Only a shell that cannot be started at all ends here; there is no tab to show then.
     if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        setErrorMessage(error->errorDescription());
+        window().setErrorMessage(error->errorDescription());
         return;
     }
     AgentSession session;
@@ -141,7 +143,7 @@ void AppState::openShellSession(ShellType shell, const std::optional<QString>& f
     session.startedAt = m_clock.now();
     session.workingDirectory = folder.value_or(QString());
     session.shellType = shell;
-    openStartedSession(session);
+    launcher().openStartedSession(session);
 }
 
 void AppState::openStartedSession(AgentSession session)
@@ -154,7 +156,7 @@ void AppState::openLaunchedSession(const std::variant<QUuid, ProcessManagerError
                                    const std::optional<QString>& folder, CLIProviderType provider)
 {
     if (const auto* error = std::get_if<ProcessManagerError>(&launch)) {
-        setErrorMessage(error->errorDescription());
+        window().setErrorMessage(error->errorDescription());
         return;
     }
     AgentSession session;
@@ -164,7 +166,7 @@ void AppState::openLaunchedSession(const std::variant<QUuid, ProcessManagerError
     session.startedAt = m_clock.now();
     session.workingDirectory = folder.value_or(QString());
     session.cliProviderType = provider;
-    openStartedSession(session);
+    launcher().openStartedSession(session);
 }
 
 std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& workingDirectory) const

@@ -13,6 +13,7 @@
 #include "MemoryLaunchSync.h"
 #include "MemoryState.h"
 #include "SessionHistoryService.h"
+#include "Catalogues.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -68,7 +69,7 @@ std::optional<Agent> AppState::memoryAgentOfSession(const QUuid& sessionId, cons
     }
     if (!filePath) {
         if (const AgentProcess* process = m_processManager->process(sessionId)) {
-            for (const Agent& agent : agents()) {
+            for (const Agent& agent : catalogues().agents()) {
                 if (agent.id == process->agentId()) {
                     filePath = nonEmpty(agent.filePath);
                     break;
@@ -78,14 +79,14 @@ std::optional<Agent> AppState::memoryAgentOfSession(const QUuid& sessionId, cons
     }
     if (filePath) {
         // A file renamed while the session ran names no agent: its id is not tried then.
-        const Agent* agent = agentWithFilePath(agents(), *filePath);
+        const Agent* agent = agentWithFilePath(catalogues().agents(), *filePath);
         return agent ? std::optional<Agent>(*agent) : std::nullopt;
     }
     if (!agentId)
         return std::nullopt;
-    const auto found = std::find_if(agents().begin(), agents().end(),
+    const auto found = std::find_if(catalogues().agents().begin(), catalogues().agents().end(),
                                     [&agentId](const Agent& agent) { return agent.id == *agentId; });
-    return found == agents().end() ? std::nullopt : std::optional<Agent>(*found);
+    return found == catalogues().agents().end() ? std::nullopt : std::optional<Agent>(*found);
 }
 
 void AppState::closeMemoryExtraction()
@@ -165,7 +166,7 @@ void AppState::syncMemoriesToDatabase()
     if (!index)
         return;
     // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
-    QtConcurrent::run([agents = agents(), index, memoryService = m_memoryService] {
+    QtConcurrent::run([agents = catalogues().agents(), index, memoryService = m_memoryService] {
         MemoryLaunchSync::run(agents, *index, *memoryService);
     });
 }
@@ -182,7 +183,7 @@ void AppState::processPendingMemoryExtractions()
         return;
     kMemoryLog.info(QStringLiteral("Found %1 session(s) pending memory extraction").arg(pending.size()));
     for (const SessionRecord& record : pending) {
-        const Agent* agent = record.agentFilePath ? agentWithFilePath(agents(), *record.agentFilePath) : nullptr;
+        const Agent* agent = record.agentFilePath ? agentWithFilePath(catalogues().agents(), *record.agentFilePath) : nullptr;
         if (!agent || !agent->memoryEnabled) {
             m_sessionHistoryService->markMemoryExtracted(record.id);
             continue;

@@ -5,6 +5,7 @@
 #include "OpenFilePath.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "WindowState.h"
 
 #include <QFileInfo>
 
@@ -75,5 +76,5 @@ void AppState::settleFailedFileOpen(const FileReadError& error, const FileOpenDo
     }
     // Text that is not UTF-8 or a file gone meanwhile opens nothing without a word, as it always has.
     if (error.isRefusal())
-        setErrorMessage(error.message() + QLatin1Char('.'));
+        window().setErrorMessage(error.message() + QLatin1Char('.'));
 }

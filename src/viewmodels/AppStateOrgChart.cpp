@@ -4,25 +4,28 @@
 #include "AgentRelationProposal.h"
 #include "AgentRelationService.h"
 #include "OrgChartNode.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "WindowState.h"
 
 void AppState::toggleOrgChart()
 {
     if (m_panes->centerPane() == CenterPane::OrgChart) {
-        closeOrgChartTab(m_panes->activePaneId());
+        navigation().closeOrgChartTab(m_panes->activePaneId());
         return;
     }
     m_panes->setOrgChartTabOpen(true);
-    showOrgChartTab(m_panes->activePaneId());
+    navigation().showOrgChartTab(m_panes->activePaneId());
 }
 
 QList<AgentRelation> AppState::agentRelations() const
 {
-    return m_relationService->extractRelations(agents());
+    return m_relationService->extractRelations(catalogues().agents());
 }
 
 std::optional<Agent> AppState::agentByStableKey(const QString& key) const
 {
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (OrgChartNode::stableKey(agent) == key)
             return agent;
     }
@@ -33,9 +36,9 @@ AgentRelationProposal AppState::proposeAgentRelation(const QUuid& parentId, cons
 {
     using Outcome = AgentRelationProposal::Outcome;
     AgentRelationProposal proposal;
-    const QList<Agent>& listed = agents();
+    const QList<Agent>& listed = catalogues().agents();
     if (m_relationService->wouldCreateCycle(listed, parentId, childId)) {
-        setErrorMessage(QStringLiteral("Cannot create relationship: would create a cycle."));
+        window().setErrorMessage(QStringLiteral("Cannot create relationship: would create a cycle."));
         proposal.outcome = Outcome::Refused;
         return proposal;
     }
@@ -57,7 +60,7 @@ AgentRelationProposal AppState::proposeAgentRelation(const QUuid& parentId, cons
         proposal.outcome = Outcome::NeedsCrossScopeConfirmation;
         return proposal;
     }
-    addAgentRelation(*parent, child->name);
+    catalogues().addAgentRelation(*parent, child->name);
     proposal.outcome = Outcome::Stored;
     return proposal;
 }
@@ -66,21 +69,21 @@ void AppState::addAgentRelation(const Agent& parent, const QString& childName)
 {
     Agent changed = parent;
     if (const auto error = m_relationService->addRelation(changed, childName)) {
-        setErrorMessage(QStringLiteral("Failed to add relationship: ") + error->message());
+        window().setErrorMessage(QStringLiteral("Failed to add relationship: ") + error->message());
         return;
     }
-    reloadAgents();
+    catalogues().reloadAgents();
 }
 
 void AppState::removeAgentRelation(const QString& parentStableKey, const QString& childName)
 {
-    const std::optional<Agent> parent = agentByStableKey(parentStableKey);
+    const std::optional<Agent> parent = catalogues().agentByStableKey(parentStableKey);
     if (!parent)
         return;
     Agent changed = *parent;
     if (const auto error = m_relationService->removeRelation(changed, childName)) {
-        setErrorMessage(QStringLiteral("Failed to remove relationship: ") + error->message());
+        window().setErrorMessage(QStringLiteral("Failed to remove relationship: ") + error->message());
         return;
     }
-    reloadAgents();
+    catalogues().reloadAgents();
 }

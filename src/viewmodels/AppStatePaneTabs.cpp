@@ -3,6 +3,7 @@
 #include "FileTabsState.h"
 
 #include "WorkingCopies.h"
+#include "Navigation.h"
 
 void AppState::showOrgChartTab(PaneID paneId)
 {
@@ -72,7 +73,7 @@ void AppState::toggleSettings()
     if (m_panes->centerPane() == CenterPane::Settings)
         m_panes->setCenterPane(CenterPane::Terminal);
     else
-        showSettingsTab(m_panes->activePaneId());
+        navigation().showSettingsTab(m_panes->activePaneId());
 }
 
 void AppState::selectSessionTab(const QUuid& sessionId)
@@ -81,7 +82,7 @@ void AppState::selectSessionTab(const QUuid& sessionId)
     if (!session || session->isCreationSession)
         return;
     if (const std::optional<Agent> agent = agentForSession(*session))
-        selectAgent(*agent);
+        navigation().selectAgent(*agent);
     else
         m_panes->updatePane(session->paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
 }

@@ -4,6 +4,8 @@
 
 #include "AgentProcessManager.h"
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 #include <QMetaObject>
 
@@ -18,14 +20,14 @@ void AppState::handleSelectedAgentChange(const std::optional<QUuid>& newId)
         [this, newId, editorHadChanges] {
             if (editorHadChanges)
                 saveAgentEditorIfChanged();
-            if (agentHasChanges() && m_copies->editingAgent())
-                saveAgent(*m_copies->editingAgent());
+            if (editing().agentHasChanges() && m_copies->editingAgent())
+                catalogues().saveAgent(*m_copies->editingAgent());
             if (!newId) {
                 if (m_copies->editingAgent())
                     m_copies->setEditingAgent(std::nullopt);
                 return;
             }
-            for (const Agent& agent : agents()) {
+            for (const Agent& agent : catalogues().agents()) {
                 if (agent.id != *newId)
                     continue;
                 if (!m_copies->editingAgent() || m_copies->editingAgent()->id != *newId)

@@ -2,6 +2,8 @@
 
 #include "AgentProcessManager.h"
 #include "PresetState.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QFileInfo>
 
@@ -23,14 +25,14 @@ std::optional<QString> missingFolderError(const QString& presetName, const QStri
 void AppState::startSessionPreset(const SessionPreset& preset)
 {
     if (const std::optional<QString> error = missingFolderError(preset.name, preset.directory)) {
-        setErrorMessage(*error);
+        window().setErrorMessage(*error);
         return;
     }
     const std::optional<QString> presetDirectory =
         preset.directory.isEmpty() ? std::nullopt : std::optional<QString>(preset.directory);
     // A command line of its own (even an empty one) replaces every tool setting of the preset.
     if (preset.rawCommand) {
-        startManualSession(preset.name, *preset.rawCommand, presetDirectory);
+        launcher().startManualSession(preset.name, *preset.rawCommand, presetDirectory);
         return;
     }
     const std::optional<QString> folder = sessionDirectory(presetDirectory);
@@ -44,7 +46,7 @@ void AppState::startSessionPreset(const SessionPreset& preset)
 void AppState::startShellPreset(const ShellPreset& preset)
 {
     if (const std::optional<QString> error = missingFolderError(preset.name, preset.directory)) {
-        setErrorMessage(*error);
+        window().setErrorMessage(*error);
         return;
     }
     // A copy: the preset may be an element of the list that the move below rearranges.
@@ -52,5 +54,5 @@ void AppState::startShellPreset(const ShellPreset& preset)
     m_presets->markShellPresetUsed(started);
     const std::optional<QString> folder =
         started.directory.isEmpty() ? std::nullopt : std::optional<QString>(started.directory);
-    startShellSession(started.shell, folder, started.command, started.name);
+    launcher().startShellSession(started.shell, folder, started.command, started.name);
 }

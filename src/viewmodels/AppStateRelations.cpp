@@ -1,6 +1,8 @@
 #include "AppState.h"
 
 #include "AgentRelationService.h"
+#include "Catalogues.h"
+#include "WindowState.h"
 
 #include <algorithm>
 
@@ -8,7 +10,7 @@ void AppState::removeBrokenReference(const std::optional<QUuid>& parentId, const
 {
     if (!parentId)
         return;
-    const QList<Agent>& listed = agents();
+    const QList<Agent>& listed = catalogues().agents();
     const auto parent =
         std::find_if(listed.cbegin(), listed.cend(), [&](const Agent& agent) { return agent.id == *parentId; });
     // The parent may have been deleted since the warnings were made.
@@ -16,9 +18,9 @@ void AppState::removeBrokenReference(const std::optional<QUuid>& parentId, const
         return;
     Agent changed = *parent;
     if (const auto error = m_relationService->removeRelation(changed, childName)) {
-        setErrorMessage(QStringLiteral("Failed to remove reference: ") + error->message());
+        window().setErrorMessage(QStringLiteral("Failed to remove reference: ") + error->message());
         return;
     }
-    reloadAgents();
-    setToastMessage(QStringLiteral("Removed broken reference \"%1\"").arg(childName));
+    catalogues().reloadAgents();
+    window().setToastMessage(QStringLiteral("Removed broken reference \"%1\"").arg(childName));
 }

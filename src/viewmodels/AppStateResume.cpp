@@ -7,6 +7,10 @@
 #include "AgentProcessManager.h"
 #include "DefinitionFile.h"
 #include "SessionHistoryService.h"
+#include "Catalogues.h"
+#include "Navigation.h"
+#include "SessionLauncher.h"
+#include "WindowState.h"
 
 #include <QDir>
 
@@ -51,11 +55,11 @@ void AppState::resumeSession(const QUuid& requestedId)
         if (!m_sessionTabs->openTab(sessionId))
             return;
         if (const auto error = m_processManager->resume(sessionId, agent, context, folder, databasePath)) {
-            setErrorMessage(error->errorDescription());
+            window().setErrorMessage(error->errorDescription());
             return;
         }
         // As a move, so that the pane the tab leaves does not keep it selected.
-        moveSession(sessionId, m_panes->activePaneId());
+        navigation().moveSession(sessionId, m_panes->activePaneId());
         m_panes->updatePane(m_panes->activePaneId(), [&](PaneState& pane) {
             pane.selectedSessionId = sessionId;
             pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
@@ -79,7 +83,7 @@ void AppState::forkSession(const QUuid& sessionId)
             return;
         const auto result = m_processManager->forkSession(sessionId, agent, context, folder, databasePath);
         if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            setErrorMessage(error->errorDescription());
+            window().setErrorMessage(error->errorDescription());
             return;
         }
 
@@ -110,7 +114,7 @@ void AppState::resumeFromHistory(const SessionRecord& given)
 {
     const SessionRecord record = currentEntry(*m_sessionHistoryService, given);
     if (!record.claudeResumeId) {
-        setErrorMessage(QStringLiteral("This session cannot be resumed (no resume ID)."));
+        window().setErrorMessage(QStringLiteral("This session cannot be resumed (no resume ID)."));
         return;
     }
     const std::optional<Agent> agent = resolveAgentForRecord(record);
@@ -130,7 +134,7 @@ void AppState::resumeFromHistory(const SessionRecord& given)
                 m_processManager->resume(sessionId, agent, context, historyWorkingDirectory(record), databasePath)) {
             m_processManager->removeProcess(sessionId);
             m_sessionHistoryService->clearResumeId(record.id);
-            setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
+            window().setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
             return;
         }
         openHistoryContinuation(sessionId, record, agent, provider);
@@ -143,7 +147,7 @@ void AppState::forkFromHistory(const SessionRecord& given)
 {
     const SessionRecord record = currentEntry(*m_sessionHistoryService, given);
     if (!record.claudeResumeId) {
-        setErrorMessage(QStringLiteral("This session cannot be forked (no resume ID)."));
+        window().setErrorMessage(QStringLiteral("This session cannot be forked (no resume ID)."));
         return;
     }
     const std::optional<Agent> agent = resolveAgentForRecord(record);
@@ -154,7 +158,7 @@ void AppState::forkFromHistory(const SessionRecord& given)
                                                               agent ? agent->id : QUuid::createUuid(), agent, context,
                                                               historyWorkingDirectory(record), databasePath, provider);
         if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
+            window().setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
             return;
         }
         openHistoryContinuation(std::get<QUuid>(result), record, agent, provider);
@@ -169,19 +173,19 @@ bool AppState::canResumeSession(const QUuid& sessionId) const
 
 bool AppState::canForkSession(const QUuid& sessionId) const
 {
-    return canResumeSession(sessionId);
+    return launcher().canResumeSession(sessionId);
 }
 
 std::optional<Agent> AppState::resolveAgentForRecord(const SessionRecord& record) const
 {
     const std::optional<QString> filePath = nonEmpty(record.agentFilePath);
     if (filePath) {
-        for (const Agent& agent : agents()) {
+        for (const Agent& agent : catalogues().agents()) {
             if (agent.filePath == *filePath)
                 return agent;
         }
     }
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (agent.name == record.agentName)
             return agent;
     }
@@ -219,5 +223,5 @@ void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionReco
             pane.selectedAgentId = agent->id;
         pane.centerPane = CenterPane::Terminal;
     });
-    setSidebarTab(SidebarTab::Sessions);
+    window().setSidebarTab(SidebarTab::Sessions);
 }

@@ -2,6 +2,9 @@
 #include "PanesState.h"
 
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
+#include "FileOperations.h"
 
 std::optional<QUrl> AppState::activeBundledFileURL() const
 {
@@ -11,36 +14,36 @@ std::optional<QUrl> AppState::activeBundledFileURL() const
 
 bool AppState::canSaveFromMenu() const
 {
-    return agentHasChanges() || skillHasChanges() || m_copies->agentEditorHasChanges() || activeEditorFile().has_value()
-        || activeBundledFileURL().has_value();
+    return editing().agentHasChanges() || editing().skillHasChanges() || m_copies->agentEditorHasChanges() || files().activeEditorFile().has_value()
+        || editing().activeBundledFileURL().has_value();
 }
 
 void AppState::saveFromMenu()
 {
     // A file tab in front takes the command, also when it is clean and nothing is written.
-    if (const std::optional<OpenFile> file = activeEditorFile()) {
+    if (const std::optional<OpenFile> file = files().activeEditorFile()) {
         if (file->hasChanges)
-            saveFile(file->id);
+            files().saveFile(file->id);
         return;
     }
-    if (const std::optional<QUrl> bundledFile = activeBundledFileURL()) {
+    if (const std::optional<QUrl> bundledFile = editing().activeBundledFileURL()) {
         emit saveBundledSkillFileRequested(*bundledFile);
         return;
     }
     const SidePanelTarget inspected = m_panes->inspectorTarget();
     // Copies: a save replaces the catalogue and may replace the working copies.
     if (inspected == SidePanelTarget::Agent && m_copies->editingAgent())
-        saveAgent(Agent(*m_copies->editingAgent()));
+        catalogues().saveAgent(Agent(*m_copies->editingAgent()));
     else if (inspected == SidePanelTarget::Skill && m_copies->editingSkill())
-        saveSkill(Skill(*m_copies->editingSkill()));
+        catalogues().saveSkill(Skill(*m_copies->editingSkill()));
 
     switch (m_panes->centerPane()) {
     case CenterPane::AgentEditor:
-        saveAgentEditor();
+        editing().saveAgentEditor();
         break;
     case CenterPane::SkillEditor:
         if (inspected != SidePanelTarget::Skill && m_copies->editingSkill())
-            saveSkill(Skill(*m_copies->editingSkill()));
+            catalogues().saveSkill(Skill(*m_copies->editingSkill()));
         break;
     case CenterPane::Terminal:
     case CenterPane::OrgChart:

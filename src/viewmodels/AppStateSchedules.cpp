@@ -5,6 +5,9 @@
 #include "SessionHistoryService.h"
 #include "SessionTerminal.h"
 #include "TypedText.h"
+#include "Catalogues.h"
+#include "FileOperations.h"
+#include "SessionLauncher.h"
 
 void AppState::setupScheduleManager()
 {
@@ -27,7 +30,7 @@ void AppState::setupScheduleManager()
         m_sessionHistoryService->setInitialPrompt(sessionId, prompt);
     };
     m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {
-        return openTerminalLink(link, sessionId);
+        return files().openTerminalLink(link, sessionId);
     };
     m_processManager->onStatusChanged = [this](const QUuid& sessionId, const AgentProcessStatus& status) {
         if (status.statusCase() != AgentProcessStatus::Case::WaitingForInput)
@@ -43,14 +46,14 @@ void AppState::startScheduledSession(const QString& agentName, const std::option
                                      const QUuid& scheduleId, std::function<void(const std::optional<QUuid>&)> started)
 {
     // The name is only compared: with a file path, only the agent of that very file is taken.
-    const QList<Agent>& listed = agents();
+    const QList<Agent>& listed = catalogues().agents();
     const auto agent = std::find_if(listed.begin(), listed.end(), [&](const Agent& candidate) {
         return agentFilePath ? !candidate.filePath.isEmpty() && candidate.filePath == *agentFilePath
                              : candidate.name == agentName;
     });
     if (agent == listed.end() || agent->effectiveDirectory().isEmpty())
         return started(std::nullopt);
-    launchAgentSession(*agent, CLIProviderType::Claude, scheduleId,
+    launcher().launchAgentSession(*agent, CLIProviderType::Claude, scheduleId,
                        [started = std::move(started)](const LaunchResult& launched) {
                            const QUuid* sessionId = std::get_if<QUuid>(&launched);
                            started(sessionId ? std::optional<QUuid>(*sessionId) : std::nullopt);

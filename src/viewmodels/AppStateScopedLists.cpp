@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Catalogues.h"
 
 #include <QHash>
 
@@ -51,28 +52,28 @@ QList<std::pair<QString, QList<Definition>>> groupedByProject(const QList<Defini
 
 QList<Agent> AppState::projectAgents() const
 {
-    return withScope(agents(), AgentScope::Project);
+    return withScope(catalogues().agents(), AgentScope::Project);
 }
 
 QList<Agent> AppState::userAgents() const
 {
-    return withScope(agents(), AgentScope::User);
+    return withScope(catalogues().agents(), AgentScope::User);
 }
 
 QList<Skill> AppState::projectSkills() const
 {
-    return withScope(skills(), AgentScope::Project);
+    return withScope(catalogues().skills(), AgentScope::Project);
 }
 
 QList<Skill> AppState::userSkills() const
 {
-    return withScope(skills(), AgentScope::User);
+    return withScope(catalogues().skills(), AgentScope::User);
 }
 
 QList<ProjectAgentGroup> AppState::agentsByProject() const
 {
     QList<ProjectAgentGroup> groups;
-    for (const auto& [name, members] : groupedByProject(agents(), m_projects))
+    for (const auto& [name, members] : groupedByProject(catalogues().agents(), m_projects))
         groups.append(ProjectAgentGroup {name, members});
     return groups;
 }
@@ -80,7 +81,7 @@ QList<ProjectAgentGroup> AppState::agentsByProject() const
 QList<ProjectSkillGroup> AppState::skillsByProject() const
 {
     QList<ProjectSkillGroup> groups;
-    for (const auto& [name, members] : groupedByProject(skills(), m_projects))
+    for (const auto& [name, members] : groupedByProject(catalogues().skills(), m_projects))
         groups.append(ProjectSkillGroup {name, members});
     return groups;
 }

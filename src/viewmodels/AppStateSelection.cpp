@@ -3,6 +3,8 @@
 #include "SessionTabsState.h"
 
 #include "WorkingCopies.h"
+#include "Catalogues.h"
+#include "DefinitionEditing.h"
 
 std::optional<Agent> AppState::selectedAgent() const
 {
@@ -15,7 +17,7 @@ std::optional<Skill> AppState::selectedSkill() const
     const std::optional<QUuid> id = m_panes->activePane().selectedSkillId;
     if (!id)
         return std::nullopt;
-    for (const Skill& skill : skills()) {
+    for (const Skill& skill : catalogues().skills()) {
         if (skill.id == *id)
             return skill;
     }
@@ -24,7 +26,7 @@ std::optional<Skill> AppState::selectedSkill() const
 
 std::optional<Agent> AppState::listedAgent(const QUuid& agentId) const
 {
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (agent.id == agentId)
             return agent;
     }
@@ -38,7 +40,7 @@ std::optional<Agent> AppState::agentForSession(const AgentSession& session) cons
     // Ids are new at every catalogue load; the definition file is what lasts.
     if (!session.agentFilePath || session.agentFilePath->isEmpty())
         return std::nullopt;
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (agent.filePath == *session.agentFilePath)
             return agent;
     }
@@ -48,10 +50,10 @@ std::optional<Agent> AppState::agentForSession(const AgentSession& session) cons
 void AppState::savePendingEdits()
 {
     saveAgentEditorIfChanged();
-    if (agentHasChanges() && m_copies->editingAgent())
-        saveAgent(*m_copies->editingAgent());
-    if (skillHasChanges() && m_copies->editingSkill())
-        saveSkill(*m_copies->editingSkill());
+    if (editing().agentHasChanges() && m_copies->editingAgent())
+        catalogues().saveAgent(*m_copies->editingAgent());
+    if (editing().skillHasChanges() && m_copies->editingSkill())
+        catalogues().saveSkill(*m_copies->editingSkill());
 }
 
 // The selecting operations take the agent or skill as the catalogue holds it once the pending edits
@@ -89,7 +91,7 @@ void AppState::selectSkill(Skill skill)
 {
     savePendingEdits();
     Skill current = skill;
-    for (const Skill& listed : skills()) {
+    for (const Skill& listed : catalogues().skills()) {
         if (listed.id == skill.id) {
             current = listed;
             break;
@@ -109,7 +111,7 @@ void AppState::showScheduleEditor(AgentSchedule schedule)
     savePendingEdits();
     m_panes->setSelectedSkillId(std::nullopt);
     std::optional<QUuid> agentId;
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (agent.name == schedule.agentName) {
             agentId = agent.id;
             break;
@@ -152,8 +154,8 @@ void AppState::selectSession(const QUuid& sessionId)
         return;
     }
     m_panes->updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
-    if (agentHasChanges() && m_copies->editingAgent())
-        saveAgent(*m_copies->editingAgent());
+    if (editing().agentHasChanges() && m_copies->editingAgent())
+        catalogues().saveAgent(*m_copies->editingAgent());
     m_copies->setEditingAgent(listedAgent(agent->id).value_or(*agent));
 }
 
@@ -174,8 +176,8 @@ void AppState::closeAgentEditor()
 
 void AppState::closeSkillEditor()
 {
-    if (skillHasChanges() && m_copies->editingSkill())
-        saveSkill(*m_copies->editingSkill());
+    if (editing().skillHasChanges() && m_copies->editingSkill())
+        catalogues().saveSkill(*m_copies->editingSkill());
     m_panes->updatePane(m_panes->activePaneId(), [](PaneState& pane) {
         pane.skillEditorTabOpen = false;
         pane.skillEditorTabName.reset();

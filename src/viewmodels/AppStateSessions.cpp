@@ -5,11 +5,13 @@
 #include "AgentProcessManager.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 void AppState::closeTab(const QUuid& sessionId)
 {
     if (m_sessionTabs->creationSession() && m_sessionTabs->creationSession()->id == sessionId) {
-        endCreationSession();
+        launcher().endCreationSession();
         return;
     }
     const PaneID owningPane = m_sessionTabs->paneOwningSession(sessionId).value_or(m_panes->activePaneId());
@@ -31,7 +33,7 @@ void AppState::closeTab(const QUuid& sessionId)
     }
     if (isShell) {
         if (m_processManager->isRunning(sessionId))
-            m_processManager->stop(sessionId, QStringLiteral("closeTab(shell)"));
+            m_processManager->stop(sessionId, QStringLiteral("sessionActions().closeTab(shell)"));
         m_processManager->removeProcess(sessionId);
         removeTab();
         advanceSelectionAfterClose(sessionId, owningPane);
@@ -65,7 +67,7 @@ void AppState::closeAllSessions(const QUuid& agentId)
             tabs.append(session.id);
     }
     for (const QUuid& sessionId : tabs)
-        closeTab(sessionId);
+        sessionActions().closeTab(sessionId);
 }
 
 void AppState::advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId)

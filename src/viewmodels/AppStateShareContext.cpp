@@ -6,6 +6,7 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
 #include "TypedText.h"
+#include "WindowState.h"
 
 #include <QDir>
 
@@ -43,7 +44,7 @@ void AppState::shareContext(const QUuid& from, const QUuid& to)
 {
     const std::optional<QString> text = m_processManager->getTerminalText(from);
     if (!text) {
-        setErrorMessage(QStringLiteral("Could not retrieve text from the source session."));
+        window().setErrorMessage(QStringLiteral("Could not retrieve text from the source session."));
         return;
     }
     const std::optional<AgentSession> source = m_sessionTabs->openTab(from);
@@ -54,7 +55,7 @@ void AppState::shareContext(const QUuid& from, const QUuid& to)
     QString writeError;
     const std::optional<QString> path = writeContextFile(content.toUtf8(), &writeError);
     if (!path) {
-        setErrorMessage(QStringLiteral("Failed to write context file: ") + writeError);
+        window().setErrorMessage(QStringLiteral("Failed to write context file: ") + writeError);
         return;
     }
 

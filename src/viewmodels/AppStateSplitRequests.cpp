@@ -7,6 +7,10 @@
 #include "TranscriptLocator.h"
 #include "TypedText.h"
 #include "UuidText.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -56,7 +60,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
             return reply(failure(*error));
         const QUuid sessionId = std::get<QUuid>(launched);
         if (!title.isEmpty() && !namedByTitle)
-            renameSession(sessionId, title);
+            sessionActions().renameSession(sessionId, title);
         m_sessionTabs->addHandoffPrompt(sessionId, prompt);
         SessionControlResponse response = SessionControlResponse::success();
         response.sessionId = UuidText::format(sessionId).toStdString();
@@ -77,7 +81,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
             copy.localDirectory = *workingDirectory;
         if (model)
             copy.model = AgentModel::custom(*model);
-        launchAgentSession(copy, sourceTab->cliProviderType, std::nullopt,
+        launcher().launchAgentSession(copy, sourceTab->cliProviderType, std::nullopt,
                            [finish](const LaunchResult& launched) { finish(withErrorText(launched), false); });
         return;
     }
@@ -95,7 +99,7 @@ void AppState::launchSplitAgent(const QString& name, const std::optional<QString
         if (directory)
             searchDirectories.append(*directory);
     }
-    const SplitAgentResolver resolver(agents());
+    const SplitAgentResolver resolver(catalogues().agents());
     auto resolved = resolver.resolve(name, searchDirectories);
     // A name may end in a blank of its own; one typed with blanks around it is found without them.
     if (std::holds_alternative<SessionControlError>(resolved) && name.trimmed() != name)
@@ -105,15 +109,15 @@ void AppState::launchSplitAgent(const QString& name, const std::optional<QString
     Agent agent = std::get<Agent>(resolved);
 
     const QString root = agent.projectRootDirectory();
-    if (agent.scope == AgentScope::Project && !root.isEmpty() && registerProjectIfNeeded(root)) {
+    if (agent.scope == AgentScope::Project && !root.isEmpty() && scope().registerProjectIfNeeded(root)) {
         // Registering may have reloaded the catalogue, which now holds the agent under its own identity.
-        agent = SplitAgentResolver(agents()).preferLoaded(agent);
+        agent = SplitAgentResolver(catalogues().agents()).preferLoaded(agent);
     }
     if (workingDirectory)
         agent.localDirectory = *workingDirectory;
     else if (callerDirectory && agent.effectiveDirectory().isEmpty())
         agent.localDirectory = *callerDirectory;
-    launchAgentSession(agent, agent.defaultProvider, std::nullopt,
+    launcher().launchAgentSession(agent, agent.defaultProvider, std::nullopt,
                        [launched = std::move(launched)](const LaunchResult& result) { launched(withErrorText(result)); });
 }
 

@@ -81,7 +81,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     PanesState::Hooks paneHooks;
     paneHooks.activeAgentMoved = [this](const std::optional<QUuid>& agentId) {
         // A reload that moves the selection keeps the editing copy it has just refreshed.
-        if (!isReloadingAgents())
+        if (!catalogues().isReloadingAgents())
             handleSelectedAgentChange(agentId);
     };
     paneHooks.visibleSessionsMoved = [this](const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible) {
@@ -118,7 +118,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     memoryEmbedder->notices = m_memoryNotices;
     m_memory = std::make_unique<MemoryState>(m_memoryService, m_memoryDatabaseManager);
     connect(m_memory.get(), &MemoryState::extractingSessionsChanged, this, &AppState::memoryExtractingSessionsChanged);
-    connect(m_memory.get(), &MemoryState::failed, this, [this](const QString& message) { setErrorMessage(message); });
+    connect(m_memory.get(), &MemoryState::failed, this, [this](const QString& message) { window().setErrorMessage(message); });
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
@@ -168,11 +168,11 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     if (catalogueLoad == CatalogueLoad::InBackground) {
         m_catalogueLoader->load();
     } else {
-        reloadAgents();
-        reloadSkills();
+        catalogues().reloadAgents();
+        catalogues().reloadSkills();
     }
     m_presets->loadFiles();
-    loadFileTree();
+    files().loadFileTree();
     setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
     setupScheduleManager();

@@ -4,6 +4,8 @@
 #include "AgentProcessManager.h"
 #include "CLIProviderAvailability.h"
 #include "SessionHistoryService.h"
+#include "Catalogues.h"
+#include "SessionActions.h"
 
 #include <QHash>
 
@@ -59,7 +61,7 @@ AgentProcessStatus AppState::bestStatus(const QUuid& agentId) const
     for (const AgentSession& session : m_sessionTabs->activeSessions()) {
         if (session.agentId != agentId)
             continue;
-        const AgentProcessStatus status = sessionStatus(session);
+        const AgentProcessStatus status = sessionActions().sessionStatus(session);
         if (significance(status) > best) {
             best = significance(status);
             result = status;
@@ -88,7 +90,7 @@ QList<Agent> AppState::agentsByRecentUse() const
         return found == lastUse.constEnd() ? std::nullopt : std::optional<QDateTime>(found.value());
     };
 
-    QList<Agent> ordered = agents();
+    QList<Agent> ordered = catalogues().agents();
     std::stable_sort(ordered.begin(), ordered.end(), [&lastUseOf](const Agent& a, const Agent& b) {
         const std::optional<QDateTime> aUse = lastUseOf(a);
         const std::optional<QDateTime> bUse = lastUseOf(b);

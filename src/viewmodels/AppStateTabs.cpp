@@ -2,6 +2,9 @@
 #include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
+#include "Navigation.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIP
     const CLIProviderType tool = provider.value_or(original.cliProviderType);
     if (original.agentId != original.id) {
         if (const std::optional<Agent> agent = agentForSession(original)) {
-            startAgent(*agent, tool);
+            launcher().startAgent(*agent, tool);
             return;
         }
     }
@@ -36,10 +39,10 @@ void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIP
 
 void AppState::restartAgent(const Agent& agent)
 {
-    closeAllSessions(agent.id);
+    sessionActions().closeAllSessions(agent.id);
     // On the agent's own default tool, whichever tool the closed tabs ran; a store that is gone by then
     // takes the call with it.
-    m_clock.runAfter(kRestartDelay, this, [this, agent] { startAgent(agent); });
+    m_clock.runAfter(kRestartDelay, this, [this, agent] { launcher().startAgent(agent); });
 }
 
 void AppState::renameSession(const QUuid& sessionId, const QString& name)
@@ -53,7 +56,7 @@ void AppState::selectSessionByIndex(int index)
 {
     if (index < 0 || index >= m_sessionTabs->activeSessions().size())
         return;
-    selectSession(m_sessionTabs->activeSessions().at(index).id);
+    navigation().selectSession(m_sessionTabs->activeSessions().at(index).id);
 }
 
 std::optional<Agent> AppState::providerSwitchableAgent(const QUuid& sessionId) const

@@ -6,6 +6,8 @@
 #include "OpenFilePath.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
+#include "FileOperations.h"
+#include "Navigation.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -55,7 +57,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
             const QUuid fileId = file.id;
             const bool toPreview = isHtml(path) && !file.hasChanges;
             if (file.paneId != targetPane)
-                moveOpenFile(fileId, targetPane);
+                navigation().moveOpenFile(fileId, targetPane);
             if (toPreview) {
                 QList<OpenFile> files = m_fileTabs->openFiles();
                 for (OpenFile& open : files) {
@@ -98,7 +100,7 @@ void AppState::openFileBesideSession(const QUrl& url, const std::optional<QUuid>
             const FileViewMode mode = isHtml(path) ? FileViewMode::Preview : FileViewMode::Source;
             fileId = appendOpenFile(url, kind, std::get<QString>(content), targetPane, mode);
         } else {
-            moveOpenFile(fileId, targetPane);
+            navigation().moveOpenFile(fileId, targetPane);
         }
         showFileBeside(fileId, targetPane, sourcePane);
         if (done)
@@ -141,19 +143,19 @@ bool AppState::openTerminalLink(const QString& link, const QUuid& sessionId)
         candidate = trimmed;
     }
 
-    std::optional<QString> resolved = resolveLocalPath(candidate, sessionId);
+    std::optional<QString> resolved = files().resolveLocalPath(candidate, sessionId);
     if (!resolved) {
         // "path:12" or "path:12:3": the file without its line and column, unless a file has that name.
         static const QRegularExpression lineSuffix(QStringLiteral(":\\d+(:\\d+)?$"));
         const QRegularExpressionMatch match = lineSuffix.match(candidate);
         if (match.hasMatch())
-            resolved = resolveLocalPath(candidate.left(match.capturedStart()), sessionId);
+            resolved = files().resolveLocalPath(candidate.left(match.capturedStart()), sessionId);
     }
     if (!resolved)
         return false;
     if (QFileInfo(*resolved).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(*resolved));
     else
-        openFileBesideSession(QUrl::fromLocalFile(*resolved), sessionId);
+        files().openFileBesideSession(QUrl::fromLocalFile(*resolved), sessionId);
     return true;
 }

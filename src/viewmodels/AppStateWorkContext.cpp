@@ -4,6 +4,7 @@
 #include "FileTabsState.h"
 
 #include "WindowTitle.h"
+#include "WorkspaceScope.h"
 
 std::optional<QString> AppState::activeWorkContext() const
 {
@@ -40,5 +41,5 @@ std::optional<QString> AppState::activeWorkContext() const
 
 QString AppState::windowTitle() const
 {
-    return WindowTitle::title(activeWorkContext());
+    return WindowTitle::title(scope().activeWorkContext());
 }

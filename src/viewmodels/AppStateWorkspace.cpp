@@ -13,6 +13,10 @@
 #include "ShellPresetService.h"
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
+#include "Catalogues.h"
+#include "FileOperations.h"
+#include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +29,7 @@ void AppState::readRegisteredProjects()
     const ProjectListFile list;
     const ProjectListFile::LoadResult result = list.load();
     if (result.state == ProjectListFile::State::Read)
-        setProjects(result.projects);
+        scope().setProjects(result.projects);
     if (result.refusal)
         m_fileNotices.tell(QStringLiteral("%1, so no projects were loaded from it. Move it away, then add your "
                                           "projects again.").arg(result.refusal->message()));
@@ -46,9 +50,9 @@ void AppState::saveRegisteredProjects()
 void AppState::loadProject(const Project& project)
 {
     if (m_sessionTabs->creationSession())
-        endCreationSession();
+        launcher().endCreationSession();
     m_fileWatcher->stopAll();
-    setProjectSelection(ProjectSelection::forProject(project));
+    scope().setProjectSelection(ProjectSelection::forProject(project));
     QList<Project> reordered;
     for (const Project& registered : m_projects) {
         if (registered.directoryPath.toString(QUrl::FullyEncoded) != project.directoryPath.toString(QUrl::FullyEncoded))
@@ -67,7 +71,7 @@ void AppState::selectHome()
     if (m_projectSelection == ProjectSelection::home())
         return;
     m_fileWatcher->stopAll();
-    setProjectSelection(ProjectSelection::home());
+    scope().setProjectSelection(ProjectSelection::home());
     reloadForScope();
 }
 
@@ -76,16 +80,16 @@ void AppState::selectAll()
     if (m_projectSelection == ProjectSelection::all())
         return;
     m_fileWatcher->stopAll();
-    setProjectSelection(ProjectSelection::all());
+    scope().setProjectSelection(ProjectSelection::all());
     reloadForScope();
 }
 
 void AppState::reloadForScope()
 {
-    reloadAgents();
-    reloadSkills();
+    catalogues().reloadAgents();
+    catalogues().reloadSkills();
     syncMemoriesToDatabase();
-    loadFileTree();
+    files().loadFileTree();
     setupFileWatcher();
     refreshGitStatus();
     setupGitHeadWatcher();
@@ -106,8 +110,8 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
     assignAndNotify(m_projects, projects, &AppState::projectsChanged);
     saveRegisteredProjects();
     if (m_projectSelection.selectionCase() == ProjectSelection::Case::All) {
-        reloadAgents();
-        reloadSkills();
+        catalogues().reloadAgents();
+        catalogues().reloadSkills();
         registerWatchDirectories();
     }
     return true;
@@ -115,7 +119,7 @@ bool AppState::registerProjectIfNeeded(const QString& folderPath)
 
 void AppState::applyInitialProjectSelection()
 {
-    setProjectSelection(StartupProjectChoice::selection(Settings::shared().value(StoreSettingKeys::initialProjectSelection),
+    scope().setProjectSelection(StartupProjectChoice::selection(Settings::shared().value(StoreSettingKeys::initialProjectSelection),
                                                         m_projects));
 }
 
@@ -127,8 +131,8 @@ void AppState::setupFileWatcher()
         // the schedule editor and after every run; they define no agent or skill.
         if (std::all_of(changedPaths.begin(), changedPaths.end(), ScheduleManager::isSchedulesFileEntry))
             return;
-        reloadAgents();
-        reloadSkills();
+        catalogues().reloadAgents();
+        catalogues().reloadSkills();
         registerWatchDirectories();
     };
     registerWatchDirectories();
@@ -150,11 +154,11 @@ void AppState::registerWatchDirectories()
     const QString home = QDir::homePath();
     for (const char* folder : {"/.claude", "/.claude/agents", "/.claude/skills", "/.codex/skills", "/.agents/skills"})
         m_fileWatcher->watch(home + QLatin1String(folder));
-    for (const Skill& skill : skills()) {
+    for (const Skill& skill : catalogues().skills()) {
         if (!skill.filePath.isEmpty())
             m_fileWatcher->watch(skill.folderPath());
     }
-    for (const Agent& agent : agents()) {
+    for (const Agent& agent : catalogues().agents()) {
         if (!agent.memoryEnabled)
             continue;
         const QString memoryFolder = agent.memoryDirectory(agent.memoryStorage);

@@ -70,34 +70,10 @@ AppState::~AppState()
     m_scheduleManager->onSendPrompt = nullptr;
 }
 
-void AppState::setProjects(const QList<Project>& value)
-{
-    assignIfChanged(m_projects, value, &AppState::projectsChanged);
-}
-
-void AppState::setProjectSelection(const ProjectSelection& value)
-{
-    assignIfChanged(m_projectSelection, value, &AppState::projectSelectionChanged);
-}
 
 
 
-void AppState::setSidebarTab(SidebarTab value)
-{
-    assignIfChanged(m_sidebarTab, value, &AppState::sidebarTabChanged);
-}
 
-
-
-void AppState::setErrorMessage(const std::optional<QString>& value)
-{
-    assignIfChanged(m_errorMessage, value, &AppState::errorMessageChanged);
-}
-
-void AppState::setToastMessage(const std::optional<QString>& value)
-{
-    assignIfChanged(m_toastMessage, value, &AppState::toastMessageChanged);
-}
 
 const QSet<QUuid>& AppState::memoryExtractingSessions() const
 {

@@ -174,9 +174,6 @@ public:
     FileOperations& files() const { return *m_files; }
     static constexpr std::chrono::milliseconds kSkillCreationPollInterval {2000};
 
-    // What became of a request to show a file, once it is settled: nothing when its tab is shown, else
-    // why nothing opened.
-    using FileOpenDone = std::function<void(const std::optional<FileReadError>&)>;
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
     using Launched = std::function<void(const LaunchResult&)>;
 
@@ -202,8 +199,6 @@ public:
     void closeMemoryExtraction();
 
 signals:
-    void projectsChanged();
-    void projectSelectionChanged();
     void agentsChanged();
     void skillsChanged();
     // The editor showing this file of a skill's folder should write it when it has changes.
@@ -212,9 +207,6 @@ signals:
     void bundledSkillFileChangedOnDisk(const QUrl& fileUrl);
     // The editor showing this file should take its text from disk, dropping unsaved edits.
     void reloadBundledSkillFileRequested(const QUrl& fileUrl);
-    void sidebarTabChanged();
-    void errorMessageChanged();
-    void toastMessageChanged();
     void memoryExtractingSessionsChanged();
     void agentParseErrorsChanged();
     void relationWarningsChanged();
@@ -223,32 +215,12 @@ signals:
     void launchFinished();
 
 private:
-    friend class WorkspaceScope;
-    friend class WindowState;
     friend class Catalogues;
     friend class Navigation;
     friend class DefinitionEditing;
     friend class SessionLauncher;
     friend class SessionActions;
     friend class FileOperations;
-    // WorkspaceScope's operations.
-    const QList<Project>& projects() const { return m_projects; }
-    void setProjects(const QList<Project>& value);
-    const ProjectSelection& projectSelection() const { return m_projectSelection; }
-    void setProjectSelection(const ProjectSelection& value);
-    void loadProject(const Project& project);
-    bool registerProjectIfNeeded(const QString& folderPath);
-    void selectHome();
-    void selectAll();
-    std::optional<QString> activeWorkContext() const;
-    QString windowTitle() const;
-    // WindowState's operations.
-    SidebarTab sidebarTab() const { return m_sidebarTab; }
-    void setSidebarTab(SidebarTab value);
-    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
-    void setErrorMessage(const std::optional<QString>& value);
-    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
-    void setToastMessage(const std::optional<QString>& value);
     // Catalogues's operations.
     bool isLoadingCatalogues() const;
     void waitForCatalogueLoads();
@@ -356,36 +328,8 @@ private:
     AgentProcessStatus sessionStatus(const AgentSession& session) const;
     AgentProcessStatus bestStatus(const QUuid& agentId) const;
     int sessionCount(const QUuid& agentId) const;
-    // FileOperations's operations.
-    std::optional<QString> resolveLocalPath(const QString& path, const QUuid& sessionId) const;
-    void openFileBesideSession(const QUrl& url, const std::optional<QUuid>& sessionId, FileOpenDone done = {});
-    bool openTerminalLink(const QString& link, const QUuid& sessionId);
-    void openFile(const QUrl& url, FileOpenDone done = {});
-    void reloadFileFromDisk(const QUuid& fileId);
-    std::optional<OpenFile> activeEditorFile() const;
-    bool saveFile(const QUuid& fileId);
-    void closeFileTab(const QUuid& fileId);
-    void promptCreateFile(const std::shared_ptr<FileNode>& folder = nullptr);
-    void promptCreateDirectory(const std::shared_ptr<FileNode>& folder = nullptr);
-    void confirmFileCreation();
-    void loadFileTree();
-    // The store's own fields take values the way every state object's do.
-    template <typename T>
-    void assignIfChanged(T& field, const T& value, void (AppState::*changed)())
-    {
-        StoreField::assignIfChanged(*this, field, value, changed);
-    }
-    template <typename T>
-    void assignAndNotify(T& field, const T& value, void (AppState::*changed)())
-    {
-        StoreField::assignAndNotify(*this, field, value, changed);
-    }
-
     // Start-up.
     void setupAvailableCLIProviders();
-    void readRegisteredProjects();
-    void saveRegisteredProjects();
-    void applyInitialProjectSelection();
     void setupFileWatcher();
     void registerWatchDirectories();
     void registerProjectWatchDirectories(const Project& project);
@@ -422,21 +366,6 @@ private:
     bool followEditedDefinitionFile(const QUuid& watchId);
     // The conflict prompt's Reload for one of the watches above; false for any other id.
     bool reloadEditedDefinition(const QUuid& watchId);
-
-    // Files.
-    // Selects the URL's tab in its own pane, which becomes active; false when no tab shows the URL.
-    bool focusOpenFile(const QUrl& url);
-    // Appends a tab of a file just read to `pane` and watches a text tab's file; the tab's id.
-    QUuid appendOpenFile(const QUrl& url, FileKind kind, const QString& content, PaneID pane, FileViewMode mode);
-    // The secondary pane, showing the file editor, when there is none yet.
-    void ensureSecondaryPaneForFiles();
-    // Selects the tab in `targetPane` with the file editor shown, and makes `sourcePane` active.
-    void showFileBeside(const QUuid& fileId, PaneID targetPane, PaneID sourcePane);
-    // Tells `done` why a file did not open or, without one, shows a refusal in the error message.
-    void settleFailedFileOpen(const FileReadError& error, const FileOpenDone& done);
-    void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
-    // The folder the file tree lists: the project's for a single project, else the home folder.
-    QString fileTreeRootFolder() const;
 
     // Selection and tabs.
     void savePendingEdits();
@@ -525,14 +454,9 @@ private:
     void handleSelectedAgentChange(const std::optional<QUuid>& newId);
     void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
 
-    QList<Project> m_projects;
-    ProjectSelection m_projectSelection;
     std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
-    SidebarTab m_sidebarTab {SidebarTab::Sessions};
     // The watched file of each editor's watch id.
     QHash<QUuid, QString> m_editedDefinitionWatches;
-    std::optional<QString> m_errorMessage;
-    std::optional<QString> m_toastMessage;
 
     RuntimeClock& m_clock;
     std::unique_ptr<PanesState> m_panes;

@@ -75,7 +75,7 @@ void AppState::handleOpenFileRequest(const SessionControlRequest& request,
         return reply(failure(QStringLiteral("file not found: ") + path));
     if (info.isDir())
         return reply(failure(QStringLiteral("path is a directory, not a file: ") + path));
-    const FileOpenDone done = [reply, path](const std::optional<FileReadError>& error) {
+    const FileOperations::FileOpenDone done = [reply, path](const std::optional<FileReadError>& error) {
         if (!error)
             reply(SessionControlResponse::success());
         else if (error->reason == FileReadError::Reason::NotUtf8)

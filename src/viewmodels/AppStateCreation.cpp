@@ -12,6 +12,7 @@
 #include "DefinitionEditing.h"
 #include "Navigation.h"
 #include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,8 +52,8 @@ void AppState::startCreationSession(const CreationVariant& variant, AgentScope s
     case AgentScope::Project:
         if (projectDirectory)
             root = *projectDirectory;
-        else if (m_projectSelection.project())
-            root = m_projectSelection.project()->folderPath();
+        else if (this->scope().projectSelection().project())
+            root = this->scope().projectSelection().project()->folderPath();
         if (root.isEmpty()) {
             window().setErrorMessage(QStringLiteral("No project directory specified."));
             return;

@@ -5,6 +5,7 @@
 #include "FileWatcherService.h"
 #include "Catalogues.h"
 #include "FileOperations.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +39,9 @@ void AppState::setupGitState()
 {
     GitState::Hooks hooks;
     hooks.scopeFolder = [this]() -> std::optional<QString> {
-        if (!m_projectSelection.isProject())
+        if (!scope().projectSelection().isProject())
             return std::nullopt;
-        return m_projectSelection.project()->folderPath();
+        return scope().projectSelection().project()->folderPath();
     };
     hooks.reloadWorkingTree = [this] {
         catalogues().reloadAgents();
@@ -54,8 +55,8 @@ void AppState::setupGitState()
 
 void AppState::refreshGitStatus()
 {
-    if (m_projectSelection.isProject())
-        m_git.refresh(m_projectSelection.project()->folderPath());
+    if (scope().projectSelection().isProject())
+        m_git.refresh(scope().projectSelection().project()->folderPath());
     else
         m_git.refresh(std::nullopt);
 }
@@ -63,9 +64,9 @@ void AppState::refreshGitStatus()
 void AppState::setupGitHeadWatcher()
 {
     m_gitHeadWatcher->stopAll();
-    if (!m_projectSelection.isProject())
+    if (!scope().projectSelection().isProject())
         return;
-    const QString gitFolder = gitDirectory(m_projectSelection.project()->folderPath());
+    const QString gitFolder = gitDirectory(scope().projectSelection().project()->folderPath());
     if (gitFolder.isEmpty())
         return;
     m_gitHeadWatcher->onChange = [this] {

@@ -8,6 +8,7 @@
 #include "SessionHistoryService.h"
 #include "SessionLauncher.h"
 #include "WindowState.h"
+#include "WorkspaceScope.h"
 
 #include <QDir>
 
@@ -173,7 +174,7 @@ std::optional<QString> AppState::sessionDirectory(const std::optional<QString>& 
 {
     if (workingDirectory)
         return workingDirectory;
-    if (const std::optional<Project>& project = m_projectSelection.project())
+    if (const std::optional<Project>& project = scope().projectSelection().project())
         return nonEmpty(project->folderPath());
     return std::nullopt;
 }

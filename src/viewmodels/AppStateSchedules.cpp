@@ -8,11 +8,12 @@
 #include "Catalogues.h"
 #include "FileOperations.h"
 #include "SessionLauncher.h"
+#include "WorkspaceScope.h"
 
 void AppState::setupScheduleManager()
 {
     QStringList projectPaths;
-    for (const Project& project : m_projects)
+    for (const Project& project : scope().projects())
         projectPaths.append(project.folderPath());
     m_scheduleManager->onExecute = [this](const QString& agentName, const std::optional<QString>& agentFilePath,
                                           const QString&, const QUuid& scheduleId, ScheduleManager::Started started) {

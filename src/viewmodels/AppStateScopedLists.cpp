@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Catalogues.h"
+#include "WorkspaceScope.h"
 
 #include <QHash>
 
@@ -73,7 +74,7 @@ QList<Skill> AppState::userSkills() const
 QList<ProjectAgentGroup> AppState::agentsByProject() const
 {
     QList<ProjectAgentGroup> groups;
-    for (const auto& [name, members] : groupedByProject(catalogues().agents(), m_projects))
+    for (const auto& [name, members] : groupedByProject(catalogues().agents(), scope().projects()))
         groups.append(ProjectAgentGroup {name, members});
     return groups;
 }
@@ -81,7 +82,7 @@ QList<ProjectAgentGroup> AppState::agentsByProject() const
 QList<ProjectSkillGroup> AppState::skillsByProject() const
 {
     QList<ProjectSkillGroup> groups;
-    for (const auto& [name, members] : groupedByProject(catalogues().skills(), m_projects))
+    for (const auto& [name, members] : groupedByProject(catalogues().skills(), scope().projects()))
         groups.append(ProjectSkillGroup {name, members});
     return groups;
 }

@@ -126,8 +126,8 @@ std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& tit
                                                               const std::optional<QString>& model)
 {
     std::optional<QString> directory = workingDirectory;
-    if (!directory && m_projectSelection.isProject())
-        directory = m_projectSelection.project()->folderPath();
+    if (!directory && scope().projectSelection().isProject())
+        directory = scope().projectSelection().project()->folderPath();
     const AgentProcessManager::LaunchResult launched = m_processManager->startStandalone(
         model ? AgentModel::custom(*model) : AgentModel::inherit(), PermissionMode::Default, directory, std::nullopt,
         std::nullopt, CLIProviderType::Claude);

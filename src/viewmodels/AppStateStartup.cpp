@@ -70,8 +70,7 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogueLoad)
     : QObject(parent), m_clock(clock), m_fileTree(clock), m_git(clock)
 {
-    m_scope = std::make_unique<WorkspaceScope>(*this);
-    m_window = std::make_unique<WindowState>(*this);
+    m_window = std::make_unique<WindowState>();
     m_catalogues = std::make_unique<Catalogues>(*this);
     m_navigation = std::make_unique<Navigation>(*this);
     m_editing = std::make_unique<DefinitionEditing>(*this);
@@ -90,6 +89,20 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_panes = std::make_unique<PanesState>(std::move(paneHooks));
     m_sessionTabs = std::make_unique<SessionTabsState>();
     m_fileTabs = std::make_unique<FileTabsState>();
+    WorkspaceScope::Hooks scopeHooks;
+    scopeHooks.projectOpening = [this] {
+        if (m_sessionTabs->creationSession())
+            launcher().endCreationSession();
+    };
+    scopeHooks.leaving = [this] { m_fileWatcher->stopAll(); };
+    scopeHooks.entered = [this] { reloadForScope(); };
+    scopeHooks.projectJoinedAll = [this] {
+        catalogues().reloadAgents();
+        catalogues().reloadSkills();
+        registerWatchDirectories();
+    };
+    m_scope = std::make_unique<WorkspaceScope>(m_clock, m_fileNotices, *m_panes, *m_sessionTabs, *m_fileTabs,
+                                               std::move(scopeHooks));
     connect(&m_fileTree, &FileTreeState::reloadDue, this, &AppState::performLoadFileTree);
     m_orgChart = std::make_unique<OrgChartState>(m_clock);
     m_copies = std::make_unique<WorkingCopies>();
@@ -161,10 +174,10 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.
-    readRegisteredProjects();
+    scope().readRegisteredProjects();
     setupMemoryExtraction();
     m_sessionHistoryService->load();
-    applyInitialProjectSelection();
+    scope().applyInitialProjectSelection();
     if (catalogueLoad == CatalogueLoad::InBackground) {
         m_catalogueLoader->load();
     } else {

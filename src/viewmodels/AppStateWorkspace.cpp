@@ -23,66 +23,10 @@
 
 #include <algorithm>
 
-void AppState::readRegisteredProjects()
-{
-    // A file that cannot be used leaves the list empty and is kept as it is; the user is told.
-    const ProjectListFile list;
-    const ProjectListFile::LoadResult result = list.load();
-    if (result.state == ProjectListFile::State::Read)
-        scope().setProjects(result.projects);
-    if (result.refusal)
-        m_fileNotices.tell(QStringLiteral("%1, so no projects were loaded from it. Move it away, then add your "
-                                          "projects again.").arg(result.refusal->message()));
-    else if (result.state == ProjectListFile::State::Unreadable || result.skipped > 0)
-        m_fileNotices.tell(QStringLiteral("The project list %1 could not be read in full, so some projects are not "
-                                          "shown. The file is kept beside it under a \".unreadable-<time>\" name "
-                                          "when the list is next saved; repair it there to get them back.")
-                               .arg(list.path()));
-}
 
-void AppState::saveRegisteredProjects()
-{
-    // A failure leaves the list in memory as it is; the file keeps what it had.
-    if (const std::optional<QString> failure = ProjectListFile().save(m_projects))
-        m_fileNotices.tell(*failure);
-}
 
-void AppState::loadProject(const Project& project)
-{
-    if (m_sessionTabs->creationSession())
-        launcher().endCreationSession();
-    m_fileWatcher->stopAll();
-    scope().setProjectSelection(ProjectSelection::forProject(project));
-    QList<Project> reordered;
-    for (const Project& registered : m_projects) {
-        if (registered.directoryPath.toString(QUrl::FullyEncoded) != project.directoryPath.toString(QUrl::FullyEncoded))
-            reordered.append(registered);
-    }
-    Project opened = project;
-    opened.lastOpenedAt = m_clock.now();
-    reordered.prepend(opened);
-    assignAndNotify(m_projects, reordered, &AppState::projectsChanged);
-    saveRegisteredProjects();
-    reloadForScope();
-}
 
-void AppState::selectHome()
-{
-    if (m_projectSelection == ProjectSelection::home())
-        return;
-    m_fileWatcher->stopAll();
-    scope().setProjectSelection(ProjectSelection::home());
-    reloadForScope();
-}
 
-void AppState::selectAll()
-{
-    if (m_projectSelection == ProjectSelection::all())
-        return;
-    m_fileWatcher->stopAll();
-    scope().setProjectSelection(ProjectSelection::all());
-    reloadForScope();
-}
 
 void AppState::reloadForScope()
 {
@@ -96,32 +40,7 @@ void AppState::reloadForScope()
     m_presets->loadFiles();
 }
 
-bool AppState::registerProjectIfNeeded(const QString& folderPath)
-{
-    const QString folder = Project::standardizedPath(folderPath);
-    for (const Project& project : m_projects) {
-        if (project.isFolder(folder))
-            return false;
-    }
-    const Project added {QUuid::createUuid(), QFileInfo(folder).fileName(), Project::directoryUrl(folder),
-                         m_clock.now()};
-    QList<Project> projects = m_projects;
-    projects.prepend(added);
-    assignAndNotify(m_projects, projects, &AppState::projectsChanged);
-    saveRegisteredProjects();
-    if (m_projectSelection.selectionCase() == ProjectSelection::Case::All) {
-        catalogues().reloadAgents();
-        catalogues().reloadSkills();
-        registerWatchDirectories();
-    }
-    return true;
-}
 
-void AppState::applyInitialProjectSelection()
-{
-    scope().setProjectSelection(StartupProjectChoice::selection(Settings::shared().value(StoreSettingKeys::initialProjectSelection),
-                                                        m_projects));
-}
 
 void AppState::setupFileWatcher()
 {
@@ -140,12 +59,12 @@ void AppState::setupFileWatcher()
 
 void AppState::registerWatchDirectories()
 {
-    switch (m_projectSelection.selectionCase()) {
+    switch (scope().projectSelection().selectionCase()) {
     case ProjectSelection::Case::Project:
-        registerProjectWatchDirectories(*m_projectSelection.project());
+        registerProjectWatchDirectories(*scope().projectSelection().project());
         break;
     case ProjectSelection::Case::All:
-        for (const Project& project : m_projects)
+        for (const Project& project : scope().projects())
             registerProjectWatchDirectories(project);
         break;
     case ProjectSelection::Case::Home:
@@ -190,15 +109,7 @@ void AppState::setupShellPresetWatcher()
     m_shellPresetWatcher->watch(QUuid::createUuid(), path);
 }
 
-void AppState::loadFileTree()
-{
-    m_fileTree.requestReload();
-}
 
-QString AppState::fileTreeRootFolder() const
-{
-    return m_projectSelection.isProject() ? m_projectSelection.project()->folderPath() : QDir::homePath();
-}
 
 void AppState::performLoadFileTree()
 {

@@ -2,6 +2,7 @@
 
 #include "FileReadError.h"
 #include "OpenFile.h"
+#include "PaneID.h"
 
 #include <QObject>
 #include <QUrl>
@@ -69,5 +70,19 @@ public:
     void loadFileTree();
 
 private:
+    // Selects the URL's tab in its own pane, which becomes active; false when no tab shows the URL.
+    bool focusOpenFile(const QUrl& url);
+    // Appends a tab of a file just read to `pane` and watches a text tab's file; the tab's id.
+    QUuid appendOpenFile(const QUrl& url, FileKind kind, const QString& content, PaneID pane, FileViewMode mode);
+    // The secondary pane, showing the file editor, when there is none yet.
+    void ensureSecondaryPaneForFiles();
+    // Selects the tab in `targetPane` with the file editor shown, and makes `sourcePane` active.
+    void showFileBeside(const QUuid& fileId, PaneID targetPane, PaneID sourcePane);
+    // Tells `done` why a file did not open or, without one, shows a refusal in the error message.
+    void settleFailedFileOpen(const FileReadError& error, const FileOpenDone& done);
+    void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
+    // The folder the file tree lists: the project's for a single project, else the home folder.
+    QString fileTreeRootFolder() const;
+
     AppState& m_store;
 };

@@ -103,6 +103,7 @@ private:
     void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
     void updateActivePane(const std::function<void(PaneState&)>& mutate) { updatePane(m_activePaneId, mutate); }
     friend class AppState;
+    friend class FileOperations;
     friend class AppStateCloudTriggerPanes;
     friend class AppStateFixture;
 

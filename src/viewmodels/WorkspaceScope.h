@@ -6,9 +6,14 @@
 #include <QObject>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
-class AppState;
+class FileNoticeState;
+class FileTabsState;
+class PanesState;
+class RuntimeClock;
+class SessionTabsState;
 
 // The registered projects and the workspace scope: which project (or the home folder, or every
 // project) the sidebar, the catalogues and the file tree work on, and the window title that follows it.
@@ -16,13 +21,27 @@ class WorkspaceScope : public QObject {
     Q_OBJECT
 
 public:
-    explicit WorkspaceScope(AppState& store, QObject* parent = nullptr);
+    // What the rest of the store does as the scope moves.
+    struct Hooks {
+        // A project is about to become the scope: a creation running in the old one ends.
+        std::function<void()> projectOpening;
+        // Before the scope changes: the old scope's folders are no longer watched.
+        std::function<void()> leaving;
+        // After the scope changed: what depends on it is read again.
+        std::function<void()> entered;
+        // A project joined the list while every project is the scope.
+        std::function<void()> projectJoinedAll;
+    };
+    // The tabs and panes are read for the window title only.
+    WorkspaceScope(RuntimeClock& clock, FileNoticeState& notices, const PanesState& panes,
+                   const SessionTabsState& sessionTabs, const FileTabsState& fileTabs, Hooks hooks,
+                   QObject* parent = nullptr);
 
 
     // Fields.
-    const QList<Project>& projects() const;
+    const QList<Project>& projects() const { return m_projects; }
     void setProjects(const QList<Project>& value);
-    const ProjectSelection& projectSelection() const;
+    const ProjectSelection& projectSelection() const { return m_projectSelection; }
     void setProjectSelection(const ProjectSelection& value);
 
     // Registered projects. Opening one makes it the workspace scope, moves it to the front of the list
@@ -39,6 +58,10 @@ public:
     // the selected file's project or folder, the scoped project, the last session's folder, the last
     // open file's project or folder, or none (the rule is WindowTitle::activeWorkContext).
     std::optional<QString> activeWorkContext() const;
+    // The start-up: reads the registered projects (a list that cannot be used is kept and told), then
+    // opens the scope the user chose to start with.
+    void readRegisteredProjects();
+    void applyInitialProjectSelection();
     // "<context> — Brindlow", or "Brindlow" alone. It changes with activePaneChanged(),
     // activeSessionsChanged(), openFilesChanged(), projectSelectionChanged() and projectsChanged().
     QString windowTitle() const;
@@ -48,5 +71,14 @@ signals:
     void projectSelectionChanged();
 
 private:
-    AppState& m_store;
+    void saveRegisteredProjects();
+
+    RuntimeClock& m_clock;
+    FileNoticeState& m_notices;
+    const PanesState& m_panes;
+    const SessionTabsState& m_sessionTabs;
+    const FileTabsState& m_fileTabs;
+    Hooks m_hooks;
+    QList<Project> m_projects;
+    ProjectSelection m_projectSelection;
 };

@@ -80,8 +80,8 @@ SchedulesTabView::SchedulesTabView(AppState& state, SidebarState& sidebar, QWidg
     ScheduleState& schedules = m_state.schedules();
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesTabView::scheduleRefresh);
-    for (auto signal : {&AppState::agentsChanged, &AppState::projectsChanged})
-        connect(&m_state, signal, this, &SchedulesTabView::scheduleRefresh);
+    connect(&m_state, &AppState::agentsChanged, this, &SchedulesTabView::scheduleRefresh);
+    connect(&m_state.scope(), &WorkspaceScope::projectsChanged, this, &SchedulesTabView::scheduleRefresh);
     connect(&m_sidebar, &SidebarState::selectedScheduleIdChanged, this, &SchedulesTabView::scheduleRefresh);
 
     retranslate();

@@ -93,9 +93,10 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                 else if (button == CatalogueListRow::Button::Add)
                     showCreationMenu(anchor.bottomLeft() + QPoint(0, 1));
             });
-    for (auto signal : {&AppState::agentsChanged, &AppState::projectSelectionChanged, &AppState::projectsChanged,
-                        &AppState::availableCLIProvidersChanged})
+    for (auto signal : {&AppState::agentsChanged, &AppState::availableCLIProvidersChanged})
         connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
+    for (auto signal : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
+        connect(&m_state.scope(), signal, this, &AgentsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_state.sessionTabs(), signal, this, &AgentsTabView::scheduleRefresh);
     connect(&m_state.panes(), &PanesState::activePaneChanged, this, &AgentsTabView::scheduleRefresh);

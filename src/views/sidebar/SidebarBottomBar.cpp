@@ -61,8 +61,8 @@ SidebarBottomBar::SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidg
     connect(m_shortcutsButton, &QToolButton::clicked, &m_sidebar,
             [this] { m_sidebar.setShowingShortcuts(!m_sidebar.showingShortcuts()); });
     connect(&m_sidebar, &SidebarState::showingShortcutsChanged, this, &SidebarBottomBar::showOrCloseShortcuts);
-    for (auto signal : {&AppState::sidebarTabChanged, &AppState::agentsChanged})
-        connect(&m_state, signal, this, &SidebarBottomBar::render);
+    connect(&m_state.window(), &WindowState::sidebarTabChanged, this, &SidebarBottomBar::render);
+    connect(&m_state, &AppState::agentsChanged, this, &SidebarBottomBar::render);
     connect(&m_state.panes(), &PanesState::activePaneChanged, this, &SidebarBottomBar::render);
     render();
 }

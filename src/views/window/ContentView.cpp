@@ -100,8 +100,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     // Made last so it lies over everything else.
     new ToastView(store, this);
 
-    for (const auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged})
-        connect(&m_store, changed, this, &ContentView::updateTitle);
+    for (const auto changed : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
+        connect(&m_store.scope(), changed, this, &ContentView::updateTitle);
     connect(&m_store.panes(), &PanesState::activePaneChanged, this, &ContentView::updateTitle);
     connect(&m_store.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ContentView::updateTitle);
     connect(&m_store.fileTabs(), &FileTabsState::openFilesChanged, this, &ContentView::updateTitle);

@@ -92,8 +92,8 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     connect(m_settingsButton, &QToolButton::clicked, &m_appState.navigation(), &Navigation::toggleSettings);
     connect(m_projectMenu, &QMenu::aboutToShow, this, &TopBarView::rebuildProjectMenu);
 
-    for (auto changed : {&AppState::projectSelectionChanged, &AppState::projectsChanged})
-        connect(&m_appState, changed, this, &TopBarView::refresh);
+    for (auto changed : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
+        connect(&m_appState.scope(), changed, this, &TopBarView::refresh);
     connect(&m_appState.panes(), &PanesState::secondaryPaneChanged, this, &TopBarView::refresh);
     connect(&m_appState.git(), &GitState::isRepositoryChanged, this, &TopBarView::refresh);
     refresh();

@@ -449,6 +449,7 @@ void blockSums(Level level, int rows, int panels, const float* input, std::size_
         return;
 #endif
     default:
+        (void)panels;  // the plain kernels take one panel at a time
         kPlainKernels[std::size_t(rows - 1)](input, inputStride, inputs, panel, panelDistance, start, sums, sumStride);
         return;
     }

@@ -63,8 +63,8 @@ public:
     // False when the pool is at work for another caller (or for this one, further up the stack).
     bool tryRun(int count, int ranges, const std::function<void(int, int)>& work)
     {
-        std::unique_lock<std::mutex> caller(m_callerMutex, std::try_to_lock);
-        if (!caller.owns_lock())
+        bool idle = false;
+        if (!m_busy.compare_exchange_strong(idle, true, std::memory_order_acquire))
             return false;
         m_work = &work;
         m_count = count;
@@ -82,6 +82,7 @@ public:
             if (look % 64 == 63 && std::chrono::steady_clock::now() - start > kSpin)
                 std::this_thread::yield();
         }
+        m_busy.store(false, std::memory_order_release);
         return true;
     }
 
@@ -126,7 +127,7 @@ private:
     }
 
     int m_threads = 0;
-    std::mutex m_callerMutex;
+    std::atomic<bool> m_busy {false};  // a call is under way
     std::mutex m_sleepMutex;
     std::condition_variable m_wake;
     std::uint64_t m_generation = 0;  // guarded by m_sleepMutex

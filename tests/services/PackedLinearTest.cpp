@@ -45,9 +45,11 @@ struct Shape {
 };
 
 // Sizes around the panel width and the rows a kernel pass takes, stacked layers that share a panel,
-// and a single row and column.
+// a single row and column, and enough rows and panels for several blocks of the widest kernels (with
+// an odd panel over).
 const Shape kShapes[] = {
-    {1, {1}, 1}, {5, {16}, 7}, {6, {17}, 33}, {7, {15, 2}, 40}, {13, {32, 8, 9}, 19}, {16, {48}, 64},
+    {1, {1}, 1},   {5, {16}, 7},  {6, {17}, 33}, {7, {15, 2}, 40}, {13, {32, 8, 9}, 19}, {16, {48}, 64},
+    {25, {80}, 3}, {12, {31}, 5}, {29, {47, 1}, 21},
 };
 
 class PackedLinearTest : public ::testing::TestWithParam<PackedLinear::Instructions> {};
@@ -97,6 +99,7 @@ TEST_P(PackedLinearTest, GivesTheProductPlusBiasFinishedEachWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherInstructions, PackedLinearTest,
-                         ::testing::Values(PackedLinear::Instructions::Best, PackedLinear::Instructions::Baseline));
+                         ::testing::Values(PackedLinear::Instructions::Best, PackedLinear::Instructions::Avx2,
+                                           PackedLinear::Instructions::Baseline));
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "BertEncoder.h"
 
-#include "ParallelRanges.h"
 #include "SafetensorsFile.h"
+#include "ScaledAttention.h"
 
 #include <Eigen/Dense>
 
@@ -154,34 +154,13 @@ void BertEncoder::selfAttention(const PackedLayer& layer, const Matrix& hidden, 
                                 Matrix& context) const
 {
     layer.queryKeyValue.apply(hidden, queryKeyValue, PackedLinear::Finish::Store);
-    const auto queries = queryKeyValue.leftCols(hidden.cols());
-    const auto keys = queryKeyValue.middleCols(hidden.cols(), hidden.cols());
-    const auto values = queryKeyValue.rightCols(hidden.cols());
-    const int headSize = m_config.hiddenSize / m_config.headCount;
-    const float scale = 1.0f / std::sqrt(float(headSize));
-
-    ParallelRanges::run(m_config.headCount, [&](int firstHead, int endHead) {
-        for (int head = firstHead; head < endHead; ++head) {
-            const int column = head * headSize;
-            Matrix scores = (queries.middleCols(column, headSize) * keys.middleCols(column, headSize).transpose()) * scale;
-            for (Eigen::Index row = 0; row < scores.rows(); ++row) {
-                auto line = scores.row(row);
-                line = (line.array() - line.maxCoeff()).exp().matrix();
-                line /= line.sum();
-            }
-            context.middleCols(column, headSize).noalias() = scores * values.middleCols(column, headSize);
-        }
-    });
+    ScaledAttention::apply(queryKeyValue, m_config.headCount, context);
 }
 
 void BertEncoder::normalizeRows(Matrix& rows, const LayerNorm& norm) const
 {
-    for (Eigen::Index row = 0; row < rows.rows(); ++row) {
-        auto line = rows.row(row);
-        const float mean = line.mean();
-        line.array() -= mean;
-        const float variance = line.squaredNorm() / float(line.size());
-        line *= 1.0f / std::sqrt(variance + m_config.layerNormEpsilon);
-        line = line.cwiseProduct(norm.weight) + norm.bias;
-    }
+    const PanelKernels::Level level = PanelKernels::levelFor(PanelKernels::Instructions::Best);
+    for (Eigen::Index row = 0; row < rows.rows(); ++row)
+        PanelKernels::normalize(level, rows.row(row).data(), int(rows.cols()), norm.weight.data(), norm.bias.data(),
+                                float(m_config.layerNormEpsilon));
 }

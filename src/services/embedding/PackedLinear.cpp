@@ -2,141 +2,21 @@
 
 #include "ParallelRanges.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
-#include <cmath>
-#include <iterator>
+#include <cstdint>
 
 namespace {
 
 constexpr int kWidth = PackedLinear::kPanelWidth;
-// Rows of the input that one pass over a panel works on: with two vectors of eight sums per row, six
-// rows keep twelve sums, the panel's two weight vectors and the broadcast input in the sixteen registers.
-constexpr int kRowsPerBlock = 6;
 
-// BERT's "gelu" activation, 0.5 x (1 + erf(x / sqrt 2)), with the error function as a rational function
-// of degree 13 over 8 on [-4, 4] (outside it erf is +-1 in single precision), accurate to a couple of
-// units in the last place: the library's erf is far slower, and the activation is applied to every
-// value of every intermediate layer.
-constexpr float kErfNumerator[] = {-2.72614225801306e-10f, 2.77068142495902e-08f, -2.10102402082508e-06f,
-                                   -5.69250639462346e-05f, -7.34990630326855e-04f, -2.95459980854025e-03f,
-                                   -1.60960333262415e-02f};
-constexpr float kErfDenominator[] = {-1.45660718464996e-05f, -2.13374055278905e-04f, -1.68282697438203e-03f,
-                                     -7.37332916720468e-03f, -1.42647390514189e-02f};
-
-void geluPlain(float* values, int count)
-{
-    for (int index = 0; index < count; ++index) {
-        const float value = values[index];
-        const float x = std::clamp(value * float(M_SQRT1_2), -4.0f, 4.0f);
-        const float square = x * x;
-        float numerator = kErfNumerator[0];
-        for (size_t term = 1; term < std::size(kErfNumerator); ++term)
-            numerator = numerator * square + kErfNumerator[term];
-        float denominator = kErfDenominator[0];
-        for (size_t term = 1; term < std::size(kErfDenominator); ++term)
-            denominator = denominator * square + kErfDenominator[term];
-        values[index] = 0.5f * value * (1.0f + x * numerator / denominator);
-    }
-}
-
-// `count` is a multiple of 8.
-__attribute__((target("avx2,fma"))) void geluWide(float* values, int count)
-{
-    const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 scale = _mm256_set1_ps(float(M_SQRT1_2));
-    const __m256 upper = _mm256_set1_ps(4.0f);
-    const __m256 lower = _mm256_set1_ps(-4.0f);
-    for (int index = 0; index < count; index += 8) {
-        const __m256 value = _mm256_loadu_ps(values + index);
-        const __m256 x = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(value, scale), upper), lower);
-        const __m256 square = _mm256_mul_ps(x, x);
-        __m256 numerator = _mm256_set1_ps(kErfNumerator[0]);
-        for (size_t term = 1; term < std::size(kErfNumerator); ++term)
-            numerator = _mm256_fmadd_ps(numerator, square, _mm256_set1_ps(kErfNumerator[term]));
-        __m256 denominator = _mm256_set1_ps(kErfDenominator[0]);
-        for (size_t term = 1; term < std::size(kErfDenominator); ++term)
-            denominator = _mm256_fmadd_ps(denominator, square, _mm256_set1_ps(kErfDenominator[term]));
-        const __m256 erf = _mm256_div_ps(_mm256_mul_ps(x, numerator), denominator);
-        _mm256_storeu_ps(values + index, _mm256_mul_ps(_mm256_mul_ps(half, value), _mm256_add_ps(one, erf)));
-    }
-}
-
-// sums[row][feature] = bias + input row · the panel's feature, for `Rows` rows of `inputs` values.
-template <int Rows>
-__attribute__((target("avx2,fma"))) void panelSumsWide(const float* input, int inputs, const float* panel,
-                                                       const float* bias, float* sums)
-{
-    __m256 low[Rows];
-    __m256 high[Rows];
-    const __m256 biasLow = _mm256_loadu_ps(bias);
-    const __m256 biasHigh = _mm256_loadu_ps(bias + 8);
-#pragma GCC unroll 8
-    for (int row = 0; row < Rows; ++row) {
-        low[row] = biasLow;
-        high[row] = biasHigh;
-    }
-    for (int index = 0; index < inputs; ++index) {
-        const __m256 weightLow = _mm256_loadu_ps(panel + size_t(index) * kWidth);
-        const __m256 weightHigh = _mm256_loadu_ps(panel + size_t(index) * kWidth + 8);
-#pragma GCC unroll 8
-        for (int row = 0; row < Rows; ++row) {
-            const __m256 value = _mm256_broadcast_ss(input + size_t(row) * size_t(inputs) + size_t(index));
-            low[row] = _mm256_fmadd_ps(value, weightLow, low[row]);
-            high[row] = _mm256_fmadd_ps(value, weightHigh, high[row]);
-        }
-    }
-#pragma GCC unroll 8
-    for (int row = 0; row < Rows; ++row) {
-        _mm256_storeu_ps(sums + row * kWidth, low[row]);
-        _mm256_storeu_ps(sums + row * kWidth + 8, high[row]);
-    }
-}
-
-// The same for machines without those instructions.
-template <int Rows>
-void panelSumsPlain(const float* input, int inputs, const float* panel, const float* bias, float* sums)
-{
-    float values[Rows][kWidth];
-    for (int row = 0; row < Rows; ++row)
-        std::copy(bias, bias + kWidth, values[row]);
-    for (int index = 0; index < inputs; ++index) {
-        const float* weights = panel + size_t(index) * kWidth;
-        for (int row = 0; row < Rows; ++row) {
-            const float value = input[size_t(row) * size_t(inputs) + size_t(index)];
-            for (int feature = 0; feature < kWidth; ++feature)
-                values[row][feature] += value * weights[feature];
-        }
-    }
-    for (int row = 0; row < Rows; ++row)
-        std::copy(values[row], values[row] + kWidth, sums + row * kWidth);
-}
-
-using PanelSums = void (*)(const float*, int, const float*, const float*, float*);
-using Activation = void (*)(float*, int);
-
-template <int... Rows>
-struct PanelKernels {
-    static constexpr PanelSums wide[] = {panelSumsWide<Rows>...};
-    static constexpr PanelSums plain[] = {panelSumsPlain<Rows>...};
-};
-using Kernels = PanelKernels<1, 2, 3, 4, 5, 6>;
-
-bool wideInstructions()
-{
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return wide;
-}
-
-// `sums` holds whole rows of kWidth values, of which the first `width` are output features.
-void finishBlock(float* sums, int rows, int width, float* output, int stride, PackedLinear::Finish finish, bool wide)
+// `sums` holds rows of `sumStride` values, of which the first `width` are output features.
+void finishBlock(float* sums, int sumStride, int rows, int width, float* output, int stride, PackedLinear::Finish finish,
+                 PanelKernels::Level level)
 {
     if (finish == PackedLinear::Finish::Gelu)
-        (wide ? geluWide : geluPlain)(sums, rows * kWidth);
+        PanelKernels::gelu(level, sums, rows * sumStride);
     for (int row = 0; row < rows; ++row) {
-        const float* from = sums + row * kWidth;
+        const float* from = sums + row * sumStride;
         float* to = output + size_t(row) * size_t(stride);
         switch (finish) {
         case PackedLinear::Finish::Store:
@@ -181,21 +61,33 @@ PackedLinear PackedLinear::stacked(const std::vector<const Matrix*>& weights, co
 void PackedLinear::apply(const Matrix& input, Matrix& output, Finish finish, Instructions instructions) const
 {
     const int rows = int(input.rows());
-    const bool wide = instructions == Instructions::Best && wideInstructions();
-    const PanelSums* kernels = wide ? Kernels::wide : Kernels::plain;
+    if (rows == 0 || m_outputs == 0)
+        return;
+    const PanelKernels::Level level = PanelKernels::levelFor(instructions);
+    const PanelKernels::BlockShape shape = PanelKernels::blockShape(level);
     const int panels = (m_outputs + kWidth - 1) / kWidth;
-    ParallelRanges::run(panels, [&](int begin, int end) {
-        float sums[kRowsPerBlock * kWidth];
-        for (int panel = begin; panel < end; ++panel) {
-            const float* weights = m_packed.data() + size_t(panel) * size_t(m_inputs) * kWidth;
-            const float* bias = m_bias.data() + size_t(panel) * kWidth;
-            const int width = std::min(kWidth, m_outputs - panel * kWidth);
-            for (int first = 0; first < rows; first += kRowsPerBlock) {
-                const int count = std::min(kRowsPerBlock, rows - first);
-                kernels[count - 1](input.data() + size_t(first) * size_t(m_inputs), m_inputs, weights, bias, sums);
-                finishBlock(sums, count, width, output.data() + size_t(first) * size_t(m_outputs) + size_t(panel) * kWidth,
-                            m_outputs, finish, wide);
-            }
+    const int groups = (panels + shape.panels - 1) / shape.panels;
+    // Rows shared evenly among the blocks, so that no block is left with a row or two.
+    const int rowBlocks = (rows + shape.rows - 1) / shape.rows;
+    const size_t panelSize = size_t(m_inputs) * kWidth;
+    // Each piece of work is one block of rows against one group of panels; neighbouring pieces share
+    // their panels, which stay in the core's cache.
+    ParallelRanges::run(groups * rowBlocks, [&](int begin, int end) {
+        alignas(64) float sums[PanelKernels::kMaxRows * PanelKernels::kMaxPanels * kWidth];
+        for (int piece = begin; piece < end; ++piece) {
+            const int group = piece / rowBlocks;
+            const int block = piece % rowBlocks;
+            const int firstPanel = group * shape.panels;
+            const int count = std::min(shape.panels, panels - firstPanel);
+            const int width = std::min(count * kWidth, m_outputs - firstPanel * kWidth);
+            const int first = int(std::int64_t(rows) * block / rowBlocks);
+            const int blockRows = int(std::int64_t(rows) * (block + 1) / rowBlocks) - first;
+            PanelKernels::blockSums(level, blockRows, count, input.data() + size_t(first) * size_t(m_inputs), size_t(m_inputs),
+                                    m_inputs, m_packed.data() + size_t(firstPanel) * panelSize, panelSize,
+                                    m_bias.data() + size_t(firstPanel) * kWidth, sums, size_t(count * kWidth));
+            finishBlock(sums, count * kWidth, blockRows, width,
+                        output.data() + size_t(first) * size_t(m_outputs) + size_t(firstPanel) * kWidth, m_outputs, finish,
+                        level);
         }
     });
 }

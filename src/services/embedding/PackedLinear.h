@@ -1,17 +1,20 @@
 #pragma once
 
+#include "PanelKernels.h"
+
 #include <Eigen/Core>
 
 #include <vector>
 
 // A linear layer whose weights are laid out once, when the model is loaded, in the order the matrix
 // product reads them: panels of kPanelWidth output features, each feature's inputs interleaved, so that
-// a product streams through memory and never re-packs. The panels are shared out among the cores; the
-// kernels are chosen for the machine at run time (Debian builds the app for baseline x86-64).
+// a product streams through memory and never re-packs. Blocks of panels and rows are shared out among
+// the cores.
 class PackedLinear {
 public:
     using Matrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
     using Vector = Eigen::RowVectorXf;
+    using Instructions = PanelKernels::Instructions;
 
     // What is done with each output value on its way out.
     enum class Finish {
@@ -19,10 +22,6 @@ public:
         Gelu,        // output = gelu(product + bias)
         AddToOutput  // output += product + bias
     };
-
-    // The kernels a product runs: the best the machine has, or those of baseline x86-64 (which the
-    // best fall back to on machines without AVX2 and FMA).
-    enum class Instructions { Best, Baseline };
 
     PackedLinear() = default;
     // `weight` is [outputs, inputs], as checkpoints store it.
@@ -36,13 +35,13 @@ public:
     // input is [rows, inputs()]; output is [rows, outputs()] (for AddToOutput it holds what is added to).
     void apply(const Matrix& input, Matrix& output, Finish finish, Instructions instructions = Instructions::Best) const;
 
-    static constexpr int kPanelWidth = 16;
+    static constexpr int kPanelWidth = PanelKernels::kWidth;
 
 private:
     int m_outputs = 0;
     int m_inputs = 0;
     // [panel][input][kPanelWidth], the last panel padded with zeros.
-    std::vector<float> m_packed;
+    PanelKernels::AlignedFloats m_packed;
     // outputs() values padded with zeros to whole panels.
     std::vector<float> m_bias;
 };

@@ -2,8 +2,10 @@
 
 #include <functional>
 
-// Splits the indices 0..count-1 into contiguous ranges and works on them at once, one range per
-// core, on a pool of its own whose idle threads sleep rather than spin. Returns when all are done.
+// Splits the indices 0..count-1 into contiguous ranges and works on them at once on a pool of one
+// thread per core (the calling thread among them). Returns when all are done. The pool's threads are
+// kept: a run of many short calls, as an encoder's layers make, finds them awake, and they sleep once
+// no call has come for a short while.
 namespace ParallelRanges {
 
 void run(int count, const std::function<void(int begin, int end)>& work);

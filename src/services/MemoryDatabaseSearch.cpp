@@ -5,6 +5,10 @@
 #include "MemorySearchScope.h"
 #include "SqliteStatement.h"
 
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -46,6 +50,40 @@ bool inScope(const SqliteStatement& record, MemorySearchScope scope, const QStri
                                         !record.isNull(1) && record.text(1) == agentKey);
 }
 
+// One read transaction around a search: the file is locked and unlocked once, not once per statement,
+// and every statement sees the same state of the file. Ends before the connection's lock is released.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* connection) : m_connection(connection)
+    {
+        m_error = SqliteStatement::execute(connection, "BEGIN");
+    }
+    ~ReadTransaction()
+    {
+        if (!sqlite3_get_autocommit(m_connection))
+            SqliteStatement::execute(m_connection, "COMMIT");
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    std::optional<MemoryDatabaseError> error() const { return m_error; }
+
+private:
+    sqlite3* m_connection;
+    std::optional<MemoryDatabaseError> m_error;
+};
+
+// Below this many stored rows the vector half is quicker scored here than handed to another thread.
+constexpr int kRowsWorthAThread = 2048;
+
+// Scores the vector half while the calling thread runs the full-text half; separate from the product's
+// own pool, which the scoring may use in turn.
+QThreadPool& vectorHalfPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 }  // namespace
 
 SearchResults MemoryDatabase::searchMemories(const QString& query, const QString& agentKey, const QString& scope,
@@ -79,23 +117,18 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
 {
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
+        const ReadTransaction transaction(connection);
+        if (auto error = transaction.error())
+            return *error;
         if (auto error = m_vectors.refresh(connection, m_writes))
             return *error;
-        std::vector<ScoredRow> scored = m_vectors.score(queryEmbedding, searchScope, agentKey);
-
-        const auto kept = scored.begin() + std::min(scored.size(), size_t(std::max(limit, 0)));
-        // Only the kept rows are put in order: best first, equal scores in the order they were read.
-        std::partial_sort(scored.begin(), kept, scored.end(), [](const ScoredRow& left, const ScoredRow& right) {
-            return left.score != right.score ? left.score > right.score : left.order < right.order;
-        });
-
         SqliteStatement record(connection, kRecordOfRow);
         QList<MemorySearchResult> results;
-        for (auto row = scored.begin(); row != kept; ++row) {
+        for (const ScoredRow& row : m_vectors.best(queryEmbedding, searchScope, agentKey, limit)) {
             record.reset();
-            record.bind(1, row->rowId);
+            record.bind(1, row.rowId);
             if (record.step())
-                results.append(recordOf(record, double(row->score), QStringLiteral("embedding")));
+                results.append(recordOf(record, double(row.score), QStringLiteral("embedding")));
             if (auto error = record.error())
                 return *error;
         }
@@ -107,17 +140,63 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
                                            const QString& agentKey, const QString& scope, int limit, double alpha)
 {
     const int fetchSize = limit * 2;
-    SearchResults fullText = QList<MemorySearchResult>();
-    if (!query.isEmpty())
-        fullText = searchMemories(query, agentKey, scope, fetchSize);
-    if (std::holds_alternative<MemoryDatabaseError>(fullText))
+    if (!queryEmbedding) {
+        if (query.isEmpty())
+            return QList<MemorySearchResult>();
+        SearchResults fullText = searchMemories(query, agentKey, scope, fetchSize);
+        if (auto* results = std::get_if<QList<MemorySearchResult>>(&fullText))
+            return results->mid(0, limit);
         return fullText;
-    const auto& fullTextResults = std::get<QList<MemorySearchResult>>(fullText);
-    if (!queryEmbedding)
-        return fullTextResults.mid(0, limit);
+    }
 
-    const SearchResults vector = searchMemoriesByEmbedding(*queryEmbedding, agentKey, scope, fetchSize);
-    if (std::holds_alternative<MemoryDatabaseError>(vector))
-        return vector;
-    return HybridRanking::blend(fullTextResults, std::get<QList<MemorySearchResult>>(vector), alpha, limit);
+    // Both halves rank row ids alone; records are read only for the places kept.
+    const QString expression = query.isEmpty() ? QString() : FullTextQuery::matchExpression(query);
+    const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
+    return read([&](sqlite3* connection) -> SearchResults {
+        const ReadTransaction transaction(connection);
+        if (auto error = transaction.error())
+            return *error;
+        if (auto error = m_vectors.refresh(connection, m_writes))
+            return *error;
+
+        const auto vectorHalf = [&] { return m_vectors.best(*queryEmbedding, searchScope, agentKey, fetchSize); };
+        QFuture<std::vector<ScoredRow>> nearest;
+        const bool overlapped = !expression.isEmpty() && m_vectors.rowCount() >= kRowsWorthAThread;
+        if (overlapped)
+            nearest = QtConcurrent::run(&vectorHalfPool(), vectorHalf);
+
+        std::vector<HybridRanking::Ranked> fullText;
+        std::optional<MemoryDatabaseError> fullTextError;
+        if (!expression.isEmpty()) {
+            SqliteStatement matches(connection, kFullTextMatches);
+            matches.bind(1, expression);
+            while (int(fullText.size()) < fetchSize && matches.step()) {
+                const qint64 rowId = matches.integer(0);
+                if (m_vectors.includes(rowId, searchScope, agentKey))
+                    fullText.push_back(HybridRanking::Ranked{rowId, std::abs(matches.real(1))});
+            }
+            fullTextError = matches.error();
+        }
+        // The other thread works on this object's matrix: it must be done before anything returns.
+        const std::vector<ScoredRow> nearestRows = overlapped ? nearest.result() : vectorHalf();
+        if (fullTextError)
+            return *fullTextError;
+
+        std::vector<HybridRanking::Ranked> vector;
+        vector.reserve(nearestRows.size());
+        for (const ScoredRow& row : nearestRows)
+            vector.push_back(HybridRanking::Ranked{row.rowId, double(row.score)});
+
+        SqliteStatement record(connection, kRecordOfRow);
+        QList<MemorySearchResult> results;
+        for (const HybridRanking::Placed& place : HybridRanking::place(fullText, vector, alpha, limit)) {
+            record.reset();
+            record.bind(1, (place.fromFullText ? fullText : vector)[size_t(place.index)].key);
+            if (record.step())
+                results.append(recordOf(record, place.score, place.matchLayer));
+            if (auto error = record.error())
+                return *error;
+        }
+        return results;
+    });
 }

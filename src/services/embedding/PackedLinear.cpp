@@ -1,6 +1,7 @@
 #include "PackedLinear.h"
 
 #include "ParallelRanges.h"
+#include "WideInstructions.h"
 
 #include <immintrin.h>
 
@@ -124,12 +125,6 @@ struct PanelKernels {
 };
 using Kernels = PanelKernels<1, 2, 3, 4, 5, 6>;
 
-bool wideInstructions()
-{
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return wide;
-}
-
 // `sums` holds whole rows of kWidth values, of which the first `width` are output features.
 void finishBlock(float* sums, int rows, int width, float* output, int stride, PackedLinear::Finish finish, bool wide)
 {
@@ -181,7 +176,7 @@ PackedLinear PackedLinear::stacked(const std::vector<const Matrix*>& weights, co
 void PackedLinear::apply(const Matrix& input, Matrix& output, Finish finish, Instructions instructions) const
 {
     const int rows = int(input.rows());
-    const bool wide = instructions == Instructions::Best && wideInstructions();
+    const bool wide = instructions == Instructions::Best && WideInstructions::available();
     const PanelSums* kernels = wide ? Kernels::wide : Kernels::plain;
     const int panels = (m_outputs + kWidth - 1) / kWidth;
     ParallelRanges::run(panels, [&](int begin, int end) {

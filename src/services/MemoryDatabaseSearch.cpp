@@ -17,6 +17,7 @@
 namespace {
 
 using SearchResults = std::variant<QList<MemorySearchResult>, MemoryDatabaseError>;
+using ScoredRow = MemoryVectorMatrix::ScoredRow;
 
 // The matches by full-text score alone, best first: the memories table is read only for the rows kept,
 // not for every match, so a word found in thousands of memories costs a sort of their scores and not
@@ -27,6 +28,13 @@ constexpr const char* kFullTextMatches = "SELECT rowid, bm25(memories_fts) AS sc
 
 constexpr const char* kRecordOfRow = "SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership\n"
                                      "FROM memories m WHERE m.rowid = ?";
+
+constexpr const char* kBegin = "BEGIN";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kDataVersion = "PRAGMA data_version";
+
+// Below this many stored rows the vector half is quicker scored here than handed to another thread.
+constexpr int kRowsWorthAThread = 2048;
 
 MemorySearchResult recordOf(const SqliteStatement& row, double score, const QString& layer)
 {
@@ -41,8 +49,6 @@ MemorySearchResult recordOf(const SqliteStatement& row, double score, const QStr
                               layer};
 }
 
-using ScoredRow = MemoryVectorMatrix::ScoredRow;
-
 // Whether a memory record (as recordOf reads it) is searched in `scope` by the agent `agentKey`.
 bool inScope(const SqliteStatement& record, MemorySearchScope scope, const QString& agentKey)
 {
@@ -51,17 +57,24 @@ bool inScope(const SqliteStatement& record, MemorySearchScope scope, const QStri
 }
 
 // One read transaction around a search: the file is locked and unlocked once, not once per statement,
-// and every statement sees the same state of the file. Ends before the connection's lock is released.
+// and every statement sees the same state of the file. Statements leased after it are reset before it
+// ends, so the commit leaves no read open.
 class ReadTransaction {
 public:
-    explicit ReadTransaction(sqlite3* connection) : m_connection(connection)
+    ReadTransaction(sqlite3* connection, SqliteStatementCache& statements)
+        : m_connection(connection), m_statements(statements)
     {
-        m_error = SqliteStatement::execute(connection, "BEGIN");
+        const SqliteStatementCache::Lease begin = statements.get(kBegin);
+        begin->step();
+        m_error = begin->error();
     }
     ~ReadTransaction()
     {
+        if (!m_error)
+            m_statements.get(kCommit)->step();
+        // A transaction left open would keep every later write of this connection from starting.
         if (!sqlite3_get_autocommit(m_connection))
-            SqliteStatement::execute(m_connection, "COMMIT");
+            SqliteStatement::execute(m_connection, "ROLLBACK");
     }
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
@@ -70,13 +83,11 @@ public:
 
 private:
     sqlite3* m_connection;
+    SqliteStatementCache& m_statements;
     std::optional<MemoryDatabaseError> m_error;
 };
 
-// Below this many stored rows the vector half is quicker scored here than handed to another thread.
-constexpr int kRowsWorthAThread = 2048;
-
-// Scores the vector half while the calling thread runs the full-text half; separate from the product's
+// Scores the vector half while the calling thread runs the full-text half; apart from the product's
 // own pool, which the scoring may use in turn.
 QThreadPool& vectorHalfPool()
 {
@@ -86,6 +97,15 @@ QThreadPool& vectorHalfPool()
 
 }  // namespace
 
+std::optional<MemoryDatabaseError> MemoryDatabase::refreshVectors(sqlite3* connection)
+{
+    const SqliteStatementCache::Lease version = m_statements.get(kDataVersion);
+    const bool hasRow = version->step();
+    if (auto error = version->error())
+        return error;
+    return m_vectors.refresh(connection, hasRow ? std::optional<qint64>(version->integer(0)) : std::nullopt, m_writes);
+}
+
 SearchResults MemoryDatabase::searchMemories(const QString& query, const QString& agentKey, const QString& scope,
                                              int limit)
 {
@@ -94,19 +114,22 @@ SearchResults MemoryDatabase::searchMemories(const QString& query, const QString
         return QList<MemorySearchResult>();
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
-        SqliteStatement matches(connection, kFullTextMatches);
-        matches.bind(1, expression);
-        SqliteStatement record(connection, kRecordOfRow);
+        const ReadTransaction transaction(connection, m_statements);
+        if (auto error = transaction.error())
+            return *error;
+        const SqliteStatementCache::Lease matches = m_statements.get(kFullTextMatches);
+        matches->bind(1, expression);
+        const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
         QList<MemorySearchResult> results;
-        while (results.size() < limit && matches.step()) {
-            record.reset();
-            record.bind(1, matches.integer(0));
-            if (record.step() && inScope(record, searchScope, agentKey))
-                results.append(recordOf(record, std::abs(matches.real(1)), QStringLiteral("fts5")));
-            if (auto error = record.error())
+        while (results.size() < limit && matches->step()) {
+            record->reset();
+            record->bind(1, matches->integer(0));
+            if (record->step() && inScope(*record, searchScope, agentKey))
+                results.append(recordOf(*record, std::abs(matches->real(1)), QStringLiteral("fts5")));
+            if (auto error = record->error())
                 return *error;
         }
-        if (auto error = matches.error())
+        if (auto error = matches->error())
             return *error;
         return results;
     });
@@ -117,19 +140,19 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
 {
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
-        const ReadTransaction transaction(connection);
+        const ReadTransaction transaction(connection, m_statements);
         if (auto error = transaction.error())
             return *error;
-        if (auto error = m_vectors.refresh(connection, m_writes))
+        if (auto error = refreshVectors(connection))
             return *error;
-        SqliteStatement record(connection, kRecordOfRow);
+        const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
         QList<MemorySearchResult> results;
         for (const ScoredRow& row : m_vectors.best(queryEmbedding, searchScope, agentKey, limit)) {
-            record.reset();
-            record.bind(1, row.rowId);
-            if (record.step())
-                results.append(recordOf(record, double(row.score), QStringLiteral("embedding")));
-            if (auto error = record.error())
+            record->reset();
+            record->bind(1, row.rowId);
+            if (record->step())
+                results.append(recordOf(*record, double(row.score), QStringLiteral("embedding")));
+            if (auto error = record->error())
                 return *error;
         }
         return results;
@@ -153,10 +176,10 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
     const QString expression = query.isEmpty() ? QString() : FullTextQuery::matchExpression(query);
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
-        const ReadTransaction transaction(connection);
+        const ReadTransaction transaction(connection, m_statements);
         if (auto error = transaction.error())
             return *error;
-        if (auto error = m_vectors.refresh(connection, m_writes))
+        if (auto error = refreshVectors(connection))
             return *error;
 
         const auto vectorHalf = [&] { return m_vectors.best(*queryEmbedding, searchScope, agentKey, fetchSize); };
@@ -168,16 +191,16 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
         std::vector<HybridRanking::Ranked> fullText;
         std::optional<MemoryDatabaseError> fullTextError;
         if (!expression.isEmpty()) {
-            SqliteStatement matches(connection, kFullTextMatches);
-            matches.bind(1, expression);
-            while (int(fullText.size()) < fetchSize && matches.step()) {
-                const qint64 rowId = matches.integer(0);
+            const SqliteStatementCache::Lease matches = m_statements.get(kFullTextMatches);
+            matches->bind(1, expression);
+            while (int(fullText.size()) < fetchSize && matches->step()) {
+                const qint64 rowId = matches->integer(0);
                 if (m_vectors.includes(rowId, searchScope, agentKey))
-                    fullText.push_back(HybridRanking::Ranked{rowId, std::abs(matches.real(1))});
+                    fullText.push_back(HybridRanking::Ranked{rowId, std::abs(matches->real(1))});
             }
-            fullTextError = matches.error();
+            fullTextError = matches->error();
         }
-        // The other thread works on this object's matrix: it must be done before anything returns.
+        // The other thread reads this object's matrix: it must be done before anything returns.
         const std::vector<ScoredRow> nearestRows = overlapped ? nearest.result() : vectorHalf();
         if (fullTextError)
             return *fullTextError;
@@ -187,14 +210,14 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
         for (const ScoredRow& row : nearestRows)
             vector.push_back(HybridRanking::Ranked{row.rowId, double(row.score)});
 
-        SqliteStatement record(connection, kRecordOfRow);
+        const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
         QList<MemorySearchResult> results;
         for (const HybridRanking::Placed& place : HybridRanking::place(fullText, vector, alpha, limit)) {
-            record.reset();
-            record.bind(1, (place.fromFullText ? fullText : vector)[size_t(place.index)].key);
-            if (record.step())
-                results.append(recordOf(record, place.score, place.matchLayer));
-            if (auto error = record.error())
+            record->reset();
+            record->bind(1, (place.fromFullText ? fullText : vector)[size_t(place.index)].key);
+            if (record->step())
+                results.append(recordOf(*record, place.score, place.matchLayer));
+            if (auto error = record->error())
                 return *error;
         }
         return results;

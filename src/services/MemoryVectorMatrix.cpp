@@ -24,16 +24,6 @@ constexpr int kBlocksWorthSharing = 1024;
 // one's additions still come in index order.
 constexpr int kBlocksAtOnce = 4;
 
-std::optional<qint64> dataVersion(sqlite3* connection, std::optional<MemoryDatabaseError>* error)
-{
-    SqliteStatement statement(connection, "PRAGMA data_version");
-    const bool hasRow = statement.step();
-    *error = statement.error();
-    if (!hasRow || *error)
-        return std::nullopt;
-    return statement.integer(0);
-}
-
 void scoreBlocksPlain(const float* blocks, const float* query, int firstBlock, int endBlock, float* scores)
 {
     for (int blockIndex = firstBlock; blockIndex < endBlock; ++blockIndex) {
@@ -103,15 +93,10 @@ void MemoryVectorMatrix::clear()
     m_dataVersion.reset();
 }
 
-std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connection, quint64 ownWrites)
+std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connection, std::optional<qint64> dataVersion,
+                                                               quint64 ownWrites)
 {
-    std::optional<MemoryDatabaseError> error;
-    const std::optional<qint64> version = dataVersion(connection, &error);
-    if (error) {
-        clear();
-        return error;
-    }
-    if (version && m_dataVersion == version && m_ownWrites == ownWrites)
+    if (dataVersion && m_dataVersion == dataVersion && m_ownWrites == ownWrites)
         return std::nullopt;
     clear();
     SqliteStatement rows(connection, "SELECT rowid, agent_name, ownership, embedding FROM memories ORDER BY rowid");
@@ -120,11 +105,11 @@ std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connecti
         append(rows.integer(0), rows.text(1), rows.text(2) == QLatin1String("global"),
                hasVector ? rows.blobData(3) : nullptr);
     }
-    if ((error = rows.error())) {
+    if (auto error = rows.error()) {
         clear();
         return error;
     }
-    m_dataVersion = version;
+    m_dataVersion = dataVersion;
     m_ownWrites = ownWrites;
     return std::nullopt;
 }

@@ -5,10 +5,6 @@
 #include "MemorySearchScope.h"
 #include "SqliteStatement.h"
 
-#include <QFuture>
-#include <QThreadPool>
-#include <QtConcurrent>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -32,9 +28,6 @@ constexpr const char* kRecordOfRow = "SELECT m.id, m.agent_name, m.name, m.descr
 constexpr const char* kBegin = "BEGIN";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kDataVersion = "PRAGMA data_version";
-
-// Below this many stored rows the vector half is quicker scored here than handed to another thread.
-constexpr int kRowsWorthAThread = 2048;
 
 MemorySearchResult recordOf(const SqliteStatement& row, double score, const QString& layer)
 {
@@ -86,14 +79,6 @@ private:
     SqliteStatementCache& m_statements;
     std::optional<MemoryDatabaseError> m_error;
 };
-
-// Scores the vector half while the calling thread runs the full-text half; apart from the product's
-// own pool, which the scoring may use in turn.
-QThreadPool& vectorHalfPool()
-{
-    static QThreadPool pool;
-    return pool;
-}
 
 }  // namespace
 
@@ -182,15 +167,12 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
         if (auto error = refreshVectors(connection))
             return *error;
 
-        const auto vectorHalf = [&] { return m_vectors.best(*queryEmbedding, searchScope, agentKey, fetchSize); };
-        QFuture<std::vector<ScoredRow>> nearest;
-        const bool overlapped = !expression.isEmpty() && m_vectors.rowCount() >= kRowsWorthAThread;
-        if (overlapped)
-            nearest = QtConcurrent::run(&vectorHalfPool(), vectorHalf);
-
+        // The full-text half runs on this thread while other threads score the vectors.
         std::vector<HybridRanking::Ranked> fullText;
         std::optional<MemoryDatabaseError> fullTextError;
-        if (!expression.isEmpty()) {
+        const auto fullTextHalf = [&] {
+            if (expression.isEmpty())
+                return;
             const SqliteStatementCache::Lease matches = m_statements.get(kFullTextMatches);
             matches->bind(1, expression);
             while (int(fullText.size()) < fetchSize && matches->step()) {
@@ -199,9 +181,9 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
                     fullText.push_back(HybridRanking::Ranked{rowId, std::abs(matches->real(1))});
             }
             fullTextError = matches->error();
-        }
-        // The other thread reads this object's matrix: it must be done before anything returns.
-        const std::vector<ScoredRow> nearestRows = overlapped ? nearest.result() : vectorHalf();
+        };
+        const std::vector<ScoredRow> nearestRows =
+            m_vectors.best(*queryEmbedding, searchScope, agentKey, fetchSize, fullTextHalf);
         if (fullTextError)
             return *fullTextError;
 

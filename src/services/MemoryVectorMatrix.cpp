@@ -8,8 +8,15 @@
 #include <immintrin.h>
 #include <sqlite3.h>
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -17,9 +24,11 @@ constexpr int kDimensions = MemoryDatabase::kEmbeddingDimensions;
 constexpr int kEmbeddingBytes = kDimensions * int(sizeof(float));
 constexpr int kRowsPerBlock = 8;
 constexpr size_t kBlockFloats = size_t(kRowsPerBlock) * kDimensions;
-// Below this many blocks, handing the product to other threads costs more than it saves: waking a
-// sleeping thread takes longer than scoring tens of thousands of rows.
-constexpr int kBlocksWorthSharing = 1024;
+// Below this many blocks, handing the product to other threads costs more than it saves.
+constexpr int kBlocksWorthSharing = 256;
+// Blocks handed out at a time: large enough that taking one is rare, small enough that a thread which
+// starts late finds work left rather than holding up the rest.
+constexpr int kBlocksPerChunk = 32;
 // Blocks scored side by side by the wide kernel: independent sums keep the adder busy while each
 // one's additions still come in index order.
 constexpr int kBlocksAtOnce = 4;
@@ -73,6 +82,59 @@ __attribute__((target("avx2"))) void scoreBlocksWide(const float* blocks, const 
 }
 
 using ScoredRow = MemoryVectorMatrix::ScoredRow;
+
+// One product's blocks, handed out a chunk at a time to whichever thread asks next. The caller takes
+// part too once it is free, so a search never waits for a thread the system has not run yet, only for
+// chunks already being scored. Shared with the helper threads, which may start after the product is
+// done: they then find nothing left and never touch the caller's data.
+class SharedProduct {
+public:
+    SharedProduct(int blockCount, std::function<void(int begin, int end)> work)
+        : m_blockCount(blockCount), m_work(std::move(work))
+    {
+    }
+
+    // Scores chunks until none is left.
+    void takePart()
+    {
+        for (;;) {
+            const int begin = m_next.fetch_add(kBlocksPerChunk);
+            if (begin >= m_blockCount)
+                return;
+            const int end = std::min(begin + kBlocksPerChunk, m_blockCount);
+            m_work(begin, end);
+            std::lock_guard lock(m_mutex);
+            m_doneBlocks += end - begin;
+            if (m_doneBlocks == m_blockCount)
+                m_allDone.notify_all();
+        }
+    }
+
+    void waitUntilDone()
+    {
+        std::unique_lock lock(m_mutex);
+        m_allDone.wait(lock, [this] { return m_doneBlocks == m_blockCount; });
+    }
+
+private:
+    const int m_blockCount;
+    const std::function<void(int, int)> m_work;
+    std::atomic<int> m_next{0};
+    std::mutex m_mutex;
+    std::condition_variable m_allDone;
+    int m_doneBlocks = 0;
+};
+
+QThreadPool& helperPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, ParallelRanges::usableCores() - 1));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
 
 // Best first; equal scores in stored order.
 bool better(const ScoredRow& left, const ScoredRow& right)
@@ -159,28 +221,42 @@ bool MemoryVectorMatrix::includes(qint64 rowId, MemorySearchScope scope, const Q
 }
 
 std::vector<ScoredRow> MemoryVectorMatrix::best(const QVector<float>& query, MemorySearchScope scope,
-                                                const QString& agentKey, int limit) const
+                                                const QString& agentKey, int limit,
+                                                const std::function<void()>& meanwhile) const
 {
+    const int blockCount = int((m_rowIds.size() + kRowsPerBlock - 1) / kRowsPerBlock);
+    m_scores.assign(size_t(blockCount) * kRowsPerBlock, 0.0f);
+    const bool scored = limit > 0 && query.size() == kDimensions;
+    if (scored && blockCount >= kBlocksWorthSharing) {
+        const float* values = query.constData();
+        float* scores = m_scores.data();
+        const auto product = std::make_shared<SharedProduct>(
+            blockCount, [this, values, scores](int begin, int end) { scoreBlocks(values, begin, end, scores); });
+        QThreadPool& pool = helperPool();
+        const int helpers = std::min(pool.maxThreadCount(), (blockCount - 1) / kBlocksPerChunk);
+        for (int helper = 0; helper < helpers; ++helper)
+            pool.start([product] { product->takePart(); });
+        if (meanwhile)
+            meanwhile();
+        product->takePart();
+        product->waitUntilDone();
+    } else {
+        if (meanwhile)
+            meanwhile();
+        if (scored)
+            scoreBlocks(query.constData(), 0, blockCount, m_scores.data());
+    }
+
     std::vector<ScoredRow> kept;
     if (limit <= 0)
         return kept;
-    const int blockCount = int((m_rowIds.size() + kRowsPerBlock - 1) / kRowsPerBlock);
-    std::vector<float> scores(size_t(blockCount) * kRowsPerBlock, 0.0f);
-    if (query.size() == kDimensions) {
-        const float* values = query.constData();
-        if (blockCount >= kBlocksWorthSharing)
-            ParallelRanges::run(blockCount, [&](int begin, int end) { scoreBlocks(values, begin, end, scores.data()); });
-        else
-            scoreBlocks(values, 0, blockCount, scores.data());
-    }
-
     // The best `limit` so far, as a heap whose top is the worst of them.
     const int ownAgent = m_agentKeys.indexOf(agentKey);
     kept.reserve(size_t(limit) + 1);
     for (size_t row = 0; row < m_rowIds.size(); ++row) {
         if (!m_hasVector[row] || !inScope(row, scope, ownAgent))
             continue;
-        const ScoredRow candidate{m_rowIds[row], scores[row], row};
+        const ScoredRow candidate{m_rowIds[row], m_scores[row], row};
         if (kept.size() < size_t(limit)) {
             kept.push_back(candidate);
             std::push_heap(kept.begin(), kept.end(), better);

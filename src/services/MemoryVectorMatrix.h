@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,9 +35,10 @@ public:
 
     // The `limit` best rows in scope that have a vector, best first, equal scores in stored order. Each
     // row's products are summed in single precision in index order, and a query of another length than
-    // the stored vectors scores every row 0. Safe to call from any thread while nothing refreshes.
+    // the stored vectors scores every row 0. `meanwhile` runs on the calling thread while other threads
+    // score; it may use the connection and read the matrix, not refresh it. One call at a time.
     std::vector<ScoredRow> best(const QVector<float>& query, MemorySearchScope scope, const QString& agentKey,
-                                int limit) const;
+                                int limit, const std::function<void()>& meanwhile = {}) const;
 
     // Whether the row exists (with or without a vector) and is searched in `scope` by `agentKey`.
     bool includes(qint64 rowId, MemorySearchScope scope, const QString& agentKey) const;
@@ -60,6 +62,8 @@ private:
     std::vector<char> m_isGlobal;
     std::vector<char> m_hasVector;
     QStringList m_agentKeys;
+    // Every row's score in the last search, kept to spare an allocation per search.
+    mutable std::vector<float> m_scores;
     std::optional<qint64> m_dataVersion;
     quint64 m_ownWrites = 0;
 };

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace {
+namespace ParallelRanges {
 
 // One thread per core this process may run on: a process kept to fewer cores than the machine has
 // (by its container or by taskset) would otherwise share each of them among several threads.
@@ -21,10 +21,6 @@ int usableCores()
         return CPU_COUNT(&cores);
     return QThread::idealThreadCount();
 }
-
-}  // namespace
-
-namespace ParallelRanges {
 
 void run(int count, const std::function<void(int begin, int end)>& work)
 {

@@ -125,11 +125,14 @@ private:
     int m_doneBlocks = 0;
 };
 
+// The product reads every vector once, so it is bound by memory, which a few cores already keep busy:
+// with the caller, half the cores. More threads would only add wake-ups, which cost most when the
+// machine is busy.
 QThreadPool& helperPool()
 {
     static QThreadPool pool;
     static const bool sized = [] {
-        pool.setMaxThreadCount(std::max(1, ParallelRanges::usableCores() - 1));
+        pool.setMaxThreadCount(std::max(1, ParallelRanges::usableCores() / 2 - 1));
         return true;
     }();
     (void)sized;

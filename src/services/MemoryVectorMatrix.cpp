@@ -228,8 +228,12 @@ std::vector<ScoredRow> MemoryVectorMatrix::best(const QVector<float>& query, Mem
                                                 const std::function<void()>& meanwhile) const
 {
     const int blockCount = int((m_rowIds.size() + kRowsPerBlock - 1) / kRowsPerBlock);
-    m_scores.assign(size_t(blockCount) * kRowsPerBlock, 0.0f);
     const bool scored = limit > 0 && query.size() == kDimensions;
+    // Every block is written when the rows are scored; otherwise every row scores 0.
+    if (scored)
+        m_scores.resize(size_t(blockCount) * kRowsPerBlock);
+    else
+        m_scores.assign(size_t(blockCount) * kRowsPerBlock, 0.0f);
     if (scored && blockCount >= kBlocksWorthSharing) {
         const float* values = query.constData();
         float* scores = m_scores.data();

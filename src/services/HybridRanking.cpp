@@ -6,17 +6,22 @@
 
 namespace {
 
+using HybridRanking::Placed;
+using HybridRanking::Ranked;
+
 struct Entry {
     double fullTextPart = 0;
     double vectorPart = 0;
-    MemorySearchResult record;
+    bool fromFullText = false;
+    int index = 0;
+    double score = 0;
 };
 
-double bestScore(const QList<MemorySearchResult>& results)
+double bestScore(const std::vector<Ranked>& entries)
 {
-    double best = results.first().score;
-    for (const MemorySearchResult& result : results)
-        best = std::max(best, result.score);
+    double best = entries.front().score;
+    for (const Ranked& entry : entries)
+        best = std::max(best, entry.score);
     return best;
 }
 
@@ -32,7 +37,59 @@ QString layerOf(const Entry& entry)
     return entry.vectorPart > 0 ? QStringLiteral("hybrid") : QStringLiteral("fts5");
 }
 
+std::vector<Placed> unchanged(const std::vector<Ranked>& entries, bool fromFullText, int limit)
+{
+    std::vector<Placed> places;
+    for (int index = 0; index < int(entries.size()) && index < limit; ++index)
+        places.push_back(Placed{fromFullText, index, entries[size_t(index)].score,
+                                fromFullText ? QStringLiteral("fts5") : QStringLiteral("embedding")});
+    return places;
+}
+
 }  // namespace
+
+std::vector<Placed> HybridRanking::place(const std::vector<Ranked>& fullText, const std::vector<Ranked>& vector,
+                                         double alpha, int limit)
+{
+    if (vector.empty())
+        return unchanged(fullText, true, limit);
+    if (fullText.empty())
+        return unchanged(vector, false, limit);
+
+    const double fullTextBest = bestScore(fullText);
+    const double vectorBest = bestScore(vector);
+    // The list keeps first-seen order, which settles ties; the hash only finds a key's entry.
+    std::vector<Entry> entries;
+    entries.reserve(fullText.size() + vector.size());
+    QHash<qint64, int> entryOfKey;
+    entryOfKey.reserve(int(entries.capacity()));
+    for (int index = 0; index < int(fullText.size()); ++index) {
+        entryOfKey.insert(fullText[size_t(index)].key, int(entries.size()));
+        entries.push_back(Entry{scaled(fullText[size_t(index)].score, fullTextBest), 0, true, index});
+    }
+    for (int index = 0; index < int(vector.size()); ++index) {
+        const Ranked& ranked = vector[size_t(index)];
+        const auto found = entryOfKey.constFind(ranked.key);
+        if (found != entryOfKey.constEnd()) {
+            entries[size_t(*found)].vectorPart = scaled(ranked.score, vectorBest);
+            continue;
+        }
+        entryOfKey.insert(ranked.key, int(entries.size()));
+        entries.push_back(Entry{0, scaled(ranked.score, vectorBest), false, index});
+    }
+
+    for (Entry& entry : entries)
+        entry.score = alpha * entry.fullTextPart + (1 - alpha) * entry.vectorPart;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& left, const Entry& right) { return left.score > right.score; });
+
+    std::vector<Placed> places;
+    for (int index = 0; index < int(entries.size()) && index < limit; ++index) {
+        const Entry& entry = entries[size_t(index)];
+        places.push_back(Placed{entry.fromFullText, entry.index, entry.score, layerOf(entry)});
+    }
+    return places;
+}
 
 QList<MemorySearchResult> HybridRanking::blend(const QList<MemorySearchResult>& fullText,
                                                const QList<MemorySearchResult>& vector, double alpha, int limit)
@@ -42,34 +99,27 @@ QList<MemorySearchResult> HybridRanking::blend(const QList<MemorySearchResult>& 
     if (fullText.isEmpty())
         return vector.mid(0, limit);
 
-    const double fullTextBest = bestScore(fullText);
-    const double vectorBest = bestScore(vector);
-    // The list keeps first-seen order, which settles ties; the hash only finds an id's entry.
-    QList<Entry> entries;
-    QHash<QString, int> entryOfId;
-    for (const MemorySearchResult& result : fullText) {
-        entryOfId.insert(result.id, entries.size());
-        entries.append(Entry{scaled(result.score, fullTextBest), 0, result});
-    }
-    for (const MemorySearchResult& result : vector) {
-        const auto found = entryOfId.constFind(result.id);
-        if (found != entryOfId.constEnd()) {
-            entries[*found].vectorPart = scaled(result.score, vectorBest);
-            continue;
+    // Ids become keys in order of first sight, so the same id has the same key in both lists.
+    QHash<QString, qint64> keyOfId;
+    const auto ranked = [&](const QList<MemorySearchResult>& results) {
+        std::vector<Ranked> entries;
+        entries.reserve(size_t(results.size()));
+        for (const MemorySearchResult& result : results) {
+            const qint64 key = keyOfId.value(result.id, qint64(keyOfId.size()));
+            keyOfId.insert(result.id, key);
+            entries.push_back(Ranked{key, result.score});
         }
-        entryOfId.insert(result.id, entries.size());
-        entries.append(Entry{0, scaled(result.score, vectorBest), result});
-    }
-
-    for (Entry& entry : entries) {
-        entry.record.score = alpha * entry.fullTextPart + (1 - alpha) * entry.vectorPart;
-        entry.record.matchLayer = layerOf(entry);
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& left, const Entry& right) { return left.record.score > right.record.score; });
+        return entries;
+    };
+    const std::vector<Ranked> fullTextRanked = ranked(fullText);
+    const std::vector<Ranked> vectorRanked = ranked(vector);
 
     QList<MemorySearchResult> blended;
-    for (int index = 0; index < entries.size() && index < limit; ++index)
-        blended.append(entries[index].record);
+    for (const Placed& place : place(fullTextRanked, vectorRanked, alpha, limit)) {
+        MemorySearchResult record = (place.fromFullText ? fullText : vector).at(place.index);
+        record.score = place.score;
+        record.matchLayer = place.matchLayer;
+        blended.append(record);
+    }
     return blended;
 }

@@ -60,12 +60,14 @@ std::optional<MemoryDatabaseError> runWithText(sqlite3* connection, const char* 
 
 }  // namespace
 
-MemoryDatabase::MemoryDatabase(sqlite3* connection, QString path) : m_connection(connection), m_path(std::move(path))
+MemoryDatabase::MemoryDatabase(sqlite3* connection, QString path)
+    : m_connection(connection), m_path(std::move(path)), m_statements(connection)
 {
 }
 
 MemoryDatabase::~MemoryDatabase()
 {
+    m_statements.clear();
     sqlite3_close_v2(m_connection);
 }
 

@@ -4,6 +4,7 @@
 #include "MemoryDatabaseError.h"
 #include "MemorySearchResult.h"
 #include "MemoryVectorMatrix.h"
+#include "SqliteStatementCache.h"
 
 #include <QHash>
 #include <QList>
@@ -86,11 +87,15 @@ private:
         std::lock_guard lock(m_mutex);
         return work(m_connection);
     }
+    // Brings m_vectors up to date with the file; within a read transaction.
+    std::optional<MemoryDatabaseError> refreshVectors(sqlite3* connection);
     // Runs `work` alone in one transaction, committed only when it reports no error.
     std::optional<MemoryDatabaseError> write(const std::function<std::optional<MemoryDatabaseError>(sqlite3*)>& work);
 
     sqlite3* m_connection;
     QString m_path;
+    // Prepared once for m_connection; used under m_mutex like it.
+    SqliteStatementCache m_statements;
     std::mutex m_mutex;
     // Writes through this connection, which `PRAGMA data_version` does not count.
     quint64 m_writes = 0;

@@ -13,6 +13,7 @@
 namespace {
 
 using SearchResults = std::variant<QList<MemorySearchResult>, MemoryDatabaseError>;
+using ScoredRow = MemoryVectorMatrix::ScoredRow;
 
 // The matches by full-text score alone, best first: the memories table is read only for the rows kept,
 // not for every match, so a word found in thousands of memories costs a sort of their scores and not
@@ -23,6 +24,10 @@ constexpr const char* kFullTextMatches = "SELECT rowid, bm25(memories_fts) AS sc
 
 constexpr const char* kRecordOfRow = "SELECT m.id, m.agent_name, m.name, m.description, m.type, m.content, m.ownership\n"
                                      "FROM memories m WHERE m.rowid = ?";
+
+constexpr const char* kBegin = "BEGIN";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kDataVersion = "PRAGMA data_version";
 
 MemorySearchResult recordOf(const SqliteStatement& row, double score, const QString& layer)
 {
@@ -37,8 +42,6 @@ MemorySearchResult recordOf(const SqliteStatement& row, double score, const QStr
                               layer};
 }
 
-using ScoredRow = MemoryVectorMatrix::ScoredRow;
-
 // Whether a memory record (as recordOf reads it) is searched in `scope` by the agent `agentKey`.
 bool inScope(const SqliteStatement& record, MemorySearchScope scope, const QString& agentKey)
 {
@@ -46,7 +49,47 @@ bool inScope(const SqliteStatement& record, MemorySearchScope scope, const QStri
                                         !record.isNull(1) && record.text(1) == agentKey);
 }
 
+// One read transaction around a search: the file is locked and unlocked once, not once per statement,
+// and every statement sees the same state of the file. Statements leased after it are reset before it
+// ends, so the commit leaves no read open.
+class ReadTransaction {
+public:
+    ReadTransaction(sqlite3* connection, SqliteStatementCache& statements)
+        : m_connection(connection), m_statements(statements)
+    {
+        const SqliteStatementCache::Lease begin = statements.get(kBegin);
+        begin->step();
+        m_error = begin->error();
+    }
+    ~ReadTransaction()
+    {
+        if (!m_error)
+            m_statements.get(kCommit)->step();
+        // A transaction left open would keep every later write of this connection from starting.
+        if (!sqlite3_get_autocommit(m_connection))
+            SqliteStatement::execute(m_connection, "ROLLBACK");
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    std::optional<MemoryDatabaseError> error() const { return m_error; }
+
+private:
+    sqlite3* m_connection;
+    SqliteStatementCache& m_statements;
+    std::optional<MemoryDatabaseError> m_error;
+};
+
 }  // namespace
+
+std::optional<MemoryDatabaseError> MemoryDatabase::refreshVectors(sqlite3* connection)
+{
+    const SqliteStatementCache::Lease version = m_statements.get(kDataVersion);
+    const bool hasRow = version->step();
+    if (auto error = version->error())
+        return error;
+    return m_vectors.refresh(connection, hasRow ? std::optional<qint64>(version->integer(0)) : std::nullopt, m_writes);
+}
 
 SearchResults MemoryDatabase::searchMemories(const QString& query, const QString& agentKey, const QString& scope,
                                              int limit)
@@ -56,19 +99,22 @@ SearchResults MemoryDatabase::searchMemories(const QString& query, const QString
         return QList<MemorySearchResult>();
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
-        SqliteStatement matches(connection, kFullTextMatches);
-        matches.bind(1, expression);
-        SqliteStatement record(connection, kRecordOfRow);
+        const ReadTransaction transaction(connection, m_statements);
+        if (auto error = transaction.error())
+            return *error;
+        const SqliteStatementCache::Lease matches = m_statements.get(kFullTextMatches);
+        matches->bind(1, expression);
+        const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
         QList<MemorySearchResult> results;
-        while (results.size() < limit && matches.step()) {
-            record.reset();
-            record.bind(1, matches.integer(0));
-            if (record.step() && inScope(record, searchScope, agentKey))
-                results.append(recordOf(record, std::abs(matches.real(1)), QStringLiteral("fts5")));
-            if (auto error = record.error())
+        while (results.size() < limit && matches->step()) {
+            record->reset();
+            record->bind(1, matches->integer(0));
+            if (record->step() && inScope(*record, searchScope, agentKey))
+                results.append(recordOf(*record, std::abs(matches->real(1)), QStringLiteral("fts5")));
+            if (auto error = record->error())
                 return *error;
         }
-        if (auto error = matches.error())
+        if (auto error = matches->error())
             return *error;
         return results;
     });
@@ -79,24 +125,19 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
 {
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
-        if (auto error = m_vectors.refresh(connection, m_writes))
+        const ReadTransaction transaction(connection, m_statements);
+        if (auto error = transaction.error())
             return *error;
-        std::vector<ScoredRow> scored = m_vectors.score(queryEmbedding, searchScope, agentKey);
-
-        const auto kept = scored.begin() + std::min(scored.size(), size_t(std::max(limit, 0)));
-        // Only the kept rows are put in order: best first, equal scores in the order they were read.
-        std::partial_sort(scored.begin(), kept, scored.end(), [](const ScoredRow& left, const ScoredRow& right) {
-            return left.score != right.score ? left.score > right.score : left.order < right.order;
-        });
-
-        SqliteStatement record(connection, kRecordOfRow);
+        if (auto error = refreshVectors(connection))
+            return *error;
+        const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
         QList<MemorySearchResult> results;
-        for (auto row = scored.begin(); row != kept; ++row) {
-            record.reset();
-            record.bind(1, row->rowId);
-            if (record.step())
-                results.append(recordOf(record, double(row->score), QStringLiteral("embedding")));
-            if (auto error = record.error())
+        for (const ScoredRow& row : m_vectors.best(queryEmbedding, searchScope, agentKey, limit)) {
+            record->reset();
+            record->bind(1, row.rowId);
+            if (record->step())
+                results.append(recordOf(*record, double(row.score), QStringLiteral("embedding")));
+            if (auto error = record->error())
                 return *error;
         }
         return results;
@@ -107,17 +148,60 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
                                            const QString& agentKey, const QString& scope, int limit, double alpha)
 {
     const int fetchSize = limit * 2;
-    SearchResults fullText = QList<MemorySearchResult>();
-    if (!query.isEmpty())
-        fullText = searchMemories(query, agentKey, scope, fetchSize);
-    if (std::holds_alternative<MemoryDatabaseError>(fullText))
+    if (!queryEmbedding) {
+        if (query.isEmpty())
+            return QList<MemorySearchResult>();
+        SearchResults fullText = searchMemories(query, agentKey, scope, fetchSize);
+        if (auto* results = std::get_if<QList<MemorySearchResult>>(&fullText))
+            return results->mid(0, limit);
         return fullText;
-    const auto& fullTextResults = std::get<QList<MemorySearchResult>>(fullText);
-    if (!queryEmbedding)
-        return fullTextResults.mid(0, limit);
+    }
 
-    const SearchResults vector = searchMemoriesByEmbedding(*queryEmbedding, agentKey, scope, fetchSize);
-    if (std::holds_alternative<MemoryDatabaseError>(vector))
-        return vector;
-    return HybridRanking::blend(fullTextResults, std::get<QList<MemorySearchResult>>(vector), alpha, limit);
+    // Both halves rank row ids alone; records are read only for the places kept.
+    const QString expression = query.isEmpty() ? QString() : FullTextQuery::matchExpression(query);
+    const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
+    return read([&](sqlite3* connection) -> SearchResults {
+        const ReadTransaction transaction(connection, m_statements);
+        if (auto error = transaction.error())
+            return *error;
+        if (auto error = refreshVectors(connection))
+            return *error;
+
+        // The full-text half runs on this thread while other threads score the vectors.
+        std::vector<HybridRanking::Ranked> fullText;
+        std::optional<MemoryDatabaseError> fullTextError;
+        const auto fullTextHalf = [&] {
+            if (expression.isEmpty())
+                return;
+            const SqliteStatementCache::Lease matches = m_statements.get(kFullTextMatches);
+            matches->bind(1, expression);
+            while (int(fullText.size()) < fetchSize && matches->step()) {
+                const qint64 rowId = matches->integer(0);
+                if (m_vectors.includes(rowId, searchScope, agentKey))
+                    fullText.push_back(HybridRanking::Ranked{rowId, std::abs(matches->real(1))});
+            }
+            fullTextError = matches->error();
+        };
+        const std::vector<ScoredRow> nearestRows =
+            m_vectors.best(*queryEmbedding, searchScope, agentKey, fetchSize, fullTextHalf);
+        if (fullTextError)
+            return *fullTextError;
+
+        std::vector<HybridRanking::Ranked> vector;
+        vector.reserve(nearestRows.size());
+        for (const ScoredRow& row : nearestRows)
+            vector.push_back(HybridRanking::Ranked{row.rowId, double(row.score)});
+
+        const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
+        QList<MemorySearchResult> results;
+        for (const HybridRanking::Placed& place : HybridRanking::place(fullText, vector, alpha, limit)) {
+            record->reset();
+            record->bind(1, (place.fromFullText ? fullText : vector)[size_t(place.index)].key);
+            if (record->step())
+                results.append(recordOf(*record, place.score, place.matchLayer));
+            if (auto error = record->error())
+                return *error;
+        }
+        return results;
+    });
 }

@@ -3,26 +3,146 @@
 #include "MemoryDatabase.h"
 #include "SqliteStatement.h"
 #include "embedding/ParallelRanges.h"
+#include "embedding/WideInstructions.h"
 
+#include <immintrin.h>
 #include <sqlite3.h>
 
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace {
 
 constexpr int kDimensions = MemoryDatabase::kEmbeddingDimensions;
 constexpr int kEmbeddingBytes = kDimensions * int(sizeof(float));
+constexpr int kRowsPerBlock = 8;
+constexpr size_t kBlockFloats = size_t(kRowsPerBlock) * kDimensions;
 // Below this many blocks, handing the product to other threads costs more than it saves.
-constexpr int kBlocksWorthSharing = 1024;
+constexpr int kBlocksWorthSharing = 256;
+// Blocks handed out at a time: large enough that taking one is rare, small enough that a thread which
+// starts late finds work left rather than holding up the rest.
+constexpr int kBlocksPerChunk = 32;
+// Blocks scored side by side by the wide kernel: independent sums keep the adder busy while each
+// one's additions still come in index order.
+constexpr int kBlocksAtOnce = 4;
 
-std::optional<qint64> dataVersion(sqlite3* connection, std::optional<MemoryDatabaseError>* error)
+void scoreBlocksPlain(const float* blocks, const float* query, int firstBlock, int endBlock, float* scores)
 {
-    SqliteStatement statement(connection, "PRAGMA data_version");
-    const bool hasRow = statement.step();
-    *error = statement.error();
-    if (!hasRow || *error)
-        return std::nullopt;
-    return statement.integer(0);
+    for (int blockIndex = firstBlock; blockIndex < endBlock; ++blockIndex) {
+        const float* block = blocks + size_t(blockIndex) * kBlockFloats;
+        float sums[kRowsPerBlock] = {};
+        for (int index = 0; index < kDimensions; ++index) {
+            const float value = query[index];
+            for (int row = 0; row < kRowsPerBlock; ++row)
+                sums[row] += value * block[index * kRowsPerBlock + row];
+        }
+        std::memcpy(scores + size_t(blockIndex) * kRowsPerBlock, sums, sizeof sums);
+    }
+}
+
+// The same sums, eight rows to a register. A product and its addition are rounded each on their own,
+// as above (no fused multiply-add), so both kernels give the same scores to the last bit.
+template <int Blocks>
+__attribute__((target("avx2"))) void scoreBlocksWideRun(const float* blocks, const float* query, int firstBlock,
+                                                          float* scores)
+{
+    __m256 sums[Blocks];
+    const float* block[Blocks];
+#pragma GCC unroll 4
+    for (int at = 0; at < Blocks; ++at) {
+        sums[at] = _mm256_setzero_ps();
+        block[at] = blocks + size_t(firstBlock + at) * kBlockFloats;
+    }
+    for (int index = 0; index < kDimensions; ++index) {
+        const __m256 value = _mm256_broadcast_ss(query + index);
+#pragma GCC unroll 4
+        for (int at = 0; at < Blocks; ++at)
+            sums[at] = _mm256_add_ps(sums[at], _mm256_mul_ps(value, _mm256_loadu_ps(block[at] + index * kRowsPerBlock)));
+    }
+#pragma GCC unroll 4
+    for (int at = 0; at < Blocks; ++at)
+        _mm256_storeu_ps(scores + size_t(firstBlock + at) * kRowsPerBlock, sums[at]);
+}
+
+__attribute__((target("avx2"))) void scoreBlocksWide(const float* blocks, const float* query, int firstBlock,
+                                                       int endBlock, float* scores)
+{
+    int blockIndex = firstBlock;
+    for (; blockIndex + kBlocksAtOnce <= endBlock; blockIndex += kBlocksAtOnce)
+        scoreBlocksWideRun<kBlocksAtOnce>(blocks, query, blockIndex, scores);
+    for (; blockIndex < endBlock; ++blockIndex)
+        scoreBlocksWideRun<1>(blocks, query, blockIndex, scores);
+}
+
+using ScoredRow = MemoryVectorMatrix::ScoredRow;
+
+// One product's blocks, handed out a chunk at a time to whichever thread asks next. The caller takes
+// part too once it is free, so a search never waits for a thread the system has not run yet, only for
+// chunks already being scored. Shared with the helper threads, which may start after the product is
+// done: they then find nothing left and never touch the caller's data.
+class SharedProduct {
+public:
+    SharedProduct(int blockCount, std::function<void(int begin, int end)> work)
+        : m_blockCount(blockCount), m_work(std::move(work))
+    {
+    }
+
+    // Scores chunks until none is left.
+    void takePart()
+    {
+        for (;;) {
+            const int begin = m_next.fetch_add(kBlocksPerChunk);
+            if (begin >= m_blockCount)
+                return;
+            const int end = std::min(begin + kBlocksPerChunk, m_blockCount);
+            m_work(begin, end);
+            std::lock_guard lock(m_mutex);
+            m_doneBlocks += end - begin;
+            if (m_doneBlocks == m_blockCount)
+                m_allDone.notify_all();
+        }
+    }
+
+    void waitUntilDone()
+    {
+        std::unique_lock lock(m_mutex);
+        m_allDone.wait(lock, [this] { return m_doneBlocks == m_blockCount; });
+    }
+
+private:
+    const int m_blockCount;
+    const std::function<void(int, int)> m_work;
+    std::atomic<int> m_next{0};
+    std::mutex m_mutex;
+    std::condition_variable m_allDone;
+    int m_doneBlocks = 0;
+};
+
+// The product reads every vector once, so it is bound by memory, which a few cores already keep busy:
+// with the caller, half the cores. More threads would only add wake-ups, which cost most when the
+// machine is busy.
+QThreadPool& helperPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, ParallelRanges::usableCores() / 2 - 1));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+// Best first; equal scores in stored order.
+bool better(const ScoredRow& left, const ScoredRow& right)
+{
+    return left.score != right.score ? left.score > right.score : left.order < right.order;
 }
 
 }  // namespace
@@ -33,32 +153,28 @@ void MemoryVectorMatrix::clear()
     m_rowIds.clear();
     m_agentOfRow.clear();
     m_isGlobal.clear();
+    m_hasVector.clear();
     m_agentKeys.clear();
     m_dataVersion.reset();
 }
 
-std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connection, quint64 ownWrites)
+std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connection, std::optional<qint64> dataVersion,
+                                                               quint64 ownWrites)
 {
-    std::optional<MemoryDatabaseError> error;
-    const std::optional<qint64> version = dataVersion(connection, &error);
-    if (error) {
-        clear();
-        return error;
-    }
-    if (version && m_dataVersion == version && m_ownWrites == ownWrites)
+    if (dataVersion && m_dataVersion == dataVersion && m_ownWrites == ownWrites)
         return std::nullopt;
     clear();
-    SqliteStatement rows(connection, "SELECT rowid, agent_name, ownership, embedding FROM memories\n"
-                                     "WHERE embedding IS NOT NULL ORDER BY rowid");
+    SqliteStatement rows(connection, "SELECT rowid, agent_name, ownership, embedding FROM memories ORDER BY rowid");
     while (rows.step()) {
-        if (rows.isBlob(3) && rows.blobSize(3) == kEmbeddingBytes)
-            append(rows.integer(0), rows.text(1), rows.text(2) == QLatin1String("global"), rows.blobData(3));
+        const bool hasVector = rows.isBlob(3) && rows.blobSize(3) == kEmbeddingBytes;
+        append(rows.integer(0), rows.text(1), rows.text(2) == QLatin1String("global"),
+               hasVector ? rows.blobData(3) : nullptr);
     }
-    if ((error = rows.error())) {
+    if (auto error = rows.error()) {
         clear();
         return error;
     }
-    m_dataVersion = version;
+    m_dataVersion = dataVersion;
     m_ownWrites = ownWrites;
     return std::nullopt;
 }
@@ -67,12 +183,14 @@ void MemoryVectorMatrix::append(qint64 rowId, const QString& agentKey, bool isGl
 {
     const size_t row = m_rowIds.size();
     if (row % kRowsPerBlock == 0)
-        m_blocks.resize(m_blocks.size() + size_t(kRowsPerBlock) * kDimensions, 0.0f);
-    float vector[kDimensions];
-    std::memcpy(vector, vectorBytes, kEmbeddingBytes);
-    float* block = m_blocks.data() + (row / kRowsPerBlock) * kRowsPerBlock * kDimensions;
-    for (int index = 0; index < kDimensions; ++index)
-        block[index * kRowsPerBlock + row % kRowsPerBlock] = vector[index];
+        m_blocks.resize(m_blocks.size() + kBlockFloats, 0.0f);
+    if (vectorBytes) {
+        float vector[kDimensions];
+        std::memcpy(vector, vectorBytes, kEmbeddingBytes);
+        float* block = m_blocks.data() + (row / kRowsPerBlock) * kBlockFloats;
+        for (int index = 0; index < kDimensions; ++index)
+            block[index * kRowsPerBlock + row % kRowsPerBlock] = vector[index];
+    }
 
     int agent = m_agentKeys.isEmpty() || m_agentKeys.constLast() != agentKey ? m_agentKeys.indexOf(agentKey)
                                                                               : m_agentKeys.size() - 1;
@@ -83,42 +201,78 @@ void MemoryVectorMatrix::append(qint64 rowId, const QString& agentKey, bool isGl
     m_rowIds.push_back(rowId);
     m_agentOfRow.push_back(agent);
     m_isGlobal.push_back(isGlobal ? 1 : 0);
+    m_hasVector.push_back(vectorBytes ? 1 : 0);
 }
 
-void MemoryVectorMatrix::scoreBlocks(const QVector<float>& query, int firstBlock, int endBlock, float* scores) const
+void MemoryVectorMatrix::scoreBlocks(const float* query, int firstBlock, int endBlock, float* scores) const
 {
-    const float* queryValues = query.constData();
-    for (int blockIndex = firstBlock; blockIndex < endBlock; ++blockIndex) {
-        const float* block = m_blocks.data() + size_t(blockIndex) * kRowsPerBlock * kDimensions;
-        float sums[kRowsPerBlock] = {};
-        for (int index = 0; index < kDimensions; ++index) {
-            const float value = queryValues[index];
-            for (int row = 0; row < kRowsPerBlock; ++row)
-                sums[row] += value * block[index * kRowsPerBlock + row];
-        }
-        std::memcpy(scores + size_t(blockIndex) * kRowsPerBlock, sums, sizeof sums);
-    }
+    (WideInstructions::available() ? scoreBlocksWide : scoreBlocksPlain)(m_blocks.data(), query, firstBlock, endBlock,
+                                                                          scores);
 }
 
-std::vector<MemoryVectorMatrix::ScoredRow> MemoryVectorMatrix::score(const QVector<float>& query,
-                                                                      MemorySearchScope scope,
-                                                                      const QString& agentKey) const
+bool MemoryVectorMatrix::inScope(size_t row, MemorySearchScope scope, int ownAgent) const
+{
+    return MemorySearchScopes::includes(scope, m_isGlobal[row], m_agentOfRow[row] == ownAgent);
+}
+
+bool MemoryVectorMatrix::includes(qint64 rowId, MemorySearchScope scope, const QString& agentKey) const
+{
+    const auto found = std::lower_bound(m_rowIds.begin(), m_rowIds.end(), rowId);
+    if (found == m_rowIds.end() || *found != rowId)
+        return false;
+    return inScope(size_t(found - m_rowIds.begin()), scope, m_agentKeys.indexOf(agentKey));
+}
+
+std::vector<ScoredRow> MemoryVectorMatrix::best(const QVector<float>& query, MemorySearchScope scope,
+                                                const QString& agentKey, int limit,
+                                                const std::function<void()>& meanwhile) const
 {
     const int blockCount = int((m_rowIds.size() + kRowsPerBlock - 1) / kRowsPerBlock);
-    std::vector<float> scores(size_t(blockCount) * kRowsPerBlock, 0.0f);
-    if (query.size() == kDimensions) {
-        if (blockCount >= kBlocksWorthSharing)
-            ParallelRanges::run(blockCount, [&](int begin, int end) { scoreBlocks(query, begin, end, scores.data()); });
-        else
-            scoreBlocks(query, 0, blockCount, scores.data());
+    const bool scored = limit > 0 && query.size() == kDimensions;
+    // Every block is written when the rows are scored; otherwise every row scores 0.
+    if (scored)
+        m_scores.resize(size_t(blockCount) * kRowsPerBlock);
+    else
+        m_scores.assign(size_t(blockCount) * kRowsPerBlock, 0.0f);
+    if (scored && blockCount >= kBlocksWorthSharing) {
+        const float* values = query.constData();
+        float* scores = m_scores.data();
+        const auto product = std::make_shared<SharedProduct>(
+            blockCount, [this, values, scores](int begin, int end) { scoreBlocks(values, begin, end, scores); });
+        QThreadPool& pool = helperPool();
+        const int helpers = std::min(pool.maxThreadCount(), (blockCount - 1) / kBlocksPerChunk);
+        for (int helper = 0; helper < helpers; ++helper)
+            pool.start([product] { product->takePart(); });
+        if (meanwhile)
+            meanwhile();
+        product->takePart();
+        product->waitUntilDone();
+    } else {
+        if (meanwhile)
+            meanwhile();
+        if (scored)
+            scoreBlocks(query.constData(), 0, blockCount, m_scores.data());
     }
+
+    std::vector<ScoredRow> kept;
+    if (limit <= 0)
+        return kept;
+    // The best `limit` so far, as a heap whose top is the worst of them.
     const int ownAgent = m_agentKeys.indexOf(agentKey);
-    std::vector<ScoredRow> scored;
-    scored.reserve(m_rowIds.size());
+    kept.reserve(size_t(limit) + 1);
     for (size_t row = 0; row < m_rowIds.size(); ++row) {
-        const bool inScope = MemorySearchScopes::includes(scope, m_isGlobal[row], m_agentOfRow[row] == ownAgent);
-        if (inScope)
-            scored.push_back(ScoredRow {m_rowIds[row], scores[row], scored.size()});
+        if (!m_hasVector[row] || !inScope(row, scope, ownAgent))
+            continue;
+        const ScoredRow candidate{m_rowIds[row], m_scores[row], row};
+        if (kept.size() < size_t(limit)) {
+            kept.push_back(candidate);
+            std::push_heap(kept.begin(), kept.end(), better);
+        } else if (better(candidate, kept.front())) {
+            std::pop_heap(kept.begin(), kept.end(), better);
+            kept.back() = candidate;
+            std::push_heap(kept.begin(), kept.end(), better);
+        }
     }
-    return scored;
+    std::sort_heap(kept.begin(), kept.end(), better);
+    return kept;
 }

@@ -7,15 +7,17 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
 
-// Every stored memory vector of one database, kept in memory as one contiguous matrix with each row's
-// id, agent key and ownership, so that a vector search is one matrix-vector product instead of a read
-// of every vector from the file. The rows are read again only when the database changed since: by
-// another connection (`PRAGMA data_version`) or by this one (the caller's count of its own writes).
+// Every stored memory of one database with its agent key and ownership, and its vector kept in memory
+// as one contiguous matrix, so that a vector search is one matrix-vector product instead of a read of
+// every vector from the file, and a full-text match is checked against the scope without reading its
+// row. The rows are read again only when the database changed since: by another connection
+// (`PRAGMA data_version`) or by this one (the caller's count of its own writes).
 class MemoryVectorMatrix {
 public:
     struct ScoredRow {
@@ -25,14 +27,21 @@ public:
         size_t order;
     };
 
-    // Reads the rows again when the file changed since the last read; the connection is the caller's,
-    // used by it alone meanwhile. On an error the matrix is empty and read again next time.
-    std::optional<MemoryDatabaseError> refresh(sqlite3* connection, quint64 ownWrites);
+    // Reads the rows again when the file changed since the last read, as told by the connection's
+    // `PRAGMA data_version` (read by the caller; none reads them again) and the caller's count of its own writes. The connection
+    // is the caller's, used by it alone meanwhile. On an error the matrix is empty and read again next time.
+    std::optional<MemoryDatabaseError> refresh(sqlite3* connection, std::optional<qint64> dataVersion,
+                                               quint64 ownWrites);
 
-    // The rows in scope with their scores against the query, in stored order: each row's products are
-    // summed in single precision in index order, and a query of another length than the stored vectors
-    // scores every row 0.
-    std::vector<ScoredRow> score(const QVector<float>& query, MemorySearchScope scope, const QString& agentKey) const;
+    // The `limit` best rows in scope that have a vector, best first, equal scores in stored order. Each
+    // row's products are summed in single precision in index order, and a query of another length than
+    // the stored vectors scores every row 0. `meanwhile` runs on the calling thread while other threads
+    // score; it may use the connection and read the matrix, not refresh it. One call at a time.
+    std::vector<ScoredRow> best(const QVector<float>& query, MemorySearchScope scope, const QString& agentKey,
+                                int limit, const std::function<void()>& meanwhile = {}) const;
+
+    // Whether the row exists (with or without a vector) and is searched in `scope` by `agentKey`.
+    bool includes(qint64 rowId, MemorySearchScope scope, const QString& agentKey) const;
 
     int rowCount() const { return int(m_rowIds.size()); }
 
@@ -43,13 +52,18 @@ private:
 
     void clear();
     void append(qint64 rowId, const QString& agentKey, bool isGlobal, const char* vectorBytes);
-    void scoreBlocks(const QVector<float>& query, int firstBlock, int endBlock, float* scores) const;
+    void scoreBlocks(const float* query, int firstBlock, int endBlock, float* scores) const;
+    bool inScope(size_t row, MemorySearchScope scope, int ownAgent) const;
 
     std::vector<float> m_blocks;
+    // Ascending, as read.
     std::vector<qint64> m_rowIds;
     std::vector<int> m_agentOfRow;
     std::vector<char> m_isGlobal;
+    std::vector<char> m_hasVector;
     QStringList m_agentKeys;
+    // Every row's score in the last search, kept to spare an allocation per search.
+    mutable std::vector<float> m_scores;
     std::optional<qint64> m_dataVersion;
     quint64 m_ownWrites = 0;
 };

@@ -382,3 +382,63 @@ TEST_F(MemorySearchTest, AVectorSearchOverManyRowsScoresEveryRowInScope)
     // Every row on axis 4 belongs to "ops" alone.
     EXPECT_EQ(vectorSearch(axis(4), QStringLiteral("self"), 1).value(0).score, 0.0);
 }
+
+TEST_F(MemorySearchTest, HybridSearchOfAManyRowDatabaseEqualsBlendingItsTwoSearches)
+{
+    // Enough rows that the vector half is scored on other threads, with few distinct vectors and words so
+    // that equal scores abound; some rows have no vector, some are global, some another agent's.
+    constexpr int kRows = 9000;
+    QList<QVector<float>> vectors;
+    for (int index = 0; index < 6; ++index)
+        vectors.append(axis(index % 3, 1.0f / float(1 + index / 3)));
+    const QStringList words = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta"};
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(home() + QStringLiteral("/memory.db")).constData(), &raw);
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO memories (id, agent_name, name, description, type, content, file_path, ownership, "
+                       "storage, created_at, updated_at, embedding) VALUES (?, ?, ?, NULL, 'learned', ?, '', ?, "
+                       "'shared', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z', ?)",
+                       -1, &insert, nullptr);
+    for (int row = 0; row < kRows; ++row) {
+        const QByteArray id = QByteArray::number(row);
+        const QByteArray agent = row % 3 == 2 ? "ops" : "dev";
+        const QByteArray content =
+            (words[row % 7] + QLatin1Char(' ') + words[(row / 7) % 7] + QStringLiteral(" more").repeated(row % 4)).toUtf8();
+        const QByteArray ownership = row % 5 == 0 ? "global" : "agent";
+        sqlite3_bind_text(insert, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, agent.constData(), agent.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, id.constData(), id.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, content.constData(), content.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, ownership.constData(), ownership.size(), SQLITE_TRANSIENT);
+        if (row % 11 == 0) {
+            sqlite3_bind_null(insert, 6);
+        } else {
+            const QVector<float>& vector = vectors[row % vectors.size()];
+            sqlite3_bind_blob(insert, 6, vector.constData(), int(vector.size() * sizeof(float)), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+
+    for (const QString scope : {"self", "global", "all"}) {
+        for (const QString query : {"beta", "gamma eta", "", "nowhere"}) {
+            for (const int limit : {1, 20}) {
+                const auto text = m_database->searchMemories(query, QStringLiteral("dev"), scope, 2 * limit);
+                const auto vector = m_database->searchMemoriesByEmbedding(axis(1), QStringLiteral("dev"), scope, 2 * limit);
+                const auto hybrid = m_database->hybridSearch(query, axis(1), QStringLiteral("dev"), scope, limit, 0.7);
+                ASSERT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(hybrid));
+                const QList<MemorySearchResult> expected =
+                    HybridRanking::blend(std::get<QList<MemorySearchResult>>(text),
+                                         std::get<QList<MemorySearchResult>>(vector), 0.7, limit);
+                EXPECT_EQ(std::get<QList<MemorySearchResult>>(hybrid), expected)
+                    << scope.toStdString() << " / " << query.toStdString() << " / " << limit;
+                EXPECT_EQ(std::get<QList<MemorySearchResult>>(hybrid).size(), limit);
+            }
+        }
+    }
+}

@@ -20,7 +20,7 @@
 #include <immintrin.h>
 #endif
 
-namespace {
+namespace ParallelRanges {
 
 // One thread per core this process may run on: a process kept to fewer cores than the machine has
 // (by its container or by taskset) would otherwise share each of them among several threads.
@@ -32,6 +32,13 @@ int usableCores()
         return CPU_COUNT(&cores);
     return QThread::idealThreadCount();
 }
+
+}  // namespace ParallelRanges
+
+namespace {
+
+using ParallelRanges::usableCores;
+
 
 void pause()
 {

@@ -10,4 +10,7 @@ namespace ParallelRanges {
 
 void run(int count, const std::function<void(int begin, int end)>& work);
 
+// The cores this process may run on (its affinity, which a container or taskset may narrow).
+int usableCores();
+
 }  // namespace ParallelRanges

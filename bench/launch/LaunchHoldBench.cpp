@@ -1,7 +1,8 @@
 // How long the GUI thread is held when the user starts an agent whose memory folder holds 1,000
 // memories, with and without another program holding its memory database locked (goal: 16 ms for
 // each stretch the GUI thread is busy). The session's memory block is built on a worker meanwhile:
-// that wait is not the GUI thread's and is reported apart as `ready_ms`.
+// that wait is not the GUI thread's and is reported apart as `ready_ms`. Every figure is the longest
+// single stretch the GUI thread is busy without a break (milliseconds), not a sum.
 
 #include "AgentMemory.h"
 #include "AgentProcessManager.h"
@@ -15,7 +16,9 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "SystemRuntimeClock.h"
+#include "SessionTerminalSettings.h"
 #include "terminal/IMETerminalView.h"
+#include "terminal/TerminalReserve.h"
 #include "StoreServices.h"
 
 #include <QCoreApplication>
@@ -100,9 +103,20 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         (void)MemoryDatabase::open(path);
         lock = std::make_unique<DatabaseLock>(path);
     }
+    // The terminals the app gives its sessions, as the app sets them up: one is made ahead while the app
+    // is idle (timed apart as `spare_ms`: a turn of its own, not the launch's).
+    TerminalReserve terminals(clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); });
     AppState store(clock);
-    // The terminal the app gives every session, as the app sets it up.
-    store.services().processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
+    store.services().processManager().terminalFactory = [&terminals] { return terminals.take(); };
+    double longestSpare = 0;
+    const auto idle = [&terminals, &longestSpare] {
+        QElapsedTimer timer;
+        timer.start();
+        terminals.fill();
+        longestSpare = std::max(longestSpare, timer.nsecsElapsed() / 1e6);
+    };
+    // The app's first idle turn after start makes the first one (and pays for what a process loads once).
+    terminals.fill();
     const auto agent = std::find_if(store.agents().begin(), store.agents().end(),
                                     [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
     if (agent == store.agents().end()) {
@@ -140,6 +154,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         state.PauseTiming();
         store.closeTab(store.sessionTabs().activeSessions().last().id);
         QCoreApplication::processEvents();
+        // A person's next click comes after the app has been idle a while.
+        idle();
         state.ResumeTiming();
     }
     state.counters["longest_hold_ms"] = longestHold;
@@ -148,6 +164,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     state.counters["ask_ms"] = longestAsk;
     state.counters["start_ms"] = longestStart;
     state.counters["ready_ms"] = readyTotal / double(state.iterations());
+    // The idle turn that makes the next session's terminal ahead of time, at its longest.
+    state.counters["spare_ms"] = longestSpare;
 }
 BENCHMARK(BM_AgentLaunchHoldsTheGuiThread)
     ->ArgName("locked")

@@ -3,19 +3,22 @@
 #include "AgentProcessStatus.h"
 #include "window/TabShortcutKeys.h"
 #include "panes/StripTab.h"
-#include "terminal/IMETerminalView.h"
+#include "terminal/TerminalReserve.h"
+
+#include <qtermwidget.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-void FirstSessionWarmUp::whenIdle(RuntimeClock& clock)
+void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&clock] {
+        [&terminals] {
             // What these read and match stays cached for the rest of the run.
             QTermWidget::availableColorSchemes();
-            delete new IMETerminalView(clock);
+            // The first terminal is kept: the first session takes it.
+            terminals.fill();
             StripTab tab(QUuid(), nullptr);
             tab.setName(QStringLiteral("Session"));
             tab.setBadge(TabShortcutKeys::text(1));

@@ -1,6 +1,6 @@
 #pragma once
 
-class RuntimeClock;
+class TerminalReserve;
 
 // The one-time set-up that the first session's widgets would otherwise pay for on the GUI thread as
 // the session starts: the terminal emulator reading the installed colour schemes and key bindings and
@@ -9,6 +9,7 @@ class RuntimeClock;
 // as any later one.
 class FirstSessionWarmUp {
 public:
-    // Runs the set-up on a later turn of the event loop; `clock` must outlive that turn.
-    static void whenIdle(RuntimeClock& clock);
+    // Runs the set-up on a later turn of the event loop, making `terminals`' first spare terminal on the
+    // way; `terminals` must outlive that turn.
+    static void whenIdle(TerminalReserve& terminals);
 };

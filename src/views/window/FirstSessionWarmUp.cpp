@@ -3,6 +3,7 @@
 #include "AgentProcessStatus.h"
 #include "window/TabShortcutKeys.h"
 #include "panes/StripTab.h"
+#include "terminal/TerminalFont.h"
 #include "terminal/TerminalReserve.h"
 
 #include <qtermwidget.h>
@@ -10,15 +11,43 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Steps = std::vector<std::function<void()>>;
+
+// Each step on a turn of its own: the window answers and repaints in between, and a session started
+// meanwhile waits for one step at most.
+void runInTurns(std::shared_ptr<const Steps> steps, std::size_t next = 0)
 {
+    if (next >= steps->size())
+        return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&terminals] {
-            // What these read and match stays cached for the rest of the run.
-            QTermWidget::availableColorSchemes();
-            // The first terminal is kept: the first session takes it.
-            terminals.fill();
+        [steps, next] {
+            (*steps)[next]();
+            runInTurns(steps, next + 1);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
+{
+    // What these read and match stays cached for the rest of the run.
+    runInTurns(std::make_shared<const Steps>(Steps {
+        [] { QTermWidget::availableColorSchemes(); },
+        [] {
+            TerminalFont::makeGenericFamilyFixedPitch();
+            (void)TerminalFont::monospaced(10);
+        },
+        // The first terminal is kept: the first session takes it.
+        [&terminals] { terminals.fill(); },
+        [] {
             StripTab tab(QUuid(), nullptr);
             tab.setName(QStringLiteral("Session"));
             tab.setBadge(TabShortcutKeys::text(1));
@@ -27,5 +56,5 @@ void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
             tab.adjustSize();
             tab.grab();
         },
-        Qt::QueuedConnection);
+    }));
 }

@@ -9,7 +9,7 @@ class TerminalReserve;
 // as any later one.
 class FirstSessionWarmUp {
 public:
-    // Runs the set-up on a later turn of the event loop, making `terminals`' first spare terminal on the
-    // way; `terminals` must outlive that turn.
+    // Runs the set-up over later turns of the event loop, one step a turn, making `terminals`' first
+    // spare terminal on the way; `terminals` must outlive those turns.
     static void whenIdle(TerminalReserve& terminals);
 };

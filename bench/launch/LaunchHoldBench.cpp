@@ -19,6 +19,7 @@
 #include "SessionTerminalSettings.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/TerminalReserve.h"
+#include "window/FirstSessionWarmUp.h"
 #include "StoreServices.h"
 
 #include <QCoreApplication>
@@ -115,8 +116,15 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         terminals.fill();
         longestSpare = std::max(longestSpare, timer.nsecsElapsed() / 1e6);
     };
-    // The app's first idle turn after start makes the first one (and pays for what a process loads once).
-    terminals.fill();
+    // The app's first idle turns after start make the first one and pay for what a process loads once,
+    // a step a turn: the longest step is `warm_up_step_ms`.
+    double longestWarmUpStep = 0;
+    for (const auto& step : FirstSessionWarmUp::steps(terminals)) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        longestWarmUpStep = std::max(longestWarmUpStep, timer.nsecsElapsed() / 1e6);
+    }
     const auto agent = std::find_if(store.agents().begin(), store.agents().end(),
                                     [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
     if (agent == store.agents().end()) {
@@ -166,6 +174,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     state.counters["ready_ms"] = readyTotal / double(state.iterations());
     // The idle turn that makes the next session's terminal ahead of time, at its longest.
     state.counters["spare_ms"] = longestSpare;
+    state.counters["warm_up_step_ms"] = longestWarmUpStep;
 }
 BENCHMARK(BM_AgentLaunchHoldsTheGuiThread)
     ->ArgName("locked")

@@ -9,19 +9,16 @@
 #include <qtermwidget.h>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMetaObject>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
-using Steps = std::vector<std::function<void()>>;
-
 // Each step on a turn of its own: the window answers and repaints in between, and a session started
 // meanwhile waits for one step at most.
-void runInTurns(std::shared_ptr<const Steps> steps, std::size_t next = 0)
+void runInTurns(std::shared_ptr<const FirstSessionWarmUp::Steps> steps, std::size_t next = 0)
 {
     if (next >= steps->size())
         return;
@@ -36,11 +33,16 @@ void runInTurns(std::shared_ptr<const Steps> steps, std::size_t next = 0)
 
 }  // namespace
 
-void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
+FirstSessionWarmUp::Steps FirstSessionWarmUp::steps(TerminalReserve& terminals)
 {
     // What these read and match stays cached for the rest of the run.
-    runInTurns(std::make_shared<const Steps>(Steps {
+    return {
         [] { QTermWidget::availableColorSchemes(); },
+        [] {
+            // The desktop theme's icons the emulator's search bar asks for.
+            for (const char* name : {"dialog-close", "go-previous", "go-next", "preferences-system"})
+                QIcon::hasThemeIcon(QString::fromLatin1(name));
+        },
         [] {
             TerminalFont::makeGenericFamilyFixedPitch();
             (void)TerminalFont::monospaced(10);
@@ -56,5 +58,10 @@ void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
             tab.adjustSize();
             tab.grab();
         },
-    }));
+    };
+}
+
+void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
+{
+    runInTurns(std::make_shared<const Steps>(steps(terminals)));
 }

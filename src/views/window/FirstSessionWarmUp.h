@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 class TerminalReserve;
 
 // The one-time set-up that the first session's widgets would otherwise pay for on the GUI thread as
@@ -9,6 +12,10 @@ class TerminalReserve;
 // as any later one.
 class FirstSessionWarmUp {
 public:
+    using Steps = std::vector<std::function<void()>>;
+
+    // The set-up, in steps small enough for a turn each, in the order they run.
+    static Steps steps(TerminalReserve& terminals);
     // Runs the set-up over later turns of the event loop, one step a turn, making `terminals`' first
     // spare terminal on the way; `terminals` must outlive those turns.
     static void whenIdle(TerminalReserve& terminals);

@@ -1,7 +1,8 @@
 // How long the GUI thread is held when the user starts an agent whose memory folder holds 1,000
 // memories, with and without another program holding its memory database locked (goal: 16 ms for
 // each stretch the GUI thread is busy). The session's memory block is built on a worker meanwhile:
-// that wait is not the GUI thread's and is reported apart as `ready_ms`.
+// that wait is not the GUI thread's and is reported apart as `ready_ms`. Every figure is the longest
+// single stretch the GUI thread is busy without a break (milliseconds), not a sum.
 
 #include "AgentMemory.h"
 #include "AgentProcessManager.h"
@@ -15,7 +16,10 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "SystemRuntimeClock.h"
+#include "SessionTerminalSettings.h"
 #include "terminal/IMETerminalView.h"
+#include "terminal/TerminalReserve.h"
+#include "window/FirstSessionWarmUp.h"
 #include "StoreServices.h"
 #include "Catalogues.h"
 #include "SessionActions.h"
@@ -104,9 +108,27 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         (void)MemoryDatabase::open(path);
         lock = std::make_unique<DatabaseLock>(path);
     }
+    // The terminals the app gives its sessions, as the app sets them up: one is made ahead while the app
+    // is idle (timed apart as `spare_ms`: a turn of its own, not the launch's).
+    TerminalReserve terminals(clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); });
     AppState store(clock);
-    // The terminal the app gives every session, as the app sets it up.
-    store.services().processManager().terminalFactory = [&clock] { return new IMETerminalView(clock); };
+    store.services().processManager().terminalFactory = [&terminals] { return terminals.take(); };
+    double longestSpare = 0;
+    const auto idle = [&terminals, &longestSpare] {
+        QElapsedTimer timer;
+        timer.start();
+        terminals.fill();
+        longestSpare = std::max(longestSpare, timer.nsecsElapsed() / 1e6);
+    };
+    // The app's first idle turns after start make the first one and pay for what a process loads once,
+    // a step a turn: the longest step is `warm_up_step_ms`.
+    double longestWarmUpStep = 0;
+    for (const auto& step : FirstSessionWarmUp::steps(terminals)) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        longestWarmUpStep = std::max(longestWarmUpStep, timer.nsecsElapsed() / 1e6);
+    }
     const auto agent = std::find_if(store.catalogues().agents().begin(), store.catalogues().agents().end(),
                                     [](const Agent& candidate) { return candidate.name == QLatin1String("bench"); });
     if (agent == store.catalogues().agents().end()) {
@@ -144,6 +166,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         state.PauseTiming();
         store.sessionActions().closeTab(store.sessionTabs().activeSessions().last().id);
         QCoreApplication::processEvents();
+        // A person's next click comes after the app has been idle a while.
+        idle();
         state.ResumeTiming();
     }
     state.counters["longest_hold_ms"] = longestHold;
@@ -152,6 +176,9 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     state.counters["ask_ms"] = longestAsk;
     state.counters["start_ms"] = longestStart;
     state.counters["ready_ms"] = readyTotal / double(state.iterations());
+    // The idle turn that makes the next session's terminal ahead of time, at its longest.
+    state.counters["spare_ms"] = longestSpare;
+    state.counters["warm_up_step_ms"] = longestWarmUpStep;
 }
 BENCHMARK(BM_AgentLaunchHoldsTheGuiThread)
     ->ArgName("locked")

@@ -11,16 +11,20 @@
 #include "settings/PreferencesView.h"
 #include "settings/SettingsWindow.h"
 #include "terminal/IMETerminalView.h"
+#include "terminal/TerminalReserve.h"
 #include "window/FirstSessionWarmUp.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
 #include "theme/TerminalRetheming.h"
+#include "SessionTerminalSettings.h"
 #include "StoreServices.h"
 
 #include <QApplication>
 
 BrindlowApp::BrindlowApp()
-    : m_desktop(std::make_unique<DesktopColorScheme>()),
+    : m_terminals(std::make_unique<TerminalReserve>(
+          m_clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); })),
+      m_desktop(std::make_unique<DesktopColorScheme>()),
       m_appearance(std::make_unique<AppearanceController>(m_desktop.get())),
       m_quit(std::make_unique<QuitCoordinator>(m_clock))
 {
@@ -32,7 +36,7 @@ BrindlowApp::BrindlowApp()
     // The definitions are read while the window is being built; the lists fill once it is up.
     m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
-    m_store->services().processManager().terminalFactory = [&clock = m_clock] { return new IMETerminalView(clock); };
+    m_store->services().processManager().terminalFactory = [terminals = m_terminals.get()] { return terminals->take(); };
     // Made after the first palette is applied: the terminals are coloured right when they are made.
     m_retheming = std::make_unique<TerminalRetheming>(
         m_appearance.get(), [store = m_store.get()] { store->services().processManager().updateTheme(); });
@@ -65,5 +69,5 @@ BrindlowApp::~BrindlowApp()
 void BrindlowApp::showMainWindow()
 {
     m_mainWindow->show();
-    FirstSessionWarmUp::whenIdle(m_clock);
+    FirstSessionWarmUp::whenIdle(*m_terminals);
 }

@@ -10,6 +10,7 @@ class DesktopColorScheme;
 class MainWindow;
 class QuitCoordinator;
 class SettingsWindow;
+class TerminalReserve;
 class TerminalRetheming;
 class TerminationSignalNotifier;
 
@@ -25,6 +26,8 @@ public:
 private:
     // Every delay of the app runs on it: made first, it goes last.
     SystemRuntimeClock m_clock;
+    // The sessions' terminals come from it; it outlives the store that asks for them.
+    std::unique_ptr<TerminalReserve> m_terminals;
     std::unique_ptr<DesktopColorScheme> m_desktop;
     std::unique_ptr<AppearanceController> m_appearance;
     std::unique_ptr<AppState> m_store;

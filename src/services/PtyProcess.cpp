@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int kReadChunkBytes = 64 * 1024;
+// A pseudo-terminal hands out at most its line discipline's buffer (4 KiB) per read; a larger buffer would
+// only hold memory for every session.
+constexpr int kReadChunkBytes = 4096;
 // Without a process descriptor (old kernels) the child's end is noticed by polling. The poll stands in
 // for the descriptor's readiness, so it runs on a Qt timer in real time, whatever clock the delays use.
 constexpr std::chrono::milliseconds kExitPollInterval {100};

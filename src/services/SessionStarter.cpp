@@ -8,17 +8,14 @@
 #include "Logger.h"
 #include "LoginShell.h"
 #include "SharedSettingKeys.h"
+#include "SessionTerminalSettings.h"
 #include "ShellCommandLine.h"
-#include "TerminalPalette.h"
-#include "TerminalTheme.h"
 #include "UuidText.h"
 
 #include <QDir>
 #include <QPointer>
 
 namespace {
-
-constexpr int kScrollbackLines = 10000;
 
 // ["a", "b"]: how the memory server's arguments appear in the launch's console line.
 QString quotedList(const QStringList& items)
@@ -315,13 +312,8 @@ SessionTerminal* SessionStarter::createTerminalView(const QUuid& sessionId)
     if (!terminal)
         return nullptr;
 
-    terminal->setFontSize(TerminalFontSize::usable(Settings::shared().value(SharedSettingKeys::terminalFontSize)));
-    terminal->setScrollbackLines(kScrollbackLines);
-    terminal->setColors(TerminalTheme::current(), TerminalPalette::current());
-    const auto cursor =
-        fromRaw<TerminalCursorStyleSetting>(Settings::shared().value(SharedSettingKeys::terminalCursorStyle));
-    if (cursor)
-        terminal->setCursorStyle(*cursor);
+    // A terminal made ahead of time already has these; each setter leaves alone what is unchanged.
+    SessionTerminalSettings::apply(*terminal);
 
     QObject* lifetime = terminal->lifetimeObject();
 

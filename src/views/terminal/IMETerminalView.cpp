@@ -235,11 +235,19 @@ std::optional<QString> IMETerminalView::terminalText()
 
 void IMETerminalView::setFontSize(double points)
 {
+    // Every font handed to the emulator measures its cells and lays the screen out again.
+    if (m_fontPoints == points)
+        return;
+    m_fontPoints = points;
     setTerminalFont(TerminalFont::monospaced(points));
 }
 
 void IMETerminalView::setScrollbackLines(int lines)
 {
+    // A new size copies the scroll-back into a buffer of its own.
+    if (m_scrollbackLines == lines)
+        return;
+    m_scrollbackLines = lines;
     setHistorySize(lines);
 }
 
@@ -262,8 +270,10 @@ void IMETerminalView::setCursorStyle(TerminalCursorStyleSetting style)
 void IMETerminalView::setColors(const TerminalTheme& theme, const TerminalPalette& palette)
 {
     const QString scheme = TerminalColorSchemeFiles::schemeFile(theme, palette);
-    if (scheme.isEmpty())
+    // The file is named after its colours: the same name is the same colours, already shown.
+    if (scheme.isEmpty() || scheme == m_colorSchemeFile)
         return;
+    m_colorSchemeFile = scheme;
     setColorScheme(scheme);
     update();
 }

@@ -114,4 +114,8 @@ private:
     std::unique_ptr<RuntimeTimer> m_pathClickTimer;
     QPoint m_clickedCell;
     std::optional<int> m_pendingExitStatus;
+    // What the emulator was last given, so that the same again costs it nothing.
+    std::optional<double> m_fontPoints;
+    std::optional<int> m_scrollbackLines;
+    QString m_colorSchemeFile;
 };

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -18,19 +19,38 @@ QStringList installedFixedPitchFamilies()
     return fixed;
 }
 
-}  // namespace
-
-QFont TerminalFont::monospaced(double points)
+QFont resolveFixedPitch()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (!QFontInfo(font).fixedPitch()) {
-        for (const QString& family : fallbackOrder(installedFixedPitchFamilies())) {
+        for (const QString& family : TerminalFont::fallbackOrder(installedFixedPitchFamilies())) {
             if (QFontInfo(QFont(family)).fixedPitch()) {
                 font = QFont(family);
                 break;
             }
         }
     }
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+}  // namespace
+
+QFont TerminalFont::monospaced(double points)
+{
+    // Matching the face asks the font configuration; every terminal of the run draws in the same one,
+    // until the installed fonts change. Kept as its description, not as a font holding the engines of
+    // a font system that ends before a static does.
+    static QString resolved;
+    if (resolved.isEmpty()) {
+        resolved = resolveFixedPitch().toString();
+        if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            static const QMetaObject::Connection forget =
+                QObject::connect(application, &QGuiApplication::fontDatabaseChanged, [] { resolved.clear(); });
+        }
+    }
+    QFont font;
+    font.fromString(resolved);
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(points);
     return font;

@@ -3,19 +3,53 @@
 #include "AgentProcessStatus.h"
 #include "window/TabShortcutKeys.h"
 #include "panes/StripTab.h"
-#include "terminal/IMETerminalView.h"
+#include "terminal/TerminalFont.h"
+#include "terminal/TerminalReserve.h"
+
+#include <qtermwidget.h>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMetaObject>
 
-void FirstSessionWarmUp::whenIdle(RuntimeClock& clock)
+#include <memory>
+
+namespace {
+
+// Each step on a turn of its own: the window answers and repaints in between, and a session started
+// meanwhile waits for one step at most.
+void runInTurns(std::shared_ptr<const FirstSessionWarmUp::Steps> steps, std::size_t next = 0)
 {
+    if (next >= steps->size())
+        return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&clock] {
-            // What these read and match stays cached for the rest of the run.
-            QTermWidget::availableColorSchemes();
-            delete new IMETerminalView(clock);
+        [steps, next] {
+            (*steps)[next]();
+            runInTurns(steps, next + 1);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+FirstSessionWarmUp::Steps FirstSessionWarmUp::steps(TerminalReserve& terminals)
+{
+    // What these read and match stays cached for the rest of the run.
+    return {
+        [] { QTermWidget::availableColorSchemes(); },
+        [] {
+            // The desktop theme's icons the emulator's search bar asks for.
+            for (const char* name : {"dialog-close", "go-previous", "go-next", "preferences-system"})
+                QIcon::hasThemeIcon(QString::fromLatin1(name));
+        },
+        [] {
+            TerminalFont::makeGenericFamilyFixedPitch();
+            (void)TerminalFont::monospaced(10);
+        },
+        // The first terminal is kept: the first session takes it.
+        [&terminals] { terminals.fill(); },
+        [] {
             StripTab tab(QUuid(), nullptr);
             tab.setName(QStringLiteral("Session"));
             tab.setBadge(TabShortcutKeys::text(1));
@@ -24,5 +58,10 @@ void FirstSessionWarmUp::whenIdle(RuntimeClock& clock)
             tab.adjustSize();
             tab.grab();
         },
-        Qt::QueuedConnection);
+    };
+}
+
+void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
+{
+    runInTurns(std::make_shared<const Steps>(steps(terminals)));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-class RuntimeClock;
+#include <functional>
+#include <vector>
+
+class TerminalReserve;
 
 // The one-time set-up that the first session's widgets would otherwise pay for on the GUI thread as
 // the session starts: the terminal emulator reading the installed colour schemes and key bindings and
@@ -9,6 +12,11 @@ class RuntimeClock;
 // as any later one.
 class FirstSessionWarmUp {
 public:
-    // Runs the set-up on a later turn of the event loop; `clock` must outlive that turn.
-    static void whenIdle(RuntimeClock& clock);
+    using Steps = std::vector<std::function<void()>>;
+
+    // The set-up, in steps small enough for a turn each, in the order they run.
+    static Steps steps(TerminalReserve& terminals);
+    // Runs the set-up over later turns of the event loop, one step a turn, making `terminals`' first
+    // spare terminal on the way; `terminals` must outlive those turns.
+    static void whenIdle(TerminalReserve& terminals);
 };

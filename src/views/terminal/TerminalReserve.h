@@ -1,0 +1,39 @@
+#pragma once
+
+#include "RuntimeClock.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class IMETerminalView;
+
+// Keeps one session terminal made ahead of time. Building the emulator (its screens, scroll-back, search
+// bar, font and colours) is most of what a session's start costs the GUI thread; made on a turn of its
+// own while the application is idle, a start only takes it and the window can repaint in between.
+class TerminalReserve {
+public:
+    // How long after a terminal is taken the next one is made: the new tab's first paint and its
+    // child's first output come first.
+    static constexpr std::chrono::milliseconds kRefillDelay{500};
+
+    // `prepare` sets a new terminal up as a session's is (font, scroll-back, colours), so that the
+    // session's own set-up finds nothing left to change unless the settings changed meanwhile.
+    explicit TerminalReserve(RuntimeClock& clock, std::function<void(IMETerminalView&)> prepare = {});
+    ~TerminalReserve();
+
+    // The terminal made ahead, or a new one when none is ready; the caller owns it. Another is made
+    // kRefillDelay later.
+    IMETerminalView* take();
+    // Makes the spare terminal now, unless one is ready.
+    void fill();
+    bool hasSpare() const { return bool(m_spare); }
+
+private:
+    IMETerminalView* make();
+
+    RuntimeClock& m_clock;
+    std::function<void(IMETerminalView&)> m_prepare;
+    std::unique_ptr<IMETerminalView> m_spare;
+    std::unique_ptr<RuntimeTimer> m_refill;
+};

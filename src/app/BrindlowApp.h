@@ -14,7 +14,8 @@ class TerminalRetheming;
 class TerminationSignalNotifier;
 
 // The application: its clock, its look, the one central store (made before any window), the main
-// window and the settings window, and the way it ends. Made once, after the QApplication.
+// window and the settings window (made when first asked for), and the way it ends. Made once, after
+// the QApplication.
 class BrindlowApp {
 public:
     BrindlowApp();
@@ -23,6 +24,8 @@ public:
     void showMainWindow();
 
 private:
+    SettingsWindow& settingsWindow();
+
     // Every delay of the app runs on it: made first, it goes last.
     SystemRuntimeClock m_clock;
     std::unique_ptr<DesktopColorScheme> m_desktop;

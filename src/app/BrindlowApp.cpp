@@ -46,10 +46,8 @@ BrindlowApp::BrindlowApp()
     QObject::connect(m_quit.get(), &QuitCoordinator::terminate, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     m_mainWindow = std::make_unique<MainWindow>(*m_store, *m_quit);
-    m_settingsWindow = std::make_unique<SettingsWindow>();
-    m_settingsWindow->setContent(new PreferencesView);
-    QObject::connect(m_mainWindow.get(), &MainWindow::settingsRequested, m_settingsWindow.get(),
-                     &SettingsWindow::present);
+    QObject::connect(m_mainWindow.get(), &MainWindow::settingsRequested, m_mainWindow.get(),
+                     [this] { settingsWindow().present(); });
     m_quit->setUnsavedEditsPrompt([window = m_mainWindow.get()](const QList<UnsavedEdits::Item>& items) {
         return UnsavedEditsPrompt::ask(window, items);
     });
@@ -64,6 +62,16 @@ BrindlowApp::~BrindlowApp()
     // The windows go before the store they show.
     m_settingsWindow.reset();
     m_mainWindow.reset();
+}
+
+SettingsWindow& BrindlowApp::settingsWindow()
+{
+    // Made when first asked for: nothing of it is on screen when the application starts.
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<SettingsWindow>();
+        m_settingsWindow->setContent(new PreferencesView);
+    }
+    return *m_settingsWindow;
 }
 
 void BrindlowApp::showMainWindow()

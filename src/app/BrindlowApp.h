@@ -15,7 +15,8 @@ class TerminalRetheming;
 class TerminationSignalNotifier;
 
 // The application: its clock, its look, the one central store (made before any window), the main
-// window and the settings window, and the way it ends. Made once, after the QApplication.
+// window and the settings window (made when first asked for), and the way it ends. Made once, after
+// the QApplication.
 class BrindlowApp {
 public:
     BrindlowApp();
@@ -24,6 +25,8 @@ public:
     void showMainWindow();
 
 private:
+    SettingsWindow& settingsWindow();
+
     // Every delay of the app runs on it: made first, it goes last.
     SystemRuntimeClock m_clock;
     // The sessions' terminals come from it; it outlives the store that asks for them.

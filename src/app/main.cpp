@@ -21,8 +21,8 @@ int main(int argc, char* argv[])
                     stderr);
         return 1;
     }
-    // The web previews' engine shares one GL context, set up before the application is.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web previews' engine and its shared OpenGL context come with the first page preview
+    // (PreviewLibraries), not with the start.
     // A widget with a style sheet of its own keeps following the palette of its parent and of the
     // appearance, as every other widget does; by default it would keep the colours of the moment its
     // sheet was applied.

@@ -7,6 +7,7 @@
 #include "UuidText.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -111,7 +112,21 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
         kLog.info(QStringLiteral("startupSync skipped — projectRoot: nil"));
         return;
     }
-    const std::shared_ptr<MemoryDatabase> projectDatabase = database(databaseHash(projectRoot));
+    QHash<int, QList<AgentMemory>> memoriesByAgent;
+    bool anyMemory = false;
+    for (int index = 0; index < agents.size(); ++index) {
+        if (agents[index].memoryEnabled) {
+            memoriesByAgent.insert(index, loadMemories(agents[index]));
+            anyMemory = anyMemory || !memoriesByAgent.value(index).isEmpty();
+        }
+    }
+    // A project's database is made with its first memory, not for every registered project at start.
+    const QString hash = databaseHash(projectRoot);
+    if (!anyMemory && !QFileInfo::exists(databaseFilePath(hash))) {
+        kLog.info(QStringLiteral("startupSync skipped — no memories yet, projectRoot: %1").arg(projectRoot));
+        return;
+    }
+    const std::shared_ptr<MemoryDatabase> projectDatabase = database(hash);
     if (!projectDatabase) {
         kLog.info(QStringLiteral("startupSync skipped — projectRoot: %1").arg(projectRoot));
         return;
@@ -122,10 +137,11 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
                       .arg(agent.name, toRaw(agent.scope), agent.memoryEnabled ? QStringLiteral("true") : QStringLiteral("false"),
                            agent.filePath.isEmpty() ? QStringLiteral("nil") : agent.filePath));
     }
-    for (const Agent& agent : agents) {
+    for (int index = 0; index < agents.size(); ++index) {
+        const Agent& agent = agents[index];
         if (!agent.memoryEnabled)
             continue;
-        const QList<AgentMemory> memories = loadMemories(agent);
+        const QList<AgentMemory> memories = memoriesByAgent.value(index);
         const QString agentKey = startupAgentKey(agent);
         kLog.info(QStringLiteral("Syncing %1 (scope=%2): %3 memories, dirs=%4")
                       .arg(agentKey, toRaw(agent.scope))
@@ -186,7 +202,16 @@ void MemoryDatabaseManager::generateEmbeddingsInBackground(const QString& projec
 {
     if (!embeddingAvailable())
         return;
-    if (const std::shared_ptr<MemoryDatabase> projectDatabase = database(databaseHash(projectRoot)))
+    // A project without a database has nothing to embed; its database is not made for that.
+    const QString hash = databaseHash(projectRoot);
+    bool open = false;
+    {
+        std::lock_guard lock(m_mutex);
+        open = m_databases.contains(hash);
+    }
+    if (!open && !QFileInfo::exists(databaseFilePath(hash)))
+        return;
+    if (const std::shared_ptr<MemoryDatabase> projectDatabase = database(hash))
         startEmbeddingPass(projectDatabase);
 }
 

@@ -186,7 +186,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     }
     m_presets->loadFiles();
     files().loadFileTree();
-    setupFileWatcher();
+    // Read in the background, the folders are first watched when the lists arrive (finishCatalogueLoad).
+    if (catalogueLoad == CatalogueLoad::Now)
+        setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
     setupScheduleManager();
     setupSessionControlServer();
@@ -204,6 +206,11 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
 
 void AppState::finishCatalogueLoad()
 {
+    // The lists name the skills' and memories' own folders, watched with the workspace's; listing every
+    // project's folders here rather than at start keeps that out of the window's way. A change of scope
+    // meanwhile has watched them already.
+    if (!m_fileWatcher->onEntriesChanged)
+        setupFileWatcher();
     // Both read the agents.
     syncMemoriesToDatabase();
     processPendingMemoryExtractions();

@@ -44,7 +44,8 @@ void AppState::reloadForScope()
 
 void AppState::setupFileWatcher()
 {
-    m_fileWatcher->stopAll();
+    // Adds to what is watched: a change of scope has stopped the watches of the scope it left, and
+    // folders watched on their own before the lists arrived (a launched agent's memory) stay.
     m_fileWatcher->onEntriesChanged = [this](const QStringList& changedPaths) {
         // Schedules files sit in the watched `.claude` folders and are written at every keystroke in
         // the schedule editor and after every run; they define no agent or skill.

@@ -226,6 +226,24 @@ TEST_F(MemoryDatabaseManagerTest, TheStartUpSyncMirrorsTheProjectsAgentsWhoseMem
     EXPECT_TRUE(console.containing(QStringLiteral("Generating embeddings")).isEmpty());
 }
 
+TEST_F(MemoryDatabaseManagerTest, AProjectWithoutMemoriesGetsNoDatabaseAtStartUntilItHasOne)
+{
+    Agent dev = agentAt("dev", "/app/.claude/agents/dev.md");
+    QList<AgentMemory> onDisk;
+    const auto loadMemories = [&onDisk](const Agent&) { return onDisk; };
+    const QString file = m_manager->databaseFilePath(MemoryDatabaseManager::databaseHash(home() + "/app"));
+
+    m_manager->startupSync({dev}, home() + "/app", loadMemories);
+    m_manager->generateEmbeddingsInBackground(home() + "/app");
+    m_manager->waitForBackgroundWork();
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    onDisk = {memoryNamed("first", kMonday)};
+    m_manager->startupSync({dev}, home() + "/app", loadMemories);
+    m_manager->waitForBackgroundWork();
+    EXPECT_EQ(column(file, "SELECT name FROM memories"), QStringList {"first"});
+}
+
 TEST(MemoryDatabaseAgentKeyTest, UserAgentsRowsCarryTheirFileStemAfterAUserMark)
 {
     const struct {

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -301,6 +302,36 @@ TEST_F(AppStateWorkspaceTest, ANewAgentFileInAWatchedProjectIsListedWithoutAnyAc
     EXPECT_FALSE(state.services().fileWatcher().watchedPaths().contains(bare.folderPath()));
     writeAgent(bare.folderPath(), QStringLiteral("z"));
     EXPECT_TRUE(waitForAgent(state, QStringLiteral("z")));
+}
+
+TEST_F(AppStateWorkspaceTest, FoldersReadInTheBackgroundAreWatchedWhenTheListsArriveWithTheSkillsOwnAmongThem)
+{
+    const Project shop = registerProject(QStringLiteral("work/shop"), {QStringLiteral("builder")});
+    Settings::shared().setValue(kInitialScope, QStringLiteral("all"));
+    const QString tidy = home() + QStringLiteral("/.claude/skills/tidy");
+    writeBytes(tidy + QStringLiteral("/SKILL.md"), "---\nname: tidy\ndescription: Tidies\n---\nTidy.\n");
+    const QString shopAgents = shop.folderPath() + QStringLiteral("/.claude/agents");
+
+    AppState state(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
+    const FileWatcherService& watcher = state.services().fileWatcher();
+    EXPECT_FALSE(watcher.watchedPaths().contains(shopAgents)) << "the start lists no project's folders";
+    // A folder watched on its own before the lists arrive stays watched.
+    const QString own = home() + QStringLiteral("/own");
+    QDir().mkpath(own);
+    state.services().fileWatcher().watch(own);
+
+    finishCatalogueLoads(state);
+    for (const QString& folder : {shopAgents, tidy, own})
+        EXPECT_TRUE(watcher.isArmed(folder)) << folder.toStdString();
+
+    // An edit saved inside the skill's own folder (written beside it, then moved over it) reloads the list.
+    QSaveFile edit(tidy + QStringLiteral("/SKILL.md"));
+    ASSERT_TRUE(edit.open(QIODevice::WriteOnly));
+    edit.write("---\nname: tidy\ndescription: Tidies more\n---\nTidy.\n");
+    ASSERT_TRUE(edit.commit());
+    EXPECT_TRUE(advanceUntil([&state] {
+        return !state.skills().isEmpty() && state.skills().first().description == QStringLiteral("Tidies more");
+    }));
 }
 
 TEST_F(AppStateWorkspaceTest, CataloguesReadOnAWorkerFillTheListsWhenTheyArriveAndNeverOverAFresherReload)

@@ -2,8 +2,7 @@
 
 #include "AppPaths.h"
 #include "AppState.h"
-#include "HtmlPreview.h"
-#include "MarkdownPreview.h"
+#include "PreviewLibraries.h"
 #include "files/PlainTextPreview.h"
 #include "WebEngineSwitches.h"
 #include "WorkspaceScope.h"
@@ -32,13 +31,19 @@ std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& envir
     // Without a web engine the page's text is still shown, rather than the engine ending the app.
     if ((kind == Kind::Markdown || kind == Kind::Html) && !WebEngineSwitches::canStart())
         return std::make_unique<PlainTextPreview>();
+    std::unique_ptr<FilePreview> preview;
     switch (kind) {
-    case Kind::Markdown: return std::make_unique<MarkdownPreview>(*environment.clock, environment.resourcesDirectory);
-    case Kind::Html: return std::make_unique<HtmlPreview>(*environment.clock);
-    case Kind::Media: return std::make_unique<MediaPreview>(environment.namePath, environment.openFile);
+    case Kind::Markdown:
+        preview = PreviewLibraries::makeMarkdownPreview(*environment.clock, environment.resourcesDirectory);
+        break;
+    case Kind::Html: preview = PreviewLibraries::makeHtmlPreview(*environment.clock); break;
+    case Kind::Media: preview = PreviewLibraries::makeMediaPreview(environment.namePath, environment.openFile); break;
     case Kind::None: break;
     }
-    return nullptr;
+    // A page whose library is missing still shows its text.
+    if (!preview && (kind == Kind::Markdown || kind == Kind::Html))
+        return std::make_unique<PlainTextPreview>();
+    return preview;
 }
 
 std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(AppState& state)

@@ -88,5 +88,13 @@ void SidePanelRouter::route()
     const SidePanelTarget target = m_store.panes().inspectorTarget();
     const bool skill = target == SidePanelTarget::Skill
         || (target == SidePanelTarget::None && m_store.window().sidebarTab() == SidebarTab::Skills);
-    m_stack->setCurrentWidget(made(skill ? m_skillInspector : m_agentInspector));
+    Slot& slot = skill ? m_skillInspector : m_agentInspector;
+    // A hidden panel (the inspector is hidden when the window opens) makes its inspector when shown.
+    m_stack->setCurrentWidget(isVisible() ? made(slot) : slot.widget);
+}
+
+void SidePanelRouter::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    route();
 }

@@ -10,7 +10,7 @@ class QStackedLayout;
 // The right-hand panel: the skill inspector while the active pane has a skill selected, else the
 // agent inspector (also when nothing is selected). Both inspectors are kept once made; only one is
 // shown. An inspector given as a factory is made the first time it is shown or asked for, so that the
-// window's start does not build the one that is not on screen.
+// window's start does not build one that is not on screen.
 class SidePanelRouter : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,9 @@ public:
     QWidget* agentInspector();
     QWidget* skillInspector();
     QWidget* currentInspector() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Slot {

@@ -38,9 +38,9 @@ void BM_SchedulesTab_Show(benchmark::State& state)
     AppState store(clock);
     for (int number = 0; number < state.range(0); ++number)
         store.schedules().addSchedule(scheduleNumber(number));
-    SidebarState sidebar(store);
+    SidebarState sidebar(store.clock(), store.sessionActions());
     for (auto _ : state) {
-        SchedulesTabView tab(store, sidebar);
+        SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
         tab.resize(280, 900);
         tab.show();
         settle();
@@ -57,11 +57,11 @@ void BM_ScheduleEditor_Keystroke(benchmark::State& state)
     AppState store(clock);
     for (int number = 0; number < 20; ++number)
         store.schedules().addSchedule(scheduleNumber(number));
-    SidebarState sidebar(store);
-    SchedulesTabView tab(store, sidebar);
+    SidebarState sidebar(store.clock(), store.sessionActions());
+    SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
     tab.show();
     store.navigation().showScheduleEditor(store.schedules().schedules().first());
-    ScheduleEditorView editor(store);
+    ScheduleEditorView editor(store.panes(), store.schedules(), store.catalogues(), store.scope());
     editor.resize(900, 700);
     editor.show();
     settle();

@@ -133,7 +133,7 @@ protected:
     {
         AppStateFixture::SetUp();
         startStore();
-        sidebar = std::make_unique<SidebarState>(*m_state);
+        sidebar = std::make_unique<SidebarState>(m_state->clock(), m_state->sessionActions());
     }
     void TearDown() override
     {
@@ -144,7 +144,11 @@ protected:
 
     AgentsTabView& showTab()
     {
-        tab = std::make_unique<AgentsTabView>(*m_state, *sidebar);
+        tab = std::make_unique<AgentsTabView>(
+            AgentsTabView::Store {m_state->catalogues(), m_state->scope(), m_state->panes(), m_state->sessionTabs(),
+                                  m_state->sessionProcesses(), m_state->sessionActions(), m_state->navigation(),
+                                  m_state->launcher(), m_state->window()},
+            *sidebar);
         tab->resize(280, 700);
         tab->show();
         settle();
@@ -159,7 +163,8 @@ protected:
 
     QStringList menuOf(const Agent& agent, QMenu& menu, const QString& chosenFolder = {})
     {
-        AgentContextMenu::populate(menu, agent, *m_state, *sidebar, L10n(), nullptr,
+        AgentContextMenu::populate(menu, agent, m_state->scope(), m_state->catalogues(), m_state->launcher(),
+                                   m_state->sessionActions(), *sidebar, L10n(), nullptr,
                                    [chosenFolder] { return chosenFolder; });
         return titlesOf(menu.actions());
     }

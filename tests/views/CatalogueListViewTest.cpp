@@ -43,8 +43,12 @@ protected:
                           QStringLiteral("---\nname: %1\ndescription: Does %1\n---\nPrompt.\n").arg(QLatin1String(name)).toUtf8());
         startStore();
         m_state->scope().selectHome();
-        sidebar = std::make_unique<SidebarState>(*m_state);
-        tab = std::make_unique<AgentsTabView>(*m_state, *sidebar);
+        sidebar = std::make_unique<SidebarState>(m_state->clock(), m_state->sessionActions());
+        tab = std::make_unique<AgentsTabView>(
+            AgentsTabView::Store {m_state->catalogues(), m_state->scope(), m_state->panes(), m_state->sessionTabs(),
+                                  m_state->sessionProcesses(), m_state->sessionActions(), m_state->navigation(),
+                                  m_state->launcher(), m_state->window()},
+            *sidebar);
         tab->resize(280, 700);
         tab->show();
         settle();
@@ -118,7 +122,7 @@ TEST_F(CatalogueListViewTest, AClickOpensTheAgentTheArrowsMoveOnAndADoubleClickS
 
 TEST_F(CatalogueListViewTest, ADragOfAnAgentMovesItBeforeEachRowItComesOntoAndNothingElseMovesIt)
 {
-    const ItemReorderList reorder = SidebarReorderLists::agents(*m_state, *sidebar);
+    const ItemReorderList reorder = SidebarReorderLists::agents(m_state->catalogues(), *sidebar);
     const QUuid gamma = listedAgent(*m_state, QStringLiteral("gamma")).id;
     const std::unique_ptr<QMimeData> data(ItemReorderDrag::mimeData(gamma, reorder));
     // The events the window system sends while the drag comes onto the list and moves over it; each

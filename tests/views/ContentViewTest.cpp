@@ -106,7 +106,7 @@ TEST_F(ContentViewTest, TheBarSidebarAndCentreFillTheirSlotsAndTheBarsButtonsFli
 TEST_F(ContentViewTest, TheSkillInspectorWinsAndNothingSelectedShowsTheAgentOne)
 {
     AppState store(m_clock);
-    SidePanelRouter router(store);
+    SidePanelRouter router(store.panes(), store.window());
     QWidget* agent = router.agentInspector();
     QWidget* skill = router.skillInspector();
     EXPECT_EQ(router.currentInspector(), agent);

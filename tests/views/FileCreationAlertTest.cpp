@@ -21,7 +21,7 @@ TEST_F(FileCreationAlertTest, ThePromptFollowsTheStoreAndCreateMakesTheFile)
 {
     AppState store(m_clock);
     QWidget window;
-    FileCreationAlert alert(store, &window);
+    FileCreationAlert alert(store.fileTree(), store.files(), &window);
     EXPECT_EQ(alert.box(), nullptr);
 
     store.files().promptCreateFile();
@@ -48,7 +48,7 @@ TEST_F(FileCreationAlertTest, CancelOrTheStoreClosingItMakesNothingAndKeepsTheTy
 {
     AppState store(m_clock);
     QWidget window;
-    FileCreationAlert alert(store, &window);
+    FileCreationAlert alert(store.fileTree(), store.files(), &window);
 
     store.files().promptCreateDirectory();
     QTest::keyClicks(alert.nameField(), QStringLiteral("drafts"));
@@ -72,7 +72,7 @@ TEST_F(FileCreationAlertTest, JapaneseTexts)
     AppState store(m_clock);
     QWidget window;
     L10nEnvironment::followSetting(&window);
-    FileCreationAlert alert(store, &window);
+    FileCreationAlert alert(store.fileTree(), store.files(), &window);
     store.files().promptCreateDirectory();
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(titleOf(alert), QString::fromUtf8("新規フォルダ"));

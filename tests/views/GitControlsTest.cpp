@@ -223,7 +223,7 @@ TEST_F(GitControlsTest, TopBarCommitsWithAGeneratedMessage)
     GitTestRepository::make(project.folderPath());
     setEnvironment("STANDIN_CLAUDE_RESULT", "feat: x");
     AppState& state = startStore();
-    TopBarView bar(state);
+    TopBarView bar(state.scope(), state.git(), state.panes(), state.navigation(), state.clock());
     state.scope().loadProject(project);
     GitTestRepository::write(project.folderPath() + QStringLiteral("/README"), "changed\n");
     state.git().refreshStatus();

@@ -81,7 +81,7 @@ protected:
     }
 
     SidebarState& field() { return sidebar->sidebarState(); }
-    ItemReorderList list() { return SidebarReorderLists::sessionPresets(*m_state, field()); }
+    ItemReorderList list() { return SidebarReorderLists::sessionPresets(m_state->presets(), field()); }
 
     // The preset row named `name` as the tab shows it now.
     SessionPresetRowView* row(const QString& name)

@@ -158,7 +158,10 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
         for (const AgentSession& session : m_state->sessionTabs().activeSessions()) {
             const PaneTabStrip& strip = session.paneId == PaneID::Primary ? left : right;
             const QString badge = static_cast<StripTab*>(strip.sessionTab(session.id))->badge();
-            const std::optional<int> row = SessionRowModel::make(session, *m_state).shortcutNumber;
+            const std::optional<int> row =
+                SessionRowModel::make(session, m_state->sessionTabs(), m_state->sessionProcesses(), m_state->panes(),
+                                      m_state->catalogues(), m_state->sessionActions())
+                    .shortcutNumber;
             ASSERT_TRUE(row) << step;
             EXPECT_EQ(badge, TabShortcutKeys::text(*row)) << step;
             m_state->navigation().selectSessionByIndex(*row - 1);

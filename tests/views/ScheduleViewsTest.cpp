@@ -57,7 +57,7 @@ TEST_F(ScheduleViewsTest, TheSheetTellsTwoAgentsOfOneNameApartAndTakesScopeFromT
     AppState& state = startStore();
     ASSERT_EQ(state.catalogues().agents().size(), 2);
 
-    NewScheduleSheet sheet(state, std::nullopt, std::nullopt);
+    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.schedules(), state.clock(), std::nullopt, std::nullopt);
     QComboBox* picker = sheet.agentPicker();
     ASSERT_EQ(picker->count(), 3);
     EXPECT_NE(picker->itemText(1), picker->itemText(2));
@@ -106,7 +106,7 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
     state.schedules().addSchedule(schedule);
 
     // The sheet was opened before the schedule was switched off and ran elsewhere.
-    NewScheduleSheet sheet(state, schedule, std::nullopt);
+    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.schedules(), state.clock(), schedule, std::nullopt);
     EXPECT_EQ(sheet.intervalPicker()->currentText(), QStringLiteral("Every 45min"));
     state.schedules().setEnabled(schedule.id, false);
     state.schedules().runNow(schedule.id);
@@ -120,7 +120,7 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
 
     // The editor writes each edit at once, only its own field, and reloads no agent.
     state.navigation().showScheduleEditor(*state.schedules().schedule(schedule.id));
-    ScheduleEditorView editor(state);
+    ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
     ASSERT_FALSE(editor.isShowingEmptyState());
     EXPECT_EQ(editor.promptEditor()->toPlainText(), QStringLiteral("Tidy up more"));
     state.schedules().setEnabled(schedule.id, true);
@@ -148,7 +148,7 @@ TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
     const AgentSchedule other = storedSchedule(QStringLiteral("other"));
     state.schedules().addSchedule(other);
     state.navigation().showScheduleEditor(schedule);
-    ScheduleEditorView editor(state);
+    ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
     EXPECT_TRUE(editor.historyTexts().isEmpty());
     for (int run = 0; run < 25; ++run) {
         state.schedules().runNow(schedule.id);
@@ -165,8 +165,8 @@ TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
 TEST_F(ScheduleViewsTest, TheTabShowsItsEmptyStateOnlyWhenNothingLocalOrCloudIsThere)
 {
     AppState& state = startStore();
-    SidebarState sidebar(state);
-    SchedulesTabView tab(state, sidebar);
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
     EXPECT_TRUE(tab.isShowingEmptyState());
 
     // A cloud section with an error to show keeps the list (and its reload button) on screen.

@@ -597,7 +597,7 @@ TEST_F(ScreenWalkTest, EveryScreenReadsInEveryAppearanceAndSpeaksTheChosenLangua
     const L10n japanese {AppLanguage::Ja};
     for (const ScreenEntry& entry : ScreenCatalog::all()) {
         SCOPED_TRACE(entry.name.toStdString());
-        SidebarState sidebar(*m_state);
+        SidebarState sidebar(m_state->clock(), m_state->sessionActions());
         {
             ShownScreen shown(entry, *m_state, sidebar, english);
             for (const Appearance& appearance : kAppearanceChanges) {

@@ -74,7 +74,7 @@ protected:
         startStore();
         host = std::make_unique<QWidget>();
         commands = new AppCommands(*m_state, host.get());
-        sidebar = new SidebarState(*m_state, host.get());
+        sidebar = new SidebarState(m_state->clock(), m_state->sessionActions(), host.get());
         installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
     }
     void TearDown() override
@@ -116,7 +116,8 @@ protected:
     std::unique_ptr<QMenu> menuFor(const AgentSession& session, const L10n& l10n = L10n {AppLanguage::En})
     {
         auto menu = std::make_unique<QMenu>();
-        SessionContextMenu::populate(*menu, session, *m_state, *sidebar, l10n, commands);
+        SessionContextMenu::populate(*menu, session, m_state->sessionProcesses(), m_state->sessionTabs(),
+                                     m_state->launcher(), m_state->sessionActions(), *sidebar, l10n, commands);
         return menu;
     }
 
@@ -263,7 +264,8 @@ TEST_F(SessionContextMenuTest, WithoutTheWindowsCommandsNoKeysAreShown)
     const AgentSession standalone = sessionOf(QStringLiteral("Terminal"), QUuid());
     open({standalone});
     auto menu = std::make_unique<QMenu>();
-    SessionContextMenu::populate(*menu, standalone, *m_state, *sidebar, L10n {AppLanguage::En}, nullptr);
+    SessionContextMenu::populate(*menu, standalone, m_state->sessionProcesses(), m_state->sessionTabs(), m_state->launcher(),
+                                     m_state->sessionActions(), *sidebar, L10n {AppLanguage::En}, nullptr);
     EXPECT_EQ(entries(*menu), (QStringList {"Rename", "Duplicate", "Save as Preset...", "Close"}));
 }
 

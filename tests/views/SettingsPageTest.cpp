@@ -365,7 +365,7 @@ TEST_F(SettingsPageTest, DraggingStoresEveryStepAtOnceAndTheSidebarStripFollows)
 {
     Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, QStringLiteral("Files,Sessions"));
     AppState& state = startStore();
-    SidebarTabPicker strip(state);
+    SidebarTabPicker strip(state.window());
     SidebarTabsSection section(kEnglish);
 
     section.beginDrag(SidebarTab::Sessions);

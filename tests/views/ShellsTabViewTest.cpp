@@ -86,7 +86,7 @@ protected:
     QStringList newShellMenuEntries()
     {
         QMenu menu;
-        NewShellMenu::populate(menu, *m_state, fields(), L10n {});
+        NewShellMenu::populate(menu, m_state->presets(), m_state->launcher(), fields(), L10n {});
         return entries(menu);
     }
 
@@ -146,7 +146,7 @@ TEST_F(ShellsTabViewTest, TheTabShowsTheEmptyStateTheOpenShellsOrTheMenuAboveThe
 TEST_F(ShellsTabViewTest, TheBareMenuEntriesOpenTheirShellAndNewPresetRaisesTheSheet)
 {
     QMenu menu;
-    NewShellMenu::populate(menu, *m_state, fields(), L10n {});
+    NewShellMenu::populate(menu, m_state->presets(), m_state->launcher(), fields(), L10n {});
     menu.actions().at(1)->trigger();
     settle();
     ASSERT_EQ(m_state->sessionTabs().activeShellSessions().size(), 1);
@@ -234,7 +234,7 @@ TEST_F(ShellsTabViewTest, DraggingAPresetOverAnotherWritesTheNewOrderAtOnce)
     for (const char* name : {"A", "B", "C", "D"})
         m_state->presets().saveShellPreset(shellPreset(QString::fromLatin1(name)));
     settle();
-    const ItemReorderList list = SidebarReorderLists::shellPresets(*m_state, fields());
+    const ItemReorderList list = SidebarReorderLists::shellPresets(m_state->presets(), fields());
     const QUuid dragged = m_state->presets().shellPresets().at(3).id;
     fields().setDraggedPresetId(dragged);
     const std::unique_ptr<QMimeData> data(ItemReorderDrag::mimeData(dragged, list));
@@ -250,7 +250,7 @@ TEST_F(ShellsTabViewTest, DraggingAPresetOverAnotherWritesTheNewOrderAtOnce)
 
     // A session preset drag passing over moves nothing here.
     const std::unique_ptr<QMimeData> foreign(
-        ItemReorderDrag::mimeData(dragged, SidebarReorderLists::sessionPresets(*m_state, fields())));
+        ItemReorderDrag::mimeData(dragged, SidebarReorderLists::sessionPresets(m_state->presets(), fields())));
     QDragEnterEvent other(target->rect().center(), Qt::MoveAction, foreign.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tab().presetRows().at(0), &other);
     EXPECT_EQ(fileOrder(), (QStringList {"A", "D", "B", "C"}));

@@ -122,7 +122,8 @@ protected:
     // A popover as the Sessions tab opens it; it deletes itself when it closes.
     NewSessionPopover* openPopover()
     {
-        auto* popover = new NewSessionPopover(*m_state, fields(), sidebar.get());
+        auto* popover = new NewSessionPopover(m_state->presets(), m_state->catalogues(), m_state->scope(),
+                                              m_state->launcher(), fields(), sidebar.get());
         popover->show();
         return popover;
     }
@@ -296,7 +297,8 @@ TEST_F(SidebarSheetsTest, TheHistoryListLeavesOutOpenTabsOtherProjectsAndNamesNo
     for (const Case& item : cases) {
         SCOPED_TRACE(item.label);
         m_state->scope().setProjectSelection(item.scope ? ProjectSelection::forProject(*item.scope) : ProjectSelection::all());
-        EXPECT_EQ(ids(SessionHistoryView::filteredHistoryRecords(*m_state, item.filter, item.resumableOnly)),
+        EXPECT_EQ(ids(SessionHistoryView::filteredHistoryRecords(m_state->history(), m_state->sessionTabs(),
+                                                                 m_state->scope(), item.filter, item.resumableOnly)),
                   item.expected);
     }
 }
@@ -533,8 +535,8 @@ TEST_F(SidebarSheetsTest, ThePresetSheetsOpenAtTheirWidthWithTheNameReadyForTypi
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    SessionPresetSheet session(*m_state, PresetSheetConfig<SessionPreset> {}, &window);
-    ShellPresetSheet shell(*m_state, PresetSheetConfig<ShellPreset> {}, &window);
+    SessionPresetSheet session(m_state->scope(), m_state->presets(), PresetSheetConfig<SessionPreset> {}, &window);
+    ShellPresetSheet shell(m_state->scope(), m_state->presets(), PresetSheetConfig<ShellPreset> {}, &window);
     const struct {
         QDialog* sheet;
         int width;

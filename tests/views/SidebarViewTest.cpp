@@ -449,7 +449,7 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
 
     installOnly({CLIProviderType::Codex});
     {
-        NewSessionSheet sheet(*m_state, sidebar.get());
+        NewSessionSheet sheet(m_state->scope(), m_state->launcher(), sidebar.get());
         EXPECT_EQ(sheet.directoryLabel()->text(), folder);
         EXPECT_EQ(sheet.providerPicker(), nullptr);
         EXPECT_EQ(sheet.form().selectedProvider, CLIProviderType::Codex);
@@ -461,7 +461,7 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
     }
 
     installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
-    NewSessionSheet sheet(*m_state, sidebar.get());
+    NewSessionSheet sheet(m_state->scope(), m_state->launcher(), sidebar.get());
     ASSERT_NE(sheet.providerPicker(), nullptr);
     sheet.modelPicker()->setCurrentIndex(2);
     EXPECT_EQ(sheet.form().selectedModel, AgentModel::sonnet());
@@ -483,7 +483,7 @@ TEST_F(SidebarViewTest, TheSheetOffersTheInstalledToolsAndTheProjectsFolder)
 TEST_F(SidebarViewTest, AFailedStartStillClosesTheSheet)
 {
     installOnly({});
-    NewSessionSheet sheet(*m_state, sidebar.get());
+    NewSessionSheet sheet(m_state->scope(), m_state->launcher(), sidebar.get());
     sheet.show();
     QTest::mouseClick(sheet.startButton(), Qt::LeftButton);
     settle();
@@ -660,7 +660,7 @@ TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
 TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
 {
     installOnly({CLIProviderType::Claude, CLIProviderType::Codex});
-    NewSessionSheet sheet(*m_state, sidebar.get());
+    NewSessionSheet sheet(m_state->scope(), m_state->launcher(), sidebar.get());
     sheet.show();
     sheet.nameField()->setText(QStringLiteral("  Review  "));
     sheet.setWorkingDirectory(home());

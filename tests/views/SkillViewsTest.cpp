@@ -101,8 +101,8 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
 {
     AppState& state = startStore();
     state.scope().selectHome();
-    SidebarState sidebar(state);
-    SkillsTabView tab(state, sidebar);
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    SkillsTabView tab(state.catalogues(), state.scope(), state.panes(), state.navigation(), sidebar);
     tab.resize(260, 400);
     tab.show();
     settle();
@@ -135,8 +135,8 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
 TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
 {
     AppState& state = startStore();
-    SidebarState sidebar(state);
-    SkillsTabView tab(state, sidebar);
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    SkillsTabView tab(state.catalogues(), state.scope(), state.panes(), state.navigation(), sidebar);
     tab.resize(260, 400);
     tab.show();
     settle();
@@ -151,7 +151,7 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
     EXPECT_TRUE(tab.groups().first().rows.first().selected);
 
     auto* menu = new QMenu(&tab);
-    SkillContextMenu::populate(*menu, tab.groups().first().rows.first().skill.value(), state, sidebar, L10n(), nullptr,
+    SkillContextMenu::populate(*menu, tab.groups().first().rows.first().skill.value(), state.scope(), state.catalogues(), sidebar, L10n(), nullptr,
                                [] { return QString(); });
     EXPECT_EQ(actionTexts(menu), (QStringList {"Duplicate", "-", "Show in Files", "-", "Delete"}));
     QMenu* duplicate = menu->actions().first()->menu();
@@ -353,7 +353,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
 {
     AppState& state = startStore();
     SkillEditorView editor(state);
-    FileConflictAlert alert(state, &editor);
+    FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
 
     // Saved, reloaded by the watchers, edited and saved again: the second edit counts and is written.
@@ -395,7 +395,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\n");
     AppState& state = startStore();
     SkillEditorView editor(state);
-    FileConflictAlert alert(state, &editor);
+    FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();

@@ -23,7 +23,7 @@ TEST_F(StoreAlertsTest, ErrorAlertShowsTheMessageAndAnyCloseClearsIt)
 {
     AppState store(m_clock);
     QWidget window;
-    ErrorAlert alert(store, &window);
+    ErrorAlert alert(store.window(), &window);
     EXPECT_EQ(alert.box(), nullptr);
 
     store.window().setErrorMessage(QStringLiteral("Failed to save agent: <disk full> & more"));
@@ -57,7 +57,7 @@ TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
     const QString path = writeHomeFile(QStringLiteral("notes.md"), "from disk\n");
     AppState store(m_clock);
     QWidget window;
-    FileConflictAlert alert(store, &window);
+    FileConflictAlert alert(store.fileTabs(), store.files(), &window);
     const OpenFile file = makeOpenFile(path, QStringLiteral("my edits\n"), true);
     store.fileTabs().setOpenFiles({file});
 
@@ -87,7 +87,7 @@ TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
     const QString path = writeHomeFile(QStringLiteral("data.bin"), "\xff\xfe\xfd");
     AppState store(m_clock);
     QWidget window;
-    FileConflictAlert alert(store, &window);
+    FileConflictAlert alert(store.fileTabs(), store.files(), &window);
     const OpenFile file = makeOpenFile(path, QStringLiteral("text"), true);
     store.fileTabs().setOpenFiles({file});
 

@@ -27,7 +27,7 @@ TEST_F(ToastViewTest, ShowsTheMessageAndClearsItAfterItsTimeWithoutRestartingFor
     AppState store(m_clock);
     QWidget window;
     window.resize(1200, 800);
-    ToastView toast(store, &window);
+    ToastView toast(store.window(), store.clock(), &window);
     window.show();
     EXPECT_FALSE(toast.isShowing());
     EXPECT_EQ(toast.remainingDisplayTime(), -1);
@@ -66,7 +66,7 @@ TEST_F(ToastViewTest, RestsAtTheBottomCentreAndFollowsTheWindowSize)
     AppState store(m_clock);
     QWidget window;
     window.resize(1200, 800);
-    ToastView toast(store, &window);
+    ToastView toast(store.window(), store.clock(), &window);
     window.show();
     store.window().setToastMessage(QStringLiteral("Saved"));
     finishSliding(toast);

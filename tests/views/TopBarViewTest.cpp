@@ -33,7 +33,7 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
 {
     {
         AppState appState(m_clock);
-        TopBarView bar(appState);
+        TopBarView bar(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock());
         // Without projects there is no "All Projects" item, even while that is the scope.
         appState.scope().setProjectSelection(ProjectSelection::all());
         emit bar.projectMenu()->aboutToShow();
@@ -47,7 +47,7 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
     }
     const Project alpha = registerProject(QStringLiteral("alpha"));
     AppState appState(m_clock);
-    TopBarView bar(appState);
+    TopBarView bar(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock());
     appState.scope().loadProject(alpha);
     emit bar.projectMenu()->aboutToShow();
     const QStringList texts = menuTexts(bar.projectMenu());
@@ -64,7 +64,7 @@ TEST_F(TopBarViewTest, ScopeMenuOffersHomeAllProjectsAndEachProjectWithTheCurren
 TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
 {
     AppState appState(m_clock);
-    TopBarView bar(appState);
+    TopBarView bar(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock());
     bar.setFolderChooser([](QWidget*, const QString&) { return std::nullopt; });
     bar.openProjectViaPanel();
     EXPECT_FALSE(appState.scope().projectSelection().isProject());
@@ -85,7 +85,7 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
 TEST_F(TopBarViewTest, ButtonsTogglePanelsSplitAndTheActivePanesSettings)
 {
     AppState appState(m_clock);
-    TopBarView bar(appState);
+    TopBarView bar(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock());
     QSignalSpy sidebar(&bar, &TopBarView::showSidebarChanged);
     bar.sidebarButton()->click();
     EXPECT_FALSE(bar.showSidebar());
@@ -126,7 +126,8 @@ TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new TopBarView(appState, &window);
+    auto* bar = new TopBarView(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock(),
+                               &window);
     auto* strip = new PaneTabStrip(appState, PaneID::Primary, &window);
     layout->addWidget(bar);
     layout->addWidget(strip);

@@ -1,21 +1,20 @@
 #include "alerts/ErrorAlert.h"
 
 #include "alerts/AlertBox.h"
-#include "AppState.h"
 #include "WindowState.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-ErrorAlert::ErrorAlert(AppState& store, QWidget* window) : QObject(window), m_store(store), m_window(window)
+ErrorAlert::ErrorAlert(WindowState& state, QWidget* window) : QObject(window), m_state(state), m_window(window)
 {
-    connect(&m_store.window(), &WindowState::errorMessageChanged, this, &ErrorAlert::follow);
+    connect(&m_state, &WindowState::errorMessageChanged, this, &ErrorAlert::follow);
     follow();
 }
 
 void ErrorAlert::follow()
 {
-    const std::optional<QString>& message = m_store.window().errorMessage();
+    const std::optional<QString>& message = m_state.errorMessage();
     if (!message) {
         if (m_box)
             m_box->done(QMessageBox::Ok);
@@ -35,7 +34,7 @@ void ErrorAlert::follow()
         if (m_box == box)
             m_box = nullptr;
         box->deleteLater();
-        m_store.window().setErrorMessage(std::nullopt);
+        m_state.setErrorMessage(std::nullopt);
     });
     box->open();
 }

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-class AppState;
+class WindowState;
 class QWidget;
 
 // The "Error" alert of the main window: shown while the store holds an error message, with that
@@ -12,7 +12,7 @@ class QWidget;
 class ErrorAlert : public QObject {
     Q_OBJECT
 public:
-    ErrorAlert(AppState& store, QWidget* window);
+    ErrorAlert(WindowState& state, QWidget* window);
 
     // The alert while it is shown, else none.
     QMessageBox* box() const { return m_box; }
@@ -20,7 +20,7 @@ public:
 private:
     void follow();
 
-    AppState& m_store;
+    WindowState& m_state;
     QWidget* m_window;
     QPointer<QMessageBox> m_box;
 };

@@ -1,23 +1,22 @@
 #include "alerts/FileConflictAlert.h"
 
 #include "alerts/AlertBox.h"
-#include "AppState.h"
-#include "FileTabsState.h"
 #include "FileOperations.h"
+#include "FileTabsState.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-FileConflictAlert::FileConflictAlert(AppState& store, QWidget* window)
-    : QObject(window), m_store(store), m_window(window)
+FileConflictAlert::FileConflictAlert(FileTabsState& fileTabs, FileOperations& files, QWidget* window)
+    : QObject(window), m_fileTabs(fileTabs), m_files(files), m_window(window)
 {
-    connect(&m_store.fileTabs(), &FileTabsState::fileConflictFileIdChanged, this, &FileConflictAlert::follow);
+    connect(&m_fileTabs, &FileTabsState::fileConflictFileIdChanged, this, &FileConflictAlert::follow);
     follow();
 }
 
 void FileConflictAlert::follow()
 {
-    if (!m_store.fileTabs().fileConflictFileId()) {
+    if (!m_fileTabs.fileConflictFileId()) {
         if (m_box)
             m_box->done(QMessageBox::Cancel);
         return;
@@ -44,10 +43,10 @@ void FileConflictAlert::follow()
         box->deleteLater();
         // The id is read when the answer comes: the conflict may have moved to another file meanwhile.
         if (reloading) {
-            if (const auto fileId = m_store.fileTabs().fileConflictFileId())
-                m_store.files().reloadFileFromDisk(*fileId);
+            if (const auto fileId = m_fileTabs.fileConflictFileId())
+                m_files.reloadFileFromDisk(*fileId);
         }
-        m_store.fileTabs().setFileConflictFileId(std::nullopt);
+        m_fileTabs.setFileConflictFileId(std::nullopt);
     });
     box->open();
 }

@@ -4,7 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
-class AppState;
+class FileOperations;
+class FileTabsState;
 class QAbstractButton;
 class QWidget;
 
@@ -14,7 +15,7 @@ class QWidget;
 class FileConflictAlert : public QObject {
     Q_OBJECT
 public:
-    FileConflictAlert(AppState& store, QWidget* window);
+    FileConflictAlert(FileTabsState& fileTabs, FileOperations& files, QWidget* window);
 
     // The alert while it is shown, else none.
     QMessageBox* box() const { return m_box; }
@@ -24,7 +25,8 @@ public:
 private:
     void follow();
 
-    AppState& m_store;
+    FileTabsState& m_fileTabs;
+    FileOperations& m_files;
     QWidget* m_window;
     QPointer<QMessageBox> m_box;
     QAbstractButton* m_reload = nullptr;

@@ -1,9 +1,9 @@
 #include "alerts/FileCreationAlert.h"
 
-#include "AppState.h"
+#include "FileOperations.h"
+#include "FileTreeState.h"
 #include "language/L10nEnvironment.h"
 #include "theme/UiFont.h"
-#include "FileOperations.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -12,10 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FileCreationAlert::FileCreationAlert(AppState& store, QWidget* window)
-    : QObject(window), m_store(store), m_window(window)
+FileCreationAlert::FileCreationAlert(FileTreeState& tree, FileOperations& files, QWidget* window)
+    : QObject(window), m_tree(tree), m_files(files), m_window(window)
 {
-    FileTreeState& tree = m_store.fileTree();
     connect(&tree, &FileTreeState::showingFileCreationAlertChanged, this, &FileCreationAlert::follow);
     connect(&tree, &FileTreeState::fileCreationIsDirectoryChanged, this, &FileCreationAlert::showKind);
     follow();
@@ -23,7 +22,7 @@ FileCreationAlert::FileCreationAlert(AppState& store, QWidget* window)
 
 void FileCreationAlert::follow()
 {
-    if (!m_store.fileTree().showingFileCreationAlert()) {
+    if (!m_tree.showingFileCreationAlert()) {
         if (m_box)
             m_box->done(QDialog::Rejected);
         return;
@@ -37,7 +36,7 @@ void FileCreationAlert::follow()
     m_title = new QLabel(box);
     m_title->setFont(UiFont::system(13, QFont::DemiBold));
     layout->addWidget(m_title);
-    m_nameField = new QLineEdit(m_store.fileTree().fileCreationName(), box);
+    m_nameField = new QLineEdit(m_tree.fileCreationName(), box);
     layout->addWidget(m_nameField);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -51,11 +50,11 @@ void FileCreationAlert::follow()
     m_box = box;
     showKind();
 
-    FileTreeState& tree = m_store.fileTree();
+    FileTreeState& tree = m_tree;
     connect(m_nameField, &QLineEdit::textEdited, &tree, &FileTreeState::setFileCreationName);
     connect(&tree, &FileTreeState::fileCreationNameChanged, box, [this] {
-        if (m_nameField && m_nameField->text() != m_store.fileTree().fileCreationName())
-            m_nameField->setText(m_store.fileTree().fileCreationName());
+        if (m_nameField && m_nameField->text() != m_tree.fileCreationName())
+            m_nameField->setText(m_tree.fileCreationName());
     });
     connect(m_cancel, &QPushButton::clicked, box, &QDialog::reject);
     connect(m_create, &QPushButton::clicked, box, &QDialog::accept);
@@ -67,9 +66,9 @@ void FileCreationAlert::follow()
             m_create = m_cancel = nullptr;
         }
         box->deleteLater();
-        m_store.fileTree().setShowingFileCreationAlert(false);
+        m_tree.setShowingFileCreationAlert(false);
         if (result == QDialog::Accepted)
-            m_store.files().confirmFileCreation();
+            m_files.confirmFileCreation();
     });
     box->open();
 }
@@ -79,7 +78,7 @@ void FileCreationAlert::showKind()
     if (!m_box)
         return;
     const L10n l10n = L10nEnvironment::of(m_window);
-    const bool folder = m_store.fileTree().fileCreationIsDirectory();
+    const bool folder = m_tree.fileCreationIsDirectory();
     const QString title = folder ? l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"))
                                  : l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル"));
     m_box->setWindowTitle(title);

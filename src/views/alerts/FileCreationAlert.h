@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-class AppState;
+class FileOperations;
+class FileTreeState;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,7 @@ class QWidget;
 class FileCreationAlert : public QObject {
     Q_OBJECT
 public:
-    FileCreationAlert(AppState& store, QWidget* window);
+    FileCreationAlert(FileTreeState& tree, FileOperations& files, QWidget* window);
 
     // The prompt while it is shown, else none; its parts for tests.
     QDialog* box() const { return m_box; }
@@ -29,7 +30,8 @@ private:
     void follow();
     void showKind();
 
-    AppState& m_store;
+    FileTreeState& m_tree;
+    FileOperations& m_files;
     QWidget* m_window;
     QPointer<QDialog> m_box;
     QLabel* m_title = nullptr;

@@ -1,10 +1,9 @@
 #include "alerts/RunningSessionPrompt.h"
 
+#include "SessionActions.h"
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "SessionTabsState.h"
 #include "language/L10nEnvironment.h"
-#include "SessionActions.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,11 +40,12 @@ bool askWithDialog(QWidget* parent, const AgentSession& session)
 
 }  // namespace
 
-bool RunningSessionPrompt::mayClose(QWidget* parent, const AppState& store, const QUuid& sessionId)
+bool RunningSessionPrompt::mayClose(QWidget* parent, const SessionProcesses& processes, const SessionTabsState& tabs,
+                                    const QUuid& sessionId)
 {
-    if (!store.sessionProcesses().isRunning(sessionId))
+    if (!processes.isRunning(sessionId))
         return true;
-    const QList<AgentSession> sessions = store.sessionTabs().activeSessions();
+    const QList<AgentSession> sessions = tabs.activeSessions();
     const auto session = std::find_if(sessions.cbegin(), sessions.cend(),
                                       [&sessionId](const AgentSession& s) { return s.id == sessionId; });
     if (session == sessions.cend())
@@ -55,10 +55,11 @@ bool RunningSessionPrompt::mayClose(QWidget* parent, const AppState& store, cons
     return askWithDialog(parent, *session);
 }
 
-void RunningSessionPrompt::closeTab(QWidget* parent, AppState& store, const QUuid& sessionId)
+void RunningSessionPrompt::closeTab(QWidget* parent, const SessionProcesses& processes, const SessionTabsState& tabs,
+                                    SessionActions& actions, const QUuid& sessionId)
 {
-    if (mayClose(parent, store, sessionId))
-        store.sessionActions().closeTab(sessionId);
+    if (mayClose(parent, processes, tabs, sessionId))
+        actions.closeTab(sessionId);
 }
 
 void RunningSessionPrompt::setAsker(Asker asker)

@@ -1,6 +1,6 @@
 #include "alerts/ToastView.h"
 
-#include "AppState.h"
+#include "RuntimeClock.h"
 #include "theme/AppColors.h"
 #include "controls/SymbolIcon.h"
 #include "WindowState.h"
@@ -46,9 +46,9 @@ protected:
 
 }  // namespace
 
-ToastView::ToastView(AppState& store, QWidget* host)
+ToastView::ToastView(WindowState& state, RuntimeClock& clock, QWidget* host)
     : QWidget(host),
-      m_store(store),
+      m_state(state),
       m_capsule(new Capsule(this)),
       m_icon(new QLabel(m_capsule)),
       m_text(new QLabel(m_capsule)),
@@ -88,11 +88,10 @@ ToastView::ToastView(AppState& store, QWidget* host)
             hide();
     });
 
-    m_dismissTimer = m_store.clock().makeTimer(RuntimeTimer::Mode::SingleShot,
-                                               [this] { m_store.window().setToastMessage(std::nullopt); });
+    m_dismissTimer = clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { m_state.setToastMessage(std::nullopt); });
 
     host->installEventFilter(this);
-    connect(&m_store.window(), &WindowState::toastMessageChanged, this, &ToastView::follow);
+    connect(&m_state, &WindowState::toastMessageChanged, this, &ToastView::follow);
     hide();
     follow();
 }
@@ -140,7 +139,7 @@ void ToastView::paintEvent(QPaintEvent*)
 
 void ToastView::follow()
 {
-    const std::optional<QString>& message = m_store.window().toastMessage();
+    const std::optional<QString>& message = m_state.toastMessage();
     if (message) {
         m_text->setText(*message);
         adjustSize();

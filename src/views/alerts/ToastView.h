@@ -7,7 +7,8 @@
 
 #include <memory>
 
-class AppState;
+class RuntimeClock;
+class WindowState;
 class QLabel;
 class QVariantAnimation;
 
@@ -22,7 +23,7 @@ public:
 
     // Lies over `host`, which it follows in size; `host` becomes its parent. Its time runs on the
     // store's clock.
-    ToastView(AppState& store, QWidget* host);
+    ToastView(WindowState& state, RuntimeClock& clock, QWidget* host);
 
     bool isShowing() const { return m_showing; }
     QString message() const;
@@ -40,7 +41,7 @@ private:
     void animateTo(double end);
     void updateIcon();
 
-    AppState& m_store;
+    WindowState& m_state;
     QWidget* m_capsule;
     QLabel* m_icon;
     QLabel* m_text;

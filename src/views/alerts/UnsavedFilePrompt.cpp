@@ -1,9 +1,8 @@
 #include "alerts/UnsavedFilePrompt.h"
 
-#include "AppState.h"
+#include "FileOperations.h"
 #include "FileTabsState.h"
 #include "language/L10nEnvironment.h"
-#include "FileOperations.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -46,14 +45,15 @@ bool UnsavedFilePrompt::mayClose(QWidget* parent, const OpenFile& file)
     return askWithDialog(parent, file);
 }
 
-void UnsavedFilePrompt::closeTab(QWidget* parent, AppState& store, const QUuid& fileId)
+void UnsavedFilePrompt::closeTab(QWidget* parent, const FileTabsState& fileTabs, FileOperations& operations,
+                                 const QUuid& fileId)
 {
     // A copy: the question runs its own event loop, in which the store's list may change.
-    const QList<OpenFile> files = store.fileTabs().openFiles();
+    const QList<OpenFile> files = fileTabs.openFiles();
     const auto file = std::find_if(files.cbegin(), files.cend(), [&fileId](const OpenFile& f) { return f.id == fileId; });
     if (file != files.cend() && !mayClose(parent, *file))
         return;
-    store.files().closeFileTab(fileId);
+    operations.closeFileTab(fileId);
 }
 
 void UnsavedFilePrompt::setAsker(Asker asker)

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-class AppState;
+class FileOperations;
+class FileTabsState;
 class QWidget;
 
 // Asks before a file tab with unsaved edits closes, so a stray click or shortcut cannot drop them.
@@ -18,7 +19,8 @@ public:
     // True when the tab may close: it holds no unsaved edits, or the user chose to discard them.
     static bool mayClose(QWidget* parent, const OpenFile& file);
     // Closes the store's file tab once mayClose() agrees.
-    static void closeTab(QWidget* parent, AppState& store, const QUuid& fileId);
+    static void closeTab(QWidget* parent, const FileTabsState& fileTabs, FileOperations& operations,
+                         const QUuid& fileId);
 
     // Replaces the dialog (tests answer without a window); an empty asker restores the dialog.
     static void setAsker(Asker asker);

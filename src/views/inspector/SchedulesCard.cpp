@@ -124,7 +124,7 @@ void SchedulesCard::refresh()
                 auto* menu = new QMenu(this);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 ScheduleContextMenu::populate(
-                    *menu, schedule, m_store, L10nEnvironment::of(this),
+                    *menu, schedule, m_store.schedules(), m_store.clock(), L10nEnvironment::of(this),
                     {[this](const AgentSchedule& edited) { openSheet(edited); },
                      [this](const AgentSchedule& removed) { m_store.schedules().deleteSchedule(removed.id); }, false});
                 menu->popup(at);
@@ -150,7 +150,8 @@ void SchedulesCard::openSheet(const std::optional<AgentSchedule>& editing)
     const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
     if (!editing && !agent)
         return;
-    auto* sheet = new NewScheduleSheet(m_store, editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);
+    auto* sheet = new NewScheduleSheet(m_store.catalogues(), m_store.scope(), m_store.schedules(), m_store.clock(),
+                                       editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);
     if (!editing)
         sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers()));
     sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,7 +2,6 @@
 
 #include "AgentCatalog.h"
 #include "alerts/AlertBox.h"
-#include "AppState.h"
 #include "Catalogues.h"
 
 #include <QMessageBox>
@@ -17,7 +16,10 @@ QString quoted(const QString& name)
 
 }  // namespace
 
-OrgChartAlerts::OrgChartAlerts(AppState& state, QWidget* host) : QObject(host), m_state(state), m_host(host) {}
+OrgChartAlerts::OrgChartAlerts(Catalogues& catalogues, QWidget* host)
+    : QObject(host), m_catalogues(catalogues), m_host(host)
+{
+}
 
 QString OrgChartAlerts::deletionMessage(const Agent& agent)
 {
@@ -43,19 +45,19 @@ QString OrgChartAlerts::crossProjectMessage(const Agent& parent, const Agent& ch
 void OrgChartAlerts::confirmDeletion(const Agent& agent)
 {
     present(QStringLiteral("Delete Agent"), deletionMessage(agent), QStringLiteral("Delete"), true,
-            [this, agent] { m_state.catalogues().agentCatalog().deleteAgent(agent); });
+            [this, agent] { m_catalogues.agentCatalog().deleteAgent(agent); });
 }
 
 void OrgChartAlerts::confirmCrossScopeRelation(const Agent& parent, const Agent& child)
 {
     present(QStringLiteral("Cross-Scope Relationship"), crossScopeMessage(parent, child), QStringLiteral("Create"),
-            false, [this, parent, child] { m_state.catalogues().addAgentRelation(parent, child.name); });
+            false, [this, parent, child] { m_catalogues.addAgentRelation(parent, child.name); });
 }
 
 void OrgChartAlerts::confirmCrossProjectRelation(const Agent& parent, const Agent& child)
 {
     present(QStringLiteral("Cross-Project Relationship"), crossProjectMessage(parent, child),
-            QStringLiteral("Create"), false, [this, parent, child] { m_state.catalogues().addAgentRelation(parent, child.name); });
+            QStringLiteral("Create"), false, [this, parent, child] { m_catalogues.addAgentRelation(parent, child.name); });
 }
 
 void OrgChartAlerts::present(const QString& title, const QString& message, const QString& confirmText,

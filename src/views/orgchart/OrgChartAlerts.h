@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class AppState;
+class Catalogues;
 
 class QWidget;
 
@@ -18,7 +18,7 @@ class OrgChartAlerts : public QObject {
     Q_OBJECT
 
 public:
-    OrgChartAlerts(AppState& state, QWidget* host);
+    OrgChartAlerts(Catalogues& catalogues, QWidget* host);
 
     void confirmDeletion(const Agent& agent);
     void confirmCrossScopeRelation(const Agent& parent, const Agent& child);
@@ -35,7 +35,7 @@ private:
     void present(const QString& title, const QString& message, const QString& confirmText, bool destructive,
                  std::function<void()> confirm);
 
-    AppState& m_state;
+    Catalogues& m_catalogues;
     QWidget* m_host;
     QPointer<QMessageBox> m_box;
 };

@@ -2,7 +2,6 @@
 
 #include "SessionProcesses.h"
 #include "AgentRelationProposal.h"
-#include "AppState.h"
 #include "OrgChartAlerts.h"
 #include "OrgChartCardGeometry.h"
 #include "OrgChartCardPainter.h"
@@ -57,8 +56,17 @@ QPen edgePen(const OrgChartEdge& edge, const QPalette& palette)
 
 }  // namespace
 
-OrgChartCanvas::OrgChartCanvas(AppState& state, OrgChartModel& model, QWidget* parent)
-    : QWidget(parent), m_state(state), m_model(model), m_alerts(new OrgChartAlerts(state, this))
+OrgChartCanvas::OrgChartCanvas(OrgChartModel& model, SessionProcesses& processes, SessionActions& sessionActions,
+                               Catalogues& catalogues, Navigation& navigation, SessionLauncher& launcher,
+                               QWidget* parent)
+    : QWidget(parent),
+      m_processes(processes),
+      m_sessionActions(sessionActions),
+      m_catalogues(catalogues),
+      m_navigation(navigation),
+      m_launcher(launcher),
+      m_model(model),
+      m_alerts(new OrgChartAlerts(catalogues, this))
 {
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -74,7 +82,7 @@ OrgChartCanvas::OrgChartCanvas(AppState& state, OrgChartModel& model, QWidget* p
     connect(&m_model, &OrgChartModel::edgesChanged, this, repaint);
     connect(&m_model, &OrgChartModel::selectionChanged, this, repaint);
     connect(&m_model, &OrgChartModel::dragConnectionChanged, this, repaint);
-    connect(&m_state.sessionProcesses(), &SessionProcesses::processesChanged, this, repaint);
+    connect(&m_processes, &SessionProcesses::processesChanged, this, repaint);
     m_shownCardCount = int(m_model.nodes().size());
 }
 
@@ -198,7 +206,7 @@ void OrgChartCanvas::paintCards(QPainter& painter, const QRectF& visibleCanvas) 
         OrgChartCardPainter::Look look;
         look.selected = m_model.selectedNodeId() == node.id;
         look.portActive = connection && connection->sourceNodeId == node.id;
-        look.status = m_state.sessionActions().bestStatus(node.agentId);
+        look.status = m_sessionActions.bestStatus(node.agentId);
         OrgChartCardPainter::paint(painter, node, look, palette());
     }
 }
@@ -308,7 +316,7 @@ void OrgChartCanvas::contextMenuEvent(QContextMenuEvent* event)
     } else if (const OrgChartEdge* edge = edgeAt(event->pos())) {
         const OrgChartEdge shown = *edge;
         menu.addAction(QStringLiteral("Remove Relationship"), this,
-                       [this, shown] { m_state.catalogues().removeAgentRelation(shown.parentStableId, shown.childAgentName); });
+                       [this, shown] { m_catalogues.removeAgentRelation(shown.parentStableId, shown.childAgentName); });
     } else {
         return;
     }
@@ -345,19 +353,19 @@ void OrgChartCanvas::centreContentOnce()
 void OrgChartCanvas::select(const OrgChartNode& node)
 {
     m_model.setSelectedNodeId(node.id);
-    if (const std::optional<Agent> agent = m_state.catalogues().agentByStableKey(OrgChartNode::stableKey(node.agent)))
-        m_state.navigation().selectAgent(*agent);
+    if (const std::optional<Agent> agent = m_catalogues.agentByStableKey(OrgChartNode::stableKey(node.agent)))
+        m_navigation.selectAgent(*agent);
 }
 
 void OrgChartCanvas::start(const OrgChartNode& node)
 {
-    if (const std::optional<Agent> agent = m_state.catalogues().agentByStableKey(OrgChartNode::stableKey(node.agent)))
-        m_state.launcher().startAgent(*agent);
+    if (const std::optional<Agent> agent = m_catalogues.agentByStableKey(OrgChartNode::stableKey(node.agent)))
+        m_launcher.startAgent(*agent);
 }
 
 void OrgChartCanvas::requestDeletion(const OrgChartNode& node)
 {
-    if (const std::optional<Agent> agent = m_state.catalogues().agentByStableKey(OrgChartNode::stableKey(node.agent)))
+    if (const std::optional<Agent> agent = m_catalogues.agentByStableKey(OrgChartNode::stableKey(node.agent)))
         m_alerts->confirmDeletion(*agent);
 }
 
@@ -367,7 +375,7 @@ void OrgChartCanvas::dropConnection(const QPointF& viewPoint)
     const std::optional<std::pair<QUuid, QUuid>> relation = m_model.endConnection();
     if (!relation)
         return;
-    const AgentRelationProposal proposal = m_state.catalogues().proposeAgentRelation(relation->first, relation->second);
+    const AgentRelationProposal proposal = m_catalogues.proposeAgentRelation(relation->first, relation->second);
     if (proposal.outcome == AgentRelationProposal::Outcome::NeedsCrossProjectConfirmation)
         m_alerts->confirmCrossProjectRelation(proposal.parent, proposal.child);
     else if (proposal.outcome == AgentRelationProposal::Outcome::NeedsCrossScopeConfirmation)

@@ -8,7 +8,11 @@
 
 #include <optional>
 
-class AppState;
+class Catalogues;
+class Navigation;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
 class OrgChartAlerts;
 class OrgChartModel;
 struct OrgChartEdge;
@@ -23,7 +27,8 @@ class OrgChartCanvas : public QWidget {
     Q_OBJECT
 
 public:
-    OrgChartCanvas(AppState& state, OrgChartModel& model, QWidget* parent = nullptr);
+    OrgChartCanvas(OrgChartModel& model, SessionProcesses& processes, SessionActions& sessionActions,
+                   Catalogues& catalogues, Navigation& navigation, SessionLauncher& launcher, QWidget* parent = nullptr);
 
     const OrgChartViewport& viewport() const { return m_viewport; }
     void setViewport(const OrgChartViewport& viewport);
@@ -61,7 +66,11 @@ private:
     void dropConnection(const QPointF& viewPoint);
     const OrgChartNode* portAt(const QPointF& viewPoint) const;
 
-    AppState& m_state;
+    SessionProcesses& m_processes;
+    SessionActions& m_sessionActions;
+    Catalogues& m_catalogues;
+    Navigation& m_navigation;
+    SessionLauncher& m_launcher;
     OrgChartModel& m_model;
     OrgChartAlerts* m_alerts;
     OrgChartViewport m_viewport;

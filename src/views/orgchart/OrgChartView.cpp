@@ -38,7 +38,8 @@ void openSheet(QDialog* sheet)
 OrgChartView::OrgChartView(AppState& state, PaneID paneId, QWidget* parent)
     : QWidget(parent), m_state(state), m_paneId(paneId), m_model(new OrgChartModel(state.orgChart().positions(), this))
 {
-    m_canvas = new OrgChartCanvas(state, *m_model, this);
+    m_canvas = new OrgChartCanvas(*m_model, state.sessionProcesses(), state.sessionActions(), state.catalogues(),
+                                  state.navigation(), state.launcher(), this);
     m_emptyState = buildEmptyState();
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);

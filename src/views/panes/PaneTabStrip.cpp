@@ -354,7 +354,10 @@ StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
     auto* tab = new StripTab(sessionId, this);
     tab->onClick = [this, sessionId] { m_appState.navigation().selectSessionTab(sessionId); };
     tab->onDoubleClick = [this, sessionId] { startRename(sessionId); };
-    tab->onClose = [this, sessionId] { RunningSessionPrompt::closeTab(window(), m_appState, sessionId); };
+    tab->onClose = [this, sessionId] {
+        RunningSessionPrompt::closeTab(window(), m_appState.sessionProcesses(), m_appState.sessionTabs(),
+                                       m_appState.sessionActions(), sessionId);
+    };
     tab->onContextMenu = [this, sessionId](const QPoint& at) {
         if (const std::optional<AgentSession> session = activeSession(sessionId)) {
             QMenu* menu = sessionMenu(*session, this);
@@ -408,7 +411,7 @@ StripTab* PaneTabStrip::makeFileTab(const QUuid& fileId)
     };
     tab->onClose = [this, fileId] {
         activatePane();
-        UnsavedFilePrompt::closeTab(window(), m_appState, fileId);
+        UnsavedFilePrompt::closeTab(window(), m_appState.fileTabs(), m_appState.files(), fileId);
     };
     tab->onDragStart = [this, tab] { beginDrag(tab); };
     tab->acceptsDrag = [this] { return m_draggingFileId.has_value(); };
@@ -628,7 +631,10 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
     }
     menu->addSeparator();
     connect(menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる"))), &QAction::triggered, this,
-            [this, id] { RunningSessionPrompt::closeTab(window(), m_appState, id); });
+            [this, id] {
+                RunningSessionPrompt::closeTab(window(), m_appState.sessionProcesses(), m_appState.sessionTabs(),
+                                               m_appState.sessionActions(), id);
+            });
     return menu;
 }
 

@@ -2,7 +2,7 @@
 
 #include "cloud/CloudScheduleForm.h"
 
-#include "AppState.h"
+#include "RuntimeClock.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
@@ -39,9 +39,15 @@ bool isBlank(const QString& text)
 
 }  // namespace
 
-NewScheduleSheet::NewScheduleSheet(AppState& state, const std::optional<AgentSchedule>& editing,
+NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleState& schedules,
+                                   RuntimeClock& clock, const std::optional<AgentSchedule>& editing,
                                    const std::optional<QString>& preselectedAgentName, QWidget* parent)
-    : QDialog(parent), m_state(state), m_editing(editing), m_agents(state.catalogues().agents())
+    : QDialog(parent),
+      m_workspace(scope),
+      m_schedules(schedules),
+      m_clock(clock),
+      m_editing(editing),
+      m_agents(catalogues.agents())
 {
     const L10n l10n = L10nEnvironment::of(parent ? parent : this);
     setMinimumWidth(480);
@@ -275,7 +281,7 @@ std::optional<QString> NewScheduleSheet::resolvedProjectPath() const
         return std::nullopt;
     if (m_projectDirectory)
         return m_projectDirectory;
-    if (const std::optional<Project>& project = m_state.scope().projectSelection().project())
+    if (const std::optional<Project>& project = m_workspace.projectSelection().project())
         return project->folderPath();
     return std::nullopt;
 }
@@ -321,7 +327,7 @@ void NewScheduleSheet::save()
     const bool enabled = m_enabled->isChecked();
     const AgentScope scope = m_scope;
     const std::optional<QString> projectPath = resolvedProjectPath();
-    ScheduleState& schedules = m_state.schedules();
+    ScheduleState& schedules = m_schedules;
     if (m_editing) {
         // Only what the user changed in the sheet goes into the stored schedule: a run, a switch or an
         // edit made elsewhere while the sheet was open stays.
@@ -351,7 +357,7 @@ void NewScheduleSheet::save()
         schedule.maxConcurrentSessions = limit;
         schedule.scope = scope;
         schedule.projectPath = projectPath;
-        schedule.createdAt = m_state.clock().now();
+        schedule.createdAt = m_clock.now();
         schedules.addSchedule(schedule);
     }
     accept();

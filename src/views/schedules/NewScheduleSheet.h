@@ -8,13 +8,16 @@
 
 #include <optional>
 
-class AppState;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class Catalogues;
 class CloudScheduleForm;
+class RuntimeClock;
+class ScheduleState;
+class WorkspaceScope;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
@@ -31,8 +34,9 @@ class NewScheduleSheet : public QDialog {
 public:
     // `editing` present: edit mode. Else new mode with `preselectedAgentName` chosen (none: the first
     // listed agent).
-    NewScheduleSheet(AppState& state, const std::optional<AgentSchedule>& editing,
-                     const std::optional<QString>& preselectedAgentName, QWidget* parent = nullptr);
+    NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleState& schedules, RuntimeClock& clock,
+                     const std::optional<AgentSchedule>& editing, const std::optional<QString>& preselectedAgentName,
+                     QWidget* parent = nullptr);
 
     // Places the cloud form in the switch's second page and shows the switch (new mode only).
     void setCloudForm(CloudScheduleForm* form);
@@ -68,7 +72,9 @@ private:
     void chooseAgent(int index);
     void updateState();
 
-    AppState& m_state;
+    WorkspaceScope& m_workspace;
+    ScheduleState& m_schedules;
+    RuntimeClock& m_clock;
     std::optional<AgentSchedule> m_editing;
     QList<Agent> m_agents;
     AgentScope m_scope = AgentScope::User;

@@ -1,28 +1,28 @@
 #include "ScheduleContextMenu.h"
 
-#include "AppState.h"
+#include "RuntimeClock.h"
 #include "AgentSchedule.h"
 #include "L10n.h"
 #include "ScheduleState.h"
 
 #include <QMenu>
 
-void ScheduleContextMenu::populate(QMenu& menu, const AgentSchedule& schedule, AppState& state, const L10n& l10n,
-                                   const Actions& actions)
+void ScheduleContextMenu::populate(QMenu& menu, const AgentSchedule& schedule, ScheduleState& schedules,
+                                   RuntimeClock& clock, const L10n& l10n, const Actions& actions)
 {
     const QUuid id = schedule.id;
-    ScheduleState* schedules = &state.schedules();
-    RuntimeClock* clock = &state.clock();
-    menu.addAction(l10n.text(QStringLiteral("Run Now"), QStringLiteral("今すぐ実行")), [schedules, id] { schedules->runNow(id); });
+    ScheduleState* scheduleState = &schedules;
+    RuntimeClock* clockRef = &clock;
+    menu.addAction(l10n.text(QStringLiteral("Run Now"), QStringLiteral("今すぐ実行")), [scheduleState, id] { scheduleState->runNow(id); });
     menu.addSeparator();
     const bool enabled = schedule.isEnabled;
     menu.addAction(enabled ? l10n.text(QStringLiteral("Disable"), QStringLiteral("無効化"))
                            : l10n.text(QStringLiteral("Enable"), QStringLiteral("有効化")),
-                   [schedules, id, enabled] { schedules->setEnabled(id, !enabled); });
+                   [scheduleState, id, enabled] { scheduleState->setEnabled(id, !enabled); });
     menu.addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), [actions, schedule] { actions.edit(schedule); });
     if (actions.offersDuplicate) {
         menu.addAction(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")),
-                       [schedules, clock, id] { schedules->duplicateSchedule(id, clock->now()); });
+                       [scheduleState, clockRef, id] { scheduleState->duplicateSchedule(id, clockRef->now()); });
     }
     menu.addSeparator();
     menu.addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), [actions, schedule] { actions.remove(schedule); });

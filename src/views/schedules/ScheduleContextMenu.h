@@ -4,7 +4,8 @@
 
 #include <functional>
 
-class AppState;
+class RuntimeClock;
+class ScheduleState;
 class L10n;
 class QMenu;
 
@@ -18,6 +19,7 @@ struct Actions {
     bool offersDuplicate = false;
 };
 
-void populate(QMenu& menu, const AgentSchedule& schedule, AppState& state, const L10n& l10n, const Actions& actions);
+void populate(QMenu& menu, const AgentSchedule& schedule, ScheduleState& schedules, RuntimeClock& clock, const L10n& l10n,
+              const Actions& actions);
 
 }  // namespace ScheduleContextMenu

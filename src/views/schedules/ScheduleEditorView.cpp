@@ -1,6 +1,5 @@
 #include "ScheduleEditorView.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "controls/ElidedLabel.h"
 #include "controls/FilePathDrop.h"
@@ -77,7 +76,9 @@ QColor statusColor(ScheduleExecution::ExecutionStatus status)
 
 }  // namespace
 
-ScheduleEditorView::ScheduleEditorView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedules, Catalogues& catalogues,
+                                       WorkspaceScope& scope, QWidget* parent)
+    : QWidget(parent), m_panes(panes), m_schedules(schedules), m_catalogues(catalogues), m_workspace(scope)
 {
     m_pages = new QStackedLayout(this);
     m_emptyPage = new QWidget(this);
@@ -100,12 +101,11 @@ ScheduleEditorView::ScheduleEditorView(AppState& state, QWidget* parent) : QWidg
     m_editorPage = buildEditor();
     m_pages->addWidget(m_editorPage);
 
-    ScheduleState& schedules = m_state.schedules();
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::executionHistoryChanged,
                         &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &ScheduleEditorView::refresh);
-    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &ScheduleEditorView::refresh);
-    connect(&m_state.catalogues(), &Catalogues::agentsChanged, this, &ScheduleEditorView::refresh);
+    connect(&m_panes, &PanesState::activePaneChanged, this, &ScheduleEditorView::refresh);
+    connect(&m_catalogues, &Catalogues::agentsChanged, this, &ScheduleEditorView::refresh);
     refresh();
 }
 
@@ -262,11 +262,11 @@ QWidget* ScheduleEditorView::buildEditor()
 
     connect(m_runNow, &QPushButton::clicked, this, [this] {
         if (const auto schedule = shownSchedule())
-            m_state.schedules().runNow(schedule->id);
+            m_schedules.runNow(schedule->id);
     });
     connect(m_enable, &QPushButton::clicked, this, [this] {
         if (const auto schedule = shownSchedule()) {
-            m_deletedElsewhere = !m_state.schedules().editSchedule(
+            m_deletedElsewhere = !m_schedules.editSchedule(
                 schedule->id, [](AgentSchedule& stored) { stored.isEnabled = !stored.isEnabled; });
             refresh();
         }
@@ -282,7 +282,7 @@ QWidget* ScheduleEditorView::buildEditor()
         saveField(Field::Timetable);
         saveField(Field::MaxConcurrent);
     });
-    connect(m_revert, &QPushButton::clicked, this, [this] { m_state.panes().setEditingSchedule(std::nullopt); });
+    connect(m_revert, &QPushButton::clicked, this, [this] { m_panes.setEditingSchedule(std::nullopt); });
     return page;
 }
 
@@ -301,10 +301,10 @@ void ScheduleEditorView::setCloudTriggerEditor(QWidget* editor, std::function<bo
 
 std::optional<AgentSchedule> ScheduleEditorView::shownSchedule() const
 {
-    const std::optional<AgentSchedule> pane = m_state.panes().editingSchedule();
+    const std::optional<AgentSchedule> pane = m_panes.editingSchedule();
     if (!pane)
         return std::nullopt;
-    return m_state.schedules().schedule(pane->id).value_or(*pane);
+    return m_schedules.schedule(pane->id).value_or(*pane);
 }
 
 bool ScheduleEditorView::isShowingEmptyState() const
@@ -331,7 +331,7 @@ void ScheduleEditorView::refresh()
     m_pages->setCurrentWidget(m_editorPage);
     if (m_lastSyncedScheduleId != schedule->id)
         m_deletedElsewhere = false;
-    m_deletedElsewhere = m_deletedElsewhere || !m_state.schedules().schedule(schedule->id);
+    m_deletedElsewhere = m_deletedElsewhere || !m_schedules.schedule(schedule->id);
     syncEditingState(*schedule);
     renderHeader(*schedule);
     renderDetails(*schedule);
@@ -360,7 +360,7 @@ void ScheduleEditorView::saveField(Field field)
     const ScheduleType type = TimetablePickers::resolved(m_kind, m_interval, {m_dailyHour, m_dailyMinute},
                                                          {m_weekday, m_weeklyHour, m_weeklyMinute});
     const qint64 limit = m_maxConcurrent->value();
-    const bool stored = m_state.schedules().editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
+    const bool stored = m_schedules.editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
         switch (field) {
         case Field::Prompt:
             schedule.prompt = prompt;
@@ -387,7 +387,7 @@ void ScheduleEditorView::changeScope(int index)
         return;
     std::optional<QString> path = scope == AgentScope::User ? std::nullopt : schedule->projectPath;
     if (scope == AgentScope::Project && !path) {
-        if (const std::optional<Project>& project = m_state.scope().projectSelection().project())
+        if (const std::optional<Project>& project = m_workspace.projectSelection().project())
             path = project->folderPath();
     }
     // A project schedule without a folder has no file to live in: the choice is refused.
@@ -395,7 +395,7 @@ void ScheduleEditorView::changeScope(int index)
         m_scope->setCurrentIndex(m_scope->findData(int(schedule->scope)));
         return;
     }
-    m_deletedElsewhere = !m_state.schedules().editSchedule(schedule->id, [&](AgentSchedule& stored) {
+    m_deletedElsewhere = !m_schedules.editSchedule(schedule->id, [&](AgentSchedule& stored) {
         stored.scope = scope;
         stored.projectPath = path;
     });
@@ -404,13 +404,13 @@ void ScheduleEditorView::changeScope(int index)
 
 void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
 {
-    const QColor agentColor = ScheduleLook::agentColor(m_state.catalogues().agents(), schedule.agentName);
+    const QColor agentColor = ScheduleLook::agentColor(m_catalogues.agents(), schedule.agentName);
     m_colorBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(agentColor.name()));
     m_name->setText(schedule.agentName);
     m_status->setText(schedule.isEnabled ? QStringLiteral("✓ Enabled") : QStringLiteral("⏸ Disabled"));
     TextColor::apply(m_status, schedule.isEnabled ? SystemColors::color(SystemColors::Green)
                                                   : AppColors::color(AppColors::AppSecondary, this));
-    const int live = m_state.schedules().liveSessionCount(schedule.id);
+    const int live = m_schedules.liveSessionCount(schedule.id);
     m_active->setVisible(live > 0);
     m_active->setText(QStringLiteral("⚡ %1 active").arg(live));
     TextColor::apply(m_active, SystemColors::color(SystemColors::Orange));
@@ -419,7 +419,7 @@ void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
     m_enable->setText(schedule.isEnabled ? QStringLiteral("Disable") : QStringLiteral("Enable"));
     m_deletedNotice->setVisible(m_deletedElsewhere);
     bool listed = false;
-    for (const Agent& agent : m_state.catalogues().agents())
+    for (const Agent& agent : m_catalogues.agents())
         listed = listed || agent.name == schedule.agentName;
     m_barName->setVisible(listed);
     m_barName->setText(schedule.agentName);
@@ -440,7 +440,7 @@ void ScheduleEditorView::renderDetails(const AgentSchedule& schedule)
 
 void ScheduleEditorView::renderHistory(const AgentSchedule& schedule)
 {
-    const QList<ScheduleExecution> runs = m_state.schedules().executionsOf(schedule.id, kHistoryRows);
+    const QList<ScheduleExecution> runs = m_schedules.executionsOf(schedule.id, kHistoryRows);
     QList<QUuid> ids;
     for (const ScheduleExecution& run : runs)
         ids.append(run.id);

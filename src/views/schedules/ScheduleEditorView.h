@@ -8,7 +8,10 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class Catalogues;
+class PanesState;
+class ScheduleState;
+class WorkspaceScope;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -28,7 +31,8 @@ class QWidget;
 class ScheduleEditorView : public QWidget {
     Q_OBJECT
 public:
-    explicit ScheduleEditorView(AppState& state, QWidget* parent = nullptr);
+    ScheduleEditorView(PanesState& panes, ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope,
+                       QWidget* parent = nullptr);
 
     // The cloud-trigger editor, shown while `paneHoldsTrigger` says the active pane holds a trigger.
     void setCloudTriggerEditor(QWidget* editor, std::function<bool()> paneHoldsTrigger);
@@ -64,7 +68,10 @@ private:
     void renderHistory(const AgentSchedule& schedule);
     QWidget* buildEditor();
 
-    AppState& m_state;
+    PanesState& m_panes;
+    ScheduleState& m_schedules;
+    Catalogues& m_catalogues;
+    WorkspaceScope& m_workspace;
     std::optional<QUuid> m_lastSyncedScheduleId;
     bool m_loading = false;
     bool m_deletedElsewhere = false;

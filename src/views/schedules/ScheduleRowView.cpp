@@ -1,6 +1,6 @@
 #include "ScheduleRowView.h"
 
-#include "AppState.h"
+#include "RuntimeClock.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "sidebar/ItemReorderDrag.h"
@@ -8,6 +8,7 @@
 #include "ScheduleContextMenu.h"
 #include "ScheduleLook.h"
 #include "ScheduleState.h"
+#include "sidebar/RowPressDrag.h"
 #include "sidebar/SidebarReorderLists.h"
 #include "sidebar/SidebarState.h"
 #include "controls/SymbolIcon.h"
@@ -18,7 +19,6 @@
 #include "Catalogues.h"
 #include "Navigation.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
@@ -41,8 +41,14 @@ constexpr qreal kSelectedOpacity = 0.15;
 
 }  // namespace
 
-ScheduleRowView::ScheduleRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+ScheduleRowView::ScheduleRowView(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation,
+                                 RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent),
+      m_schedules(schedules),
+      m_catalogues(catalogues),
+      m_navigation(navigation),
+      m_clock(clock),
+      m_sidebar(sidebar)
 {
     PointingHandCursor::apply(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -61,12 +67,12 @@ bool ScheduleRowView::isSelected() const
 
 int ScheduleRowView::liveCount() const
 {
-    return m_state.schedules().liveSessionCount(m_schedule.id);
+    return m_schedules.liveSessionCount(m_schedule.id);
 }
 
 QColor ScheduleRowView::barColor() const
 {
-    return ScheduleLook::agentColor(m_state.catalogues().agents(), m_schedule.agentName);
+    return ScheduleLook::agentColor(m_catalogues.agents(), m_schedule.agentName);
 }
 
 QString ScheduleRowView::disabledBadgeText() const
@@ -154,25 +160,23 @@ void ScheduleRowView::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressPosition = event->pos();
+    m_gesture.press(*event);
     m_sidebar.setSelectedScheduleId(m_schedule.id);
-    m_state.navigation().showScheduleEditor(m_schedule);
+    m_navigation.showScheduleEditor(m_schedule);
 }
 
 void ScheduleRowView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressPosition || !(event->buttons() & Qt::LeftButton)
-        || (event->pos() - *m_pressPosition).manhattanLength() < QApplication::startDragDistance()) {
+    if (!m_gesture.startsDrag(*event)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    m_pressPosition.reset();
-    ItemReorderDrag::exec(this, m_schedule.id, SidebarReorderLists::schedules(m_state, m_sidebar), event->pos());
+    ItemReorderDrag::exec(this, m_schedule.id, SidebarReorderLists::schedules(m_schedules, m_sidebar), event->pos());
 }
 
 void ScheduleRowView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_pressPosition.reset();
+    m_gesture.reset();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -180,7 +184,7 @@ void ScheduleRowView::contextMenuEvent(QContextMenuEvent* event)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    ScheduleContextMenu::populate(*menu, m_schedule, m_state, L10nEnvironment::of(this),
+    ScheduleContextMenu::populate(*menu, m_schedule, m_schedules, m_clock, L10nEnvironment::of(this),
                                   {[sidebar = &m_sidebar](const AgentSchedule& schedule) { sidebar->setScheduleToEdit(schedule); },
                                    [sidebar = &m_sidebar](const AgentSchedule& schedule) { sidebar->setScheduleToDelete(schedule); },
                                    true});

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "AgentSchedule.h"
+#include "sidebar/RowPressDrag.h"
 
-#include <QPoint>
 #include <QWidget>
 
-#include <optional>
-
-class AppState;
+class Catalogues;
+class Navigation;
+class RuntimeClock;
+class ScheduleState;
 class SidebarState;
 
 // One local schedule in the Schedules tab, painted in one piece: whether it is on, its agent's colour,
@@ -17,7 +18,8 @@ class SidebarState;
 class ScheduleRowView : public QWidget {
     Q_OBJECT
 public:
-    ScheduleRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    ScheduleRowView(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock,
+                    SidebarState& sidebar, QWidget* parent = nullptr);
 
     void setSchedule(const AgentSchedule& schedule);
     const AgentSchedule& schedule() const { return m_schedule; }
@@ -38,8 +40,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    AppState& m_state;
+    ScheduleState& m_schedules;
+    Catalogues& m_catalogues;
+    Navigation& m_navigation;
+    RuntimeClock& m_clock;
     SidebarState& m_sidebar;
     AgentSchedule m_schedule;
-    std::optional<QPoint> m_pressPosition;
+    RowPressDrag m_gesture;
 };

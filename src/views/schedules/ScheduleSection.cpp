@@ -10,8 +10,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ScheduleSection::ScheduleSection(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+ScheduleSection::ScheduleSection(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation,
+                                 RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent),
+      m_schedules(schedules),
+      m_catalogues(catalogues),
+      m_navigation(navigation),
+      m_clock(clock),
+      m_sidebar(sidebar)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,8 +38,8 @@ void ScheduleSection::setGroup(const ScheduleGroup& group)
     for (const AgentSchedule& schedule : group.schedules)
         ids.append(schedule.id);
     const QList<ScheduleRowView*> rows = m_rows.sync(ids, [this](const QUuid& id) {
-        auto* row = new ScheduleRowView(m_state, m_sidebar, this);
-        ItemReorderDropDelegate::install(row, id, SidebarReorderLists::schedules(m_state, m_sidebar));
+        auto* row = new ScheduleRowView(m_schedules, m_catalogues, m_navigation, m_clock, m_sidebar, this);
+        ItemReorderDropDelegate::install(row, id, SidebarReorderLists::schedules(m_schedules, m_sidebar));
         return row;
     });
     for (int index = 0; index < rows.size(); ++index)

@@ -6,7 +6,10 @@
 #include <QUuid>
 #include <QWidget>
 
-class AppState;
+class Catalogues;
+class Navigation;
+class RuntimeClock;
+class ScheduleState;
 class QLabel;
 class ScheduleRowView;
 class SidebarState;
@@ -16,7 +19,8 @@ class SidebarState;
 class ScheduleSection : public QWidget {
     Q_OBJECT
 public:
-    ScheduleSection(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    ScheduleSection(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock,
+                    SidebarState& sidebar, QWidget* parent = nullptr);
 
     void setGroup(const ScheduleGroup& group);
     // Repaints the rows (live counts, selection, colours).
@@ -26,7 +30,10 @@ public:
     QList<ScheduleRowView*> rows() const;
 
 private:
-    AppState& m_state;
+    ScheduleState& m_schedules;
+    Catalogues& m_catalogues;
+    Navigation& m_navigation;
+    RuntimeClock& m_clock;
     SidebarState& m_sidebar;
     QLabel* m_header;
     KeyedWidgets<QUuid, ScheduleRowView> m_rows {QBoxLayout::TopToBottom};

@@ -1,13 +1,14 @@
 #include "SchedulesTabView.h"
 
 #include "sidebar/AddIconButton.h"
-#include "AppState.h"
+#include "Catalogues.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "ScheduleGroups.h"
 #include "ScheduleSection.h"
 #include "ScheduleState.h"
+#include "sidebar/SidebarListPages.h"
 #include "sidebar/SidebarState.h"
 #include "controls/SymbolIcon.h"
 #include "theme/TextColor.h"
@@ -23,46 +24,31 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-SchedulesTabView::SchedulesTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+SchedulesTabView::SchedulesTabView(ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope,
+                                   Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent),
+      m_schedules(schedules),
+      m_catalogues(catalogues),
+      m_scope(scope),
+      m_navigation(navigation),
+      m_clock(clock),
+      m_sidebar(sidebar)
 {
     m_pages = new QStackedLayout(this);
 
-    m_emptyPage = new QWidget(this);
-    auto* empty = new QVBoxLayout(m_emptyPage);
-    empty->setSpacing(8);
-    empty->addStretch(1);
-    m_emptySymbol = new QLabel(m_emptyPage);
-    m_emptySymbol->setAlignment(Qt::AlignCenter);
-    empty->addWidget(m_emptySymbol);
-    m_emptyTitle = new QLabel(m_emptyPage);
-    m_emptyTitle->setFont(UiFont::system(12, QFont::Medium));
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    empty->addWidget(m_emptyTitle);
-    m_emptyHint = new QLabel(m_emptyPage);
-    m_emptyHint->setFont(UiFont::system(11));
-    m_emptyHint->setAlignment(Qt::AlignCenter);
-    m_emptyHint->setWordWrap(true);
-    empty->addWidget(m_emptyHint);
-    empty->addSpacing(4);
-    m_emptyButton = new QPushButton(m_emptyPage);
-    m_emptyButton->setFont(UiFont::system(12, QFont::Medium));
+    const SidebarListPages::EmptyState empty = SidebarListPages::emptyState(this);
+    m_emptyPage = empty.page;
+    m_emptySymbol = empty.symbol;
+    m_emptyTitle = empty.title;
+    m_emptyHint = empty.hint;
+    m_emptyButton = empty.button;
     m_emptyButton->setIcon(SymbolIcon::get(QStringLiteral("plus")));
-    PointingHandCursor::apply(m_emptyButton);
-    empty->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
-    empty->addStretch(1);
     m_pages->addWidget(m_emptyPage);
 
-    m_listPage = new QScrollArea(this);
-    m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setWidgetResizable(true);
-    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(m_listPage);
-    list->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(list);
-    m_column->setContentsMargins(12, 12, 12, 12);
-    m_column->setSpacing(12);
+    const SidebarListPages::List listPage = SidebarListPages::list(this);
+    m_listPage = listPage.page;
+    QWidget* list = listPage.content;
+    m_column = listPage.column;
     auto* header = new QHBoxLayout;
     header->addStretch(1);
     m_newButton = new AddIconButton(list);
@@ -77,11 +63,10 @@ SchedulesTabView::SchedulesTabView(AppState& state, SidebarState& sidebar, QWidg
 
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_emptyButton), static_cast<QAbstractButton*>(m_newButton)})
         connect(button, &QAbstractButton::clicked, this, [this] { m_sidebar.setShowingNewSchedule(true); });
-    ScheduleState& schedules = m_state.schedules();
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
-        connect(&schedules, signal, this, &SchedulesTabView::scheduleRefresh);
-    connect(&m_state, &AppState::agentsChanged, this, &SchedulesTabView::scheduleRefresh);
-    connect(&m_state.scope(), &WorkspaceScope::projectsChanged, this, &SchedulesTabView::scheduleRefresh);
+        connect(&m_schedules, signal, this, &SchedulesTabView::scheduleRefresh);
+    connect(&m_catalogues, &Catalogues::agentsChanged, this, &SchedulesTabView::scheduleRefresh);
+    connect(&m_scope, &WorkspaceScope::projectsChanged, this, &SchedulesTabView::scheduleRefresh);
     connect(&m_sidebar, &SidebarState::selectedScheduleIdChanged, this, &SchedulesTabView::scheduleRefresh);
 
     retranslate();
@@ -121,10 +106,10 @@ void SchedulesTabView::refresh()
     m_refreshPending = false;
     const L10n l10n = L10nEnvironment::of(this);
     const QList<ScheduleGroup> groups = ScheduleGroups::make(
-        m_state.schedules().schedules(), m_state.scope().projects(),
+        m_schedules.schedules(), m_scope.projects(),
         l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")));
     bool hasLocal = false;
-    for (const AgentSchedule& schedule : m_state.schedules().schedules())
+    for (const AgentSchedule& schedule : m_schedules.schedules())
         hasLocal = hasLocal || schedule.scope != AgentScope::Cloud;
     const bool cloudEmpty = !m_cloudSection || !m_cloudIsEmpty || m_cloudIsEmpty();
     m_pages->setCurrentWidget(!hasLocal && cloudEmpty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
@@ -134,7 +119,9 @@ void SchedulesTabView::refresh()
         keys.append(group.key + QLatin1Char('\n') + group.title);
     QWidget* list = m_listPage->widget();
     const QList<ScheduleSection*> sections =
-        m_sections.sync(keys, [this, list](const QString&) { return new ScheduleSection(m_state, m_sidebar, list); });
+        m_sections.sync(keys, [this, list](const QString&) {
+            return new ScheduleSection(m_schedules, m_catalogues, m_navigation, m_clock, m_sidebar, list);
+        });
     for (int index = 0; index < groups.size(); ++index)
         sections.at(index)->setGroup(groups.at(index));
 }

@@ -8,7 +8,11 @@
 #include <functional>
 
 class AddIconButton;
-class AppState;
+class Catalogues;
+class Navigation;
+class RuntimeClock;
+class ScheduleState;
+class WorkspaceScope;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -24,7 +28,8 @@ class SidebarState;
 class SchedulesTabView : public QWidget {
     Q_OBJECT
 public:
-    SchedulesTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    SchedulesTabView(ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation,
+                     RuntimeClock& clock, SidebarState& sidebar, QWidget* parent = nullptr);
 
     // Places `section` below the local groups; `isEmpty` tells whether it has nothing to show (no
     // triggers, no fetch running, no error). Without a section only the local schedules count.
@@ -45,7 +50,11 @@ private:
     void scheduleRefresh();
     void retranslate();
 
-    AppState& m_state;
+    ScheduleState& m_schedules;
+    Catalogues& m_catalogues;
+    WorkspaceScope& m_scope;
+    Navigation& m_navigation;
+    RuntimeClock& m_clock;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
     std::function<bool()> m_cloudIsEmpty;

@@ -8,7 +8,10 @@
 #include <functional>
 
 class AppCommands;
-class AppState;
+class Catalogues;
+class SessionActions;
+class SessionLauncher;
+class WorkspaceScope;
 class QMenu;
 class QWidget;
 class SidebarState;
@@ -23,7 +26,8 @@ public:
     using FolderChooser = std::function<QString()>;
 
     // `commands` gives the key texts; without it no keys are shown.
-    static void populate(QMenu& menu, const Agent& agent, AppState& state, SidebarState& sidebar, const L10n& l10n,
+    static void populate(QMenu& menu, const Agent& agent, WorkspaceScope& scope, Catalogues& catalogues,
+                         SessionLauncher& launcher, SessionActions& actions, SidebarState& sidebar, const L10n& l10n,
                          const AppCommands* commands, FolderChooser chooseFolder);
 
     // The folder picker of "Other Project...": a modal folder dialog over `parent`.

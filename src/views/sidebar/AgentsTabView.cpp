@@ -4,7 +4,6 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AgentsTabGroups.h"
-#include "AppState.h"
 #include "CatalogueListView.h"
 #include "window/CommandKeys.h"
 #include "PanesState.h"
@@ -15,6 +14,7 @@
 #include "controls/PointingHandCursor.h"
 #include "RelationWarningStyle.h"
 #include "SidebarReorderLists.h"
+#include "SidebarListPages.h"
 #include "SidebarState.h"
 #include "SidebarView.h"
 #include "controls/SymbolIcon.h"
@@ -44,37 +44,21 @@ using Kind = CatalogueListRow::Kind;
 
 }  // namespace
 
-AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+AgentsTabView::AgentsTabView(const Store& store, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_store(store), m_sidebar(sidebar)
 {
     m_pages = new QStackedLayout(this);
 
-    m_emptyPage = new QWidget(this);
-    auto* empty = new QVBoxLayout(m_emptyPage);
-    empty->setSpacing(8);
-    empty->addStretch(1);
-    m_emptySymbol = new QLabel(m_emptyPage);
-    m_emptySymbol->setAlignment(Qt::AlignCenter);
-    empty->addWidget(m_emptySymbol);
-    m_emptyTitle = new QLabel(m_emptyPage);
-    m_emptyTitle->setFont(UiFont::system(12, QFont::Medium));
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    empty->addWidget(m_emptyTitle);
-    m_emptyHint = new QLabel(m_emptyPage);
-    m_emptyHint->setFont(UiFont::system(11));
-    m_emptyHint->setAlignment(Qt::AlignCenter);
-    m_emptyHint->setWordWrap(true);
-    empty->addWidget(m_emptyHint);
-    empty->addSpacing(4);
-    m_emptyButton = new QPushButton(m_emptyPage);
-    m_emptyButton->setFont(UiFont::system(12, QFont::Medium));
-    PointingHandCursor::apply(m_emptyButton);
-    empty->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
-    empty->addStretch(1);
+    const SidebarListPages::EmptyState empty = SidebarListPages::emptyState(this);
+    m_emptyPage = empty.page;
+    m_emptySymbol = empty.symbol;
+    m_emptyTitle = empty.title;
+    m_emptyHint = empty.hint;
+    m_emptyButton = empty.button;
     m_pages->addWidget(m_emptyPage);
 
     m_list = new CatalogueListView(this);
-    m_list->setReorderList(SidebarReorderLists::agents(m_state, m_sidebar));
+    m_list->setReorderList(SidebarReorderLists::agents(m_store.catalogues, m_sidebar));
     m_pages->addWidget(m_list);
 
     connect(m_emptyButton, &QPushButton::clicked, this,
@@ -89,18 +73,18 @@ AgentsTabView::AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     connect(m_list, &CatalogueListView::buttonClicked, this,
             [this](const CatalogueListRow&, CatalogueListRow::Button button, const QRect& anchor) {
                 if (button == CatalogueListRow::Button::Reload)
-                    m_state.catalogues().reloadAgents();
+                    m_store.catalogues.reloadAgents();
                 else if (button == CatalogueListRow::Button::Add)
                     showCreationMenu(anchor.bottomLeft() + QPoint(0, 1));
             });
-    for (auto signal : {&AppState::agentsChanged, &AppState::availableCLIProvidersChanged})
-        connect(&m_state, signal, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &AgentsTabView::scheduleRefresh);
     for (auto signal : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
-        connect(&m_state.scope(), signal, this, &AgentsTabView::scheduleRefresh);
+        connect(&m_store.scope, signal, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_store.launcher, &SessionLauncher::availableCLIProvidersChanged, this, &AgentsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
-        connect(&m_state.sessionTabs(), signal, this, &AgentsTabView::scheduleRefresh);
-    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &AgentsTabView::scheduleRefresh);
-    connect(&m_state.sessionProcesses(), &SessionProcesses::processesChanged, this, &AgentsTabView::scheduleRefresh);
+        connect(&m_store.sessionTabs, signal, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activePaneChanged, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this, &AgentsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -123,7 +107,7 @@ void AgentsTabView::scheduleRefresh()
 
 void AgentsTabView::watchProcesses()
 {
-    for (AgentProcess* process : m_state.sessionProcesses().processes()) {
+    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);
@@ -132,7 +116,7 @@ void AgentsTabView::watchProcesses()
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
     // A chat tab runs while its chat answers, which no process record tells.
-    for (ChatSessionManager* chat : m_state.sessionTabs().chatManagers()) {
+    for (ChatSessionManager* chat : m_store.sessionTabs.chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);
@@ -145,15 +129,15 @@ void AgentsTabView::refresh()
 {
     m_refreshPending = false;
     watchProcesses();
-    const bool empty = m_state.catalogues().agents().isEmpty();
+    const bool empty = m_store.catalogues.agents().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_list));
 
     const L10n l10n = L10nEnvironment::of(this);
-    const std::optional<QUuid> selected = m_state.panes().selectedAgentId();
+    const std::optional<QUuid> selected = m_store.panes.selectedAgentId();
     QList<CatalogueListRow> rows;
     for (const AgentsTabGroup& group :
-         AgentsTabGroups::make(m_state.scope().projectSelection(), m_state.catalogues().projectAgents(), m_state.catalogues().userAgents(),
-                               m_state.catalogues().agentsByProject(), l10n)) {
+         AgentsTabGroups::make(m_store.scope.projectSelection(), m_store.catalogues.projectAgents(), m_store.catalogues.userAgents(),
+                               m_store.catalogues.agentsByProject(), l10n)) {
         CatalogueListRow header;
         header.kind = Kind::GroupHeader;
         header.title = group.title;
@@ -172,12 +156,12 @@ void AgentsTabView::refresh()
             row.id = agent.id;
             row.agent = agent;
             row.title = agent.name;
-            row.status = m_state.sessionActions().bestStatus(agent.id);
+            row.status = m_store.sessionActions.bestStatus(agent.id);
             row.detail = row.status.statusCase() != AgentProcessStatus::Case::Stopped
                 ? SidebarView::statusText(row.status, l10n)
                 : agent.description;
             row.barColour = SystemColors::agent(agent.color);
-            row.tabCount = m_state.sessionActions().sessionCount(agent.id);
+            row.tabCount = m_store.sessionActions.sessionCount(agent.id);
             row.folder = agent.effectiveDirectory();
             if (!row.folder.isEmpty())
                 row.folderTag = QLatin1Char('/') + QFileInfo(row.folder).fileName();
@@ -194,13 +178,13 @@ QList<CatalogueListRow> AgentsTabView::warningRows() const
 {
     const L10n l10n = L10nEnvironment::of(this);
     QList<CatalogueListRow> rows;
-    if (!m_state.catalogues().agentParseErrors().isEmpty()) {
+    if (!m_store.catalogues.agentParseErrors().isEmpty()) {
         CatalogueListRow header;
         header.kind = Kind::WarningHeader;
         header.title = QStringLiteral("PARSE ERRORS");
         rows.append(header);
     }
-    for (const AgentParseError& error : m_state.catalogues().agentParseErrors()) {
+    for (const AgentParseError& error : m_store.catalogues.agentParseErrors()) {
         CatalogueListRow row;
         row.kind = Kind::ParseError;
         row.id = error.id;
@@ -212,13 +196,13 @@ QList<CatalogueListRow> AgentsTabView::warningRows() const
         row.filePath = error.filePath;
         rows.append(row);
     }
-    if (!m_state.catalogues().relationWarnings().isEmpty()) {
+    if (!m_store.catalogues.relationWarnings().isEmpty()) {
         CatalogueListRow header;
         header.kind = Kind::WarningHeader;
         header.title = l10n.text(QStringLiteral("Relation Warnings"), QStringLiteral("リレーション警告"));
         rows.append(header);
     }
-    for (const RelationWarning& warning : m_state.catalogues().relationWarnings()) {
+    for (const RelationWarning& warning : m_store.catalogues.relationWarnings()) {
         CatalogueListRow row;
         row.kind = Kind::RelationWarning;
         row.id = warning.id;
@@ -238,7 +222,7 @@ QList<CatalogueListRow> AgentsTabView::warningRows() const
 void AgentsTabView::openRow(const CatalogueListRow& row)
 {
     if (row.agent)
-        m_state.navigation().showAgentEditor(*row.agent);
+        m_store.navigation.showAgentEditor(*row.agent);
 }
 
 void AgentsTabView::startRow(const CatalogueListRow& row)
@@ -246,9 +230,9 @@ void AgentsTabView::startRow(const CatalogueListRow& row)
     if (!row.agent)
         return;
     // The first click of the pair has opened the editor already.
-    m_state.launcher().startAgent(*row.agent);
-    if (m_state.window().sidebarTab() != SidebarTab::Sessions)
-        m_state.window().setSidebarTab(SidebarTab::Sessions);
+    m_store.launcher.startAgent(*row.agent);
+    if (m_store.window.sidebarTab() != SidebarTab::Sessions)
+        m_store.window.setSidebarTab(SidebarTab::Sessions);
 }
 
 void AgentsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPosition)
@@ -258,13 +242,14 @@ void AgentsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPo
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const L10n l10n = L10nEnvironment::of(this);
     if (row.agent) {
-        AgentContextMenu::populate(*menu, *row.agent, m_state, m_sidebar, l10n, CommandKeys::of(this),
+        AgentContextMenu::populate(*menu, *row.agent, m_store.scope, m_store.catalogues, m_store.launcher,
+                                   m_store.sessionActions, m_sidebar, l10n, CommandKeys::of(this),
                                    AgentContextMenu::folderDialog(window()));
     } else if (row.removesBrokenReference) {
-        AppState& state = m_state;
-        menu->addAction(l10n.text(QStringLiteral("Remove Broken Reference"), QStringLiteral("壊れた参照を削除")), &state,
-                        [&state, parentId = row.parentAgentId, childName = row.childName] {
-                            state.catalogues().removeBrokenReference(parentId, childName);
+        Catalogues& catalogues = m_store.catalogues;
+        menu->addAction(l10n.text(QStringLiteral("Remove Broken Reference"), QStringLiteral("壊れた参照を削除")), &catalogues,
+                        [&catalogues, parentId = row.parentAgentId, childName = row.childName] {
+                            catalogues.removeBrokenReference(parentId, childName);
                         });
     }
     menu->popup(globalPosition);

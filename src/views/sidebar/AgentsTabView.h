@@ -6,12 +6,20 @@
 #include <QSet>
 #include <QWidget>
 
-class AppState;
 class CatalogueListView;
+class Catalogues;
+class Navigation;
+class PanesState;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
 class SidebarState;
+class WindowState;
+class WorkspaceScope;
 
 // The Agents tab: the catalogue in groups by where the definitions live (the workspace's project or
 // each project, then the user's), below them the definition files that failed to load and the relation
@@ -21,7 +29,20 @@ class SidebarState;
 class AgentsTabView : public QWidget {
     Q_OBJECT
 public:
-    AgentsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    // The store's objects the tab shows and calls, built by its parent.
+    struct Store {
+        Catalogues& catalogues;
+        WorkspaceScope& scope;
+        PanesState& panes;
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        SessionActions& sessionActions;
+        Navigation& navigation;
+        SessionLauncher& launcher;
+        WindowState& window;
+    };
+
+    AgentsTabView(const Store& store, SidebarState& sidebar, QWidget* parent = nullptr);
 
     bool isShowingEmptyState() const;
     // The catalogue's groups as listed, with their rows.
@@ -52,7 +73,7 @@ private:
     void openRow(const CatalogueListRow& row);
     void startRow(const CatalogueListRow& row);
 
-    AppState& m_state;
+    Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
     QSet<QObject*> m_watched;

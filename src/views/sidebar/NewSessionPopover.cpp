@@ -1,6 +1,5 @@
 #include "NewSessionPopover.h"
 
-#include "AppState.h"
 #include "controls/DividerLine.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
@@ -84,8 +83,9 @@ private:
 
 }  // namespace
 
-NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_state(state), m_sidebar(sidebar)
+NewSessionPopover::NewSessionPopover(PresetState& presets, Catalogues& catalogues, WorkspaceScope& scope,
+                                     SessionLauncher& launcher, SidebarState& sidebar, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_scope(scope), m_launcher(launcher), m_sidebar(sidebar)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
@@ -106,9 +106,10 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
 
     // Each row closes first; the sheet is raised a turn later, once the popover has gone.
     addActionRow(QStringLiteral("Quick Start"), QStringLiteral("terminal"), [this] {
-        AppState& state = m_state;
+        WorkspaceScope& scope = m_scope;
+        SessionLauncher& launcher = m_launcher;
         close();
-        quickStart(state);
+        quickStart(scope, launcher);
     });
     addActionRow(QStringLiteral("Configure & Start\u2026"), QStringLiteral("slider.horizontal.3"), [this] {
         QPointer<SidebarState> sidebar(&m_sidebar);
@@ -118,19 +119,19 @@ NewSessionPopover::NewSessionPopover(AppState& state, SidebarState& sidebar, QWi
                 sidebar->setShowingNewSession(true);
         });
     });
-    if (!state.presets().sessionPresets().isEmpty()) {
+    if (!presets.sessionPresets().isEmpty()) {
         addSectionHeader(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")));
-        for (const SessionPreset& preset : state.presets().sessionPresets()) {
+        for (const SessionPreset& preset : presets.sessionPresets()) {
             addActionRow(preset.name, QStringLiteral("pin.fill"), [this, preset] {
-                AppState& state = m_state;
+                SessionLauncher& launcher = m_launcher;
                 close();
-                state.launcher().startSessionPreset(preset);
+                launcher.startSessionPreset(preset);
             });
         }
     }
-    if (!state.catalogues().agents().isEmpty()) {
+    if (!catalogues.agents().isEmpty()) {
         addSectionHeader(QStringLiteral("From Agent"));
-        for (const Agent& agent : state.catalogues().agentsByRecentUse())
+        for (const Agent& agent : catalogues.agentsByRecentUse())
             addAgentRow(agent);
     }
     auto* divider = new QWidget(content);
@@ -172,9 +173,9 @@ void NewSessionPopover::addAgentRow(const Agent& agent)
 {
     auto* row = new PopoverRow(
         [this, agent] {
-            AppState& state = m_state;
+            SessionLauncher& launcher = m_launcher;
             close();
-            state.launcher().startAgent(agent);
+            launcher.startAgent(agent);
         },
         m_rows->parentWidget());
     row->rowLayout()->setContentsMargins(8, 5, 8, 5);
@@ -227,11 +228,11 @@ void NewSessionPopover::showBelow(QWidget* anchor)
     show();
 }
 
-void NewSessionPopover::quickStart(AppState& state)
+void NewSessionPopover::quickStart(WorkspaceScope& scope, SessionLauncher& launcher)
 {
     const NewSessionPlan plan =
-        NewSessionForm().plan(state.scope().projectSelection(), state.launcher().availableCLIProviders());
-    NewSessionStart::run(state, plan);
+        NewSessionForm().plan(scope.projectSelection(), launcher.availableCLIProviders());
+    NewSessionStart::run(launcher, plan);
 }
 
 void NewSessionPopover::hideEvent(QHideEvent* event)

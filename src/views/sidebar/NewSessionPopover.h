@@ -5,7 +5,10 @@
 #include <functional>
 
 struct Agent;
-class AppState;
+class Catalogues;
+class PresetState;
+class SessionLauncher;
+class WorkspaceScope;
 class SidebarState;
 class QVBoxLayout;
 
@@ -18,13 +21,14 @@ public:
     static constexpr int width = 260;
     static constexpr int maximumHeight = 420;
 
-    NewSessionPopover(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    NewSessionPopover(PresetState& presets, Catalogues& catalogues, WorkspaceScope& scope, SessionLauncher& launcher,
+                      SidebarState& sidebar, QWidget* parent = nullptr);
 
     // Opens under `anchor`, lined up with its left edge.
     void showBelow(QWidget* anchor);
 
     // Starts an agent-tool session named "Terminal" with the defaults, in the scope's project folder.
-    static void quickStart(AppState& state);
+    static void quickStart(WorkspaceScope& scope, SessionLauncher& launcher);
 
 signals:
     // The popover has closed, by a row or by a click elsewhere.
@@ -38,7 +42,8 @@ private:
     void addAgentRow(const Agent& agent);
     void addSectionHeader(const QString& title);
 
-    AppState& m_state;
+    WorkspaceScope& m_scope;
+    SessionLauncher& m_launcher;
     SidebarState& m_sidebar;
     QVBoxLayout* m_rows;
 };

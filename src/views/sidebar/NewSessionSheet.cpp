@@ -1,6 +1,5 @@
 #include "NewSessionSheet.h"
 
-#include "AppState.h"
 #include "controls/CLIProviderLabel.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
@@ -35,9 +34,9 @@ QGroupBox* section(const QString& title, QWidget* parent)
 
 }  // namespace
 
-NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_availableProviders(state.launcher().availableCLIProviders()),
-      m_form(NewSessionForm::forScope(state.scope().projectSelection(), m_availableProviders))
+NewSessionSheet::NewSessionSheet(WorkspaceScope& scope, SessionLauncher& launcher, QWidget* parent)
+    : QDialog(parent), m_scope(scope), m_launcher(launcher), m_availableProviders(launcher.availableCLIProviders()),
+      m_form(NewSessionForm::forScope(scope.projectSelection(), m_availableProviders))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     setWindowTitle(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")));
@@ -162,8 +161,8 @@ NewSessionSheet::NewSessionSheet(AppState& state, QWidget* parent)
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_startButton, &QPushButton::clicked, this, &NewSessionSheet::start);
     // A tool the login shell finds while the sheet is open is started with what the store knows then.
-    connect(&m_state.launcher(), &SessionLauncher::availableCLIProvidersChanged, this,
-            [this] { m_availableProviders = m_state.launcher().availableCLIProviders(); });
+    connect(&m_launcher, &SessionLauncher::availableCLIProvidersChanged, this,
+            [this] { m_availableProviders = m_launcher.availableCLIProviders(); });
 }
 
 void NewSessionSheet::fillModelPicker()
@@ -210,9 +209,9 @@ void NewSessionSheet::browse()
 
 void NewSessionSheet::start()
 {
-    const NewSessionPlan plan = m_form.plan(m_state.scope().projectSelection(), m_availableProviders);
-    AppState& state = m_state;
+    const NewSessionPlan plan = m_form.plan(m_scope.projectSelection(), m_availableProviders);
+    SessionLauncher& launcher = m_launcher;
     // Closed first, so that an error of the start is shown over the window, not over the sheet.
     accept();
-    NewSessionStart::run(state, plan);
+    NewSessionStart::run(launcher, plan);
 }

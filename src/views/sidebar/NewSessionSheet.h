@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-class AppState;
+class SessionLauncher;
+class WorkspaceScope;
 class ElidedLabel;
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,7 @@ public:
     static constexpr int sheetWidth = 420;
     static constexpr int sheetHeight = 580;
 
-    NewSessionSheet(AppState& state, QWidget* parent = nullptr);
+    NewSessionSheet(WorkspaceScope& scope, SessionLauncher& launcher, QWidget* parent = nullptr);
 
     const NewSessionForm& form() const { return m_form; }
 
@@ -49,7 +50,8 @@ private:
     void showMode();
     void showDirectory();
 
-    AppState& m_state;
+    WorkspaceScope& m_scope;
+    SessionLauncher& m_launcher;
     QList<CLIProviderType> m_availableProviders;
     NewSessionForm m_form;
 

@@ -2,12 +2,12 @@
 
 #include "NewSessionForm.h"
 
-class AppState;
+class SessionLauncher;
 
 // Starts the session a plan describes; the store gives it a tab in the active pane, records it in the
 // history and selects it. Failures reach the user through the store's error message and leave no tab
 // behind.
 class NewSessionStart {
 public:
-    static void run(AppState& state, const NewSessionPlan& plan);
+    static void run(SessionLauncher& launcher, const NewSessionPlan& plan);
 };

@@ -1,6 +1,5 @@
 #include "NewShellMenu.h"
 
-#include "AppState.h"
 #include "language/MenuText.h"
 #include "PresetState.h"
 #include "ShellPresetForm.h"
@@ -10,20 +9,21 @@
 
 #include <QMenu>
 
-void NewShellMenu::populate(QMenu& menu, AppState& state, SidebarState& sidebar, const L10n& l10n)
+void NewShellMenu::populate(QMenu& menu, PresetState& presetState, SessionLauncher& launcher, SidebarState& sidebar,
+                            const L10n& l10n)
 {
     const QIcon terminal = SymbolIcon::get(QStringLiteral("terminal"));
     for (const ShellType shell : {ShellType::Zsh, ShellType::Bash}) {
-        menu.addAction(terminal, ShellPresetForm::shellName(shell), &state, [&state, shell] {
-            state.launcher().startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
+        menu.addAction(terminal, ShellPresetForm::shellName(shell), &launcher, [&launcher, shell] {
+            launcher.startShellSession(shell, std::nullopt, std::nullopt, std::nullopt);
         });
     }
-    const QList<ShellPreset> presets = state.presets().shellPresets();
+    const QList<ShellPreset> presets = presetState.shellPresets();
     if (!presets.isEmpty()) {
         menu.addSeparator();
         const QIcon pin = SymbolIcon::get(QStringLiteral("pin.fill"));
         for (const ShellPreset& preset : presets)
-            menu.addAction(pin, MenuText::literal(preset.name), &state, [&state, preset] { state.launcher().startShellPreset(preset); });
+            menu.addAction(pin, MenuText::literal(preset.name), &launcher, [&launcher, preset] { launcher.startShellPreset(preset); });
     }
     menu.addSeparator();
     menu.addAction(SymbolIcon::get(QStringLiteral("plus")),

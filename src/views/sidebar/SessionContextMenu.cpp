@@ -2,7 +2,6 @@
 
 #include "SessionProcesses.h"
 #include "window/AppCommands.h"
-#include "AppState.h"
 #include "SessionTabsState.h"
 #include "controls/CLIProviderLabel.h"
 #include "window/CommandKeys.h"
@@ -13,7 +12,9 @@
 
 #include <QMenu>
 
-void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppState& state, SidebarState& sidebar,
+void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, SessionProcesses& processes,
+                                  SessionTabsState& tabs, SessionLauncher& launcher, SessionActions& actions,
+                                  SidebarState& sidebar,
                                   const L10n& l10n, const AppCommands* commands)
 {
     // The actions hold copies: the row that opened the menu may be gone when one is chosen.
@@ -23,36 +24,36 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
                        [&sidebar, session] { sidebar.beginSessionRename(session); });
     }
     // The window has no resume command, so this entry shows no keys.
-    if (!state.sessionProcesses().isRunning(id) && state.launcher().canResumeSession(id)) {
-        menu.addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
-                       [&state, id] { state.launcher().resumeSession(id); });
+    if (!processes.isRunning(id) && launcher.canResumeSession(id)) {
+        menu.addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開")), &launcher,
+                       [&launcher, id] { launcher.resumeSession(id); });
     }
-    if (state.launcher().canForkSession(id)) {
-        menu.addAction(l10n.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
-                       [&state, id] { state.launcher().forkSession(id); });
+    if (launcher.canForkSession(id)) {
+        menu.addAction(l10n.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &launcher,
+                       [&launcher, id] { launcher.forkSession(id); });
     }
-    const QList<AgentSession> targets = state.sessionTabs().otherActiveSessions(id);
+    const QList<AgentSession> targets = tabs.otherActiveSessions(id);
     if (!targets.isEmpty()) {
         QMenu* share = menu.addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         const QStringList labels = shareTargetLabels(targets);
         for (int index = 0; index < targets.size(); ++index) {
-            share->addAction(MenuText::literal(labels.at(index)), &state,
-                             [&state, id, to = targets.at(index).id] { state.sessionActions().shareContext(id, to); });
+            share->addAction(MenuText::literal(labels.at(index)), &actions,
+                             [&actions, id, to = targets.at(index).id] { actions.shareContext(id, to); });
         }
     }
     if (!session.isCreationSession) {
         menu.addAction(CommandKeys::menuText(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")),
                                              commands ? commands->duplicateAction() : nullptr),
-                       &state, [&state, id] { state.launcher().duplicateSession(id, std::nullopt); });
+                       &launcher, [&launcher, id] { launcher.duplicateSession(id, std::nullopt); });
     }
-    if (state.launcher().providerSwitchableAgent(id)) {
+    if (launcher.providerSwitchableAgent(id)) {
         QMenu* providers =
             menu.addMenu(l10n.text(QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")));
-        for (const CLIProviderType provider : state.launcher().availableCLIProviders()) {
+        for (const CLIProviderType provider : launcher.availableCLIProviders()) {
             QString label = CLIProviderLabel::text(provider);
             if (provider == session.cliProviderType)
                 label += QStringLiteral(" (") + l10n.text(QStringLiteral("current"), QStringLiteral("現在")) + QLatin1Char(')');
-            providers->addAction(label, &state, [&state, id, provider] { state.launcher().duplicateSession(id, provider); });
+            providers->addAction(label, &launcher, [&launcher, id, provider] { launcher.duplicateSession(id, provider); });
         }
     }
     // Sessions started without an agent definition carry their own id as the agent's.
@@ -66,7 +67,7 @@ void SessionContextMenu::populate(QMenu& menu, const AgentSession& session, AppS
     }
     menu.addAction(CommandKeys::menuText(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")),
                                          commands ? commands->closeTabAction() : nullptr),
-                   &state, [&state, id] { state.sessionActions().closeTab(id); });
+                   &actions, [&actions, id] { actions.closeTab(id); });
 }
 
 QStringList SessionContextMenu::shareTargetLabels(const QList<AgentSession>& targets)

@@ -7,7 +7,10 @@
 #include <QStringList>
 
 class AppCommands;
-class AppState;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
 class QMenu;
 class SidebarState;
 
@@ -17,7 +20,8 @@ class SidebarState;
 class SessionContextMenu {
 public:
     // `commands` gives the key texts; without it no keys are shown.
-    static void populate(QMenu& menu, const AgentSession& session, AppState& state, SidebarState& sidebar,
+    static void populate(QMenu& menu, const AgentSession& session, SessionProcesses& processes, SessionTabsState& tabs, SessionLauncher& launcher, SessionActions& actions,
+                         SidebarState& sidebar,
                          const L10n& l10n, const AppCommands* commands);
 
     // The names the "Share Context" entries show for `targets`, in their order: the agent's name, with

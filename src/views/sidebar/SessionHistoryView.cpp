@@ -1,7 +1,6 @@
 #include "SessionHistoryView.h"
 
 #include "alerts/AlertBox.h"
-#include "AppState.h"
 #include "SessionTabsState.h"
 #include "controls/DividerLine.h"
 #include "HistoryListModel.h"
@@ -35,12 +34,13 @@
 namespace {
 
 // What the sheet lists: see SessionHistoryView::filteredHistoryRecords().
-HistoryListModel::Filter historyFilter(const AppState& state, const QString& filterText, bool resumableOnly)
+HistoryListModel::Filter historyFilter(const SessionTabsState& tabs, const WorkspaceScope& scope, const QString& filterText,
+                                       bool resumableOnly)
 {
     HistoryListModel::Filter filter;
-    for (const AgentSession& session : state.sessionTabs().activeSessions())
+    for (const AgentSession& session : tabs.activeSessions())
         filter.excludingIds.insert(session.id);
-    if (const std::optional<Project>& project = state.scope().projectSelection().project())
+    if (const std::optional<Project>& project = scope.projectSelection().project())
         filter.projectPath = project->folderPath();
     filter.agentName = filterText;
     filter.resumableOnly = resumableOnly;
@@ -49,8 +49,15 @@ HistoryListModel::Filter historyFilter(const AppState& state, const QString& fil
 
 }  // namespace
 
-SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_records(new HistoryListModel(state.history(), this))
+SessionHistoryView::SessionHistoryView(HistoryState& history, MemoryState& memory, SessionTabsState& tabs,
+                                       WorkspaceScope& scope, SessionLauncher& launcher, QWidget* parent)
+    : QDialog(parent),
+      m_history(history),
+      m_memory(memory),
+      m_tabs(tabs),
+      m_scope(scope),
+      m_launcher(launcher),
+      m_records(new HistoryListModel(history, this))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     const QString title = l10n.text(QStringLiteral("Session History"), QStringLiteral("セッション履歴"));
@@ -127,24 +134,25 @@ SessionHistoryView::SessionHistoryView(AppState& state, QWidget* parent)
     connect(m_records, &QAbstractItemModel::modelReset, this, &SessionHistoryView::refresh);
     connect(m_filterField, &QLineEdit::textChanged, this, &SessionHistoryView::updateFilter);
     connect(m_resumableOnlyBox, &QCheckBox::toggled, this, &SessionHistoryView::updateFilter);
-    connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &SessionHistoryView::updateFilter);
-    connect(&m_state.scope(), &WorkspaceScope::projectSelectionChanged, this, &SessionHistoryView::updateFilter);
-    connect(&m_state.memory(), &MemoryState::extractingSessionsChanged, this, &SessionHistoryView::refresh);
+    connect(&m_tabs, &SessionTabsState::activeSessionsChanged, this, &SessionHistoryView::updateFilter);
+    connect(&m_scope, &WorkspaceScope::projectSelectionChanged, this, &SessionHistoryView::updateFilter);
+    connect(&m_memory, &MemoryState::extractingSessionsChanged, this, &SessionHistoryView::refresh);
     updateFilter();
     refresh();
 }
 
-QList<SessionRecord> SessionHistoryView::filteredHistoryRecords(const AppState& state, const QString& filterText,
-                                                                bool resumableOnly)
+QList<SessionRecord> SessionHistoryView::filteredHistoryRecords(const HistoryState& history, const SessionTabsState& tabs,
+                                                               const WorkspaceScope& scope, const QString& filterText,
+                                                               bool resumableOnly)
 {
-    const HistoryListModel::Filter filter = historyFilter(state, filterText, resumableOnly);
+    const HistoryListModel::Filter filter = historyFilter(tabs, scope, filterText, resumableOnly);
     const std::optional<QString> agentName = filterText.isEmpty() ? std::nullopt : std::optional<QString>(filterText);
-    return state.history().filteredRecords(filter.projectPath, agentName, resumableOnly, filter.excludingIds);
+    return history.filteredRecords(filter.projectPath, agentName, resumableOnly, filter.excludingIds);
 }
 
 void SessionHistoryView::updateFilter()
 {
-    m_records->setFilter(historyFilter(m_state, m_filterField->text(), m_resumableOnlyBox->isChecked()));
+    m_records->setFilter(historyFilter(m_tabs, m_scope, m_filterField->text(), m_resumableOnlyBox->isChecked()));
 }
 
 bool SessionHistoryView::isShowingEmptyState() const
@@ -184,7 +192,7 @@ void SessionHistoryView::refresh()
             if (record.claudeResumeId)
                 onResume = [this, record] { resumeRecord(record); };
             auto* row = new SessionHistoryRowView(record, onResume,
-                                                  m_state.memory().extractingSessions().contains(record.id), groups);
+                                                  m_memory.extractingSessions().contains(record.id), groups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, this,
                     [this, record, row](const QPoint& position) { showRecordMenu(record, row, position); });
@@ -216,23 +224,23 @@ void SessionHistoryView::showRecordMenu(const SessionRecord& record, QWidget* ro
     menu->addSeparator();
     const QUuid recordId = record.id;
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), this,
-                    [this, recordId] { m_state.history().deleteRecord(recordId); });
+                    [this, recordId] { m_history.deleteRecord(recordId); });
     menu->popup(row->mapToGlobal(position));
 }
 
 void SessionHistoryView::resumeRecord(const SessionRecord& record)
 {
-    AppState& state = m_state;
+    SessionLauncher& launcher = m_launcher;
     // Closed first, so that an error of the resume is shown over the window, not over the sheet.
     accept();
-    state.launcher().resumeFromHistory(record);
+    launcher.resumeFromHistory(record);
 }
 
 void SessionHistoryView::forkRecord(const SessionRecord& record)
 {
-    AppState& state = m_state;
+    SessionLauncher& launcher = m_launcher;
     accept();
-    state.launcher().forkFromHistory(record);
+    launcher.forkFromHistory(record);
 }
 
 void SessionHistoryView::confirmClearAll()
@@ -251,7 +259,7 @@ void SessionHistoryView::confirmClearAll()
     box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* button) {
         if (button == clear)
-            m_state.history().clearHistory();
+            m_history.clearHistory();
     });
     box->open();
 }

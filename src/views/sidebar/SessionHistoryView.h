@@ -7,7 +7,11 @@
 #include <QPair>
 #include <QUuid>
 
-class AppState;
+class HistoryState;
+class MemoryState;
+class SessionLauncher;
+class SessionTabsState;
+class WorkspaceScope;
 class HistoryListModel;
 class QCheckBox;
 class QLineEdit;
@@ -26,12 +30,14 @@ public:
     static constexpr int sheetWidth = 480;
     static constexpr int sheetHeight = 500;
 
-    explicit SessionHistoryView(AppState& state, QWidget* parent = nullptr);
+    SessionHistoryView(HistoryState& history, MemoryState& memory, SessionTabsState& tabs, WorkspaceScope& scope,
+                       SessionLauncher& launcher, QWidget* parent = nullptr);
 
     // The records the sheet lists, newest first: not of an open tab, in the single project's folder
     // (every folder for home and all), with a name containing `filterText` as typed in any letter case,
     // and, with `resumableOnly`, only those that can be resumed.
-    static QList<SessionRecord> filteredHistoryRecords(const AppState& state, const QString& filterText,
+    static QList<SessionRecord> filteredHistoryRecords(const HistoryState& history, const SessionTabsState& tabs,
+                                                       const WorkspaceScope& scope, const QString& filterText,
                                                        bool resumableOnly);
 
     QLineEdit* filterField() const { return m_filterField; }
@@ -58,7 +64,11 @@ private:
     void colourClearAll();
     void showRecordMenu(const SessionRecord& record, QWidget* row, const QPoint& position);
 
-    AppState& m_state;
+    HistoryState& m_history;
+    MemoryState& m_memory;
+    SessionTabsState& m_tabs;
+    WorkspaceScope& m_scope;
+    SessionLauncher& m_launcher;
     HistoryListModel* m_records;
     QPushButton* m_clearAllButton;
     QToolButton* m_closeButton;

@@ -1,12 +1,12 @@
 #include "SessionPresetRowView.h"
 
-#include "AppState.h"
 #include "controls/ElidedLabel.h"
 #include "ItemReorderDrag.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PermissionModeLabel.h"
 #include "controls/PointingHandCursor.h"
 #include "PresetState.h"
+#include "RowPressDrag.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
@@ -16,7 +16,6 @@
 #include "theme/UiFont.h"
 #include "SessionLauncher.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +24,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-SessionPresetRowView::SessionPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+SessionPresetRowView::SessionPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar,
+                                           QWidget* parent)
+    : QWidget(parent), m_presets(presets), m_launcher(launcher), m_sidebar(sidebar)
 {
     PointingHandCursor::apply(this);
     auto* column = new QVBoxLayout(this);
@@ -110,29 +110,25 @@ void SessionPresetRowView::applyColours()
 
 void SessionPresetRowView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressPosition = event->pos();
+    m_gesture.press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void SessionPresetRowView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressPosition || !(event->buttons() & Qt::LeftButton)
-        || (event->pos() - *m_pressPosition).manhattanLength() < QApplication::startDragDistance()) {
+    if (!m_gesture.startsDrag(*event)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    m_pressPosition.reset();
-    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::sessionPresets(m_state, m_sidebar), event->pos());
+    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::sessionPresets(m_presets, m_sidebar), event->pos());
 }
 
 void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool clicked = m_pressPosition && event->button() == Qt::LeftButton && rect().contains(event->pos());
-    m_pressPosition.reset();
+    const bool clicked = m_gesture.clicks(*this, *event);
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        m_state.launcher().startSessionPreset(m_preset);
+        m_launcher.startSessionPreset(m_preset);
 }
 
 void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
@@ -142,7 +138,7 @@ void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const SessionPreset preset = m_preset;
     SidebarState& sidebar = m_sidebar;
-    AppState& state = m_state;
+    PresetState& presets = m_presets;
     menu->addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), &sidebar, [&sidebar, preset] {
         PresetSheetConfig<SessionPreset> config;
         config.editing = preset;
@@ -150,7 +146,7 @@ void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
     });
     menu->addSeparator();
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sidebar,
-                    [&state, preset] { state.presets().deleteSessionPreset(preset); });
+                    [&presets, preset] { presets.deleteSessionPreset(preset); });
     menu->popup(event->globalPos());
 }
 

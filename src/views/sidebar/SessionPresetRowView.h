@@ -1,15 +1,16 @@
 #pragma once
 
+#include "RowPressDrag.h"
 #include "SessionPreset.h"
 
-#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
-class AppState;
 class ElidedLabel;
 class QHBoxLayout;
 class QLabel;
+class PresetState;
+class SessionLauncher;
 class SidebarState;
 
 // One session preset in the Sessions tab: a pin (or, for a command line, a terminal) and its name,
@@ -18,7 +19,7 @@ class SidebarState;
 class SessionPresetRowView : public QWidget {
     Q_OBJECT
 public:
-    SessionPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    SessionPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar, QWidget* parent = nullptr);
 
     void setPreset(const SessionPreset& preset);
     const SessionPreset& preset() const { return m_preset; }
@@ -40,10 +41,11 @@ private:
     // Colours the icon and the second line for the palette.
     void applyColours();
 
-    AppState& m_state;
+    PresetState& m_presets;
+    SessionLauncher& m_launcher;
     SidebarState& m_sidebar;
     SessionPreset m_preset;
-    std::optional<QPoint> m_pressPosition;
+    RowPressDrag m_gesture;
     QLabel* m_icon;
     ElidedLabel* m_name;
     QWidget* m_detailLine;

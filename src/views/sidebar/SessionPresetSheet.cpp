@@ -1,6 +1,5 @@
 #include "SessionPresetSheet.h"
 
-#include "AppState.h"
 #include "controls/CLIProviderLabel.h"
 #include "language/L10nEnvironment.h"
 #include "controls/MonospacedTextEditor.h"
@@ -36,8 +35,9 @@ QLineEdit* monospacedField(QWidget* parent)
 
 }  // namespace
 
-SessionPresetSheet::SessionPresetSheet(AppState& state, const PresetSheetConfig<SessionPreset>& config, QWidget* parent)
-    : QDialog(parent), m_state(state), m_editing(config.editing),
+SessionPresetSheet::SessionPresetSheet(WorkspaceScope& scope, PresetState& presets,
+                                       const PresetSheetConfig<SessionPreset>& config, QWidget* parent)
+    : QDialog(parent), m_scope(scope), m_presets(presets), m_editing(config.editing),
       m_form(SessionPresetForm::prefilled(config.editing, config.saveFromSession))
 {
     const L10n l10n = L10nEnvironment::of(parent);
@@ -204,7 +204,7 @@ void SessionPresetSheet::showMode()
 
 void SessionPresetSheet::pickDirectory()
 {
-    const QString chosen = WorkingDirectoryPicker::choose(this, m_state);
+    const QString chosen = WorkingDirectoryPicker::choose(this, m_scope);
     if (!chosen.isEmpty())
         m_directoryField->setText(chosen);
 }
@@ -213,6 +213,6 @@ void SessionPresetSheet::save()
 {
     if (!m_form.canSave())
         return;
-    m_state.presets().saveSessionPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
+    m_presets.saveSessionPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
     accept();
 }

@@ -6,7 +6,8 @@
 
 #include <QDialog>
 
-class AppState;
+class PresetState;
+class WorkspaceScope;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -23,7 +24,8 @@ class SessionPresetSheet : public QDialog {
 public:
     static constexpr int sheetWidth = 440;
 
-    SessionPresetSheet(AppState& state, const PresetSheetConfig<SessionPreset>& config, QWidget* parent = nullptr);
+    SessionPresetSheet(WorkspaceScope& scope, PresetState& presets, const PresetSheetConfig<SessionPreset>& config,
+                       QWidget* parent = nullptr);
 
     const SessionPresetForm& form() const { return m_form; }
 
@@ -45,7 +47,8 @@ private:
     void fillModelPicker();
     void showMode();
 
-    AppState& m_state;
+    WorkspaceScope& m_scope;
+    PresetState& m_presets;
     std::optional<SessionPreset> m_editing;
     SessionPresetForm m_form;
 

@@ -2,7 +2,6 @@
 
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FolderTag.h"
@@ -12,17 +11,19 @@
 #include "Catalogues.h"
 #include "SessionActions.h"
 
-SessionRowModel SessionRowModel::make(const AgentSession& session, const AppState& state)
+SessionRowModel SessionRowModel::make(const AgentSession& session, const SessionTabsState& tabs,
+                                      const SessionProcesses& processes, const PanesState& panes,
+                                      const Catalogues& catalogues, const SessionActions& actions)
 {
-    const SessionProcesses& manager = state.sessionProcesses();
+    const SessionProcesses& manager = processes;
     SessionRowModel model;
     model.session = session;
-    model.displayName = PaneTabOrder::sessionDisplayName(state.sessionTabs().activeSessions(), session);
-    model.status = state.sessionActions().sessionStatus(session);
-    model.isSelected = state.panes().pane(state.panes().activePaneId()).selectedSessionId == session.id;
+    model.displayName = PaneTabOrder::sessionDisplayName(tabs.activeSessions(), session);
+    model.status = actions.sessionStatus(session);
+    model.isSelected = panes.pane(panes.activePaneId()).selectedSessionId == session.id;
 
     const Agent* agent = nullptr;
-    for (const Agent& candidate : state.catalogues().agents()) {
+    for (const Agent& candidate : catalogues.agents()) {
         if (candidate.id == session.agentId) {
             agent = &candidate;
             break;
@@ -43,7 +44,7 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const AppStat
 
     model.lastPrompt = manager.lastUserPrompt(session.id);
     model.activityTime = manager.lastInteraction(session.id).value_or(session.startedAt);
-    model.shortcutNumber = TabShortcutKeys::position(session.id, state.sessionTabs().activeSessions());
+    model.shortcutNumber = TabShortcutKeys::position(session.id, tabs.activeSessions());
     return model;
 }
 

@@ -10,7 +10,11 @@
 
 #include <optional>
 
-class AppState;
+class Catalogues;
+class PanesState;
+class SessionActions;
+class SessionProcesses;
+class SessionTabsState;
 
 // Everything a session row shows, read from the store at the moment it is made.
 struct SessionRowModel {
@@ -30,7 +34,8 @@ struct SessionRowModel {
     // The session's place among all open sessions, shown only for the first nine.
     std::optional<int> shortcutNumber;
 
-    static SessionRowModel make(const AgentSession& session, const AppState& state);
+    static SessionRowModel make(const AgentSession& session, const SessionTabsState& tabs, const SessionProcesses& processes,
+                                const PanesState& panes, const Catalogues& catalogues, const SessionActions& actions);
 
     // "/" and the folder's own name; empty without a folder.
     QString folderLabel() const;

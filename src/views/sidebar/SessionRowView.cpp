@@ -1,7 +1,6 @@
 #include "SessionRowView.h"
 
 #include "AgentColorBar.h"
-#include "AppState.h"
 #include "controls/ElidedLabel.h"
 #include "FolderTag.h"
 #include "InlineRenameField.h"
@@ -11,6 +10,7 @@
 #include "window/CommandKeys.h"
 #include "SessionContextMenu.h"
 #include "controls/SessionStatusIcon.h"
+#include "SessionRowInput.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
 #include "window/TabShortcutKeys.h"
@@ -54,8 +54,15 @@ protected:
 
 }  // namespace
 
-SessionRowView::SessionRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+SessionRowView::SessionRowView(Navigation& navigation, SessionProcesses& processes, SessionTabsState& tabs,
+                               SessionLauncher& launcher, SessionActions& actions, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent),
+      m_navigation(navigation),
+      m_processes(processes),
+      m_tabs(tabs),
+      m_launcher(launcher),
+      m_actions(actions),
+      m_sidebar(sidebar)
 {
     // Taking the keyboard on a click ends an inline rename elsewhere, as leaving its field does.
     setFocusPolicy(Qt::ClickFocus);
@@ -121,11 +128,6 @@ void SessionRowView::setModel(const SessionRowModel& model)
     render();
 }
 
-bool SessionRowView::isBeingRenamed() const
-{
-    return m_sidebar.renamingSessionId() == m_model.session.id;
-}
-
 void SessionRowView::render()
 {
     const L10n l10n = L10nEnvironment::of(this);
@@ -168,17 +170,8 @@ void SessionRowView::render()
 
 void SessionRowView::updateRenameField()
 {
-    const bool renaming = isBeingRenamed();
-    if (renaming && !m_renameField) {
-        m_renameField = new InlineRenameField(m_sidebar, m_model.session.id, m_nameGroup);
-        static_cast<QHBoxLayout*>(m_nameGroup->layout())->insertWidget(1, m_renameField, 1);
-    } else if (!renaming && m_renameField) {
-        QLineEdit* field = m_renameField;
-        m_renameField = nullptr;
-        field->hide();
-        field->deleteLater();
-    }
-    m_nameLabel->setVisible(!renaming);
+    m_renameField =
+        SessionRowInput::followRename(m_renameField, m_sidebar, m_model.session.id, m_nameGroup, 1, m_nameLabel);
 }
 
 void SessionRowView::paintEvent(QPaintEvent*)
@@ -191,14 +184,12 @@ void SessionRowView::paintEvent(QPaintEvent*)
 void SessionRowView::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        m_state.navigation().selectSession(m_model.session.id);
+    SessionRowInput::press(*event, m_navigation, m_model.session.id);
 }
 
 void SessionRowView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_sidebar.beginSessionRename(m_model.session);
+    SessionRowInput::doubleClick(*event, m_sidebar, m_model.session);
 }
 
 void SessionRowView::contextMenuEvent(QContextMenuEvent* event)
@@ -206,8 +197,8 @@ void SessionRowView::contextMenuEvent(QContextMenuEvent* event)
     // Shown without a nested event loop: the row may be rebuilt while the menu is open.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    SessionContextMenu::populate(*menu, m_model.session, m_state, m_sidebar, L10nEnvironment::of(this),
-                                 CommandKeys::of(this));
+    SessionContextMenu::populate(*menu, m_model.session, m_processes, m_tabs, m_launcher, m_actions, m_sidebar,
+                                 L10nEnvironment::of(this), CommandKeys::of(this));
     menu->popup(event->globalPos());
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "SessionRowModel.h"
 
 #include <QWidget>
 
-class AppState;
 class ElidedLabel;
 class QLabel;
 class QLineEdit;
+class Navigation;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
 class SessionStatusIcon;
+class SessionTabsState;
 class SidebarState;
 
 // One open session in the Sessions tab: its state, its agent's colour, its name (or the field that
@@ -17,7 +22,8 @@ class SidebarState;
 class SessionRowView : public QWidget {
     Q_OBJECT
 public:
-    SessionRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    SessionRowView(Navigation& navigation, SessionProcesses& processes, SessionTabsState& tabs, SessionLauncher& launcher,
+                   SessionActions& actions, SidebarState& sidebar, QWidget* parent = nullptr);
 
     void setModel(const SessionRowModel& model);
     const SessionRowModel& model() const { return m_model; }
@@ -34,16 +40,19 @@ protected:
 private:
     void render();
     void updateRenameField();
-    bool isBeingRenamed() const;
 
-    AppState& m_state;
+    Navigation& m_navigation;
+    SessionProcesses& m_processes;
+    SessionTabsState& m_tabs;
+    SessionLauncher& m_launcher;
+    SessionActions& m_actions;
     SidebarState& m_sidebar;
     SessionRowModel m_model;
     SessionStatusIcon* m_statusIcon;
     QWidget* m_colorBar;
     QLabel* m_scheduledIcon;
     ElidedLabel* m_nameLabel;
-    QLineEdit* m_renameField = nullptr;
+    InlineRenameField* m_renameField = nullptr;
     QWidget* m_nameGroup;
     QWidget* m_unreadDot;
     QLabel* m_folderLabel;

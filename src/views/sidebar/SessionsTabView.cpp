@@ -3,7 +3,6 @@
 #include "AddIconButton.h"
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "HistoryState.h"
@@ -18,6 +17,7 @@
 #include "SessionRowView.h"
 #include "SessionTimeGroup.h"
 #include "SidebarReorderLists.h"
+#include "SidebarListPages.h"
 #include "SidebarState.h"
 #include "SidebarView.h"
 #include "controls/SymbolIcon.h"
@@ -52,8 +52,8 @@ QLabel* sectionHeader(QWidget* parent)
 
 }  // namespace
 
-SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_store(store), m_sidebar(sidebar)
 {
     m_pages = new QStackedLayout(this);
 
@@ -62,16 +62,10 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     m_pages->addWidget(m_emptyPage);
 
     // The list.
-    m_listPage = new QScrollArea(this);
-    m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setWidgetResizable(true);
-    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(m_listPage);
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
+    const SidebarListPages::List listPage = SidebarListPages::list(this);
+    m_listPage = listPage.page;
+    QWidget* list = listPage.content;
+    QVBoxLayout* column = listPage.column;
     m_listPage->setWidget(list);
     m_pages->addWidget(m_listPage);
 
@@ -144,17 +138,17 @@ SessionsTabView::SessionsTabView(AppState& state, SidebarState& sidebar, QWidget
     });
 
     // Everything the tab shows; any change rebuilds it once, on the next turn of the event loop.
-    for (auto signal : {&AppState::agentsChanged, &AppState::memoryExtractingSessionsChanged})
-        connect(&m_state, signal, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.memory, &MemoryState::extractingSessionsChanged, this, &SessionsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
-        connect(&m_state.sessionTabs(), signal, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &SessionsTabView::scheduleRefresh);
-    SessionProcesses& manager = m_state.sessionProcesses();
+        connect(&m_store.sessionTabs, signal, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SessionsTabView::scheduleRefresh);
+    SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
                         &SessionProcesses::lastUserPromptChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_state.presets(), &PresetState::sessionPresetsChanged, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_state.history(), &HistoryState::recordsChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.presets, &PresetState::sessionPresetsChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.history, &HistoryState::recordsChanged, this, &SessionsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -253,7 +247,7 @@ void SessionsTabView::scheduleRefresh()
 
 void SessionsTabView::watchLiveObjects()
 {
-    for (AgentProcess* process : m_state.sessionProcesses().processes()) {
+    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);
@@ -262,7 +256,7 @@ void SessionsTabView::watchLiveObjects()
             connect(process, signal, this, &SessionsTabView::scheduleRefresh);
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
-    for (ChatSessionManager* chat : m_state.sessionTabs().chatManagers()) {
+    for (ChatSessionManager* chat : m_store.sessionTabs.chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);
@@ -276,10 +270,10 @@ void SessionsTabView::refresh()
     m_refreshPending = false;
     watchLiveObjects();
     const QList<AgentSession> sessions =
-        SidebarView::sortedSessions(m_state.sessionTabs().activeSessions(), m_state.sessionProcesses().lastInteractions());
+        SidebarView::sortedSessions(m_store.sessionTabs.activeSessions(), m_store.sessionProcesses.lastInteractions());
     const QList<SessionRecord> history =
-        SidebarView::historyRecords(m_state.sessionTabs().activeSessions(), m_state.history().records());
-    const bool empty = sessions.isEmpty() && m_state.presets().sessionPresets().isEmpty() && history.isEmpty();
+        SidebarView::historyRecords(m_store.sessionTabs.activeSessions(), m_store.history.records());
+    const bool empty = sessions.isEmpty() && m_store.presets.sessionPresets().isEmpty() && history.isEmpty();
     m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
 
     refreshActive(sessions);
@@ -296,21 +290,23 @@ void SessionsTabView::refreshActive(const QList<AgentSession>& sessions)
     for (const AgentSession& session : sessions)
         ids << session.id;
     const QList<SessionRowView*> rows = m_sessionRows.sync(
-        ids, [this](const QUuid&) { return new SessionRowView(m_state, m_sidebar, m_activeSection); });
+        ids, [this](const QUuid&) { return new SessionRowView(m_store.navigation, m_store.sessionProcesses, m_store.sessionTabs,
+                                  m_store.launcher, m_store.sessionActions, m_sidebar, m_activeSection); });
     for (int index = 0; index < sessions.size(); ++index)
-        rows.at(index)->setModel(SessionRowModel::make(sessions.at(index), m_state));
+        rows.at(index)->setModel(SessionRowModel::make(sessions.at(index), m_store.sessionTabs, m_store.sessionProcesses,
+                                                       m_store.panes, m_store.catalogues, m_store.sessionActions));
 }
 
 void SessionsTabView::refreshPresets()
 {
-    const QList<SessionPreset>& presets = m_state.presets().sessionPresets();
+    const QList<SessionPreset>& presets = m_store.presets.sessionPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
     QList<QUuid> ids;
     for (const SessionPreset& preset : presets)
         ids << preset.id;
     const QList<SessionPresetRowView*> rows = m_presetRows.sync(ids, [this](const QUuid& presetId) {
-        auto* row = new SessionPresetRowView(m_state, m_sidebar, m_presetsSection);
-        ItemReorderDropDelegate::install(row, presetId, SidebarReorderLists::sessionPresets(m_state, m_sidebar));
+        auto* row = new SessionPresetRowView(m_store.presets, m_store.launcher, m_sidebar, m_presetsSection);
+        ItemReorderDropDelegate::install(row, presetId, SidebarReorderLists::sessionPresets(m_store.presets, m_sidebar));
         return row;
     });
     for (int index = 0; index < presets.size(); ++index)
@@ -324,7 +320,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
     const QString language = l10n.text(QStringLiteral("en"), QStringLiteral("ja"));
     QSet<QUuid> extracting;
     for (const SessionRecord& record : records) {
-        if (m_state.memory().extractingSessions().contains(record.id))
+        if (m_store.memory.extractingSessions().contains(record.id))
             extracting.insert(record.id);
     }
     if (m_historyGroups && records == m_shownHistory && extracting == m_shownExtracting && language == m_shownLanguage)
@@ -343,7 +339,8 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
     auto* groupsLayout = new QVBoxLayout(m_historyGroups);
     groupsLayout->setContentsMargins(0, 0, 0, 0);
     groupsLayout->setSpacing(10);
-    AppState& state = m_state;
+    SessionLauncher& launcher = m_store.launcher;
+    HistoryState& history = m_store.history;
     for (const SessionTimeGroup& group : SessionTimeGroup::group(records, l10n)) {
         auto* groupLayout = new QVBoxLayout;
         groupLayout->setSpacing(4);
@@ -360,23 +357,23 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
             ids.append(record.id);
             std::function<void()> onResume;
             if (record.claudeResumeId)
-                onResume = [&state, record] { state.launcher().resumeFromHistory(record); };
+                onResume = [&launcher, record] { launcher.resumeFromHistory(record); };
             auto* row = new SessionHistoryRowView(record, onResume, extracting.contains(record.id), m_historyGroups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, row, [row, record, &state](const QPoint& position) {
+            connect(row, &QWidget::customContextMenuRequested, row, [row, record, &launcher, &history](const QPoint& position) {
                 const L10n rowLanguage = L10nEnvironment::of(row);
                 auto* menu = new QMenu(row);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 if (record.claudeResumeId) {
-                    menu->addAction(rowLanguage.text(QStringLiteral("Resume"), QStringLiteral("再開")), &state,
-                                    [&state, record] { state.launcher().resumeFromHistory(record); });
-                    menu->addAction(rowLanguage.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &state,
-                                    [&state, record] { state.launcher().forkFromHistory(record); });
+                    menu->addAction(rowLanguage.text(QStringLiteral("Resume"), QStringLiteral("再開")), &launcher,
+                                    [&launcher, record] { launcher.resumeFromHistory(record); });
+                    menu->addAction(rowLanguage.text(QStringLiteral("Fork"), QStringLiteral("分岐")), &launcher,
+                                    [&launcher, record] { launcher.forkFromHistory(record); });
                 }
                 menu->addSeparator();
                 const QUuid recordId = record.id;
-                menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                                [&state, recordId] { state.history().deleteRecord(recordId); });
+                menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &history,
+                                [&history, recordId] { history.deleteRecord(recordId); });
                 menu->popup(row->mapToGlobal(position));
             });
             rows->addWidget(row);
@@ -390,8 +387,8 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
 
 void SessionsTabView::newSessionButtonClicked()
 {
-    if (m_state.catalogues().agents().isEmpty())
-        NewSessionPopover::quickStart(m_state);
+    if (m_store.catalogues.agents().isEmpty())
+        NewSessionPopover::quickStart(m_store.scope, m_store.launcher);
     else
         m_sidebar.setShowingNewSessionInlinePopover(true);
 }
@@ -409,7 +406,7 @@ void SessionsTabView::presentPopover(bool inlinePopover)
         clearFlag();
         return;
     }
-    auto* popover = new NewSessionPopover(m_state, m_sidebar, this);
+    auto* popover = new NewSessionPopover(m_store.presets, m_store.catalogues, m_store.scope, m_store.launcher, m_sidebar, this);
     m_popover = popover;
     connect(popover, &NewSessionPopover::closed, this, clearFlag);
     popover->showBelow(anchor);

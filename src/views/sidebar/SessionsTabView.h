@@ -10,7 +10,12 @@
 #include <QWidget>
 
 class AddIconButton;
-class AppState;
+class Catalogues;
+class HistoryState;
+class MemoryState;
+class Navigation;
+class PanesState;
+class PresetState;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -18,7 +23,12 @@ class QStackedLayout;
 class QVBoxLayout;
 class SessionPresetRowView;
 class SessionRowView;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
 class SidebarState;
+class WorkspaceScope;
 
 // The Sessions tab: the open agent sessions ("Active"), the session presets and the latest past
 // sessions that can be resumed, grouped by time ("History"); or, with none of them, an empty state
@@ -26,7 +36,22 @@ class SidebarState;
 class SessionsTabView : public QWidget {
     Q_OBJECT
 public:
-    SessionsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    // The store's objects the tab shows and calls, built by its parent.
+    struct Store {
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        PanesState& panes;
+        PresetState& presets;
+        HistoryState& history;
+        MemoryState& memory;
+        Catalogues& catalogues;
+        WorkspaceScope& scope;
+        Navigation& navigation;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+    };
+
+    SessionsTabView(const Store& store, SidebarState& sidebar, QWidget* parent = nullptr);
 
     bool isShowingEmptyState() const;
     // The rows as shown, top to bottom.
@@ -57,7 +82,7 @@ private:
     void presentPopover(bool inlinePopover);
     QWidget* makeEmptyStateColumn(QWidget* parent, int symbolSize, QPushButton** button);
 
-    AppState& m_state;
+    Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
     QSet<QObject*> m_watched;

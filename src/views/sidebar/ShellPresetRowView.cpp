@@ -1,11 +1,12 @@
 #include "ShellPresetRowView.h"
 
-#include "AppState.h"
+#include "SessionLauncher.h"
 #include "controls/ElidedLabel.h"
 #include "ItemReorderDrag.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "PresetState.h"
+#include "RowPressDrag.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
@@ -14,9 +15,7 @@
 #include "theme/ColorContrast.h"
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
-#include "SessionLauncher.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,8 +23,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-ShellPresetRowView::ShellPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+ShellPresetRowView::ShellPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar,
+                                       QWidget* parent)
+    : QWidget(parent), m_presets(presets), m_launcher(launcher), m_sidebar(sidebar)
 {
     PointingHandCursor::apply(this);
     auto* column = new QVBoxLayout(this);
@@ -94,29 +94,25 @@ void ShellPresetRowView::render()
 
 void ShellPresetRowView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressPosition = event->pos();
+    m_gesture.press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void ShellPresetRowView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressPosition || !(event->buttons() & Qt::LeftButton)
-        || (event->pos() - *m_pressPosition).manhattanLength() < QApplication::startDragDistance()) {
+    if (!m_gesture.startsDrag(*event)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    m_pressPosition.reset();
-    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::shellPresets(m_state, m_sidebar), event->pos());
+    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::shellPresets(m_presets, m_sidebar), event->pos());
 }
 
 void ShellPresetRowView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool clicked = m_pressPosition && event->button() == Qt::LeftButton && rect().contains(event->pos());
-    m_pressPosition.reset();
+    const bool clicked = m_gesture.clicks(*this, *event);
     QWidget::mouseReleaseEvent(event);
     if (clicked)
-        m_state.launcher().startShellPreset(m_preset);
+        m_launcher.startShellPreset(m_preset);
 }
 
 void ShellPresetRowView::contextMenuEvent(QContextMenuEvent* event)
@@ -126,15 +122,15 @@ void ShellPresetRowView::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const ShellPreset preset = m_preset;
     SidebarState& sidebar = m_sidebar;
-    AppState& state = m_state;
+    PresetState& presets = m_presets;
     menu->addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), &sidebar, [&sidebar, preset] {
         PresetSheetConfig<ShellPreset> config;
         config.editing = preset;
         sidebar.setShellPresetSheetConfig(config);
     });
     menu->addSeparator();
-    menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &state,
-                    [&state, preset] { state.presets().deleteShellPreset(preset); });
+    menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &presets,
+                    [&presets, preset] { presets.deleteShellPreset(preset); });
     menu->popup(event->globalPos());
 }
 

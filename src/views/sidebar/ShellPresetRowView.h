@@ -1,15 +1,15 @@
 #pragma once
 
+#include "RowPressDrag.h"
 #include "ShellPreset.h"
 
-#include <QPoint>
 #include <QWidget>
 
-#include <optional>
 
-class AppState;
 class ElidedLabel;
 class QLabel;
+class PresetState;
+class SessionLauncher;
 class SidebarState;
 
 // One shell preset in the Shells tab: a pin and its name, and under it its folder ("." for none) and
@@ -18,7 +18,7 @@ class SidebarState;
 class ShellPresetRowView : public QWidget {
     Q_OBJECT
 public:
-    ShellPresetRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    ShellPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar, QWidget* parent = nullptr);
 
     void setPreset(const ShellPreset& preset);
     const ShellPreset& preset() const { return m_preset; }
@@ -35,10 +35,11 @@ protected:
 private:
     void render();
 
-    AppState& m_state;
+    PresetState& m_presets;
+    SessionLauncher& m_launcher;
     SidebarState& m_sidebar;
     ShellPreset m_preset;
-    std::optional<QPoint> m_pressPosition;
+    RowPressDrag m_gesture;
     QLabel* m_icon;
     ElidedLabel* m_name;
     ElidedLabel* m_directory;

@@ -1,6 +1,5 @@
 #include "ShellPresetSheet.h"
 
-#include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "PresetState.h"
 #include "controls/SymbolIcon.h"
@@ -22,8 +21,9 @@ const QList<ShellType> kShells {ShellType::Zsh, ShellType::Bash};
 
 }  // namespace
 
-ShellPresetSheet::ShellPresetSheet(AppState& state, const PresetSheetConfig<ShellPreset>& config, QWidget* parent)
-    : QDialog(parent), m_state(state), m_editing(config.editing),
+ShellPresetSheet::ShellPresetSheet(WorkspaceScope& scope, PresetState& presets, const PresetSheetConfig<ShellPreset>& config,
+                                   QWidget* parent)
+    : QDialog(parent), m_scope(scope), m_presets(presets), m_editing(config.editing),
       m_form(ShellPresetForm::prefilled(config.editing, config.saveFromSession))
 {
     const L10n l10n = L10nEnvironment::of(parent);
@@ -108,7 +108,7 @@ ShellPresetSheet::ShellPresetSheet(AppState& state, const PresetSheetConfig<Shel
 
 void ShellPresetSheet::pickDirectory()
 {
-    const QString chosen = WorkingDirectoryPicker::choose(this, m_state);
+    const QString chosen = WorkingDirectoryPicker::choose(this, m_scope);
     if (!chosen.isEmpty())
         m_directoryField->setText(chosen);
 }
@@ -117,6 +117,6 @@ void ShellPresetSheet::save()
 {
     if (!m_form.canSave())
         return;
-    m_state.presets().saveShellPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
+    m_presets.saveShellPreset(m_form.preset(m_editing ? m_editing->id : QUuid::createUuid()));
     accept();
 }

@@ -6,7 +6,8 @@
 
 #include <QDialog>
 
-class AppState;
+class PresetState;
+class WorkspaceScope;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +19,8 @@ class ShellPresetSheet : public QDialog {
 public:
     static constexpr int sheetWidth = 400;
 
-    ShellPresetSheet(AppState& state, const PresetSheetConfig<ShellPreset>& config, QWidget* parent = nullptr);
+    ShellPresetSheet(WorkspaceScope& scope, PresetState& presets, const PresetSheetConfig<ShellPreset>& config,
+                     QWidget* parent = nullptr);
 
     const ShellPresetForm& form() const { return m_form; }
 
@@ -33,7 +35,8 @@ private:
     void pickDirectory();
     void save();
 
-    AppState& m_state;
+    WorkspaceScope& m_scope;
+    PresetState& m_presets;
     std::optional<ShellPreset> m_editing;
     ShellPresetForm m_form;
 

@@ -1,6 +1,5 @@
 #include "ShellRowView.h"
 
-#include "AppState.h"
 #include "controls/ElidedLabel.h"
 #include "FolderTag.h"
 #include "InlineRenameField.h"
@@ -8,6 +7,7 @@
 #include "language/LocaleTime.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/SessionStatusIcon.h"
+#include "SessionRowInput.h"
 #include "SidebarState.h"
 #include "SidebarView.h"
 #include "controls/SymbolIcon.h"
@@ -28,8 +28,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-ShellRowView::ShellRowView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+ShellRowView::ShellRowView(WorkspaceScope& scope, Navigation& navigation, SessionActions& actions,
+                           SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_navigation(navigation), m_actions(actions), m_sidebar(sidebar)
 {
     // Taking the keyboard on a click ends an inline rename elsewhere, as leaving its field does.
     setFocusPolicy(Qt::ClickFocus);
@@ -115,17 +116,8 @@ void ShellRowView::render()
 
 void ShellRowView::updateRenameField()
 {
-    const bool renaming = m_sidebar.renamingSessionId() == m_session.id;
-    if (renaming && !m_renameField) {
-        m_renameField = new InlineRenameField(m_sidebar, m_session.id, m_nameGroup);
-        static_cast<QHBoxLayout*>(m_nameGroup->layout())->insertWidget(0, m_renameField, 1);
-    } else if (!renaming && m_renameField) {
-        InlineRenameField* field = m_renameField;
-        m_renameField = nullptr;
-        field->hide();
-        field->deleteLater();
-    }
-    m_nameLabel->setVisible(!renaming);
+    m_renameField =
+        SessionRowInput::followRename(m_renameField, m_sidebar, m_session.id, m_nameGroup, 0, m_nameLabel);
 }
 
 void ShellRowView::paintEvent(QPaintEvent*)
@@ -137,14 +129,12 @@ void ShellRowView::paintEvent(QPaintEvent*)
 void ShellRowView::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        m_state.navigation().selectSession(m_session.id);
+    SessionRowInput::press(*event, m_navigation, m_session.id);
 }
 
 void ShellRowView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_sidebar.beginSessionRename(m_session);
+    SessionRowInput::doubleClick(*event, m_sidebar, m_session);
 }
 
 void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
@@ -155,10 +145,11 @@ void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
     // The actions hold copies: the row may be gone when one is chosen.
     const AgentSession session = m_session;
     SidebarState& sidebar = m_sidebar;
-    AppState& state = m_state;
+    WorkspaceScope& scope = m_scope;
+    SessionActions& actions = m_actions;
     menu->addAction(l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更")), &sidebar,
                     [&sidebar, session] { sidebar.beginSessionRename(session); });
-    if (state.scope().projectSelection().project()) {
+    if (scope.projectSelection().project()) {
         menu->addAction(l10n.text(QStringLiteral("Save as Preset..."), QStringLiteral("プリセットとして保存...")),
                         &sidebar, [&sidebar, session] {
                             PresetSheetConfig<ShellPreset> config;
@@ -168,8 +159,8 @@ void ShellRowView::contextMenuEvent(QContextMenuEvent* event)
     }
     menu->addSeparator();
     const QUuid id = session.id;
-    menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")), &state,
-                    [&state, id] { state.sessionActions().closeTab(id); });
+    menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")), &actions,
+                    [&actions, id] { actions.closeTab(id); });
     menu->popup(event->globalPos());
 }
 

@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <QWidget>
 
-class AppState;
 class ElidedLabel;
 class FolderTag;
 class InlineRenameField;
 class QLabel;
+class Navigation;
+class SessionActions;
 class SidebarState;
+class WorkspaceScope;
 
 // One open shell in the Shells tab: a terminal sign, its name (or the field that renames it), its
 // state and time, and the folder it runs in. A click selects it, a double click renames it, a right
@@ -19,7 +21,8 @@ class SidebarState;
 class ShellRowView : public QWidget {
     Q_OBJECT
 public:
-    ShellRowView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    ShellRowView(WorkspaceScope& scope, Navigation& navigation, SessionActions& actions, SidebarState& sidebar,
+                 QWidget* parent = nullptr);
 
     // The session with what the row shows of it: selected in the active pane, its process state and
     // the time of its latest activity.
@@ -44,7 +47,9 @@ private:
     void render();
     void updateRenameField();
 
-    AppState& m_state;
+    WorkspaceScope& m_scope;
+    Navigation& m_navigation;
+    SessionActions& m_actions;
     SidebarState& m_sidebar;
     AgentSession m_session;
     bool m_isSelected = false;

@@ -3,7 +3,6 @@
 #include "AddIconButton.h"
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "ItemReorderDropDelegate.h"
@@ -14,6 +13,7 @@
 #include "ShellPresetRowView.h"
 #include "ShellRowView.h"
 #include "SidebarReorderLists.h"
+#include "SidebarListPages.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
 #include "theme/TextColor.h"
@@ -42,45 +42,23 @@ QLabel* sectionHeader(QWidget* parent)
 
 }  // namespace
 
-ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent), m_store(store), m_sidebar(sidebar)
 {
     m_pages = new QStackedLayout(this);
 
-    m_emptyPage = new QWidget(this);
-    auto* emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->setSpacing(8);
-    emptyLayout->addStretch(1);
-    m_emptySymbol = new QLabel(m_emptyPage);
-    m_emptySymbol->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(m_emptySymbol);
-    m_emptyTitle = new QLabel(m_emptyPage);
-    m_emptyTitle->setFont(UiFont::system(12, QFont::Medium));
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(m_emptyTitle);
-    m_emptyHint = new QLabel(m_emptyPage);
-    m_emptyHint->setFont(UiFont::system(11));
-    m_emptyHint->setAlignment(Qt::AlignCenter);
-    m_emptyHint->setWordWrap(true);
-    emptyLayout->addWidget(m_emptyHint);
-    emptyLayout->addSpacing(4);
-    m_newShellButton = new QPushButton(m_emptyPage);
-    m_newShellButton->setFont(UiFont::system(12, QFont::Medium));
-    PointingHandCursor::apply(m_newShellButton);
-    emptyLayout->addWidget(m_newShellButton, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
+    const SidebarListPages::EmptyState empty = SidebarListPages::emptyState(this);
+    m_emptyPage = empty.page;
+    m_emptySymbol = empty.symbol;
+    m_emptyTitle = empty.title;
+    m_emptyHint = empty.hint;
+    m_newShellButton = empty.button;
     m_pages->addWidget(m_emptyPage);
 
-    m_listPage = new QScrollArea(this);
-    m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setWidgetResizable(true);
-    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listPage->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(m_listPage);
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
+    const SidebarListPages::List listPage = SidebarListPages::list(this);
+    m_listPage = listPage.page;
+    QWidget* list = listPage.content;
+    QVBoxLayout* column = listPage.column;
     m_listPage->setWidget(list);
     m_pages->addWidget(m_listPage);
 
@@ -113,10 +91,10 @@ ShellsTabView::ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
     connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
-    connect(&m_state.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ShellsTabView::scheduleRefresh);
-    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &ShellsTabView::scheduleRefresh);
-    connect(&m_state.presets(), &PresetState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
-    SessionProcesses& manager = m_state.sessionProcesses();
+    connect(&m_store.sessionTabs, &SessionTabsState::activeSessionsChanged, this, &ShellsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activePaneChanged, this, &ShellsTabView::scheduleRefresh);
+    connect(&m_store.presets, &PresetState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
+    SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged})
         connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
 
@@ -171,7 +149,7 @@ void ShellsTabView::scheduleRefresh()
 
 void ShellsTabView::watchProcesses()
 {
-    for (AgentProcess* process : m_state.sessionProcesses().processes()) {
+    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);
@@ -184,7 +162,7 @@ void ShellsTabView::refresh()
 {
     m_refreshPending = false;
     watchProcesses();
-    const bool empty = m_state.sessionTabs().activeShellSessions().isEmpty() && m_state.presets().shellPresets().isEmpty();
+    const bool empty = m_store.sessionTabs.activeShellSessions().isEmpty() && m_store.presets.shellPresets().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
     refreshShells();
     refreshPresets();
@@ -192,32 +170,34 @@ void ShellsTabView::refresh()
 
 void ShellsTabView::refreshShells()
 {
-    const QList<AgentSession> shells = m_state.sessionTabs().activeShellSessions();
+    const QList<AgentSession> shells = m_store.sessionTabs.activeShellSessions();
     m_activeHeader->setVisible(!shells.isEmpty());
-    const std::optional<QUuid> selected = m_state.panes().selectedSessionId();
-    const QHash<QUuid, QDateTime> lastInteractions = m_state.sessionProcesses().lastInteractions();
+    const std::optional<QUuid> selected = m_store.panes.selectedSessionId();
+    const QHash<QUuid, QDateTime> lastInteractions = m_store.sessionProcesses.lastInteractions();
     QList<QUuid> ids;
     for (const AgentSession& shell : shells)
         ids << shell.id;
     const QList<ShellRowView*> rows =
-        m_shellRows.sync(ids, [this](const QUuid&) { return new ShellRowView(m_state, m_sidebar, m_shellsSection); });
+        m_shellRows.sync(ids, [this](const QUuid&) {
+            return new ShellRowView(m_store.scope, m_store.navigation, m_store.sessionActions, m_sidebar, m_shellsSection);
+        });
     for (int index = 0; index < shells.size(); ++index) {
         const AgentSession& shell = shells.at(index);
-        rows.at(index)->setSession(shell, selected == shell.id, m_state.sessionProcesses().status(shell.id),
+        rows.at(index)->setSession(shell, selected == shell.id, m_store.sessionProcesses.status(shell.id),
                                    lastInteractions.value(shell.id, shell.startedAt));
     }
 }
 
 void ShellsTabView::refreshPresets()
 {
-    const QList<ShellPreset>& presets = m_state.presets().shellPresets();
+    const QList<ShellPreset>& presets = m_store.presets.shellPresets();
     m_presetsSection->setVisible(!presets.isEmpty());
     QList<QUuid> ids;
     for (const ShellPreset& preset : presets)
         ids << preset.id;
     const QList<ShellPresetRowView*> rows = m_presetRows.sync(ids, [this](const QUuid& presetId) {
-        auto* row = new ShellPresetRowView(m_state, m_sidebar, m_presetsSection);
-        ItemReorderDropDelegate::install(row, presetId, SidebarReorderLists::shellPresets(m_state, m_sidebar));
+        auto* row = new ShellPresetRowView(m_store.presets, m_store.launcher, m_sidebar, m_presetsSection);
+        ItemReorderDropDelegate::install(row, presetId, SidebarReorderLists::shellPresets(m_store.presets, m_sidebar));
         return row;
     });
     for (int index = 0; index < presets.size(); ++index)
@@ -228,7 +208,7 @@ void ShellsTabView::popUpNewShellMenu(QAbstractButton* button)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    NewShellMenu::populate(*menu, m_state, m_sidebar, L10nEnvironment::of(this));
+    NewShellMenu::populate(*menu, m_store.presets, m_store.launcher, m_sidebar, L10nEnvironment::of(this));
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 

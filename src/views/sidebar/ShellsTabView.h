@@ -7,7 +7,9 @@
 #include <QWidget>
 
 class AddIconButton;
-class AppState;
+class Navigation;
+class PanesState;
+class PresetState;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -15,7 +17,12 @@ class QScrollArea;
 class QStackedLayout;
 class ShellPresetRowView;
 class ShellRowView;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
 class SidebarState;
+class WorkspaceScope;
 
 // The Shells tab: the open plain shells ("Active", with the menu that starts new ones) and the shell
 // presets; or, with neither, an empty state whose "New Shell" button offers the same menu. It follows
@@ -23,7 +30,19 @@ class SidebarState;
 class ShellsTabView : public QWidget {
     Q_OBJECT
 public:
-    ShellsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    // The store's objects the tab shows and calls, built by its parent.
+    struct Store {
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        PresetState& presets;
+        PanesState& panes;
+        WorkspaceScope& scope;
+        Navigation& navigation;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+    };
+
+    ShellsTabView(const Store& store, SidebarState& sidebar, QWidget* parent = nullptr);
 
     bool isShowingEmptyState() const;
     bool isShowingActiveHeader() const;
@@ -47,7 +66,7 @@ private:
     void applyColours();
     void popUpNewShellMenu(QAbstractButton* button);
 
-    AppState& m_state;
+    Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
     QSet<QObject*> m_watched;

@@ -2,7 +2,6 @@
 
 #include "AgentCatalog.h"
 #include "alerts/AlertBox.h"
-#include "AppState.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleState.h"
@@ -15,8 +14,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-SidebarAlerts::SidebarAlerts(AppState& state, SidebarState& sidebar, QWidget* host)
-    : QObject(host), m_state(state), m_sidebar(sidebar), m_host(host)
+SidebarAlerts::SidebarAlerts(WorkingCopies& copies, DefinitionEditing& editing, Catalogues& catalogues,
+                             ScheduleState& schedules, SidebarState& sidebar, QWidget* host)
+    : QObject(host),
+      m_copies(copies),
+      m_editing(editing),
+      m_catalogues(catalogues),
+      m_schedules(schedules),
+      m_sidebar(sidebar), m_host(host)
 {
     connect(&m_sidebar, &SidebarState::agentToDeleteChanged, this, [this] {
         if (m_sidebar.agentToDelete())
@@ -66,17 +71,17 @@ QString SidebarAlerts::unsavedEditsNote()
 void SidebarAlerts::presentAgentDeletion()
 {
     const std::optional<Agent>& agent = m_sidebar.agentToDelete();
-    const bool editorHoldsEdits = m_state.copies().agentEditorHasChanges() && !agent->filePath.isEmpty()
-        && m_state.editing().agentEditorFilePath() == agent->filePath;
-    const bool inspectorHoldsEdits = m_state.editing().agentHasChanges() && m_state.copies().editingAgent()
-        && m_state.copies().editingAgent()->id == agent->id;
+    const bool editorHoldsEdits = m_copies.agentEditorHasChanges() && !agent->filePath.isEmpty()
+        && m_editing.agentEditorFilePath() == agent->filePath;
+    const bool inspectorHoldsEdits = m_editing.agentHasChanges() && m_copies.editingAgent()
+        && m_copies.editingAgent()->id == agent->id;
     QString message = agentDeletionMessage(agent->name);
     if (editorHoldsEdits || inspectorHoldsEdits)
         message += QLatin1Char(' ') + unsavedEditsNote();
     present(deletionTitle(Kind::Agent, L10nEnvironment::of(m_host)), message,
             [this] {
                 if (const std::optional<Agent> held = m_sidebar.agentToDelete())
-                    m_state.editing().deleteAgent(*held);
+                    m_editing.deleteAgent(*held);
             },
             [this] { m_sidebar.setAgentToDelete(std::nullopt); });
 }
@@ -87,7 +92,7 @@ void SidebarAlerts::presentSkillDeletion()
     present(deletionTitle(Kind::Skill, L10nEnvironment::of(m_host)), skillDeletionMessage(skill->name),
             [this] {
                 if (const std::optional<Skill> held = m_sidebar.skillToDelete())
-                    m_state.catalogues().skillCatalog().deleteSkill(*held);
+                    m_catalogues.skillCatalog().deleteSkill(*held);
             },
             [this] { m_sidebar.setSkillToDelete(std::nullopt); });
 }
@@ -98,7 +103,7 @@ void SidebarAlerts::presentScheduleDeletion()
     present(deletionTitle(Kind::Schedule, L10nEnvironment::of(m_host)), scheduleDeletionMessage(schedule->agentName),
             [this] {
                 if (const std::optional<AgentSchedule> held = m_sidebar.scheduleToDelete())
-                    m_state.schedules().deleteSchedule(held->id);
+                    m_schedules.deleteSchedule(held->id);
             },
             [this] { m_sidebar.setScheduleToDelete(std::nullopt); });
 }

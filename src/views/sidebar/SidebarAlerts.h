@@ -7,7 +7,10 @@
 
 #include <functional>
 
-class AppState;
+class Catalogues;
+class DefinitionEditing;
+class ScheduleState;
+class WorkingCopies;
 class QMessageBox;
 class QWidget;
 class SidebarState;
@@ -20,7 +23,8 @@ class SidebarAlerts : public QObject {
 public:
     enum class Kind { Agent, Skill, Schedule };
 
-    SidebarAlerts(AppState& state, SidebarState& sidebar, QWidget* host);
+    SidebarAlerts(WorkingCopies& copies, DefinitionEditing& editing, Catalogues& catalogues, ScheduleState& schedules,
+                  SidebarState& sidebar, QWidget* host);
 
     // "Delete Agent" / "削除 エージェント": the two words joined by one space in either language.
     static QString deletionTitle(Kind kind, const L10n& l10n);
@@ -46,7 +50,10 @@ private:
     void present(const QString& title, const QString& message, std::function<void()> confirm,
                  std::function<void()> clear);
 
-    AppState& m_state;
+    WorkingCopies& m_copies;
+    DefinitionEditing& m_editing;
+    Catalogues& m_catalogues;
+    ScheduleState& m_schedules;
     SidebarState& m_sidebar;
     QWidget* m_host;
     QPointer<QMessageBox> m_box;

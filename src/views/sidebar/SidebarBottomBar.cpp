@@ -1,6 +1,5 @@
 #include "SidebarBottomBar.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "window/CommandKeys.h"
 #include "KeyboardShortcutsPopover.h"
@@ -23,8 +22,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
-SidebarBottomBar::SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+SidebarBottomBar::SidebarBottomBar(WindowState& window, PanesState& panes, Catalogues& catalogues,
+                                   Navigation& navigation, FileOperations& files, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent),
+      m_window(window),
+      m_panes(panes),
+      m_catalogues(catalogues),
+      m_navigation(navigation),
+      m_files(files),
+      m_sidebar(sidebar)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -61,9 +67,9 @@ SidebarBottomBar::SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidg
     connect(m_shortcutsButton, &QToolButton::clicked, &m_sidebar,
             [this] { m_sidebar.setShowingShortcuts(!m_sidebar.showingShortcuts()); });
     connect(&m_sidebar, &SidebarState::showingShortcutsChanged, this, &SidebarBottomBar::showOrCloseShortcuts);
-    connect(&m_state.window(), &WindowState::sidebarTabChanged, this, &SidebarBottomBar::render);
-    connect(&m_state, &AppState::agentsChanged, this, &SidebarBottomBar::render);
-    connect(&m_state.panes(), &PanesState::activePaneChanged, this, &SidebarBottomBar::render);
+    connect(&m_window, &WindowState::sidebarTabChanged, this, &SidebarBottomBar::render);
+    connect(&m_catalogues, &Catalogues::agentsChanged, this, &SidebarBottomBar::render);
+    connect(&m_panes, &PanesState::activePaneChanged, this, &SidebarBottomBar::render);
     render();
 }
 
@@ -74,11 +80,11 @@ void SidebarBottomBar::render()
     m_newFileMenuButton->setText(newFile);
     m_newFileMenuButton->setIcon(QIcon(SymbolIcon::tinted(
         QStringLiteral("plus"), palette().color(QPalette::ButtonText), 10, devicePixelRatioF())));
-    m_newFileMenuButton->setVisible(m_state.window().sidebarTab() == SidebarTab::Files);
+    m_newFileMenuButton->setVisible(m_window.sidebarTab() == SidebarTab::Files);
     buildNewFileMenu();
 
-    m_teamButton->setVisible(m_state.window().sidebarTab() == SidebarTab::Agents && !m_state.catalogues().agents().isEmpty());
-    const bool showingOrgChart = m_state.panes().centerPane() == CenterPane::OrgChart;
+    m_teamButton->setVisible(m_window.sidebarTab() == SidebarTab::Agents && !m_catalogues.agents().isEmpty());
+    const bool showingOrgChart = m_panes.centerPane() == CenterPane::OrgChart;
     QColor fill = showingOrgChart ? palette().color(QPalette::Highlight) : AppColors::color(AppColors::AppSecondary, this);
     fill.setAlphaF(showingOrgChart ? 0.2 : fill.alphaF() * 0.12);
     const QColor text = showingOrgChart ? palette().color(QPalette::WindowText)
@@ -100,21 +106,21 @@ void SidebarBottomBar::buildNewFileMenu()
     const L10n l10n = L10nEnvironment::of(this);
     QMenu* menu = m_newFileMenuButton->menu();
     menu->clear();
-    AppState& state = m_state;
+    FileOperations& files = m_files;
     menu->addAction(SymbolIcon::get(QStringLiteral("doc.badge.plus")),
-                    l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル")), &state,
-                    [&state] { state.files().promptCreateFile(); });
+                    l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル")), &files,
+                    [&files] { files.promptCreateFile(); });
     menu->addAction(SymbolIcon::get(QStringLiteral("folder.badge.plus")),
-                    l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ")), &state,
-                    [&state] { state.files().promptCreateDirectory(); });
+                    l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ")), &files,
+                    [&files] { files.promptCreateDirectory(); });
     menu->addSeparator();
     menu->addAction(SymbolIcon::get(QStringLiteral("arrow.clockwise")), l10n.text(QStringLiteral("Refresh"), QStringLiteral("更新")),
-                    &state, [&state] { state.files().loadFileTree(); });
+                    &files, [&files] { files.loadFileTree(); });
 }
 
 void SidebarBottomBar::toggleOrgChart()
 {
-    m_state.navigation().toggleOrgChart();
+    m_navigation.toggleOrgChart();
 }
 
 void SidebarBottomBar::showOrCloseShortcuts()

@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppState;
+class Catalogues;
+class FileOperations;
+class Navigation;
+class PanesState;
+class WindowState;
 class QPushButton;
 class QToolButton;
 class SidebarState;
@@ -17,7 +21,8 @@ class SidebarState;
 class SidebarBottomBar : public QWidget {
     Q_OBJECT
 public:
-    SidebarBottomBar(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    SidebarBottomBar(WindowState& window, PanesState& panes, Catalogues& catalogues, Navigation& navigation,
+                     FileOperations& files, SidebarState& sidebar, QWidget* parent = nullptr);
 
     QToolButton* newFileMenuButton() const { return m_newFileMenuButton; }
     QPushButton* teamButton() const { return m_teamButton; }
@@ -34,7 +39,11 @@ private:
     void toggleOrgChart();
     void showOrCloseShortcuts();
 
-    AppState& m_state;
+    WindowState& m_window;
+    PanesState& m_panes;
+    Catalogues& m_catalogues;
+    Navigation& m_navigation;
+    FileOperations& m_files;
     SidebarState& m_sidebar;
     QToolButton* m_newFileMenuButton;
     QPushButton* m_teamButton;

@@ -1,7 +1,6 @@
 #include "SidebarReorderLists.h"
 
 #include "AgentCatalog.h"
-#include "AppState.h"
 #include "PresetState.h"
 #include "ScheduleState.h"
 #include "SidebarState.h"
@@ -10,7 +9,7 @@
 
 #include <QPointer>
 
-ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarState& sidebar)
+ItemReorderList SidebarReorderLists::sessionPresets(PresetState& presets, SidebarState& sidebar)
 {
     // The drag can outlive the sidebar (the window closes while it runs).
     const QPointer<SidebarState> field(&sidebar);
@@ -20,10 +19,10 @@ ItemReorderList SidebarReorderLists::sessionPresets(AppState& state, SidebarStat
                 if (field)
                     field->setDraggedSessionPresetId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.presets().moveSessionPreset(dragged, target); }};
+            [&presets](const QUuid& dragged, const QUuid& target) { presets.moveSessionPreset(dragged, target); }};
 }
 
-ItemReorderList SidebarReorderLists::agents(AppState& state, SidebarState& sidebar)
+ItemReorderList SidebarReorderLists::agents(Catalogues& catalogues, SidebarState& sidebar)
 {
     const QPointer<SidebarState> field(&sidebar);
     return {QStringLiteral("application/x-brindlow-agent-id"),
@@ -32,10 +31,10 @@ ItemReorderList SidebarReorderLists::agents(AppState& state, SidebarState& sideb
                 if (field)
                     field->setDraggedAgentId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.catalogues().agentCatalog().moveAgent(dragged, target); }};
+            [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.agentCatalog().moveAgent(dragged, target); }};
 }
 
-ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState& sidebar)
+ItemReorderList SidebarReorderLists::shellPresets(PresetState& presets, SidebarState& sidebar)
 {
     const QPointer<SidebarState> field(&sidebar);
     return {QStringLiteral("application/x-brindlow-shell-preset-id"),
@@ -44,10 +43,10 @@ ItemReorderList SidebarReorderLists::shellPresets(AppState& state, SidebarState&
                 if (field)
                     field->setDraggedPresetId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.presets().moveShellPreset(dragged, target); }};
+            [&presets](const QUuid& dragged, const QUuid& target) { presets.moveShellPreset(dragged, target); }};
 }
 
-ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sidebar)
+ItemReorderList SidebarReorderLists::skills(Catalogues& catalogues, SidebarState& sidebar)
 {
     const QPointer<SidebarState> field(&sidebar);
     return {QStringLiteral("application/x-brindlow-skill-id"),
@@ -56,10 +55,10 @@ ItemReorderList SidebarReorderLists::skills(AppState& state, SidebarState& sideb
                 if (field)
                     field->setDraggedSkillId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.catalogues().skillCatalog().moveSkill(dragged, target); }};
+            [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.skillCatalog().moveSkill(dragged, target); }};
 }
 
-ItemReorderList SidebarReorderLists::schedules(AppState& state, SidebarState& sidebar)
+ItemReorderList SidebarReorderLists::schedules(ScheduleState& schedules, SidebarState& sidebar)
 {
     const QPointer<SidebarState> field(&sidebar);
     return {QStringLiteral("application/x-brindlow-schedule-id"),
@@ -68,5 +67,5 @@ ItemReorderList SidebarReorderLists::schedules(AppState& state, SidebarState& si
                 if (field)
                     field->setDraggedScheduleId(id);
             },
-            [&state](const QUuid& dragged, const QUuid& target) { state.schedules().moveSchedule(dragged, target); }};
+            [&schedules](const QUuid& dragged, const QUuid& target) { schedules.moveSchedule(dragged, target); }};
 }

@@ -2,16 +2,18 @@
 
 #include "ItemReorderList.h"
 
-class AppState;
+class Catalogues;
+class PresetState;
+class ScheduleState;
 class SidebarState;
 
 // The sidebar's drag-reorderable lists, each with a data type of its own so that a row of one list
 // is never moved by a drag over another.
 class SidebarReorderLists {
 public:
-    static ItemReorderList sessionPresets(AppState& state, SidebarState& sidebar);
-    static ItemReorderList agents(AppState& state, SidebarState& sidebar);
-    static ItemReorderList shellPresets(AppState& state, SidebarState& sidebar);
-    static ItemReorderList skills(AppState& state, SidebarState& sidebar);
-    static ItemReorderList schedules(AppState& state, SidebarState& sidebar);
+    static ItemReorderList sessionPresets(PresetState& presets, SidebarState& sidebar);
+    static ItemReorderList agents(Catalogues& catalogues, SidebarState& sidebar);
+    static ItemReorderList shellPresets(PresetState& presets, SidebarState& sidebar);
+    static ItemReorderList skills(Catalogues& catalogues, SidebarState& sidebar);
+    static ItemReorderList schedules(ScheduleState& schedules, SidebarState& sidebar);
 };

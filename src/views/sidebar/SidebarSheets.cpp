@@ -65,18 +65,21 @@ SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* ho
 
 void SidebarSheets::presentNewSession()
 {
-    open(new NewSessionSheet(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSession(false); });
+    open(new NewSessionSheet(m_state.scope(), m_state.launcher(), m_host),
+         [sidebar = &m_sidebar] { sidebar->setShowingNewSession(false); });
 }
 
 void SidebarSheets::presentFullHistory()
 {
-    open(new SessionHistoryView(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingFullHistory(false); });
+    open(new SessionHistoryView(m_state.history(), m_state.memory(), m_state.sessionTabs(), m_state.scope(),
+                                m_state.launcher(), m_host),
+         [sidebar = &m_sidebar] { sidebar->setShowingFullHistory(false); });
 }
 
 void SidebarSheets::presentSessionPreset(const PresetSheetConfig<SessionPreset>& config)
 {
     const QUuid raised = config.id;
-    open(new SessionPresetSheet(m_state, config, m_host), [sidebar = &m_sidebar, raised] {
+    open(new SessionPresetSheet(m_state.scope(), m_state.presets(), config, m_host), [sidebar = &m_sidebar, raised] {
         // A sheet raised after this one owns the field now.
         const auto& current = sidebar->sessionPresetSheetConfig();
         if (current && current->id == raised)
@@ -87,7 +90,7 @@ void SidebarSheets::presentSessionPreset(const PresetSheetConfig<SessionPreset>&
 void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& config)
 {
     const QUuid raised = config.id;
-    open(new ShellPresetSheet(m_state, config, m_host), [sidebar = &m_sidebar, raised] {
+    open(new ShellPresetSheet(m_state.scope(), m_state.presets(), config, m_host), [sidebar = &m_sidebar, raised] {
         const auto& current = sidebar->shellPresetSheetConfig();
         if (current && current->id == raised)
             sidebar->setShellPresetSheetConfig(std::nullopt);
@@ -112,7 +115,8 @@ void SidebarSheets::presentSkillUsageStats()
 
 void SidebarSheets::presentNewSchedule()
 {
-    auto* sheet = new NewScheduleSheet(m_state, std::nullopt, std::nullopt, m_host);
+    auto* sheet = new NewScheduleSheet(m_state.catalogues(), m_state.scope(), m_state.schedules(), m_state.clock(), std::nullopt,
+                                       std::nullopt, m_host);
     sheet->setCloudForm(new CloudScheduleForm(m_state.cloudTriggers()));
     open(sheet, [sidebar = &m_sidebar] { sidebar->setShowingNewSchedule(false); });
 }
@@ -120,7 +124,8 @@ void SidebarSheets::presentNewSchedule()
 void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)
 {
     const QUuid raised = schedule.id;
-    open(new NewScheduleSheet(m_state, schedule, std::nullopt, m_host), [sidebar = &m_sidebar, raised] {
+    open(new NewScheduleSheet(m_state.catalogues(), m_state.scope(), m_state.schedules(), m_state.clock(), schedule,
+                              std::nullopt, m_host), [sidebar = &m_sidebar, raised] {
         const auto& current = sidebar->scheduleToEdit();
         if (current && current->id == raised)
             sidebar->setScheduleToEdit(std::nullopt);

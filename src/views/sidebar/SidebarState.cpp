@@ -1,10 +1,13 @@
 #include "SidebarState.h"
 
-#include "AppState.h"
+#include "RuntimeClock.h"
 #include "AgentSchedule.h"
 #include "SessionActions.h"
 
-SidebarState::SidebarState(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
+SidebarState::SidebarState(RuntimeClock& clock, SessionActions& sessionActions, QObject* parent)
+    : QObject(parent), m_clock(clock), m_sessionActions(sessionActions)
+{
+}
 
 void SidebarState::setShowingFullHistory(bool value)
 {
@@ -111,7 +114,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
     m_renameText = session.shownName();
     setRenamingSessionId(session.id);
     const QUuid sessionId = session.id;
-    m_state.clock().runAfter(renameFocusDelay, this, [this, sessionId] {
+    m_clock.runAfter(renameFocusDelay, this, [this, sessionId] {
         if (m_renamingSessionId == sessionId)
             emit renameFocusRequested(sessionId);
     });
@@ -120,7 +123,7 @@ void SidebarState::beginSessionRename(const AgentSession& session)
 void SidebarState::commitSessionRename()
 {
     if (m_renamingSessionId)
-        m_state.sessionActions().renameSession(*m_renamingSessionId, m_renameText);
+        m_sessionActions.renameSession(*m_renamingSessionId, m_renameText);
     m_renameText.clear();
     setRenamingSessionId(std::nullopt);
 }

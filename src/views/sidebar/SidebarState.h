@@ -15,7 +15,8 @@
 
 #include <optional>
 
-class AppState;
+class RuntimeClock;
+class SessionActions;
 
 // The sidebar's own view state: one field for each sheet, popover, inline rename and drag of its tabs,
 // all closed or empty when the sidebar is made and never saved. Tab contents set the fields; the
@@ -26,7 +27,7 @@ public:
     // A row's rename field appears with the row's next layout; focusing it at once would race that.
     static constexpr std::chrono::milliseconds renameFocusDelay {100};
 
-    explicit SidebarState(AppState& state, QObject* parent = nullptr);
+    SidebarState(RuntimeClock& clock, SessionActions& sessionActions, QObject* parent = nullptr);
 
     bool showingFullHistory() const { return m_showingFullHistory; }
     void setShowingFullHistory(bool value);
@@ -123,7 +124,8 @@ signals:
 private:
     void setRenamingSessionId(const std::optional<QUuid>& value);
 
-    AppState& m_state;
+    RuntimeClock& m_clock;
+    SessionActions& m_sessionActions;
     bool m_showingFullHistory = false;
     bool m_showingShortcuts = false;
     bool m_showingNewSession = false;

@@ -1,6 +1,5 @@
 #include "SidebarTabPicker.h"
 
-#include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
@@ -95,7 +94,7 @@ private:
 
 }  // namespace
 
-SidebarTabPicker::SidebarTabPicker(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+SidebarTabPicker::SidebarTabPicker(WindowState& window, QWidget* parent) : QWidget(parent), m_window(window)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +113,7 @@ SidebarTabPicker::SidebarTabPicker(AppState& state, QWidget* parent) : QWidget(p
     row->addSpacing(8);
     row->addStretch(1);
 
-    connect(&m_state.window(), &WindowState::sidebarTabChanged, this, &SidebarTabPicker::rebuild);
+    connect(&m_window, &WindowState::sidebarTabChanged, this, &SidebarTabPicker::rebuild);
     Settings::shared().observe(QLatin1String(ViewSettingKeys::sidebarTabOrder.name), this, [this] { rebuild(); });
     rebuild();
 }
@@ -201,10 +200,10 @@ void SidebarTabPicker::rebuild()
         }
         delete item;
     }
-    AppState& state = m_state;
+    WindowState& window = m_window;
     for (const SidebarTab tab : displayedTabs()) {
-        m_buttons->addWidget(new TabButton(tab, tabLabel(tab, l10n), state.window().sidebarTab() == tab,
-                                           [&state, tab] { state.window().setSidebarTab(tab); }, this));
+        m_buttons->addWidget(new TabButton(tab, tabLabel(tab, l10n), window.sidebarTab() == tab,
+                                           [&window, tab] { window.setSidebarTab(tab); }, this));
     }
 
     const QList<SidebarTab> overflow = overflowTabs();
@@ -216,9 +215,9 @@ void SidebarTabPicker::rebuild()
     for (const SidebarTab tab : overflow) {
         menu->addAction(QIcon(SymbolIcon::tinted(SidebarTabPicker::tabSymbol(tab), palette().color(QPalette::WindowText), 14,
                                                  devicePixelRatioF())),
-                        tabLabel(tab, l10n), this, [this, &state, tab] {
+                        tabLabel(tab, l10n), this, [this, &window, tab] {
                             promoteToVisible(tab);
-                            state.window().setSidebarTab(tab);
+                            window.setSidebarTab(tab);
                         });
     }
     if (QMenu* previous = m_overflowButton->menu())

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
+class WindowState;
 class QHBoxLayout;
 class QToolButton;
 
@@ -17,7 +17,7 @@ class SidebarTabPicker : public QWidget {
 public:
     static constexpr int shownTabCount = 4;
 
-    explicit SidebarTabPicker(AppState& state, QWidget* parent = nullptr);
+    explicit SidebarTabPicker(WindowState& window, QWidget* parent = nullptr);
 
     // The full order a stored value gives: the names it holds that exactly name a tab, in its order,
     // then every tab it leaves out, in the tabs' own order.
@@ -43,7 +43,7 @@ protected:
 private:
     void rebuild();
 
-    AppState& m_state;
+    WindowState& m_window;
     QHBoxLayout* m_buttons;
     QToolButton* m_overflowButton;
 };

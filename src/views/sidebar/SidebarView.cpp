@@ -46,13 +46,13 @@ QWidget* surfaceStrip(QWidget* content, int horizontal, int vertical, QWidget* p
 }  // namespace
 
 SidebarView::SidebarView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebarState(new SidebarState(state, this))
+    : QWidget(parent), m_state(state), m_sidebarState(new SidebarState(state.clock(), state.sessionActions(), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_tabPicker = new SidebarTabPicker(state, this);
+    m_tabPicker = new SidebarTabPicker(state.window(), this);
     column->addWidget(surfaceStrip(m_tabPicker, 12, 3, this));
 
     m_tabs = new QStackedWidget(this);
@@ -65,7 +65,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     }
     column->addWidget(m_tabs, 1);
 
-    m_bottomBar = new SidebarBottomBar(state, *m_sidebarState, this);
+    m_bottomBar = new SidebarBottomBar(state.window(), state.panes(), state.catalogues(), state.navigation(), state.files(),
+                                       *m_sidebarState, this);
     column->addWidget(surfaceStrip(m_bottomBar, 12, 8, this));
 
     showSelectedTab();
@@ -80,7 +81,8 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     });
 
     m_sheets = new SidebarSheets(state, *m_sidebarState, this);
-    m_alerts = new SidebarAlerts(state, *m_sidebarState, this);
+    m_alerts = new SidebarAlerts(state.copies(), state.editing(), state.catalogues(), state.schedules(), *m_sidebarState,
+                                 this);
     new FileOperationAlerts(state.fileTree(), this);
 }
 
@@ -91,13 +93,24 @@ void SidebarView::ensureTab(SidebarTab tab)
     m_builtTabs.insert(tab);
     QWidget* page = nullptr;
     if (tab == SidebarTab::Sessions)
-        page = m_sessionsTab = new SessionsTabView(m_state, *m_sidebarState, m_tabs);
+        page = m_sessionsTab = new SessionsTabView({m_state.sessionTabs(), m_state.sessionProcesses(), m_state.panes(),
+                                                     m_state.presets(), m_state.history(), m_state.memory(),
+                                                     m_state.catalogues(), m_state.scope(), m_state.navigation(),
+                                                     m_state.sessionActions(), m_state.launcher()},
+                                                    *m_sidebarState, m_tabs);
     else if (tab == SidebarTab::Agents)
-        page = m_agentsTab = new AgentsTabView(m_state, *m_sidebarState, m_tabs);
+        page = m_agentsTab = new AgentsTabView({m_state.catalogues(), m_state.scope(), m_state.panes(), m_state.sessionTabs(),
+                                                 m_state.sessionProcesses(), m_state.sessionActions(), m_state.navigation(),
+                                                 m_state.launcher(), m_state.window()},
+                                                *m_sidebarState, m_tabs);
     else if (tab == SidebarTab::Skills)
-        page = m_skillsTab = new SkillsTabView(m_state, *m_sidebarState, m_tabs);
+        page = m_skillsTab = new SkillsTabView(m_state.catalogues(), m_state.scope(), m_state.panes(), m_state.navigation(),
+                                                *m_sidebarState, m_tabs);
     else if (tab == SidebarTab::Shells)
-        page = m_shellsTab = new ShellsTabView(m_state, *m_sidebarState, m_tabs);
+        page = m_shellsTab = new ShellsTabView({m_state.sessionTabs(), m_state.sessionProcesses(), m_state.presets(), m_state.panes(),
+                                                 m_state.scope(), m_state.navigation(), m_state.sessionActions(),
+                                                 m_state.launcher()},
+                                                *m_sidebarState, m_tabs);
     else if (tab == SidebarTab::Schedules)
         page = m_schedulesTab = buildSchedulesTab(m_state);
     else if (tab == SidebarTab::Files)
@@ -120,7 +133,8 @@ void SidebarView::replacePage(SidebarTab tab, QWidget* page)
 
 SchedulesTabView* SidebarView::buildSchedulesTab(AppState& state)
 {
-    auto* tab = new SchedulesTabView(state, *m_sidebarState, m_tabs);
+    auto* tab = new SchedulesTabView(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(),
+                                     *m_sidebarState, m_tabs);
     auto* cloud = new CloudTriggerSection(state.cloudTriggers());
     tab->setCloudSection(cloud, [cloud] { return !cloud->hasVisibleContent(); });
     connect(cloud, &CloudTriggerSection::visibleContentChanged, tab, &SchedulesTabView::refresh);

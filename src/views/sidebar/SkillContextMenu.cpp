@@ -1,7 +1,6 @@
 #include "SkillContextMenu.h"
 
 #include "window/AppCommands.h"
-#include "AppState.h"
 #include "window/CommandKeys.h"
 #include "controls/FileManagerReveal.h"
 #include "SidebarState.h"
@@ -14,30 +13,31 @@
 #include <QMenu>
 #include <QPointer>
 
-void SkillContextMenu::populate(QMenu& menu, const Skill& skill, AppState& state, SidebarState& sidebar,
+void SkillContextMenu::populate(QMenu& menu, const Skill& skill, WorkspaceScope& scope, Catalogues& catalogues,
+                                SidebarState& sidebar,
                                 const L10n& l10n, const AppCommands* commands, FolderChooser chooseFolder)
 {
     // The actions hold copies: the row may be gone when one is chosen.
     // The key only names the window's Duplicate command; the item itself binds none.
     QMenu* duplicate = menu.addMenu(CommandKeys::menuText(
         l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), commands ? commands->duplicateAction() : nullptr));
-    duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), &state,
-                         [&state, skill] {
-                             state.catalogues().skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
+    duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), &catalogues,
+                         [&catalogues, skill] {
+                             catalogues.skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
                          });
-    if (const std::optional<Project>& project = state.scope().projectSelection().project()) {
+    if (const std::optional<Project>& project = scope.projectSelection().project()) {
         const QString folder = project->folderPath() + QStringLiteral("/.claude/skills");
-        duplicate->addAction(QStringLiteral("Project (%1)").arg(project->name), &state,
-                             [&state, skill, folder] { state.catalogues().skillCatalog().duplicateSkill(skill, folder); });
+        duplicate->addAction(QStringLiteral("Project (%1)").arg(project->name), &catalogues,
+                             [&catalogues, skill, folder] { catalogues.skillCatalog().duplicateSkill(skill, folder); });
     }
-    duplicate->addAction(QStringLiteral("Other Project..."), &state, [&state, skill, chooseFolder] {
+    duplicate->addAction(QStringLiteral("Other Project..."), &catalogues, [&catalogues, skill, chooseFolder] {
         const QString folder = chooseFolder();
         if (!folder.isEmpty())
-            state.catalogues().skillCatalog().duplicateSkill(skill, folder + QStringLiteral("/.claude/skills"));
+            catalogues.skillCatalog().duplicateSkill(skill, folder + QStringLiteral("/.claude/skills"));
     });
     menu.addSeparator();
     if (!skill.filePath.isEmpty()) {
-        menu.addAction(l10n.text(QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示")), &state,
+        menu.addAction(l10n.text(QStringLiteral("Show in Files"), QStringLiteral("ファイルで表示")), &catalogues,
                        [folder = skill.folderPath()] { FileManagerReveal::reveal(folder); });
         menu.addSeparator();
     }

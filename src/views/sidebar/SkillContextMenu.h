@@ -8,7 +8,8 @@
 #include <functional>
 
 class AppCommands;
-class AppState;
+class Catalogues;
+class WorkspaceScope;
 class QMenu;
 class QWidget;
 class SidebarState;
@@ -22,7 +23,8 @@ public:
     using FolderChooser = std::function<QString()>;
 
     // `commands` gives the key texts; without it no keys are shown.
-    static void populate(QMenu& menu, const Skill& skill, AppState& state, SidebarState& sidebar, const L10n& l10n,
+    static void populate(QMenu& menu, const Skill& skill, WorkspaceScope& scope, Catalogues& catalogues,
+                         SidebarState& sidebar, const L10n& l10n,
                          const AppCommands* commands, FolderChooser chooseFolder);
 
     // The folder picker of "Other Project...": a modal folder dialog over `parent`.

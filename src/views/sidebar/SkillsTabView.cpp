@@ -1,6 +1,5 @@
 #include "SkillsTabView.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "CreationMenu.h"
 #include "language/L10nEnvironment.h"
@@ -40,8 +39,14 @@ QLabel* tintedLabel(const QString& text, int size, QFont::Weight weight, AppColo
 
 }  // namespace
 
-SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sidebar(sidebar)
+SkillsTabView::SkillsTabView(Catalogues& catalogues, WorkspaceScope& scope, PanesState& panes,
+                             Navigation& navigation, SidebarState& sidebar, QWidget* parent)
+    : QWidget(parent),
+      m_catalogues(catalogues),
+      m_scope(scope),
+      m_panes(panes),
+      m_navigation(navigation),
+      m_sidebar(sidebar)
 {
     const L10n l10n = L10nEnvironment::of(this);
     m_pages = new QStackedLayout(this);
@@ -70,11 +75,11 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
     m_pages->addWidget(m_emptyPage);
 
     m_list = new CatalogueListView(this);
-    m_list->setReorderList(SidebarReorderLists::skills(m_state, m_sidebar));
+    m_list->setReorderList(SidebarReorderLists::skills(m_catalogues, m_sidebar));
     m_pages->addWidget(m_list);
     connect(m_list, &CatalogueListView::itemClicked, this, [this](const CatalogueListRow& row) {
         if (row.skill)
-            m_state.navigation().selectSkill(*row.skill);
+            m_navigation.selectSkill(*row.skill);
     });
     connect(m_list, &CatalogueListView::menuRequested, this, &SkillsTabView::showMenu);
     connect(m_list, &CatalogueListView::buttonClicked, this,
@@ -84,7 +89,7 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                     m_sidebar.setShowingSkillUsageStats(true);
                     break;
                 case CatalogueListRow::Button::Reload:
-                    m_state.catalogues().reloadSkills();
+                    m_catalogues.reloadSkills();
                     break;
                 case CatalogueListRow::Button::Add: {
                     QMenu* menu = buildNewSkillMenu(this);
@@ -95,9 +100,9 @@ SkillsTabView::SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* pa
                 }
             });
 
-    connect(&state.catalogues(), &Catalogues::skillsChanged, this, &SkillsTabView::refresh);
-    connect(&state.scope(), &WorkspaceScope::projectSelectionChanged, this, &SkillsTabView::refresh);
-    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillsTabView::refresh);
+    connect(&catalogues, &Catalogues::skillsChanged, this, &SkillsTabView::refresh);
+    connect(&scope, &WorkspaceScope::projectSelectionChanged, this, &SkillsTabView::refresh);
+    connect(&panes, &PanesState::activePaneChanged, this, &SkillsTabView::refresh);
     refresh();
 }
 
@@ -124,16 +129,16 @@ void SkillsTabView::changeEvent(QEvent* event)
 
 void SkillsTabView::refresh()
 {
-    if (m_state.catalogues().skills().isEmpty()) {
+    if (m_catalogues.skills().isEmpty()) {
         m_pages->setCurrentWidget(m_emptyPage);
         return;
     }
     m_pages->setCurrentWidget(m_list);
     const L10n l10n = L10nEnvironment::of(this);
-    const std::optional<QUuid> selected = m_state.panes().selectedSkillId();
+    const std::optional<QUuid> selected = m_panes.selectedSkillId();
     QList<CatalogueListRow> rows;
     for (const SkillGroup& group : SkillGroups::of(
-             m_state.scope().projectSelection(), {m_state.catalogues().projectSkills(), m_state.catalogues().userSkills(), m_state.catalogues().skillsByProject()},
+             m_scope.projectSelection(), {m_catalogues.projectSkills(), m_catalogues.userSkills(), m_catalogues.skillsByProject()},
              l10n)) {
         CatalogueListRow header;
         header.kind = CatalogueListRow::Kind::GroupHeader;
@@ -168,7 +173,7 @@ void SkillsTabView::showMenu(const CatalogueListRow& row, const QPoint& globalPo
         return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    SkillContextMenu::populate(*menu, *row.skill, m_state, m_sidebar, L10nEnvironment::of(this),
+    SkillContextMenu::populate(*menu, *row.skill, m_scope, m_catalogues, m_sidebar, L10nEnvironment::of(this),
                                CommandKeys::of(this), SkillContextMenu::folderDialog(window()));
     menu->popup(globalPosition);
 }

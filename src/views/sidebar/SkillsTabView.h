@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
-class AppState;
+class Catalogues;
+class Navigation;
+class PanesState;
+class WorkspaceScope;
 class CatalogueListView;
 class QMenu;
 class QPushButton;
@@ -18,7 +21,8 @@ class SidebarState;
 class SkillsTabView : public QWidget {
     Q_OBJECT
 public:
-    SkillsTabView(AppState& state, SidebarState& sidebar, QWidget* parent = nullptr);
+    SkillsTabView(Catalogues& catalogues, WorkspaceScope& scope, PanesState& panes, Navigation& navigation,
+                  SidebarState& sidebar, QWidget* parent = nullptr);
 
     // The groups as listed, with their rows.
     QList<CatalogueListModel::Group> groups() const;
@@ -35,7 +39,10 @@ private:
     void refresh();
     void showMenu(const CatalogueListRow& row, const QPoint& globalPosition);
 
-    AppState& m_state;
+    Catalogues& m_catalogues;
+    WorkspaceScope& m_scope;
+    PanesState& m_panes;
+    Navigation& m_navigation;
     SidebarState& m_sidebar;
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;

@@ -1,15 +1,14 @@
 #include "WorkingDirectoryPicker.h"
 
-#include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "WorkspaceScope.h"
 
 #include <QFileDialog>
 
-QString WorkingDirectoryPicker::choose(QWidget* parent, const AppState& state)
+QString WorkingDirectoryPicker::choose(QWidget* parent, const WorkspaceScope& scope)
 {
     const L10n l10n = L10nEnvironment::of(parent);
-    const std::optional<Project>& project = state.scope().projectSelection().project();
+    const std::optional<Project>& project = scope.projectSelection().project();
     return QFileDialog::getExistingDirectory(parent,
                                              l10n.text(QStringLiteral("Select working directory for this agent"),
                                                        QStringLiteral("エージェントの作業ディレクトリを選択")),

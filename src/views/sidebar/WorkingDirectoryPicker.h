@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class AppState;
+class WorkspaceScope;
 class QWidget;
 
 // The folder chooser of the preset sheets: it opens in the single project's folder when the scope
@@ -10,5 +10,5 @@ class QWidget;
 class WorkingDirectoryPicker {
 public:
     // The chosen folder's plain path; empty when the user cancels.
-    static QString choose(QWidget* parent, const AppState& state);
+    static QString choose(QWidget* parent, const WorkspaceScope& scope);
 };

@@ -265,7 +265,8 @@ void TerminalTabView::refresh()
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] {
-        auto* editor = new ScheduleEditorView(m_appState);
+        auto* editor = new ScheduleEditorView(m_appState.panes(), m_appState.schedules(), m_appState.catalogues(),
+                                              m_appState.scope());
         editor->setCloudTriggerEditor(new CloudTriggerEditorView(m_appState.cloudTriggers()),
                                       [this] { return m_appState.panes().pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;

@@ -251,7 +251,7 @@ void AppCommands::closeTab()
         return;
     case CenterPane::FileEditor:
         if (const std::optional<QUuid> fileId = m_appState.panes().selectedFileId())
-            UnsavedFilePrompt::closeTab(m_window, m_appState, *fileId);
+            UnsavedFilePrompt::closeTab(m_window, m_appState.fileTabs(), m_appState.files(), *fileId);
         return;
     // The tab in front closes, never a session tab hidden behind the page shown.
     case CenterPane::OrgChart:
@@ -262,7 +262,8 @@ void AppCommands::closeTab()
         return;
     case CenterPane::Terminal:
         if (const std::optional<QUuid> sessionId = m_appState.panes().selectedSessionId())
-            RunningSessionPrompt::closeTab(m_window, m_appState, *sessionId);
+            RunningSessionPrompt::closeTab(m_window, m_appState.sessionProcesses(), m_appState.sessionTabs(),
+                                           m_appState.sessionActions(), *sessionId);
         return;
     }
 }

@@ -37,22 +37,22 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_panels(new SidePanels(this)),
-      m_topBar(new TopBarView(store, this)),
+      m_topBar(new TopBarView(store.scope(), store.git(), store.panes(), store.navigation(), store.clock(), this)),
       m_sidebarColumn(new QWidget(this)),
       m_sidebar(new SidebarView(store, m_sidebarColumn)),
       m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
       m_centerArea(new CenterPaneArea(store, this)),
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
-      m_inspector(new SidePanelRouter(store, this)),
+      m_inspector(new SidePanelRouter(store.panes(), store.window(), this)),
       m_shortcuts(new FileCreationShortcuts(
           this, [&store] { store.files().promptCreateFile(); }, [&store] { store.files().promptCreateDirectory(); }))
 {
     ThemedBackground::install(this);
     // Each inspector is made when it is first shown.
     m_inspector->setSkillInspector(SidePanelRouter::Factory([&store] { return new SkillInspectorView(store); }));
-    new ErrorAlert(store, this);
-    new FileConflictAlert(store, this);
-    new FileCreationAlert(store, this);
+    new ErrorAlert(store.window(), this);
+    new FileConflictAlert(store.fileTabs(), store.files(), this);
+    new FileCreationAlert(store.fileTree(), store.files(), this);
     m_topBar->setFixedHeight(kTopBarHeight);
 
     auto* column = new QVBoxLayout(this);
@@ -98,7 +98,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     showInspector(m_panels->showInspector());
 
     // Made last so it lies over everything else.
-    new ToastView(store, this);
+    new ToastView(store.window(), store.clock(), this);
 
     for (const auto changed : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
         connect(&m_store.scope(), changed, this, &ContentView::updateTitle);

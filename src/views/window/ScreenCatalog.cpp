@@ -82,14 +82,16 @@ std::vector<ScreenEntry> ScreenCatalog::all()
               }),
         sheet(QStringLiteral("new session preset"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  return new SessionPresetSheet(state, PresetSheetConfig<SessionPreset> {}, host);
+                  return new SessionPresetSheet(state.scope(), state.presets(), PresetSheetConfig<SessionPreset> {}, host);
               }),
         sheet(QStringLiteral("new shell preset"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  return new ShellPresetSheet(state, PresetSheetConfig<ShellPreset> {}, host);
+                  return new ShellPresetSheet(state.scope(), state.presets(), PresetSheetConfig<ShellPreset> {}, host);
               }),
         sheet(QStringLiteral("configure and start"),
-              [](AppState& state, SidebarState&, QWidget* host) { return new NewSessionSheet(state, host); }),
+              [](AppState& state, SidebarState&, QWidget* host) {
+                  return new NewSessionSheet(state.scope(), state.launcher(), host);
+              }),
         sheet(QStringLiteral("skill usage"),
               [](AppState& state, SidebarState&, QWidget* host) { return new SkillUsageStatsSheet(state, host); }),
         sheet(QStringLiteral("edit a memory"),
@@ -102,7 +104,8 @@ std::vector<ScreenEntry> ScreenCatalog::all()
               }),
         sheet(QStringLiteral("start a session"),
               [](AppState& state, SidebarState& sidebar, QWidget* host) {
-                  return new NewSessionPopover(state, sidebar, host);
+                  return new NewSessionPopover(state.presets(), state.catalogues(), state.scope(), state.launcher(), sidebar,
+                                               host);
               }),
         sheet(QStringLiteral("keyboard shortcuts"),
               [](AppState&, SidebarState&, QWidget* host) {

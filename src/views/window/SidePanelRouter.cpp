@@ -1,13 +1,12 @@
 #include "window/SidePanelRouter.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "WindowState.h"
 
 #include <QStackedLayout>
 
-SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_stack(new QStackedLayout(this))
+SidePanelRouter::SidePanelRouter(PanesState& panes, WindowState& window, QWidget* parent)
+    : QWidget(parent), m_panes(panes), m_window(window), m_stack(new QStackedLayout(this))
 {
     m_agentInspector.widget = new QWidget(this);
     m_skillInspector.widget = new QWidget(this);
@@ -15,8 +14,8 @@ SidePanelRouter::SidePanelRouter(AppState& store, QWidget* parent)
     m_skillInspector.widget->setObjectName(QStringLiteral("skillInspectorSlot"));
     m_stack->addWidget(m_agentInspector.widget);
     m_stack->addWidget(m_skillInspector.widget);
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SidePanelRouter::route);
-    connect(&m_store.window(), &WindowState::sidebarTabChanged, this, &SidePanelRouter::route);
+    connect(&m_panes, &PanesState::activePaneChanged, this, &SidePanelRouter::route);
+    connect(&m_window, &WindowState::sidebarTabChanged, this, &SidePanelRouter::route);
     route();
 }
 
@@ -85,9 +84,9 @@ void SidePanelRouter::replace(Slot& slot, QWidget* inspector)
 void SidePanelRouter::route()
 {
     // With nothing selected, the inspector asks for what the sidebar lists.
-    const SidePanelTarget target = m_store.panes().inspectorTarget();
+    const SidePanelTarget target = m_panes.inspectorTarget();
     const bool skill = target == SidePanelTarget::Skill
-        || (target == SidePanelTarget::None && m_store.window().sidebarTab() == SidebarTab::Skills);
+        || (target == SidePanelTarget::None && m_window.sidebarTab() == SidebarTab::Skills);
     Slot& slot = skill ? m_skillInspector : m_agentInspector;
     // A hidden panel (the inspector is hidden when the window opens) makes its inspector when shown.
     m_stack->setCurrentWidget(isVisible() ? made(slot) : slot.widget);

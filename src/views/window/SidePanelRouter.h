@@ -4,7 +4,8 @@
 
 #include <functional>
 
-class AppState;
+class PanesState;
+class WindowState;
 class QStackedLayout;
 
 // The right-hand panel: the skill inspector while the active pane has a skill selected, else the
@@ -16,7 +17,7 @@ class SidePanelRouter : public QWidget {
 public:
     using Factory = std::function<QWidget*()>;
 
-    explicit SidePanelRouter(AppState& store, QWidget* parent = nullptr);
+    SidePanelRouter(PanesState& panes, WindowState& window, QWidget* parent = nullptr);
 
     // Puts an inspector in place of the current one of its kind, which is deleted; the router owns it.
     void setAgentInspector(QWidget* inspector);
@@ -42,7 +43,8 @@ private:
     QWidget* made(Slot& slot);
     void route();
 
-    AppState& m_store;
+    PanesState& m_panes;
+    WindowState& m_window;
     QStackedLayout* m_stack;
     Slot m_agentInspector;
     Slot m_skillInspector;

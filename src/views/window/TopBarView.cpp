@@ -1,6 +1,7 @@
 #include "window/TopBarView.h"
 
-#include "AppState.h"
+#include "GitState.h"
+#include "RuntimeClock.h"
 #include "PanesState.h"
 #include "language/L10nEnvironment.h"
 #include "language/MenuText.h"
@@ -43,8 +44,15 @@ QAction* scopeItem(QMenu* menu, const QString& title, bool current)
 
 }  // namespace
 
-TopBarView::TopBarView(AppState& appState, QWidget* parent)
-    : QWidget(parent), m_appState(appState), m_chooseFolder(&chooseFolderWithDialog)
+TopBarView::TopBarView(WorkspaceScope& scope, GitState& git, PanesState& panes, Navigation& navigation,
+                       RuntimeClock& clock, QWidget* parent)
+    : QWidget(parent),
+      m_scope(scope),
+      m_git(git),
+      m_panes(panes),
+      m_navigation(navigation),
+      m_clock(clock),
+      m_chooseFolder(&chooseFolderWithDialog)
 {
     setFixedHeight(kBarHeight);
     ThemedBackground::install(this, &AppColors::themedSurface);
@@ -65,8 +73,8 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     m_gitLayout->setContentsMargins(0, 0, 0, 0);
     m_gitLayout->setSpacing(6);
     centre->addWidget(m_gitControls);
-    m_gitLayout->addWidget(new BranchSelectorView(m_appState.git(), m_appState.clock(), m_gitControls));
-    m_gitLayout->addWidget(new GitActionsView(m_appState.git(), m_gitControls));
+    m_gitLayout->addWidget(new BranchSelectorView(m_git, m_clock, m_gitControls));
+    m_gitLayout->addWidget(new GitActionsView(m_git, m_gitControls));
     // The branch's name and the counts change the row's width; it stays centred.
     m_centreRow->installEventFilter(this);
 
@@ -84,18 +92,18 @@ TopBarView::TopBarView(AppState& appState, QWidget* parent)
     connect(m_sidebarButton, &QToolButton::clicked, this, [this] { setShowSidebar(!m_showSidebar); });
     connect(m_inspectorButton, &QToolButton::clicked, this, [this] { setShowInspector(!m_showInspector); });
     connect(m_splitButton, &QToolButton::clicked, this, [this] {
-        if (m_appState.panes().secondaryPane())
+        if (m_panes.secondaryPane())
             emit closeSecondaryPaneRequested();
         else
             emit openSecondaryPaneRequested();
     });
-    connect(m_settingsButton, &QToolButton::clicked, &m_appState.navigation(), &Navigation::toggleSettings);
+    connect(m_settingsButton, &QToolButton::clicked, &m_navigation, &Navigation::toggleSettings);
     connect(m_projectMenu, &QMenu::aboutToShow, this, &TopBarView::rebuildProjectMenu);
 
     for (auto changed : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
-        connect(&m_appState.scope(), changed, this, &TopBarView::refresh);
-    connect(&m_appState.panes(), &PanesState::secondaryPaneChanged, this, &TopBarView::refresh);
-    connect(&m_appState.git(), &GitState::isRepositoryChanged, this, &TopBarView::refresh);
+        connect(&m_scope, changed, this, &TopBarView::refresh);
+    connect(&m_panes, &PanesState::secondaryPaneChanged, this, &TopBarView::refresh);
+    connect(&m_git, &GitState::isRepositoryChanged, this, &TopBarView::refresh);
     refresh();
 }
 
@@ -131,7 +139,7 @@ void TopBarView::setShowInspector(bool shown)
 void TopBarView::refresh()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const ProjectSelection& scope = m_appState.scope().projectSelection();
+    const ProjectSelection& scope = m_scope.projectSelection();
     QString icon;
     QString name;
     switch (scope.selectionCase()) {
@@ -159,7 +167,7 @@ void TopBarView::refresh()
     m_projectButton->setStyleSheet(QStringLiteral("QToolButton { border-radius: 11px; padding: 3px 12px; "
                                                   "background: rgba(128, 128, 128, 0.18); }"
                                                   "QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_gitControls->setVisible(m_appState.git().isRepository());
+    m_gitControls->setVisible(m_git.isRepository());
 
     const QPalette& colours = palette();
     auto paint = [&](QToolButton* button, bool primary) {
@@ -168,7 +176,7 @@ void TopBarView::refresh()
                                                    : AppColors::color(AppColors::AppSecondary, colours));
         button->setPalette(own);
     };
-    const bool split = m_appState.panes().secondaryPane().has_value();
+    const bool split = m_panes.secondaryPane().has_value();
     m_sidebarButton->setText(SymbolGlyph::text(QStringLiteral("sidebar.left")));
     m_sidebarButton->setToolTip(m_showSidebar ? l10n.text(QStringLiteral("Hide Sidebar"), QStringLiteral("サイドバーを隠す"))
                                               : l10n.text(QStringLiteral("Show Sidebar"), QStringLiteral("サイドバーを表示")));
@@ -190,12 +198,12 @@ void TopBarView::refresh()
 void TopBarView::rebuildProjectMenu()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const ProjectSelection& scope = m_appState.scope().projectSelection();
+    const ProjectSelection& scope = m_scope.projectSelection();
     m_projectMenu->clear();
     connect(scopeItem(m_projectMenu, l10n.text(QStringLiteral("Home"), QStringLiteral("ホーム")),
                       scope.selectionCase() == ProjectSelection::Case::Home),
             &QAction::triggered, this, &TopBarView::selectHomeRequested);
-    const QList<Project>& projects = m_appState.scope().projects();
+    const QList<Project>& projects = m_scope.projects();
     if (!projects.isEmpty()) {
         m_projectMenu->addSeparator();
         connect(scopeItem(m_projectMenu, l10n.text(QStringLiteral("All Projects"), QStringLiteral("全プロジェクト")),
@@ -205,7 +213,7 @@ void TopBarView::rebuildProjectMenu()
         for (const Project& project : projects) {
             const bool current = scope.isProject() && scope.project()->id == project.id;
             connect(scopeItem(m_projectMenu, MenuText::literal(project.name), current), &QAction::triggered, this,
-                    [this, project] { m_appState.scope().loadProject(project); });
+                    [this, project] { m_scope.loadProject(project); });
         }
     }
     m_projectMenu->addSeparator();
@@ -223,8 +231,8 @@ void TopBarView::openProjectViaPanel()
         return;
     const QString path = Project::standardizedPath(*folder);
     Project project {QUuid::createUuid(), QDir(path).dirName(), Project::directoryUrl(path),
-                     m_appState.clock().now().toUTC()};
-    m_appState.scope().loadProject(project);
+                     m_clock.now().toUTC()};
+    m_scope.loadProject(project);
 }
 
 bool TopBarView::eventFilter(QObject* watched, QEvent* event)

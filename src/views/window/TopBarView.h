@@ -5,7 +5,11 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class GitState;
+class Navigation;
+class PanesState;
+class RuntimeClock;
+class WorkspaceScope;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
@@ -19,7 +23,8 @@ public:
     // Picks a folder to open as a project, or nothing when the user cancels.
     using FolderChooser = std::function<std::optional<QString>(QWidget* parent, const QString& message)>;
 
-    explicit TopBarView(AppState& appState, QWidget* parent = nullptr);
+    TopBarView(WorkspaceScope& scope, GitState& git, PanesState& panes, Navigation& navigation, RuntimeClock& clock,
+               QWidget* parent = nullptr);
 
     bool showSidebar() const { return m_showSidebar; }
     void setShowSidebar(bool shown);
@@ -61,7 +66,11 @@ private:
     void placeLayers();
     QToolButton* makeIconButton();
 
-    AppState& m_appState;
+    WorkspaceScope& m_scope;
+    GitState& m_git;
+    PanesState& m_panes;
+    Navigation& m_navigation;
+    RuntimeClock& m_clock;
     bool m_showSidebar = true;
     bool m_showInspector = false;
     FolderChooser m_chooseFolder;

@@ -118,7 +118,8 @@ void BM_Editor_KeystrokeInOpenFile(benchmark::State& state)
         state.SkipWithError("the file did not open");
         return;
     }
-    FileEditorPane pane(store, store.fileTabs().openFiles().first().paneId);
+    FileEditorPane pane(store.fileTabs(), store.panes(), store.scope(), store.editorPreferences(), store.files(),
+                        store.fileTabs().openFiles().first().paneId);
     pane.resize(900, 700);
     pane.show();
     settle();

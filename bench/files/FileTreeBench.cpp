@@ -57,7 +57,7 @@ void BM_FileTree_OpenFolder(benchmark::State& state)
     const QString folder = makeFolder(QStringLiteral("open%1").arg(state.range(0)), int(state.range(0)));
     SystemRuntimeClock clock;
     AppState store(clock);
-    FileTreeView view(store);
+    FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
     double longestHold = 0;
@@ -93,7 +93,7 @@ void BM_FileTree_RebuildHandOver(benchmark::State& state)
         expanded.insert(QUrl::fromLocalFile(makeFolder(QStringLiteral("rebuild/f%1").arg(folder), 1000)));
     SystemRuntimeClock clock;
     AppState store(clock);
-    FileTreeView view(store);
+    FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
     for (auto _ : state) {
@@ -113,7 +113,7 @@ void BM_FileTree_ScrollFrame(benchmark::State& state)
     const QString folder = makeFolder(QStringLiteral("open100000"), 100000);
     SystemRuntimeClock clock;
     AppState store(clock);
-    FileTreeView view(store);
+    FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
     const auto node = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(folder), true);

@@ -49,7 +49,7 @@ TEST_F(AICreationSheetTest, WhereTheNewDefinitionGoesAndWhetherItCanBeCreated)
     };
     for (const Case& c : cases) {
         m_state->scope().setProjectSelection(c.workspace);
-        AICreationSheet sheet(*m_state, c.kind);
+        AICreationSheet sheet(m_state->scope(), m_state->launcher(), c.kind);
         sheet.setProvider(c.provider);
         sheet.setScope(c.scope);
         if (c.picked)
@@ -64,14 +64,14 @@ TEST_F(AICreationSheetTest, WhereTheNewDefinitionGoesAndWhetherItCanBeCreated)
 TEST_F(AICreationSheetTest, TheScopeStartsAtTheProjectOnlyForASingleProjectWorkspace)
 {
     m_state->scope().setProjectSelection(ProjectSelection::all());
-    AICreationSheet all(*m_state, CreationType::Agent);
+    AICreationSheet all(m_state->scope(), m_state->launcher(), CreationType::Agent);
     EXPECT_EQ(all.windowTitle(), QStringLiteral("Create Agent with AI"));
     EXPECT_EQ(all.scope(), AgentScope::User);
     EXPECT_TRUE(all.projectRow()->isHidden());
     EXPECT_TRUE(all.createButton()->isEnabled());
 
     m_state->scope().setProjectSelection(ProjectSelection::forProject(shop));
-    AICreationSheet project(*m_state, CreationType::Skill);
+    AICreationSheet project(m_state->scope(), m_state->launcher(), CreationType::Skill);
     EXPECT_EQ(project.windowTitle(), QStringLiteral("Create Skill with AI"));
     EXPECT_EQ(project.scope(), AgentScope::Project);
     EXPECT_EQ(project.projectLabel()->text(), shop.folderPath());
@@ -88,7 +88,7 @@ TEST_F(AICreationSheetTest, TheScopeStartsAtTheProjectOnlyForASingleProjectWorks
 TEST_F(AICreationSheetTest, TheToolPickerShowsOnlyWithCodexInstalled)
 {
     Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, fixturesBinDirectory() + QStringLiteral("/codex"));
-    AICreationSheet withCodex(*m_state, CreationType::Agent);
+    AICreationSheet withCodex(m_state->scope(), m_state->launcher(), CreationType::Agent);
     ASSERT_NE(withCodex.providerPicker(), nullptr);
     withCodex.providerPicker()->setCurrentIndex(1);
     EXPECT_EQ(withCodex.provider(), CLIProviderType::Codex);
@@ -96,7 +96,7 @@ TEST_F(AICreationSheetTest, TheToolPickerShowsOnlyWithCodexInstalled)
     setEnvironment("PATH", "/usr/bin:/bin");
     Settings::shared().setValue(SharedSettingKeys::codexBinaryPath, QString());
     AppState& state = startStore();
-    AICreationSheet withoutCodex(state, CreationType::Skill);
+    AICreationSheet withoutCodex(state.scope(), state.launcher(), CreationType::Skill);
     EXPECT_EQ(withoutCodex.providerPicker(), nullptr);
     EXPECT_EQ(withoutCodex.saveLocationText(), QStringLiteral("~/.claude/skills/"));
 }
@@ -104,7 +104,7 @@ TEST_F(AICreationSheetTest, TheToolPickerShowsOnlyWithCodexInstalled)
 TEST_F(AICreationSheetTest, CreateStartsTheChosenCreationAndClosesTheSheet)
 {
     m_state->scope().setProjectSelection(ProjectSelection::forProject(shop));
-    AICreationSheet sheet(*m_state, CreationType::Skill);
+    AICreationSheet sheet(m_state->scope(), m_state->launcher(), CreationType::Skill);
     sheet.show();
     sheet.createButton()->click();
     EXPECT_FALSE(sheet.isVisible());

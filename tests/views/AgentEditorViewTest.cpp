@@ -50,7 +50,7 @@ void appendOutside(const QString& path, const QByteArray& line)
 TEST_F(AgentEditorViewTest, AnEmptyPromptIsLoadedTextAndShowsTheEditor)
 {
     AppState state(m_clock);
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     EXPECT_TRUE(view.isShowingEmptyState());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     EXPECT_FALSE(view.isShowingEmptyState());
@@ -64,7 +64,7 @@ TEST_F(AgentEditorViewTest, AnEmptyPromptIsLoadedTextAndShowsTheEditor)
 TEST_F(AgentEditorViewTest, ButtonsFollowUnsavedTextFromTheFirstKeystrokeToSaveOrRevert)
 {
     AppState state(m_clock);
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QPushButton* save = view.bar()->saveButton();
     QPushButton* revert = view.bar()->revertButton();
@@ -93,7 +93,7 @@ TEST_F(AgentEditorViewTest, ButtonsFollowUnsavedTextFromTheFirstKeystrokeToSaveO
 TEST_F(AgentEditorViewTest, SaveAfterTheSelectionMovedWritesOnlyTheLoadedAgent)
 {
     AppState state(m_clock);
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     state.panes().setSelectedAgentId(listedAgent(state, QStringLiteral("writer")).id);
     AppStateFixture::runPostedCalls();
@@ -108,7 +108,7 @@ TEST_F(AgentEditorViewTest, SaveAfterTheSelectionMovedWritesOnlyTheLoadedAgent)
 TEST_F(AgentEditorViewTest, AFailedSaveKeepsTheTextUnsaved)
 {
     AppState state(m_clock);
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     ASSERT_TRUE(QFile::remove(reviewerFile));
     ASSERT_TRUE(QDir().mkdir(reviewerFile));
@@ -123,7 +123,7 @@ TEST_F(AgentEditorViewTest, AFailedSaveKeepsTheTextUnsaved)
 TEST_F(AgentEditorViewTest, LineNumbersAndWrappingFollowTheEditorPreferences)
 {
     AppState state(m_clock);
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     state.editorPreferences().setShowLineNumbers(true);
     state.editorPreferences().setWordWrap(false);
@@ -140,8 +140,8 @@ TEST_F(AgentEditorViewTest, LineNumbersAndWrappingFollowTheEditorPreferences)
 TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHoldsEdits)
 {
     AppState& state = startStore();
-    AgentEditorView view(state);
-    FileConflictAlert alert(state.fileTabs(), state.files(), &view);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
+    FileConflictAlert alert(state, &view);
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QPushButton* save = view.bar()->saveButton();
 
@@ -188,7 +188,7 @@ TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHolds
 TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBack)
 {
     AppState& state = startStore();
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("writer")));
     ASSERT_TRUE(QFile::remove(writerFile));
     ASSERT_TRUE(advanceUntil([&] { return !state.panes().agentEditorTabOpen(); })) << "a clean editor closes with its agent";
@@ -207,7 +207,7 @@ TEST_F(AgentEditorViewTest, AFileDeletedUnderUnsavedTextIsSaidAndSaveWritesItBac
 TEST_F(AgentEditorViewTest, CtrlSSavesThePromptWhileTheEditorHasTheFocus)
 {
     AppState state(m_clock);
-    AgentEditorView view(state);
+    AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     view.show();
     QApplication::setActiveWindow(&view);
@@ -226,7 +226,7 @@ TEST_F(AgentEditorViewTest, AnEditorBuiltBeforeItJoinsAJapaneseWindowSpeaksJapan
     QWidget window;
     L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
     // The pane builds its editor on its own and places it afterwards.
-    auto* view = new AgentEditorView(state);
+    auto* view = new AgentEditorView(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
     view->setParent(&window);
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     window.show();

@@ -47,6 +47,13 @@ protected:
                                    "---\nname: helper\ndescription: Helps\n---\nHelp.\n");
     }
 
+    static AgentInspectorView::Store inspectorStore(AppState& state)
+    {
+        return {state.copies(), state.catalogues(), state.panes(), state.sessionTabs(), state.sessionProcesses(),
+                state.memory(), state.sessionActions(), state.launcher(), state.navigation(), state.window(),
+                state.editing()};
+    }
+
     static void select(AppState& state, const QString& name)
     {
         state.panes().setSelectedAgentId(listedAgent(state, name).id);
@@ -70,7 +77,7 @@ protected:
 TEST_F(AgentInspectorViewTest, ShowsTheEmptyStateUntilAnAgentIsSelected)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     EXPECT_TRUE(inspector.isShowingEmptyState());
     select(state, QStringLiteral("lead"));
     EXPECT_FALSE(inspector.isShowingEmptyState());
@@ -83,7 +90,7 @@ TEST_F(AgentInspectorViewTest, ShowsTheEmptyStateUntilAnAgentIsSelected)
 TEST_F(AgentInspectorViewTest, ManualSwitchTradesTheToolRowsForTheCommand)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("lead"));
     ConfigurationCard& card = *inspector.configurationCard();
     const QStringList toolRows {"Name", "Description", "Model", "Color", "Permission", "Max Turns",
@@ -111,7 +118,7 @@ TEST_F(AgentInspectorViewTest, ManualSwitchTradesTheToolRowsForTheCommand)
 TEST_F(AgentInspectorViewTest, ProviderSwitchResetsAModelTheToolDoesNotOffer)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("lead"));
     ConfigurationCard& card = *inspector.configurationCard();
     ASSERT_EQ(card.providerPicker()->count(), 2);
@@ -132,7 +139,7 @@ TEST_F(AgentInspectorViewTest, ProviderSwitchResetsAModelTheToolDoesNotOffer)
 TEST_F(AgentInspectorViewTest, MaxTurnsIsWrittenWhenCommittedAndLettersKeepTheLimit)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("lead"));
     QLineEdit* field = inspector.configurationCard()->maxTurnsField();
     struct Step {
@@ -158,7 +165,7 @@ TEST_F(AgentInspectorViewTest, MaxTurnsIsWrittenWhenCommittedAndLettersKeepTheLi
 TEST_F(AgentInspectorViewTest, DirectoryRowShowsWhereTheFolderComesFrom)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("helper"));
     DirectoryRow& row = *inspector.configurationCard()->directoryRow();
     EXPECT_EQ(row.shownPath(), home());
@@ -194,7 +201,7 @@ TEST_F(AgentInspectorViewTest, DirectoryRowShowsWhereTheFolderComesFrom)
 TEST_F(AgentInspectorViewTest, ToolsCardEditsTheToolListAndSubAgents)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("lead"));
     ToolsCard& tools = *inspector.toolsCard();
     EXPECT_EQ(tools.tagList()->tags(), (QStringList {"Read", "Agent(helper)"}));
@@ -241,7 +248,7 @@ TEST_F(AgentInspectorViewTest, ToolsCardEditsTheToolListAndSubAgents)
 TEST_F(AgentInspectorViewTest, SaveAndRevertAreEnabledOnlyWhileTheCopyHasChanges)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("lead"));
     InspectorActionBar& bar = *inspector.actionBar();
     QPlainTextEdit* prompt = inspector.definitionCard()->promptEditor();
@@ -267,7 +274,7 @@ TEST_F(AgentInspectorViewTest, SaveAndRevertAreEnabledOnlyWhileTheCopyHasChanges
 TEST_F(AgentInspectorViewTest, AFailedSaveKeepsTheButtonsEnabled)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     select(state, QStringLiteral("lead"));
     inspector.definitionCard()->promptEditor()->setPlainText(QStringLiteral("Lead kindly."));
     ASSERT_TRUE(QFile::remove(leadFile));
@@ -281,7 +288,7 @@ TEST_F(AgentInspectorViewTest, AFailedSaveKeepsTheButtonsEnabled)
 TEST_F(AgentInspectorViewTest, TheDefinitionCardStepsAsideForTheAgentEditor)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("lead")));
     EXPECT_FALSE(inspector.definitionCard()->isVisibleTo(&inspector));
     state.panes().setCenterPane(CenterPane::Terminal);
@@ -291,7 +298,7 @@ TEST_F(AgentInspectorViewTest, TheDefinitionCardStepsAsideForTheAgentEditor)
 TEST_F(AgentInspectorViewTest, SessionRowsAreNumberedAndAClickShowsTheSessionInItsOwnPane)
 {
     AppState state(m_clock);
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     const Agent lead = listedAgent(state, QStringLiteral("lead"));
     state.navigation().openSecondaryPane();
     AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("lead"));
@@ -331,7 +338,7 @@ TEST_F(AgentInspectorViewTest, TextsFollowTheInterfaceLanguage)
 {
     AppState state(m_clock);
     QWidget window;
-    auto* inspector = new AgentInspectorView(state, &window);
+    auto* inspector = new AgentInspectorView(inspectorStore(state), &window);
     select(state, QStringLiteral("lead"));
     L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
     QApplication::processEvents();

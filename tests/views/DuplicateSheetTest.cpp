@@ -80,7 +80,7 @@ protected:
 
 TEST_F(DuplicateSheetTest, AUserAgentIsCopiedIntoTheUsersCatalogue)
 {
-    DuplicateSheet sheet(*m_state, {listedAgent(*m_state, QStringLiteral("reviewer"))});
+    DuplicateSheet sheet(m_state->scope(), m_state->catalogues(), {listedAgent(*m_state, QStringLiteral("reviewer"))});
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Duplicate Agent"));
     EXPECT_EQ(sheet.scope(), AgentScope::User);
     EXPECT_EQ(sheet.scopePicker()->currentIndex(), 0);
@@ -102,7 +102,7 @@ TEST_F(DuplicateSheetTest, AProjectAgentStartsInItsScopeAndNeedsAProjectFolder)
     ASSERT_EQ(builder.scope, AgentScope::Project);
     m_state->scope().selectAll();
 
-    DuplicateSheet sheet(*m_state, {builder});
+    DuplicateSheet sheet(m_state->scope(), m_state->catalogues(), {builder});
     EXPECT_EQ(sheet.scope(), AgentScope::Project);
     EXPECT_EQ(sheet.scopePicker()->currentIndex(), 1);
     EXPECT_FALSE(sheet.projectRow()->isHidden());
@@ -135,7 +135,7 @@ TEST_F(DuplicateSheetTest, ASkillIsCopiedIntoTheWorkspacesProjectInJapanese)
     m_state->scope().loadProject(shop);
     ASSERT_EQ(m_state->catalogues().skills().size(), 1);
 
-    DuplicateSheet sheet(*m_state, {m_state->catalogues().skills().first()}, &window);
+    DuplicateSheet sheet(m_state->scope(), m_state->catalogues(), {m_state->catalogues().skills().first()}, &window);
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("複製 Skill"));
     sheet.setScope(AgentScope::Project);
     EXPECT_EQ(sheet.projectLabel()->text(), shop.folderPath());
@@ -149,7 +149,7 @@ TEST_F(DuplicateSheetTest, AFolderThatHoldsTheCopysNameKeepsItsFile)
 {
     const QString other = makeHomeFolder(QStringLiteral("work/other"));
     const QString taken = writeHomeFile(QStringLiteral("work/other/.claude/agents/reviewer-copy.md"), "not ours\n");
-    DuplicateSheet sheet(*m_state, {listedAgent(*m_state, QStringLiteral("reviewer"))});
+    DuplicateSheet sheet(m_state->scope(), m_state->catalogues(), {listedAgent(*m_state, QStringLiteral("reviewer"))});
     sheet.setScope(AgentScope::Project);
     sheet.setPickedFolder(other);
     ASSERT_TRUE(sheet.duplicateButton()->isEnabled());

@@ -127,7 +127,7 @@ TEST_F(FileTreeViewTest, CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocusAndHasSo
     writeHomeFile(QStringLiteral("proj/a.txt"), "a");
     AppState& state = projectStore();
     QWidget window;
-    auto* tree = new FileTreeView(state, &window);
+    auto* tree = new FileTreeView({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()}, &window);
     auto* other = new QLineEdit(&window);
     tree->setGeometry(0, 0, 300, 300);
     other->setGeometry(0, 310, 300, 30);
@@ -177,7 +177,7 @@ TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
     AppState& state = projectStore();
     state.files().openFile(QUrl::fromLocalFile(path));
     finishFileReads();
-    FileEditorPane pane(state, PaneID::Primary);
+    FileEditorPane pane(state.fileTabs(), state.panes(), state.scope(), state.editorPreferences(), state.files(), PaneID::Primary);
     pane.resize(600, 400);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
@@ -222,7 +222,7 @@ TEST_F(FileTreeViewTest, AnEditInTheFileEditorLeavesTheRestOfTheFileByteForByte)
     AppState& state = projectStore();
     state.files().openFile(QUrl::fromLocalFile(path));
     finishFileReads();
-    FileEditorPane pane(state, PaneID::Primary);
+    FileEditorPane pane(state.fileTabs(), state.panes(), state.scope(), state.editorPreferences(), state.files(), PaneID::Primary);
     pane.resize(600, 400);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));

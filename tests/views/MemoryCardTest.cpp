@@ -65,6 +65,13 @@ protected:
         return memory;
     }
 
+    static AgentInspectorView::Store inspectorStore(AppState& state)
+    {
+        return {state.copies(), state.catalogues(), state.panes(), state.sessionTabs(), state.sessionProcesses(),
+                state.memory(), state.sessionActions(), state.launcher(), state.navigation(), state.window(),
+                state.editing()};
+    }
+
     AppState& startSelected()
     {
         AppState& state = startStore();
@@ -79,7 +86,8 @@ TEST_F(MemoryCardTest, ShowsTheFirstFiveUntilExpandedWithPinnedFirstThenNewest)
     for (int day = 1; day <= 5; ++day)
         write(QStringLiteral("day%1").arg(day), day);
     write(QStringLiteral("old pinned"), 365, true);
-    MemoryCard card(startSelected());
+    AppState& state = startSelected();
+    MemoryCard card(state.memory(), state.copies(), state.catalogues(), state.panes());
     finishLaunches();
 
     EXPECT_EQ(descriptionsOf(card.rows()),
@@ -100,7 +108,8 @@ TEST_F(MemoryCardTest, FiveMemoriesNeedNoListButtonAndNoneShowTheEmptyText)
 {
     for (int day = 1; day <= 5; ++day)
         write(QStringLiteral("day%1").arg(day), day);
-    MemoryCard card(startSelected());
+    AppState& state = startSelected();
+    MemoryCard card(state.memory(), state.copies(), state.catalogues(), state.panes());
     finishLaunches();
     EXPECT_EQ(card.rows().size(), 5);
     EXPECT_TRUE(card.listButton()->isHidden());
@@ -118,7 +127,7 @@ TEST_F(MemoryCardTest, SwitchingMemoryOffHidesTheRowsButKeepsTheCountAndTheGear)
 {
     write(QStringLiteral("note"), 1);
     AppState& state = startSelected();
-    MemoryCard card(state);
+    MemoryCard card(state.memory(), state.copies(), state.catalogues(), state.panes());
     finishLaunches();
     card.memorySwitch()->click();
     EXPECT_FALSE(state.copies().editingAgent()->memoryEnabled);
@@ -134,7 +143,7 @@ TEST_F(MemoryCardTest, SwitchingMemoryOffHidesTheRowsButKeepsTheCountAndTheGear)
 TEST_F(MemoryCardTest, TheInjectLimitFieldClampsAndShowsTheDefaultForNoLimit)
 {
     AppState& state = startSelected();
-    MemoryCard card(state);
+    MemoryCard card(state.memory(), state.copies(), state.catalogues(), state.panes());
     finishLaunches();
     QLineEdit* field = card.settingsSection()->injectLimitField();
     EXPECT_EQ(field->text(), QStringLiteral("20"));
@@ -162,7 +171,8 @@ TEST_F(MemoryCardTest, PinningAndDeletingWorkOnTheFiles)
 {
     write(QStringLiteral("newer"), 1);
     const AgentMemory older = write(QStringLiteral("older"), 3);
-    MemoryCard card(startSelected());
+    AppState& state = startSelected();
+    MemoryCard card(state.memory(), state.copies(), state.catalogues(), state.panes());
     finishLaunches();
     card.rows().last()->pinButton()->click();
     finishLaunches();
@@ -183,7 +193,7 @@ TEST_F(MemoryCardTest, APinOrDeleteThatFailsIsReportedToTheUser)
     const QString outside = writeHomeFile(QStringLiteral("notes.txt"), "mine\n");
     ASSERT_TRUE(QFile::link(outside, index));
     AppState& state = startSelected();
-    MemoryCard card(state);
+    MemoryCard card(state.memory(), state.copies(), state.catalogues(), state.panes());
     finishLaunches();
 
     // The pin is written, but the index cannot be rebuilt through the link.
@@ -217,7 +227,7 @@ TEST_F(MemoryCardTest, TheSheetShowsTheMemoryAndSavesOnlyWithANameAndContent)
 {
     const AgentMemory memory = write(QStringLiteral("notes"), 2);
     AppState& state = startSelected();
-    MemoryEditSheet sheet(state, memory, listedAgent(state, QStringLiteral("dev")));
+    MemoryEditSheet sheet(state.memory(), memory, listedAgent(state, QStringLiteral("dev")));
     EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("notes"));
     EXPECT_EQ(sheet.contentEditor()->toPlainText(), QStringLiteral("notes content"));
     EXPECT_EQ(sheet.typePicker()->currentText(), QStringLiteral("Learned"));
@@ -238,14 +248,14 @@ TEST_F(MemoryCardTest, SavingRewritesTheSameFileAndCancelWritesNothing)
     AppState& state = startSelected();
     const Agent agent = listedAgent(state, QStringLiteral("dev"));
     {
-        MemoryEditSheet cancelled(state, memory, agent);
+        MemoryEditSheet cancelled(state.memory(), memory, agent);
         QSignalSpy saved(&cancelled, &MemoryEditSheet::saved);
         cancelled.nameField()->setText(QStringLiteral("changed"));
         cancelled.cancelButton()->click();
         EXPECT_EQ(saved.count(), 0);
         EXPECT_EQ(readBytes(memory.filePath), before);
     }
-    MemoryEditSheet sheet(state, memory, agent);
+    MemoryEditSheet sheet(state.memory(), memory, agent);
     QSignalSpy saved(&sheet, &MemoryEditSheet::saved);
     sheet.nameField()->setText(QStringLiteral("renamed"));
     sheet.descriptionField()->clear();
@@ -269,7 +279,7 @@ TEST_F(MemoryCardTest, AFailedSaveKeepsTheSheetOpenWithTheEditsAndTheReason)
     // Its folder is a file, so the write fails even for a user who may write anywhere.
     memory.filePath = home() + QStringLiteral("/.claude/agents/dev.md/notes.md");
     AppState& state = startSelected();
-    MemoryEditSheet sheet(state, memory, listedAgent(state, QStringLiteral("dev")));
+    MemoryEditSheet sheet(state.memory(), memory, listedAgent(state, QStringLiteral("dev")));
     QSignalSpy saved(&sheet, &MemoryEditSheet::saved);
     sheet.show();
     sheet.nameField()->setText(QStringLiteral("kept edit"));
@@ -287,7 +297,7 @@ TEST_F(MemoryCardTest, TheInspectorShowsTheCardAfterTheToolsCard)
 {
     write(QStringLiteral("note"), 1);
     AppState& state = startSelected();
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     finishLaunches();
     auto* card = inspector.findChild<MemoryCard*>();
     ASSERT_NE(card, nullptr);
@@ -299,7 +309,7 @@ TEST_F(MemoryCardTest, PinEditAndDeleteKeepTheCardOpenAndTheInspectorWhereItWas)
     for (int day = 1; day <= 8; ++day)
         write(QStringLiteral("day%1").arg(day), day);
     AppState& state = startSelected();
-    AgentInspectorView inspector(state);
+    AgentInspectorView inspector(inspectorStore(state));
     inspector.resize(320, 400);
     inspector.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));

@@ -167,7 +167,7 @@ protected:
 TEST_F(NewAgentSheetTest, OpenedOnAProjectCreatesTheAgentThere)
 {
     m_state->scope().loadProject(shop);
-    NewAgentSheet sheet(*m_state);
+    NewAgentSheet sheet(m_state->scope(), m_state->launcher(), m_state->catalogues());
     EXPECT_EQ(sheet.scopePicker()->currentIndex(), 1);
     EXPECT_FALSE(sheet.projectRow()->isHidden());
     EXPECT_EQ(sheet.projectLabel()->text(), shop.folderPath());
@@ -190,7 +190,7 @@ TEST_F(NewAgentSheetTest, AnExistingDefinitionIsNeverReplaced)
                                            "---\nname: scout\ndescription: The first one\n---\nKeep me.\n");
     const QByteArray before = readBytes(existing);
     m_state->scope().selectHome();
-    NewAgentSheet sheet(*m_state);
+    NewAgentSheet sheet(m_state->scope(), m_state->launcher(), m_state->catalogues());
     EXPECT_EQ(sheet.scopePicker()->currentIndex(), 0);
     EXPECT_TRUE(sheet.projectRow()->isHidden());
     EXPECT_EQ(sheet.locationLabel()->text(), QStringLiteral("~/.claude/agents/"));
@@ -205,7 +205,7 @@ TEST_F(NewAgentSheetTest, AnExistingDefinitionIsNeverReplaced)
 TEST_F(NewAgentSheetTest, AProjectNeedsAFolderAndANameMustKeepSomething)
 {
     m_state->scope().selectAll();
-    NewAgentSheet sheet(*m_state);
+    NewAgentSheet sheet(m_state->scope(), m_state->launcher(), m_state->catalogues());
     sheet.nameField()->setText(QStringLiteral("helper"));
     EXPECT_TRUE(sheet.createButton()->isEnabled());
     sheet.scopePicker()->setCurrentIndex(1);
@@ -236,7 +236,7 @@ TEST_F(NewAgentSheetTest, ManualHidesTheToolPartsAndJapaneseLabels)
     QWidget window;
     L10nEnvironment::followSetting(&window);
     m_state->scope().selectHome();
-    NewAgentSheet sheet(*m_state, &window);
+    NewAgentSheet sheet(m_state->scope(), m_state->launcher(), m_state->catalogues(), &window);
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("新規エージェント"));
     EXPECT_EQ(sheet.workingDirectoryLabel()->text(), QString::fromUtf8("未選択"));
     EXPECT_EQ(sheet.modelPicker()->itemText(0), QString::fromUtf8("デフォルト"));

@@ -43,7 +43,7 @@ protected:
 TEST_F(SkillUsageStatsSheetTest, TheSheetChartsTheLogsUsesOfTheLast30DaysWhenItOpens)
 {
     writeLog(line("pdf", 14) + line("xlsx", 14) + line("pdf", 15) + line("pdf", 11) + line("old", 1) + line("Zeta", 11));
-    SkillUsageStatsSheet sheet(*m_state);
+    SkillUsageStatsSheet sheet(m_state->skillUsage(), m_state->clock());
     EXPECT_EQ(sheet.period(), Period::Month);
     EXPECT_TRUE(sheet.showsEmptyState()) << "the log is read when the sheet comes on screen";
 
@@ -64,13 +64,13 @@ TEST_F(SkillUsageStatsSheetTest, TheSheetChartsTheLogsUsesOfTheLast30DaysWhenItO
 TEST_F(SkillUsageStatsSheetTest, SwitchingThePeriodDoesNotReadTheLogAgain)
 {
     writeLog(line("pdf", 14));
-    SkillUsageStatsSheet sheet(*m_state);
+    SkillUsageStatsSheet sheet(m_state->skillUsage(), m_state->clock());
     sheet.show();
     writeLog(line("pdf", 14) + line("csv", 14));
     sheet.setPeriod(Period::All);
     EXPECT_EQ(sheet.bySkillChart()->skillsFromTop(), (QStringList {"pdf"}));
 
-    SkillUsageStatsSheet reopened(*m_state);
+    SkillUsageStatsSheet reopened(m_state->skillUsage(), m_state->clock());
     reopened.show();
     EXPECT_EQ(reopened.period(), Period::Month);
     EXPECT_EQ(reopened.bySkillChart()->skillsFromTop(), (QStringList {"csv", "pdf"}));
@@ -79,7 +79,7 @@ TEST_F(SkillUsageStatsSheetTest, SwitchingThePeriodDoesNotReadTheLogAgain)
 TEST_F(SkillUsageStatsSheetTest, AnEmptyPeriodHintsAtTrackingOnlyWhileTheHookIsNotRegistered)
 {
     writeLog(line("old", 1));
-    SkillUsageStatsSheet sheet(*m_state);
+    SkillUsageStatsSheet sheet(m_state->skillUsage(), m_state->clock());
     sheet.show();
     sheet.setPeriod(Period::Week);
     EXPECT_TRUE(sheet.showsEmptyState());

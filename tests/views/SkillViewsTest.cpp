@@ -171,7 +171,7 @@ TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)
 TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOne)
 {
     AppState& state = startStore();
-    NewSkillSheet sheet(state);
+    NewSkillSheet sheet(state.scope(), state.catalogues());
     EXPECT_EQ(sheet.scope(), AgentScope::User) << "no single project is open";
     EXPECT_FALSE(sheet.createButton()->isEnabled());
     sheet.nameField()->setText(QStringLiteral("\u3000 "));
@@ -203,7 +203,7 @@ TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOn
     ASSERT_TRUE(state.window().errorMessage());
     EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("Failed to create skill: ")));
 
-    NewSkillSheet second(state);
+    NewSkillSheet second(state.scope(), state.catalogues());
     second.nameField()->setText(QStringLiteral("Code_Review 2"));
     second.descriptionField()->setText(QStringLiteral(" Reviews "));
     second.create();
@@ -220,7 +220,7 @@ TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
     for (const char* used : {"tidy", "lint", "tidy"})
         log.write(QByteArray(R"({"timestamp": "2026-05-01T10:00:00Z", "skill": ")") + used + "\"}\n");
     log.close();
-    SkillInspectorView inspector(state);
+    SkillInspectorView inspector({state.copies(), state.catalogues(), state.panes(), state.skillUsage(), state.editorPreferences(), state.editing()});
     inspector.setUsageTracked([] { return true; });
     EXPECT_TRUE(inspector.showsEmptyState());
     EXPECT_FALSE(inspector.revertButton()->isVisibleTo(&inspector));
@@ -257,7 +257,7 @@ TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedBy
     writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"),
                   "---\nname: tidy\nallowed-tools:\n  - Read\n  - Read\n---\nBody\n");
     AppState& state = startStore();
-    SkillInspectorView inspector(state);
+    SkillInspectorView inspector({state.copies(), state.catalogues(), state.panes(), state.skillUsage(), state.editorPreferences(), state.editing()});
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_EQ(inspector.toolsSection()->chips()->chips().size(), 2);
     inspector.toolsSection()->chips()->chips().at(1)->removeButton()->click();
@@ -278,8 +278,8 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/scripts/run.sh"), "echo\n");
     AppState& state = startStore();
-    SkillInspectorView inspector(state);
-    SkillEditorView editor(state);
+    SkillInspectorView inspector({state.copies(), state.catalogues(), state.panes(), state.skillUsage(), state.editorPreferences(), state.editing()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     EXPECT_FALSE(editor.showsBundledFile());
     ASSERT_EQ(inspector.filesSection()->fileRows().size(), 1);
@@ -297,7 +297,7 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
 TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)
 {
     AppState& state = startStore();
-    SkillEditorView editor(state);
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
     EXPECT_TRUE(editor.showsEmptyState());
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_FALSE(editor.showsEmptyState());
@@ -324,7 +324,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\r\necho\u00a02\r\n");
     const QString image = writeHomeFile(QStringLiteral(".claude/skills/tidy/logo.png"), "\x89PNG\xff\xfe");
     AppState& state = startStore();
-    BundledFileEditor editor(state);
+    BundledFileEditor editor(state.editorPreferences(), state.editing(), state.window());
     editor.setFile(QUrl::fromLocalFile(image));
     EXPECT_TRUE(editor.showsBinaryPlaceholder());
     EXPECT_TRUE(editor.saveButton()->isHidden());
@@ -352,8 +352,8 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
 TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
 {
     AppState& state = startStore();
-    SkillEditorView editor(state);
-    FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    FileConflictAlert alert(state, &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
 
     // Saved, reloaded by the watchers, edited and saved again: the second edit counts and is written.
@@ -394,8 +394,8 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\n");
     AppState& state = startStore();
-    SkillEditorView editor(state);
-    FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    FileConflictAlert alert(state, &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();
@@ -425,7 +425,7 @@ TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasT
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo\n");
     AppState& state = startStore();
-    SkillEditorView editor(state);
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
     editor.show();
     QApplication::setActiveWindow(&editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));

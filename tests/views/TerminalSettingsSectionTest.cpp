@@ -26,7 +26,7 @@ using TerminalSettingsSectionTest = AppStateFixture;
 TEST_F(TerminalSettingsSectionTest, WithNothingStoredEveryControlShowsItsDefault)
 {
     AppState& state = startStore();
-    TerminalSettingsSection section(state, kEnglish);
+    TerminalSettingsSection section(state.editorPreferences(), kEnglish);
     EXPECT_EQ(section.fontSizeSlider()->value(), 13);
     EXPECT_EQ(section.fontSizeText()->text(), QStringLiteral("13 pt"));
     EXPECT_EQ(section.cursorPicker()->value(), QStringLiteral("block"));
@@ -47,7 +47,7 @@ TEST_F(TerminalSettingsSectionTest, WithNothingStoredEveryControlShowsItsDefault
 TEST_F(TerminalSettingsSectionTest, TheFontSizeTextShowsTheStoredSizeAsAWholeNumberWhateverWasWritten)
 {
     AppState& state = startStore();
-    TerminalSettingsSection section(state, kEnglish);
+    TerminalSettingsSection section(state.editorPreferences(), kEnglish);
     const struct {
         double stored;
         int slider;
@@ -81,7 +81,7 @@ TEST_F(TerminalSettingsSectionTest, TheFontSizeTextShowsTheStoredSizeAsAWholeNum
 TEST_F(TerminalSettingsSectionTest, SchemeAndCursorPickersShowNoChoiceForAnUnknownStoredValue)
 {
     AppState& state = startStore();
-    TerminalSettingsSection section(state, kJapanese);
+    TerminalSettingsSection section(state.editorPreferences(), kJapanese);
     QStringList styles;
     for (QPushButton* segment : section.cursorPicker()->segments())
         styles << segment->text();
@@ -120,7 +120,7 @@ TEST_F(TerminalSettingsSectionTest, SchemeAndCursorPickersShowNoChoiceForAnUnkno
 TEST_F(TerminalSettingsSectionTest, EditorSwitchesGoThroughTheStoreAndFollowIt)
 {
     AppState& state = startStore();
-    TerminalSettingsSection section(state, kEnglish);
+    TerminalSettingsSection section(state.editorPreferences(), kEnglish);
     section.lineNumbersSwitch()->click();
     EXPECT_FALSE(state.editorPreferences().showLineNumbers());
     section.wordWrapSwitch()->click();

@@ -218,7 +218,7 @@ TEST(PaneTerminalLayer, AttachedPathsAreTypedAsTheyAreWithoutControlCharacters)
 
 TEST_F(TerminalTabViewTest, TheCreationBannerShowsItsTextsWholeWithRoomAndCutsThemWithoutRoom)
 {
-    PaneTerminalLayer layer(*m_state, PaneID::Primary);
+    PaneTerminalLayer layer(m_state->sessionProcesses(), m_state->launcher(), PaneID::Primary);
     PaneTerminalLayer::Content content;
     content.showCreationBanner = true;
     layer.setContent(content);

@@ -1,7 +1,7 @@
 #include "AgentEditorView.h"
 
 #include "AgentEditorBar.h"
-#include "AppState.h"
+#include "EditorPreferences.h"
 #include "PanesState.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "editor/EditorSaveShortcut.h"
@@ -25,9 +25,12 @@ namespace {
 constexpr int kEmptyIconSize = 48;
 }  // namespace
 
-AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
+AgentEditorView::AgentEditorView(WorkingCopies& copies, Catalogues& catalogues, PanesState& panes,
+                                 EditorPreferences& preferences, DefinitionEditing& editing, QWidget* parent)
     : QWidget(parent),
-      m_store(store),
+      m_copies(copies),
+      m_preferences(preferences),
+      m_editing(editing),
       m_pages(new QStackedWidget(this)),
       m_editorPage(new QWidget),
       m_editor(new SyntaxHighlightTextView(m_editorPage)),
@@ -51,20 +54,19 @@ AgentEditorView::AgentEditorView(AppState& store, QWidget* parent)
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         // The highlighter's colouring also reports a change of the document; only new text counts.
         const QString text = m_editor->toPlainText();
-        if (m_store.copies().editingAgentContent() != text)
-            m_store.copies().editAgentEditorText(text);
+        if (m_copies.editingAgentContent() != text)
+            m_copies.editAgentEditorText(text);
     });
-    connect(m_bar, &AgentEditorBar::revertClicked, &m_store.editing(), &DefinitionEditing::revertAgentEditor);
-    connect(m_bar, &AgentEditorBar::saveClicked, &m_store.editing(), &DefinitionEditing::saveAgentEditor);
+    connect(m_bar, &AgentEditorBar::revertClicked, &m_editing, &DefinitionEditing::revertAgentEditor);
+    connect(m_bar, &AgentEditorBar::saveClicked, &m_editing, &DefinitionEditing::saveAgentEditor);
     EditorSaveShortcut::attach(m_editorPage, [this] {
-        if (m_store.copies().agentEditorHasChanges())
-            m_store.editing().saveAgentEditor();
+        if (m_copies.agentEditorHasChanges())
+            m_editing.saveAgentEditor();
     });
     for (const auto changed : {&WorkingCopies::editingAgentContentChanged, &WorkingCopies::agentEditorHasChangesChanged})
-        connect(&m_store.copies(), changed, this, &AgentEditorView::refresh);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &AgentEditorView::refresh);
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentEditorView::refresh);
-    EditorPreferences& preferences = m_store.editorPreferences();
+        connect(&m_copies, changed, this, &AgentEditorView::refresh);
+    connect(&catalogues, &Catalogues::agentsChanged, this, &AgentEditorView::refresh);
+    connect(&panes, &PanesState::activePaneChanged, this, &AgentEditorView::refresh);
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &AgentEditorView::applyPreferences);
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &AgentEditorView::applyPreferences);
     applyPreferences();
@@ -116,20 +118,20 @@ void AgentEditorView::retranslate()
 
 void AgentEditorView::applyPreferences()
 {
-    const EditorPreferences& preferences = m_store.editorPreferences();
+    const EditorPreferences& preferences = m_preferences;
     m_editor->setShowLineNumbers(preferences.showLineNumbers());
     m_editor->setWordWrap(preferences.wordWrap());
 }
 
 void AgentEditorView::refresh()
 {
-    const std::optional<QString>& content = m_store.copies().editingAgentContent();
+    const std::optional<QString>& content = m_copies.editingAgentContent();
     // An empty text is loaded text all the same.
     m_pages->setCurrentWidget(content ? m_editorPage : m_emptyState);
     if (content && m_editor->toPlainText() != *content) {
         const QSignalBlocker blocker(m_editor);
         m_editor->setPlainText(*content);
     }
-    m_bar->setAgent(content ? m_store.editing().agentEditorSubject() : std::nullopt);
-    m_bar->setHasChanges(m_store.copies().agentEditorHasChanges());
+    m_bar->setAgent(content ? m_editing.agentEditorSubject() : std::nullopt);
+    m_bar->setHasChanges(m_copies.agentEditorHasChanges());
 }

@@ -3,7 +3,11 @@
 #include <QWidget>
 
 class AgentEditorBar;
-class AppState;
+class Catalogues;
+class DefinitionEditing;
+class EditorPreferences;
+class PanesState;
+class WorkingCopies;
 class QLabel;
 class QStackedWidget;
 class SyntaxHighlightTextView;
@@ -14,7 +18,8 @@ class SyntaxHighlightTextView;
 class AgentEditorView : public QWidget {
     Q_OBJECT
 public:
-    explicit AgentEditorView(AppState& store, QWidget* parent = nullptr);
+    AgentEditorView(WorkingCopies& copies, Catalogues& catalogues, PanesState& panes, EditorPreferences& preferences,
+                    DefinitionEditing& editing, QWidget* parent = nullptr);
 
     bool isShowingEmptyState() const;
     SyntaxHighlightTextView* editor() const { return m_editor; }
@@ -26,7 +31,9 @@ private:
     void refresh();
     void applyPreferences();
 
-    AppState& m_store;
+    WorkingCopies& m_copies;
+    EditorPreferences& m_preferences;
+    DefinitionEditing& m_editing;
     QStackedWidget* m_pages;
     QWidget* m_editorPage;
     SyntaxHighlightTextView* m_editor;

@@ -1,6 +1,5 @@
 #include "FileEditorPane.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "FileTabsState.h"
 #include "EditorPreferences.h"
@@ -49,8 +48,17 @@ QToolButton* barButton(const QString& glyph, QWidget* parent)
 
 }  // namespace
 
-FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory makePreview, QWidget* parent)
-    : QWidget(parent), m_state(state), m_paneId(paneId), m_makePreview(std::move(makePreview))
+FileEditorPane::FileEditorPane(FileTabsState& fileTabs, PanesState& panes, WorkspaceScope& workspace,
+                               EditorPreferences& preferences, FileOperations& files, PaneID paneId,
+                               PreviewFactory makePreview, QWidget* parent)
+    : QWidget(parent),
+      m_fileTabs(fileTabs),
+      m_panes(panes),
+      m_workspace(workspace),
+      m_preferences(preferences),
+      m_files(files),
+      m_paneId(paneId),
+      m_makePreview(std::move(makePreview))
 {
     if (!m_makePreview)
         m_makePreview = [](const OpenFile&) { return std::make_unique<PlainTextPreview>(); };
@@ -123,37 +131,36 @@ FileEditorPane::FileEditorPane(AppState& state, PaneID paneId, PreviewFactory ma
         });
     connect(m_editor, &QPlainTextEdit::textChanged, this, &FileEditorPane::takeEdit);
     MouseDownMonitor::install(m_textPage, [this] {
-        if (m_state.panes().activePaneId() != m_paneId)
-            m_state.panes().setActivePaneId(m_paneId);
+        if (m_panes.activePaneId() != m_paneId)
+            m_panes.setActivePaneId(m_paneId);
     });
     // Ctrl+S belongs to the editor while it has the focus; a terminal keeps its Ctrl keys otherwise.
     m_editor->installEventFilter(this);
     auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(toggle, &QShortcut::activated, this, [this] {
         if (const auto file = selectedFile(); file && file->hasPreviewMode())
-            m_state.fileTabs().toggleFileViewMode(file->id);
+            m_fileTabs.toggleFileViewMode(file->id);
     });
     connect(m_previewSwitch, &QToolButton::clicked, this, [this] {
         if (const auto file = selectedFile())
-            m_state.fileTabs().toggleFileViewMode(file->id);
+            m_fileTabs.toggleFileViewMode(file->id);
     });
-    EditorPreferences& preferences = m_state.editorPreferences();
-    connect(m_wordWrap, &QToolButton::clicked, this, [&preferences] { preferences.setWordWrap(!preferences.wordWrap()); });
-    connect(m_lineNumbers, &QToolButton::clicked, this, [&preferences] { preferences.setShowLineNumbers(!preferences.showLineNumbers()); });
+    connect(m_wordWrap, &QToolButton::clicked, this, [&preferences = m_preferences] { preferences.setWordWrap(!preferences.wordWrap()); });
+    connect(m_lineNumbers, &QToolButton::clicked, this, [&preferences = m_preferences] { preferences.setShowLineNumbers(!preferences.showLineNumbers()); });
     connect(m_revert, &QPushButton::clicked, this, [this] {
         if (const auto file = selectedFile())
-            m_state.files().reloadFileFromDisk(file->id);
+            m_files.reloadFileFromDisk(file->id);
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (const auto file = selectedFile())
-            m_state.files().saveFile(file->id);
+            m_files.saveFile(file->id);
     });
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &FileEditorPane::applyPreferences);
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &FileEditorPane::applyPreferences);
-    connect(&m_state.fileTabs(), &FileTabsState::openFilesChanged, this, &FileEditorPane::refresh);
-    connect(&m_state.panes(), paneId == PaneID::Primary ? &PanesState::primaryPaneChanged : &PanesState::secondaryPaneChanged,
+    connect(&m_fileTabs, &FileTabsState::openFilesChanged, this, &FileEditorPane::refresh);
+    connect(&m_panes, paneId == PaneID::Primary ? &PanesState::primaryPaneChanged : &PanesState::secondaryPaneChanged,
             this, &FileEditorPane::refresh);
-    connect(&m_state.scope(), &WorkspaceScope::projectSelectionChanged, this, &FileEditorPane::refresh);
+    connect(&m_workspace, &WorkspaceScope::projectSelectionChanged, this, &FileEditorPane::refresh);
     applyPreferences();
     applyTexts();
     refresh();
@@ -163,10 +170,10 @@ FileEditorPane::~FileEditorPane() = default;
 
 std::optional<OpenFile> FileEditorPane::selectedFile() const
 {
-    const std::optional<QUuid> selected = m_state.panes().pane(m_paneId).selectedFileId;
+    const std::optional<QUuid> selected = m_panes.pane(m_paneId).selectedFileId;
     if (!selected)
         return std::nullopt;
-    for (const OpenFile& file : m_state.fileTabs().openFiles()) {
+    for (const OpenFile& file : m_fileTabs.openFiles()) {
         if (file.id == *selected)
             return file;
     }
@@ -176,7 +183,7 @@ std::optional<OpenFile> FileEditorPane::selectedFile() const
 QString FileEditorPane::shownPath(const OpenFile& file) const
 {
     const QString path = QDir::cleanPath(file.url.toLocalFile());
-    const ProjectSelection& scope = m_state.scope().projectSelection();
+    const ProjectSelection& scope = m_workspace.projectSelection();
     if (!scope.isProject())
         return QFileInfo(path).fileName();
     QString root = QDir::cleanPath(scope.project()->folderPath());
@@ -226,7 +233,7 @@ void FileEditorPane::refresh()
     if (m_preview)
         m_preview->show(*file, inPreview);
     m_textStack->setCurrentWidget(inPreview ? m_previewHost : static_cast<QWidget*>(m_editor));
-    const bool project = m_state.scope().projectSelection().isProject();
+    const bool project = m_workspace.projectSelection().isProject();
     m_path->setFont(project ? UiFont::monospaced(10) : UiFont::system(12, QFont::Medium));
     m_path->setTextColor(project ? AppColors::color(AppColors::AppTertiary, this) : palette().color(QPalette::WindowText));
     m_path->setText(shownPath(*file));
@@ -257,7 +264,7 @@ void FileEditorPane::takeEdit()
     if (text == m_appliedText)
         return;
     m_appliedText = text;
-    m_state.fileTabs().updateFileContent(file->id, m_appliedText);
+    m_fileTabs.updateFileContent(file->id, m_appliedText);
 }
 
 bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)
@@ -271,7 +278,7 @@ bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             if (event->type() == QEvent::KeyPress) {
                 if (const auto file = selectedFile(); file && file->hasChanges)
-                    m_state.files().saveFile(file->id);
+                    m_files.saveFile(file->id);
             }
             return true;
         }
@@ -281,7 +288,7 @@ bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)
 
 void FileEditorPane::applyPreferences()
 {
-    const EditorPreferences& preferences = m_state.editorPreferences();
+    const EditorPreferences& preferences = m_preferences;
     m_editor->setWordWrap(preferences.wordWrap());
     m_editor->setShowLineNumbers(preferences.showLineNumbers());
     m_wordWrap->setChecked(preferences.wordWrap());

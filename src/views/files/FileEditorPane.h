@@ -10,7 +10,11 @@
 #include <memory>
 #include <optional>
 
-class AppState;
+class EditorPreferences;
+class FileOperations;
+class FileTabsState;
+class PanesState;
+class WorkspaceScope;
 class FilePreview;
 class QLabel;
 class QPushButton;
@@ -30,7 +34,8 @@ public:
     using PreviewFactory = std::function<std::unique_ptr<FilePreview>(const OpenFile&)>;
 
     // `makePreview` builds the preview of a tab; by default the text, read-only.
-    FileEditorPane(AppState& state, PaneID paneId, PreviewFactory makePreview = {}, QWidget* parent = nullptr);
+    FileEditorPane(FileTabsState& fileTabs, PanesState& panes, WorkspaceScope& workspace, EditorPreferences& preferences,
+                   FileOperations& files, PaneID paneId, PreviewFactory makePreview = {}, QWidget* parent = nullptr);
     ~FileEditorPane() override;
 
     SyntaxHighlightTextView* editor() const { return m_editor; }
@@ -47,7 +52,11 @@ private:
     void takeEdit();
     QString shownPath(const OpenFile& file) const;
 
-    AppState& m_state;
+    FileTabsState& m_fileTabs;
+    PanesState& m_panes;
+    WorkspaceScope& m_workspace;
+    EditorPreferences& m_preferences;
+    FileOperations& m_files;
     PaneID m_paneId;
     PreviewFactory m_makePreview;
     QStackedWidget* m_pages;

@@ -1,9 +1,9 @@
 #include "FileTreeMenus.h"
 
-#include "AppState.h"
 #include "EditorPreferences.h"
 #include "controls/FileManagerReveal.h"
 #include "FileTreeActions.h"
+#include "FileTreeState.h"
 #include "controls/SymbolIcon.h"
 #include "FileOperations.h"
 #include "WorkspaceScope.h"
@@ -25,19 +25,19 @@ QString plainPath(const std::shared_ptr<FileNode>& node)
     return QDir::cleanPath(node->url.toLocalFile());
 }
 
-void addPasteItem(QMenu* menu, AppState& state, const L10n& l10n, const QString& folder)
+void addPasteItem(QMenu* menu, const FileTreeMenus::Store& state, const L10n& l10n, const QString& folder)
 {
     QAction* paste = menu->addAction(SymbolIcon::get(QStringLiteral("doc.on.clipboard")), l10n.text(QStringLiteral("Paste"), QStringLiteral("ペースト")));
-    paste->setEnabled(!state.fileActions().clipboardFileURLs().isEmpty());
-    QObject::connect(paste, &QAction::triggered, menu, [&state, folder] { state.fileActions().pasteFileNodes(folder); });
+    paste->setEnabled(!state.fileActions.clipboardFileURLs().isEmpty());
+    QObject::connect(paste, &QAction::triggered, menu, [state, folder] { state.fileActions.pasteFileNodes(folder); });
 }
 
-void addCreationItems(QMenu* menu, AppState& state, const L10n& l10n, const std::shared_ptr<FileNode>& folder)
+void addCreationItems(QMenu* menu, const FileTreeMenus::Store& state, const L10n& l10n, const std::shared_ptr<FileNode>& folder)
 {
     QObject::connect(menu->addAction(SymbolIcon::get(QStringLiteral("doc.badge.plus")), l10n.text(QStringLiteral("New File"), QStringLiteral("新規ファイル"))),
-                     &QAction::triggered, menu, [&state, folder] { state.files().promptCreateFile(folder); });
+                     &QAction::triggered, menu, [state, folder] { state.files.promptCreateFile(folder); });
     QObject::connect(menu->addAction(SymbolIcon::get(QStringLiteral("folder.badge.plus")), l10n.text(QStringLiteral("New Folder"), QStringLiteral("新規フォルダ"))),
-                     &QAction::triggered, menu, [&state, folder] { state.files().promptCreateDirectory(folder); });
+                     &QAction::triggered, menu, [state, folder] { state.files.promptCreateDirectory(folder); });
 }
 
 void copyText(const QString& text)
@@ -46,7 +46,7 @@ void copyText(const QString& text)
 }
 
 // Asks before the items go to the trash; Cancel is the default.
-void confirmAndTrash(AppState& state, const Nodes& nodes, const L10n& l10n, QWidget* parent)
+void confirmAndTrash(const FileTreeMenus::Store& state, const Nodes& nodes, const L10n& l10n, QWidget* parent)
 {
     if (nodes.isEmpty())
         return;
@@ -61,15 +61,15 @@ void confirmAndTrash(AppState& state, const Nodes& nodes, const L10n& l10n, QWid
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == trash)
-        state.fileActions().trashFileNodes(nodes);
+        state.fileActions.trashFileNodes(nodes);
 }
 
 }  // namespace
 
-QString FileTreeMenus::joinedPaths(const AppState& state, const Nodes& nodes, bool relative)
+QString FileTreeMenus::joinedPaths(const Store& state, const Nodes& nodes, bool relative)
 {
     QStringList paths;
-    const ProjectSelection& scope = state.scope().projectSelection();
+    const ProjectSelection& scope = state.workspace.projectSelection();
     QString root = scope.isProject() ? QDir::cleanPath(scope.project()->folderPath()) : QString();
     for (const auto& node : nodes) {
         const QString full = plainPath(node);
@@ -85,12 +85,12 @@ QString FileTreeMenus::joinedPaths(const AppState& state, const Nodes& nodes, bo
     return paths.join(QLatin1Char('\n'));
 }
 
-QMenu* FileTreeMenus::forNode(AppState& state, const std::shared_ptr<FileNode>& node, const L10n& l10n, QWidget* parent)
+QMenu* FileTreeMenus::forNode(const FileTreeMenus::Store& state, const std::shared_ptr<FileNode>& node, const L10n& l10n, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    const Nodes targets = state.fileTree().actionTargets(node);
-    const bool projectScope = state.scope().projectSelection().isProject();
-    FileTreeActions& actions = state.fileActions();
+    const Nodes targets = state.fileTree.actionTargets(node);
+    const bool projectScope = state.workspace.projectSelection().isProject();
+    FileTreeActions& actions = state.fileActions;
     const auto add = [menu](const char* symbol, const QString& text, std::function<void()> action) {
         QAction* item = menu->addAction(SymbolIcon::get(QString::fromLatin1(symbol)), text);
         QObject::connect(item, &QAction::triggered, menu, std::move(action));
@@ -101,16 +101,16 @@ QMenu* FileTreeMenus::forNode(AppState& state, const std::shared_ptr<FileNode>& 
         add("doc.on.doc", l10n.copyItems(count), [&actions, targets] { actions.copyFileNodes(targets); });
         add("scissors", l10n.cutItems(count), [&actions, targets] { actions.cutFileNodes(targets); });
         menu->addSeparator();
-        add("doc.on.clipboard", l10n.copyPaths(count), [&state, targets] { copyText(joinedPaths(state, targets, false)); });
+        add("doc.on.clipboard", l10n.copyPaths(count), [state, targets] { copyText(joinedPaths(state, targets, false)); });
         if (projectScope)
-            add("doc.on.clipboard.fill", l10n.copyRelativePaths(count), [&state, targets] { copyText(joinedPaths(state, targets, true)); });
+            add("doc.on.clipboard.fill", l10n.copyRelativePaths(count), [state, targets] { copyText(joinedPaths(state, targets, true)); });
         menu->addSeparator();
         add("folder", l10n.revealItemsInFinder(count), [targets] {
             for (const auto& target : targets)
                 FileManagerReveal::reveal(plainPath(target));
         });
         menu->addSeparator();
-        add("trash", l10n.moveToTrashItems(count), [&state, targets, l10n, parent] { confirmAndTrash(state, targets, l10n, parent); });
+        add("trash", l10n.moveToTrashItems(count), [state, targets, l10n, parent] { confirmAndTrash(state, targets, l10n, parent); });
         return menu;
     }
     add("doc.on.doc", l10n.text(QStringLiteral("Copy"), QStringLiteral("コピー")), [&actions, node] { actions.copyFileNodes({node}); });
@@ -118,16 +118,16 @@ QMenu* FileTreeMenus::forNode(AppState& state, const std::shared_ptr<FileNode>& 
     addPasteItem(menu, state, l10n, node->isDirectory ? plainPath(node) : QFileInfo(plainPath(node)).path());
     menu->addSeparator();
     add("doc.on.clipboard", l10n.text(QStringLiteral("Copy Path"), QStringLiteral("パスをコピー")),
-        [&state, node] { copyText(joinedPaths(state, {node}, false)); });
+        [state, node] { copyText(joinedPaths(state, {node}, false)); });
     if (projectScope) {
         add("doc.on.clipboard.fill", l10n.text(QStringLiteral("Copy Relative Path"), QStringLiteral("相対パスをコピー")),
-            [&state, node] { copyText(joinedPaths(state, {node}, true)); });
+            [state, node] { copyText(joinedPaths(state, {node}, true)); });
     }
     menu->addSeparator();
     add("folder", l10n.text(QStringLiteral("Reveal in Finder"), QStringLiteral("Finderで表示")), [node] { FileManagerReveal::reveal(plainPath(node)); });
     if (!node->isDirectory) {
-        add("arrow.up.right.square", l10n.text(QStringLiteral("Open with Default App"), QStringLiteral("デフォルトアプリで開く")), [&state, node] {
-            if (!state.editorPreferences().openInDefaultApp(plainPath(node)))
+        add("arrow.up.right.square", l10n.text(QStringLiteral("Open with Default App"), QStringLiteral("デフォルトアプリで開く")), [state, node] {
+            if (!state.preferences.openInDefaultApp(plainPath(node)))
                 FileManagerReveal::reveal(plainPath(node));
         });
     } else {
@@ -135,17 +135,17 @@ QMenu* FileTreeMenus::forNode(AppState& state, const std::shared_ptr<FileNode>& 
         addCreationItems(menu, state, l10n, node);
     }
     menu->addSeparator();
-    add("pencil", l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更")), [&state, node] { state.fileTree().beginRename(node); });
+    add("pencil", l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更")), [state, node] { state.fileTree.beginRename(node); });
     add("trash", l10n.text(QStringLiteral("Move to Trash"), QStringLiteral("ゴミ箱に入れる")),
-        [&state, node, l10n, parent] { confirmAndTrash(state, {node}, l10n, parent); });
+        [state, node, l10n, parent] { confirmAndTrash(state, {node}, l10n, parent); });
     return menu;
 }
 
-QMenu* FileTreeMenus::forBackground(AppState& state, const L10n& l10n, QWidget* parent)
+QMenu* FileTreeMenus::forBackground(const FileTreeMenus::Store& state, const L10n& l10n, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     addCreationItems(menu, state, l10n, nullptr);
     menu->addSeparator();
-    addPasteItem(menu, state, l10n, state.fileActions().rootFolder());
+    addPasteItem(menu, state, l10n, state.fileActions.rootFolder());
     return menu;
 }

@@ -4,7 +4,11 @@
 
 #include <memory>
 
-class AppState;
+class EditorPreferences;
+class FileOperations;
+class FileTreeActions;
+class FileTreeState;
+class WorkspaceScope;
 class QMenu;
 class QWidget;
 struct FileNode;
@@ -13,11 +17,20 @@ struct FileNode;
 // part of a larger one) and one for the tree's background. Texts in the interface language.
 namespace FileTreeMenus {
 
-QMenu* forNode(AppState& state, const std::shared_ptr<FileNode>& node, const L10n& l10n, QWidget* parent);
-QMenu* forBackground(AppState& state, const L10n& l10n, QWidget* parent);
+// The store's objects the menus' items call.
+struct Store {
+    FileTreeState& fileTree;
+    FileTreeActions& fileActions;
+    FileOperations& files;
+    WorkspaceScope& workspace;
+    EditorPreferences& preferences;
+};
+
+QMenu* forNode(const Store& state, const std::shared_ptr<FileNode>& node, const L10n& l10n, QWidget* parent);
+QMenu* forBackground(const Store& state, const L10n& l10n, QWidget* parent);
 
 // The items' paths (relative to the project folder when `relative` and the scope is one project), one
 // per line, no line feed at the end.
-QString joinedPaths(const AppState& state, const QList<std::shared_ptr<FileNode>>& nodes, bool relative);
+QString joinedPaths(const Store& state, const QList<std::shared_ptr<FileNode>>& nodes, bool relative);
 
 }  // namespace FileTreeMenus

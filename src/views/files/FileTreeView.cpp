@@ -1,6 +1,8 @@
 #include "FileTreeView.h"
 
-#include "AppState.h"
+#include "FileTreeState.h"
+#include "WorkspaceScope.h"
+#include "EditorPreferences.h"
 #include "PanesState.h"
 #include "FileTabsState.h"
 #include "FileDragSession.h"
@@ -45,8 +47,8 @@ bool isCommandKey(const QKeyEvent* event, Qt::Key key)
 
 }  // namespace
 
-FileTreeView::FileTreeView(AppState& state, QWidget* parent)
-    : QTreeView(parent), m_state(state), m_model(new FileTreeModel(state.fileTree(), this))
+FileTreeView::FileTreeView(const Store& state, QWidget* parent)
+    : QTreeView(parent), m_state(state), m_model(new FileTreeModel(state.fileTree, this))
 {
     setModel(m_model);
     header()->hide();
@@ -64,15 +66,15 @@ FileTreeView::FileTreeView(AppState& state, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
-    FileTreeState& tree = state.fileTree();
+    FileTreeState& tree = state.fileTree;
     m_delegate = new FileTreeRowDelegate(
         [this](const QModelIndex& index) { return m_model->node(index); },
         [this](const std::shared_ptr<FileNode>& node) {
             FileTreeRowDelegate::RowState row;
-            row.selected = m_state.fileTree().selectedNodeIds().contains(node->id);
+            row.selected = m_state.fileTree.selectedNodeIds().contains(node->id);
             row.dropTarget = node == m_dropTarget;
-            row.cut = m_state.fileTree().cutFileURLs().contains(QUrl::fromLocalFile(QDir::cleanPath(node->url.toLocalFile())));
-            if (const std::optional<OpenFile> active = m_state.files().activeEditorFile())
+            row.cut = m_state.fileTree.cutFileURLs().contains(QUrl::fromLocalFile(QDir::cleanPath(node->url.toLocalFile())));
+            if (const std::optional<OpenFile> active = m_state.files.activeEditorFile())
                 row.activeFile = active->url == node->url;
             return row;
         },
@@ -82,8 +84,8 @@ FileTreeView::FileTreeView(AppState& state, QWidget* parent)
     const auto repaint = [this] { viewport()->update(); };
     connect(&tree, &FileTreeState::selectedNodeIdsChanged, this, repaint);
     connect(&tree, &FileTreeState::cutFileURLsChanged, this, repaint);
-    connect(&state.fileTabs(), &FileTabsState::openFilesChanged, this, repaint);
-    connect(&state.panes(), &PanesState::activePaneIdChanged, this, repaint);
+    connect(&state.fileTabs, &FileTabsState::openFilesChanged, this, repaint);
+    connect(&state.panes, &PanesState::activePaneIdChanged, this, repaint);
     connect(&tree, &FileTreeState::nodeExpandedChanged, this, &FileTreeView::followExpanded);
     connect(&tree, &FileTreeState::renamingNodeIdChanged, this, &FileTreeView::followRenaming);
     // New rows arrive collapsed in the view: open those the nodes say are open.
@@ -97,7 +99,7 @@ FileTreeView::FileTreeView(AppState& state, QWidget* parent)
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
         // Escape drops the typed name; Return and leaving the field have committed it already.
         if (hint == QAbstractItemDelegate::RevertModelCache)
-            m_state.fileTree().setRenamingNodeId(std::nullopt);
+            m_state.fileTree.setRenamingNodeId(std::nullopt);
     });
     syncExpansion(QModelIndex());
 }
@@ -105,6 +107,11 @@ FileTreeView::FileTreeView(AppState& state, QWidget* parent)
 std::shared_ptr<FileNode> FileTreeView::nodeAt(const QPoint& viewportPosition) const
 {
     return m_model->node(indexAt(viewportPosition));
+}
+
+FileTreeMenus::Store FileTreeView::menuStore() const
+{
+    return {m_state.fileTree, m_state.fileActions, m_state.files, m_state.workspace, m_state.preferences};
 }
 
 void FileTreeView::syncExpansion(const QModelIndex& parent)
@@ -129,13 +136,13 @@ void FileTreeView::followExpanded(const std::shared_ptr<FileNode>& node)
 
 void FileTreeView::followRenaming()
 {
-    const std::optional<QUuid> id = m_state.fileTree().renamingNodeId();
+    const std::optional<QUuid> id = m_state.fileTree.renamingNodeId();
     if (!id) {
         if (QWidget* editor = indexWidget(currentIndex()))
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
     }
-    const auto node = m_state.fileTree().findNodeById(*id);
+    const auto node = m_state.fileTree.findNodeById(*id);
     const QModelIndex index = node ? m_model->indexOf(node.get()) : QModelIndex();
     if (!index.isValid())
         return;
@@ -152,14 +159,14 @@ void FileTreeView::followRenaming()
 
 void FileTreeView::commitRename(QWidget* editor)
 {
-    const std::optional<QUuid> id = m_state.fileTree().renamingNodeId();
+    const std::optional<QUuid> id = m_state.fileTree.renamingNodeId();
     auto* field = qobject_cast<QLineEdit*>(editor);
     if (!id || !field)
         return;
-    if (const auto node = m_state.fileTree().findNodeById(*id))
-        m_state.fileActions().renameFileNode(node, field->text());
+    if (const auto node = m_state.fileTree.findNodeById(*id))
+        m_state.fileActions.renameFileNode(node, field->text());
     else
-        m_state.fileTree().setRenamingNodeId(std::nullopt);
+        m_state.fileTree.setRenamingNodeId(std::nullopt);
 }
 
 bool FileTreeView::event(QEvent* event)
@@ -169,9 +176,9 @@ bool FileTreeView::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool copy = isCommandKey(key, Qt::Key_C) || isCommandKey(key, Qt::Key_X);
         const bool paste = isCommandKey(key, Qt::Key_V);
-        if ((copy && !m_state.fileTree().selectedNodeIds().isEmpty())
-            || (paste && !m_state.fileActions().clipboardFileURLs().isEmpty())
-            || (key->key() == Qt::Key_F2 && m_state.fileTree().selectedNodeIds().size() == 1)) {
+        if ((copy && !m_state.fileTree.selectedNodeIds().isEmpty())
+            || (paste && !m_state.fileActions.clipboardFileURLs().isEmpty())
+            || (key->key() == Qt::Key_F2 && m_state.fileTree.selectedNodeIds().size() == 1)) {
             event->accept();
             return true;
         }
@@ -181,14 +188,14 @@ bool FileTreeView::event(QEvent* event)
 
 bool FileTreeView::handleCommandKey(QKeyEvent* event)
 {
-    FileTreeActions& actions = m_state.fileActions();
-    const bool canCopy = !m_state.fileTree().selectedNodeIds().isEmpty();
+    FileTreeActions& actions = m_state.fileActions;
+    const bool canCopy = !m_state.fileTree.selectedNodeIds().isEmpty();
     if (isCommandKey(event, Qt::Key_C) && canCopy) {
-        actions.copyFileNodes(m_state.fileTree().selectedNodes());
+        actions.copyFileNodes(m_state.fileTree.selectedNodes());
         return true;
     }
     if (isCommandKey(event, Qt::Key_X) && canCopy) {
-        actions.cutFileNodes(m_state.fileTree().selectedNodes());
+        actions.cutFileNodes(m_state.fileTree.selectedNodes());
         return true;
     }
     if (isCommandKey(event, Qt::Key_V) && !actions.clipboardFileURLs().isEmpty()) {
@@ -198,7 +205,7 @@ bool FileTreeView::handleCommandKey(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_F2)
-        return m_state.fileTree().beginRenameSelected();
+        return m_state.fileTree.beginRenameSelected();
     return false;
 }
 
@@ -225,7 +232,7 @@ void FileTreeView::mousePressEvent(QMouseEvent* event)
     }
     const QModelIndex index = indexAt(event->pos());
     const auto node = m_model->node(index);
-    FileTreeState& tree = m_state.fileTree();
+    FileTreeState& tree = m_state.fileTree;
     m_pressedNode = node;
     if (!node) {
         tree.setSelectedNodeIds({});
@@ -237,9 +244,9 @@ void FileTreeView::mousePressEvent(QMouseEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (tree.handleSelection(node, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier)) {
         if (node->isDirectory)
-            m_state.fileActions().toggleExpanded(node);
+            m_state.fileActions.toggleExpanded(node);
         else
-            m_state.files().openFile(node->url);
+            m_state.files.openFile(node->url);
     }
     // The base class records the press so that a drag can start from it.
     QTreeView::mousePressEvent(event);
@@ -255,7 +262,8 @@ void FileTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     const auto node = nodeAt(event->pos());
     const L10n l10n = L10nEnvironment::of(this);
-    QMenu* menu = node ? FileTreeMenus::forNode(m_state, node, l10n, this) : FileTreeMenus::forBackground(m_state, l10n, this);
+    QMenu* menu = node ? FileTreeMenus::forNode(menuStore(), node, l10n, this)
+                         : FileTreeMenus::forBackground(menuStore(), l10n, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
@@ -265,7 +273,7 @@ void FileTreeView::startDrag(Qt::DropActions)
     const auto dragged = m_pressedNode;
     if (!dragged)
         return;
-    const QList<QUrl> urls = m_state.fileActions().beginTreeDrag(dragged);
+    const QList<QUrl> urls = m_state.fileActions.beginTreeDrag(dragged);
     auto* monitor = new DragRecordClearMonitor;
     qApp->installEventFilter(monitor);
     FileDragSession::begin(urls, monitor);
@@ -337,9 +345,9 @@ void FileTreeView::dropEvent(QDropEvent* event)
     }
     FileDragSession::end();
     if (!dragged.isEmpty())
-        m_state.fileActions().moveItems(dragged, folder);
+        m_state.fileActions.moveItems(dragged, folder);
     else
-        m_state.fileActions().importDroppedFiles(outside, folder);
+        m_state.fileActions.importDroppedFiles(outside, folder);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

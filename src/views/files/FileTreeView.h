@@ -1,11 +1,19 @@
 #pragma once
 
+#include "FileTreeMenus.h"
+
 #include <QTreeView>
 
 #include <memory>
 #include <optional>
 
-class AppState;
+class EditorPreferences;
+class FileOperations;
+class FileTabsState;
+class FileTreeActions;
+class FileTreeState;
+class PanesState;
+class WorkspaceScope;
 class FileTreeModel;
 class FileTreeRowDelegate;
 struct FileNode;
@@ -19,7 +27,18 @@ class FileTreeView : public QTreeView {
     Q_OBJECT
 
 public:
-    explicit FileTreeView(AppState& state, QWidget* parent = nullptr);
+    // The store's objects it shows and calls.
+    struct Store {
+        FileTreeState& fileTree;
+        FileTreeActions& fileActions;
+        FileTabsState& fileTabs;
+        PanesState& panes;
+        FileOperations& files;
+        WorkspaceScope& workspace;
+        EditorPreferences& preferences;
+    };
+
+    explicit FileTreeView(const Store& state, QWidget* parent = nullptr);
 
     // The node shown at a viewport position; none on the background.
     std::shared_ptr<FileNode> nodeAt(const QPoint& viewportPosition) const;
@@ -37,6 +56,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    FileTreeMenus::Store menuStore() const;
     void syncExpansion(const QModelIndex& parent);
     void followExpanded(const std::shared_ptr<FileNode>& node);
     void followRenaming();
@@ -48,7 +68,7 @@ private:
     std::optional<QString> dropFolder(const QPoint& viewportPosition) const;
     void setDropTarget(const std::shared_ptr<FileNode>& node);
 
-    AppState& m_state;
+    Store m_state;
     FileTreeModel* m_model;
     FileTreeRowDelegate* m_delegate;
     std::shared_ptr<FileNode> m_dropTarget;

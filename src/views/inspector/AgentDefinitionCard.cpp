@@ -1,6 +1,5 @@
 #include "AgentDefinitionCard.h"
 
-#include "AppState.h"
 #include "controls/FilePathDrop.h"
 #include "InspectorCard.h"
 #include "language/L10nEnvironment.h"
@@ -13,8 +12,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-AgentDefinitionCard::AgentDefinitionCard(AppState& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_card(new InspectorCard(this)), m_prompt(new QPlainTextEdit(m_card))
+AgentDefinitionCard::AgentDefinitionCard(WorkingCopies& copies, QWidget* parent)
+    : QWidget(parent), m_copies(copies), m_card(new InspectorCard(this)), m_prompt(new QPlainTextEdit(m_card))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -26,9 +25,9 @@ AgentDefinitionCard::AgentDefinitionCard(AppState& store, QWidget* parent)
     m_prompt->setMinimumHeight(120);
     FilePathDrop::install(m_prompt);
     connect(m_prompt, &QPlainTextEdit::textChanged, this, [this] {
-        m_store.copies().setAgentSystemPrompt(m_prompt->toPlainText());
+        m_copies.setAgentSystemPrompt(m_prompt->toPlainText());
     });
-    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &AgentDefinitionCard::refresh);
+    connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &AgentDefinitionCard::refresh);
     retranslate();
     refresh();
 }
@@ -49,7 +48,7 @@ void AgentDefinitionCard::retranslate()
 
 void AgentDefinitionCard::refresh()
 {
-    const std::optional<Agent>& agent = m_store.copies().editingAgent();
+    const std::optional<Agent>& agent = m_copies.editingAgent();
     const QString text = agent ? agent->systemPrompt : QString();
     if (m_prompt->toPlainText() != text) {
         const QSignalBlocker blocker(m_prompt);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class WorkingCopies;
 class InspectorCard;
 class QPlainTextEdit;
 
@@ -11,7 +11,7 @@ class QPlainTextEdit;
 class AgentDefinitionCard : public QWidget {
     Q_OBJECT
 public:
-    explicit AgentDefinitionCard(AppState& store, QWidget* parent = nullptr);
+    AgentDefinitionCard(WorkingCopies& copies, QWidget* parent = nullptr);
 
     QPlainTextEdit* promptEditor() const { return m_prompt; }
 
@@ -22,7 +22,7 @@ private:
     void retranslate();
     void refresh();
 
-    AppState& m_store;
+    WorkingCopies& m_copies;
     InspectorCard* m_card;
     QPlainTextEdit* m_prompt;
 };

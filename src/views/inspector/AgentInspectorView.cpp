@@ -1,7 +1,14 @@
 #include "AgentInspectorView.h"
 
 #include "AgentDefinitionCard.h"
-#include "AppState.h"
+#include "SessionTabsState.h"
+#include "SessionProcesses.h"
+#include "MemoryState.h"
+#include "SessionActions.h"
+#include "SessionLauncher.h"
+#include "Navigation.h"
+#include "WindowState.h"
+#include "DefinitionEditing.h"
 #include "PanesState.h"
 #include "ConfigurationCard.h"
 #include "controls/DividerLine.h"
@@ -9,7 +16,6 @@
 #include "InspectorHeader.h"
 #include "language/L10nEnvironment.h"
 #include "MemoryCard.h"
-#include "SchedulesCard.h"
 #include "SessionsCard.h"
 #include "controls/SymbolIcon.h"
 #include "theme/AppColors.h"
@@ -32,7 +38,7 @@ constexpr int kTitleBarHeight = 32;
 constexpr int kEmptyIconSize = 32;
 }  // namespace
 
-AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
+AgentInspectorView::AgentInspectorView(const Store& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_title(new QLabel),
@@ -42,11 +48,12 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
       m_scroll(new QScrollArea),
       m_cards(new QVBoxLayout),
       m_header(new InspectorHeader),
-      m_sessions(new SessionsCard(store)),
-      m_configuration(new ConfigurationCard(store)),
-      m_tools(new ToolsCard(store)),
-      m_definition(new AgentDefinitionCard(store)),
-      m_actions(new InspectorActionBar(store))
+      m_sessions(new SessionsCard({store.sessionTabs, store.sessionProcesses, store.catalogues, store.panes,
+                                     store.sessionActions, store.launcher, store.navigation, store.window})),
+      m_configuration(new ConfigurationCard(store.copies, store.launcher)),
+      m_tools(new ToolsCard(store.copies, store.catalogues, store.editing)),
+      m_definition(new AgentDefinitionCard(store.copies)),
+      m_actions(new InspectorActionBar(store.copies, store.catalogues, store.panes, store.editing))
 {
     setObjectName(QStringLiteral("agentInspector"));
     auto* column = new QVBoxLayout(this);
@@ -59,13 +66,12 @@ AgentInspectorView::AgentInspectorView(AppState& store, QWidget* parent)
     m_content = buildContent();
     m_pages->addWidget(m_emptyState);
     m_pages->addWidget(m_content);
-    setMemoryCard(new MemoryCard(store));
-    setSchedulesCard(new SchedulesCard(store));
+    setMemoryCard(new MemoryCard(store.memory, store.copies, store.catalogues, store.panes));
 
-    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, [this] { m_header->setAgent(m_store.copies().editingAgent()); });
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &AgentInspectorView::refresh);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &AgentInspectorView::refresh);
-    m_header->setAgent(m_store.copies().editingAgent());
+    connect(&m_store.copies, &WorkingCopies::editingAgentChanged, this, [this] { m_header->setAgent(m_store.copies.editingAgent()); });
+    connect(&m_store.panes, &PanesState::activePaneChanged, this, &AgentInspectorView::refresh);
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &AgentInspectorView::refresh);
+    m_header->setAgent(m_store.copies.editingAgent());
     // Built before it joins its window: the window's language is known once it is shown there.
     LiveLook::follow(this, [this] { retranslate(); });
     refresh();
@@ -175,7 +181,7 @@ void AgentInspectorView::retranslate()
 
 void AgentInspectorView::refresh()
 {
-    m_pages->setCurrentWidget(m_store.catalogues().selectedAgent() ? m_content : m_emptyState);
+    m_pages->setCurrentWidget(m_store.catalogues.selectedAgent() ? m_content : m_emptyState);
     // The agent editor in front edits the same prompt; the card steps aside for it.
-    m_definition->setVisible(m_store.panes().centerPane() != CenterPane::AgentEditor);
+    m_definition->setVisible(m_store.panes.centerPane() != CenterPane::AgentEditor);
 }

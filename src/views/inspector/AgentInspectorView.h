@@ -3,7 +3,17 @@
 #include <QWidget>
 
 class AgentDefinitionCard;
-class AppState;
+class Catalogues;
+class DefinitionEditing;
+class MemoryState;
+class Navigation;
+class PanesState;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
+class WindowState;
+class WorkingCopies;
 class ConfigurationCard;
 class InspectorActionBar;
 class InspectorHeader;
@@ -20,7 +30,22 @@ class ToolsCard;
 class AgentInspectorView : public QWidget {
     Q_OBJECT
 public:
-    explicit AgentInspectorView(AppState& store, QWidget* parent = nullptr);
+    // The store's objects it shows and calls.
+    struct Store {
+        WorkingCopies& copies;
+        Catalogues& catalogues;
+        PanesState& panes;
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        MemoryState& memory;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+        Navigation& navigation;
+        WindowState& window;
+        DefinitionEditing& editing;
+    };
+
+    explicit AgentInspectorView(const Store& store, QWidget* parent = nullptr);
 
     // Puts the memory card in its place, between the Tools card and the Schedules card; the view owns
     // it. A card given before is deleted.
@@ -48,7 +73,7 @@ private:
     void retranslate();
     void refresh();
 
-    AppState& m_store;
+    Store m_store;
     QLabel* m_title;
     QLabel* m_emptyIcon;
     QLabel* m_emptyText;

@@ -1,6 +1,5 @@
 #include "ConfigurationCard.h"
 
-#include "AppState.h"
 #include "controls/CLIProviderLabel.h"
 #include "ColorSwatchPicker.h"
 #include "DirectoryRow.h"
@@ -57,9 +56,10 @@ void setTextIfChanged(QPlainTextEdit* editor, const QString& text)
 
 }  // namespace
 
-ConfigurationCard::ConfigurationCard(AppState& store, QWidget* parent)
+ConfigurationCard::ConfigurationCard(WorkingCopies& copies, SessionLauncher& launcher, QWidget* parent)
     : QWidget(parent),
-      m_store(store),
+      m_copies(copies),
+      m_launcher(launcher),
       m_card(new InspectorCard(this)),
       m_body(new QWidget(m_card)),
       m_manual(new QCheckBox(m_body)),
@@ -81,8 +81,8 @@ ConfigurationCard::ConfigurationCard(AppState& store, QWidget* parent)
     m_card->contentLayout()->addWidget(m_body);
     buildRows();
     connectControls();
-    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &ConfigurationCard::refresh);
-    connect(&m_store.launcher(), &SessionLauncher::availableCLIProvidersChanged, this, &ConfigurationCard::refresh);
+    connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &ConfigurationCard::refresh);
+    connect(&m_launcher, &SessionLauncher::availableCLIProvidersChanged, this, &ConfigurationCard::refresh);
     retranslate();
     refresh();
 }
@@ -152,7 +152,7 @@ void ConfigurationCard::buildRows()
 
 void ConfigurationCard::connectControls()
 {
-    WorkingCopies& copies = m_store.copies();
+    WorkingCopies& copies = m_copies;
     connect(m_manual, &QCheckBox::clicked, this, [&copies](bool on) {
         // Turning it off drops the typed command.
         copies.setAgentRawCommand(on ? std::optional<QString>(QString()) : std::nullopt);
@@ -163,7 +163,7 @@ void ConfigurationCard::connectControls()
     connect(m_command, &QPlainTextEdit::textChanged, this,
             [this, &copies] { copies.setAgentRawCommand(m_command->toPlainText()); });
     connect(m_provider, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        m_store.copies().setAgentProvider(allCases<CLIProviderType>().value(index, CLIProviderType::Claude));
+        m_copies.setAgentProvider(allCases<CLIProviderType>().value(index, CLIProviderType::Claude));
     });
     connect(m_model, QOverload<int>::of(&QComboBox::activated), this, [this, &copies](int index) {
         if (index >= 0 && index < m_modelEntries.size())
@@ -183,9 +183,9 @@ void ConfigurationCard::commitMaxTurns()
 {
     const MaxTurnsInput::Reading reading = MaxTurnsInput::read(m_maxTurns->text());
     if (reading.parsed)
-        m_store.copies().setAgentMaxTurns(reading.limit);
+        m_copies.setAgentMaxTurns(reading.limit);
     // Text that is no number gives way to the limit as it stands.
-    const std::optional<Agent>& agent = m_store.copies().editingAgent();
+    const std::optional<Agent>& agent = m_copies.editingAgent();
     setTextIfChanged(m_maxTurns, MaxTurnsInput::text(agent ? agent->maxTurns : std::nullopt));
 }
 
@@ -224,7 +224,7 @@ void ConfigurationCard::retranslate()
 
 void ConfigurationCard::refresh()
 {
-    const std::optional<Agent>& agent = m_store.copies().editingAgent();
+    const std::optional<Agent>& agent = m_copies.editingAgent();
     // Without an editing copy the card shows only its title.
     m_body->setVisible(agent.has_value());
     if (!agent)
@@ -243,7 +243,7 @@ void ConfigurationCard::refresh()
     setTextIfChanged(m_flags, agent->customFlags);
 
     m_commandRow->setVisible(manual);
-    m_providerRow->setVisible(!manual && m_store.launcher().availableCLIProviders().size() >= 2);
+    m_providerRow->setVisible(!manual && m_launcher.availableCLIProviders().size() >= 2);
     m_modelColorLine->setVisible(!manual);
     m_permissionTurnsLine->setVisible(!manual);
     m_flagsRow->setVisible(!manual);

@@ -5,7 +5,8 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
+class SessionLauncher;
+class WorkingCopies;
 class ColorSwatchPicker;
 class DirectoryRow;
 class FieldRow;
@@ -22,7 +23,7 @@ class QPlainTextEdit;
 class ConfigurationCard : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfigurationCard(AppState& store, QWidget* parent = nullptr);
+    ConfigurationCard(WorkingCopies& copies, SessionLauncher& launcher, QWidget* parent = nullptr);
 
     QCheckBox* manualSwitch() const { return m_manual; }
     QLineEdit* nameField() const { return m_name; }
@@ -48,7 +49,8 @@ private:
     void refresh();
     void commitMaxTurns();
 
-    AppState& m_store;
+    WorkingCopies& m_copies;
+    SessionLauncher& m_launcher;
     InspectorCard* m_card;
     QWidget* m_body;
     QCheckBox* m_manual;

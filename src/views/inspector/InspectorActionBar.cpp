@@ -1,6 +1,5 @@
 #include "InspectorActionBar.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
@@ -14,8 +13,15 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-InspectorActionBar::InspectorActionBar(AppState& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_revert(new QPushButton(this)), m_save(new QPushButton(this))
+InspectorActionBar::InspectorActionBar(WorkingCopies& copies, Catalogues& catalogues, PanesState& panes,
+                                       DefinitionEditing& editing, QWidget* parent)
+    : QWidget(parent),
+      m_copies(copies),
+      m_catalogues(catalogues),
+      m_panes(panes),
+      m_editing(editing),
+      m_revert(new QPushButton(this)),
+      m_save(new QPushButton(this))
 {
     ThemedBackground::install(this, &AppColors::themedSurface);
     auto* row = new QHBoxLayout(this);
@@ -29,12 +35,12 @@ InspectorActionBar::InspectorActionBar(AppState& store, QWidget* parent)
         button->setAutoDefault(false);
         PointingHandCursor::apply(button);
     }
-    connect(m_revert, &QPushButton::clicked, &m_store.editing(), &DefinitionEditing::revertEditingAgent);
-    connect(m_save, &QPushButton::clicked, &m_store.editing(), &DefinitionEditing::saveEditingAgent);
+    connect(m_revert, &QPushButton::clicked, &m_editing, &DefinitionEditing::revertEditingAgent);
+    connect(m_save, &QPushButton::clicked, &m_editing, &DefinitionEditing::saveEditingAgent);
     // The catalogue's change counts too: a save replaces the stored agent.
-    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &InspectorActionBar::refresh);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &InspectorActionBar::refresh);
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &InspectorActionBar::refresh);
+    connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &InspectorActionBar::refresh);
+    connect(&m_catalogues, &Catalogues::agentsChanged, this, &InspectorActionBar::refresh);
+    connect(&m_panes, &PanesState::activePaneChanged, this, &InspectorActionBar::refresh);
     retranslate();
     refresh();
 }
@@ -55,7 +61,7 @@ void InspectorActionBar::retranslate()
 
 void InspectorActionBar::refresh()
 {
-    const bool changed = m_store.editing().agentHasChanges();
+    const bool changed = m_editing.agentHasChanges();
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
 }

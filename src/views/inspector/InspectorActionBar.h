@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-class AppState;
+class Catalogues;
+class DefinitionEditing;
+class PanesState;
+class WorkingCopies;
 class QPushButton;
 
 // The bar under the inspector's cards: Revert and Save of the editing copy, enabled while it holds
@@ -10,7 +13,8 @@ class QPushButton;
 class InspectorActionBar : public QWidget {
     Q_OBJECT
 public:
-    explicit InspectorActionBar(AppState& store, QWidget* parent = nullptr);
+    InspectorActionBar(WorkingCopies& copies, Catalogues& catalogues, PanesState& panes, DefinitionEditing& editing,
+                       QWidget* parent = nullptr);
 
     QPushButton* revertButton() const { return m_revert; }
     QPushButton* saveButton() const { return m_save; }
@@ -22,7 +26,10 @@ private:
     void retranslate();
     void refresh();
 
-    AppState& m_store;
+    WorkingCopies& m_copies;
+    Catalogues& m_catalogues;
+    PanesState& m_panes;
+    DefinitionEditing& m_editing;
     QPushButton* m_revert;
     QPushButton* m_save;
 };

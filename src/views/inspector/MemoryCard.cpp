@@ -1,6 +1,5 @@
 #include "MemoryCard.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "InspectorCard.h"
 #include "language/L10nEnvironment.h"
@@ -35,9 +34,13 @@ QString agentKey(const Agent& agent)
 
 }  // namespace
 
-MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent)
+MemoryCard::MemoryCard(MemoryState& memory, WorkingCopies& copies, Catalogues& catalogues, PanesState& panes,
+                       int initialDisplayLimit, QWidget* parent)
     : QWidget(parent),
-      m_store(store),
+      m_memory(memory),
+      m_copies(copies),
+      m_catalogues(catalogues),
+      m_panes(panes),
       m_initialDisplayLimit(initialDisplayLimit),
       m_card(new InspectorCard(this)),
       m_count(new QLabel(m_card)),
@@ -46,8 +49,8 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
       m_rows(new QVBoxLayout),
       m_message(new QLabel(m_card)),
       m_listButton(new QToolButton(m_card)),
-      m_settings(new MemorySettingsSection(store, m_card)),
-      m_list(new MemoryListModel(store.memory(), this))
+      m_settings(new MemorySettingsSection(copies, m_card)),
+      m_list(new MemoryListModel(memory, this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -87,14 +90,14 @@ MemoryCard::MemoryCard(AppState& store, int initialDisplayLimit, QWidget* parent
         m_settings->setVisible(shown);
         applyColours();
     });
-    connect(m_switch, &QCheckBox::toggled, &m_store.copies(), &WorkingCopies::setAgentMemoryEnabled);
+    connect(m_switch, &QCheckBox::toggled, &m_copies, &WorkingCopies::setAgentMemoryEnabled);
     connect(m_listButton, &QToolButton::clicked, this, [this] {
         m_isExpanded = !m_isExpanded;
         render();
     });
-    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &MemoryCard::followStore);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &MemoryCard::followStore);
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &MemoryCard::followStore);
+    connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &MemoryCard::followStore);
+    connect(&m_catalogues, &Catalogues::agentsChanged, this, &MemoryCard::followStore);
+    connect(&m_panes, &PanesState::activePaneChanged, this, &MemoryCard::followStore);
     connect(m_list, &QAbstractItemModel::modelReset, this, &MemoryCard::render);
     applyColours();
     followStore();
@@ -113,12 +116,12 @@ QList<MemoryRow*> MemoryCard::rows() const
 void MemoryCard::reload()
 {
     // The list arrives once the files have been read.
-    m_store.memory().loadCard(m_store.catalogues().selectedAgent());
+    m_memory.loadCard(m_catalogues.selectedAgent());
 }
 
 void MemoryCard::followStore()
 {
-    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
+    const std::optional<Agent> agent = m_catalogues.selectedAgent();
     const std::optional<QString> key = agent ? std::optional<QString>(agentKey(*agent)) : std::nullopt;
     if (key == m_list->agentKey()) {
         render();
@@ -133,8 +136,8 @@ void MemoryCard::followStore()
 
 void MemoryCard::render()
 {
-    const std::optional<Agent>& copy = m_store.copies().editingAgent();
-    const std::optional<Agent> stored = m_store.catalogues().selectedAgent();
+    const std::optional<Agent>& copy = m_copies.editingAgent();
+    const std::optional<Agent> stored = m_catalogues.selectedAgent();
     const Agent current = copy ? *copy : stored.value_or(Agent());
     const bool memoryOn = current.memoryEnabled;
     const bool isProjectAgent = current.scope == AgentScope::Project;
@@ -193,10 +196,10 @@ void MemoryCard::renderRows(bool memoryOn, bool isProjectAgent)
 
 void MemoryCard::openMemory(const AgentMemory& memory)
 {
-    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
+    const std::optional<Agent> agent = m_catalogues.selectedAgent();
     if (!agent)
         return;
-    auto* sheet = new MemoryEditSheet(m_store, memory, *agent, window());
+    auto* sheet = new MemoryEditSheet(m_memory, memory, *agent, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &MemoryEditSheet::saved, this, &MemoryCard::reload);
     sheet->open();
@@ -205,14 +208,14 @@ void MemoryCard::openMemory(const AgentMemory& memory)
 void MemoryCard::togglePin(const AgentMemory& memory)
 {
     // The list follows once the file is written.
-    if (const std::optional<Agent> agent = m_store.catalogues().selectedAgent())
-        m_store.memory().toggleMemoryPin(memory, *agent);
+    if (const std::optional<Agent> agent = m_catalogues.selectedAgent())
+        m_memory.toggleMemoryPin(memory, *agent);
 }
 
 void MemoryCard::deleteMemory(const AgentMemory& memory)
 {
-    if (const std::optional<Agent> agent = m_store.catalogues().selectedAgent())
-        m_store.memory().deleteMemory(memory, *agent);
+    if (const std::optional<Agent> agent = m_catalogues.selectedAgent())
+        m_memory.deleteMemory(memory, *agent);
 }
 
 void MemoryCard::showEvent(QShowEvent* event)

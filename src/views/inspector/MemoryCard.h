@@ -7,7 +7,10 @@
 
 #include <optional>
 
-class AppState;
+class Catalogues;
+class MemoryState;
+class PanesState;
+class WorkingCopies;
 class InspectorCard;
 class MemoryListModel;
 class MemoryRow;
@@ -24,7 +27,8 @@ class QVBoxLayout;
 class MemoryCard : public QWidget {
     Q_OBJECT
 public:
-    explicit MemoryCard(AppState& store, int initialDisplayLimit = 5, QWidget* parent = nullptr);
+    MemoryCard(MemoryState& memory, WorkingCopies& copies, Catalogues& catalogues, PanesState& panes,
+               int initialDisplayLimit = 5, QWidget* parent = nullptr);
 
     QList<MemoryRow*> rows() const;
     QLabel* countLabel() const { return m_count; }
@@ -50,7 +54,10 @@ private:
     void deleteMemory(const AgentMemory& memory);
     void applyColours();
 
-    AppState& m_store;
+    MemoryState& m_memory;
+    WorkingCopies& m_copies;
+    Catalogues& m_catalogues;
+    PanesState& m_panes;
     const int m_initialDisplayLimit;
     InspectorCard* m_card;
     QLabel* m_count;

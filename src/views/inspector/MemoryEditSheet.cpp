@@ -1,6 +1,5 @@
 #include "MemoryEditSheet.h"
 
-#include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "MemoryState.h"
 #include "controls/PointingHandCursor.h"
@@ -52,9 +51,9 @@ QVBoxLayout* captioned(const QString& caption, QWidget* control, QWidget* parent
 
 }  // namespace
 
-MemoryEditSheet::MemoryEditSheet(AppState& store, const AgentMemory& memory, const Agent& agent, QWidget* parent)
+MemoryEditSheet::MemoryEditSheet(MemoryState& memories, const AgentMemory& memory, const Agent& agent, QWidget* parent)
     : QDialog(parent),
-      m_store(store),
+      m_memories(memories),
       m_memory(memory),
       m_agent(agent),
       m_name(new QLineEdit(memory.name, this)),
@@ -170,7 +169,7 @@ void MemoryEditSheet::save()
         return;
     holdFields(true);
     QPointer<MemoryEditSheet> sheet(this);
-    m_store.memory().saveEditedMemory(edited, m_agent, [sheet](const Result<void>& saved) {
+    m_memories.saveEditedMemory(edited, m_agent, [sheet](const Result<void>& saved) {
         if (sheet)
             sheet->finishSave(saved.failure());
     });

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-class AppState;
+class MemoryState;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ class QPushButton;
 class MemoryEditSheet : public QDialog {
     Q_OBJECT
 public:
-    MemoryEditSheet(AppState& store, const AgentMemory& memory, const Agent& agent, QWidget* parent = nullptr);
+    MemoryEditSheet(MemoryState& memories, const AgentMemory& memory, const Agent& agent, QWidget* parent = nullptr);
 
     QLineEdit* nameField() const { return m_name; }
     QComboBox* typePicker() const { return m_type; }
@@ -37,7 +37,7 @@ private:
     void holdFields(bool held);
     void finishSave(const std::optional<QString>& failure);
 
-    AppState& m_store;
+    MemoryState& m_memories;
     AgentMemory m_memory;
     Agent m_agent;
     QLineEdit* m_name;

@@ -1,6 +1,5 @@
 #include "MemorySettingsSection.h"
 
-#include "AppState.h"
 #include "controls/DividerLine.h"
 #include "language/L10nEnvironment.h"
 #include "MemoryInjectLimit.h"
@@ -63,9 +62,9 @@ void setPicked(QComboBox* picker, int value)
 
 }  // namespace
 
-MemorySettingsSection::MemorySettingsSection(AppState& store, QWidget* parent)
+MemorySettingsSection::MemorySettingsSection(WorkingCopies& copies, QWidget* parent)
     : QWidget(parent),
-      m_store(store),
+      m_copies(copies),
       m_storageLabel(rowLabel(QString(), this)),
       m_storageRow(new QWidget(this)),
       m_storage(new QComboBox(m_storageRow)),
@@ -107,13 +106,12 @@ MemorySettingsSection::MemorySettingsSection(AppState& store, QWidget* parent)
     column->addWidget(layerRow(QStringLiteral("Embedding"), QStringLiteral("Vector semantic search"), m_embedding));
 
     connect(m_storage, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        m_store.copies().setAgentMemoryStorage(static_cast<MemoryStorage>(m_storage->itemData(index).toInt()));
+        m_copies.setAgentMemoryStorage(static_cast<MemoryStorage>(m_storage->itemData(index).toInt()));
     });
     connect(m_ownership, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        m_store.copies().setAgentMemoryOwnership(static_cast<MemoryOwnership>(m_ownership->itemData(index).toInt()));
+        m_copies.setAgentMemoryOwnership(static_cast<MemoryOwnership>(m_ownership->itemData(index).toInt()));
     });
     connect(m_limit, &QLineEdit::editingFinished, this, &MemorySettingsSection::commitLimit);
-    WorkingCopies& copies = m_store.copies();
     connect(m_extraction, &QCheckBox::toggled, &copies, &WorkingCopies::setAgentMemoryExtractionEnabled);
     connect(m_dbSync, &QCheckBox::toggled, &copies, &WorkingCopies::setAgentMemoryDbSyncEnabled);
     connect(m_embedding, &QCheckBox::toggled, &copies, &WorkingCopies::setAgentMemoryEmbeddingEnabled);
@@ -143,7 +141,7 @@ QWidget* MemorySettingsSection::layerRow(const QString& title, const QString& de
 void MemorySettingsSection::refresh(bool isProjectAgent)
 {
     m_storageRow->setVisible(isProjectAgent);
-    const Agent shown = m_store.copies().editingAgent().value_or(Agent());
+    const Agent shown = m_copies.editingAgent().value_or(Agent());
     setPicked(m_storage, static_cast<int>(shown.memoryStorage));
     setPicked(m_ownership, static_cast<int>(shown.memoryOwnership));
     if (!m_limit->hasFocus())
@@ -158,8 +156,8 @@ void MemorySettingsSection::commitLimit()
     bool isNumber = false;
     const int entered = QLocale().toInt(m_limit->text().trimmed(), &isNumber);
     if (isNumber)
-        m_store.copies().setAgentMemoryLimit(entered);
-    const std::optional<Agent>& copy = m_store.copies().editingAgent();
+        m_copies.setAgentMemoryLimit(entered);
+    const std::optional<Agent>& copy = m_copies.editingAgent();
     m_limit->setText(QLocale().toString(MemoryInjectLimit::shown(copy ? copy->memoryLimit : std::nullopt)));
 }
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class WorkingCopies;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,7 +14,7 @@ class QLineEdit;
 class MemorySettingsSection : public QWidget {
     Q_OBJECT
 public:
-    explicit MemorySettingsSection(AppState& store, QWidget* parent = nullptr);
+    MemorySettingsSection(WorkingCopies& copies, QWidget* parent = nullptr);
 
     QWidget* storageRow() const { return m_storageRow; }
     QComboBox* storagePicker() const { return m_storage; }
@@ -35,7 +35,7 @@ private:
     void commitLimit();
     void retranslate();
 
-    AppState& m_store;
+    WorkingCopies& m_copies;
     QLabel* m_storageLabel;
     QWidget* m_storageRow;
     QComboBox* m_storage;

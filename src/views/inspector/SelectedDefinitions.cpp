@@ -1,27 +1,26 @@
 #include "inspector/SelectedDefinitions.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "Catalogues.h"
 
-std::optional<Agent> SelectedDefinitions::agent(const AppState& appState)
+std::optional<Agent> SelectedDefinitions::agent(const PanesState& panes, const Catalogues& catalogues)
 {
-    const std::optional<QUuid> id = appState.panes().selectedAgentId();
+    const std::optional<QUuid> id = panes.selectedAgentId();
     if (!id)
         return std::nullopt;
-    for (const Agent& agent : appState.catalogues().agents()) {
+    for (const Agent& agent : catalogues.agents()) {
         if (agent.id == *id)
             return agent;
     }
     return std::nullopt;
 }
 
-std::optional<Skill> SelectedDefinitions::skill(const AppState& appState)
+std::optional<Skill> SelectedDefinitions::skill(const PanesState& panes, const Catalogues& catalogues)
 {
-    const std::optional<QUuid> id = appState.panes().selectedSkillId();
+    const std::optional<QUuid> id = panes.selectedSkillId();
     if (!id)
         return std::nullopt;
-    for (const Skill& skill : appState.catalogues().skills()) {
+    for (const Skill& skill : catalogues.skills()) {
         if (skill.id == *id)
             return skill;
     }

@@ -3,7 +3,6 @@
 #include "AccentLinkButton.h"
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "InspectorCard.h"
@@ -22,7 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SessionsCard::SessionsCard(AppState& store, QWidget* parent)
+SessionsCard::SessionsCard(const Store& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_card(new InspectorCard(this)),
@@ -48,10 +47,10 @@ SessionsCard::SessionsCard(AppState& store, QWidget* parent)
     connect(m_new, &QToolButton::clicked, this, &SessionsCard::startSession);
 
     for (const auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
-        connect(&m_store.sessionTabs(), changed, this, &SessionsCard::refresh);
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SessionsCard::refresh);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &SessionsCard::refresh);
-    connect(&m_store.sessionProcesses(), &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
+        connect(&m_store.sessionTabs, changed, this, &SessionsCard::refresh);
+    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SessionsCard::refresh);
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SessionsCard::refresh);
+    connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
     retranslate();
     refresh();
 }
@@ -86,16 +85,16 @@ QList<SessionRow*> SessionsCard::rows() const
 void SessionsCard::startSession()
 {
     // The stored agent starts, not the editing copy.
-    if (const std::optional<Agent> agent = m_store.catalogues().selectedAgent())
-        m_store.launcher().startAgent(*agent);
-    m_store.window().setSidebarTab(SidebarTab::Sessions);
+    if (const std::optional<Agent> agent = m_store.catalogues.selectedAgent())
+        m_store.launcher.startAgent(*agent);
+    m_store.window.setSidebarTab(SidebarTab::Sessions);
 }
 
 void SessionsCard::showSession(const QUuid& sessionId)
 {
     // The tab is shown in its own pane: one terminal cannot sit in both panes.
-    m_store.navigation().selectSession(sessionId);
-    m_store.window().setSidebarTab(SidebarTab::Sessions);
+    m_store.navigation.selectSession(sessionId);
+    m_store.window.setSidebarTab(SidebarTab::Sessions);
 }
 
 void SessionsCard::changeEvent(QEvent* event)
@@ -117,14 +116,14 @@ void SessionsCard::retranslate()
 
 void SessionsCard::watchLiveObjects()
 {
-    for (AgentProcess* process : m_store.sessionProcesses().processes()) {
+    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
         if (m_watched.contains(process))
             continue;
         m_watched.insert(process);
         connect(process, &AgentProcess::statusChanged, this, &SessionsCard::refresh);
         connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
     }
-    for (ChatSessionManager* chat : m_store.sessionTabs().chatManagers()) {
+    for (ChatSessionManager* chat : m_store.sessionTabs.chatManagers()) {
         if (m_watched.contains(chat))
             continue;
         m_watched.insert(chat);
@@ -136,9 +135,9 @@ void SessionsCard::watchLiveObjects()
 void SessionsCard::refresh()
 {
     watchLiveObjects();
-    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues.selectedAgent();
     const QList<AgentSession> sessions =
-        agent ? sessionsOf(m_store.sessionTabs().activeSessions(), agent->id) : QList<AgentSession>();
+        agent ? sessionsOf(m_store.sessionTabs.activeSessions(), agent->id) : QList<AgentSession>();
     QList<SessionRow*> shown = rows();
     bool sameRows = shown.size() == sessions.size();
     for (int i = 0; sameRows && i < sessions.size(); ++i)
@@ -158,10 +157,10 @@ void SessionsCard::refresh()
             shown.append(row);
         }
     }
-    const std::optional<QUuid> selected = m_store.panes().selectedSessionId();
+    const std::optional<QUuid> selected = m_store.panes.selectedSessionId();
     for (int i = 0; i < sessions.size(); ++i) {
         const AgentSession& session = sessions.at(i);
-        shown.at(i)->present(rowLabel(session, i, sessions.size()), m_store.sessionActions().sessionStatus(session),
+        shown.at(i)->present(rowLabel(session, i, sessions.size()), m_store.sessionActions.sessionStatus(session),
                           selected == session.id);
     }
     m_start->setVisible(sessions.isEmpty());

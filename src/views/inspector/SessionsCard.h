@@ -10,7 +10,14 @@
 #include <optional>
 
 class AccentLinkButton;
-class AppState;
+class Catalogues;
+class Navigation;
+class PanesState;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
+class WindowState;
 class InspectorCard;
 class QPushButton;
 class QVBoxLayout;
@@ -21,7 +28,19 @@ class SessionRow;
 class SessionsCard : public QWidget {
     Q_OBJECT
 public:
-    explicit SessionsCard(AppState& store, QWidget* parent = nullptr);
+    // The store's objects it shows and calls.
+    struct Store {
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        Catalogues& catalogues;
+        PanesState& panes;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+        Navigation& navigation;
+        WindowState& window;
+    };
+
+    explicit SessionsCard(const Store& store, QWidget* parent = nullptr);
 
     // The tabs of the agent, creation tabs left out, in tab order.
     static QList<AgentSession> sessionsOf(const QList<AgentSession>& tabs, const QUuid& agentId);
@@ -42,7 +61,7 @@ private:
     void startSession();
     void showSession(const QUuid& sessionId);
 
-    AppState& m_store;
+    Store m_store;
     InspectorCard* m_card;
     QVBoxLayout* m_rows;
     QPushButton* m_start;

@@ -1,7 +1,6 @@
 #include "ToolsCard.h"
 
 #include "AccentLinkButton.h"
-#include "AppState.h"
 #include "controls/DividerLine.h"
 #include "InspectorCard.h"
 #include "language/L10nEnvironment.h"
@@ -21,9 +20,11 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-ToolsCard::ToolsCard(AppState& store, QWidget* parent)
+ToolsCard::ToolsCard(WorkingCopies& copies, Catalogues& catalogues, DefinitionEditing& editing, QWidget* parent)
     : QWidget(parent),
-      m_store(store),
+      m_copies(copies),
+      m_catalogues(catalogues),
+      m_editing(editing),
       m_card(new InspectorCard(this)),
       m_body(new QWidget(m_card)),
       m_tags(new TagListView(m_body)),
@@ -58,8 +59,8 @@ ToolsCard::ToolsCard(AppState& store, QWidget* parent)
     connect(m_addTool, &QToolButton::clicked, this, &ToolsCard::openToolPicker);
     connect(m_addSubAgent, &QToolButton::clicked, this, &ToolsCard::openSubAgentPicker);
     connect(m_toolPicker, &ToolPickerPopover::toolChosen, this, &ToolsCard::addTool);
-    connect(&m_store.copies(), &WorkingCopies::editingAgentChanged, this, &ToolsCard::refresh);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &ToolsCard::refresh);
+    connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &ToolsCard::refresh);
+    connect(&m_catalogues, &Catalogues::agentsChanged, this, &ToolsCard::refresh);
     retranslate();
     refresh();
 }
@@ -76,7 +77,7 @@ QList<SubAgentRow*> ToolsCard::subAgentRows() const
 
 void ToolsCard::openToolPicker()
 {
-    const std::optional<Agent>& agent = m_store.copies().editingAgent();
+    const std::optional<Agent>& agent = m_copies.editingAgent();
     m_toolPicker->present(agent ? agent->tools : QStringList(), m_addTool);
 }
 
@@ -85,7 +86,7 @@ QMenu* ToolsCard::buildSubAgentMenu()
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(200);
-    const QList<Agent> candidates = m_store.editing().subAgentCandidates();
+    const QList<Agent> candidates = m_editing.subAgentCandidates();
     if (candidates.isEmpty()) {
         const L10n l10n = L10nEnvironment::of(this);
         menu->addAction(l10n.text(QStringLiteral("No available agents"), QStringLiteral("追加可能なエージェントがありません")))
@@ -95,7 +96,7 @@ QMenu* ToolsCard::buildSubAgentMenu()
     const QIcon person = SymbolIcon::get(QStringLiteral("person.crop.circle"));
     for (const Agent& candidate : candidates) {
         const QString name = candidate.name;
-        connect(menu->addAction(person, MenuText::literal(name)), &QAction::triggered, this, [this, name] { m_store.editing().addSubAgent(name); });
+        connect(menu->addAction(person, MenuText::literal(name)), &QAction::triggered, this, [this, name] { m_editing.addSubAgent(name); });
     }
     return menu;
 }
@@ -107,12 +108,12 @@ void ToolsCard::openSubAgentPicker()
 
 void ToolsCard::addTool(const QString& tool)
 {
-    m_store.copies().addAgentTool(tool);
+    m_copies.addAgentTool(tool);
 }
 
 void ToolsCard::removeTool(int index)
 {
-    m_store.copies().removeAgentTool(index);
+    m_copies.removeAgentTool(index);
 }
 
 void ToolsCard::changeEvent(QEvent* event)
@@ -142,7 +143,7 @@ void ToolsCard::retranslate()
 
 void ToolsCard::refresh()
 {
-    const std::optional<Agent>& agent = m_store.copies().editingAgent();
+    const std::optional<Agent>& agent = m_copies.editingAgent();
     m_body->setVisible(agent.has_value());
     if (!agent)
         return;
@@ -164,7 +165,7 @@ void ToolsCard::refresh()
     }
     for (const QString& name : names) {
         auto* row = new SubAgentRow(name, m_body);
-        connect(row, &SubAgentRow::removeClicked, &m_store.copies(), &WorkingCopies::removeSubAgent);
+        connect(row, &SubAgentRow::removeClicked, &m_copies, &WorkingCopies::removeSubAgent);
         m_subAgentRows->addWidget(row);
     }
 }

@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class AccentLinkButton;
-class AppState;
+class Catalogues;
+class DefinitionEditing;
+class WorkingCopies;
 class InspectorCard;
 class QLabel;
 class QMenu;
@@ -17,7 +19,7 @@ class ToolPickerPopover;
 class ToolsCard : public QWidget {
     Q_OBJECT
 public:
-    explicit ToolsCard(AppState& store, QWidget* parent = nullptr);
+    ToolsCard(WorkingCopies& copies, Catalogues& catalogues, DefinitionEditing& editing, QWidget* parent = nullptr);
 
     TagListView* tagList() const { return m_tags; }
     QLabel* emptyLabel() const { return m_empty; }
@@ -38,7 +40,9 @@ private:
     void addTool(const QString& tool);
     void removeTool(int index);
 
-    AppState& m_store;
+    WorkingCopies& m_copies;
+    Catalogues& m_catalogues;
+    DefinitionEditing& m_editing;
     InspectorCard* m_card;
     QWidget* m_body;
     TagListView* m_tags;

@@ -205,10 +205,10 @@ void OrgChartView::changeEvent(QEvent* event)
 
 void OrgChartView::presentNewAgent()
 {
-    openSheet(new NewAgentSheet(m_state, this));
+    openSheet(new NewAgentSheet(m_state.scope(), m_state.launcher(), m_state.catalogues(), this));
 }
 
 void OrgChartView::presentAICreation()
 {
-    openSheet(new AICreationSheet(m_state, CreationType::Agent, this));
+    openSheet(new AICreationSheet(m_state.scope(), m_state.launcher(), CreationType::Agent, this));
 }

@@ -1,7 +1,6 @@
 #include "FilePreviewFactory.h"
 
 #include "AppPaths.h"
-#include "AppState.h"
 #include "PreviewLibraries.h"
 #include "files/PlainTextPreview.h"
 #include "WebEngineSwitches.h"
@@ -46,15 +45,15 @@ std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& envir
     return preview;
 }
 
-std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(AppState& state)
+std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(RuntimeClock& clock, WorkspaceScope& workspace)
 {
     Environment environment;
-    environment.clock = &state.clock();
+    environment.clock = &clock;
     environment.resourcesDirectory = AppPaths::resourcesDirectory();
-    environment.namePath = [&state](const OpenFile& file) {
+    environment.namePath = [&workspace](const OpenFile& file) {
         const QString path = QDir::cleanPath(file.url.toLocalFile());
         const QString name = QFileInfo(path).fileName();
-        const ProjectSelection& scope = state.scope().projectSelection();
+        const ProjectSelection& scope = workspace.projectSelection();
         if (!scope.isProject())
             return MediaPreview::ShownPath {name, false};
         QString root = QDir::cleanPath(scope.project()->folderPath());

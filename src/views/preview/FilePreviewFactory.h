@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class AppState;
+class WorkspaceScope;
 
 // Picks the rendered form of a file tab: the Markdown page for .md and .markdown, the live page for
 // .html and .htm, the media preview for images, videos and sounds; none for other text.
@@ -29,6 +29,6 @@ struct Environment {
 std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& environment);
 
 // The factory the file editor pane uses in the app: the store's clock and workspace scope.
-std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(AppState& state);
+std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(RuntimeClock& clock, WorkspaceScope& workspace);
 
 }  // namespace FilePreviewFactory

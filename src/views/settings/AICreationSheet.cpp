@@ -1,14 +1,11 @@
 #include "AICreationSheet.h"
 
-#include "AppState.h"
 #include "CreationVariant.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
-#include "controls/FormRow.h"
 #include "language/L10nEnvironment.h"
 #include "theme/UiFont.h"
-#include "theme/AppColors.h"
-#include "theme/LiveLook.h"
+#include "ScopeLocationRows.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
@@ -24,13 +21,12 @@
 
 namespace {
 
-const QList<AgentScope> kScopes {AgentScope::User, AgentScope::Project};
 const QList<CLIProviderType> kProviders {CLIProviderType::Claude, CLIProviderType::Codex};
 
 }  // namespace
 
-AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* parent)
-    : QDialog(parent), m_store(store), m_kind(kind)
+AICreationSheet::AICreationSheet(WorkspaceScope& workspace, SessionLauncher& launcher, CreationType kind, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace), m_launcher(launcher), m_kind(kind)
 {
     const L10n l10n = L10nEnvironment::of(parent);
     const QString title = kind == CreationType::Skill
@@ -48,7 +44,7 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
     layout->addWidget(heading);
 
     auto* form = new QFormLayout;
-    if (m_store.launcher().availableCLIProviders().contains(CLIProviderType::Codex)) {
+    if (m_launcher.availableCLIProviders().contains(CLIProviderType::Codex)) {
         m_providerPicker = new QComboBox(this);
         m_providerPicker->addItem(QStringLiteral("Claude Code"));
         m_providerPicker->addItem(QStringLiteral("Codex CLI"));
@@ -56,28 +52,7 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
         connect(m_providerPicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 [this](int index) { setProvider(kProviders.value(index, CLIProviderType::Claude)); });
     }
-    m_scopePicker = new QComboBox(this);
-    m_scopePicker->addItem(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")));
-    m_scopePicker->addItem(l10n.text(QStringLiteral("Project (Specific)"), QStringLiteral("プロジェクト（固有）")));
-    form->addRow(l10n.text(QStringLiteral("Scope"), QStringLiteral("スコープ")), m_scopePicker);
-
-    m_projectRow = new QWidget(this);
-    auto* projectLayout = new QHBoxLayout(m_projectRow);
-    projectLayout->setContentsMargins(0, 0, 0, 0);
-    projectLayout->setSpacing(4);
-    m_projectLabel = new ElidedLabel(m_projectRow);
-    m_projectLabel->setFont(UiFont::system(11));
-    m_projectLabel->setElideMode(Qt::ElideLeft);
-    projectLayout->addWidget(m_projectLabel, 1);
-    auto* browseButton = new QPushButton(l10n.text(QStringLiteral("Browse"), QStringLiteral("選択")), m_projectRow);
-    browseButton->setAutoDefault(false);
-    projectLayout->addWidget(browseButton);
-    form->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), m_projectRow);
-
-    m_locationLabel = new QLabel(this);
-    m_locationLabel->setFont(UiFont::system(11));
-    LiveLook::textColor(m_locationLabel, AppColors::AppSecondary);
-    form->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
+    m_rows = ScopeLocationRows::addTo(form, this, l10n);
     layout->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
@@ -90,14 +65,14 @@ AICreationSheet::AICreationSheet(AppState& store, CreationType kind, QWidget* pa
     buttons->addWidget(m_createButton);
     layout->addLayout(buttons);
 
-    connect(m_scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { setScope(kScopes.value(index, AgentScope::User)); });
-    connect(browseButton, &QPushButton::clicked, this, &AICreationSheet::browse);
+    connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });
+    connect(m_rows.browseButton, &QPushButton::clicked, this, &AICreationSheet::browse);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_createButton, &QPushButton::clicked, this, &AICreationSheet::create);
 
     // Without a single scoped project there is no folder to offer, so the user's folders come first.
-    setScope(m_store.scope().projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
+    setScope(m_workspace.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
 }
 
 void AICreationSheet::setProvider(CLIProviderType provider)
@@ -115,8 +90,7 @@ void AICreationSheet::setScope(AgentScope scope)
     m_scope = scope;
     if (scope == AgentScope::User)
         m_pickedFolder.reset();
-    const QSignalBlocker blocker(m_scopePicker);
-    m_scopePicker->setCurrentIndex(static_cast<int>(kScopes.indexOf(scope)));
+    m_rows.showScope(scope);
     showChoices();
 }
 
@@ -128,7 +102,7 @@ void AICreationSheet::setPickedFolder(const QString& folder)
 
 std::optional<QString> AICreationSheet::resolvedProjectDirectory() const
 {
-    return DuplicateDestination::projectFolder(m_pickedFolder, m_store.scope().projectSelection());
+    return DuplicateDestination::projectFolder(m_pickedFolder, m_workspace.projectSelection());
 }
 
 QString AICreationSheet::saveLocationText() const
@@ -151,13 +125,7 @@ void AICreationSheet::showChoices()
 {
     const L10n l10n = L10nEnvironment::of(this);
     const std::optional<QString> folder = resolvedProjectDirectory();
-    FormRow::setShown(m_projectRow, m_scope == AgentScope::Project);
-    m_projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
-    if (folder)
-        m_projectLabel->setTextColor(QColor());
-    else
-        m_projectLabel->setTextColor(AppColors::AppSecondary);
-    m_locationLabel->setText(saveLocationText());
+    m_rows.showDestination(m_scope, folder, saveLocationText(), l10n);
     m_createButton->setEnabled(canCreate());
 }
 
@@ -177,10 +145,10 @@ void AICreationSheet::create()
         return;
     const std::optional<QString> folder =
         m_scope == AgentScope::Project ? resolvedProjectDirectory() : std::optional<QString>();
-    AppState& store = m_store;
+    SessionLauncher& launcher = m_launcher;
     const CreationVariant variant {m_kind, m_provider};
     const AgentScope scope = m_scope;
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
-    store.launcher().startCreationSession(variant, scope, folder);
+    launcher.startCreationSession(variant, scope, folder);
 }

@@ -3,17 +3,19 @@
 #include "AgentScope.h"
 #include "CLIProviderType.h"
 #include "CreationType.h"
+#include "ScopeLocationRows.h"
 
 #include <QDialog>
 
 #include <optional>
 
-class AppState;
 class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+class SessionLauncher;
+class WorkspaceScope;
 
 // Starts an AI-assisted creation of an agent or a skill. It asks only where the new definition goes
 // (the user's folders or a project's) and, when `codex` is installed, which tool it is meant for; the
@@ -24,7 +26,7 @@ class AICreationSheet : public QDialog {
 public:
     static constexpr int kWidth = 440;
 
-    AICreationSheet(AppState& store, CreationType kind, QWidget* parent = nullptr);
+    AICreationSheet(WorkspaceScope& workspace, SessionLauncher& launcher, CreationType kind, QWidget* parent = nullptr);
 
     CreationType kind() const { return m_kind; }
     CLIProviderType provider() const { return m_provider; }
@@ -45,26 +47,24 @@ public:
 
     // The widgets, for tests.
     QComboBox* providerPicker() const { return m_providerPicker; }
-    QComboBox* scopePicker() const { return m_scopePicker; }
-    QWidget* projectRow() const { return m_projectRow; }
-    ElidedLabel* projectLabel() const { return m_projectLabel; }
-    QLabel* locationLabel() const { return m_locationLabel; }
+    QComboBox* scopePicker() const { return m_rows.scopePicker; }
+    QWidget* projectRow() const { return m_rows.projectRow; }
+    ElidedLabel* projectLabel() const { return m_rows.projectLabel; }
+    QLabel* locationLabel() const { return m_rows.locationLabel; }
     QPushButton* createButton() const { return m_createButton; }
 
 private:
     void browse();
     void showChoices();
 
-    AppState& m_store;
+    WorkspaceScope& m_workspace;
+    SessionLauncher& m_launcher;
     const CreationType m_kind;
     CLIProviderType m_provider = CLIProviderType::Claude;
     AgentScope m_scope = AgentScope::Project;
     std::optional<QString> m_pickedFolder;
 
     QComboBox* m_providerPicker = nullptr;
-    QComboBox* m_scopePicker = nullptr;
-    QWidget* m_projectRow = nullptr;
-    ElidedLabel* m_projectLabel = nullptr;
-    QLabel* m_locationLabel = nullptr;
+    ScopeLocationRows m_rows;
     QPushButton* m_createButton = nullptr;
 };

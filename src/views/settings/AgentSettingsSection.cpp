@@ -2,7 +2,6 @@
 
 #include "AgentModel.h"
 #include "SharedSettingKeys.h"
-#include "AppState.h"
 #include "CodexSkillSync.h"
 #include "SkillUsageState.h"
 #include "Logger.h"
@@ -61,9 +60,11 @@ QList<AgentModel> taskModels(CLIProviderType provider)
 
 }  // namespace
 
-AgentSettingsSection::AgentSettingsSection(AppState& appState, const L10n& l10n, QWidget* parent)
+AgentSettingsSection::AgentSettingsSection(SkillUsageState& skillUsage, const CodexSkillSync& codexSync, const L10n& l10n,
+                                           QWidget* parent)
     : SettingsSection(l10n, parent),
-      m_appState(appState),
+      m_skillUsage(skillUsage),
+      m_codexSkillSync(codexSync),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     addHeading(l10n.text(QStringLiteral("Agents"), QStringLiteral("エージェント")));
@@ -214,19 +215,19 @@ void AgentSettingsSection::loadHookSwitches()
 {
     // Only what the file holds: loading never switches a hook on or off.
     const QSignalBlocker quietTracking(m_skillTracking);
-    m_skillTracking->setChecked(m_appState.skillUsage().hasSkillUsageHook());
+    m_skillTracking->setChecked(m_skillUsage.hasSkillUsageHook());
     const QSignalBlocker quietSync(m_codexSync);
-    m_codexSync->setChecked(m_appState.codexSkillSync().isOn());
+    m_codexSync->setChecked(m_codexSkillSync.isOn());
 }
 
 void AgentSettingsSection::skillTrackingToggled(bool on)
 {
-    m_appState.skillUsage().setSkillUsageHook(on);
+    m_skillUsage.setSkillUsageHook(on);
 }
 
 void AgentSettingsSection::codexSyncToggled(bool on)
 {
-    if (const std::optional<QString> error = m_appState.codexSkillSync().setOn(on))
+    if (const std::optional<QString> error = m_codexSkillSync.setOn(on))
         kLog.warning(*error);
 }
 

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-class AppState;
+class CodexSkillSync;
+class SkillUsageState;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -22,7 +23,8 @@ class AgentSettingsSection : public SettingsSection {
 public:
     using UrlOpener = std::function<void(const QUrl& url)>;
 
-    AgentSettingsSection(AppState& appState, const L10n& l10n, QWidget* parent = nullptr);
+    AgentSettingsSection(SkillUsageState& skillUsage, const CodexSkillSync& codexSync, const L10n& l10n,
+                         QWidget* parent = nullptr);
 
     // Opens the log in the application the desktop assigns to it; replaced by tests.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -62,7 +64,8 @@ private:
     void skillTrackingToggled(bool on);
     void codexSyncToggled(bool on);
 
-    AppState& m_appState;
+    SkillUsageState& m_skillUsage;
+    const CodexSkillSync& m_codexSkillSync;
     UrlOpener m_openUrl;
     QComboBox* m_defaultModel;
     QComboBox* m_maxSessions;

@@ -2,17 +2,19 @@
 
 #include "AgentScope.h"
 #include "DuplicateTarget.h"
+#include "ScopeLocationRows.h"
 
 #include <QDialog>
 
 #include <optional>
 
-class AppState;
+class Catalogues;
 class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+class WorkspaceScope;
 
 // Copies one agent or skill into the user's catalogue or into a project folder's. It asks only where
 // to; the copy itself (its free name, the file, the reload, the selection, a failure's message) is
@@ -22,7 +24,7 @@ class DuplicateSheet : public QDialog {
 public:
     static constexpr int sheetWidth = 400;
 
-    DuplicateSheet(AppState& store, DuplicateTarget target, QWidget* parent = nullptr);
+    DuplicateSheet(WorkspaceScope& workspace, Catalogues& catalogues, DuplicateTarget target, QWidget* parent = nullptr);
 
     const DuplicateTarget& target() const { return m_target; }
     AgentScope scope() const { return m_scope; }
@@ -34,10 +36,10 @@ public:
     void duplicate();
 
     // The widgets, for tests.
-    QComboBox* scopePicker() const { return m_scopePicker; }
-    QWidget* projectRow() const { return m_projectRow; }
-    ElidedLabel* projectLabel() const { return m_projectLabel; }
-    QLabel* locationLabel() const { return m_locationLabel; }
+    QComboBox* scopePicker() const { return m_rows.scopePicker; }
+    QWidget* projectRow() const { return m_rows.projectRow; }
+    ElidedLabel* projectLabel() const { return m_rows.projectLabel; }
+    QLabel* locationLabel() const { return m_rows.locationLabel; }
     QPushButton* duplicateButton() const { return m_duplicateButton; }
 
 private:
@@ -45,14 +47,12 @@ private:
     void browse();
     void showDestination();
 
-    AppState& m_store;
+    WorkspaceScope& m_workspace;
+    Catalogues& m_catalogues;
     const DuplicateTarget m_target;
     AgentScope m_scope = AgentScope::User;
     std::optional<QString> m_pickedFolder;
 
-    QComboBox* m_scopePicker;
-    QWidget* m_projectRow;
-    ElidedLabel* m_projectLabel;
-    QLabel* m_locationLabel;
+    ScopeLocationRows m_rows;
     QPushButton* m_duplicateButton;
 };

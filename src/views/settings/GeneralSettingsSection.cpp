@@ -1,7 +1,6 @@
 #include "GeneralSettingsSection.h"
 
 #include "AppearanceMode.h"
-#include "AppState.h"
 #include "ClaudeCLISection.h"
 #include "SegmentedControl.h"
 #include "SettingsGroup.h"
@@ -38,8 +37,8 @@ void showValue(QComboBox* picker, const QString& value)
 
 }  // namespace
 
-GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l10n, QWidget* parent)
-    : SettingsSection(l10n, parent), m_appState(appState), m_chooseFolder(&chooseFolderWithDialog)
+GeneralSettingsSection::GeneralSettingsSection(WorkspaceScope& scope, const L10n& l10n, QWidget* parent)
+    : SettingsSection(l10n, parent), m_scope(scope), m_chooseFolder(&chooseFolderWithDialog)
 {
     addHeading(l10n.text(QStringLiteral("General"), QStringLiteral("一般")));
 
@@ -81,7 +80,7 @@ GeneralSettingsSection::GeneralSettingsSection(AppState& appState, const L10n& l
     settings.observe(QLatin1String(SharedSettingKeys::appLanguage.name), this, [this] { showLanguage(); });
     settings.observe(QLatin1String(SharedSettingKeys::appearanceMode.name), this, [this] { showAppearance(); });
     settings.observe(QLatin1String(StoreSettingKeys::initialProjectSelection.name), this, [this] { fillStartupPicker(); });
-    connect(&appState.scope(), &WorkspaceScope::projectsChanged, this, &GeneralSettingsSection::fillStartupPicker);
+    connect(&scope, &WorkspaceScope::projectsChanged, this, &GeneralSettingsSection::fillStartupPicker);
     showLanguage();
     showAppearance();
     fillStartupPicker();
@@ -102,7 +101,7 @@ void GeneralSettingsSection::fillStartupPicker()
     const L10n& l10n = this->l10n();
     // With nothing stored the application opens in All Projects, so that is what the picker shows.
     const QString stored = Settings::shared().value(StoreSettingKeys::initialProjectSelection);
-    const QList<Project>& projects = m_appState.scope().projects();
+    const QList<Project>& projects = m_scope.projects();
     m_startupPicker->clear();
     m_startupPicker->addItem(l10n.text(QStringLiteral("Home"), QStringLiteral("ホーム")), StartupProjectChoice::home);
     m_startupPicker->addItem(l10n.text(QStringLiteral("All Projects"), QStringLiteral("全プロジェクト")),

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class WorkspaceScope;
 class QComboBox;
 class SegmentedControl;
 
@@ -20,7 +20,7 @@ public:
     // The value of the start-up picker's entry that asks for a folder; never stored.
     static const QString browseEntryValue;
 
-    GeneralSettingsSection(AppState& appState, const L10n& l10n, QWidget* parent = nullptr);
+    GeneralSettingsSection(WorkspaceScope& scope, const L10n& l10n, QWidget* parent = nullptr);
 
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
@@ -40,7 +40,7 @@ private:
     void fillStartupPicker();
     void startupEntryChosen(int index);
 
-    AppState& m_appState;
+    WorkspaceScope& m_scope;
     FolderChooser m_chooseFolder;
     QComboBox* m_languagePicker;
     SegmentedControl* m_appearancePicker;

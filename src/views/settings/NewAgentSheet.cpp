@@ -1,6 +1,6 @@
 #include "NewAgentSheet.h"
 
-#include "AppState.h"
+#include "AgentCatalog.h"
 #include "controls/CLIProviderLabel.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
@@ -58,8 +58,8 @@ ElidedLabel* folderRow(QWidget* row, QPushButton** browse, const L10n& l10n)
 
 }  // namespace
 
-NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_form(NewAgentForm::opened(store.scope().projectSelection()))
+NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, Catalogues& catalogues, QWidget* parent)
+    : QDialog(parent), m_scope(scope), m_catalogues(catalogues), m_form(NewAgentForm::opened(scope.projectSelection()))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     const QString title = l10n.text(QStringLiteral("New Agent"), QStringLiteral("新規エージェント"));
@@ -119,7 +119,7 @@ NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
 
     m_pickersSection = new QGroupBox(this);
     auto* pickersLayout = new QFormLayout(m_pickersSection);
-    if (store.launcher().availableCLIProviders().size() >= 2) {
+    if (launcher.availableCLIProviders().size() >= 2) {
         m_providerPicker = new QComboBox(m_pickersSection);
         for (const CLIProviderType provider : {CLIProviderType::Claude, CLIProviderType::Codex})
             m_providerPicker->addItem(CLIProviderLabel::text(provider), static_cast<int>(provider));
@@ -192,12 +192,12 @@ NewAgentSheet::NewAgentSheet(AppState& store, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_createButton, &QPushButton::clicked, this, &NewAgentSheet::create);
     // The workspace's project counts while no folder is picked; it may change under the open sheet.
-    connect(&m_store.scope(), &WorkspaceScope::projectSelectionChanged, this, &NewAgentSheet::showForm);
+    connect(&m_scope, &WorkspaceScope::projectSelectionChanged, this, &NewAgentSheet::showForm);
 }
 
 void NewAgentSheet::setScope(AgentScope scope)
 {
-    m_form.selectScope(scope, m_store.scope().projectSelection());
+    m_form.selectScope(scope, m_scope.projectSelection());
     showForm();
 }
 
@@ -231,7 +231,7 @@ void NewAgentSheet::showForm()
 {
     const L10n l10n = L10nEnvironment::of(this);
     const QString notSelected = l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択"));
-    const ProjectSelection& workspace = m_store.scope().projectSelection();
+    const ProjectSelection& workspace = m_scope.projectSelection();
     const std::optional<QString> project = m_form.projectFolder(workspace);
     {
         const QSignalBlocker blocker(m_scopePicker);
@@ -274,15 +274,15 @@ void NewAgentSheet::browseWorkingDirectory()
 
 void NewAgentSheet::create()
 {
-    const ProjectSelection& workspace = m_store.scope().projectSelection();
+    const ProjectSelection& workspace = m_scope.projectSelection();
     // Checked again here: the project folder may have gone since the button was last enabled.
     if (!m_form.canCreate(workspace))
         return;
     const std::optional<AgentCatalog::NewAgent> request = m_form.request(workspace);
     if (!request)
         return;
-    AppState& store = m_store;
+    Catalogues& catalogues = m_catalogues;
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
-    store.catalogues().agentCatalog().createAgent(*request);
+    catalogues.agentCatalog().createAgent(*request);
 }

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
-class AppState;
+class Catalogues;
+class SessionLauncher;
+class WorkspaceScope;
 class ElidedLabel;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +26,7 @@ class NewAgentSheet : public QDialog {
 public:
     static constexpr int sheetWidth = 440;
 
-    explicit NewAgentSheet(AppState& store, QWidget* parent = nullptr);
+    NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, Catalogues& catalogues, QWidget* parent = nullptr);
 
     const NewAgentForm& form() const { return m_form; }
     void setScope(AgentScope scope);
@@ -59,7 +61,8 @@ private:
     void browseProject();
     void browseWorkingDirectory();
 
-    AppState& m_store;
+    WorkspaceScope& m_scope;
+    Catalogues& m_catalogues;
     NewAgentForm m_form;
 
     QCheckBox* m_manualSwitch;

@@ -29,7 +29,9 @@ QScrollArea* pageColouredScrollArea(QWidget* parent)
 
 }  // namespace
 
-SettingsView::SettingsView(AppState& appState, QWidget* parent) : QWidget(parent), m_appState(appState)
+SettingsView::SettingsView(WorkspaceScope& scope, EditorPreferences& preferences, SkillUsageState& skillUsage,
+                           const CodexSkillSync& codexSync, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_preferences(preferences), m_skillUsage(skillUsage), m_codexSync(codexSync)
 {
     ThemedBackground::install(this);
     // The page is no link: whatever cursor the pane had, the arrow shows here.
@@ -98,9 +100,9 @@ QWidget* SettingsView::makeSection(SettingsTab tab)
 {
     const L10n l10n = L10nEnvironment::of(this);
     switch (tab) {
-    case SettingsTab::General: return new GeneralSettingsSection(m_appState, l10n);
-    case SettingsTab::Terminal: return new TerminalSettingsSection(m_appState, l10n);
-    case SettingsTab::Agents: return new AgentSettingsSection(m_appState, l10n);
+    case SettingsTab::General: return new GeneralSettingsSection(m_scope, l10n);
+    case SettingsTab::Terminal: return new TerminalSettingsSection(m_preferences, l10n);
+    case SettingsTab::Agents: return new AgentSettingsSection(m_skillUsage, m_codexSync, l10n);
     case SettingsTab::Notifications: return new NotificationSettingsSection(l10n);
     }
     return nullptr;

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppState;
+class CodexSkillSync;
+class EditorPreferences;
+class SkillUsageState;
+class WorkspaceScope;
 class QScrollArea;
 class QVBoxLayout;
 class SettingsTabButton;
@@ -19,7 +22,8 @@ class SettingsTabButton;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsView(AppState& appState, QWidget* parent = nullptr);
+    SettingsView(WorkspaceScope& scope, EditorPreferences& preferences, SkillUsageState& skillUsage,
+                 const CodexSkillSync& codexSync, QWidget* parent = nullptr);
 
     SettingsTab selectedTab() const { return m_selectedTab; }
     // Shows the tab's section, built afresh; choosing the selected tab changes nothing.
@@ -38,7 +42,10 @@ private:
     void rebuildSoon();
     void showTabLabels();
 
-    AppState& m_appState;
+    WorkspaceScope& m_scope;
+    EditorPreferences& m_preferences;
+    SkillUsageState& m_skillUsage;
+    const CodexSkillSync& m_codexSync;
     SettingsTab m_selectedTab = SettingsTab::General;
     L10n m_sectionLanguage;
     QList<SettingsTabButton*> m_tabButtons;

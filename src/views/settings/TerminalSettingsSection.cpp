@@ -1,6 +1,5 @@
 #include "TerminalSettingsSection.h"
 
-#include "AppState.h"
 #include "EditorPreferences.h"
 #include "ColorSchemeSwatch.h"
 #include "FontSizeBinding.h"
@@ -38,17 +37,17 @@ void setChecked(QCheckBox* toggle, bool checked)
 
 }  // namespace
 
-TerminalSettingsSection::TerminalSettingsSection(AppState& appState, const L10n& l10n, QWidget* parent)
-    : SettingsSection(l10n, parent), m_appState(appState)
+TerminalSettingsSection::TerminalSettingsSection(EditorPreferences& preferences, const L10n& l10n, QWidget* parent)
+    : SettingsSection(l10n, parent), m_preferences(preferences)
 {
     addHeading(l10n.text(QStringLiteral("Terminal"), QStringLiteral("ターミナル")));
 
     SettingsGroup* editor = addGroup(l10n.text(QStringLiteral("Editor"), QStringLiteral("エディタ")));
     m_lineNumbers = makeSwitch();
-    connect(m_lineNumbers, &QCheckBox::toggled, &appState.editorPreferences(), &EditorPreferences::setShowLineNumbers);
+    connect(m_lineNumbers, &QCheckBox::toggled, &preferences, &EditorPreferences::setShowLineNumbers);
     editor->addWidget(new SettingsRow(l10n.text(QStringLiteral("Line Numbers"), QStringLiteral("行番号")), m_lineNumbers));
     m_wordWrap = makeSwitch();
-    connect(m_wordWrap, &QCheckBox::toggled, &appState.editorPreferences(), &EditorPreferences::setWordWrap);
+    connect(m_wordWrap, &QCheckBox::toggled, &preferences, &EditorPreferences::setWordWrap);
     editor->addWidget(new SettingsRow(l10n.text(QStringLiteral("Word Wrap"), QStringLiteral("行の折り返し")), m_wordWrap));
     m_preview = makeSwitch();
     connect(m_preview, &QCheckBox::toggled, this,
@@ -105,9 +104,8 @@ TerminalSettingsSection::TerminalSettingsSection(AppState& appState, const L10n&
     settings.observe(QLatin1String(SharedSettingKeys::autoPreviewWrittenFiles.name), this, [this] { showPreview(); });
     settings.observe(QLatin1String(SharedSettingKeys::terminalCursorStyle.name), this, [this] { showCursorStyle(); });
     settings.observe(QLatin1String(SharedSettingKeys::terminalColorScheme.name), this, [this] { showScheme(); });
-    const EditorPreferences* preferences = &appState.editorPreferences();
-    connect(preferences, &EditorPreferences::showLineNumbersChanged, this, &TerminalSettingsSection::showEditorSwitches);
-    connect(preferences, &EditorPreferences::wordWrapChanged, this, &TerminalSettingsSection::showEditorSwitches);
+    connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &TerminalSettingsSection::showEditorSwitches);
+    connect(&preferences, &EditorPreferences::wordWrapChanged, this, &TerminalSettingsSection::showEditorSwitches);
     showEditorSwitches();
     showPreview();
     showCursorStyle();
@@ -130,8 +128,8 @@ QString TerminalSettingsSection::schemeLabel(const QString& storedScheme)
 
 void TerminalSettingsSection::showEditorSwitches()
 {
-    setChecked(m_lineNumbers, m_appState.editorPreferences().showLineNumbers());
-    setChecked(m_wordWrap, m_appState.editorPreferences().wordWrap());
+    setChecked(m_lineNumbers, m_preferences.showLineNumbers());
+    setChecked(m_wordWrap, m_preferences.wordWrap());
 }
 
 void TerminalSettingsSection::showPreview()

@@ -2,7 +2,7 @@
 
 #include "SettingsSection.h"
 
-class AppState;
+class EditorPreferences;
 class ColorSchemeSwatch;
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ class SegmentedControl;
 class TerminalSettingsSection : public SettingsSection {
     Q_OBJECT
 public:
-    TerminalSettingsSection(AppState& appState, const L10n& l10n, QWidget* parent = nullptr);
+    TerminalSettingsSection(EditorPreferences& preferences, const L10n& l10n, QWidget* parent = nullptr);
 
     // The label of a colour scheme, the same in every language.
     static QString schemeLabel(const QString& storedScheme);
@@ -36,7 +36,7 @@ private:
     void showCursorStyle();
     void showScheme();
 
-    AppState& m_appState;
+    EditorPreferences& m_preferences;
     QCheckBox* m_lineNumbers;
     QCheckBox* m_wordWrap;
     QCheckBox* m_preview;

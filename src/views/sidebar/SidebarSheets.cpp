@@ -99,17 +99,17 @@ void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& con
 
 void SidebarSheets::presentNewAgent()
 {
-    open(new NewAgentSheet(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewAgent(false); });
+    open(new NewAgentSheet(m_state.scope(), m_state.launcher(), m_state.catalogues(), m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewAgent(false); });
 }
 
 void SidebarSheets::presentNewSkill()
 {
-    open(new NewSkillSheet(m_state, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSkill(false); });
+    open(new NewSkillSheet(m_state.scope(), m_state.catalogues(), m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSkill(false); });
 }
 
 void SidebarSheets::presentSkillUsageStats()
 {
-    open(new SkillUsageStatsSheet(m_state, m_host),
+    open(new SkillUsageStatsSheet(m_state.skillUsage(), m_state.clock(), m_host),
          [sidebar = &m_sidebar] { sidebar->setShowingSkillUsageStats(false); });
 }
 
@@ -134,7 +134,7 @@ void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)
 
 void SidebarSheets::presentAICreation(CreationType kind)
 {
-    open(new AICreationSheet(m_state, kind, m_host), [sidebar = &m_sidebar] { sidebar->setAICreationKind(std::nullopt); });
+    open(new AICreationSheet(m_state.scope(), m_state.launcher(), kind, m_host), [sidebar = &m_sidebar] { sidebar->setAICreationKind(std::nullopt); });
 }
 
 void SidebarSheets::open(QDialog* sheet, std::function<void()> reset)

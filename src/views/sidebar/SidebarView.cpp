@@ -114,7 +114,7 @@ void SidebarView::ensureTab(SidebarTab tab)
     else if (tab == SidebarTab::Schedules)
         page = m_schedulesTab = buildSchedulesTab(m_state);
     else if (tab == SidebarTab::Files)
-        page = new FileTreeView(m_state, m_tabs);
+        page = new FileTreeView({m_state.fileTree(), m_state.fileActions(), m_state.fileTabs(), m_state.panes(), m_state.files(), m_state.scope(), m_state.editorPreferences()}, m_tabs);
     if (page)
         replacePage(tab, page);
 }

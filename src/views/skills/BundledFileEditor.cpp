@@ -1,6 +1,6 @@
 #include "BundledFileEditor.h"
 
-#include "AppState.h"
+#include "EditorPreferences.h"
 #include "AtomicFile.h"
 #include "editor/EditorSaveShortcut.h"
 #include "editor/EditorText.h"
@@ -28,7 +28,9 @@
 
 #include <limits>
 
-BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+BundledFileEditor::BundledFileEditor(EditorPreferences& preferences, DefinitionEditing& editing, WindowState& window,
+                                     QWidget* parent)
+    : QWidget(parent), m_preferences(preferences), m_editing(editing), m_window(window)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +83,7 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
     PointingHandCursor::apply(m_save);
     row->addWidget(m_save);
     // Also for a file shown as binary: another program may read it.
-    m_externalEditor = new ExternalEditorGroup(state.editorPreferences(), [this] { return m_fileUrl.toLocalFile(); }, bar);
+    m_externalEditor = new ExternalEditorGroup(preferences, [this] { return m_fileUrl.toLocalFile(); }, bar);
     m_open = m_externalEditor->openButton();
     row->addWidget(m_externalEditor);
     ThemedBackground::install(bar);
@@ -97,23 +99,23 @@ BundledFileEditor::BundledFileEditor(AppState& state, QWidget* parent) : QWidget
         if (m_save->isEnabled())
             saveFile();
     });
-    connect(&state.editing(), &DefinitionEditing::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
-    connect(&state.editing(), &DefinitionEditing::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
-    connect(&state.editing(), &DefinitionEditing::reloadBundledSkillFileRequested, this, [this](const QUrl& fileUrl) {
+    connect(&editing, &DefinitionEditing::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
+    connect(&editing, &DefinitionEditing::bundledSkillFileChangedOnDisk, this, &BundledFileEditor::handleChangeOnDisk);
+    connect(&editing, &DefinitionEditing::reloadBundledSkillFileRequested, this, [this](const QUrl& fileUrl) {
         if (fileUrl == m_fileUrl)
             loadContent();
     });
-    connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
+    connect(&preferences, &EditorPreferences::showLineNumbersChanged, this,
             &BundledFileEditor::applyEditorPreferences);
-    connect(&state.editorPreferences(), &EditorPreferences::wordWrapChanged, this,
+    connect(&preferences, &EditorPreferences::wordWrapChanged, this,
             &BundledFileEditor::applyEditorPreferences);
     applyEditorPreferences();
 }
 
 void BundledFileEditor::applyEditorPreferences()
 {
-    m_editor->setShowLineNumbers(m_state.editorPreferences().showLineNumbers());
-    m_editor->setWordWrap(m_state.editorPreferences().wordWrap());
+    m_editor->setShowLineNumbers(m_preferences.showLineNumbers());
+    m_editor->setWordWrap(m_preferences.wordWrap());
 }
 
 void BundledFileEditor::setFile(const QUrl& fileUrl)
@@ -165,7 +167,7 @@ void BundledFileEditor::saveFile()
     AtomicFile::Options options;
     options.createParentDirectories = false;
     if (!AtomicFile::write(m_fileUrl.toLocalFile(), text.toUtf8(), &error, options)) {
-        m_state.window().setErrorMessage(QStringLiteral("Failed to save file: ") + error);
+        m_window.setErrorMessage(QStringLiteral("Failed to save file: ") + error);
         return;
     }
     m_originalContent = text;
@@ -188,7 +190,7 @@ void BundledFileEditor::handleChangeOnDisk(const QUrl& fileUrl)
     if (text && *text == m_originalContent)
         return;
     if (hasChanges())
-        m_state.editing().reportBundledSkillFileConflict();
+        m_editing.reportBundledSkillFileConflict();
     else
         loadContent();
 }

@@ -4,7 +4,9 @@
 #include <QUrl>
 #include <QWidget>
 
-class AppState;
+class DefinitionEditing;
+class EditorPreferences;
+class WindowState;
 class ElidedLabel;
 class SyntaxHighlightTextView;
 class QLabel;
@@ -19,7 +21,8 @@ class QStackedLayout;
 class BundledFileEditor : public QWidget {
     Q_OBJECT
 public:
-    BundledFileEditor(AppState& state, QWidget* parent = nullptr);
+    BundledFileEditor(EditorPreferences& preferences, DefinitionEditing& editing, WindowState& window,
+                      QWidget* parent = nullptr);
 
     // Shows the file, reading it again (unsaved text of the file shown before is dropped).
     void setFile(const QUrl& fileUrl);
@@ -44,7 +47,9 @@ private:
     void updateButtons();
     void applyEditorPreferences();
 
-    AppState& m_state;
+    EditorPreferences& m_preferences;
+    DefinitionEditing& m_editing;
+    WindowState& m_window;
     QUrl m_fileUrl;
     QString m_originalContent;
     bool m_loadError = false;

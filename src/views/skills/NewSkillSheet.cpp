@@ -1,6 +1,5 @@
 #include "NewSkillSheet.h"
 
-#include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "NewSkillInput.h"
 #include "SkillCatalog.h"
@@ -34,7 +33,8 @@ void colourPath(QLabel* path, bool chosen)
 
 }  // namespace
 
-NewSkillSheet::NewSkillSheet(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)
+NewSkillSheet::NewSkillSheet(WorkspaceScope& workspace, Catalogues& catalogues, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace), m_catalogues(catalogues)
 {
     const L10n l10n = L10nEnvironment::of(parent ? parent : this);
     setWindowTitle(l10n.text(QStringLiteral("New Skill"), QStringLiteral("新規スキル")));
@@ -99,7 +99,7 @@ NewSkillSheet::NewSkillSheet(AppState& state, QWidget* parent) : QDialog(parent)
     LiveLook::follow(m_projectPath, [this] { colourPath(m_projectPath, resolvedProjectDirectory().has_value()); });
 
     // A single open project is the likely target; otherwise the user's own folder.
-    setScope(state.scope().projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
+    setScope(workspace.projectSelection().isProject() ? AgentScope::Project : AgentScope::User);
     connect(m_scope, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         if (scope() == AgentScope::User)
             m_projectDirectory.reset();
@@ -126,7 +126,7 @@ std::optional<QString> NewSkillSheet::resolvedProjectDirectory() const
 {
     if (m_projectDirectory)
         return m_projectDirectory;
-    if (const std::optional<Project>& project = m_state.scope().projectSelection().project())
+    if (const std::optional<Project>& project = m_workspace.projectSelection().project())
         return project->folderPath();
     return std::nullopt;
 }
@@ -146,7 +146,7 @@ void NewSkillSheet::create()
     const QString name = NewSkillInput::skillName(m_name->text());
     if (name.isEmpty())
         return;
-    m_state.catalogues().skillCatalog().createSkill(name, m_description->text(), scope(), resolvedProjectDirectory());
+    m_catalogues.skillCatalog().createSkill(name, m_description->text(), scope(), resolvedProjectDirectory());
     accept();
 }
 

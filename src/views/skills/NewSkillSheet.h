@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class Catalogues;
+class WorkspaceScope;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +25,7 @@ public:
     // Asks for a folder; none when the user cancels.
     using DirectoryPicker = std::function<std::optional<QString>(QWidget* parent)>;
 
-    explicit NewSkillSheet(AppState& state, QWidget* parent = nullptr);
+    NewSkillSheet(WorkspaceScope& workspace, Catalogues& catalogues, QWidget* parent = nullptr);
 
     void setDirectoryPicker(DirectoryPicker picker) { m_pickDirectory = std::move(picker); }
 
@@ -45,7 +46,8 @@ public:
 private:
     void updateState();
 
-    AppState& m_state;
+    WorkspaceScope& m_workspace;
+    Catalogues& m_catalogues;
     DirectoryPicker m_pickDirectory;
     std::optional<QString> m_projectDirectory;
     QComboBox* m_scope;

@@ -1,6 +1,7 @@
 #include "SkillEditorView.h"
 
-#include "AppState.h"
+#include "agenteditor/DefinitionEditorBar.h"
+#include "EditorPreferences.h"
 #include "PanesState.h"
 #include "BundledFileEditor.h"
 #include "editor/SyntaxHighlightTextView.h"
@@ -9,7 +10,6 @@
 #include "controls/ElidedLabel.h"
 #include "controls/FilePathDrop.h"
 #include "language/L10nEnvironment.h"
-#include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
@@ -27,26 +27,47 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-SkillEditorView::SkillEditorView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+SkillEditorView::SkillEditorView(const Store& store, QWidget* parent) : QWidget(parent), m_state(store)
 {
+    const Store& state = m_state;
     setObjectName(QStringLiteral("skillEditor"));
     m_pages = new QStackedLayout(this);
     m_bodyPage = buildBodyPage();
     m_pages->addWidget(m_bodyPage);
-    m_bundledFile = new BundledFileEditor(state, this);
+    m_bundledFile = new BundledFileEditor(state.preferences, state.editing, state.window, this);
     m_pages->addWidget(m_bundledFile);
     m_emptyPage = buildEmptyState();
     m_pages->addWidget(m_emptyPage);
 
-    connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillEditorView::refresh);
-    connect(&state.catalogues(), &Catalogues::skillsChanged, this, &SkillEditorView::refresh);
-    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillEditorView::refresh);
-    connect(&state.editorPreferences(), &EditorPreferences::showLineNumbersChanged, this,
+    connect(&state.copies, &WorkingCopies::editingSkillChanged, this, &SkillEditorView::refresh);
+    connect(&state.catalogues, &Catalogues::skillsChanged, this, &SkillEditorView::refresh);
+    connect(&state.panes, &PanesState::activePaneChanged, this, &SkillEditorView::refresh);
+    connect(&state.preferences, &EditorPreferences::showLineNumbersChanged, this,
             &SkillEditorView::applyEditorPreferences);
-    connect(&state.editorPreferences(), &EditorPreferences::wordWrapChanged, this,
+    connect(&state.preferences, &EditorPreferences::wordWrapChanged, this,
             &SkillEditorView::applyEditorPreferences);
     applyEditorPreferences();
     refresh();
+}
+
+QLabel* SkillEditorView::skillName() const
+{
+    return m_bar->nameLabel();
+}
+
+ElidedLabel* SkillEditorView::folderPath() const
+{
+    return m_bar->pathLabel();
+}
+
+QPushButton* SkillEditorView::revertButton() const
+{
+    return m_bar->revertButton();
+}
+
+QPushButton* SkillEditorView::saveButton() const
+{
+    return m_bar->saveButton();
 }
 
 bool SkillEditorView::showsEmptyState() const
@@ -77,48 +98,26 @@ QWidget* SkillEditorView::buildBodyPage()
     FilePathDrop::install(m_body);
     column->addWidget(m_body, 1);
 
-    auto* bar = new QWidget(page);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
-    auto* icon = new QLabel(bar);
+    auto* icon = new QLabel;
     icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed.fill"), SystemColors::color(SystemColors::Purple),
                                        11, devicePixelRatioF()));
-    row->addWidget(icon);
-    m_name = new QLabel(bar);
-    m_name->setFont(UiFont::system(12, QFont::Medium));
-    row->addWidget(m_name);
-    m_folder = new ElidedLabel(bar);
-    m_folder->setFont(UiFont::monospaced(10));
-    m_folder->setElideMode(Qt::ElideLeft);
-    LiveLook::textColor(m_folder, AppColors::AppTertiary);
-    row->addWidget(m_folder, 1);
-    m_revert = new QPushButton(bar);
-    LiveLook::text(m_revert, QStringLiteral("Revert"), QStringLiteral("元に戻す"));
-    PointingHandCursor::apply(m_revert);
-    row->addWidget(m_revert);
-    m_save = new QPushButton(bar);
-    LiveLook::text(m_save, QStringLiteral("Save"), QStringLiteral("保存"));
-    m_save->setDefault(true);
-    PointingHandCursor::apply(m_save);
-    row->addWidget(m_save);
-    ThemedBackground::install(bar);
-    column->addWidget(bar);
+    m_bar = new DefinitionEditorBar(icon, &ThemedBackground::surface, page);
+    column->addWidget(m_bar);
 
-    AppState& store = m_state;
+    const Store& store = m_state;
     connect(m_body, &QPlainTextEdit::textChanged, this, [this, &store] {
         const QString text = EditorText::of(m_body);
-        if (store.copies().editingSkill() && store.copies().editingSkill()->content != text)
-            store.copies().setSkillContent(text);
+        if (store.copies.editingSkill() && store.copies.editingSkill()->content != text)
+            store.copies.setSkillContent(text);
     });
-    connect(m_revert, &QPushButton::clicked, this, [&store] { store.copies().setEditingSkill(store.catalogues().selectedSkill()); });
-    connect(m_save, &QPushButton::clicked, this, [&store] {
-        if (const std::optional<Skill> skill = store.copies().editingSkill())
-            store.catalogues().saveSkill(*skill);
+    connect(m_bar, &DefinitionEditorBar::revertClicked, this, [store] { store.copies.setEditingSkill(store.catalogues.selectedSkill()); });
+    connect(m_bar, &DefinitionEditorBar::saveClicked, this, [store] {
+        if (const std::optional<Skill> skill = store.copies.editingSkill())
+            store.catalogues.saveSkill(*skill);
     });
     EditorSaveShortcut::attach(page, [this] {
-        if (m_save->isEnabled())
-            m_save->click();
+        if (m_bar->saveButton()->isEnabled())
+            m_bar->saveButton()->click();
     });
     return page;
 }
@@ -145,14 +144,14 @@ QWidget* SkillEditorView::buildEmptyState()
 void SkillEditorView::applyEditorPreferences()
 {
     // Only the look changes: the body and its undo history stay as they are.
-    m_body->setShowLineNumbers(m_state.editorPreferences().showLineNumbers());
-    m_body->setWordWrap(m_state.editorPreferences().wordWrap());
+    m_body->setShowLineNumbers(m_state.preferences.showLineNumbers());
+    m_body->setWordWrap(m_state.preferences.wordWrap());
 }
 
 void SkillEditorView::refresh()
 {
-    const std::optional<Skill>& skill = m_state.copies().editingSkill();
-    if (const std::optional<QUrl> file = m_state.panes().viewingBundledFileURL()) {
+    const std::optional<Skill>& skill = m_state.copies.editingSkill();
+    if (const std::optional<QUrl> file = m_state.panes.viewingBundledFileURL()) {
         m_bundledFile->setFile(*file);
         m_pages->setCurrentWidget(m_bundledFile);
         return;
@@ -168,10 +167,7 @@ void SkillEditorView::refresh()
         const QSignalBlocker quiet(m_body);
         m_body->setPlainText(skill->content);
     }
-    m_name->setText(skill->name);
-    m_folder->setText(skill->folderPath());
-    m_folder->setVisible(!skill->filePath.isEmpty());
-    const bool changed = m_state.editing().skillHasChanges();
-    m_revert->setEnabled(changed);
-    m_save->setEnabled(changed);
+    m_bar->setDefinition(skill->name,
+                         skill->filePath.isEmpty() ? std::nullopt : std::optional<QString>(skill->folderPath()));
+    m_bar->setHasChanges(m_state.editing.skillHasChanges());
 }

@@ -2,9 +2,15 @@
 
 #include <QWidget>
 
-class AppState;
 class BundledFileEditor;
+class Catalogues;
+class DefinitionEditing;
+class DefinitionEditorBar;
+class EditorPreferences;
 class ElidedLabel;
+class PanesState;
+class WindowState;
+class WorkingCopies;
 class SyntaxHighlightTextView;
 class QLabel;
 class QPushButton;
@@ -17,16 +23,26 @@ class QStackedLayout;
 class SkillEditorView : public QWidget {
     Q_OBJECT
 public:
-    explicit SkillEditorView(AppState& state, QWidget* parent = nullptr);
+    // What the editor shows and what its buttons call.
+    struct Store {
+        WorkingCopies& copies;
+        Catalogues& catalogues;
+        PanesState& panes;
+        EditorPreferences& preferences;
+        DefinitionEditing& editing;
+        WindowState& window;
+    };
+
+    explicit SkillEditorView(const Store& store, QWidget* parent = nullptr);
 
     bool showsEmptyState() const;
     bool showsBundledFile() const;
     SyntaxHighlightTextView* bodyEditor() const { return m_body; }
     BundledFileEditor* bundledFileEditor() const { return m_bundledFile; }
-    QLabel* skillName() const { return m_name; }
-    ElidedLabel* folderPath() const { return m_folder; }
-    QPushButton* revertButton() const { return m_revert; }
-    QPushButton* saveButton() const { return m_save; }
+    QLabel* skillName() const;
+    ElidedLabel* folderPath() const;
+    QPushButton* revertButton() const;
+    QPushButton* saveButton() const;
 
 private:
     QWidget* buildBodyPage();
@@ -34,14 +50,11 @@ private:
     void refresh();
     void applyEditorPreferences();
 
-    AppState& m_state;
+    Store m_state;
     QStackedLayout* m_pages;
     QWidget* m_bodyPage;
     QWidget* m_emptyPage;
     BundledFileEditor* m_bundledFile;
     SyntaxHighlightTextView* m_body;
-    QLabel* m_name;
-    ElidedLabel* m_folder;
-    QPushButton* m_revert;
-    QPushButton* m_save;
+    DefinitionEditorBar* m_bar;
 };

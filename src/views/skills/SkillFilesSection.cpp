@@ -1,6 +1,6 @@
 #include "SkillFilesSection.h"
 
-#include "AppState.h"
+#include "EditorPreferences.h"
 #include "PanesState.h"
 #include "BundledFileLook.h"
 #include "controls/FileManagerReveal.h"
@@ -61,7 +61,9 @@ QColor lookColour(const BundledFileLook::Colour& colour, const QWidget* widget)
 
 }  // namespace
 
-SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+SkillFilesSection::SkillFilesSection(WorkingCopies& copies, PanesState& panes, EditorPreferences& preferences,
+                                     QWidget* parent)
+    : QWidget(parent), m_copies(copies), m_panes(panes), m_preferences(preferences)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +86,7 @@ SkillFilesSection::SkillFilesSection(AppState& state, QWidget* parent) : QWidget
     PointingHandCursor::apply(m_reveal);
     column->addWidget(m_reveal, 0, Qt::AlignLeft);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
-        if (const std::optional<Skill>& skill = m_state.copies().editingSkill(); skill && !skill->filePath.isEmpty())
+        if (const std::optional<Skill>& skill = m_copies.editingSkill(); skill && !skill->filePath.isEmpty())
             FileManagerReveal::reveal(skill->folderPath());
     });
     refresh();
@@ -99,9 +101,9 @@ void SkillFilesSection::refresh()
         row->deleteLater();
     }
     m_rows.clear();
-    const std::optional<Skill>& skill = m_state.copies().editingSkill();
+    const std::optional<Skill>& skill = m_copies.editingSkill();
     const QStringList files = skill ? skill->bundledFiles() : QStringList();
-    const std::optional<QUrl> viewing = m_state.panes().viewingBundledFileURL();
+    const std::optional<QUrl> viewing = m_panes.viewingBundledFileURL();
     for (const QString& file : files) {
         QWidget* row = makeRow(file, viewing == QUrl::fromLocalFile(file));
         m_rowsLayout->addWidget(row);
@@ -114,7 +116,7 @@ void SkillFilesSection::refresh()
 QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
 {
     const QUrl url = QUrl::fromLocalFile(filePath);
-    auto* row = new FileRow(selected, [this, url] { m_state.panes().setViewingBundledFileURL(url); }, this);
+    auto* row = new FileRow(selected, [this, url] { m_panes.setViewingBundledFileURL(url); }, this);
     row->setObjectName(QStringLiteral("bundledFileRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 2, 4, 2);
@@ -126,7 +128,7 @@ QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
                                            icon->devicePixelRatioF()));
     });
     line->addWidget(icon);
-    auto* path = new QLabel(BundledFileLook::relativePath(filePath, *m_state.copies().editingSkill()), row);
+    auto* path = new QLabel(BundledFileLook::relativePath(filePath, *m_copies.editingSkill()), row);
     path->setObjectName(QStringLiteral("bundledFilePath"));
     path->setFont(UiFont::monospaced(11));
     if (selected)
@@ -136,10 +138,10 @@ QWidget* SkillFilesSection::makeRow(const QString& filePath, bool selected)
     open->setIcon(SymbolIcon::get(QStringLiteral("arrow.up.right.square")));
     open->setIconSize(QSize(10, 10));
     open->setAutoRaise(true);
-    open->setToolTip(QStringLiteral("Open in %1").arg(m_state.editorPreferences().preferredEditorName()));
+    open->setToolTip(QStringLiteral("Open in %1").arg(m_preferences.preferredEditorName()));
     PointingHandCursor::apply(open);
     connect(open, &QToolButton::clicked, this, [this, url] {
-        if (!m_state.editorPreferences().openInExternalEditor(url.toLocalFile()))
+        if (!m_preferences.openInExternalEditor(url.toLocalFile()))
             FileManagerReveal::reveal(url.toLocalFile());
     });
     line->addWidget(open);

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-class AppState;
+class EditorPreferences;
+class PanesState;
+class WorkingCopies;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -13,7 +15,8 @@ class QVBoxLayout;
 class SkillFilesSection : public QWidget {
     Q_OBJECT
 public:
-    SkillFilesSection(AppState& state, QWidget* parent = nullptr);
+    SkillFilesSection(WorkingCopies& copies, PanesState& panes, EditorPreferences& preferences,
+                      QWidget* parent = nullptr);
 
     void refresh();
 
@@ -24,7 +27,9 @@ public:
 private:
     QWidget* makeRow(const QString& filePath, bool selected);
 
-    AppState& m_state;
+    WorkingCopies& m_copies;
+    PanesState& m_panes;
+    EditorPreferences& m_preferences;
     QLabel* m_empty;
     QVBoxLayout* m_rowsLayout;
     QList<QWidget*> m_rows;

@@ -1,7 +1,5 @@
 #include "SkillInspectorView.h"
 
-#include "AppState.h"
-#include "ClaudeSettingsService.h"
 #include "PanesState.h"
 #include "SkillUsageState.h"
 #include "controls/DividerLine.h"
@@ -86,11 +84,12 @@ void setTextKeepingCaret(QLineEdit* edit, const QString& text)
 
 }  // namespace
 
-SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
+SkillInspectorView::SkillInspectorView(const Store& store, QWidget* parent)
     : QWidget(parent),
-      m_state(state),
-      m_usageTracked([&state] { return state.skillUsage().hasSkillUsageHook(); })
+      m_state(store),
+      m_usageTracked([&skillUsage = store.skillUsage] { return skillUsage.hasSkillUsageHook(); })
 {
+    const Store& state = m_state;
     setObjectName(QStringLiteral("skillInspector"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -105,10 +104,10 @@ SkillInspectorView::SkillInspectorView(AppState& state, QWidget* parent)
     column->addLayout(m_pages, 1);
 
     connectControls();
-    connect(&state.copies(), &WorkingCopies::editingSkillChanged, this, &SkillInspectorView::refresh);
-    connect(&state.catalogues(), &Catalogues::skillsChanged, this, &SkillInspectorView::refresh);
-    connect(&state.panes(), &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
-    connect(&state.skillUsage(), &SkillUsageState::usageCountsChanged, this,
+    connect(&state.copies, &WorkingCopies::editingSkillChanged, this, &SkillInspectorView::refresh);
+    connect(&state.catalogues, &Catalogues::skillsChanged, this, &SkillInspectorView::refresh);
+    connect(&state.panes, &PanesState::activePaneChanged, this, &SkillInspectorView::refresh);
+    connect(&state.skillUsage, &SkillUsageState::usageCountsChanged, this,
             &SkillInspectorView::refreshUsage);
     refresh();
 }
@@ -192,11 +191,11 @@ QWidget* SkillInspectorView::buildContent()
     buildConfigurationCard(configuration);
     stack->addWidget(configuration);
     auto* tools = titledCard(QStringLiteral("Allowed Tools"), QStringLiteral("許可ツール"), cards);
-    m_tools = new SkillToolsSection(m_state, tools);
+    m_tools = new SkillToolsSection(m_state.copies, tools);
     tools->contentLayout()->addWidget(m_tools);
     stack->addWidget(tools);
     auto* files = titledCard(QStringLiteral("Bundled Files"), QStringLiteral("バンドルファイル"), cards);
-    m_files = new SkillFilesSection(m_state, files);
+    m_files = new SkillFilesSection(m_state.copies, m_state.panes, m_state.preferences, files);
     files->contentLayout()->addWidget(m_files);
     stack->addWidget(files);
     stack->addStretch(1);
@@ -325,47 +324,47 @@ QWidget* SkillInspectorView::buildBottomBar()
 
 void SkillInspectorView::connectControls()
 {
-    AppState& state = m_state;
+    const Store& state = m_state;
     connect(m_manualOnly, &QCheckBox::toggled, this,
-            [&state](bool on) { state.copies().setSkillModelInvocationDisabled(on); });
+            [state](bool on) { state.copies.setSkillModelInvocationDisabled(on); });
     connect(m_userInvocable, &QCheckBox::toggled, this,
-            [&state](bool on) { state.copies().setSkillUserInvocable(on); });
+            [state](bool on) { state.copies.setSkillUserInvocable(on); });
     connect(m_context, qOverload<int>(&QComboBox::activated), this, [this, &state] {
-        state.copies().setSkillContext(SkillContext(m_context->currentData().toInt()));
+        state.copies.setSkillContext(SkillContext(m_context->currentData().toInt()));
     });
-    connect(m_agentType, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillAgentType);
-    connect(m_name, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillName);
+    connect(m_agentType, &QLineEdit::textEdited, &state.copies, &WorkingCopies::setSkillAgentType);
+    connect(m_name, &QLineEdit::textEdited, &state.copies, &WorkingCopies::setSkillName);
     connect(m_description, &QPlainTextEdit::textChanged, this, [this, &state] {
         const QString text = EditorText::of(m_description);
-        if (state.copies().editingSkill() && state.copies().editingSkill()->description != text)
-            state.copies().setSkillDescription(text);
+        if (state.copies.editingSkill() && state.copies.editingSkill()->description != text)
+            state.copies.setSkillDescription(text);
     });
     connect(m_model, qOverload<int>(&QComboBox::activated), this, [this, &state] {
         const QString raw = m_model->currentData().toString();
-        state.copies().setSkillModel(raw.isEmpty() ? std::nullopt : std::optional<AgentModel>(AgentModel::from(raw)));
+        state.copies.setSkillModel(raw.isEmpty() ? std::nullopt : std::optional<AgentModel>(AgentModel::from(raw)));
     });
     connect(m_effort, qOverload<int>(&QComboBox::activated), this, [this, &state] {
         const QString raw = m_effort->currentData().toString();
-        state.copies().setSkillEffort(raw.isEmpty() ? std::nullopt : fromRaw<SkillEffort>(raw));
+        state.copies.setSkillEffort(raw.isEmpty() ? std::nullopt : fromRaw<SkillEffort>(raw));
     });
-    connect(m_argumentHint, &QLineEdit::textEdited, &state.copies(), &WorkingCopies::setSkillArgumentHint);
-    connect(m_revert, &QPushButton::clicked, this, [&state] { state.copies().setEditingSkill(state.catalogues().selectedSkill()); });
-    connect(m_save, &QPushButton::clicked, this, [&state] {
-        if (const std::optional<Skill> skill = state.copies().editingSkill())
-            state.catalogues().saveSkill(*skill);
+    connect(m_argumentHint, &QLineEdit::textEdited, &state.copies, &WorkingCopies::setSkillArgumentHint);
+    connect(m_revert, &QPushButton::clicked, this, [state] { state.copies.setEditingSkill(state.catalogues.selectedSkill()); });
+    connect(m_save, &QPushButton::clicked, this, [state] {
+        if (const std::optional<Skill> skill = state.copies.editingSkill())
+            state.catalogues.saveSkill(*skill);
     });
 }
 
 void SkillInspectorView::refresh()
 {
-    const std::optional<Skill>& skill = m_state.copies().editingSkill();
+    const std::optional<Skill>& skill = m_state.copies.editingSkill();
     const bool comingOnScreen = skill && !m_contentOnScreen;
     m_contentOnScreen = skill.has_value();
     m_pages->setCurrentWidget(skill ? m_contentPage : m_emptyPage);
     if (!skill)
         return;
     if (comingOnScreen) {
-        m_state.skillUsage().reloadUsage();
+        m_state.skillUsage.reloadUsage();
         refreshUsage();
     }
 
@@ -393,20 +392,20 @@ void SkillInspectorView::refresh()
 
     m_tools->refresh();
     m_files->refresh();
-    const bool changed = m_state.editing().skillHasChanges();
+    const bool changed = m_state.editing.skillHasChanges();
     m_revert->setEnabled(changed);
     m_save->setEnabled(changed);
     if (!m_usageCard->isHidden())
-        m_usageCount->setText(QString::number(m_state.skillUsage().skillUsageCount(skill->name)));
+        m_usageCount->setText(QString::number(m_state.skillUsage.skillUsageCount(skill->name)));
 }
 
 void SkillInspectorView::refreshUsage()
 {
-    const std::optional<Skill>& skill = m_state.copies().editingSkill();
+    const std::optional<Skill>& skill = m_state.copies.editingSkill();
     const bool shown = skill && m_usageTracked();
     m_usageCard->setVisible(shown);
     if (shown)
-        m_usageCount->setText(QString::number(m_state.skillUsage().skillUsageCount(skill->name)));
+        m_usageCount->setText(QString::number(m_state.skillUsage.skillUsageCount(skill->name)));
 }
 
 void SkillInspectorView::showEvent(QShowEvent* event)

@@ -4,7 +4,12 @@
 
 #include <functional>
 
-class AppState;
+class Catalogues;
+class DefinitionEditing;
+class EditorPreferences;
+class PanesState;
+class SkillUsageState;
+class WorkingCopies;
 class ElidedLabel;
 class InspectorCard;
 class QCheckBox;
@@ -26,7 +31,17 @@ public:
     // Whether the skill-usage hook is registered; the usage card is shown only then.
     using UsageTracked = std::function<bool()>;
 
-    explicit SkillInspectorView(AppState& state, QWidget* parent = nullptr);
+    // What the inspector shows and what its controls call.
+    struct Store {
+        WorkingCopies& copies;
+        Catalogues& catalogues;
+        PanesState& panes;
+        SkillUsageState& skillUsage;
+        EditorPreferences& preferences;
+        DefinitionEditing& editing;
+    };
+
+    explicit SkillInspectorView(const Store& store, QWidget* parent = nullptr);
 
     // The usage card shows the store's count of uses of the skill, read again each time the content
     // comes on screen.
@@ -68,7 +83,7 @@ private:
     void refresh();
     void refreshUsage();
 
-    AppState& m_state;
+    Store m_state;
     UsageTracked m_usageTracked;
     bool m_contentOnScreen = false;
     QStackedLayout* m_pages;

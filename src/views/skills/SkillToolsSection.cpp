@@ -1,6 +1,5 @@
 #include "SkillToolsSection.h"
 
-#include "AppState.h"
 #include "inspector/TagListView.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
@@ -34,7 +33,7 @@ QString trimmedOfBlanks(const QString& text)
 
 }  // namespace
 
-SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+SkillToolsSection::SkillToolsSection(WorkingCopies& copies, QWidget* parent) : QWidget(parent), m_copies(copies)
 {
     const L10n l10n = L10nEnvironment::of(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
@@ -76,7 +75,7 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
     confirmRow->addWidget(m_confirm);
     pickerColumn->addLayout(confirmRow);
 
-    connect(m_chips, &TagListView::removeRequested, &m_state.copies(), &WorkingCopies::removeSkillTool);
+    connect(m_chips, &TagListView::removeRequested, &m_copies, &WorkingCopies::removeSkillTool);
     connect(m_add, &QPushButton::clicked, this, &SkillToolsSection::showPicker);
     connect(m_toolName, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_confirm->setEnabled(!trimmedOfBlanks(text).isEmpty()); });
@@ -88,7 +87,7 @@ SkillToolsSection::SkillToolsSection(AppState& state, QWidget* parent) : QWidget
 
 void SkillToolsSection::refresh()
 {
-    const std::optional<Skill>& skill = m_state.copies().editingSkill();
+    const std::optional<Skill>& skill = m_copies.editingSkill();
     const QStringList tools = skill ? skill->allowedTools : QStringList();
     m_empty->setVisible(tools.isEmpty());
     m_chips->setVisible(!tools.isEmpty());
@@ -108,7 +107,7 @@ void SkillToolsSection::addTool()
     const QString name = trimmedOfBlanks(m_toolName->text());
     if (name.isEmpty())
         return;
-    m_state.copies().addSkillTool(name);
+    m_copies.addSkillTool(name);
     m_toolName->clear();
     m_picker->hide();
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class WorkingCopies;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ class TagListView;
 class SkillToolsSection : public QWidget {
     Q_OBJECT
 public:
-    SkillToolsSection(AppState& state, QWidget* parent = nullptr);
+    SkillToolsSection(WorkingCopies& copies, QWidget* parent = nullptr);
 
     void refresh();
     // Appends the typed name, trimmed of blanks and tabs, and closes the popup; a blank name changes
@@ -31,7 +31,7 @@ public:
 private:
     void showPicker();
 
-    AppState& m_state;
+    WorkingCopies& m_copies;
     QLabel* m_empty;
     TagListView* m_chips;
     QPushButton* m_add;

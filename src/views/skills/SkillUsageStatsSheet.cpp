@@ -1,6 +1,6 @@
 #include "SkillUsageStatsSheet.h"
 
-#include "AppState.h"
+#include "RuntimeClock.h"
 #include "SkillUsageState.h"
 #include "ChartSection.h"
 #include "DailyUsageChart.h"
@@ -46,7 +46,8 @@ const PeriodOption kPeriods[] = {
 
 }  // namespace
 
-SkillUsageStatsSheet::SkillUsageStatsSheet(AppState& store, QWidget* parent) : QDialog(parent), m_store(store)
+SkillUsageStatsSheet::SkillUsageStatsSheet(SkillUsageState& skillUsage, RuntimeClock& clock, QWidget* parent)
+    : QDialog(parent), m_skillUsage(skillUsage), m_clock(clock)
 {
     const L10n l10n = L10nEnvironment::of(parent);
     setWindowTitle(l10n.text(QStringLiteral("Skill Usage"), QStringLiteral("スキル利用状況")));
@@ -64,7 +65,7 @@ SkillUsageStatsSheet::SkillUsageStatsSheet(AppState& store, QWidget* parent) : Q
     m_content->addWidget(makeCharts());
     layout->addWidget(m_content, 1);
 
-    connect(&m_store.skillUsage(), &SkillUsageState::usageEntriesChanged, this, &SkillUsageStatsSheet::redraw);
+    connect(&m_skillUsage, &SkillUsageState::usageEntriesChanged, this, &SkillUsageStatsSheet::redraw);
     redraw();
 }
 
@@ -178,16 +179,16 @@ void SkillUsageStatsSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        m_store.skillUsage().reloadUsage();
+        m_skillUsage.reloadUsage();
 }
 
 void SkillUsageStatsSheet::redraw()
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QList<SkillUsageEntry> entries =
-        m_store.skillUsage().usageEntries(SkillUsageStatistics::periodStart(m_period, m_store.clock().now(), zone));
+        m_skillUsage.usageEntries(SkillUsageStatistics::periodStart(m_period, m_clock.now(), zone));
     if (entries.isEmpty()) {
-        m_hintLabel->setVisible(!m_store.skillUsage().hasSkillUsageHook());
+        m_hintLabel->setVisible(!m_skillUsage.hasSkillUsageHook());
         m_content->setCurrentWidget(m_emptyState);
         return;
     }

@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-class AppState;
+class RuntimeClock;
+class SkillUsageState;
 class DailyUsageChart;
 class QLabel;
 class QStackedWidget;
@@ -20,7 +21,7 @@ public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 520;
 
-    explicit SkillUsageStatsSheet(AppState& store, QWidget* parent = nullptr);
+    SkillUsageStatsSheet(SkillUsageState& skillUsage, RuntimeClock& clock, QWidget* parent = nullptr);
 
     SkillUsageStatistics::Period period() const { return m_period; }
     void setPeriod(SkillUsageStatistics::Period period);
@@ -41,7 +42,8 @@ private:
     QWidget* makeCharts();
     void redraw();
 
-    AppState& m_store;
+    SkillUsageState& m_skillUsage;
+    RuntimeClock& m_clock;
     SkillUsageStatistics::Period m_period = SkillUsageStatistics::Period::Month;
 
     SegmentedControl* m_periodPicker = nullptr;

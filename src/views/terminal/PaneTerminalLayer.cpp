@@ -1,7 +1,6 @@
 #include "PaneTerminalLayer.h"
 
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
 #include "SessionTerminal.h"
@@ -88,8 +87,9 @@ QLabel* label(int pointSize, QFont::Weight weight, QWidget* parent)
 
 }  // namespace
 
-PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget* parent)
-    : QWidget(parent), m_appState(appState)
+PaneTerminalLayer::PaneTerminalLayer(SessionProcesses& sessionProcesses, SessionLauncher& launcher, PaneID paneId,
+                                     QWidget* parent)
+    : QWidget(parent), m_sessionProcesses(sessionProcesses), m_launcher(launcher)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +101,7 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     m_creationText = bannerText(12, QFont::Medium, creation);
     m_creationExample = bannerText(11, QFont::Normal, creation);
     m_cancelCreationButton = new QPushButton(creation);
-    connect(m_cancelCreationButton, &QPushButton::clicked, this, [this] { m_appState.launcher().endCreationSession(); });
+    connect(m_cancelCreationButton, &QPushButton::clicked, this, [this] { m_launcher.endCreationSession(); });
     creation->row()->addWidget(sparkles);
     creation->row()->addWidget(m_creationText);
     creation->row()->addStretch(1);
@@ -113,7 +113,7 @@ PaneTerminalLayer::PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget*
     auto* hostGrid = new QGridLayout(hostArea);
     hostGrid->setContentsMargins(0, 0, 0, 0);
     m_host = new TerminalHostView(paneId, hostArea);
-    m_host->configure(&m_appState.sessionProcesses());
+    m_host->configure(&m_sessionProcesses);
     m_dimming = new QGraphicsOpacityEffect(m_host);
     m_dimming->setOpacity(0.3);
     m_dimming->setEnabled(false);
@@ -221,7 +221,7 @@ void PaneTerminalLayer::openFileAttachPanel()
     if (paths.isEmpty())
         return;
     // The session may have gone while the panel was open.
-    if (SessionTerminal* terminal = m_appState.sessionProcesses().terminal(*sessionId))
+    if (SessionTerminal* terminal = m_sessionProcesses.terminal(*sessionId))
         typeAttachedPaths(*terminal, paths);
 }
 

@@ -9,7 +9,8 @@
 
 #include <optional>
 
-class AppState;
+class SessionLauncher;
+class SessionProcesses;
 class QGraphicsOpacityEffect;
 class ElidedLabel;
 class QLabel;
@@ -36,7 +37,8 @@ public:
         BottomBanner bottomBanner = BottomBanner::None;
     };
 
-    PaneTerminalLayer(AppState& appState, PaneID paneId, QWidget* parent = nullptr);
+    PaneTerminalLayer(SessionProcesses& sessionProcesses, SessionLauncher& launcher, PaneID paneId,
+                      QWidget* parent = nullptr);
 
     void setContent(const Content& content);
     const Content& content() const { return m_content; }
@@ -60,7 +62,8 @@ protected:
 private:
     void retranslate();
 
-    AppState& m_appState;
+    SessionProcesses& m_sessionProcesses;
+    SessionLauncher& m_launcher;
     Content m_content;
     TerminalHostView* m_host = nullptr;
     QGraphicsOpacityEffect* m_dimming = nullptr;

@@ -66,7 +66,7 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
     column->addWidget(line);
     column->addWidget(m_centre, 1);
 
-    m_terminalLayer = new PaneTerminalLayer(appState, paneId, m_centre);
+    m_terminalLayer = new PaneTerminalLayer(appState.sessionProcesses(), appState.launcher(), paneId, m_centre);
     m_terminalLayer->host()->setOnMouseDown([this] { activatePane(); });
     connect(m_terminalLayer, &PaneTerminalLayer::startAgentRequested, this, &TerminalTabView::startAgentRequested);
     connect(m_terminalLayer, &PaneTerminalLayer::resumeSessionRequested, this,
@@ -262,8 +262,8 @@ void TerminalTabView::refresh()
         return [name] { return new CenterContentPlaceholder(QString::fromLatin1(name)); };
     };
     keepLayer(m_orgChartLayer, pane.orgChartTabOpen, [this] { return new OrgChartView(m_appState, m_paneId); });
-    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState); });
-    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView(m_appState); });
+    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState.copies(), m_appState.catalogues(), m_appState.panes(), m_appState.editorPreferences(), m_appState.editing()); });
+    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView({m_appState.copies(), m_appState.catalogues(), m_appState.panes(), m_appState.editorPreferences(), m_appState.editing(), m_appState.window()}); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] {
         auto* editor = new ScheduleEditorView(m_appState.panes(), m_appState.schedules(), m_appState.catalogues(),
                                               m_appState.scope());
@@ -271,8 +271,8 @@ void TerminalTabView::refresh()
                                       [this] { return m_appState.panes().pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;
     });
-    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState); });
-    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState, m_paneId, FilePreviewFactory::forStore(m_appState)); });
+    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState.scope(), m_appState.editorPreferences(), m_appState.skillUsage(), m_appState.codexSkillSync()); });
+    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState.fileTabs(), m_appState.panes(), m_appState.scope(), m_appState.editorPreferences(), m_appState.files(), m_paneId, FilePreviewFactory::forStore(m_appState.clock(), m_appState.scope())); });
 
     const PaneVisibility shown = visibility();
     // Bottom to top; only the highest shown layer is visible, as it covers the ones below.

@@ -174,8 +174,8 @@ bool AppCommands::closeTabDisabled(const AppState& appState)
 
 bool AppCommands::duplicateDisabled(const AppState& appState)
 {
-    return !appState.panes().selectedSessionId() && !SelectedDefinitions::agent(appState)
-        && !SelectedDefinitions::skill(appState);
+    return !appState.panes().selectedSessionId() && !SelectedDefinitions::agent(appState.panes(), appState.catalogues())
+        && !SelectedDefinitions::skill(appState.panes(), appState.catalogues());
 }
 
 void AppCommands::refresh()
@@ -201,7 +201,7 @@ void AppCommands::revert()
         m_appState.editing().revertEditingAgent();
         break;
     case SidePanelTarget::Skill:
-        m_appState.copies().setEditingSkill(SelectedDefinitions::skill(m_appState));
+        m_appState.copies().setEditingSkill(SelectedDefinitions::skill(m_appState.panes(), m_appState.catalogues()));
         break;
     case SidePanelTarget::None:
         break;
@@ -214,9 +214,9 @@ void AppCommands::duplicate()
 {
     if (const std::optional<QUuid> sessionId = m_appState.panes().selectedSessionId()) {
         m_appState.launcher().duplicateSession(*sessionId);
-    } else if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState)) {
+    } else if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState.panes(), m_appState.catalogues())) {
         presentDuplicateSheet({*agent});
-    } else if (const std::optional<Skill> skill = SelectedDefinitions::skill(m_appState)) {
+    } else if (const std::optional<Skill> skill = SelectedDefinitions::skill(m_appState.panes(), m_appState.catalogues())) {
         presentDuplicateSheet({*skill});
     }
 }
@@ -226,14 +226,14 @@ void AppCommands::presentDuplicateSheet(DuplicateTarget target)
     // One sheet at a time: a newer request replaces the sheet still open.
     if (m_duplicateSheet)
         m_duplicateSheet->deleteLater();
-    m_duplicateSheet = new DuplicateSheet(m_appState, std::move(target), m_window);
+    m_duplicateSheet = new DuplicateSheet(m_appState.scope(), m_appState.catalogues(), std::move(target), m_window);
     m_duplicateSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_duplicateSheet->open();
 }
 
 void AppCommands::startAgent()
 {
-    if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState))
+    if (const std::optional<Agent> agent = SelectedDefinitions::agent(m_appState.panes(), m_appState.catalogues()))
         m_appState.launcher().startAgent(*agent);
 }
 

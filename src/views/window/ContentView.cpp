@@ -15,6 +15,7 @@
 #include "window/SidePanels.h"
 #include "alerts/ToastView.h"
 #include "inspector/AgentInspectorView.h"
+#include "inspector/SchedulesCard.h"
 #include "sidebar/SidebarView.h"
 #include "skills/SkillInspectorView.h"
 #include "window/TopBarView.h"
@@ -49,7 +50,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
 {
     ThemedBackground::install(this);
     // Each inspector is made when it is first shown.
-    m_inspector->setSkillInspector(SidePanelRouter::Factory([&store] { return new SkillInspectorView(store); }));
+    m_inspector->setSkillInspector(SidePanelRouter::Factory([&store] { return new SkillInspectorView({store.copies(), store.catalogues(), store.panes(), store.skillUsage(), store.editorPreferences(), store.editing()}); }));
     new ErrorAlert(store.window(), this);
     new FileConflictAlert(store.fileTabs(), store.files(), this);
     new FileCreationAlert(store.fileTree(), store.files(), this);
@@ -72,7 +73,13 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->addWidget(m_sidebar);
     m_inspector->setFixedWidth(inspectorWidth);
-    m_inspector->setAgentInspector(SidePanelRouter::Factory([&store] { return new AgentInspectorView(store); }));
+    m_inspector->setAgentInspector(SidePanelRouter::Factory([&store] {
+        auto* inspector = new AgentInspectorView({store.copies(), store.catalogues(), store.panes(), store.sessionTabs(),
+                                                  store.sessionProcesses(), store.memory(), store.sessionActions(),
+                                                  store.launcher(), store.navigation(), store.window(), store.editing()});
+        inspector->setSchedulesCard(new SchedulesCard(store));
+        return inspector;
+    }));
 
     body->addWidget(m_sidebarColumn);
     body->addWidget(m_sidebarDivider);

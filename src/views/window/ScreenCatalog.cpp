@@ -67,18 +67,18 @@ std::vector<ScreenEntry> ScreenCatalog::all()
         window(QStringLiteral("sessions and history"), SidebarTab::Sessions, {}),
         window(QStringLiteral("shells"), SidebarTab::Shells, {}),
         {QStringLiteral("settings"), kWindow,
-         [](AppState& state, SidebarState&, QWidget* host) -> QWidget* { return new SettingsView(state, host); }},
+         [](AppState& state, SidebarState&, QWidget* host) -> QWidget* { return new SettingsView(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), host); }},
         sheet(QStringLiteral("new agent"),
-              [](AppState& state, SidebarState&, QWidget* host) { return new NewAgentSheet(state, host); }),
+              [](AppState& state, SidebarState&, QWidget* host) { return new NewAgentSheet(state.scope(), state.launcher(), state.catalogues(), host); }),
         sheet(QStringLiteral("new skill"),
-              [](AppState& state, SidebarState&, QWidget* host) { return new NewSkillSheet(state, host); }),
+              [](AppState& state, SidebarState&, QWidget* host) { return new NewSkillSheet(state.scope(), state.catalogues(), host); }),
         sheet(QStringLiteral("create an agent with AI"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  return new AICreationSheet(state, CreationType::Agent, host);
+                  return new AICreationSheet(state.scope(), state.launcher(), CreationType::Agent, host);
               }),
         sheet(QStringLiteral("duplicate a skill"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  return new DuplicateSheet(state, DuplicateTarget {state.catalogues().skills().first()}, host);
+                  return new DuplicateSheet(state.scope(), state.catalogues(), DuplicateTarget {state.catalogues().skills().first()}, host);
               }),
         sheet(QStringLiteral("new session preset"),
               [](AppState& state, SidebarState&, QWidget* host) {
@@ -93,14 +93,14 @@ std::vector<ScreenEntry> ScreenCatalog::all()
                   return new NewSessionSheet(state.scope(), state.launcher(), host);
               }),
         sheet(QStringLiteral("skill usage"),
-              [](AppState& state, SidebarState&, QWidget* host) { return new SkillUsageStatsSheet(state, host); }),
+              [](AppState& state, SidebarState&, QWidget* host) { return new SkillUsageStatsSheet(state.skillUsage(), state.clock(), host); }),
         sheet(QStringLiteral("edit a memory"),
               [](AppState& state, SidebarState&, QWidget* host) {
                   AgentMemory memory;
                   memory.name = QStringLiteral("style");
                   memory.description = QStringLiteral("house style");
                   memory.content = QStringLiteral("Use tabs.");
-                  return new MemoryEditSheet(state, memory, state.catalogues().agents().first(), host);
+                  return new MemoryEditSheet(state.memory(), memory, state.catalogues().agents().first(), host);
               }),
         sheet(QStringLiteral("start a session"),
               [](AppState& state, SidebarState& sidebar, QWidget* host) {

@@ -330,7 +330,7 @@ TEST_F(AppStateWorkspaceTest, FoldersReadInTheBackgroundAreWatchedWhenTheListsAr
     edit.write("---\nname: tidy\ndescription: Tidies more\n---\nTidy.\n");
     ASSERT_TRUE(edit.commit());
     EXPECT_TRUE(advanceUntil([&state] {
-        return !state.skills().isEmpty() && state.skills().first().description == QStringLiteral("Tidies more");
+        return !state.catalogues().skills().isEmpty() && state.catalogues().skills().first().description == QStringLiteral("Tidies more");
     }));
 }
 

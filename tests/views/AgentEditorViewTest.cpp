@@ -141,7 +141,7 @@ TEST_F(AgentEditorViewTest, TheEditorFollowsItsFileOnDiskAndAsksFirstWhenItHolds
 {
     AppState& state = startStore();
     AgentEditorView view(state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing());
-    FileConflictAlert alert(state, &view);
+    FileConflictAlert alert(state.fileTabs(), state.files(), &view);
     state.navigation().showAgentEditor(listedAgent(state, QStringLiteral("reviewer")));
     QPushButton* save = view.bar()->saveButton();
 

@@ -353,7 +353,7 @@ TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
 {
     AppState& state = startStore();
     SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
-    FileConflictAlert alert(state, &editor);
+    FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
 
     // Saved, reloaded by the watchers, edited and saved again: the second edit counts and is written.
@@ -395,7 +395,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\n");
     AppState& state = startStore();
     SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
-    FileConflictAlert alert(state, &editor);
+    FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     BundledFileEditor* bundled = editor.bundledFileEditor();

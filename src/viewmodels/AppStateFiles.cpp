@@ -5,6 +5,7 @@
 #include "FileTreeActions.h"
 #include "Utf8Text.h"
 #include "OpenFileReader.h"
+#include "DefinitionEditing.h"
 #include "FileOperations.h"
 #include "WindowState.h"
 
@@ -12,7 +13,7 @@
 
 void AppState::reloadFileFromDisk(const QUuid& fileId)
 {
-    if (reloadEditedDefinition(fileId))
+    if (editing().reloadEditedDefinition(fileId))
         return;
     for (int index = 0; index < m_fileTabs->openFiles().size(); ++index) {
         if (m_fileTabs->openFiles()[index].id != fileId)

@@ -104,6 +104,7 @@ private:
     void updateActivePane(const std::function<void(PaneState&)>& mutate) { updatePane(m_activePaneId, mutate); }
     friend class AppState;
     friend class AppStateCloudTriggerPanes;
+    friend class Navigation;
     friend class AppStateFixture;
 
     Hooks m_hooks;

@@ -199,100 +199,19 @@ public:
     void closeMemoryExtraction();
 
 signals:
+    // Catalogues' own announcements, repeated for the window's views that still listen to the store.
     void agentsChanged();
     void skillsChanged();
-    // The editor showing this file of a skill's folder should write it when it has changes.
-    void saveBundledSkillFileRequested(const QUrl& fileUrl);
-    // The skill file the active pane shows in the bundled-file editor changed on disk.
-    void bundledSkillFileChangedOnDisk(const QUrl& fileUrl);
-    // The editor showing this file should take its text from disk, dropping unsaved edits.
-    void reloadBundledSkillFileRequested(const QUrl& fileUrl);
     void memoryExtractingSessionsChanged();
-    void agentParseErrorsChanged();
-    void relationWarningsChanged();
     void availableCLIProvidersChanged();
     // A launch, resume or fork that waited for its memory block has been carried out (or refused).
     void launchFinished();
 
 private:
     friend class Catalogues;
-    friend class Navigation;
-    friend class DefinitionEditing;
     friend class SessionLauncher;
     friend class SessionActions;
     friend class FileOperations;
-    // Catalogues's operations.
-    bool isLoadingCatalogues() const;
-    void waitForCatalogueLoads();
-    const QList<Agent>& agents() const;
-    bool isReloadingAgents() const;
-    const QList<Skill>& skills() const;
-    const QList<AgentParseError>& agentParseErrors() const;
-    const QList<RelationWarning>& relationWarnings() const;
-    std::optional<Agent> selectedAgent() const;
-    std::optional<Skill> selectedSkill() const;
-    QList<Agent> projectAgents() const;
-    QList<Agent> userAgents() const;
-    QList<Skill> projectSkills() const;
-    QList<Skill> userSkills() const;
-    QList<ProjectAgentGroup> agentsByProject() const;
-    QList<ProjectSkillGroup> skillsByProject() const;
-    void reloadAgents();
-    void reloadSkills();
-    bool saveAgent(const Agent& agent);
-    bool saveSkill(const Skill& skill);
-    AgentCatalog& agentCatalog() const { return *m_agentCatalog; }
-    void removeBrokenReference(const std::optional<QUuid>& parentId, const QString& childName);
-    QList<AgentRelation> agentRelations() const;
-    std::optional<Agent> agentByStableKey(const QString& key) const;
-    AgentRelationProposal proposeAgentRelation(const QUuid& parentId, const QUuid& childId);
-    void addAgentRelation(const Agent& parent, const QString& childName);
-    void removeAgentRelation(const QString& parentStableKey, const QString& childName);
-    SkillCatalog& skillCatalog() const { return *m_skillCatalog; }
-    QList<Agent> agentsByRecentUse() const;
-    // Navigation's operations.
-    void openSecondaryPane();
-    void closeSecondaryPane();
-    void toggleOrgChart();
-    void selectAgent(Agent agent);
-    void showAgentEditor(Agent agent);
-    void selectSkill(Skill skill);
-    void showScheduleEditor(AgentSchedule schedule);
-    void showCloudTriggerEditor(const CloudTrigger& trigger);
-    void selectSession(const QUuid& sessionId);
-    void closeAgentEditor();
-    void closeSkillEditor();
-    void closeScheduleEditor();
-    void showOrgChartTab(PaneID paneId);
-    void showAgentEditorTab(PaneID paneId);
-    void showSkillEditorTab(PaneID paneId);
-    void showScheduleEditorTab(PaneID paneId);
-    void showSettingsTab(PaneID paneId);
-    void closeOrgChartTab(PaneID paneId);
-    void closeSettingsTab(PaneID paneId);
-    void toggleSettings();
-    void selectSessionTab(const QUuid& sessionId);
-    void selectFileTab(const QUuid& fileId);
-    void selectSessionByIndex(int index);
-    void moveSession(const QUuid& sessionId, PaneID toPane);
-    void moveOpenFile(const QUuid& fileId, PaneID toPane);
-    // DefinitionEditing's operations.
-    bool agentHasChanges() const;
-    bool skillHasChanges() const;
-    bool addSubAgent(const QString& name);
-    QList<Agent> subAgentCandidates() const;
-    void revertEditingAgent();
-    bool saveEditingAgent();
-    std::optional<Agent> agentEditorSubject() const;
-    QString agentEditorFilePath() const;
-    void deleteAgent(const Agent& agent);
-    void reportEditedSkillChangedOnDisk();
-    void reportBundledSkillFileConflict();
-    void revertAgentEditor();
-    void saveAgentEditor();
-    std::optional<QUrl> activeBundledFileURL() const;
-    bool canSaveFromMenu() const;
-    void saveFromMenu();
     // SessionLauncher's operations.
     void startCreationSession(const CreationVariant& variant, AgentScope scope,
                               const std::optional<QString>& projectDirectory);
@@ -357,18 +276,8 @@ private:
     void performLoadFileTree();
     void refreshGitStatus();
     void handleOpenFileChanged(const QUuid& fileId);
-    // The definition files open in the agent, skill and bundled-file editors, watched like file tabs.
-    void watchEditedDefinitions();
-    // After a reload: the agent editor takes a prompt changed on disk, or asks when it holds edits,
-    // and follows its agent's file being deleted.
-    void followAgentEditorSubject();
-    // A change reported for one of the watches above; false for any other id.
-    bool followEditedDefinitionFile(const QUuid& watchId);
-    // The conflict prompt's Reload for one of the watches above; false for any other id.
-    bool reloadEditedDefinition(const QUuid& watchId);
 
     // Selection and tabs.
-    void savePendingEdits();
     void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
     // The creation's tool exited by itself: the creation is forgotten, its tab stays, the catalogues
     // are read again.
@@ -377,11 +286,6 @@ private:
     // new skill folder inside a watched folder is not always noticed.
     void startSkillCreationPolling();
     void stopSkillCreationPolling();
-    // The tab's agent: the listed agent with its agent id, else the one with its definition file (a tab
-    // without a definition file is matched by id only: a file-less agent is not that tab's).
-    std::optional<Agent> agentForSession(const AgentSession& session) const;
-    std::optional<Agent> listedAgent(const QUuid& agentId) const;
-    void saveAgentEditorIfChanged();
     // Reloads what depends on the workspace scope, after a change of scope.
     void reloadForScope();
     // The folder of a manual or shell session: the given one, else the single project's, else none.
@@ -412,8 +316,6 @@ private:
     void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
                              const std::optional<QString>& folder, CLIProviderType provider);
     void showSessionInActivePane(const QUuid& sessionId);
-    // Makes the tab's pane active and shows the tab there; the tab, none for an unknown id.
-    std::optional<AgentSession> showSessionInItsPane(const QUuid& sessionId);
     // The agent of a history entry: listed by its definition file, else by name, else read from the
     // file itself (not added to the catalogue); none when nothing fits.
     std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
@@ -446,17 +348,8 @@ private:
     void dropPendingHandoffPrompt(const QUuid& sessionId);
 
     friend class StoreServices;
-    // Tells the process manager, later on the event loop, which sessions are on screen now.
-    void pushVisibleSessionsLater();
-    // Pane model.
-    // The panes' hooks: a changed selected agent of the active pane is loaded into the editing copy
-    // (later, on the event loop), and the process manager is told which sessions are now on screen.
-    void handleSelectedAgentChange(const std::optional<QUuid>& newId);
-    void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
 
     std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
-    // The watched file of each editor's watch id.
-    QHash<QUuid, QString> m_editedDefinitionWatches;
 
     RuntimeClock& m_clock;
     std::unique_ptr<PanesState> m_panes;

@@ -5,23 +5,6 @@
 #include "WorkingCopies.h"
 #include "Navigation.h"
 
-void AppState::showCloudTriggerEditor(const CloudTrigger& trigger)
-{
-    if (agentHasChanges() && m_copies->editingAgent())
-        saveAgent(*m_copies->editingAgent());
-    if (skillHasChanges() && m_copies->editingSkill())
-        saveSkill(*m_copies->editingSkill());
-    m_panes->updatePane(m_panes->activePaneId(), [&trigger](PaneState& pane) {
-        pane.selectedSkillId.reset();
-        pane.selectedAgentId.reset();
-        pane.editingSchedule.reset();
-        pane.editingCloudTrigger = trigger;
-        pane.scheduleEditorTabOpen = true;
-        pane.scheduleEditorTabName = trigger.name;
-        pane.centerPane = CenterPane::ScheduleEditor;
-    });
-}
-
 PaneID AppStateCloudTriggerPanes::activePaneId() const
 {
     return m_state.panes().activePaneId();

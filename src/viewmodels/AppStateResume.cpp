@@ -47,7 +47,7 @@ void AppState::resumeSession(const QUuid& requestedId)
     const std::optional<AgentSession> tab = m_sessionTabs->openTab(sessionId);
     if (!tab)
         return;
-    const std::optional<Agent> agent = agentForSession(*tab);
+    const std::optional<Agent> agent = catalogues().agentForSession(*tab);
     const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
     withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
                                                                      const std::optional<QString>& databasePath) {
@@ -73,7 +73,7 @@ void AppState::forkSession(const QUuid& sessionId)
     const std::optional<AgentSession> tab = m_sessionTabs->openTab(sessionId);
     if (!tab)
         return;
-    const std::optional<Agent> agent = agentForSession(*tab);
+    const std::optional<Agent> agent = catalogues().agentForSession(*tab);
     const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
     withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
                                                                      const std::optional<QString>& databasePath) {

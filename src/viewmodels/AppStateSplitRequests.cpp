@@ -74,7 +74,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
     const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
     const std::optional<AgentSession> sourceTab = sourceId ? m_sessionTabs->openTab(*sourceId) : std::nullopt;
     const std::optional<QString> model = sourceTab ? runningClaudeModel(*sourceTab) : std::nullopt;
-    const std::optional<Agent> agent = sourceTab ? agentForSession(*sourceTab) : std::nullopt;
+    const std::optional<Agent> agent = sourceTab ? catalogues().agentForSession(*sourceTab) : std::nullopt;
     if (agent && (!agent->rawCommand || agent->rawCommand->isEmpty())) {
         Agent copy = *agent;
         if (workingDirectory)

@@ -81,10 +81,10 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     paneHooks.activeAgentMoved = [this](const std::optional<QUuid>& agentId) {
         // A reload that moves the selection keeps the editing copy it has just refreshed.
         if (!catalogues().isReloadingAgents())
-            handleSelectedAgentChange(agentId);
+            navigation().handleSelectedAgentChange(agentId);
     };
     paneHooks.visibleSessionsMoved = [this](const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible) {
-        pushVisibleSessions(visible, newlyVisible);
+        navigation().pushVisibleSessions(visible, newlyVisible);
     };
     m_panes = std::make_unique<PanesState>(std::move(paneHooks));
     m_sessionTabs = std::make_unique<SessionTabsState>();
@@ -160,17 +160,18 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_catalogBridge = std::make_unique<AppStateCatalogBridge>(*this);
     m_agentCatalog = std::make_unique<AgentCatalog>(*m_catalogBridge, *m_configService, *m_relationService);
     m_skillCatalog = std::make_unique<SkillCatalog>(*m_catalogBridge, *m_skillConfigService, ClaudeSettingsService::shared());
-    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentsChanged);
-    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::agentParseErrorsChanged);
-    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, this, &AppState::relationWarningsChanged);
-    connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, this, &AppState::skillsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, m_catalogues.get(), &Catalogues::agentsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, m_catalogues.get(), &Catalogues::agentParseErrorsChanged);
+    connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, m_catalogues.get(), &Catalogues::relationWarningsChanged);
+    connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, m_catalogues.get(), &Catalogues::skillsChanged);
+    connect(m_catalogues.get(), &Catalogues::agentsChanged, this, &AppState::agentsChanged);
+    connect(m_catalogues.get(), &Catalogues::skillsChanged, this, &AppState::skillsChanged);
     m_catalogueLoader = std::make_unique<CatalogueLoader>(*m_agentCatalog, *m_skillCatalog, *m_configService,
                                                           *m_relationService, *m_skillConfigService);
     connect(m_catalogueLoader.get(), &CatalogueLoader::loaded, this, &AppState::finishCatalogueLoad);
-    connect(this, &AppState::agentsChanged, this, &AppState::followAgentEditorSubject);
-    connect(m_copies.get(), &WorkingCopies::editingAgentContentChanged, this, &AppState::watchEditedDefinitions);
-    connect(m_copies.get(), &WorkingCopies::editingSkillChanged, this, &AppState::watchEditedDefinitions);
-    connect(m_panes.get(), &PanesState::activePaneChanged, this, &AppState::watchEditedDefinitions);
+    connect(m_copies.get(), &WorkingCopies::editingAgentContentChanged, m_editing.get(), &DefinitionEditing::watchEditedDefinitions);
+    connect(m_copies.get(), &WorkingCopies::editingSkillChanged, m_editing.get(), &DefinitionEditing::watchEditedDefinitions);
+    connect(m_panes.get(), &PanesState::activePaneChanged, m_editing.get(), &DefinitionEditing::watchEditedDefinitions);
 
     // Start-up steps. Watchers and timers deliver on the event loop, so nothing they report can reach
     // the store before the constructor has returned.
@@ -214,16 +215,6 @@ void AppState::finishCatalogueLoad()
     // Both read the agents.
     syncMemoriesToDatabase();
     processPendingMemoryExtractions();
-}
-
-bool AppState::isLoadingCatalogues() const
-{
-    return m_catalogueLoader->isLoading();
-}
-
-void AppState::waitForCatalogueLoads()
-{
-    m_catalogueLoader->waitForLoads();
 }
 
 void AppState::setupMemoryExtraction()

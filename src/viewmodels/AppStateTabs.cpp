@@ -2,6 +2,7 @@
 #include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"
+#include "Catalogues.h"
 #include "Navigation.h"
 #include "SessionActions.h"
 #include "SessionLauncher.h"
@@ -21,7 +22,7 @@ void AppState::duplicateSession(const QUuid& sessionId, const std::optional<CLIP
     const AgentSession original = *found;
     const CLIProviderType tool = provider.value_or(original.cliProviderType);
     if (original.agentId != original.id) {
-        if (const std::optional<Agent> agent = agentForSession(original)) {
+        if (const std::optional<Agent> agent = catalogues().agentForSession(original)) {
             launcher().startAgent(*agent, tool);
             return;
         }
@@ -52,13 +53,6 @@ void AppState::renameSession(const QUuid& sessionId, const QString& name)
     });
 }
 
-void AppState::selectSessionByIndex(int index)
-{
-    if (index < 0 || index >= m_sessionTabs->activeSessions().size())
-        return;
-    navigation().selectSession(m_sessionTabs->activeSessions().at(index).id);
-}
-
 std::optional<Agent> AppState::providerSwitchableAgent(const QUuid& sessionId) const
 {
     for (const AgentSession& session : m_sessionTabs->activeSessions()) {
@@ -68,7 +62,7 @@ std::optional<Agent> AppState::providerSwitchableAgent(const QUuid& sessionId) c
         if (!linked || session.shellType || session.isCreationSession
             || session.displayMode != SessionDisplayMode::Terminal)
             return std::nullopt;
-        const std::optional<Agent> agent = agentForSession(session);
+        const std::optional<Agent> agent = catalogues().agentForSession(session);
         // An agent with its own command line runs that command, whichever tool is asked for.
         if (!agent || (agent->rawCommand && !agent->rawCommand->isEmpty()))
             return std::nullopt;

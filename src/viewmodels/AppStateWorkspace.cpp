@@ -14,6 +14,7 @@
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
 #include "Catalogues.h"
+#include "DefinitionEditing.h"
 #include "FileOperations.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
@@ -119,7 +120,7 @@ void AppState::performLoadFileTree()
 
 void AppState::handleOpenFileChanged(const QUuid& fileId)
 {
-    if (followEditedDefinitionFile(fileId))
+    if (editing().followEditedDefinitionFile(fileId))
         return;
     for (const OpenFile& file : m_fileTabs->openFiles()) {
         if (file.id != fileId)

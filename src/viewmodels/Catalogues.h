@@ -15,6 +15,7 @@
 
 class AppState;
 struct AgentRelationProposal;
+struct AgentSession;
 class AgentCatalog;
 class SkillCatalog;
 
@@ -45,6 +46,13 @@ public:
     // is no longer listed is selected.
     std::optional<Agent> selectedAgent() const;
     std::optional<Skill> selectedSkill() const;
+    // The listed agent with that id. Navigation, the agent editor and the launches look agents up
+    // through it.
+    std::optional<Agent> listedAgent(const QUuid& agentId) const;
+    // The tab's agent: the listed agent with its agent id, else the one with its definition file (a tab
+    // without a definition file is matched by id only: a file-less agent is not that tab's). Selecting,
+    // resuming, duplicating and splitting a tab use it.
+    std::optional<Agent> agentForSession(const AgentSession& session) const;
     // The catalogue split by scope, in catalogue order; cloud agents are in neither list.
     QList<Agent> projectAgents() const;
     QList<Agent> userAgents() const;

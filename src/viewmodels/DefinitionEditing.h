@@ -2,9 +2,12 @@
 
 #include "Agent.h"
 
+#include <QHash>
 #include <QObject>
 #include <QList>
+#include <QString>
 #include <QUrl>
+#include <QUuid>
 #include <optional>
 
 class AppState;
@@ -64,11 +67,33 @@ public:
     // inspector shows no skill.
     void saveFromMenu();
 
+    // Writes the agent editor's text when it holds unsaved edits and its agent is still listed.
+    // Selecting elsewhere, closing the editor and the panes' selection hook save through it.
+    void saveAgentEditorIfChanged();
+    // The definition files open in the agent, skill and bundled-file editors, watched like file tabs;
+    // the selection and the editors call it as they open and close.
+    void watchEditedDefinitions();
+    // A change reported for one of the watches above; false for any other id. The open-file watcher's
+    // handler asks here first.
+    bool followEditedDefinitionFile(const QUuid& watchId);
+    // The conflict prompt's Reload for one of the watches above; false for any other id. The file tabs'
+    // reload asks here first.
+    bool reloadEditedDefinition(const QUuid& watchId);
+
 signals:
+    // The editor showing this file of a skill's folder should write it when it has changes.
     void saveBundledSkillFileRequested(const QUrl& fileUrl);
+    // The skill file the active pane shows in the bundled-file editor changed on disk.
     void bundledSkillFileChangedOnDisk(const QUrl& fileUrl);
+    // The editor showing this file should take its text from disk, dropping unsaved edits.
     void reloadBundledSkillFileRequested(const QUrl& fileUrl);
 
 private:
+    // After a reload: the agent editor takes a prompt changed on disk, or asks when it holds edits,
+    // and follows its agent's file being deleted.
+    void followAgentEditorSubject();
+
     AppState& m_store;
+    // The watched file of each editor's watch id.
+    QHash<QUuid, QString> m_editedDefinitionWatches;
 };

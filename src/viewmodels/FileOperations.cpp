@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AtomicFile.h"
+#include "DefinitionEditing.h"
 #include "FileTabsState.h"
 #include "FileTreeActions.h"
 #include "Navigation.h"
@@ -156,7 +157,7 @@ void FileOperations::closeFileTab(const QUuid& fileId)
 
 void FileOperations::reloadFileFromDisk(const QUuid& fileId)
 {
-    if (m_store.reloadEditedDefinition(fileId))
+    if (m_store.editing().reloadEditedDefinition(fileId))
         return;
     for (int index = 0; index < m_store.fileTabs().openFiles().size(); ++index) {
         if (m_store.fileTabs().openFiles()[index].id != fileId)

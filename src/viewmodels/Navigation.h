@@ -5,10 +5,14 @@
 #include "Skill.h"
 
 #include <QObject>
+#include <QSet>
 #include <QUuid>
+
+#include <optional>
 
 class AppState;
 struct AgentSchedule;
+struct AgentSession;
 struct CloudTrigger;
 
 // What the user brings to the front: the selected agent, skill or session, the editor and settings
@@ -25,7 +29,7 @@ public:
     void openSecondaryPane();
     void closeSecondaryPane();
 
-    // The org chart (AppStateOrgChart.cpp).
+    // The org chart.
     // The Team button: shows the org chart in the active pane, or closes it when it is in front there.
     void toggleOrgChart();
 
@@ -82,6 +86,18 @@ public:
     void moveSession(const QUuid& sessionId, PaneID toPane);
     void moveOpenFile(const QUuid& fileId, PaneID toPane);
 
+    // The panes' hooks, set by the store that builds the panes: a changed selected agent of the active
+    // pane is loaded into the editing copy (later, on the event loop), and the process manager is told
+    // which sessions are now on screen.
+    void handleSelectedAgentChange(const std::optional<QUuid>& newId);
+    void pushVisibleSessions(const QSet<QUuid>& visible, const QSet<QUuid>& newlyVisible);
+
 private:
+    void savePendingEdits();
+    // Makes the tab's pane active and shows the tab there; the tab, none for an unknown id.
+    std::optional<AgentSession> showSessionInItsPane(const QUuid& sessionId);
+    // Tells the process manager, later on the event loop, which sessions are on screen now.
+    void pushVisibleSessionsLater();
+
     AppState& m_store;
 };

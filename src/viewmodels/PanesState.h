@@ -105,6 +105,7 @@ private:
     friend class AppState;
     friend class FileOperations;
     friend class AppStateCloudTriggerPanes;
+    friend class Navigation;
     friend class AppStateFixture;
 
     Hooks m_hooks;

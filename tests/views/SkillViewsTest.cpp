@@ -332,18 +332,18 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
     editor.setFile(QUrl::fromLocalFile(script));
     ASSERT_FALSE(editor.showsBinaryPlaceholder());
     EXPECT_FALSE(editor.saveButton()->isEnabled());
-    emit state.saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
+    emit state.editing().saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
     const QDateTime written = QFileInfo(script).lastModified();
 
     editor.editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor.editor(), QStringLiteral("echo 3"));
     ASSERT_TRUE(editor.saveButton()->isEnabled());
-    emit state.saveBundledSkillFileRequested(QUrl::fromLocalFile(image));
+    emit state.editing().saveBundledSkillFileRequested(QUrl::fromLocalFile(image));
     EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\n")) << "a request for another file";
 
     state.editorPreferences().setWordWrap(!state.editorPreferences().wordWrap());
     EXPECT_TRUE(editor.hasChanges()) << "a setting change keeps the unsaved text";
-    emit state.saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
+    emit state.editing().saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
     EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\necho 3"));
     EXPECT_FALSE(editor.saveButton()->isEnabled());
     EXPECT_GE(QFileInfo(script).lastModified(), written);

@@ -105,6 +105,8 @@ private:
     friend class AppState;
     friend class AppStateCloudTriggerPanes;
     friend class AppStateFixture;
+    friend class SessionActions;
+    friend class SessionLauncher;
 
     Hooks m_hooks;
     PaneState m_primaryPane {PaneID::Primary};

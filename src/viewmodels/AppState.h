@@ -46,14 +46,12 @@
 #include <variant>
 
 struct AgentSchedule;
-struct CreationSession;
 class AgentCatalog;
 class AgentConfigService;
 class AgentMemoryService;
 class AgentProcessManager;
 class AgentRelationService;
 class AppStateCatalogBridge;
-class CLIProviderAvailability;
 class CatalogueLoader;
 class CodexSyncService;
 class AppStateCloudTriggerPanes;
@@ -82,8 +80,6 @@ class ScheduleState;
 class SessionControlServer;
 class SessionHistoryService;
 class SessionTabsState;
-struct SessionPreset;
-struct ShellPreset;
 class SkillCatalog;
 class SkillConfigService;
 class SkillUsageService;
@@ -172,10 +168,7 @@ public:
     SessionActions& sessionActions() const { return *m_sessionActions; }
     // Opening, saving and closing files, terminal links, new files and folders.
     FileOperations& files() const { return *m_files; }
-    static constexpr std::chrono::milliseconds kSkillCreationPollInterval {2000};
 
-    using LaunchResult = std::variant<QUuid, ProcessManagerError>;
-    using Launched = std::function<void(const LaunchResult&)>;
 
     // The control channel: one request from an agent's helper tool, answered without alerts through
     // `reply`, at once or (for a file to read) once the work is done.
@@ -203,52 +196,14 @@ signals:
     void agentsChanged();
     void skillsChanged();
     void memoryExtractingSessionsChanged();
+    // Repeats SessionLauncher::availableCLIProvidersChanged() for the views that still listen here.
     void availableCLIProvidersChanged();
-    // A launch, resume or fork that waited for its memory block has been carried out (or refused).
-    void launchFinished();
 
 private:
     friend class Catalogues;
     friend class SessionLauncher;
     friend class SessionActions;
     friend class FileOperations;
-    // SessionLauncher's operations.
-    void startCreationSession(const CreationVariant& variant, AgentScope scope,
-                              const std::optional<QString>& projectDirectory);
-    void endCreationSession();
-    void duplicateSession(const QUuid& sessionId, const std::optional<CLIProviderType>& provider = std::nullopt);
-    void restartAgent(const Agent& agent);
-    std::optional<Agent> providerSwitchableAgent(const QUuid& sessionId) const;
-    void resumeSession(const QUuid& sessionId);
-    void forkSession(const QUuid& sessionId);
-    void resumeFromHistory(const SessionRecord& record);
-    void forkFromHistory(const SessionRecord& record);
-    bool canResumeSession(const QUuid& sessionId) const;
-    bool canForkSession(const QUuid& sessionId) const;
-    void startAgent(const Agent& agent, const std::optional<CLIProviderType>& provider = std::nullopt);
-    void startAgentChat(const Agent& agent);
-    void launchAgentSession(const Agent& agent, CLIProviderType provider, const std::optional<QUuid>& scheduleId,
-                            Launched launched);
-    bool isLaunchPending() const { return m_pendingLaunches > 0; }
-    void startStandaloneSession(const StandaloneSessionPlan& plan);
-    void startManualSession(const QString& name, const QString& rawCommand,
-                            const std::optional<QString>& workingDirectory);
-    void startShellSession(ShellType shell, const std::optional<QString>& workingDirectory,
-                           const std::optional<QString>& command, const std::optional<QString>& customName);
-    void openStartedSession(AgentSession session);
-    void startSessionPreset(const SessionPreset& preset);
-    void startShellPreset(const ShellPreset& preset);
-    const QList<CLIProviderType>& availableCLIProviders() const;
-    // SessionActions's operations.
-    void closeTab(const QUuid& sessionId);
-    void closeAllSessions(const QUuid& agentId);
-    void renameSession(const QUuid& sessionId, const QString& name);
-    void shareContext(const QUuid& from, const QUuid& to);
-    AgentProcessStatus sessionStatus(const AgentSession& session) const;
-    AgentProcessStatus bestStatus(const QUuid& agentId) const;
-    int sessionCount(const QUuid& agentId) const;
-    // Start-up.
-    void setupAvailableCLIProviders();
     void setupFileWatcher();
     void registerWatchDirectories();
     void registerProjectWatchDirectories(const Project& project);
@@ -278,50 +233,10 @@ private:
     void handleOpenFileChanged(const QUuid& fileId);
 
     // Selection and tabs.
-    void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
-    // The creation's tool exited by itself: the creation is forgotten, its tab stays, the catalogues
-    // are read again.
-    void finishExitedCreation();
-    // While a skill creation runs, the skills are read again every kSkillCreationPollInterval, since a
-    // new skill folder inside a watched folder is not always noticed.
-    void startSkillCreationPolling();
-    void stopSkillCreationPolling();
     // Reloads what depends on the workspace scope, after a change of scope.
     void reloadForScope();
-    // The folder of a manual or shell session: the given one, else the single project's, else none.
-    std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
-    // Appends the tab in `pane` (none: the active pane) and records its start unless it is a shell.
-    void appendStartedSession(AgentSession& session, std::optional<PaneID> pane = std::nullopt);
-    // A schedule's session: the agent whose file is `agentFilePath` (none: the first of that name),
-    // launched with claude in the primary pane; `started` hears its id, none when none was started.
-    void startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
-                               const QUuid& scheduleId, std::function<void(const std::optional<QUuid>&)> started);
-    // Builds the memory of a session being continued on a worker, then runs `carryOut` with it on
-    // the GUI thread and announces launchFinished().
-    void withLaunchMemory(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
-                          std::function<void(const std::optional<QString>& context,
-                                             const std::optional<QString>& databasePath)> carryOut);
-    // Runs `carryOut` once the login shell's PATH is known, at once when it is; the launch counts as
-    // pending meanwhile and announces launchFinished() when carried out.
-    void withLaunchPath(std::function<void()> carryOut);
-    // startCreationSession() once the PATH is known.
-    void openCreationSession(const CreationSession& creation, const CreationVariant& variant, const QString& prompt);
     // What the start-up does once the catalogues are filled.
     void finishCatalogueLoad();
-    // startShellSession() once the PATH is known.
-    void openShellSession(ShellType shell, const std::optional<QString>& folder, const std::optional<QString>& command,
-                          const std::optional<QString>& customName);
-    // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
-    // start only sets the error message.
-    void openLaunchedSession(const std::variant<QUuid, ProcessManagerError>& launch, const QString& name,
-                             const std::optional<QString>& folder, CLIProviderType provider);
-    void showSessionInActivePane(const QUuid& sessionId);
-    // The agent of a history entry: listed by its definition file, else by name, else read from the
-    // file itself (not added to the catalogue); none when nothing fits.
-    std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
-    // Appends the tab of a session continued from a history entry, records it and shows it.
-    void openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
-                                 const std::optional<Agent>& agent, CLIProviderType provider);
 
     // Control channel.
     void setupSessionControlServer();
@@ -343,13 +258,9 @@ private:
                                                         const std::optional<QString>& model);
     // The model the tab's `claude` conversation last answered with, from its transcript.
     std::optional<QString> runningClaudeModel(const AgentSession& tab) const;
-    // Types the session's handoff prompt into it, once; called when the session first waits for input.
-    void deliverPendingHandoffPrompt(const QUuid& sessionId);
-    void dropPendingHandoffPrompt(const QUuid& sessionId);
 
     friend class StoreServices;
 
-    std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
 
     RuntimeClock& m_clock;
     std::unique_ptr<PanesState> m_panes;
@@ -400,8 +311,6 @@ private:
     std::unique_ptr<SkillCatalog> m_skillCatalog;
     // Reads with the services above on a worker, so it goes before them.
     std::unique_ptr<CatalogueLoader> m_catalogueLoader;
-    // Uses the process manager's resolver, so it is declared (and destroyed) after the manager.
-    std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
     std::unique_ptr<SessionProcesses> m_sessionProcesses;
     std::unique_ptr<SkillUsageState> m_skillUsage;
     std::unique_ptr<CodexSkillSync> m_codexSkillSync;
@@ -415,6 +324,4 @@ private:
     std::unique_ptr<SessionLauncher> m_launcher;
     std::unique_ptr<SessionActions> m_sessionActions;
     std::unique_ptr<FileOperations> m_files;
-    // Launches waiting for their memory block.
-    int m_pendingLaunches = 0;
 };

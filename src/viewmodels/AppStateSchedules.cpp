@@ -7,6 +7,7 @@
 #include "TypedText.h"
 #include "Catalogues.h"
 #include "FileOperations.h"
+#include "SessionActions.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
@@ -17,7 +18,7 @@ void AppState::setupScheduleManager()
         projectPaths.append(project.folderPath());
     m_scheduleManager->onExecute = [this](const QString& agentName, const std::optional<QString>& agentFilePath,
                                           const QString&, const QUuid& scheduleId, ScheduleManager::Started started) {
-        startScheduledSession(agentName, agentFilePath, scheduleId, std::move(started));
+        launcher().startScheduledSession(agentName, agentFilePath, scheduleId, std::move(started));
     };
     m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
         // The manager ends the prompt with the carriage return that submits it; the prompt itself goes
@@ -37,26 +38,8 @@ void AppState::setupScheduleManager()
         if (status.statusCase() != AgentProcessStatus::Case::WaitingForInput)
             return;
         m_scheduleManager->handleSessionBecameIdle(sessionId);
-        deliverPendingHandoffPrompt(sessionId);
+        sessionActions().deliverPendingHandoffPrompt(sessionId);
     };
     m_scheduleManager->start(projectPaths);
     m_clock.runAfter(ScheduleManager::kCatchUpDelay, this, [this] { m_scheduleManager->executeMissedSchedules(); });
-}
-
-void AppState::startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
-                                     const QUuid& scheduleId, std::function<void(const std::optional<QUuid>&)> started)
-{
-    // The name is only compared: with a file path, only the agent of that very file is taken.
-    const QList<Agent>& listed = catalogues().agents();
-    const auto agent = std::find_if(listed.begin(), listed.end(), [&](const Agent& candidate) {
-        return agentFilePath ? !candidate.filePath.isEmpty() && candidate.filePath == *agentFilePath
-                             : candidate.name == agentName;
-    });
-    if (agent == listed.end() || agent->effectiveDirectory().isEmpty())
-        return started(std::nullopt);
-    launcher().launchAgentSession(*agent, CLIProviderType::Claude, scheduleId,
-                       [started = std::move(started)](const LaunchResult& launched) {
-                           const QUuid* sessionId = std::get_if<QUuid>(&launched);
-                           started(sessionId ? std::optional<QUuid>(*sessionId) : std::nullopt);
-                       });
 }

@@ -82,10 +82,12 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
         if (model)
             copy.model = AgentModel::custom(*model);
         launcher().launchAgentSession(copy, sourceTab->cliProviderType, std::nullopt,
-                           [finish](const LaunchResult& launched) { finish(withErrorText(launched), false); });
+                                      [finish](const SessionLauncher::LaunchResult& launched) {
+                                          finish(withErrorText(launched), false);
+                                      });
         return;
     }
-    withLaunchPath([this, finish, title, workingDirectory, model] {
+    launcher().withLaunchPath([this, finish, title, workingDirectory, model] {
         finish(startPlainSplitSession(title, workingDirectory, model), true);
     });
 }
@@ -118,7 +120,9 @@ void AppState::launchSplitAgent(const QString& name, const std::optional<QString
     else if (callerDirectory && agent.effectiveDirectory().isEmpty())
         agent.localDirectory = *callerDirectory;
     launcher().launchAgentSession(agent, agent.defaultProvider, std::nullopt,
-                       [launched = std::move(launched)](const LaunchResult& result) { launched(withErrorText(result)); });
+                                  [launched = std::move(launched)](const SessionLauncher::LaunchResult& result) {
+                                      launched(withErrorText(result));
+                                  });
 }
 
 std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& title,
@@ -141,7 +145,7 @@ std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& tit
     session.startedAt = m_clock.now();
     session.workingDirectory = directory.value_or(QString());
     session.cliProviderType = CLIProviderType::Claude;
-    appendStartedSession(session);
+    launcher().appendStartedSession(session);
     return session.id;
 }
 
@@ -153,23 +157,4 @@ std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) con
     if (!process || !process->claudeResumeId())
         return std::nullopt;
     return TranscriptLocator::latestClaudeModel(*process->claudeResumeId(), tab.workingDirectory);
-}
-
-void AppState::deliverPendingHandoffPrompt(const QUuid& sessionId)
-{
-    const std::optional<QString> pending = m_sessionTabs->takeHandoffPrompt(sessionId);
-    if (!pending)
-        return;
-    const QString prompt = *pending;
-    if (SessionTerminal* terminal = m_processManager->terminalView(sessionId)) {
-        terminal->sendAsInput(TypedText::pastedPrompt(prompt));
-        terminal->sendText(QStringLiteral("\r"));
-    }
-    m_processManager->handlePromptSubmitted(sessionId, prompt);
-    m_sessionHistoryService->setInitialPrompt(sessionId, prompt);
-}
-
-void AppState::dropPendingHandoffPrompt(const QUuid& sessionId)
-{
-    m_sessionTabs->takeHandoffPrompt(sessionId);
 }

@@ -110,7 +110,9 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
 
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());
-    setupAvailableCLIProviders();
+    m_launcher->watchAvailableCLIProviders();
+    connect(m_launcher.get(), &SessionLauncher::availableCLIProvidersChanged, this,
+            &AppState::availableCLIProvidersChanged);
     m_configService = std::make_unique<AgentConfigService>();
     m_skillConfigService = std::make_unique<SkillConfigService>();
     m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounce);
@@ -238,9 +240,9 @@ void AppState::handleSessionTerminated(const QUuid& sessionId, const std::option
                         .arg(resumeId.value_or(QStringLiteral("nil")), UuidText::format(sessionId)));
     m_sessionHistoryService->finalizeSession(sessionId, exitCode, resumeId, terminalText, m_clock.now());
     m_scheduleManager->handleSessionTerminated(sessionId);
-    dropPendingHandoffPrompt(sessionId);
+    sessionActions().dropPendingHandoffPrompt(sessionId);
     if (m_sessionTabs->creationSession() && m_sessionTabs->creationSession()->id == sessionId)
-        finishExitedCreation();
+        launcher().finishExitedCreation();
     startMemoryExtraction(sessionId, terminalText, agentId);
 }
 

@@ -107,6 +107,8 @@ private:
     friend class AppStateCloudTriggerPanes;
     friend class Navigation;
     friend class AppStateFixture;
+    friend class SessionActions;
+    friend class SessionLauncher;
 
     Hooks m_hooks;
     PaneState m_primaryPane {PaneID::Primary};

@@ -2,10 +2,12 @@
 
 #include "AgentProcessStatus.h"
 #include "AgentSession.h"
+#include "PaneID.h"
 
 #include <QObject>
 #include <QUuid>
 
+class AgentProcessManager;
 class AppState;
 
 // What is done to running session tabs (closing, renaming, sharing a terminal's text) and the state
@@ -15,7 +17,6 @@ class SessionActions : public QObject {
 
 public:
     explicit SessionActions(AppState& store, QObject* parent = nullptr);
-
 
     // Session tabs.
     // Closes the tab: finalises its history record, frees its schedule slot, drops a waiting handoff
@@ -38,6 +39,15 @@ public:
     // The number of the agent's tabs in both panes.
     int sessionCount(const QUuid& agentId) const;
 
+    // Hand-off prompts, for the store's process wiring: types the session's prompt into it, once, when
+    // the session first waits for input; drops it when the session ends first (closeTab drops it too).
+    void deliverPendingHandoffPrompt(const QUuid& sessionId);
+    void dropPendingHandoffPrompt(const QUuid& sessionId);
+
 private:
+    // Moves the pane's selection off a closed tab, to the pane's last remaining tab.
+    void advanceSelectionAfterClose(const QUuid& closedSessionId, PaneID paneId);
+    AgentProcessManager& processManager() const;
+
     AppState& m_store;
 };

@@ -4,6 +4,7 @@
 #include "AgentSession.h"
 #include "CLIProviderType.h"
 #include "CreationVariant.h"
+#include "PaneID.h"
 #include "ProcessManagerError.h"
 #include "SessionRecord.h"
 #include "ShellType.h"
@@ -12,11 +13,18 @@
 #include <QObject>
 #include <QList>
 #include <QUuid>
+
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
+class AgentProcessManager;
 class AppState;
+class CLIProviderAvailability;
+class RuntimeTimer;
+struct CreationSession;
 struct SessionPreset;
 struct ShellPreset;
 
@@ -27,6 +35,11 @@ class SessionLauncher : public QObject {
 
 public:
     explicit SessionLauncher(AppState& store, QObject* parent = nullptr);
+    ~SessionLauncher() override;
+
+    // While a skill creation runs, the skills are read again this often, since a new skill folder
+    // inside a watched folder is not always noticed.
+    static constexpr std::chrono::milliseconds kSkillCreationPollInterval {2000};
 
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
     using Launched = std::function<void(const LaunchResult&)>;
@@ -116,11 +129,63 @@ public:
     // has answered on a worker thread. A read that finds a tool missing has the common folders looked
     // at again on the next turn of the event loop.
     const QList<CLIProviderType>& availableCLIProviders() const;
+    // Takes the first snapshot of the installed tools and follows the tool-path settings from then on;
+    // the store calls it once its process manager, whose tool lookup it asks, is built.
+    void watchAvailableCLIProviders();
+
+    // Also used by the control channel's split requests: appends the tab in `pane` (none: the active
+    // pane) and records its start unless it is a shell.
+    void appendStartedSession(AgentSession& session, std::optional<PaneID> pane = std::nullopt);
+    // Used by the store's schedule wiring: a schedule's session, of the agent whose file is
+    // `agentFilePath` (none: the first of that name), launched with claude in the primary pane;
+    // `started` hears its id, none when none was started.
+    void startScheduledSession(const QString& agentName, const std::optional<QString>& agentFilePath,
+                               const QUuid& scheduleId, std::function<void(const std::optional<QUuid>&)> started);
+    // Also used by the control channel's split requests: runs `carryOut` once the login shell's PATH
+    // is known, at once when it is; the launch counts as pending meanwhile and announces
+    // launchFinished() when carried out.
+    void withLaunchPath(std::function<void()> carryOut);
+    // Used by the store when a session ends: the creation's tool exited by itself, so the creation is
+    // forgotten, its tab stays and the catalogues are read again.
+    void finishExitedCreation();
 
 signals:
     void availableCLIProvidersChanged();
+    // A launch, resume or fork that waited for its memory block has been carried out (or refused).
     void launchFinished();
 
 private:
+    // Builds the memory of a session being continued on a worker, then runs `carryOut` with it on
+    // the GUI thread and announces launchFinished().
+    void withLaunchMemory(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
+                          std::function<void(const std::optional<QString>& context,
+                                             const std::optional<QString>& databasePath)> carryOut);
+    // startCreationSession() once the PATH is known.
+    void openCreationSession(const CreationSession& creation, const CreationVariant& variant, const QString& prompt);
+    // startShellSession() once the PATH is known.
+    void openShellSession(ShellType shell, const std::optional<QString>& folder, const std::optional<QString>& command,
+                          const std::optional<QString>& customName);
+    // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
+    // start only sets the error message.
+    void openLaunchedSession(const LaunchResult& launch, const QString& name, const std::optional<QString>& folder,
+                             CLIProviderType provider);
+    void showSessionInActivePane(const QUuid& sessionId);
+    // The folder of a manual or shell session: the given one, else the single project's, else none.
+    std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
+    // The agent of a history entry: listed by its definition file, else by name, else read from the
+    // file itself (not added to the catalogue); none when nothing fits.
+    std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
+    // Appends the tab of a session continued from a history entry, records it and shows it.
+    void openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
+                                 const std::optional<Agent>& agent, CLIProviderType provider);
+    void startSkillCreationPolling();
+    void stopSkillCreationPolling();
+    AgentProcessManager& processManager() const;
+
     AppState& m_store;
+    // Launches waiting for their memory block or the login shell's PATH.
+    int m_pendingLaunches = 0;
+    std::unique_ptr<RuntimeTimer> m_skillCreationPollTimer;
+    // Uses the process manager's resolver; the store builds the manager first and lets it go last.
+    std::unique_ptr<CLIProviderAvailability> m_cliProviderAvailability;
 };

@@ -112,17 +112,17 @@ void AppStateFixture::finishCatalogueLoads(AppState& state)
     runPostedCalls();
 }
 
-AppState::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
+SessionLauncher::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
                                                  const std::optional<QUuid>& scheduleId)
 {
-    std::optional<AppState::LaunchResult> result;
-    state.launcher().launchAgentSession(agent, provider, scheduleId, [&result](const AppState::LaunchResult& launched) {
+    std::optional<SessionLauncher::LaunchResult> result;
+    state.launcher().launchAgentSession(agent, provider, scheduleId, [&result](const SessionLauncher::LaunchResult& launched) {
         EXPECT_FALSE(result.has_value()) << "launched twice";
         result = launched;
     });
     finishLaunches(state);
     EXPECT_TRUE(result.has_value()) << "the launch did not finish";
-    return result.value_or(AppState::LaunchResult(ProcessManagerError {ProcessManagerError::Kind::StartFailed}));
+    return result.value_or(SessionLauncher::LaunchResult(ProcessManagerError {ProcessManagerError::Kind::StartFailed}));
 }
 
 SessionControlResponse AppStateFixture::answerRequest(const SessionControlRequest& request) const

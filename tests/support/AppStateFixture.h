@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "PaneState.h"
+#include "SessionLauncher.h"
 #include "FakeSessionTerminal.h"
 #include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
@@ -54,7 +55,7 @@ protected:
     // what was read to it.
     static void finishCatalogueLoads(AppState& state);
     // The state's launchAgentSession() carried out: the new session's id, or the error.
-    static AppState::LaunchResult launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
+    static SessionLauncher::LaunchResult launchNow(AppState& state, const Agent& agent, CLIProviderType provider,
                                             const std::optional<QUuid>& scheduleId = std::nullopt);
     // m_state's answer to a control request, once the files it reads (if any) have been read.
     SessionControlResponse answerRequest(const SessionControlRequest& request) const;

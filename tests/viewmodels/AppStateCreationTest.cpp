@@ -155,12 +155,12 @@ TEST_F(AppStateCreationTest, ASkillCreationPollsUntilItsSkillAppearsAndThenStops
     // Straight into the folder, no watcher event needed: the poll finds it.
     state.services().fileWatcher().stopAll();
     writeHomeFile(QStringLiteral(".claude/skills/pdf/SKILL.md"), "---\nname: pdf\ndescription: Reads PDFs\n---\nRead.\n");
-    m_clock.advance(AppState::kSkillCreationPollInterval);
+    m_clock.advance(SessionLauncher::kSkillCreationPollInterval);
     EXPECT_EQ(state.window().toastMessage(), QStringLiteral("Skill \"pdf\" created"));
     EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
 
     writeHomeFile(QStringLiteral(".claude/skills/csv/SKILL.md"), "---\nname: csv\ndescription: Reads CSV\n---\nRead.\n");
-    m_clock.advance(AppState::kSkillCreationPollInterval * 3);
+    m_clock.advance(SessionLauncher::kSkillCreationPollInterval * 3);
     EXPECT_EQ(state.catalogues().skills().size(), 1) << "no poll runs once the creation has ended";
 }
 

@@ -1,6 +1,9 @@
+#include "SessionLauncher.h"
+
 #include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
+#include "StoreServices.h"
 
 #include "AgentConfigService.h"
 #include "AgentProcess.h"
@@ -9,7 +12,6 @@
 #include "SessionHistoryService.h"
 #include "Catalogues.h"
 #include "Navigation.h"
-#include "SessionLauncher.h"
 #include "WindowState.h"
 
 #include <QDir>
@@ -40,27 +42,27 @@ QString historyWorkingDirectory(const SessionRecord& record)
 
 }  // namespace
 
-void AppState::resumeSession(const QUuid& requestedId)
+void SessionLauncher::resumeSession(const QUuid& requestedId)
 {
     // A copy: a view passes the id it shows, and the views follow the move below before it is done.
     const QUuid sessionId = requestedId;
-    const std::optional<AgentSession> tab = m_sessionTabs->openTab(sessionId);
+    const std::optional<AgentSession> tab = m_store.sessionTabs().openTab(sessionId);
     if (!tab)
         return;
-    const std::optional<Agent> agent = catalogues().agentForSession(*tab);
+    const std::optional<Agent> agent = m_store.catalogues().agentForSession(*tab);
     const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
     withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
                                                                      const std::optional<QString>& databasePath) {
         // The tab may have been closed while its memory was read.
-        if (!m_sessionTabs->openTab(sessionId))
+        if (!m_store.sessionTabs().openTab(sessionId))
             return;
-        if (const auto error = m_processManager->resume(sessionId, agent, context, folder, databasePath)) {
-            window().setErrorMessage(error->errorDescription());
+        if (const auto error = processManager().resume(sessionId, agent, context, folder, databasePath)) {
+            m_store.window().setErrorMessage(error->errorDescription());
             return;
         }
         // As a move, so that the pane the tab leaves does not keep it selected.
-        navigation().moveSession(sessionId, m_panes->activePaneId());
-        m_panes->updatePane(m_panes->activePaneId(), [&](PaneState& pane) {
+        m_store.navigation().moveSession(sessionId, m_store.panes().activePaneId());
+        m_store.panes().updatePane(m_store.panes().activePaneId(), [&](PaneState& pane) {
             pane.selectedSessionId = sessionId;
             pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
             pane.centerPane = CenterPane::Terminal;
@@ -68,22 +70,22 @@ void AppState::resumeSession(const QUuid& requestedId)
     });
 }
 
-void AppState::forkSession(const QUuid& sessionId)
+void SessionLauncher::forkSession(const QUuid& sessionId)
 {
-    const std::optional<AgentSession> tab = m_sessionTabs->openTab(sessionId);
+    const std::optional<AgentSession> tab = m_store.sessionTabs().openTab(sessionId);
     if (!tab)
         return;
-    const std::optional<Agent> agent = catalogues().agentForSession(*tab);
+    const std::optional<Agent> agent = m_store.catalogues().agentForSession(*tab);
     const std::optional<QString> folder = nonEmpty(tab->workingDirectory);
     withLaunchMemory(agent, folder, [this, sessionId, agent, folder](const std::optional<QString>& context,
                                                                      const std::optional<QString>& databasePath) {
         // The source as it is now: it may have moved, or been closed, while its memory was read.
-        const std::optional<AgentSession> source = m_sessionTabs->openTab(sessionId);
+        const std::optional<AgentSession> source = m_store.sessionTabs().openTab(sessionId);
         if (!source)
             return;
-        const auto result = m_processManager->forkSession(sessionId, agent, context, folder, databasePath);
+        const auto result = processManager().forkSession(sessionId, agent, context, folder, databasePath);
         if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            window().setErrorMessage(error->errorDescription());
+            m_store.window().setErrorMessage(error->errorDescription());
             return;
         }
 
@@ -92,100 +94,102 @@ void AppState::forkSession(const QUuid& sessionId)
         fork.agentId = source->agentId;
         fork.agentName = source->agentName;
         fork.agentFilePath = source->agentFilePath;
-        fork.startedAt = m_clock.now();
+        fork.startedAt = m_store.clock().now();
         fork.workingDirectory = source->workingDirectory;
         fork.cliProviderType = source->cliProviderType;
         fork.paneId = source->paneId;
-        QList<AgentSession> sessions = m_sessionTabs->activeSessions();
+        QList<AgentSession> sessions = m_store.sessionTabs().activeSessions();
         sessions.append(fork);
-        m_sessionTabs->setActiveSessions(sessions);
-        m_sessionHistoryService->recordSessionStart(fork);
+        m_store.sessionTabs().setActiveSessions(sessions);
+        m_store.sessionHistoryService().recordSessionStart(fork);
 
         // The fork sits beside its source; a pane selects only its own tabs, so that pane takes the focus.
-        m_panes->setActivePaneId(fork.paneId);
-        m_panes->updatePane(fork.paneId, [&fork](PaneState& pane) {
+        m_store.panes().setActivePaneId(fork.paneId);
+        m_store.panes().updatePane(fork.paneId, [&fork](PaneState& pane) {
             pane.selectedSessionId = fork.id;
             pane.centerPane = CenterPane::Terminal;
         });
     });
 }
 
-void AppState::resumeFromHistory(const SessionRecord& given)
+void SessionLauncher::resumeFromHistory(const SessionRecord& given)
 {
-    const SessionRecord record = currentEntry(*m_sessionHistoryService, given);
+    const SessionRecord record = currentEntry(m_store.sessionHistoryService(), given);
     if (!record.claudeResumeId) {
-        window().setErrorMessage(QStringLiteral("This session cannot be resumed (no resume ID)."));
+        m_store.window().setErrorMessage(QStringLiteral("This session cannot be resumed (no resume ID)."));
         return;
     }
     const std::optional<Agent> agent = resolveAgentForRecord(record);
-    withLaunchMemory(agent, nonEmpty(record.projectPath), [this, record, agent](const std::optional<QString>& context,
-                                                                                const std::optional<QString>& databasePath) {
+    withLaunchMemory(agent, nonEmpty(record.projectPath),
+                     [this, record, agent](const std::optional<QString>& context,
+                                           const std::optional<QString>& databasePath) {
         // A second resume asked for meanwhile finds the identifier used up.
-        if (!currentEntry(*m_sessionHistoryService, record).claudeResumeId)
+        if (!currentEntry(m_store.sessionHistoryService(), record).claudeResumeId)
             return;
         const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
         const QUuid sessionId = QUuid::createUuid();
         auto* process = new AgentProcess(agent ? agent->id : sessionId);
-        process->setStartedAt(m_clock.now());
+        process->setStartedAt(m_store.clock().now());
         process->setClaudeResumeId(record.claudeResumeId);
         process->setCliProviderType(provider);
-        m_processManager->registerProcess(sessionId, process);
+        processManager().registerProcess(sessionId, process);
         if (const auto error =
-                m_processManager->resume(sessionId, agent, context, historyWorkingDirectory(record), databasePath)) {
-            m_processManager->removeProcess(sessionId);
-            m_sessionHistoryService->clearResumeId(record.id);
-            window().setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
+                processManager().resume(sessionId, agent, context, historyWorkingDirectory(record), databasePath)) {
+            processManager().removeProcess(sessionId);
+            m_store.sessionHistoryService().clearResumeId(record.id);
+            m_store.window().setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
             return;
         }
         openHistoryContinuation(sessionId, record, agent, provider);
         // The live tab has its own entry now; the old one no longer offers a resume.
-        m_sessionHistoryService->clearResumeId(record.id);
+        m_store.sessionHistoryService().clearResumeId(record.id);
     });
 }
 
-void AppState::forkFromHistory(const SessionRecord& given)
+void SessionLauncher::forkFromHistory(const SessionRecord& given)
 {
-    const SessionRecord record = currentEntry(*m_sessionHistoryService, given);
+    const SessionRecord record = currentEntry(m_store.sessionHistoryService(), given);
     if (!record.claudeResumeId) {
-        window().setErrorMessage(QStringLiteral("This session cannot be forked (no resume ID)."));
+        m_store.window().setErrorMessage(QStringLiteral("This session cannot be forked (no resume ID)."));
         return;
     }
     const std::optional<Agent> agent = resolveAgentForRecord(record);
-    withLaunchMemory(agent, nonEmpty(record.projectPath), [this, record, agent](const std::optional<QString>& context,
-                                                                                const std::optional<QString>& databasePath) {
+    withLaunchMemory(agent, nonEmpty(record.projectPath),
+                     [this, record, agent](const std::optional<QString>& context,
+                                           const std::optional<QString>& databasePath) {
         const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
-        const auto result = m_processManager->forkFromHistory(*record.claudeResumeId,
-                                                              agent ? agent->id : QUuid::createUuid(), agent, context,
-                                                              historyWorkingDirectory(record), databasePath, provider);
+        const auto result = processManager().forkFromHistory(*record.claudeResumeId,
+                                                             agent ? agent->id : QUuid::createUuid(), agent, context,
+                                                             historyWorkingDirectory(record), databasePath, provider);
         if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            window().setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
+            m_store.window().setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
             return;
         }
         openHistoryContinuation(std::get<QUuid>(result), record, agent, provider);
     });
 }
 
-bool AppState::canResumeSession(const QUuid& sessionId) const
+bool SessionLauncher::canResumeSession(const QUuid& sessionId) const
 {
-    const AgentProcess* process = m_processManager->process(sessionId);
+    const AgentProcess* process = processManager().process(sessionId);
     return process && process->claudeResumeId().has_value();
 }
 
-bool AppState::canForkSession(const QUuid& sessionId) const
+bool SessionLauncher::canForkSession(const QUuid& sessionId) const
 {
-    return launcher().canResumeSession(sessionId);
+    return canResumeSession(sessionId);
 }
 
-std::optional<Agent> AppState::resolveAgentForRecord(const SessionRecord& record) const
+std::optional<Agent> SessionLauncher::resolveAgentForRecord(const SessionRecord& record) const
 {
     const std::optional<QString> filePath = nonEmpty(record.agentFilePath);
     if (filePath) {
-        for (const Agent& agent : catalogues().agents()) {
+        for (const Agent& agent : m_store.catalogues().agents()) {
             if (agent.filePath == *filePath)
                 return agent;
         }
     }
-    for (const Agent& agent : catalogues().agents()) {
+    for (const Agent& agent : m_store.catalogues().agents()) {
         if (agent.name == record.agentName)
             return agent;
     }
@@ -199,8 +203,8 @@ std::optional<Agent> AppState::resolveAgentForRecord(const SessionRecord& record
     return AgentConfigService::parseAgentContent(*text, *filePath, scope);
 }
 
-void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
-                                       const std::optional<Agent>& agent, CLIProviderType provider)
+void SessionLauncher::openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
+                                              const std::optional<Agent>& agent, CLIProviderType provider)
 {
     AgentSession tab;
     tab.id = sessionId;
@@ -210,18 +214,18 @@ void AppState::openHistoryContinuation(const QUuid& sessionId, const SessionReco
         tab.agentFilePath = record.agentFilePath;
     else if (agent && !agent->filePath.isEmpty())
         tab.agentFilePath = agent->filePath;
-    tab.startedAt = m_clock.now();
+    tab.startedAt = m_store.clock().now();
     // The folder the continuation runs in: an entry without one ran, and runs again, in the home folder.
     if (const std::optional<QString> project = nonEmpty(record.projectPath))
         tab.workingDirectory = QDir::cleanPath(*project);
     tab.cliProviderType = provider;
     appendStartedSession(tab);
 
-    m_panes->updatePane(m_panes->activePaneId(), [&](PaneState& pane) {
+    m_store.panes().updatePane(m_store.panes().activePaneId(), [&](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         if (agent)
             pane.selectedAgentId = agent->id;
         pane.centerPane = CenterPane::Terminal;
     });
-    window().setSidebarTab(SidebarTab::Sessions);
+    m_store.window().setSidebarTab(SidebarTab::Sessions);
 }

@@ -314,7 +314,7 @@ void SessionLauncher::duplicateSession(const QUuid& sessionId, const std::option
     const AgentSession original = *found;
     const CLIProviderType tool = provider.value_or(original.cliProviderType);
     if (original.agentId != original.id) {
-        if (const std::optional<Agent> agent = m_store.agentForSession(original)) {
+        if (const std::optional<Agent> agent = m_store.catalogues().agentForSession(original)) {
             startAgent(*agent, tool);
             return;
         }
@@ -347,7 +347,7 @@ std::optional<Agent> SessionLauncher::providerSwitchableAgent(const QUuid& sessi
         if (!linked || session.shellType || session.isCreationSession
             || session.displayMode != SessionDisplayMode::Terminal)
             return std::nullopt;
-        const std::optional<Agent> agent = m_store.agentForSession(session);
+        const std::optional<Agent> agent = m_store.catalogues().agentForSession(session);
         // An agent with its own command line runs that command, whichever tool is asked for.
         if (!agent || (agent->rawCommand && !agent->rawCommand->isEmpty()))
             return std::nullopt;

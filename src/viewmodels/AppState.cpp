@@ -75,10 +75,6 @@ AppState::~AppState()
 
 
 
-const QSet<QUuid>& AppState::memoryExtractingSessions() const
-{
-    return m_memory->extractingSessions();
-}
 
 
 

@@ -1,43 +1,17 @@
 #pragma once
 
 #include "Agent.h"
-#include "AgentMemory.h"
-#include "AgentParseError.h"
-#include "AgentProcessStatus.h"
-#include "AgentRelation.h"
 #include "AgentSession.h"
-#include "CLIProviderType.h"
-#include "CreationVariant.h"
 #include "EditorPreferences.h"
-#include "FileReadError.h"
 #include "FileTreeState.h"
 #include "FileNoticeState.h"
 #include "GitState.h"
-#include "SidePanelTarget.h"
-#include "OpenFile.h"
-#include "PaneID.h"
-#include "ProcessManagerError.h"
 #include "Project.h"
-#include "ProjectAgentGroup.h"
-#include "ProjectSkillGroup.h"
-#include "ProjectSelection.h"
-#include "RelationWarning.h"
-#include "SessionControlRequest.h"
-#include "SessionControlResponse.h"
-#include "SessionRecord.h"
-#include "ShellType.h"
 #include "RuntimeClock.h"
-#include "SidebarTab.h"
 #include "Skill.h"
-#include "StandaloneSessionPlan.h"
-#include "StoreField.h"
 
-#include <QHash>
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
-#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -45,7 +19,6 @@
 #include <optional>
 #include <variant>
 
-struct AgentSchedule;
 class AgentCatalog;
 class AgentConfigService;
 class AgentMemoryService;
@@ -55,7 +28,6 @@ class AppStateCatalogBridge;
 class CatalogueLoader;
 class CodexSyncService;
 class AppStateCloudTriggerPanes;
-struct CloudTrigger;
 class CloudTriggerService;
 class CloudTriggerState;
 class FileTabsState;
@@ -74,7 +46,6 @@ class FileTreeActions;
 class OpenFileWatcherService;
 class OrgChartState;
 class PanesState;
-struct AgentRelationProposal;
 class ScheduleManager;
 class ScheduleState;
 class SessionControlServer;
@@ -87,6 +58,8 @@ class SessionProcesses;
 class SkillUsageState;
 class CodexSkillSync;
 class StoreServices;
+struct SessionControlRequest;
+struct SessionControlResponse;
 class WorkspaceScope;
 class WindowState;
 class Catalogues;
@@ -111,10 +84,6 @@ class AppState : public QObject {
     Q_OBJECT
 
 public:
-    using ProjectSelection = ::ProjectSelection;
-    using SidebarTab = ::SidebarTab;
-    using SidePanelTarget = ::SidePanelTarget;
-
     // When the agent and skill catalogues are first read: before the constructor returns, or on a
     // worker, so that the window can show first (the lists fill when the reading arrives).
     enum class CatalogueLoad { Now, InBackground };
@@ -124,9 +93,6 @@ public:
     // Every delay of the store and of what it builds runs on `clock`, which outlives the store.
     explicit AppState(RuntimeClock& clock, QObject* parent = nullptr, CatalogueLoad catalogueLoad = CatalogueLoad::Now);
     ~AppState() override;
-    // The sessions whose memories are being extracted (MemoryState); announced by
-    // memoryExtractingSessionsChanged().
-    const QSet<QUuid>& memoryExtractingSessions() const;
 
     // The state objects.
     FileTreeState& fileTree() { return m_fileTree; }
@@ -169,7 +135,6 @@ public:
     // Opening, saving and closing files, terminal links, new files and folders.
     FileOperations& files() const { return *m_files; }
 
-
     // The control channel: one request from an agent's helper tool, answered without alerts through
     // `reply`, at once or (for a file to read) once the work is done.
     void handleSessionControlRequest(const SessionControlRequest& request,
@@ -190,14 +155,6 @@ public:
 
     // Quitting: sessions that end from now on have their memories extracted at the next start.
     void closeMemoryExtraction();
-
-signals:
-    // Catalogues' own announcements, repeated for the window's views that still listen to the store.
-    void agentsChanged();
-    void skillsChanged();
-    void memoryExtractingSessionsChanged();
-    // Repeats SessionLauncher::availableCLIProvidersChanged() for the views that still listen here.
-    void availableCLIProvidersChanged();
 
 private:
     friend class Catalogues;

@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "SessionControlRequest.h"
+#include "SessionControlResponse.h"
 #include "SessionTabsState.h"
 
 #include "AgentProcessManager.h"

@@ -111,8 +111,6 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     // Services, each right after the one before it.
     m_processManager = std::make_unique<AgentProcessManager>(m_clock, SessionDiagnosticsLog::shared());
     m_launcher->watchAvailableCLIProviders();
-    connect(m_launcher.get(), &SessionLauncher::availableCLIProvidersChanged, this,
-            &AppState::availableCLIProvidersChanged);
     m_configService = std::make_unique<AgentConfigService>();
     m_skillConfigService = std::make_unique<SkillConfigService>();
     m_fileWatcher = std::make_unique<FileWatcherService>(m_clock, kDefinitionWatchDebounce);
@@ -132,7 +130,6 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_memoryService->notices = m_memoryNotices;
     memoryEmbedder->notices = m_memoryNotices;
     m_memory = std::make_unique<MemoryState>(m_memoryService, m_memoryDatabaseManager);
-    connect(m_memory.get(), &MemoryState::extractingSessionsChanged, this, &AppState::memoryExtractingSessionsChanged);
     connect(m_memory.get(), &MemoryState::failed, this, [this](const QString& message) { window().setErrorMessage(message); });
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
@@ -166,8 +163,6 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, m_catalogues.get(), &Catalogues::agentParseErrorsChanged);
     connect(m_agentCatalog.get(), &AgentCatalog::agentsChanged, m_catalogues.get(), &Catalogues::relationWarningsChanged);
     connect(m_skillCatalog.get(), &SkillCatalog::skillsChanged, m_catalogues.get(), &Catalogues::skillsChanged);
-    connect(m_catalogues.get(), &Catalogues::agentsChanged, this, &AppState::agentsChanged);
-    connect(m_catalogues.get(), &Catalogues::skillsChanged, this, &AppState::skillsChanged);
     m_catalogueLoader = std::make_unique<CatalogueLoader>(*m_agentCatalog, *m_skillCatalog, *m_configService,
                                                           *m_relationService, *m_skillConfigService);
     connect(m_catalogueLoader.get(), &CatalogueLoader::loaded, this, &AppState::finishCatalogueLoad);

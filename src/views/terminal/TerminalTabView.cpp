@@ -78,8 +78,8 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
     connect(&appState.window(), &WindowState::sidebarTabChanged, this, followSidebar);
     followSidebar();
 
-    for (auto changed : {&AppState::agentsChanged, &AppState::memoryExtractingSessionsChanged})
-        connect(&appState, changed, this, &TerminalTabView::refresh);
+    connect(&appState.catalogues(), &Catalogues::agentsChanged, this, &TerminalTabView::refresh);
+    connect(&appState.memory(), &MemoryState::extractingSessionsChanged, this, &TerminalTabView::refresh);
     for (auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged,
                          &SessionTabsState::creationSessionChanged})
         connect(&appState.sessionTabs(), changed, this, &TerminalTabView::refresh);

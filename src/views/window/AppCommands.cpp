@@ -16,6 +16,7 @@
 #include "Navigation.h"
 #include "SessionLauncher.h"
 #include "WindowState.h"
+#include "Catalogues.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,8 +67,8 @@ AppCommands::AppCommands(AppState& appState, QObject* parent) : QObject(parent),
     connect(m_startAgent, &QAction::triggered, this, &AppCommands::startAgent);
     connect(m_closeTab, &QAction::triggered, this, &AppCommands::closeTab);
 
-    for (auto changed : {&AppState::agentsChanged, &AppState::skillsChanged})
-        connect(&m_appState, changed, this, &AppCommands::refresh);
+    for (auto changed : {&Catalogues::agentsChanged, &Catalogues::skillsChanged})
+        connect(&m_appState.catalogues(), changed, this, &AppCommands::refresh);
     for (auto changed : {&PanesState::activePaneChanged, &PanesState::secondaryPaneChanged})
         connect(&m_appState.panes(), changed, this, &AppCommands::refresh);
     connect(&m_appState.fileTabs(), &FileTabsState::openFilesChanged, this, &AppCommands::refresh);

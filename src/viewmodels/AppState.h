@@ -158,9 +158,6 @@ public:
 
 private:
     friend class Catalogues;
-    friend class SessionLauncher;
-    friend class SessionActions;
-    friend class FileOperations;
     void setupFileWatcher();
     void registerWatchDirectories();
     void registerProjectWatchDirectories(const Project& project);

@@ -53,6 +53,9 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
+        // The process's log keeps the file of the first test's home; each test reads it from empty.
+        MemoryExtractionLog::shared().waitForPendingWrites();
+        QFile::remove(MemoryExtractionLog::shared().filePath());
         m_agentPath = writeHomeFile(QStringLiteral(".claude/agents/dev.md"), "---\nname: dev\ndescription: Builds\n---\nBuild.\n");
     }
 
@@ -106,7 +109,7 @@ protected:
     static QStringList logLines()
     {
         MemoryExtractionLog::shared().waitForPendingWrites();
-        QFile log(MemoryExtractionLog::logFilePath());
+        QFile log(MemoryExtractionLog::shared().filePath());
         if (!log.open(QIODevice::ReadOnly))
             return {};
         QStringList lines;

@@ -55,7 +55,9 @@ void BM_TabStrip_AddSession(benchmark::State& state)
 {
     SystemRuntimeClock clock;
     AppState store(clock);
-    PaneTabStrip strip(store, PaneID::Primary);
+    PaneTabStrip strip({store.sessionTabs(), store.sessionProcesses(), store.fileTabs(), store.panes(), store.navigation(),
+                        store.sessionActions(), store.launcher(), store.files()},
+                       PaneID::Primary);
     strip.resize(1600, strip.height());
     strip.show();
     QList<AgentSession> existing;

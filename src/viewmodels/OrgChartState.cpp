@@ -29,3 +29,8 @@ void OrgChartState::setShowGlobalAgents(PaneID pane, bool value)
     m_showGlobalAgents[slot(pane)] = value;
     emit showGlobalAgentsChanged(pane);
 }
+
+void OrgChartState::toggleShowGlobalAgents(PaneID pane)
+{
+    setShowGlobalAgents(pane, !showGlobalAgents(pane));
+}

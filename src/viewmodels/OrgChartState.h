@@ -20,6 +20,8 @@ public:
 
     bool showGlobalAgents(PaneID pane) const;
     void setShowGlobalAgents(PaneID pane, bool value);
+    // The pane's "Global" switch, turned the other way; the other pane's stays as it is.
+    void toggleShowGlobalAgents(PaneID pane);
 
 signals:
     void showGlobalAgentsChanged(PaneID pane);

@@ -34,6 +34,11 @@ void SessionTabsState::setIsTabSortEnabled(bool value)
     StoreField::assignIfChanged(*this, m_isTabSortEnabled, value, &SessionTabsState::isTabSortEnabledChanged);
 }
 
+void SessionTabsState::toggleTabSort()
+{
+    setIsTabSortEnabled(!m_isTabSortEnabled);
+}
+
 void SessionTabsState::setChatManagers(const QHash<QUuid, ChatSessionManager*>& value)
 {
     StoreField::assignAndNotify(*this, m_chatManagers, value, &SessionTabsState::chatManagersChanged);

@@ -32,6 +32,8 @@ public:
     void setCreationSession(const std::optional<CreationSession>& value);
     bool isTabSortEnabled() const { return m_isTabSortEnabled; }
     void setIsTabSortEnabled(bool value);
+    // The strip's sort switch: sorted tabs become unsorted and the other way round.
+    void toggleTabSort();
     // The controllers belong to the store, which parents them.
     const QHash<QUuid, ChatSessionManager*>& chatManagers() const { return m_chatManagers; }
     void setChatManagers(const QHash<QUuid, ChatSessionManager*>& value);

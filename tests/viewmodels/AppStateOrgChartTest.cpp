@@ -2,6 +2,7 @@
 #include "AppStateFixture.h"
 #include "PanesState.h"
 #include "OrgChartNode.h"
+#include "OrgChartState.h"
 #include "QtPrinters.h"
 #include "Catalogues.h"
 #include "Navigation.h"
@@ -95,4 +96,19 @@ TEST_F(AppStateOrgChartTest, TheTeamButtonOpensAndClosesTheChartInTheActivePane)
     state.navigation().toggleOrgChart();
     EXPECT_FALSE(state.panes().orgChartTabOpen());
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
+}
+
+TEST_F(AppStateOrgChartTest, EachPanesGlobalSwitchTurnsOnlyThatPanesAgentsOffAndOn)
+{
+    AppState state(m_clock);
+    OrgChartState& chart = state.orgChart();
+    QList<PaneID> changed;
+    QObject::connect(&chart, &OrgChartState::showGlobalAgentsChanged, [&changed](PaneID pane) { changed.append(pane); });
+
+    chart.toggleShowGlobalAgents(PaneID::Secondary);
+    EXPECT_FALSE(chart.showGlobalAgents(PaneID::Secondary));
+    EXPECT_TRUE(chart.showGlobalAgents(PaneID::Primary)) << "the other pane keeps its switch";
+    chart.toggleShowGlobalAgents(PaneID::Secondary);
+    EXPECT_TRUE(chart.showGlobalAgents(PaneID::Secondary));
+    EXPECT_EQ(changed, QList<PaneID>({PaneID::Secondary, PaneID::Secondary}));
 }

@@ -54,3 +54,15 @@ TEST(SessionTabsStateTest, ATabIsFoundWithItsPaneByItsId)
     EXPECT_EQ(tabs.paneOwningSession(QUuid::createUuid()), std::nullopt);
     EXPECT_FALSE(tabs.openTab(QUuid::createUuid()).has_value());
 }
+
+TEST(SessionTabsStateTest, TheSortSwitchTurnsSortingOnAndOffAgain)
+{
+    SessionTabsState tabs;
+    QSignalSpy changed(&tabs, &SessionTabsState::isTabSortEnabledChanged);
+
+    tabs.toggleTabSort();
+    EXPECT_TRUE(tabs.isTabSortEnabled());
+    tabs.toggleTabSort();
+    EXPECT_FALSE(tabs.isTabSortEnabled());
+    EXPECT_EQ(changed.count(), 2);
+}

@@ -13,6 +13,7 @@
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/TerminalHostView.h"
 #include "terminal/TerminalTabView.h"
+#include "window/ContentView.h"
 #include "StoreServices.h"
 #include "Navigation.h"
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
-        area = std::make_unique<CenterPaneArea>(startStore());
+        area = std::make_unique<CenterPaneArea>(ContentView::paneStore(startStore()));
         area->resize(1006, 600);
         area->show();
     }

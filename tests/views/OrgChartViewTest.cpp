@@ -39,6 +39,12 @@ protected:
         return project;
     }
 
+    static OrgChartView::Store chartStore(AppState& state)
+    {
+        return {state.orgChart(), state.catalogues(), state.scope(), state.sessionProcesses(),
+                state.navigation(), state.sessionActions(), state.launcher()};
+    }
+
     static void waitForPlaces(AppState& state)
     {
         OrgChartPositions& positions = state.orgChart().positions();
@@ -85,7 +91,7 @@ TEST_F(OrgChartViewTest, WithoutAgentsTheEmptyStateFollowsTheScope)
     AppState state(m_clock);
     waitForPlaces(state);
     state.scope().selectAll();
-    OrgChartView view(state, PaneID::Primary);
+    OrgChartView view(chartStore(state), PaneID::Primary);
     view.resize(800, 600);
     view.show();
     EXPECT_TRUE(view.isShowingEmptyState());
@@ -117,7 +123,7 @@ TEST_F(OrgChartViewTest, TheGlobalSwitchAddsTheUserAgentsToAProjectChart)
     AppState state(m_clock);
     waitForPlaces(state);
     state.scope().loadProject(project);
-    OrgChartView view(state, PaneID::Primary);
+    OrgChartView view(chartStore(state), PaneID::Primary);
     const auto names = [&view] {
         QStringList shown;
         for (const OrgChartNode& node : view.model().nodes())
@@ -141,7 +147,7 @@ TEST_F(OrgChartViewTest, DraggingFromAPortOntoACardAsksThenWritesTheChild)
     AppState state(m_clock);
     waitForPlaces(state);
     state.scope().selectAll();
-    OrgChartView view(state, PaneID::Primary);
+    OrgChartView view(chartStore(state), PaneID::Primary);
     view.resize(1000, 700);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -180,7 +186,7 @@ TEST_F(OrgChartViewTest, ACardDraggedKeepsItsPlaceAndAClickSelectsItsAgent)
     waitForPlaces(state);
     state.scope().selectAll();
     {
-        OrgChartView view(state, PaneID::Primary);
+        OrgChartView view(chartStore(state), PaneID::Primary);
         view.resize(1000, 700);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -200,7 +206,7 @@ TEST_F(OrgChartViewTest, ACardDraggedKeepsItsPlaceAndAClickSelectsItsAgent)
         state.orgChart().positions().waitForWrites();
     }
     // The other pane, and a later start, find the card where it was left.
-    OrgChartView other(state, PaneID::Secondary);
+    OrgChartView other(chartStore(state), PaneID::Secondary);
     OrgChartPositions reread(m_clock, OrgChartPositionsFile::defaultPath());
     QSignalSpy loaded(&reread, &OrgChartPositions::loaded);
     reread.load();

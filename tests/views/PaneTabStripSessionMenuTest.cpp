@@ -23,6 +23,13 @@ QAction* actionNamed(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// The store's objects a pane's strip shows and calls.
+PaneTabStrip::Store stripStore(AppState& state)
+{
+    return {state.sessionTabs(), state.sessionProcesses(), state.fileTabs(), state.panes(), state.navigation(),
+            state.sessionActions(), state.launcher(), state.files()};
+}
+
 }  // namespace
 
 class PaneTabStripSessionMenuTest : public AppStateFixture {};
@@ -51,7 +58,7 @@ TEST_F(PaneTabStripSessionMenuTest, ResumeNeedsAStoppedResumableSessionAndShareC
     state.services().processManager().registerProcess(unresumable.id, new AgentProcess(unresumable.agentId));
     state.services().processManager().process(unresumable.id)->setStatus(AgentProcessStatus::stopped());
     state.navigation().openSecondaryPane();
-    PaneTabStrip strip(state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(state), PaneID::Primary);
 
     std::unique_ptr<QMenu> menu(strip.sessionMenu(stopped, nullptr));
     QSignalSpy resumed(&strip, &PaneTabStrip::resumeSessionRequested);

@@ -54,6 +54,13 @@ OpenFile fileAt(const QString& path, FileKind kind = FileKind::Text, PaneID pane
     return file;
 }
 
+// The store's objects a pane's strip shows and calls.
+PaneTabStrip::Store stripStore(AppState& state)
+{
+    return {state.sessionTabs(), state.sessionProcesses(), state.fileTabs(), state.panes(), state.navigation(),
+            state.sessionActions(), state.launcher(), state.files()};
+}
+
 }  // namespace
 
 TEST(PaneTabOrderTest, DisplayNameNumbersSiblingsOfOneAgentAcrossBothPanes)
@@ -118,7 +125,7 @@ TEST_F(PaneTabStripTest, ShowsThePanesSessionsWithStateSymbolsThenEditorAndFileT
     m_state->fileTabs().setOpenFiles({file});
     updatePane(*m_state, PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
 
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     const QUuid settings = QUuid::createUuidV5(QUuid(), QStringLiteral("settings"));
     EXPECT_EQ(strip.shownTabIds(), (QList<QUuid>{shell.id, first.id, settings, file.id}));
     auto* shellTab = static_cast<StripTab*>(strip.sessionTab(shell.id));
@@ -141,9 +148,9 @@ TEST_F(PaneTabStripTest, BadgesNameTheKeysThatSelectTheTabsAfterSplitMoveAndDupl
     const AgentSession first = makeSessionTab(PaneID::Primary, QStringLiteral("first"));
     const AgentSession second = makeSessionTab(PaneID::Primary, QStringLiteral("second"));
     m_state->sessionTabs().setActiveSessions({first, second});
-    PaneTabStrip left(*m_state, PaneID::Primary);
+    PaneTabStrip left(stripStore(*m_state), PaneID::Primary);
     m_state->navigation().openSecondaryPane();
-    PaneTabStrip right(*m_state, PaneID::Secondary);
+    PaneTabStrip right(stripStore(*m_state), PaneID::Secondary);
 
     // Each tab's badge, with the key that selects it and the number its sidebar row shows.
     const auto badges = [&](const PaneTabStrip& strip) {
@@ -194,7 +201,7 @@ TEST_F(PaneTabStripTest, ANewSessionAddsItsOwnTabAndLeavesTheOthersAsTheyAre)
     m_state->sessionTabs().setActiveSessions({agent, shell});
     m_state->fileTabs().setOpenFiles({fileAt(home() + QStringLiteral("/main.py"))});
     m_state->panes().setSettingsTabOpen(true);
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     strip.resize(900, strip.height());
     strip.show();
     QCoreApplication::sendPostedEvents();
@@ -239,7 +246,7 @@ TEST_F(PaneTabStripTest, ReorderMovesTheExistingTabWidgets)
 {
     AgentSession a = sessionOf(QStringLiteral("a")), b = sessionOf(QStringLiteral("b")), c = sessionOf(QStringLiteral("c"));
     m_state->sessionTabs().setActiveSessions({a, b, c});
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     QWidget* dragged = strip.sessionTab(a.id);
     strip.reorderSessions(a.id, c.id);
     EXPECT_EQ(idsOf(m_state->sessionTabs().activeSessions()), (QList<QUuid>{b.id, c.id, a.id}));
@@ -253,7 +260,7 @@ TEST_F(PaneTabStripTest, RenameStoresOnReturnAndFocusLossAndDiscardsOnEscape)
     AgentSession creation = sessionOf(QStringLiteral("Maker"));
     creation.isCreationSession = true;
     m_state->sessionTabs().setActiveSessions({session, creation});
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     strip.show();
     QSignalSpy renamed(&strip, &PaneTabStrip::renameSessionRequested);
 
@@ -289,7 +296,7 @@ TEST_F(PaneTabStripTest, ContextMenuFollowsTheSessionKindAndTheSplit)
     shell.shellType = ShellType::Bash;
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     m_state->sessionTabs().setActiveSessions({shell, agent});
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     auto titles = [&](const AgentSession& session) {
         std::unique_ptr<QMenu> menu(strip.sessionMenu(session, nullptr));
         QStringList texts;
@@ -309,7 +316,7 @@ TEST_F(PaneTabStripTest, ClosingAFileTabWithUnsavedEditsAsksFirst)
     OpenFile edited = fileAt(home() + QStringLiteral("/draft.txt"));
     edited.hasChanges = true;
     m_state->fileTabs().setOpenFiles({edited});
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     int asked = 0;
     bool discard = false;
     UnsavedFilePrompt::setAsker([&](QWidget*, const OpenFile&) {
@@ -334,7 +341,7 @@ TEST_F(PaneTabStripTest, EditorTabsActOnTheirOwnPane)
         p.centerPane = CenterPane::OrgChart;
     });
     m_state->panes().setActivePaneId(PaneID::Primary);
-    PaneTabStrip strip(*m_state, PaneID::Secondary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Secondary);
     const QUuid orgChart = QUuid::createUuidV5(QUuid(), QStringLiteral("orgChart"));
     ASSERT_EQ(strip.shownTabIds(), QList<QUuid>{orgChart});
     auto* tab = strip.findChildren<StripTab*>().first();
@@ -352,7 +359,7 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
     AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
     AgentSession other = sessionOf(QStringLiteral("Writer"));
     m_state->sessionTabs().setActiveSessions({agent, other});
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     auto* process = new AgentProcess(agent.agentId);
     m_state->services().processManager().registerProcess(agent.id, process);
     auto* tab = static_cast<StripTab*>(strip.sessionTab(agent.id));
@@ -392,7 +399,7 @@ TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrent
     m_state->sessionTabs().setActiveSessions({onClaude, onCodex, unlinked});
 
     QWidget window;
-    auto* strip = new PaneTabStrip(*m_state, PaneID::Primary, &window);
+    auto* strip = new PaneTabStrip(stripStore(*m_state), PaneID::Primary, &window);
     const QStringList titles {QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")};
     const auto providerMenu = [&titles](QMenu* menu) -> QMenu* {
         for (QAction* action : menu->actions()) {
@@ -461,7 +468,7 @@ TEST_F(PaneTabStripTest, EveryTextStaysReadableAsTheAppearanceChanges)
     AgentSession other = sessionOf(QStringLiteral("Writer"));
     m_state->sessionTabs().setActiveSessions({agent, other});
     updatePane(*m_state, PaneID::Primary, [](PaneState& p) { p.settingsTabOpen = true; });
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     strip.resize(900, strip.height());
     strip.show();
 
@@ -480,7 +487,7 @@ TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndS
     for (int index = 1; index <= 12; ++index)
         sessions << sessionOf(QStringLiteral("Reviewer of part %1").arg(index));
     m_state->sessionTabs().setActiveSessions(sessions);
-    PaneTabStrip strip(*m_state, PaneID::Primary);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
     strip.resize(400, strip.height());
     strip.show();
     runPostedCalls();

@@ -27,6 +27,7 @@
 #include "terminal/TerminalTabView.h"
 #include "TerminalFontSize.h"
 #include "theme/ThemedBackground.h"
+#include "window/ContentView.h"
 #include "WorkspaceScope.h"
 
 #include <QAbstractButton>
@@ -149,7 +150,7 @@ TEST_F(SettingsPageTest, ATypedNotificationMessageIsStoredWhenTheFieldLosesFocus
 TEST_F(SettingsPageTest, ThePaneKeepsThePagesTabBehindOtherTabsAndReopeningStartsOnGeneral)
 {
     AppState& state = startStore();
-    TerminalTabView pane(state, PaneID::Primary);
+    TerminalTabView pane(ContentView::paneStore(state), PaneID::Primary);
     pane.show();
     const auto openSettings = [&state] {
         updatePane(state, PaneID::Primary, [](PaneState& p) {

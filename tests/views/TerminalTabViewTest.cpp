@@ -8,6 +8,7 @@
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"
 #include "terminal/TerminalTabView.h"
+#include "window/ContentView.h"
 #include "StoreServices.h"
 #include "Catalogues.h"
 
@@ -58,8 +59,8 @@ protected:
     {
         AppStateFixture::SetUp();
         startStore().panes().setSecondaryPane(PaneState(PaneID::Secondary));
-        primary = std::make_unique<TerminalTabView>(*m_state, PaneID::Primary);
-        secondary = std::make_unique<TerminalTabView>(*m_state, PaneID::Secondary);
+        primary = std::make_unique<TerminalTabView>(ContentView::paneStore(*m_state), PaneID::Primary);
+        secondary = std::make_unique<TerminalTabView>(ContentView::paneStore(*m_state), PaneID::Secondary);
     }
 
     void TearDown() override

@@ -25,6 +25,13 @@ QStringList menuTexts(QMenu* menu)
     return texts;
 }
 
+// The store's objects a pane's strip shows and calls.
+PaneTabStrip::Store stripStore(AppState& state)
+{
+    return {state.sessionTabs(), state.sessionProcesses(), state.fileTabs(), state.panes(), state.navigation(),
+            state.sessionActions(), state.launcher(), state.files()};
+}
+
 }  // namespace
 
 using TopBarViewTest = AppStateFixture;
@@ -128,7 +135,7 @@ TEST_F(TopBarViewTest, BarAndStripTogetherOnScreen)
     layout->setSpacing(0);
     auto* bar = new TopBarView(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock(),
                                &window);
-    auto* strip = new PaneTabStrip(appState, PaneID::Primary, &window);
+    auto* strip = new PaneTabStrip(stripStore(appState), PaneID::Primary, &window);
     layout->addWidget(bar);
     layout->addWidget(strip);
     layout->addStretch(1);

@@ -2,7 +2,6 @@
 
 #include "cloud/CloudScheduleForm.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
@@ -86,7 +85,7 @@ private:
 
 }  // namespace
 
-SchedulesCard::SchedulesCard(AppState& store, QWidget* parent) : InspectorCard(parent), m_store(store)
+SchedulesCard::SchedulesCard(const Store& store, QWidget* parent) : InspectorCard(parent), m_store(store)
 {
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(4);
@@ -95,11 +94,11 @@ SchedulesCard::SchedulesCard(AppState& store, QWidget* parent) : InspectorCard(p
     PointingHandCursor::apply(m_add);
     contentLayout()->addWidget(m_add);
     connect(m_add, &QPushButton::clicked, this, [this] { openSheet(std::nullopt); });
-    ScheduleState& schedules = m_store.schedules();
+    ScheduleState& schedules = m_store.schedules;
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesCard::refresh);
-    connect(&m_store.panes(), &PanesState::activePaneChanged, this, &SchedulesCard::refresh);
-    connect(&m_store.catalogues(), &Catalogues::agentsChanged, this, &SchedulesCard::refresh);
+    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SchedulesCard::refresh);
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SchedulesCard::refresh);
     refresh();
 }
 
@@ -112,21 +111,21 @@ void SchedulesCard::refresh()
             row->deleteLater();
         delete item;
     }
-    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues.selectedAgent();
     const QList<AgentSchedule> schedules =
-        agent ? m_store.schedules().schedulesForAgent(agent->name) : QList<AgentSchedule>();
+        agent ? m_store.schedules.schedulesForAgent(agent->name) : QList<AgentSchedule>();
     for (const AgentSchedule& schedule : schedules) {
         const QUuid id = schedule.id;
         m_rows->addWidget(new ScheduleCardRow(
-            schedule, m_store.schedules().liveSessionCount(id), this,
-            [this, schedule] { m_store.navigation().showScheduleEditor(schedule); },
+            schedule, m_store.schedules.liveSessionCount(id), this,
+            [this, schedule] { m_store.navigation.showScheduleEditor(schedule); },
             [this, schedule](const QPoint& at) {
                 auto* menu = new QMenu(this);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 ScheduleContextMenu::populate(
-                    *menu, schedule, m_store.schedules(), m_store.clock(), L10nEnvironment::of(this),
+                    *menu, schedule, m_store.schedules, m_store.clock, L10nEnvironment::of(this),
                     {[this](const AgentSchedule& edited) { openSheet(edited); },
-                     [this](const AgentSchedule& removed) { m_store.schedules().deleteSchedule(removed.id); }, false});
+                     [this](const AgentSchedule& removed) { m_store.schedules.deleteSchedule(removed.id); }, false});
                 menu->popup(at);
             }));
     }
@@ -147,13 +146,13 @@ QStringList SchedulesCard::rowTexts() const
 
 void SchedulesCard::openSheet(const std::optional<AgentSchedule>& editing)
 {
-    const std::optional<Agent> agent = m_store.catalogues().selectedAgent();
+    const std::optional<Agent> agent = m_store.catalogues.selectedAgent();
     if (!editing && !agent)
         return;
-    auto* sheet = new NewScheduleSheet(m_store.catalogues(), m_store.scope(), m_store.schedules(), m_store.clock(),
+    auto* sheet = new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.schedules, m_store.clock,
                                        editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);
     if (!editing)
-        sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers()));
+        sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();

@@ -6,9 +6,15 @@
 #include <QList>
 #include <QUuid>
 
-class AppState;
+class Catalogues;
+class CloudTriggerState;
+class Navigation;
+class PanesState;
 class QPushButton;
 class QVBoxLayout;
+class RuntimeClock;
+class ScheduleState;
+class WorkspaceScope;
 
 // The inspector's Schedules card: the local schedules that start the shown agent (matched by name),
 // each with its on/off dot, timetable and live-session count; a click opens it in the schedule editor,
@@ -17,7 +23,18 @@ class QVBoxLayout;
 class SchedulesCard : public InspectorCard {
     Q_OBJECT
 public:
-    explicit SchedulesCard(AppState& store, QWidget* parent = nullptr);
+    // The store's objects the card shows and calls, built by the window's composition.
+    struct Store {
+        ScheduleState& schedules;
+        Catalogues& catalogues;
+        PanesState& panes;
+        CloudTriggerState& cloudTriggers;
+        WorkspaceScope& scope;
+        Navigation& navigation;
+        RuntimeClock& clock;
+    };
+
+    explicit SchedulesCard(const Store& store, QWidget* parent = nullptr);
 
     void refresh();
     // The rows' labels, in order, for tests.
@@ -30,7 +47,7 @@ protected:
 private:
     void openSheet(const std::optional<AgentSchedule>& editing);
 
-    AppState& m_store;
+    Store m_store;
     QVBoxLayout* m_rows;
     QPushButton* m_add;
 };

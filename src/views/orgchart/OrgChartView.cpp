@@ -1,6 +1,5 @@
 #include "OrgChartView.h"
 
-#include "AppState.h"
 #include "language/L10nEnvironment.h"
 #include "OrgChartCanvas.h"
 #include "OrgChartCapsuleButton.h"
@@ -35,11 +34,11 @@ void openSheet(QDialog* sheet)
 
 }  // namespace
 
-OrgChartView::OrgChartView(AppState& state, PaneID paneId, QWidget* parent)
-    : QWidget(parent), m_state(state), m_paneId(paneId), m_model(new OrgChartModel(state.orgChart().positions(), this))
+OrgChartView::OrgChartView(const Store& store, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_store(store), m_paneId(paneId), m_model(new OrgChartModel(store.orgChart.positions(), this))
 {
-    m_canvas = new OrgChartCanvas(*m_model, state.sessionProcesses(), state.sessionActions(), state.catalogues(),
-                                  state.navigation(), state.launcher(), this);
+    m_canvas = new OrgChartCanvas(*m_model, store.sessionProcesses, store.sessionActions, store.catalogues,
+                                  store.navigation, store.launcher, this);
     m_emptyState = buildEmptyState();
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
@@ -47,18 +46,18 @@ OrgChartView::OrgChartView(AppState& state, PaneID paneId, QWidget* parent)
     m_pages->addWidget(m_emptyState);
     buildControls();
 
-    connect(&m_state.catalogues(), &Catalogues::agentsChanged, this, &OrgChartView::refreshModel);
-    connect(&m_state.scope(), &WorkspaceScope::projectSelectionChanged, this, [this] {
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &OrgChartView::refreshModel);
+    connect(&m_store.scope, &WorkspaceScope::projectSelectionChanged, this, [this] {
         refreshModel();
         refreshControls();
     });
-    connect(&m_state.orgChart(), &OrgChartState::showGlobalAgentsChanged, this, [this](PaneID pane) {
+    connect(&m_store.orgChart, &OrgChartState::showGlobalAgentsChanged, this, [this](PaneID pane) {
         if (pane != m_paneId)
             return;
         refreshModel();
         refreshControls();
     });
-    connect(&m_state.orgChart().positions(), &OrgChartPositions::loaded, this, &OrgChartView::refreshModel);
+    connect(&m_store.orgChart.positions(), &OrgChartPositions::loaded, this, &OrgChartView::refreshModel);
     connect(m_model, &OrgChartModel::nodesChanged, this, [this] {
         m_pages->setCurrentWidget(m_model->nodes().isEmpty() ? m_emptyState : static_cast<QWidget*>(m_canvas));
         m_controls->raise();
@@ -77,7 +76,7 @@ bool OrgChartView::isShowingEmptyState() const
 
 OrgChartFilter OrgChartView::filter() const
 {
-    return m_state.scope().projectSelection().isProject() ? OrgChartFilter::Project : OrgChartFilter::All;
+    return m_store.scope.projectSelection().isProject() ? OrgChartFilter::Project : OrgChartFilter::All;
 }
 
 QString OrgChartView::emptyDescription(OrgChartFilter filter)
@@ -133,23 +132,20 @@ void OrgChartView::buildControls()
 
     connect(m_zoomOutButton, &QPushButton::clicked, m_canvas, &OrgChartCanvas::zoomOut);
     connect(m_zoomInButton, &QPushButton::clicked, m_canvas, &OrgChartCanvas::zoomIn);
-    connect(m_globalToggle, &QPushButton::clicked, this, [this] {
-        OrgChartState& chart = m_state.orgChart();
-        chart.setShowGlobalAgents(m_paneId, !chart.showGlobalAgents(m_paneId));
-    });
+    connect(m_globalToggle, &QPushButton::clicked, this, [this] { m_store.orgChart.toggleShowGlobalAgents(m_paneId); });
 }
 
 void OrgChartView::refreshModel()
 {
-    if (!m_state.orgChart().positions().isLoaded())
+    if (!m_store.orgChart.positions().isLoaded())
         return;
-    m_model->update(m_state.catalogues().agents(), m_state.catalogues().agentRelations(), filter(),
-                    m_state.orgChart().showGlobalAgents(m_paneId));
+    m_model->update(m_store.catalogues.agents(), m_store.catalogues.agentRelations(), filter(),
+                    m_store.orgChart.showGlobalAgents(m_paneId));
 }
 
 void OrgChartView::refreshControls()
 {
-    const bool globalOn = m_state.orgChart().showGlobalAgents(m_paneId);
+    const bool globalOn = m_store.orgChart.showGlobalAgents(m_paneId);
     m_globalToggle->setVisible(filter() == OrgChartFilter::Project);
     m_globalToggle->setFilled(globalOn);
     m_globalToggle->setSymbol(globalOn ? QStringLiteral("person.fill") : QStringLiteral("person"));
@@ -205,10 +201,10 @@ void OrgChartView::changeEvent(QEvent* event)
 
 void OrgChartView::presentNewAgent()
 {
-    openSheet(new NewAgentSheet(m_state.scope(), m_state.launcher(), m_state.catalogues(), this));
+    openSheet(new NewAgentSheet(m_store.scope, m_store.launcher, m_store.catalogues, this));
 }
 
 void OrgChartView::presentAICreation()
 {
-    openSheet(new AICreationSheet(m_state.scope(), m_state.launcher(), CreationType::Agent, this));
+    openSheet(new AICreationSheet(m_store.scope, m_store.launcher, CreationType::Agent, this));
 }

@@ -5,13 +5,19 @@
 
 #include <QWidget>
 
-class AppState;
+class Catalogues;
+class Navigation;
 class OrgChartCanvas;
 class OrgChartCapsuleButton;
 class OrgChartModel;
+class OrgChartState;
 class QLabel;
 class QMenu;
 class QStackedLayout;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class WorkspaceScope;
 
 // What a pane shows while its org-chart tab ("Team") is in front: the canvas of the agents, or "No
 // Agents" while there is nothing to draw, with floating controls in the bottom-right corner: zoom,
@@ -22,7 +28,18 @@ class OrgChartView : public QWidget {
     Q_OBJECT
 
 public:
-    OrgChartView(AppState& state, PaneID paneId, QWidget* parent = nullptr);
+    // The store's objects the chart shows and calls, built by its pane.
+    struct Store {
+        OrgChartState& orgChart;
+        Catalogues& catalogues;
+        WorkspaceScope& scope;
+        SessionProcesses& sessionProcesses;
+        Navigation& navigation;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+    };
+
+    OrgChartView(const Store& store, PaneID paneId, QWidget* parent = nullptr);
 
     OrgChartModel& model() const { return *m_model; }
     OrgChartCanvas* canvas() const { return m_canvas; }
@@ -49,7 +66,7 @@ private:
     void presentNewAgent();
     void presentAICreation();
 
-    AppState& m_state;
+    Store m_store;
     const PaneID m_paneId;
     OrgChartModel* m_model;
     QStackedLayout* m_pages;

@@ -1,6 +1,5 @@
 #include "panes/CenterPaneArea.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "panes/PaneContainer.h"
 #include "panes/PaneDivider.h"
@@ -8,7 +7,7 @@
 #include "ViewSettingKeys.h"
 #include "terminal/TerminalTabView.h"
 
-CenterPaneArea::CenterPaneArea(AppState& appState, QWidget* parent) : QWidget(parent), m_appState(appState)
+CenterPaneArea::CenterPaneArea(const Store& store, QWidget* parent) : QWidget(parent), m_store(store)
 {
     m_primary = makePane(PaneID::Primary);
     m_divider = new PaneDivider(this);
@@ -25,7 +24,7 @@ CenterPaneArea::CenterPaneArea(AppState& appState, QWidget* parent) : QWidget(pa
         m_liveFraction.reset();
         relayout();
     };
-    connect(&appState.panes(), &PanesState::secondaryPaneChanged, this, &CenterPaneArea::syncSecondaryPane);
+    connect(&store.panes, &PanesState::secondaryPaneChanged, this, &CenterPaneArea::syncSecondaryPane);
     Settings::shared().observe(QLatin1String(ViewSettingKeys::secondaryPaneFraction.name), this, [this] { relayout(); });
     syncSecondaryPane();
 }
@@ -48,7 +47,7 @@ double CenterPaneArea::fraction() const
 
 PaneContainer* CenterPaneArea::makePane(PaneID paneId)
 {
-    auto* container = new PaneContainer(m_appState, paneId, this);
+    auto* container = new PaneContainer(m_store, paneId, this);
     connect(container->paneView(), &TerminalTabView::startAgentRequested, this, &CenterPaneArea::startAgentRequested);
     connect(container->paneView(), &TerminalTabView::resumeSessionRequested, this,
             &CenterPaneArea::resumeSessionRequested);
@@ -57,7 +56,7 @@ PaneContainer* CenterPaneArea::makePane(PaneID paneId)
 
 void CenterPaneArea::syncSecondaryPane()
 {
-    const bool split = m_appState.panes().secondaryPane().has_value();
+    const bool split = m_store.panes.secondaryPane().has_value();
     if (split && !m_secondary) {
         m_secondary = makePane(PaneID::Secondary);
         m_secondary->show();

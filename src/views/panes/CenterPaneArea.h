@@ -2,16 +2,14 @@
 
 #include "Agent.h"
 #include "PaneID.h"
+#include "panes/PaneContainer.h"
 
 #include <QUuid>
 #include <QWidget>
 
 #include <optional>
 
-class AppState;
-class PaneContainer;
 class PaneDivider;
-class TerminalTabView;
 
 // The editor area in the middle of the main window: the primary pane alone, or, while the store has
 // a secondary pane, the primary (left) and secondary (right) panes with a draggable divider. The
@@ -19,7 +17,10 @@ class TerminalTabView;
 class CenterPaneArea : public QWidget {
     Q_OBJECT
 public:
-    explicit CenterPaneArea(AppState& appState, QWidget* parent = nullptr);
+    // The store's objects its panes show and call.
+    using Store = PaneContainer::Store;
+
+    explicit CenterPaneArea(const Store& store, QWidget* parent = nullptr);
 
     // The pane's view; none for the secondary pane while the editor is not split.
     TerminalTabView* paneView(PaneID paneId) const;
@@ -42,7 +43,7 @@ private:
     void relayout();
     int usableWidth() const;
 
-    AppState& m_appState;
+    Store m_store;
     PaneContainer* m_primary = nullptr;
     PaneContainer* m_secondary = nullptr;
     PaneDivider* m_divider = nullptr;

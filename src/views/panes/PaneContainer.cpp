@@ -2,7 +2,6 @@
 
 #include "panes/PaneTabStrip.h"
 
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
@@ -23,8 +22,8 @@ namespace {
 // Draws the active-pane outline and the drop highlight over the pane without taking any click.
 class PaneOverlay : public QWidget {
 public:
-    PaneOverlay(AppState& appState, PaneID paneId, const bool& isDropTarget, QWidget* parent)
-        : QWidget(parent), m_appState(appState), m_paneId(paneId), m_isDropTarget(isDropTarget)
+    PaneOverlay(const PanesState& panes, PaneID paneId, const bool& isDropTarget, QWidget* parent)
+        : QWidget(parent), m_panes(panes), m_paneId(paneId), m_isDropTarget(isDropTarget)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -35,7 +34,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor accent = palette().color(QPalette::Highlight);
-        if (m_appState.panes().secondaryPane() && m_appState.panes().activePaneId() == m_paneId) {
+        if (m_panes.secondaryPane() && m_panes.activePaneId() == m_paneId) {
             QColor border = accent;
             border.setAlphaF(0.5);
             painter.setPen(QPen(border, 1));
@@ -53,34 +52,37 @@ protected:
     }
 
 private:
-    AppState& m_appState;
+    const PanesState& m_panes;
     const PaneID m_paneId;
     const bool& m_isDropTarget;
 };
 
 }  // namespace
 
-PaneContainer::PaneContainer(AppState& appState, PaneID paneId, QWidget* parent)
-    : QWidget(parent), m_appState(appState), m_paneId(paneId)
+PaneContainer::PaneContainer(const Store& store, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_store(store), m_paneId(paneId)
 {
-    m_paneView = new TerminalTabView(appState, paneId, this);
-    auto* strip = new PaneTabStrip(appState, paneId);
+    m_paneView = new TerminalTabView(store, paneId, this);
+    auto* strip = new PaneTabStrip({store.sessionTabs, store.sessionProcesses, store.fileTabs, store.panes,
+                                    store.navigation, store.sessionActions, store.launcher, store.files},
+                                   paneId);
     m_paneView->setTabStrip(strip);
-    connect(strip, &PaneTabStrip::renameSessionRequested, &appState.sessionActions(), &SessionActions::renameSession);
-    connect(strip, &PaneTabStrip::resumeSessionRequested, &appState.launcher(), &SessionLauncher::resumeSession);
-    connect(strip, &PaneTabStrip::duplicateSessionRequested, &appState,
-            [&appState](const QUuid& id, std::optional<CLIProviderType> provider) {
-                appState.launcher().duplicateSession(id, provider);
+    connect(strip, &PaneTabStrip::renameSessionRequested, &store.sessionActions, &SessionActions::renameSession);
+    connect(strip, &PaneTabStrip::resumeSessionRequested, &store.launcher, &SessionLauncher::resumeSession);
+    SessionLauncher& launcher = store.launcher;
+    connect(strip, &PaneTabStrip::duplicateSessionRequested, &launcher,
+            [&launcher](const QUuid& id, std::optional<CLIProviderType> provider) {
+                launcher.duplicateSession(id, provider);
             });
-    connect(strip, &PaneTabStrip::closeAgentEditorRequested, &appState.navigation(), &Navigation::closeAgentEditor);
-    connect(strip, &PaneTabStrip::closeSkillEditorRequested, &appState.navigation(), &Navigation::closeSkillEditor);
-    connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &appState.navigation(), &Navigation::closeScheduleEditor);
-    m_overlay = new PaneOverlay(appState, paneId, m_isDropTarget, this);
+    connect(strip, &PaneTabStrip::closeAgentEditorRequested, &store.navigation, &Navigation::closeAgentEditor);
+    connect(strip, &PaneTabStrip::closeSkillEditorRequested, &store.navigation, &Navigation::closeSkillEditor);
+    connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &store.navigation, &Navigation::closeScheduleEditor);
+    m_overlay = new PaneOverlay(store.panes, paneId, m_isDropTarget, this);
     m_overlay->raise();
     setAcceptDrops(true);
     MouseDownMonitor::install(this, [this] { m_paneView->activatePane(); });
     for (auto changed : {&PanesState::activePaneIdChanged, &PanesState::secondaryPaneChanged})
-        connect(&appState.panes(), changed, m_overlay, qOverload<>(&QWidget::update));
+        connect(&store.panes, changed, m_overlay, qOverload<>(&QWidget::update));
 }
 
 void PaneContainer::resizeEvent(QResizeEvent* event)
@@ -92,8 +94,8 @@ void PaneContainer::resizeEvent(QResizeEvent* event)
 
 bool PaneContainer::acceptsDrag(const QDropEvent* event) const
 {
-    const std::optional<PaneID> source = m_appState.panes().draggingTabSourcePane();
-    return m_appState.panes().secondaryPane() && source && *source != m_paneId && event->mimeData()
+    const std::optional<PaneID> source = m_store.panes.draggingTabSourcePane();
+    return m_store.panes.secondaryPane() && source && *source != m_paneId && event->mimeData()
         && event->mimeData()->hasText();
 }
 
@@ -139,19 +141,19 @@ void PaneContainer::dropEvent(QDropEvent* event)
         return;
     }
     const std::optional<QUuid> tabId = PaneTabDrag::tabId(event->mimeData());
-    m_appState.panes().setDraggingTabSourcePane(std::nullopt);
+    m_store.panes.setDraggingTabSourcePane(std::nullopt);
     event->setDropAction(Qt::MoveAction);
     event->accept();
     // Text that names no tab of the other pane is accepted and changes nothing.
     if (!tabId)
         return;
-    if (const std::optional<PaneID> sessionPane = m_appState.sessionTabs().paneOwningSession(*tabId)) {
+    if (const std::optional<PaneID> sessionPane = m_store.sessionTabs.paneOwningSession(*tabId)) {
         if (*sessionPane != m_paneId)
-            m_appState.navigation().moveSession(*tabId, m_paneId);
+            m_store.navigation.moveSession(*tabId, m_paneId);
         return;
     }
-    if (const std::optional<PaneID> filePane = m_appState.fileTabs().paneOwningFile(*tabId)) {
+    if (const std::optional<PaneID> filePane = m_store.fileTabs.paneOwningFile(*tabId)) {
         if (*filePane != m_paneId)
-            m_appState.navigation().moveOpenFile(*tabId, m_paneId);
+            m_store.navigation.moveOpenFile(*tabId, m_paneId);
     }
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "PaneID.h"
+#include "terminal/TerminalTabView.h"
 
 #include <QWidget>
-
-class AppState;
-class TerminalTabView;
 
 // One pane of the centre area: the pane's view, outlined while it is the active pane of a split
 // editor, made active by a click anywhere in it, and a drop target for a tab dragged over from the
@@ -13,7 +11,10 @@ class TerminalTabView;
 class PaneContainer : public QWidget {
     Q_OBJECT
 public:
-    PaneContainer(AppState& appState, PaneID paneId, QWidget* parent = nullptr);
+    // The store's objects its view and tab strip show and call.
+    using Store = TerminalTabView::Store;
+
+    PaneContainer(const Store& store, PaneID paneId, QWidget* parent = nullptr);
 
     PaneID paneId() const { return m_paneId; }
     TerminalTabView* paneView() const { return m_paneView; }
@@ -31,7 +32,7 @@ private:
     bool acceptsDrag(const QDropEvent* event) const;
     void setDropTarget(bool isTarget);
 
-    AppState& m_appState;
+    Store m_store;
     const PaneID m_paneId;
     TerminalTabView* m_paneView = nullptr;
     QWidget* m_overlay = nullptr;

@@ -2,7 +2,6 @@
 
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
@@ -97,8 +96,8 @@ private:
 
 }  // namespace
 
-PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
-    : QWidget(parent), m_appState(appState), m_paneId(paneId)
+PaneTabStrip::PaneTabStrip(const Store& store, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_store(store), m_paneId(paneId)
 {
     setFixedHeight(kStripHeight);
     ThemedBackground::install(this, &AppColors::themedSurface);
@@ -155,7 +154,7 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     m_sortButton->setText(SymbolGlyph::text(QStringLiteral("arrow.up.arrow.down")));
     PointingHandCursor::apply(m_sortButton);
     connect(m_sortButton, &QToolButton::clicked, this,
-            [this] { m_appState.sessionTabs().setIsTabSortEnabled(!m_appState.sessionTabs().isTabSortEnabled()); });
+            [this] { m_store.sessionTabs.toggleTabSort(); });
     outer->addWidget(m_sortButton);
     outer->addSpacing(8);
 
@@ -174,31 +173,31 @@ PaneTabStrip::PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent)
     outer->addSpacing(8);
 
     for (auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
-        connect(&m_appState.sessionTabs(), changed, this, &PaneTabStrip::refreshSessionTabs);
-    connect(&m_appState.sessionProcesses(), &SessionProcesses::processesChanged, this,
+        connect(&m_store.sessionTabs, changed, this, &PaneTabStrip::refreshSessionTabs);
+    connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this,
             &PaneTabStrip::refreshSessionTabs);
-    connect(&m_appState.fileTabs(), &FileTabsState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
+    connect(&m_store.fileTabs, &FileTabsState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
     for (auto changed : {&PanesState::primaryPaneChanged, &PanesState::secondaryPaneChanged})
-        connect(&m_appState.panes(), changed, this, &PaneTabStrip::refresh);
-    connect(&m_appState.sessionTabs(), &SessionTabsState::isTabSortEnabledChanged, this, &PaneTabStrip::refresh);
+        connect(&m_store.panes, changed, this, &PaneTabStrip::refresh);
+    connect(&m_store.sessionTabs, &SessionTabsState::isTabSortEnabledChanged, this, &PaneTabStrip::refresh);
     refresh();
 }
 
 QString PaneTabStrip::sessionDisplayName(const AgentSession& session) const
 {
-    return PaneTabOrder::sessionDisplayName(m_appState.sessionTabs().activeSessions(), session);
+    return PaneTabOrder::sessionDisplayName(m_store.sessionTabs.activeSessions(), session);
 }
 
 AgentProcessStatus PaneTabStrip::sessionStatus(const QUuid& sessionId) const
 {
     if (const std::optional<AgentSession> session = activeSession(sessionId))
-        return m_appState.sessionActions().sessionStatus(*session);
-    return m_appState.sessionProcesses().status(sessionId);
+        return m_store.sessionActions.sessionStatus(*session);
+    return m_store.sessionProcesses.status(sessionId);
 }
 
 std::optional<AgentSession> PaneTabStrip::activeSession(const QUuid& sessionId) const
 {
-    for (const AgentSession& session : m_appState.sessionTabs().activeSessions()) {
+    for (const AgentSession& session : m_store.sessionTabs.activeSessions()) {
         if (session.id == sessionId)
             return session;
     }
@@ -209,7 +208,7 @@ QList<AgentSession> PaneTabStrip::paneSessions() const
 {
     // Grouping keeps the order within each group, so filtering the store's order gives the pane's.
     QList<AgentSession> mine;
-    for (const AgentSession& session : m_appState.sessionTabs().sortedActiveSessions()) {
+    for (const AgentSession& session : m_store.sessionTabs.sortedActiveSessions()) {
         if (session.paneId == m_paneId)
             mine << session;
     }
@@ -226,12 +225,12 @@ void PaneTabStrip::showStateIcon(StripTab* tab, const AgentSession& session)
         tab->setSymbol(SymbolGlyph::text(QStringLiteral("bubble.left.and.bubble.right")),
                        palette().color(QPalette::Highlight), 9);
     else
-        tab->setStatus(m_appState.sessionActions().sessionStatus(session));
+        tab->setStatus(m_store.sessionActions.sessionStatus(session));
 }
 
 void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
 {
-    AgentProcess* process = m_appState.sessionProcesses().process(sessionId);
+    AgentProcess* process = m_store.sessionProcesses.process(sessionId);
     StatusWatch& watch = m_statusWatches[sessionId];
     if (watch.process == process)
         return;
@@ -250,13 +249,13 @@ void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
 QString PaneTabStrip::badgeText(const QUuid& sessionId) const
 {
     // The badge names the key that selects the tab, which counts the tabs of both panes.
-    const std::optional<int> position = TabShortcutKeys::position(sessionId, m_appState.sessionTabs().activeSessions());
+    const std::optional<int> position = TabShortcutKeys::position(sessionId, m_store.sessionTabs.activeSessions());
     return position ? TabShortcutKeys::text(*position) : QString();
 }
 
 void PaneTabStrip::activatePane()
 {
-    m_appState.panes().setActivePaneId(m_paneId);
+    m_store.panes.setActivePaneId(m_paneId);
 }
 
 void PaneTabStrip::refresh()
@@ -324,7 +323,7 @@ bool PaneTabStrip::eventFilter(QObject* watched, QEvent* event)
 
 void PaneTabStrip::refreshSessionTabs()
 {
-    const PaneState pane = m_appState.panes().pane(m_paneId);
+    const PaneState pane = m_store.panes.pane(m_paneId);
     const QList<AgentSession> sessions = paneSessions();
     QList<QUuid> ids;
     for (const AgentSession& session : sessions)
@@ -352,11 +351,11 @@ void PaneTabStrip::refreshSessionTabs()
 StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
 {
     auto* tab = new StripTab(sessionId, this);
-    tab->onClick = [this, sessionId] { m_appState.navigation().selectSessionTab(sessionId); };
+    tab->onClick = [this, sessionId] { m_store.navigation.selectSessionTab(sessionId); };
     tab->onDoubleClick = [this, sessionId] { startRename(sessionId); };
     tab->onClose = [this, sessionId] {
-        RunningSessionPrompt::closeTab(window(), m_appState.sessionProcesses(), m_appState.sessionTabs(),
-                                       m_appState.sessionActions(), sessionId);
+        RunningSessionPrompt::closeTab(window(), m_store.sessionProcesses, m_store.sessionTabs,
+                                       m_store.sessionActions, sessionId);
     };
     tab->onContextMenu = [this, sessionId](const QPoint& at) {
         if (const std::optional<AgentSession> session = activeSession(sessionId)) {
@@ -368,7 +367,7 @@ StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
     tab->onDragStart = [this, tab] { beginDrag(tab); };
     tab->acceptsDrag = [this] { return m_draggingSessionId.has_value(); };
     tab->onDragEnter = [this, sessionId] {
-        if (m_draggingSessionId && *m_draggingSessionId != sessionId && !m_appState.sessionTabs().isTabSortEnabled())
+        if (m_draggingSessionId && *m_draggingSessionId != sessionId && !m_store.sessionTabs.isTabSortEnabled())
             reorderSessions(*m_draggingSessionId, sessionId);
     };
     tab->onDrop = [this] {
@@ -380,10 +379,10 @@ StripTab* PaneTabStrip::makeSessionTab(const QUuid& sessionId)
 
 void PaneTabStrip::refreshFileTabs()
 {
-    const PaneState pane = m_appState.panes().pane(m_paneId);
+    const PaneState pane = m_store.panes.pane(m_paneId);
     QList<OpenFile> files;
     QList<QUuid> ids;
-    for (const OpenFile& file : m_appState.fileTabs().openFiles()) {
+    for (const OpenFile& file : m_store.fileTabs.openFiles()) {
         if (file.paneId == m_paneId) {
             files << file;
             ids << file.id;
@@ -407,11 +406,11 @@ StripTab* PaneTabStrip::makeFileTab(const QUuid& fileId)
     auto* tab = new StripTab(fileId, this);
     tab->onClick = [this, fileId] {
         activatePane();
-        m_appState.navigation().selectFileTab(fileId);
+        m_store.navigation.selectFileTab(fileId);
     };
     tab->onClose = [this, fileId] {
         activatePane();
-        UnsavedFilePrompt::closeTab(window(), m_appState.fileTabs(), m_appState.files(), fileId);
+        UnsavedFilePrompt::closeTab(window(), m_store.fileTabs, m_store.files, fileId);
     };
     tab->onDragStart = [this, tab] { beginDrag(tab); };
     tab->acceptsDrag = [this] { return m_draggingFileId.has_value(); };
@@ -438,20 +437,20 @@ void PaneTabStrip::refreshEditorTabs()
         std::function<void()> close;
     };
     const L10n l10n = L10nEnvironment::of(this);
-    const PaneState pane = m_appState.panes().pane(m_paneId);
+    const PaneState pane = m_store.panes.pane(m_paneId);
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
     const PaneID id = m_paneId;
     QList<EditorTab> shown;
     if (pane.orgChartTabOpen) {
         shown << EditorTab {QStringLiteral("orgChart"), QStringLiteral("rectangle.3.group"), kGreen,
                             l10n.text(QStringLiteral("Team"), QStringLiteral("チーム")),
-                            pane.centerPane == CenterPane::OrgChart, [this, id] { m_appState.navigation().showOrgChartTab(id); },
-                            [this, id] { m_appState.navigation().closeOrgChartTab(id); }};
+                            pane.centerPane == CenterPane::OrgChart, [this, id] { m_store.navigation.showOrgChartTab(id); },
+                            [this, id] { m_store.navigation.closeOrgChartTab(id); }};
     }
     if (pane.agentEditorTabOpen && pane.agentEditorTabName) {
         shown << EditorTab {QStringLiteral("agentEditor"), QStringLiteral("pencil.line"), kOrange,
                             *pane.agentEditorTabName, pane.centerPane == CenterPane::AgentEditor,
-                            [this, id] { m_appState.navigation().showAgentEditorTab(id); },
+                            [this, id] { m_store.navigation.showAgentEditorTab(id); },
                             [this] { emit closeAgentEditorRequested(); }};
     }
     const bool skillTab = pane.skillEditorTabOpen && pane.skillEditorTabName;
@@ -459,13 +458,13 @@ void PaneTabStrip::refreshEditorTabs()
         shown << EditorTab {QStringLiteral("skillEditor"), QStringLiteral("book.closed.fill"), kPurple,
                             *pane.skillEditorTabName,
                             pane.centerPane == CenterPane::SkillEditor && !pane.viewingBundledFileURL,
-                            [this, id] { m_appState.navigation().showSkillEditorTab(id); },
+                            [this, id] { m_store.navigation.showSkillEditorTab(id); },
                             [this] { emit closeSkillEditorRequested(); }};
     }
     if (skillTab && pane.centerPane == CenterPane::SkillEditor && pane.viewingBundledFileURL) {
         shown << EditorTab {QStringLiteral("skillFile"), QStringLiteral("doc.text"), secondary,
                             QFileInfo(pane.viewingBundledFileURL->path()).fileName(), true, {},
-                            [this] { m_appState.panes().setViewingBundledFileURL(std::nullopt); }};
+                            [this] { m_store.panes.setViewingBundledFileURL(std::nullopt); }};
     }
     if (pane.centerPane == CenterPane::ScheduleEditor && pane.scheduleEditorTabName) {
         shown << EditorTab {QStringLiteral("scheduleEditor"), QStringLiteral("clock"), kCyan,
@@ -474,8 +473,8 @@ void PaneTabStrip::refreshEditorTabs()
     if (pane.settingsTabOpen) {
         shown << EditorTab {QStringLiteral("settings"), QStringLiteral("gearshape"), secondary,
                             l10n.text(QStringLiteral("Settings"), QStringLiteral("設定")),
-                            pane.centerPane == CenterPane::Settings, [this, id] { m_appState.navigation().showSettingsTab(id); },
-                            [this, id] { m_appState.navigation().closeSettingsTab(id); }};
+                            pane.centerPane == CenterPane::Settings, [this, id] { m_store.navigation.showSettingsTab(id); },
+                            [this, id] { m_store.navigation.closeSettingsTab(id); }};
     }
 
     QList<QString> keys;
@@ -505,7 +504,7 @@ void PaneTabStrip::refreshEditorTabs()
 
 void PaneTabStrip::refreshControls()
 {
-    const bool sorted = m_appState.sessionTabs().isTabSortEnabled();
+    const bool sorted = m_store.sessionTabs.isTabSortEnabled();
     // Sorting puts the files before the editor tabs.
     QWidget* last = sorted ? m_editorGroup : m_fileGroup;
     if (m_row->indexOf(last) != 2) {
@@ -516,7 +515,7 @@ void PaneTabStrip::refreshControls()
     sortColours.setColor(QPalette::ButtonText, sorted ? palette().color(QPalette::Highlight)
                                                       : AppColors::color(AppColors::AppSecondary, this));
     m_sortButton->setPalette(sortColours);
-    m_scheduleButton->setVisible(m_appState.panes().pane(m_paneId).scheduleEditorTabOpen);
+    m_scheduleButton->setVisible(m_store.panes.pane(m_paneId).scheduleEditorTabOpen);
 }
 
 void PaneTabStrip::startRename(const QUuid& sessionId)
@@ -588,25 +587,25 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
         connect(menu->addAction(l10n.text(QStringLiteral("Rename"), QStringLiteral("名前を変更"))), &QAction::triggered,
                 this, [this, id] { startRename(id); });
     }
-    if (m_appState.panes().secondaryPane()) {
+    if (m_store.panes.secondaryPane()) {
         const PaneID other = m_paneId == PaneID::Primary ? PaneID::Secondary : PaneID::Primary;
         connect(menu->addAction(QStringLiteral("Move to Other Pane")), &QAction::triggered, this,
-                [this, id, other] { m_appState.navigation().moveSession(id, other); });
+                [this, id, other] { m_store.navigation.moveSession(id, other); });
     }
     const bool agentTool = !session.shellType;
-    if (agentTool && !m_appState.sessionProcesses().isRunning(id) && m_appState.launcher().canResumeSession(id)) {
+    if (agentTool && !m_store.sessionProcesses.isRunning(id) && m_store.launcher.canResumeSession(id)) {
         connect(menu->addAction(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開"))), &QAction::triggered, this,
                 [this, id] {
                     activatePane();
                     emit resumeSessionRequested(id);
                 });
     }
-    const QList<AgentSession> targets = m_appState.sessionTabs().otherActiveSessions(id);
+    const QList<AgentSession> targets = m_store.sessionTabs.otherActiveSessions(id);
     if (agentTool && !targets.isEmpty()) {
         QMenu* share = menu->addMenu(l10n.text(QStringLiteral("Share Context"), QStringLiteral("コンテキストを共有")));
         for (const AgentSession& target : targets) {
             connect(share->addAction(MenuText::literal(target.agentName)), &QAction::triggered, this,
-                    [this, id, to = target.id] { m_appState.sessionActions().shareContext(id, to); });
+                    [this, id, to = target.id] { m_store.sessionActions.shareContext(id, to); });
         }
     }
     if (agentTool && !session.isCreationSession) {
@@ -616,10 +615,10 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
                     emit duplicateSessionRequested(id, std::nullopt);
                 });
     }
-    if (agentTool && m_appState.launcher().providerSwitchableAgent(id)) {
+    if (agentTool && m_store.launcher.providerSwitchableAgent(id)) {
         QMenu* providers =
             menu->addMenu(l10n.text(QStringLiteral("New Session With"), QStringLiteral("新しいセッションを起動")));
-        for (const CLIProviderType provider : m_appState.launcher().availableCLIProviders()) {
+        for (const CLIProviderType provider : m_store.launcher.availableCLIProviders()) {
             QString label = CLIProviderLabel::text(provider);
             if (provider == session.cliProviderType)
                 label += QStringLiteral(" (") + l10n.text(QStringLiteral("current"), QStringLiteral("現在")) + QLatin1Char(')');
@@ -632,8 +631,8 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
     menu->addSeparator();
     connect(menu->addAction(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる"))), &QAction::triggered, this,
             [this, id] {
-                RunningSessionPrompt::closeTab(window(), m_appState.sessionProcesses(), m_appState.sessionTabs(),
-                                               m_appState.sessionActions(), id);
+                RunningSessionPrompt::closeTab(window(), m_store.sessionProcesses, m_store.sessionTabs,
+                                               m_store.sessionActions, id);
             });
     return menu;
 }
@@ -641,7 +640,7 @@ QMenu* PaneTabStrip::sessionMenu(const AgentSession& session, QWidget* parent)
 void PaneTabStrip::rebuildScheduleMenu()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const PaneState pane = m_appState.panes().pane(m_paneId);
+    const PaneState pane = m_store.panes.pane(m_paneId);
     m_scheduleMenu->clear();
     if (pane.scheduleEditorTabName) {
         const bool inFront = pane.centerPane == CenterPane::ScheduleEditor;
@@ -649,14 +648,14 @@ void PaneTabStrip::rebuildScheduleMenu()
                                                   + *pane.scheduleEditorTabName);
         item->setCheckable(true);
         item->setChecked(inFront);
-        connect(item, &QAction::triggered, this, [this] { m_appState.navigation().showScheduleEditorTab(m_paneId); });
+        connect(item, &QAction::triggered, this, [this] { m_store.navigation.showScheduleEditorTab(m_paneId); });
     }
     m_scheduleMenu->addSeparator();
     QAction* closeAll = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("xmark.circle")) + QLatin1Char(' ')
                                                   + l10n.text(QStringLiteral("Close All"), QStringLiteral("すべて閉じる")));
     // The close acts on the active pane, so this pane becomes the active one first.
     connect(closeAll, &QAction::triggered, this, [this] {
-        if (!m_appState.panes().pane(m_paneId).scheduleEditorTabOpen)
+        if (!m_store.panes.pane(m_paneId).scheduleEditorTabOpen)
             return;
         activatePane();
         emit closeScheduleEditorRequested();
@@ -665,19 +664,19 @@ void PaneTabStrip::rebuildScheduleMenu()
 
 void PaneTabStrip::reorderSessions(const QUuid& draggedId, const QUuid& targetId)
 {
-    m_appState.sessionTabs().reorderSessionTabs(draggedId, targetId);
+    m_store.sessionTabs.reorderSessionTabs(draggedId, targetId);
 }
 
 void PaneTabStrip::reorderFiles(const QUuid& draggedId, const QUuid& targetId)
 {
-    m_appState.fileTabs().reorderFileTabs(draggedId, targetId);
+    m_store.fileTabs.reorderFileTabs(draggedId, targetId);
 }
 
 void PaneTabStrip::beginDrag(StripTab* tab)
 {
     const bool isSession = m_sessionTabs.value(tab->id()) == tab;
     QMimeData* data = nullptr;
-    if (isSession && m_appState.sessionTabs().isTabSortEnabled()) {
+    if (isSession && m_store.sessionTabs.isTabSortEnabled()) {
         // Sorted tabs can be neither reordered nor moved: the drag carries nothing.
         data = new QMimeData;
     } else {
@@ -685,7 +684,7 @@ void PaneTabStrip::beginDrag(StripTab* tab)
             m_draggingSessionId = tab->id();
         else
             m_draggingFileId = tab->id();
-        m_appState.panes().setDraggingTabSourcePane(m_paneId);
+        m_store.panes.setDraggingTabSourcePane(m_paneId);
         data = PaneTabDrag::mimeData(tab->id());
         tab->setDimmed(true);
     }

@@ -15,7 +15,14 @@
 #include <optional>
 
 class AgentProcess;
-class AppState;
+class FileOperations;
+class FileTabsState;
+class Navigation;
+class PanesState;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
 class QHBoxLayout;
 class QLineEdit;
 class QMenu;
@@ -37,7 +44,19 @@ class StripTab;
 class PaneTabStrip : public QWidget {
     Q_OBJECT
 public:
-    PaneTabStrip(AppState& appState, PaneID paneId, QWidget* parent = nullptr);
+    // The store's objects the strip shows and calls, built by its pane.
+    struct Store {
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        FileTabsState& fileTabs;
+        PanesState& panes;
+        Navigation& navigation;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+        FileOperations& files;
+    };
+
+    PaneTabStrip(const Store& store, PaneID paneId, QWidget* parent = nullptr);
 
     PaneID paneId() const { return m_paneId; }
 
@@ -114,7 +133,7 @@ private:
     void followOverflow();
     void rebuildOverflowMenu(QMenu* menu);
 
-    AppState& m_appState;
+    Store m_store;
     PaneID m_paneId;
     // The session tabs, then the editor tabs and the files (the files first while sorting), each group in
     // a layout of its own.

@@ -1,6 +1,5 @@
 #include "SidebarSheets.h"
 
-#include "AppState.h"
 #include "AgentSchedule.h"
 #include "cloud/CloudScheduleForm.h"
 
@@ -18,8 +17,8 @@
 #include <QDialog>
 #include <QWidget>
 
-SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* host)
-    : QObject(host), m_state(state), m_sidebar(sidebar), m_host(host)
+SidebarSheets::SidebarSheets(const Store& store, SidebarState& sidebar, QWidget* host)
+    : QObject(host), m_store(store), m_sidebar(sidebar), m_host(host)
 {
     connect(&m_sidebar, &SidebarState::showingNewSessionChanged, this, [this] {
         if (m_sidebar.showingNewSession())
@@ -65,21 +64,21 @@ SidebarSheets::SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* ho
 
 void SidebarSheets::presentNewSession()
 {
-    open(new NewSessionSheet(m_state.scope(), m_state.launcher(), m_host),
+    open(new NewSessionSheet(m_store.scope, m_store.launcher, m_host),
          [sidebar = &m_sidebar] { sidebar->setShowingNewSession(false); });
 }
 
 void SidebarSheets::presentFullHistory()
 {
-    open(new SessionHistoryView(m_state.history(), m_state.memory(), m_state.sessionTabs(), m_state.scope(),
-                                m_state.launcher(), m_host),
+    open(new SessionHistoryView(m_store.history, m_store.memory, m_store.sessionTabs, m_store.scope,
+                                m_store.launcher, m_host),
          [sidebar = &m_sidebar] { sidebar->setShowingFullHistory(false); });
 }
 
 void SidebarSheets::presentSessionPreset(const PresetSheetConfig<SessionPreset>& config)
 {
     const QUuid raised = config.id;
-    open(new SessionPresetSheet(m_state.scope(), m_state.presets(), config, m_host), [sidebar = &m_sidebar, raised] {
+    open(new SessionPresetSheet(m_store.scope, m_store.presets, config, m_host), [sidebar = &m_sidebar, raised] {
         // A sheet raised after this one owns the field now.
         const auto& current = sidebar->sessionPresetSheetConfig();
         if (current && current->id == raised)
@@ -90,7 +89,7 @@ void SidebarSheets::presentSessionPreset(const PresetSheetConfig<SessionPreset>&
 void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& config)
 {
     const QUuid raised = config.id;
-    open(new ShellPresetSheet(m_state.scope(), m_state.presets(), config, m_host), [sidebar = &m_sidebar, raised] {
+    open(new ShellPresetSheet(m_store.scope, m_store.presets, config, m_host), [sidebar = &m_sidebar, raised] {
         const auto& current = sidebar->shellPresetSheetConfig();
         if (current && current->id == raised)
             sidebar->setShellPresetSheetConfig(std::nullopt);
@@ -99,32 +98,32 @@ void SidebarSheets::presentShellPreset(const PresetSheetConfig<ShellPreset>& con
 
 void SidebarSheets::presentNewAgent()
 {
-    open(new NewAgentSheet(m_state.scope(), m_state.launcher(), m_state.catalogues(), m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewAgent(false); });
+    open(new NewAgentSheet(m_store.scope, m_store.launcher, m_store.catalogues, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewAgent(false); });
 }
 
 void SidebarSheets::presentNewSkill()
 {
-    open(new NewSkillSheet(m_state.scope(), m_state.catalogues(), m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSkill(false); });
+    open(new NewSkillSheet(m_store.scope, m_store.catalogues, m_host), [sidebar = &m_sidebar] { sidebar->setShowingNewSkill(false); });
 }
 
 void SidebarSheets::presentSkillUsageStats()
 {
-    open(new SkillUsageStatsSheet(m_state.skillUsage(), m_state.clock(), m_host),
+    open(new SkillUsageStatsSheet(m_store.skillUsage, m_store.clock, m_host),
          [sidebar = &m_sidebar] { sidebar->setShowingSkillUsageStats(false); });
 }
 
 void SidebarSheets::presentNewSchedule()
 {
-    auto* sheet = new NewScheduleSheet(m_state.catalogues(), m_state.scope(), m_state.schedules(), m_state.clock(), std::nullopt,
+    auto* sheet = new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.schedules, m_store.clock, std::nullopt,
                                        std::nullopt, m_host);
-    sheet->setCloudForm(new CloudScheduleForm(m_state.cloudTriggers()));
+    sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers));
     open(sheet, [sidebar = &m_sidebar] { sidebar->setShowingNewSchedule(false); });
 }
 
 void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)
 {
     const QUuid raised = schedule.id;
-    open(new NewScheduleSheet(m_state.catalogues(), m_state.scope(), m_state.schedules(), m_state.clock(), schedule,
+    open(new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.schedules, m_store.clock, schedule,
                               std::nullopt, m_host), [sidebar = &m_sidebar, raised] {
         const auto& current = sidebar->scheduleToEdit();
         if (current && current->id == raised)
@@ -134,7 +133,7 @@ void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)
 
 void SidebarSheets::presentAICreation(CreationType kind)
 {
-    open(new AICreationSheet(m_state.scope(), m_state.launcher(), kind, m_host), [sidebar = &m_sidebar] { sidebar->setAICreationKind(std::nullopt); });
+    open(new AICreationSheet(m_store.scope, m_store.launcher, kind, m_host), [sidebar = &m_sidebar] { sidebar->setAICreationKind(std::nullopt); });
 }
 
 void SidebarSheets::open(QDialog* sheet, std::function<void()> reset)

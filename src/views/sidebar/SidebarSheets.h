@@ -10,10 +10,20 @@
 
 #include <functional>
 
-class AppState;
+class Catalogues;
+class CloudTriggerState;
+class HistoryState;
+class MemoryState;
+class PresetState;
 class QDialog;
 class QWidget;
+class RuntimeClock;
+class ScheduleState;
+class SessionLauncher;
+class SessionTabsState;
 class SidebarState;
+class SkillUsageState;
+class WorkspaceScope;
 
 // Presents the sidebar's sheets. Tabs only set a field of SidebarState; each field raises its own
 // sheet here, built fresh from the field's value, window-modal over the sidebar's window, and the field
@@ -21,7 +31,22 @@ class SidebarState;
 class SidebarSheets : public QObject {
     Q_OBJECT
 public:
-    SidebarSheets(AppState& state, SidebarState& sidebar, QWidget* host);
+    // The store's objects the sheets show and call, built by the sidebar.
+    struct Store {
+        WorkspaceScope& scope;
+        PresetState& presets;
+        HistoryState& history;
+        MemoryState& memory;
+        SessionTabsState& sessionTabs;
+        Catalogues& catalogues;
+        ScheduleState& schedules;
+        CloudTriggerState& cloudTriggers;
+        SkillUsageState& skillUsage;
+        SessionLauncher& launcher;
+        RuntimeClock& clock;
+    };
+
+    SidebarSheets(const Store& store, SidebarState& sidebar, QWidget* host);
 
     // "Configure & Start": showingNewSession.
     void presentNewSession();
@@ -48,7 +73,7 @@ private:
     // Shows the sheet and runs `reset` once it has closed.
     void open(QDialog* sheet, std::function<void()> reset);
 
-    AppState& m_state;
+    Store m_store;
     SidebarState& m_sidebar;
     QWidget* m_host;
 };

@@ -3,7 +3,6 @@
 #include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AgentStartPlaceholder.h"
-#include "AppState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FileTabsState.h"
@@ -47,8 +46,8 @@ protected:
 
 }  // namespace
 
-TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* parent)
-    : QWidget(parent), m_appState(appState), m_paneId(paneId)
+TerminalTabView::TerminalTabView(const Store& store, PaneID paneId, QWidget* parent)
+    : QWidget(parent), m_store(store), m_paneId(paneId)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,27 +65,27 @@ TerminalTabView::TerminalTabView(AppState& appState, PaneID paneId, QWidget* par
     column->addWidget(line);
     column->addWidget(m_centre, 1);
 
-    m_terminalLayer = new PaneTerminalLayer(appState.sessionProcesses(), appState.launcher(), paneId, m_centre);
+    m_terminalLayer = new PaneTerminalLayer(m_store.sessionProcesses, m_store.launcher, paneId, m_centre);
     m_terminalLayer->host()->setOnMouseDown([this] { activatePane(); });
     connect(m_terminalLayer, &PaneTerminalLayer::startAgentRequested, this, &TerminalTabView::startAgentRequested);
     connect(m_terminalLayer, &PaneTerminalLayer::resumeSessionRequested, this,
             &TerminalTabView::resumeSessionRequested);
     m_emptyLayer = new NoSelectionPlaceholder(m_centre);
-    const auto followSidebar = [this, &appState] {
-        m_emptyLayer->setAsksForSkill(appState.window().sidebarTab() == SidebarTab::Skills);
+    const auto followSidebar = [this] {
+        m_emptyLayer->setAsksForSkill(m_store.window.sidebarTab() == SidebarTab::Skills);
     };
-    connect(&appState.window(), &WindowState::sidebarTabChanged, this, followSidebar);
+    connect(&m_store.window, &WindowState::sidebarTabChanged, this, followSidebar);
     followSidebar();
 
-    connect(&appState.catalogues(), &Catalogues::agentsChanged, this, &TerminalTabView::refresh);
-    connect(&appState.memory(), &MemoryState::extractingSessionsChanged, this, &TerminalTabView::refresh);
+    connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &TerminalTabView::refresh);
+    connect(&m_store.memory, &MemoryState::extractingSessionsChanged, this, &TerminalTabView::refresh);
     for (auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged,
                          &SessionTabsState::creationSessionChanged})
-        connect(&appState.sessionTabs(), changed, this, &TerminalTabView::refresh);
+        connect(&m_store.sessionTabs, changed, this, &TerminalTabView::refresh);
     for (auto changed : {&PanesState::primaryPaneChanged, &PanesState::secondaryPaneChanged})
-        connect(&appState.panes(), changed, this, &TerminalTabView::refresh);
-    connect(&appState.fileTabs(), &FileTabsState::openFilesChanged, this, &TerminalTabView::refresh);
-    SessionProcesses& processes = appState.sessionProcesses();
+        connect(&m_store.panes, changed, this, &TerminalTabView::refresh);
+    connect(&m_store.fileTabs, &FileTabsState::openFilesChanged, this, &TerminalTabView::refresh);
+    SessionProcesses& processes = m_store.sessionProcesses;
     connect(&processes, &SessionProcesses::terminalsChanged, this, &TerminalTabView::refresh);
     connect(&processes, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
     refresh();
@@ -103,16 +102,16 @@ void TerminalTabView::setTabStrip(QWidget* strip)
 
 void TerminalTabView::activatePane()
 {
-    if (m_paneId == PaneID::Secondary && !m_appState.panes().secondaryPane())
+    if (m_paneId == PaneID::Secondary && !m_store.panes.secondaryPane())
         return;
-    if (m_appState.panes().activePaneId() != m_paneId)
-        m_appState.panes().setActivePaneId(m_paneId);
+    if (m_store.panes.activePaneId() != m_paneId)
+        m_store.panes.setActivePaneId(m_paneId);
 }
 
 QList<AgentSession> TerminalTabView::paneSessions() const
 {
     QList<AgentSession> sessions;
-    for (const AgentSession& session : m_appState.sessionTabs().activeSessions()) {
+    for (const AgentSession& session : m_store.sessionTabs.activeSessions()) {
         if (session.paneId == m_paneId)
             sessions.append(session);
     }
@@ -122,7 +121,7 @@ QList<AgentSession> TerminalTabView::paneSessions() const
 QList<OpenFile> TerminalTabView::paneOpenFiles() const
 {
     QList<OpenFile> files;
-    for (const OpenFile& file : m_appState.fileTabs().openFiles()) {
+    for (const OpenFile& file : m_store.fileTabs.openFiles()) {
         if (file.paneId == m_paneId)
             files.append(file);
     }
@@ -134,7 +133,7 @@ std::optional<QUuid> TerminalTabView::displayedSessionId() const
     const QList<AgentSession> sessions = paneSessions();
     if (sessions.isEmpty())
         return std::nullopt;
-    const std::optional<QUuid> selected = m_appState.panes().pane(m_paneId).selectedSessionId;
+    const std::optional<QUuid> selected = m_store.panes.pane(m_paneId).selectedSessionId;
     for (const AgentSession& session : sessions) {
         if (selected && session.id == *selected)
             return session.id;
@@ -154,10 +153,10 @@ std::optional<AgentSession> TerminalTabView::displayedSession() const
 
 std::optional<Agent> TerminalTabView::paneSelectedAgent() const
 {
-    const std::optional<QUuid> selected = m_appState.panes().pane(m_paneId).selectedAgentId;
+    const std::optional<QUuid> selected = m_store.panes.pane(m_paneId).selectedAgentId;
     if (!selected)
         return std::nullopt;
-    for (const Agent& agent : m_appState.catalogues().agents()) {
+    for (const Agent& agent : m_store.catalogues.agents()) {
         if (agent.id == *selected)
             return agent;
     }
@@ -166,7 +165,7 @@ std::optional<Agent> TerminalTabView::paneSelectedAgent() const
 
 bool TerminalTabView::selectedAgentNeedsStart() const
 {
-    const PaneState pane = m_appState.panes().pane(m_paneId);
+    const PaneState pane = m_store.panes.pane(m_paneId);
     if (!pane.selectedAgentId)
         return false;
     for (const AgentSession& session : paneSessions()) {
@@ -181,7 +180,7 @@ bool TerminalTabView::selectedAgentNeedsStart() const
 PaneVisibility TerminalTabView::visibility() const
 {
     const std::optional<AgentSession> displayed = displayedSession();
-    return PaneVisibility::compute(m_appState.panes().pane(m_paneId).centerPane,
+    return PaneVisibility::compute(m_store.panes.pane(m_paneId).centerPane,
                                    displayed && displayed->displayMode == SessionDisplayMode::Chat,
                                    !paneSessions().isEmpty(), paneSelectedAgent().has_value());
 }
@@ -189,7 +188,7 @@ PaneVisibility TerminalTabView::visibility() const
 bool TerminalTabView::canResumeDisplayedSession() const
 {
     const std::optional<QUuid> id = displayedSessionId();
-    const AgentProcess* process = id ? m_appState.sessionProcesses().process(*id) : nullptr;
+    const AgentProcess* process = id ? m_store.sessionProcesses.process(*id) : nullptr;
     return process && process->status().isStopped() && process->claudeResumeId().has_value();
 }
 
@@ -217,9 +216,9 @@ void TerminalTabView::keepLayer(QPointer<QWidget>& layer, bool present, Make mak
 void TerminalTabView::refresh()
 {
     // The secondary pane's view outlives the split by a moment; it must not show the primary pane.
-    if (m_paneId == PaneID::Secondary && !m_appState.panes().secondaryPane())
+    if (m_paneId == PaneID::Secondary && !m_store.panes.secondaryPane())
         return;
-    const PaneState pane = m_appState.panes().pane(m_paneId);
+    const PaneState pane = m_store.panes.pane(m_paneId);
     const std::optional<QUuid> displayedId = displayedSessionId();
     const std::optional<AgentSession> displayed = displayedSession();
     const std::optional<Agent> selectedAgent = paneSelectedAgent();
@@ -231,12 +230,12 @@ void TerminalTabView::refresh()
     if (selectedAgentNeedsStart() && selectedAgent)
         content.agentToStart = selectedAgent;
     // Only the tracked creation's own tab has a banner, whose Cancel ends that creation.
-    const std::optional<CreationSession>& creation = m_appState.sessionTabs().creationSession();
+    const std::optional<CreationSession>& creation = m_store.sessionTabs.creationSession();
     content.showCreationBanner =
         displayed && displayed->isCreationSession && creation && creation->id == displayed->id;
     if (content.showCreationBanner)
         content.creationKind = creation->creationType;
-    if (displayedId && m_appState.memory().extractingSessions().contains(*displayedId))
+    if (displayedId && m_store.memory.extractingSessions().contains(*displayedId))
         content.bottomBanner = PaneTerminalLayer::BottomBanner::SavingMemories;
     else if (canResumeDisplayedSession())
         content.bottomBanner = PaneTerminalLayer::BottomBanner::Resume;
@@ -247,7 +246,7 @@ void TerminalTabView::refresh()
         keepLayer(m_chatLayer, false, [] { return nullptr; });
     m_chatLayerSessionId = chatPresent ? std::optional<QUuid>(displayed->id) : std::nullopt;
     keepLayer(m_chatLayer, chatPresent, [this, displayed]() -> QWidget* {
-        if (ChatSessionManager* chat = m_appState.sessionTabs().chatManagers().value(displayed->id))
+        if (ChatSessionManager* chat = m_store.sessionTabs.chatManagers().value(displayed->id))
             return new ChatView(*chat);
         return new CenterContentPlaceholder(QStringLiteral("Chat session not found"));
     });
@@ -261,18 +260,21 @@ void TerminalTabView::refresh()
     const auto placeholder = [](const char* name) {
         return [name] { return new CenterContentPlaceholder(QString::fromLatin1(name)); };
     };
-    keepLayer(m_orgChartLayer, pane.orgChartTabOpen, [this] { return new OrgChartView(m_appState, m_paneId); });
-    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_appState.copies(), m_appState.catalogues(), m_appState.panes(), m_appState.editorPreferences(), m_appState.editing()); });
-    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView({m_appState.copies(), m_appState.catalogues(), m_appState.panes(), m_appState.editorPreferences(), m_appState.editing(), m_appState.window()}); });
+    keepLayer(m_orgChartLayer, pane.orgChartTabOpen, [this] {
+        return new OrgChartView({m_store.orgChart, m_store.catalogues, m_store.scope, m_store.sessionProcesses,
+                                 m_store.navigation, m_store.sessionActions, m_store.launcher},
+                                m_paneId);
+    });
+    keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_store.copies, m_store.catalogues, m_store.panes, m_store.editorPreferences, m_store.editing); });
+    keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView({m_store.copies, m_store.catalogues, m_store.panes, m_store.editorPreferences, m_store.editing, m_store.window}); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] {
-        auto* editor = new ScheduleEditorView(m_appState.panes(), m_appState.schedules(), m_appState.catalogues(),
-                                              m_appState.scope());
-        editor->setCloudTriggerEditor(new CloudTriggerEditorView(m_appState.cloudTriggers()),
-                                      [this] { return m_appState.panes().pane(m_paneId).editingCloudTrigger.has_value(); });
+        auto* editor = new ScheduleEditorView(m_store.panes, m_store.schedules, m_store.catalogues, m_store.scope);
+        editor->setCloudTriggerEditor(new CloudTriggerEditorView(m_store.cloudTriggers),
+                                      [this] { return m_store.panes.pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;
     });
-    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState.scope(), m_appState.editorPreferences(), m_appState.skillUsage(), m_appState.codexSkillSync()); });
-    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState.fileTabs(), m_appState.panes(), m_appState.scope(), m_appState.editorPreferences(), m_appState.files(), m_paneId, FilePreviewFactory::forStore(m_appState.clock(), m_appState.scope())); });
+    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_store.scope, m_store.editorPreferences, m_store.skillUsage, m_store.codexSkillSync); });
+    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_store.fileTabs, m_store.panes, m_store.scope, m_store.editorPreferences, m_store.files, m_paneId, FilePreviewFactory::forStore(m_store.clock, m_store.scope)); });
 
     const PaneVisibility shown = visibility();
     // Bottom to top; only the highest shown layer is visible, as it covers the ones below.
@@ -301,7 +303,7 @@ void TerminalTabView::refresh()
 
 void TerminalTabView::watchDisplayedProcess(const std::optional<QUuid>& sessionId)
 {
-    AgentProcess* process = sessionId ? m_appState.sessionProcesses().process(*sessionId) : nullptr;
+    AgentProcess* process = sessionId ? m_store.sessionProcesses.process(*sessionId) : nullptr;
     if (process == m_watchedProcess)
         return;
     for (const QMetaObject::Connection& connection : m_processConnections)

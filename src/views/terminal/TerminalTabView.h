@@ -16,10 +16,30 @@
 
 class AgentProcess;
 class AgentStartPlaceholder;
-class AppState;
+class Catalogues;
+class CloudTriggerState;
+class CodexSkillSync;
+class DefinitionEditing;
+class EditorPreferences;
+class FileOperations;
+class FileTabsState;
+class MemoryState;
+class Navigation;
 class NoSelectionPlaceholder;
+class OrgChartState;
 class PaneTerminalLayer;
+class PanesState;
 class QHBoxLayout;
+class RuntimeClock;
+class ScheduleState;
+class SessionActions;
+class SessionLauncher;
+class SessionProcesses;
+class SessionTabsState;
+class SkillUsageState;
+class WindowState;
+class WorkingCopies;
+class WorkspaceScope;
 
 // The view of one centre pane: a tab strip on top and, below it, the centre content of the pane's
 // current tab. Every centre content that exists for the pane stays alive while another one is in
@@ -29,7 +49,33 @@ class TerminalTabView : public QWidget {
 public:
     static constexpr int kTabStripHeight = 32;
 
-    TerminalTabView(AppState& appState, PaneID paneId, QWidget* parent = nullptr);
+    // The store's objects the pane shows and calls: its own, and those of every centre content it
+    // makes (the org chart, the editors, the settings, the files). Built by the window's composition.
+    struct Store {
+        PanesState& panes;
+        SessionTabsState& sessionTabs;
+        SessionProcesses& sessionProcesses;
+        FileTabsState& fileTabs;
+        Catalogues& catalogues;
+        MemoryState& memory;
+        WindowState& window;
+        OrgChartState& orgChart;
+        WorkingCopies& copies;
+        EditorPreferences& editorPreferences;
+        ScheduleState& schedules;
+        CloudTriggerState& cloudTriggers;
+        WorkspaceScope& scope;
+        SkillUsageState& skillUsage;
+        const CodexSkillSync& codexSkillSync;
+        Navigation& navigation;
+        SessionActions& sessionActions;
+        SessionLauncher& launcher;
+        DefinitionEditing& editing;
+        FileOperations& files;
+        RuntimeClock& clock;
+    };
+
+    TerminalTabView(const Store& store, PaneID paneId, QWidget* parent = nullptr);
 
     PaneID paneId() const { return m_paneId; }
 
@@ -69,7 +115,7 @@ private:
     template <typename Make>
     void keepLayer(QPointer<QWidget>& layer, bool present, Make make);
 
-    AppState& m_appState;
+    Store m_store;
     const PaneID m_paneId;
     QHBoxLayout* m_tabStripRow = nullptr;
     QWidget* m_centre = nullptr;

@@ -42,7 +42,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
       m_sidebarColumn(new QWidget(this)),
       m_sidebar(new SidebarView(store, m_sidebarColumn)),
       m_sidebarDivider(new DividerLine(Qt::Vertical, this)),
-      m_centerArea(new CenterPaneArea(store, this)),
+      m_centerArea(new CenterPaneArea(paneStore(store), this)),
       m_inspectorDivider(new DividerLine(Qt::Vertical, this)),
       m_inspector(new SidePanelRouter(store.panes(), store.window(), this)),
       m_shortcuts(new FileCreationShortcuts(
@@ -77,7 +77,9 @@ ContentView::ContentView(AppState& store, QWidget* parent)
         auto* inspector = new AgentInspectorView({store.copies(), store.catalogues(), store.panes(), store.sessionTabs(),
                                                   store.sessionProcesses(), store.memory(), store.sessionActions(),
                                                   store.launcher(), store.navigation(), store.window(), store.editing()});
-        inspector->setSchedulesCard(new SchedulesCard(store));
+        inspector->setSchedulesCard(new SchedulesCard({store.schedules(), store.catalogues(), store.panes(),
+                                                       store.cloudTriggers(), store.scope(), store.navigation(),
+                                                       store.clock()}));
         return inspector;
     }));
 
@@ -98,7 +100,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connect(m_panels, &SidePanels::showSidebarChanged, this, showSidebar);
     connect(m_panels, &SidePanels::showInspectorChanged, this, showInspector);
     connectTopBar();
-    connect(m_centerArea, &CenterPaneArea::startAgentRequested, &m_store,
+    connect(m_centerArea, &CenterPaneArea::startAgentRequested, &m_store.launcher(),
             [this](const Agent& agent) { m_store.launcher().startAgent(agent); });
     connect(m_centerArea, &CenterPaneArea::resumeSessionRequested, &m_store.launcher(), &SessionLauncher::resumeSession);
     showSidebar(m_panels->showSidebar());
@@ -113,6 +115,15 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     connect(&m_store.sessionTabs(), &SessionTabsState::activeSessionsChanged, this, &ContentView::updateTitle);
     connect(&m_store.fileTabs(), &FileTabsState::openFilesChanged, this, &ContentView::updateTitle);
     updateTitle();
+}
+
+CenterPaneArea::Store ContentView::paneStore(AppState& store)
+{
+    return {store.panes(), store.sessionTabs(), store.sessionProcesses(), store.fileTabs(), store.catalogues(),
+            store.memory(), store.window(), store.orgChart(), store.copies(), store.editorPreferences(),
+            store.schedules(), store.cloudTriggers(), store.scope(), store.skillUsage(), store.codexSkillSync(),
+            store.navigation(), store.sessionActions(), store.launcher(), store.editing(), store.files(),
+            store.clock()};
 }
 
 void ContentView::connectTopBar()

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "panes/CenterPaneArea.h"
+
 #include <QString>
 #include <QWidget>
 
 class AppState;
-class CenterPaneArea;
 class FileCreationShortcuts;
 class SidebarView;
 class SidePanelRouter;
@@ -25,6 +26,9 @@ public:
     static constexpr int inspectorWidth = 400;
 
     explicit ContentView(AppState& store, QWidget* parent = nullptr);
+
+    // The store's objects a centre pane shows and calls.
+    static CenterPaneArea::Store paneStore(AppState& store);
 
     TopBarView* topBar() const { return m_topBar; }
     SidebarView* sidebar() const { return m_sidebar; }

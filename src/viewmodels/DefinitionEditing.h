@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent.h"
+#include "BackgroundWorker.h"
 
 #include <QHash>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 class AppState;
@@ -49,6 +51,21 @@ public:
     void reportEditedSkillChangedOnDisk();
     // The bundled file shown changed on disk under unsaved edits of its editor: the conflict prompt.
     void reportBundledSkillFileConflict();
+    // A file of a skill's folder, for the editor that shows it in place of the SKILL.md. Reads and
+    // writes run on a worker, one after the other in the order asked, so that a read asked for after a
+    // write finds what was written; each result comes back later on the GUI thread to `done`, and is
+    // dropped when `receiver` is gone by then.
+    // The file's whole text (strict UTF-8, whatever its size); none when it is not UTF-8 text or cannot
+    // be read.
+    void readBundledSkillFile(const QUrl& fileUrl, QObject* receiver,
+                              std::function<void(const std::optional<QString>& text)> done);
+    // Writes `text` over the file, whose folder must exist; `done` hears whether it was written. A
+    // failed write raises the error alert ("Failed to save file: ...").
+    void writeBundledSkillFile(const QUrl& fileUrl, const QString& text, QObject* receiver,
+                               std::function<void(bool written)> done);
+    // Waits until the reads and writes asked for so far have run; their results are then queued on the
+    // event loop.
+    void waitForBundledSkillFiles();
     // Puts that agent's prompt back into the editor.
     void revertAgentEditor();
     // Writes the editor's text as that agent's prompt. Unsaved inspector edits of the agent stay in the
@@ -96,4 +113,6 @@ private:
     AppState& m_store;
     // The watched file of each editor's watch id.
     QHash<QUuid, QString> m_editedDefinitionWatches;
+    // Last, so that it goes first: a result still on its way is dropped before the rest goes.
+    BackgroundWorker m_bundledFiles {1};
 };

@@ -102,6 +102,13 @@ void FileTreeActions::finishListings()
     QCoreApplication::sendPostedEvents(m_loader.get());
 }
 
+void FileTreeActions::finishOperations()
+{
+    m_operations.waitForWork();
+    QCoreApplication::sendPostedEvents(&m_operations);
+    finishListings();
+}
+
 int FileTreeActions::writeToClipboard(const QList<QUrl>& urls)
 {
     QClipboard* board = clipboard();
@@ -187,36 +194,38 @@ void FileTreeActions::pasteFileNodes(const QString& folder)
     const QList<QUrl> urls = clipboardFileURLs();
     if (urls.isEmpty())
         return;
-    QList<QUrl> result;
+    // The pasted items are selected once the folder's listing is back.
     if (isCutPending()) {
-        result = moveItems(urls, folder);
         m_store.fileTree().setCutFileURLs({});
         m_store.fileTree().setCutPasteboardChangeCount(-1);
-    } else {
-        result = copyItems(urls, folder, true);
-        if (!result.isEmpty())
-            refreshDirectory(folder, true);
+        moveLater(urls, folder, [this](const QList<QUrl>& moved) { m_pendingSelection = moved; });
+        return;
     }
-    // The pasted items are selected once the folder's listing is back.
-    m_pendingSelection = result;
+    copyLater(urls, folder, true, [this, folder](const QList<QUrl>& copies) {
+        if (!copies.isEmpty())
+            refreshDirectory(folder, true);
+        m_pendingSelection = copies;
+    });
 }
 
-QList<QUrl> FileTreeActions::copyItems(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace) const
+void FileTreeActions::copyLater(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace, Landed done)
 {
-    QList<QUrl> copies;
-    const QString dest = QDir::cleanPath(folder);
-    for (const QUrl& url : urls) {
-        const QString source = cleanedPath(url);
-        const QString name = QFileInfo(source).fileName();
-        if (!duplicatingInPlace && dest + QLatin1Char('/') + name == source)
-            continue;
-        if (FileSystemActions::isSameOrInside(dest, source))
-            continue;
-        const QString target = FileSystemActions::freeTarget(dest, name);
-        if (FileSystemActions::copyItem(source, target))
-            copies.append(QUrl::fromLocalFile(target));
-    }
-    return copies;
+    m_operations.run([urls, folder, duplicatingInPlace, done = std::move(done)]() -> BackgroundWorker::Finish {
+        QList<QUrl> copies;
+        const QString dest = QDir::cleanPath(folder);
+        for (const QUrl& url : urls) {
+            const QString source = cleanedPath(url);
+            const QString name = QFileInfo(source).fileName();
+            if (!duplicatingInPlace && dest + QLatin1Char('/') + name == source)
+                continue;
+            if (FileSystemActions::isSameOrInside(dest, source))
+                continue;
+            const QString target = FileSystemActions::freeTarget(dest, name);
+            if (FileSystemActions::copyItem(source, target))
+                copies.append(QUrl::fromLocalFile(target));
+        }
+        return [done, copies] { done(copies); };
+    });
 }
 
 std::optional<QString> FileTreeActions::defaultDropFolder(const std::optional<QString>& folder) const
@@ -229,91 +238,122 @@ std::optional<QString> FileTreeActions::defaultDropFolder(const std::optional<QS
     return scope.project()->folderPath();
 }
 
-QList<QUrl> FileTreeActions::moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder)
+void FileTreeActions::moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder)
 {
-    QList<QUrl> moved;
-    const std::optional<QString> destination = defaultDropFolder(folder);
-    if (!destination || !QFileInfo(*destination).isDir())
-        return moved;
-    const QString dest = QDir::cleanPath(*destination);
-    QStringList failures;
-    QStringList sourceFolders;
-    for (const QUrl& url : urls) {
-        const QString source = cleanedPath(url);
-        const QString sourceFolder = folderOf(source);
-        if (sourceFolder == dest || FileSystemActions::isSameOrInside(dest, source))
-            continue;
-        const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
-        QString error;
-        if (!FileSystemActions::moveItem(source, target, &error)) {
-            failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);
-            continue;
-        }
-        updateOpenFilePaths(source, target);
-        moved.append(QUrl::fromLocalFile(target));
-        if (!sourceFolders.contains(sourceFolder))
-            sourceFolders.append(sourceFolder);
-    }
-    if (!moved.isEmpty()) {
-        for (const QString& sourceFolder : sourceFolders) {
-            const auto node = m_store.fileTree().findNode(QUrl::fromLocalFile(sourceFolder));
-            if (node && node->isDirectory)
-                relist(node, false);
-            else
-                m_store.files().loadFileTree();
-        }
-        refreshDirectory(dest, true);
-    }
-    if (!failures.isEmpty())
-        m_store.fileTree().setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::MoveFailed, failures.join(QLatin1Char('\n'))});
-    return moved;
+    if (const std::optional<QString> destination = defaultDropFolder(folder))
+        moveLater(urls, *destination, [](const QList<QUrl>&) {});
 }
 
-bool FileTreeActions::importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder)
+void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, Landed done)
+{
+    struct Move {
+        QString source;
+        QString target;
+    };
+    m_operations.run([this, urls, folder, done = std::move(done)]() -> BackgroundWorker::Finish {
+        QList<Move> moves;
+        QStringList failures;
+        const QString dest = QDir::cleanPath(folder);
+        if (QFileInfo(folder).isDir()) {
+            for (const QUrl& url : urls) {
+                const QString source = cleanedPath(url);
+                if (folderOf(source) == dest || FileSystemActions::isSameOrInside(dest, source))
+                    continue;
+                const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
+                QString error;
+                if (FileSystemActions::moveItem(source, target, &error))
+                    moves.append(Move {source, target});
+                else
+                    failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);
+            }
+        }
+        return [this, moves, failures, dest, done] {
+            QList<QUrl> moved;
+            QStringList sourceFolders;
+            for (const Move& move : moves) {
+                updateOpenFilePaths(move.source, move.target);
+                moved.append(QUrl::fromLocalFile(move.target));
+                if (!sourceFolders.contains(folderOf(move.source)))
+                    sourceFolders.append(folderOf(move.source));
+            }
+            if (!moved.isEmpty()) {
+                for (const QString& sourceFolder : sourceFolders) {
+                    const auto node = m_store.fileTree().findNode(QUrl::fromLocalFile(sourceFolder));
+                    if (node && node->isDirectory)
+                        relist(node, false);
+                    else
+                        m_store.files().loadFileTree();
+                }
+                refreshDirectory(dest, true);
+            }
+            if (!failures.isEmpty())
+                m_store.fileTree().setOperationAlert(
+                    FileOperationAlert {FileOperationAlert::Kind::MoveFailed, failures.join(QLatin1Char('\n'))});
+            done(moved);
+        };
+    });
+}
+
+void FileTreeActions::importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder)
 {
     const std::optional<QString> destination = defaultDropFolder(folder);
     if (!destination)
-        return false;
-    if (copyItems(urls, *destination, false).isEmpty())
-        return false;
-    refreshDirectory(*destination, true);
-    return true;
+        return;
+    copyLater(urls, *destination, false, [this, folder = *destination](const QList<QUrl>& copies) {
+        if (!copies.isEmpty())
+            refreshDirectory(folder, true);
+    });
 }
 
 void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nodes)
 {
     if (nodes.isEmpty())
         return;
-    QStringList failures;
-    QStringList trashedFolders;
+    QStringList paths;
+    QStringList names;
+    QList<QUuid> nodeIds;
     for (const auto& node : nodes) {
-        const QString path = cleanedPath(node->url);
-        QString error;
-        if (!FileSystemActions::moveToTrash(path, &error)) {
-            failures.append(node->name + QStringLiteral(": ") + error);
-            continue;
-        }
-        QList<QUuid> closing;
-        for (const OpenFile& file : m_store.fileTabs().openFiles()) {
-            if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path))
-                closing.append(file.id);
-        }
-        for (const QUuid& fileId : closing)
-            m_store.files().closeFileTab(fileId);
-        if (!trashedFolders.contains(folderOf(path)))
-            trashedFolders.append(folderOf(path));
+        paths.append(cleanedPath(node->url));
+        names.append(node->name);
+        nodeIds.append(node->id);
     }
-    FileTreeState& tree = m_store.fileTree();
-    if (!trashedFolders.isEmpty()) {
-        QSet<QUuid> selection = tree.selectedNodeIds();
-        for (const auto& node : nodes)
-            selection.remove(node->id);
-        tree.setSelectedNodeIds(selection);
-        for (const QString& folder : trashedFolders)
-            refreshDirectory(folder, false);
-    }
-    if (!failures.isEmpty())
-        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::TrashFailed, failures.join(QLatin1Char('\n'))});
+    m_operations.run([this, paths, names, nodeIds]() -> BackgroundWorker::Finish {
+        QStringList trashed;
+        QStringList failures;
+        for (int index = 0; index < paths.size(); ++index) {
+            QString error;
+            if (FileSystemActions::moveToTrash(paths[index], &error))
+                trashed.append(paths[index]);
+            else
+                failures.append(names[index] + QStringLiteral(": ") + error);
+        }
+        return [this, trashed, failures, nodeIds] {
+            QStringList trashedFolders;
+            for (const QString& path : trashed) {
+                QList<QUuid> closing;
+                for (const OpenFile& file : m_store.fileTabs().openFiles()) {
+                    if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path))
+                        closing.append(file.id);
+                }
+                for (const QUuid& fileId : closing)
+                    m_store.files().closeFileTab(fileId);
+                if (!trashedFolders.contains(folderOf(path)))
+                    trashedFolders.append(folderOf(path));
+            }
+            FileTreeState& tree = m_store.fileTree();
+            if (!trashedFolders.isEmpty()) {
+                QSet<QUuid> selection = tree.selectedNodeIds();
+                for (const QUuid& nodeId : nodeIds)
+                    selection.remove(nodeId);
+                tree.setSelectedNodeIds(selection);
+                for (const QString& folder : trashedFolders)
+                    refreshDirectory(folder, false);
+            }
+            if (!failures.isEmpty())
+                tree.setOperationAlert(
+                    FileOperationAlert {FileOperationAlert::Kind::TrashFailed, failures.join(QLatin1Char('\n'))});
+        };
+    });
 }
 
 void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName)

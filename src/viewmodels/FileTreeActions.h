@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "FileNode.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,9 +18,11 @@ class FileTreeLoader;
 class QMimeData;
 
 // The store's operations on the file tree and its items: listing (off the GUI thread), opening
-// folders, copy, cut and paste through the clipboard, moves, imports, the trash and renames. Open tabs
-// follow every move and rename. Owned by the store and reached through it; lives on the GUI thread.
-// What the tree shows is in the store's FileTreeState.
+// folders, copy, cut and paste through the clipboard, moves, imports, the trash and renames. Copies,
+// moves and the trash run on a worker of their own, one after the other in the order asked, and their
+// results (selection, tabs following a move, alerts) are applied when they come back. Open tabs follow
+// every move and rename. Owned by the store and reached through it; lives on the GUI thread. What the
+// tree shows is in the store's FileTreeState.
 class FileTreeActions : public QObject {
     Q_OBJECT
 
@@ -46,8 +50,8 @@ public:
     // The local file URLs on the clipboard, in order; empty when it holds none.
     QList<QUrl> clipboardFileURLs() const;
     bool isCutPending() const;
-    // Paste into `folder`: moves the items of a pending Cut (then clears the cut), else copies them
-    // (a name taken gets "name 2", ...); selects the results once the folder's new listing is back
+    // Paste into `folder`: moves the items of a pending Cut (the cut is cleared at once), else copies
+    // them (a name taken gets "name 2", ...); selects the results once the folder's new listing is back
     // (not after a paste into the root, which rebuilds the tree).
     void pasteFileNodes(const QString& folder);
     // Where a paste without a folder goes: the selection's folder (anchor first), else the root.
@@ -55,10 +59,11 @@ public:
 
     // Moves the items into `folder` (none: the project's folder; nothing in the home and all scopes),
     // skipping items already there or that would land inside themselves; a name taken gets a free one.
-    // Open tabs follow. Failures are gathered into one alert. The new URLs of the items moved.
-    QList<QUrl> moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder);
-    // Copies files dropped from outside into `folder` (the same rule for none); whether any was copied.
-    bool importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder);
+    // Open tabs follow. Failures are gathered into one alert.
+    void moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder);
+    // Copies files dropped from outside into `folder` (the same rule for none) and lists it again when
+    // any was copied.
+    void importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder);
     // Moves the items to the trash. The tabs of an item (and of the files below a folder) close only once
     // the item is in the trash; a failed item keeps its tabs and their edits and is named in the alert.
     void trashFileNodes(const QList<std::shared_ptr<FileNode>>& nodes);
@@ -75,6 +80,8 @@ public:
 
     // Waits until every listing asked for has run, then hands the results over (for tests and benchmarks).
     void finishListings();
+    // The same for every copy, move and trash asked for, then for the listings their results asked for.
+    void finishOperations();
 
 private:
     // Re-points open tabs at or below `oldPath` to `newPath`, moving the watches of text tabs along.
@@ -83,7 +90,11 @@ private:
     void relist(const std::shared_ptr<FileNode>& node, bool expand);
     // The folder for a move or import without one: the project's; none in the home and all scopes.
     std::optional<QString> defaultDropFolder(const std::optional<QString>& folder) const;
-    QList<QUrl> copyItems(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace) const;
+    // Copies (moves) the items into `folder` on the worker; `done` hears the new URLs once the tree and
+    // the tabs have followed.
+    using Landed = std::function<void(const QList<QUrl>& targets)>;
+    void copyLater(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace, Landed done);
+    void moveLater(const QList<QUrl>& urls, const QString& folder, Landed done);
     int writeToClipboard(const QList<QUrl>& urls);
 
     AppState& m_store;
@@ -95,4 +106,6 @@ private:
     QPointer<QMimeData> m_cutData;
     // The pasted items, selected when the next folder listing arrives.
     QList<QUrl> m_pendingSelection;
+    // Last, so that it goes first: a result still on its way is dropped before the rest goes.
+    BackgroundWorker m_operations {1};
 };

@@ -115,8 +115,16 @@ void MemoryState::setExtracting(const QUuid& sessionId, bool extracting)
 void MemoryState::prepareLaunch(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
                                 LaunchMemoryReady ready)
 {
-    m_launchWorker.run([agent, projectFolder, service = m_service, databases = m_databases,
+    prepareLaunch([agent] { return agent; }, projectFolder,
+                  [ready = std::move(ready)](const std::optional<Agent>&, const LaunchMemory& memory) { ready(memory); });
+}
+
+void MemoryState::prepareLaunch(AgentFinder findAgent, const std::optional<QString>& projectFolder,
+                                FoundAgentReady ready)
+{
+    m_launchWorker.run([findAgent = std::move(findAgent), projectFolder, service = m_service, databases = m_databases,
                         ready = std::move(ready)]() -> BackgroundWorker::Finish {
+        const std::optional<Agent> agent = findAgent();
         LaunchMemory memory;
         // First, so that a database that will not open (locked by another program, say) is waited for
         // once, not again by the search.
@@ -127,7 +135,7 @@ void MemoryState::prepareLaunch(const std::optional<Agent>& agent, const std::op
             if (const QString folder = agent->memoryDirectory(agent->memoryStorage); !folder.isEmpty())
                 QDir().mkpath(folder);
         }
-        return [ready, memory] { ready(memory); };
+        return [ready, agent, memory] { ready(agent, memory); };
     });
 }
 

@@ -64,6 +64,11 @@ public:
     // later on the GUI thread, in the order asked. The memory folder is made when missing.
     void prepareLaunch(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
                        LaunchMemoryReady ready);
+    // The same for an agent that may have to be read from its file first: `findAgent` runs on the
+    // worker (it must be safe there), and `ready` hears the agent it found with its memory.
+    using AgentFinder = std::function<std::optional<Agent>()>;
+    using FoundAgentReady = std::function<void(const std::optional<Agent>& agent, const LaunchMemory&)>;
+    void prepareLaunch(AgentFinder findAgent, const std::optional<QString>& projectFolder, FoundAgentReady ready);
 
     // Whether work has been given that has not handed its result back yet.
     bool isBusy() const;

@@ -131,6 +131,24 @@ void SessionLauncher::withLaunchMemory(const std::optional<Agent>& agent, const 
                                    });
 }
 
+void SessionLauncher::withLaunchMemory(std::function<std::optional<Agent>()> findAgent,
+                                       const std::optional<QString>& projectFolder,
+                                       std::function<void(const std::optional<Agent>& agent,
+                                                          const std::optional<QString>& context,
+                                                          const std::optional<QString>& databasePath)> carryOut)
+{
+    ++m_pendingLaunches;
+    m_store.memory().prepareLaunch(std::move(findAgent), projectFolder,
+                                   [this, carryOut = std::move(carryOut)](const std::optional<Agent>& agent,
+                                                                          const MemoryState::LaunchMemory& memory) {
+                                       processManager().whenLaunchPathKnown([this, carryOut, agent, memory] {
+                                           --m_pendingLaunches;
+                                           carryOut(agent, memory.context, memory.databasePath);
+                                           emit launchFinished();
+                                       });
+                                   });
+}
+
 void SessionLauncher::withLaunchPath(std::function<void()> carryOut)
 {
     ++m_pendingLaunches;

@@ -160,6 +160,10 @@ private:
     void withLaunchMemory(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
                           std::function<void(const std::optional<QString>& context,
                                              const std::optional<QString>& databasePath)> carryOut);
+    // The same for an agent found on the worker (agentFinderForRecord()); `carryOut` hears it.
+    void withLaunchMemory(std::function<std::optional<Agent>()> findAgent, const std::optional<QString>& projectFolder,
+                          std::function<void(const std::optional<Agent>& agent, const std::optional<QString>& context,
+                                             const std::optional<QString>& databasePath)> carryOut);
     // startCreationSession() once the PATH is known.
     void openCreationSession(const CreationSession& creation, const CreationVariant& variant, const QString& prompt);
     // startShellSession() once the PATH is known.
@@ -172,9 +176,10 @@ private:
     void showSessionInActivePane(const QUuid& sessionId);
     // The folder of a manual or shell session: the given one, else the single project's, else none.
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;
-    // The agent of a history entry: listed by its definition file, else by name, else read from the
-    // file itself (not added to the catalogue); none when nothing fits.
-    std::optional<Agent> resolveAgentForRecord(const SessionRecord& record) const;
+    // What finds the agent of a history entry: listed by its definition file, else by name, else read
+    // from the file itself (not added to the catalogue); none when nothing fits. The list is looked at
+    // now; the file is read only when the finder runs, which is safe on a worker.
+    std::function<std::optional<Agent>()> agentFinderForRecord(const SessionRecord& record) const;
     // Appends the tab of a session continued from a history entry, records it and shows it.
     void openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,
                                  const std::optional<Agent>& agent, CLIProviderType provider);

@@ -119,10 +119,9 @@ void SessionLauncher::resumeFromHistory(const SessionRecord& given)
         m_store.window().setErrorMessage(QStringLiteral("This session cannot be resumed (no resume ID)."));
         return;
     }
-    const std::optional<Agent> agent = resolveAgentForRecord(record);
-    withLaunchMemory(agent, nonEmpty(record.projectPath),
-                     [this, record, agent](const std::optional<QString>& context,
-                                           const std::optional<QString>& databasePath) {
+    withLaunchMemory(agentFinderForRecord(record), nonEmpty(record.projectPath),
+                     [this, record](const std::optional<Agent>& agent, const std::optional<QString>& context,
+                                    const std::optional<QString>& databasePath) {
         // A second resume asked for meanwhile finds the identifier used up.
         if (!currentEntry(m_store.sessionHistoryService(), record).claudeResumeId)
             return;
@@ -153,10 +152,9 @@ void SessionLauncher::forkFromHistory(const SessionRecord& given)
         m_store.window().setErrorMessage(QStringLiteral("This session cannot be forked (no resume ID)."));
         return;
     }
-    const std::optional<Agent> agent = resolveAgentForRecord(record);
-    withLaunchMemory(agent, nonEmpty(record.projectPath),
-                     [this, record, agent](const std::optional<QString>& context,
-                                           const std::optional<QString>& databasePath) {
+    withLaunchMemory(agentFinderForRecord(record), nonEmpty(record.projectPath),
+                     [this, record](const std::optional<Agent>& agent, const std::optional<QString>& context,
+                                    const std::optional<QString>& databasePath) {
         const CLIProviderType provider = record.cliProviderType.value_or(CLIProviderType::Claude);
         const auto result = processManager().forkFromHistory(*record.claudeResumeId,
                                                              agent ? agent->id : QUuid::createUuid(), agent, context,
@@ -180,27 +178,29 @@ bool SessionLauncher::canForkSession(const QUuid& sessionId) const
     return canResumeSession(sessionId);
 }
 
-std::optional<Agent> SessionLauncher::resolveAgentForRecord(const SessionRecord& record) const
+std::function<std::optional<Agent>()> SessionLauncher::agentFinderForRecord(const SessionRecord& record) const
 {
     const std::optional<QString> filePath = nonEmpty(record.agentFilePath);
     if (filePath) {
         for (const Agent& agent : m_store.catalogues().agents()) {
             if (agent.filePath == *filePath)
-                return agent;
+                return [agent] { return std::optional<Agent>(agent); };
         }
     }
     for (const Agent& agent : m_store.catalogues().agents()) {
         if (agent.name == record.agentName)
-            return agent;
+            return [agent] { return std::optional<Agent>(agent); };
     }
     if (!filePath)
-        return std::nullopt;
-    const auto read = DefinitionFile::readText(*filePath);
-    const auto* text = std::get_if<QString>(&read);
-    if (!text)
-        return std::nullopt;
-    const AgentScope scope = SessionRecord::deriveProjectPath(filePath) ? AgentScope::Project : AgentScope::User;
-    return AgentConfigService::parseAgentContent(*text, *filePath, scope);
+        return [] { return std::optional<Agent>(); };
+    return [path = *filePath]() -> std::optional<Agent> {
+        const auto read = DefinitionFile::readText(path);
+        const auto* text = std::get_if<QString>(&read);
+        if (!text)
+            return std::nullopt;
+        const AgentScope scope = SessionRecord::deriveProjectPath(path) ? AgentScope::Project : AgentScope::User;
+        return AgentConfigService::parseAgentContent(*text, path, scope);
+    };
 }
 
 void SessionLauncher::openHistoryContinuation(const QUuid& sessionId, const SessionRecord& record,

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "DefinitionEditing.h"
 #include "PanesState.h"
 
 #include "AgentProcessManager.h"
@@ -85,6 +86,7 @@ void AppStateFixture::finishFileReads() const
 void AppStateFixture::finishFileReads(AppState& state)
 {
     state.services().openFileReader().waitForReads();
+    state.editing().waitForBundledSkillFiles();
     runPostedCalls();
 }
 

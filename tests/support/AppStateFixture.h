@@ -62,7 +62,8 @@ protected:
     // Moves m_clock on past the store's watch debounces, again and again while the event loop takes in
     // what the file system reports, until `done` holds; false when it still does not after a while.
     bool advanceUntil(const std::function<bool()>& done);
-    // Lets every file read that m_state has started finish, and hands the results to it.
+    // Lets every file read (and bundled-file write) that m_state has started finish, and hands the
+    // results to it.
     void finishFileReads() const;
     // The same for a store of the test's own.
     static void finishFileReads(AppState& state);

@@ -159,6 +159,7 @@ TEST_F(FileTreeActionsTest, TrashClosesTabsOnlyOnceTheItemIsInTheTrash)
     state.fileTabs().setOpenFiles({inside, kept});
 
     state.fileActions().trashFileNodes({node(state, QStringLiteral("folder"))});
+    state.fileActions().finishOperations();
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("folder"))));
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/.local/share/Trash/files/folder/one.txt")));
     ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
@@ -168,6 +169,7 @@ TEST_F(FileTreeActionsTest, TrashClosesTabsOnlyOnceTheItemIsInTheTrash)
     QDir(home() + QStringLiteral("/.local/share/Trash")).removeRecursively();
     writeHomeFile(QStringLiteral(".local/share/Trash"), "a file where the trash folder belongs");
     state.fileActions().trashFileNodes({node(state, QStringLiteral("keep.txt"))});
+    state.fileActions().finishOperations();
     EXPECT_EQ(readBytes(proj(QStringLiteral("keep.txt"))), QByteArray("k"));
     ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
     EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("edited"));
@@ -176,6 +178,44 @@ TEST_F(FileTreeActionsTest, TrashClosesTabsOnlyOnceTheItemIsInTheTrash)
     EXPECT_TRUE(state.fileTree().operationAlert()->message.startsWith(QStringLiteral("keep.txt: ")));
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/files/keep.txt")));
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/info/keep.txt.trashinfo")));
+}
+
+TEST_F(FileTreeActionsTest, MovesAndCopiesRunInTheOrderAskedAndTheirResultsAreAppliedWhenTheyComeBack)
+{
+    for (const char* folder : {"x", "y", "docs"})
+        QDir().mkpath(proj(QString::fromLatin1(folder)));
+    writeHomeFile(QStringLiteral("proj/a.txt"), "mine");
+    const QString outside = writeHomeFile(QStringLiteral("elsewhere/report.txt"), "r");
+    AppState& state = projectStore();
+    const OpenFile tab = makeOpenFile(proj(QStringLiteral("a.txt")), QStringLiteral("unsaved edit"), true);
+    state.fileTabs().setOpenFiles({tab});
+
+    // The second move needs the first one done.
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("a.txt")))}, proj(QStringLiteral("x")));
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("x/a.txt")))}, proj(QStringLiteral("y")));
+    state.fileActions().importDroppedFiles({QUrl::fromLocalFile(outside)}, proj(QStringLiteral("docs")));
+    EXPECT_EQ(state.fileTabs().openFiles().first().url, tab.url) << "nothing is applied before the results are back";
+    state.fileActions().finishOperations();
+
+    EXPECT_EQ(readBytes(proj(QStringLiteral("y/a.txt"))), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("x/a.txt"))));
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().url, QUrl::fromLocalFile(proj(QStringLiteral("y/a.txt"))));
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("unsaved edit"));
+    const auto docs = node(state, QStringLiteral("docs"));
+    ASSERT_TRUE(docs && docs->children);
+    EXPECT_TRUE(docs->isExpanded);
+    EXPECT_EQ(names(*docs->children), QStringList {QStringLiteral("report.txt")});
+    EXPECT_EQ(readBytes(outside), QByteArray("r")) << "a dropped file is copied, not moved";
+    EXPECT_FALSE(state.fileTree().operationAlert());
+
+    // A move that fails is named in one alert once it comes back.
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("gone.txt")))}, proj(QStringLiteral("x")));
+    EXPECT_FALSE(state.fileTree().operationAlert());
+    state.fileActions().finishOperations();
+    ASSERT_TRUE(state.fileTree().operationAlert());
+    EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::MoveFailed);
+    EXPECT_TRUE(state.fileTree().operationAlert()->message.startsWith(QStringLiteral("gone.txt: ")));
 }
 
 TEST_F(FileTreeActionsTest, RenameRepointsTabsBelowAFolderAndRefusesATakenName)

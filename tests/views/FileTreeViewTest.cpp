@@ -72,16 +72,18 @@ TEST_F(FileTreeViewTest, CopyPasteDuplicatesAndCutPasteMovesWithTheOpenTabFollow
     actions.copyFileNodes({notes});
     state.fileTree().handleSelection(notes, false, false);
     actions.pasteFileNodes(actions.pasteDestination());
-    actions.finishListings();
+    actions.finishOperations();
     EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/notes 2.md"))));
     ASSERT_EQ(state.fileTree().selectedNodes().size(), 1);
     EXPECT_EQ(state.fileTree().selectedNodes().first()->name, QStringLiteral("notes 2.md"));
     actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    actions.finishOperations();
     EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/notes 3.md"))));
 
     actions.cutFileNodes({node(state, QStringLiteral("a.txt"))});
     EXPECT_TRUE(actions.isCutPending());
     actions.pasteFileNodes(proj(QStringLiteral("x")));
+    actions.finishOperations();
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
     EXPECT_EQ(readBytes(proj(QStringLiteral("x/a 2.txt"))), QByteArray("mine"));
     EXPECT_EQ(readBytes(proj(QStringLiteral("x/a.txt"))), QByteArray("older"));
@@ -92,6 +94,7 @@ TEST_F(FileTreeViewTest, CopyPasteDuplicatesAndCutPasteMovesWithTheOpenTabFollow
     EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
 
     actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    actions.finishOperations();
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt")))) << "the moved item is no longer where the clipboard says";
 }
 
@@ -109,6 +112,7 @@ TEST_F(FileTreeViewTest, ACutIsNoLongerPendingOnceSomethingElseTakesTheClipboard
     EXPECT_FALSE(state.fileTree().cutFileURLs().isEmpty()) << "the rows keep the cut mark until Copy or a paste";
 
     actions.pasteFileNodes(proj(QStringLiteral("x")));
+    actions.finishOperations();
     EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("a.txt")))) << "a superseded cut pastes as a copy";
     EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("x/a.txt"))));
 
@@ -116,6 +120,7 @@ TEST_F(FileTreeViewTest, ACutIsNoLongerPendingOnceSomethingElseTakesTheClipboard
     QDir().mkpath(proj(QStringLiteral("x/inner")));
     actions.cutFileNodes({node(state, QStringLiteral("x"))});
     actions.pasteFileNodes(proj(QStringLiteral("x/inner")));
+    actions.finishOperations();
     EXPECT_TRUE(QFileInfo(proj(QStringLiteral("x/inner"))).isDir());
     EXPECT_FALSE(state.fileTree().operationAlert());
     EXPECT_TRUE(state.fileTree().cutFileURLs().isEmpty());
@@ -157,6 +162,7 @@ TEST_F(FileTreeViewTest, CopyCutPasteAndF2ActOnlyWhileTheTreeHasTheFocusAndHasSo
     EXPECT_TRUE(state.fileActions().isCutPending());
     state.fileTree().handleSelection(node(state, QStringLiteral("docs")), false, false);
     press(&window, Qt::Key_V, Qt::ControlModifier);
+    state.fileActions().finishOperations();
     EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt"))));
     EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
 

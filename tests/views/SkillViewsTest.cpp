@@ -2,6 +2,7 @@
 #include "PanesState.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "EditorPreferences.h"
+#include "FileTabsState.h"
 #include "editor/EditorText.h"
 #include "controls/ElidedLabel.h"
 #include "alerts/FileConflictAlert.h"
@@ -289,6 +290,7 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
     row->resize(200, 20);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
     settle();
+    finishFileReads(state);
     EXPECT_EQ(state.panes().viewingBundledFileURL(), QUrl::fromLocalFile(script));
     EXPECT_TRUE(editor.showsBundledFile());
     EXPECT_EQ(EditorText::of(editor.bundledFileEditor()->editor()), "echo\n");
@@ -324,26 +326,31 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\r\necho\u00a02\r\n");
     const QString image = writeHomeFile(QStringLiteral(".claude/skills/tidy/logo.png"), "\x89PNG\xff\xfe");
     AppState& state = startStore();
-    BundledFileEditor editor(state.editorPreferences(), state.editing(), state.window());
+    BundledFileEditor editor(state.editorPreferences(), state.editing());
     editor.setFile(QUrl::fromLocalFile(image));
+    finishFileReads(state);
     EXPECT_TRUE(editor.showsBinaryPlaceholder());
     EXPECT_TRUE(editor.saveButton()->isHidden());
 
     editor.setFile(QUrl::fromLocalFile(script));
+    finishFileReads(state);
     ASSERT_FALSE(editor.showsBinaryPlaceholder());
     EXPECT_FALSE(editor.saveButton()->isEnabled());
     emit state.editing().saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
+    finishFileReads(state);
     const QDateTime written = QFileInfo(script).lastModified();
 
     editor.editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor.editor(), QStringLiteral("echo 3"));
     ASSERT_TRUE(editor.saveButton()->isEnabled());
     emit state.editing().saveBundledSkillFileRequested(QUrl::fromLocalFile(image));
+    finishFileReads(state);
     EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\n")) << "a request for another file";
 
     state.editorPreferences().setWordWrap(!state.editorPreferences().wordWrap());
     EXPECT_TRUE(editor.hasChanges()) << "a setting change keeps the unsaved text";
     emit state.editing().saveBundledSkillFileRequested(QUrl::fromLocalFile(script));
+    finishFileReads(state);
     EXPECT_EQ(readBytes(script), QByteArray("echo 1\r\necho\xc2\xa0" "2\r\necho 3"));
     EXPECT_FALSE(editor.saveButton()->isEnabled());
     EXPECT_GE(QFileInfo(script).lastModified(), written);
@@ -398,6 +405,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    finishFileReads(state);
     BundledFileEditor* bundled = editor.bundledFileEditor();
     ASSERT_EQ(EditorText::of(bundled->editor()), "echo 1\n");
 
@@ -417,8 +425,62 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
     ASSERT_TRUE(advanceUntil([&] { return alert.box() != nullptr; }));
     alert.reloadButton()->click();
     runPostedCalls();
+    finishFileReads(state);
     EXPECT_EQ(EditorText::of(bundled->editor()), "echo 1\necho 2\necho 3\necho 4\n");
     EXPECT_FALSE(bundled->hasChanges());
+}
+
+TEST_F(SkillViewsTest, TheBundledFileEditorShowsOnlyTheTextOfTheFileItShowsNow)
+{
+    const QString first = writeHomeFile(QStringLiteral(".claude/skills/tidy/first.txt"), "first\n");
+    const QString second = writeHomeFile(QStringLiteral(".claude/skills/tidy/second.txt"), "second\n");
+    AppState& state = startStore();
+    BundledFileEditor editor(state.editorPreferences(), state.editing());
+    QStringList shown;
+    QObject::connect(editor.editor(), &QPlainTextEdit::textChanged, &editor,
+                     [&] { shown << EditorText::of(editor.editor()); });
+
+    editor.setFile(QUrl::fromLocalFile(first));
+    editor.setFile(QUrl::fromLocalFile(second));
+    EXPECT_TRUE(editor.editor()->isReadOnly()) << "no typing into a text that is still on its way";
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+    finishFileReads(state);
+    EXPECT_EQ(EditorText::of(editor.editor()), "second\n");
+    EXPECT_FALSE(editor.editor()->isReadOnly());
+    EXPECT_FALSE(shown.contains(QStringLiteral("first\n"))) << "the file switched away from never shows";
+    EXPECT_FALSE(editor.hasChanges());
+}
+
+TEST_F(SkillViewsTest, ABundledFileSaveKeepsWhatWasTypedMeanwhileAndIsNoChangeFromOutside)
+{
+    const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/tools/run.sh"), "echo 1\n");
+    AppState& state = startStore();
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
+    state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    finishFileReads(state);
+    BundledFileEditor* bundled = editor.bundledFileEditor();
+    bundled->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(bundled->editor(), QStringLiteral("echo 2"));
+
+    // The save is on its way when more is typed and the file's change notice comes in.
+    bundled->saveButton()->click();
+    QTest::keyClicks(bundled->editor(), QStringLiteral(" and 3"));
+    emit state.editing().bundledSkillFileChangedOnDisk(QUrl::fromLocalFile(script));
+    finishFileReads(state);
+    EXPECT_EQ(readBytes(script), QByteArray("echo 1\necho 2"));
+    EXPECT_FALSE(state.fileTabs().fileConflictFileId()) << "its own save is no change from outside";
+    EXPECT_EQ(EditorText::of(bundled->editor()), "echo 1\necho 2 and 3");
+    EXPECT_TRUE(bundled->hasChanges());
+    EXPECT_TRUE(bundled->saveButton()->isEnabled()) << "what was typed during the save is still unsaved";
+
+    // A write that fails says why and keeps the text unsaved.
+    QDir(QFileInfo(script).path()).removeRecursively();
+    bundled->saveButton()->click();
+    finishFileReads(state);
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    EXPECT_TRUE(state.window().errorMessage()->startsWith(QStringLiteral("Failed to save file: ")));
+    EXPECT_TRUE(bundled->saveButton()->isEnabled());
 }
 
 TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasTheFocus)
@@ -439,11 +501,13 @@ TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasT
 
     // Shown as the Files section shows it: the bundled file's page takes the body's place.
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
+    finishFileReads(state);
     BundledFileEditor* bundled = editor.bundledFileEditor();
     ASSERT_TRUE(bundled->isVisible());
     bundled->editor()->setFocus();
     bundled->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(bundled->editor(), QStringLiteral("exit"));
     QTest::keyClick(bundled->editor(), Qt::Key_S, Qt::ControlModifier);
+    finishFileReads(state);
     EXPECT_EQ(readBytes(script), QByteArray("echo\nexit"));
 }

@@ -1,7 +1,6 @@
 #include "BundledFileEditor.h"
 
 #include "EditorPreferences.h"
-#include "AtomicFile.h"
 #include "editor/EditorSaveShortcut.h"
 #include "editor/EditorText.h"
 #include "editor/ExternalEditorGroup.h"
@@ -12,12 +11,10 @@
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "editor/SyntaxHighlightTextView.h"
-#include "Utf8Text.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
 #include "DefinitionEditing.h"
-#include "WindowState.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -26,11 +23,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include <limits>
-
-BundledFileEditor::BundledFileEditor(EditorPreferences& preferences, DefinitionEditing& editing, WindowState& window,
-                                     QWidget* parent)
-    : QWidget(parent), m_preferences(preferences), m_editing(editing), m_window(window)
+BundledFileEditor::BundledFileEditor(EditorPreferences& preferences, DefinitionEditing& editing, QWidget* parent)
+    : QWidget(parent), m_preferences(preferences), m_editing(editing)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -123,9 +117,16 @@ void BundledFileEditor::setFile(const QUrl& fileUrl)
     if (fileUrl == m_fileUrl)
         return;
     m_fileUrl = fileUrl;
+    // Nothing of the file shown before stays while the new one's text is on its way.
+    m_loadError = false;
+    m_originalContent.clear();
+    m_editor->clear();
+    m_pages->setCurrentWidget(m_editor);
     if (fileUrl.isEmpty()) {
-        m_originalContent.clear();
-        m_editor->clear();
+        ++m_readGeneration;
+        m_loading = false;
+        m_editor->setReadOnly(false);
+        updateButtons();
         return;
     }
     loadContent();
@@ -134,19 +135,36 @@ void BundledFileEditor::setFile(const QUrl& fileUrl)
 void BundledFileEditor::loadContent()
 {
     const QString path = m_fileUrl.toLocalFile();
-    // As much as a text can hold: the editor takes the file whole, whatever its size.
-    const auto read = Utf8Text::readFile(path, std::numeric_limits<int>::max() - 1);
-    const QString* text = std::get_if<QString>(&read);
-    m_loadError = !text;
-    m_originalContent = text ? *text : QString();
     const QFileInfo info(path);
     m_editor->setLanguage(SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
+    m_binaryName->setText(info.fileName());
+    m_fileName->setText(info.fileName());
+    m_filePath->setText(path);
+    m_loading = true;
+    m_editor->setReadOnly(true);
+    updateButtons();
+    readShownFile([this](const std::optional<QString>& text) { showContent(text); });
+}
+
+void BundledFileEditor::readShownFile(std::function<void(const std::optional<QString>& text)> arrived)
+{
+    const quint64 generation = ++m_readGeneration;
+    const QUrl fileUrl = m_fileUrl;
+    m_editing.readBundledSkillFile(fileUrl, this, [this, generation, fileUrl, arrived = std::move(arrived)](
+                                                      const std::optional<QString>& text) {
+        if (generation == m_readGeneration && fileUrl == m_fileUrl)
+            arrived(text);
+    });
+}
+
+void BundledFileEditor::showContent(const std::optional<QString>& text)
+{
+    m_loading = false;
+    m_editor->setReadOnly(false);
+    m_loadError = !text;
+    m_originalContent = text.value_or(QString());
     m_editor->setText(m_originalContent);
     m_pages->setCurrentWidget(m_loadError ? m_binaryPage : static_cast<QWidget*>(m_editor));
-    const QString name = QFileInfo(path).fileName();
-    m_binaryName->setText(name);
-    m_fileName->setText(name);
-    m_filePath->setText(path);
     updateButtons();
 }
 
@@ -157,21 +175,20 @@ QString BundledFileEditor::content() const
 
 bool BundledFileEditor::hasChanges() const
 {
-    return !m_loadError && content() != m_originalContent;
+    return !m_loadError && !m_loading && content() != m_originalContent;
 }
 
 void BundledFileEditor::saveFile()
 {
-    const QString text = content();
-    QString error;
-    AtomicFile::Options options;
-    options.createParentDirectories = false;
-    if (!AtomicFile::write(m_fileUrl.toLocalFile(), text.toUtf8(), &error, options)) {
-        m_window.setErrorMessage(QStringLiteral("Failed to save file: ") + error);
+    if (m_loadError || m_loading || m_fileUrl.isEmpty())
         return;
-    }
-    m_originalContent = text;
-    updateButtons();
+    const QString text = content();
+    m_editing.writeBundledSkillFile(m_fileUrl, text, this, [this, fileUrl = m_fileUrl, text](bool written) {
+        if (!written || fileUrl != m_fileUrl || m_loading)
+            return;
+        m_originalContent = text;
+        updateButtons();
+    });
 }
 
 void BundledFileEditor::handleSaveRequest(const QUrl& fileUrl)
@@ -184,15 +201,20 @@ void BundledFileEditor::handleChangeOnDisk(const QUrl& fileUrl)
 {
     if (fileUrl != m_fileUrl)
         return;
-    const auto read = Utf8Text::readFile(fileUrl.toLocalFile(), std::numeric_limits<int>::max() - 1);
-    const QString* text = std::get_if<QString>(&read);
-    // Its own save, or a write that changed nothing, comes back with the text the editor started from.
-    if (text && *text == m_originalContent)
-        return;
-    if (hasChanges())
-        m_editing.reportBundledSkillFileConflict();
-    else
+    if (m_loading) {
         loadContent();
+        return;
+    }
+    // Read after any save asked for before, so its own save (or a write that changed nothing) comes
+    // back with the text last written.
+    readShownFile([this](const std::optional<QString>& text) {
+        if (text && *text == m_originalContent)
+            return;
+        if (hasChanges())
+            m_editing.reportBundledSkillFileConflict();
+        else
+            showContent(text);
+    });
 }
 
 void BundledFileEditor::updateButtons()

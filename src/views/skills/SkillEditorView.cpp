@@ -34,7 +34,7 @@ SkillEditorView::SkillEditorView(const Store& store, QWidget* parent) : QWidget(
     m_pages = new QStackedLayout(this);
     m_bodyPage = buildBodyPage();
     m_pages->addWidget(m_bodyPage);
-    m_bundledFile = new BundledFileEditor(state.preferences, state.editing, state.window, this);
+    m_bundledFile = new BundledFileEditor(state.preferences, state.editing, this);
     m_pages->addWidget(m_bundledFile);
     m_emptyPage = buildEmptyState();
     m_pages->addWidget(m_emptyPage);

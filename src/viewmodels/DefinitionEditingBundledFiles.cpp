@@ -1,0 +1,50 @@
+#include "DefinitionEditing.h"
+
+#include "AppState.h"
+#include "AtomicFile.h"
+#include "Utf8Text.h"
+#include "WindowState.h"
+
+#include <QPointer>
+
+#include <limits>
+
+void DefinitionEditing::readBundledSkillFile(const QUrl& fileUrl, QObject* receiver,
+                                             std::function<void(const std::optional<QString>& text)> done)
+{
+    m_bundledFiles.run([path = fileUrl.toLocalFile(), receiver = QPointer<QObject>(receiver),
+                        done = std::move(done)]() -> BackgroundWorker::Finish {
+        // As much as a text can hold: the editor takes the file whole, whatever its size.
+        const auto read = Utf8Text::readFile(path, std::numeric_limits<int>::max() - 1);
+        std::optional<QString> text;
+        if (const QString* decoded = std::get_if<QString>(&read))
+            text = *decoded;
+        return [receiver, done, text] {
+            if (receiver)
+                done(text);
+        };
+    });
+}
+
+void DefinitionEditing::writeBundledSkillFile(const QUrl& fileUrl, const QString& text, QObject* receiver,
+                                              std::function<void(bool written)> done)
+{
+    m_bundledFiles.run([this, path = fileUrl.toLocalFile(), bytes = text.toUtf8(),
+                        receiver = QPointer<QObject>(receiver), done = std::move(done)]() -> BackgroundWorker::Finish {
+        QString error;
+        AtomicFile::Options options;
+        options.createParentDirectories = false;
+        const bool written = AtomicFile::write(path, bytes, &error, options);
+        return [this, receiver, done, written, error] {
+            if (!written)
+                m_store.window().setErrorMessage(QStringLiteral("Failed to save file: ") + error);
+            if (receiver)
+                done(written);
+        };
+    });
+}
+
+void DefinitionEditing::waitForBundledSkillFiles()
+{
+    m_bundledFiles.waitForWork();
+}

@@ -280,7 +280,7 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/scripts/run.sh"), "echo\n");
     AppState& state = startStore();
     SkillInspectorView inspector({state.copies(), state.catalogues(), state.panes(), state.skillUsage(), state.editorPreferences(), state.editing()});
-    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()});
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     EXPECT_FALSE(editor.showsBundledFile());
     ASSERT_EQ(inspector.filesSection()->fileRows().size(), 1);
@@ -299,7 +299,7 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
 TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)
 {
     AppState& state = startStore();
-    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()});
     EXPECT_TRUE(editor.showsEmptyState());
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     ASSERT_FALSE(editor.showsEmptyState());
@@ -359,7 +359,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorWritesExactlyWhatWasEditedAndOnlyWhen
 TEST_F(SkillViewsTest, EverySaveWritesAndTheBodyFollowsItsFileOnDisk)
 {
     AppState& state = startStore();
-    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()});
     FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
 
@@ -401,7 +401,7 @@ TEST_F(SkillViewsTest, TheBundledFileEditorFollowsItsFileOnDiskAndAsksFirstWhenI
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo 1\n");
     AppState& state = startStore();
-    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()});
     FileConflictAlert alert(state.fileTabs(), state.files(), &editor);
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
@@ -455,7 +455,7 @@ TEST_F(SkillViewsTest, ABundledFileSaveKeepsWhatWasTypedMeanwhileAndIsNoChangeFr
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/tools/run.sh"), "echo 1\n");
     AppState& state = startStore();
-    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()});
     state.navigation().selectSkill(listed(QStringLiteral("tidy")));
     state.panes().setViewingBundledFileURL(QUrl::fromLocalFile(script));
     finishFileReads(state);
@@ -487,7 +487,7 @@ TEST_F(SkillViewsTest, CtrlSSavesTheSkillBodyAndABundledFileWhileTheirEditorHasT
 {
     const QString script = writeHomeFile(QStringLiteral(".claude/skills/tidy/run.sh"), "echo\n");
     AppState& state = startStore();
-    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing(), state.window()});
+    SkillEditorView editor({state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()});
     editor.show();
     QApplication::setActiveWindow(&editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));

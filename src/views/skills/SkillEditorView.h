@@ -9,7 +9,6 @@ class DefinitionEditorBar;
 class EditorPreferences;
 class ElidedLabel;
 class PanesState;
-class WindowState;
 class WorkingCopies;
 class SyntaxHighlightTextView;
 class QLabel;
@@ -30,7 +29,6 @@ public:
         PanesState& panes;
         EditorPreferences& preferences;
         DefinitionEditing& editing;
-        WindowState& window;
     };
 
     explicit SkillEditorView(const Store& store, QWidget* parent = nullptr);

@@ -30,8 +30,14 @@ QScrollArea* pageColouredScrollArea(QWidget* parent)
 }  // namespace
 
 SettingsView::SettingsView(WorkspaceScope& scope, EditorPreferences& preferences, SkillUsageState& skillUsage,
-                           const CodexSkillSync& codexSync, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_preferences(preferences), m_skillUsage(skillUsage), m_codexSync(codexSync)
+                           const CodexSkillSync& codexSync, const NotificationHooks& notificationHooks,
+                           QWidget* parent)
+    : QWidget(parent),
+      m_scope(scope),
+      m_preferences(preferences),
+      m_skillUsage(skillUsage),
+      m_codexSync(codexSync),
+      m_notificationHooks(notificationHooks)
 {
     ThemedBackground::install(this);
     // The page is no link: whatever cursor the pane had, the arrow shows here.
@@ -103,7 +109,7 @@ QWidget* SettingsView::makeSection(SettingsTab tab)
     case SettingsTab::General: return new GeneralSettingsSection(m_scope, l10n);
     case SettingsTab::Terminal: return new TerminalSettingsSection(m_preferences, l10n);
     case SettingsTab::Agents: return new AgentSettingsSection(m_skillUsage, m_codexSync, l10n);
-    case SettingsTab::Notifications: return new NotificationSettingsSection(l10n);
+    case SettingsTab::Notifications: return new NotificationSettingsSection(m_notificationHooks, l10n);
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 
 class CodexSkillSync;
 class EditorPreferences;
+class NotificationHooks;
 class SkillUsageState;
 class WorkspaceScope;
 class QScrollArea;
@@ -23,7 +24,8 @@ class SettingsView : public QWidget {
     Q_OBJECT
 public:
     SettingsView(WorkspaceScope& scope, EditorPreferences& preferences, SkillUsageState& skillUsage,
-                 const CodexSkillSync& codexSync, QWidget* parent = nullptr);
+                 const CodexSkillSync& codexSync, const NotificationHooks& notificationHooks,
+                 QWidget* parent = nullptr);
 
     SettingsTab selectedTab() const { return m_selectedTab; }
     // Shows the tab's section, built afresh; choosing the selected tab changes nothing.
@@ -46,6 +48,7 @@ private:
     EditorPreferences& m_preferences;
     SkillUsageState& m_skillUsage;
     const CodexSkillSync& m_codexSync;
+    const NotificationHooks& m_notificationHooks;
     SettingsTab m_selectedTab = SettingsTab::General;
     L10n m_sectionLanguage;
     QList<SettingsTabButton*> m_tabButtons;

@@ -1,7 +1,6 @@
 #include "DefinitionEditing.h"
 
 #include "AppState.h"
-#include "AgentCatalog.h"
 #include "Catalogues.h"
 #include "FileTabsState.h"
 #include "Navigation.h"

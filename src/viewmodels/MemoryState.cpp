@@ -1,8 +1,10 @@
 #include "MemoryState.h"
 
 #include "AgentMemoryService.h"
+#include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryDisplayOrder.h"
+#include "MemoryExtractionLog.h"
 
 #include <QDir>
 
@@ -134,6 +136,14 @@ void MemoryState::prepareLaunch(const std::optional<Agent>& agent, const std::op
 bool MemoryState::isBusy() const
 {
     return m_cardWorker.isBusy() || m_launchWorker.isBusy();
+}
+
+QString MemoryState::extractionLogToOpen() const
+{
+    QString error;
+    if (!MemoryExtractionLog::ensureFileExists(&error))
+        Logger(QStringLiteral("MemoryState")).warning(QStringLiteral("The extraction log could not be created: ") + error);
+    return MemoryExtractionLog::logFilePath();
 }
 
 void MemoryState::waitForWork()

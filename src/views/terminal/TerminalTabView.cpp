@@ -271,7 +271,7 @@ void TerminalTabView::refresh()
                                       [this] { return m_appState.panes().pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;
     });
-    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_appState.scope(), m_appState.editorPreferences(), m_appState.skillUsage(), m_appState.codexSkillSync(), m_appState.notificationHooks()); });
+    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView({m_appState.scope(), m_appState.editorPreferences(), m_appState.skillUsage(), m_appState.codexSkillSync(), m_appState.notificationHooks(), m_appState.memory()}); });
     keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_appState.fileTabs(), m_appState.panes(), m_appState.scope(), m_appState.editorPreferences(), m_appState.files(), m_paneId, FilePreviewFactory::forStore(m_appState.clock(), m_appState.scope())); });
 
     const PaneVisibility shown = visibility();

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "Agent.h"
-#include "AgentModel.h"
 #include "AgentParseError.h"
-#include "AgentScope.h"
-#include "CLIProviderType.h"
-#include "PermissionMode.h"
+#include "NewAgentRequest.h"
 #include "Project.h"
 #include "RelationWarning.h"
 
@@ -30,21 +27,7 @@ class AgentCatalog : public QObject {
     Q_OBJECT
 
 public:
-    // What the new-agent sheet asks for.
-    struct NewAgent {
-        QString name;
-        QString description;
-        AgentModel model;
-        AgentScope scope = AgentScope::Project;
-        // The project folder of a project agent; the selected project's when absent.
-        std::optional<QString> projectDirectory;
-        // The per-machine working folder; empty for none.
-        QString localDirectory;
-        QString customFlags;
-        CLIProviderType defaultProvider = CLIProviderType::Claude;
-        std::optional<QString> rawCommand;
-        PermissionMode permissionMode = PermissionMode::Default;
-    };
+    using NewAgent = NewAgentRequest;
 
     AgentCatalog(AgentCatalogStore& store, const AgentConfigService& configService,
                  const AgentRelationService& relationService, QObject* parent = nullptr);

@@ -26,6 +26,7 @@
 #include "MemoryExtractor.h"
 #include "MemoryState.h"
 #include "NoticeChannel.h"
+#include "NotificationHooks.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "PresetState.h"

@@ -39,6 +39,7 @@ class MemoryDatabaseManager;
 class MemoryExtractionQueue;
 class MemoryExtractor;
 class MemoryState;
+class NotificationHooks;
 class NoticeChannel;
 struct MemoryExtractionJob;
 class OpenFileReader;
@@ -146,6 +147,8 @@ public:
     SessionProcesses& sessionProcesses() const { return *m_sessionProcesses; }
     SkillUsageState& skillUsage() const { return *m_skillUsage; }
     const CodexSkillSync& codexSkillSync() const { return *m_codexSkillSync; }
+    // The notification hooks in the agent tool's settings file.
+    const NotificationHooks& notificationHooks() const { return *m_notificationHooks; }
     ScheduleState& schedules() const { return *m_schedules; }
     // The memory card's list, the extraction state and the memory operations.
     MemoryState& memory() const { return *m_memory; }
@@ -157,7 +160,6 @@ public:
     void closeMemoryExtraction();
 
 private:
-    friend class Catalogues;
     void setupFileWatcher();
     void registerWatchDirectories();
     void registerProjectWatchDirectories(const Project& project);
@@ -268,6 +270,7 @@ private:
     std::unique_ptr<SessionProcesses> m_sessionProcesses;
     std::unique_ptr<SkillUsageState> m_skillUsage;
     std::unique_ptr<CodexSkillSync> m_codexSkillSync;
+    std::unique_ptr<NotificationHooks> m_notificationHooks;
 
     // The operations the views call, each group an object of its own.
     std::unique_ptr<WorkspaceScope> m_scope;

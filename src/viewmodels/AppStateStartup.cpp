@@ -37,6 +37,7 @@
 #include "MemoryExtractor.h"
 #include "MemoryState.h"
 #include "NoticeChannel.h"
+#include "NotificationHooks.h"
 #include "OnDeviceMemoryEmbedder.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
@@ -154,6 +155,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_sessionProcesses = std::make_unique<SessionProcesses>(*m_processManager);
     m_skillUsage = std::make_unique<SkillUsageState>(*m_skillUsageService, ClaudeSettingsService::shared());
     m_codexSkillSync = std::make_unique<CodexSkillSync>(*m_codexSyncService, ClaudeSettingsService::shared());
+    m_notificationHooks = std::make_unique<NotificationHooks>(ClaudeSettingsService::shared());
 
     // The catalogues hold the agent and skill lists of the workspace scope.
     m_catalogBridge = std::make_unique<AppStateCatalogBridge>(*this);

@@ -2,9 +2,14 @@
 
 #include "AppState.h"
 #include "AgentCatalog.h"
+#include "AgentRelationService.h"
 #include "CatalogueLoader.h"
 #include "PanesState.h"
 #include "SkillCatalog.h"
+#include "SkillConfigService.h"
+#include "StoreServices.h"
+
+#include <QDir>
 
 Catalogues::Catalogues(AppState& store, QObject* parent)
     : QObject(parent)
@@ -14,22 +19,22 @@ Catalogues::Catalogues(AppState& store, QObject* parent)
 
 bool Catalogues::isLoadingCatalogues() const
 {
-    return m_store.m_catalogueLoader->isLoading();
+    return m_store.services().catalogueLoader().isLoading();
 }
 
 void Catalogues::waitForCatalogueLoads()
 {
-    m_store.m_catalogueLoader->waitForLoads();
+    m_store.services().catalogueLoader().waitForLoads();
 }
 
 AgentCatalog& Catalogues::agentCatalog() const
 {
-    return *m_store.m_agentCatalog;
+    return m_store.services().agentCatalog();
 }
 
 SkillCatalog& Catalogues::skillCatalog() const
 {
-    return *m_store.m_skillCatalog;
+    return m_store.services().skillCatalog();
 }
 
 const QList<Agent>& Catalogues::agents() const
@@ -75,6 +80,72 @@ bool Catalogues::saveAgent(const Agent& agent)
 bool Catalogues::saveSkill(const Skill& skill)
 {
     return skillCatalog().saveSkill(skill);
+}
+
+void Catalogues::createAgent(const NewAgentRequest& request)
+{
+    agentCatalog().createAgent(request);
+}
+
+void Catalogues::duplicateAgent(const Agent& agent, const std::optional<QString>& agentsFolder)
+{
+    agentCatalog().duplicateAgent(agent, agentsFolder);
+}
+
+void Catalogues::moveAgent(const QUuid& draggedId, const QUuid& targetId)
+{
+    agentCatalog().moveAgent(draggedId, targetId);
+}
+
+void Catalogues::deleteAgent(const Agent& agent)
+{
+    agentCatalog().deleteAgent(agent);
+}
+
+void Catalogues::createSkill(const QString& name, const QString& description, AgentScope scope,
+                             const std::optional<QString>& projectFolder)
+{
+    skillCatalog().createSkill(name, description, scope, projectFolder);
+}
+
+void Catalogues::duplicateSkill(const Skill& skill, const std::optional<QString>& skillsFolder)
+{
+    skillCatalog().duplicateSkill(skill, skillsFolder);
+}
+
+void Catalogues::moveSkill(const QUuid& draggedId, const QUuid& targetId)
+{
+    skillCatalog().moveSkill(draggedId, targetId);
+}
+
+void Catalogues::deleteSkill(const Skill& skill)
+{
+    skillCatalog().deleteSkill(skill);
+}
+
+QString Catalogues::userAgentsFolder()
+{
+    return AgentCatalog::agentsFolder(QDir::homePath());
+}
+
+QString Catalogues::projectAgentsFolder(const QString& projectFolder)
+{
+    return AgentCatalog::agentsFolder(projectFolder);
+}
+
+QString Catalogues::userSkillsFolder()
+{
+    return SkillConfigService::userClaudeSkillsFolder();
+}
+
+QString Catalogues::projectSkillsFolder(const QString& projectFolder)
+{
+    return projectFolder + QStringLiteral("/.claude/skills");
+}
+
+const QStringList& Catalogues::standardTools()
+{
+    return AgentRelationService::defaultTools();
 }
 
 std::optional<Agent> Catalogues::selectedAgent() const

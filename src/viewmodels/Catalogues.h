@@ -3,6 +3,8 @@
 #include "Agent.h"
 #include "AgentParseError.h"
 #include "AgentRelation.h"
+#include "AgentScope.h"
+#include "NewAgentRequest.h"
 #include "ProjectAgentGroup.h"
 #include "ProjectSkillGroup.h"
 #include "RelationWarning.h"
@@ -10,14 +12,15 @@
 
 #include <QObject>
 #include <QList>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
+class AgentCatalog;
 class AppState;
+class SkillCatalog;
 struct AgentRelationProposal;
 struct AgentSession;
-class AgentCatalog;
-class SkillCatalog;
 
 // The agent and skill catalogues of the workspace scope, their parse errors and relation warnings,
 // the relations between agents, and the lists the sidebar and pickers show of them.
@@ -69,7 +72,36 @@ public:
     // Write the definition and put it into the catalogue; false when it failed (the error message says why).
     bool saveAgent(const Agent& agent);
     bool saveSkill(const Skill& skill);
-    AgentCatalog& agentCatalog() const;
+
+    // Writes `<agents folder>/<name>.md` (never over an existing file), reloads and opens it in the editor.
+    void createAgent(const NewAgentRequest& request);
+    // A copy named "<name>-copy", "<name>-copy-2", ... that is free in the list and on disk, in the given
+    // agents folder, else the selected project's (for a project agent), else the user's.
+    void duplicateAgent(const Agent& agent, const std::optional<QString>& agentsFolder);
+    // Puts the dragged agent directly before the target and renumbers each scope.
+    void moveAgent(const QUuid& draggedId, const QUuid& targetId);
+    // Closes the agent's sessions, deletes its file and drops it from the list.
+    void deleteAgent(const Agent& agent);
+    // A new skill in the user's skills folder or in a project's (the given folder, else the selected
+    // project's); an existing skill folder of that name is never replaced.
+    void createSkill(const QString& name, const QString& description, AgentScope scope,
+                     const std::optional<QString>& projectFolder);
+    // A copy named "<name>-copy", "<name>-copy-2", ... with the folder's other files, in the given skills
+    // folder, else the selected project's (for a project skill), else the user's.
+    void duplicateSkill(const Skill& skill, const std::optional<QString>& skillsFolder);
+    // Puts the dragged skill directly before the target and renumbers each scope.
+    void moveSkill(const QUuid& draggedId, const QUuid& targetId);
+    void deleteSkill(const Skill& skill);
+
+    // Where a copy goes: the user's `~/.claude/agents` (`~/.claude/skills`), or a project folder's
+    // `.claude/agents` (`.claude/skills`).
+    static QString userAgentsFolder();
+    static QString projectAgentsFolder(const QString& projectFolder);
+    static QString userSkillsFolder();
+    static QString projectSkillsFolder(const QString& projectFolder);
+    // The tools an agent is offered to add, and gets when its definition names none.
+    static const QStringList& standardTools();
+
     // Takes the name out of the sub-agents of the listed agent with `parentId`, then reloads and says
     // so; nothing when no such agent is listed. A failed save is shown and nothing is reloaded.
     void removeBrokenReference(const std::optional<QUuid>& parentId, const QString& childName);
@@ -87,7 +119,6 @@ public:
     // Takes the child out of the sub-agents of the listed parent with that stable key, then reloads;
     // nothing when the parent is gone, a failed write is shown.
     void removeAgentRelation(const QString& parentStableKey, const QString& childName);
-    SkillCatalog& skillCatalog() const;
     // The agents, the most recently started (by the session history) first; agents never started keep
     // their catalogue order after them.
     QList<Agent> agentsByRecentUse() const;
@@ -99,5 +130,8 @@ signals:
     void relationWarningsChanged();
 
 private:
+    AgentCatalog& agentCatalog() const;
+    SkillCatalog& skillCatalog() const;
+
     AppState& m_store;
 };

@@ -24,7 +24,7 @@ DefinitionEditing::DefinitionEditing(AppState& store, QObject* parent)
 
 bool DefinitionEditing::agentHasChanges() const
 {
-    return m_store.catalogues().agentCatalog().agentHasChanges();
+    return m_store.services().agentCatalog().agentHasChanges();
 }
 
 bool DefinitionEditing::skillHasChanges() const

@@ -1,7 +1,6 @@
 #include "DefinitionEditing.h"
 
 #include "AppState.h"
-#include "AgentCatalog.h"
 #include "Catalogues.h"
 #include "FileTabsState.h"
 #include "Navigation.h"
@@ -31,7 +30,7 @@ void DefinitionEditing::deleteAgent(const Agent& agent)
     // the editor closes once its agent is gone (followAgentEditorSubject()).
     if (!agent.filePath.isEmpty() && agent.filePath == agentEditorFilePath())
         m_store.copies().setAgentEditorHasChanges(false);
-    m_store.catalogues().agentCatalog().deleteAgent(agent);
+    m_store.catalogues().deleteAgent(agent);
 }
 
 void DefinitionEditing::reportEditedSkillChangedOnDisk()

@@ -1,8 +1,10 @@
 #include "MemoryState.h"
 
 #include "AgentMemoryService.h"
+#include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryDisplayOrder.h"
+#include "MemoryExtractionLog.h"
 
 #include <QDir>
 
@@ -142,6 +144,14 @@ void MemoryState::prepareLaunch(AgentFinder findAgent, const std::optional<QStri
 bool MemoryState::isBusy() const
 {
     return m_cardWorker.isBusy() || m_launchWorker.isBusy();
+}
+
+QString MemoryState::extractionLogToOpen() const
+{
+    QString error;
+    if (!MemoryExtractionLog::ensureFileExists(&error))
+        Logger(QStringLiteral("MemoryState")).warning(QStringLiteral("The extraction log could not be created: ") + error);
+    return MemoryExtractionLog::logFilePath();
 }
 
 void MemoryState::waitForWork()

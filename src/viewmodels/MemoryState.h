@@ -78,6 +78,10 @@ public:
     // The card's key of an agent.
     static QString agentKey(const Agent& agent);
 
+    // The memory-extraction log for the user to open, created empty when there is none yet (an
+    // existing log is never touched); a log that cannot be created is noted and its path still given.
+    QString extractionLogToOpen() const;
+
 signals:
     void cardMemoriesChanged();
     void extractingSessionsChanged();

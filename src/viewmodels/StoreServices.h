@@ -25,6 +25,9 @@ public:
     ScheduleManager& scheduleManager() const { return *m_store.m_scheduleManager; }
     CloudTriggerService& cloudTriggerService() const { return *m_store.m_cloudTriggerService; }
     SkillUsageService& skillUsageService() const { return *m_store.m_skillUsageService; }
+    AgentCatalog& agentCatalog() const { return *m_store.m_agentCatalog; }
+    SkillCatalog& skillCatalog() const { return *m_store.m_skillCatalog; }
+    CatalogueLoader& catalogueLoader() const { return *m_store.m_catalogueLoader; }
     FileWatcherService& gitHeadWatcher() const { return *m_store.m_gitHeadWatcher; }
     OpenFileWatcherService& shellPresetWatcher() const { return *m_store.m_shellPresetWatcher; }
 

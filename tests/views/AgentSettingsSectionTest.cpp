@@ -53,7 +53,7 @@ TEST_F(AgentSettingsSectionTest, WithNothingStoredThePickersShowTheDefaultsAndTh
 {
     AppState& state = startStore();
     EXPECT_FALSE(Settings::shared().contains(QLatin1String(SharedSettingKeys::defaultModel.name)));
-    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), kEnglish);
+    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
     EXPECT_EQ(section.defaultModelPicker()->currentText(), QStringLiteral("None (use CLI default)"));
     EXPECT_EQ(entries(section.defaultModelPicker()), (QStringList{"None (use CLI default)", "Haiku", "Sonnet", "Opus"}));
     EXPECT_EQ(section.maxSessionsPicker()->currentText(), QStringLiteral("Unlimited"));
@@ -85,7 +85,7 @@ TEST_F(AgentSettingsSectionTest, TheStoredDefaultModelIsNormalisedEachTimeTheTab
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Settings::shared().setValue(SharedSettingKeys::defaultModel, QString::fromUtf8(c.stored));
-        AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), kEnglish);
+        AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
         EXPECT_EQ(Settings::shared().value(SharedSettingKeys::defaultModel), QString::fromUtf8(c.normalised));
         EXPECT_EQ(section.defaultModelPicker()->currentText(), QString::fromUtf8(c.shown));
     }
@@ -95,7 +95,7 @@ TEST_F(AgentSettingsSectionTest, PickersStoreTheirTagsAndShowNoChoiceForValuesTh
 {
     AppState& state = startStore();
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 6);
-    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), kEnglish);
+    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
     EXPECT_EQ(section.maxSessionsPicker()->currentIndex(), -1);
     EXPECT_EQ(Settings::shared().value(SharedSettingKeys::maxConcurrentAgents), 6) << "still the limit";
     choose(section.maxSessionsPicker(), QStringLiteral("Unlimited"));
@@ -135,7 +135,7 @@ TEST_F(AgentSettingsSectionTest, TheHookSwitchesWriteExecutableScriptsAndHooksOr
     AppState& state = startStore();
     const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
     {
-        AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), kEnglish);
+        AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
         section.skillTrackingSwitch()->click();
         EXPECT_TRUE(hooks.hasSkillUsageHook());
         EXPECT_EQ(modeOf(SkillUsageService::hookScriptPath()), 0755u);
@@ -146,7 +146,7 @@ TEST_F(AgentSettingsSectionTest, TheHookSwitchesWriteExecutableScriptsAndHooksOr
     }
     {
         // Shown again: the switches read the file, and reading switches nothing off.
-        AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), kEnglish);
+        AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
         EXPECT_TRUE(section.skillTrackingSwitch()->isChecked());
         EXPECT_TRUE(section.codexSyncSwitch()->isChecked());
         EXPECT_TRUE(hooks.hasSkillUsageHook());
@@ -169,7 +169,7 @@ TEST_F(AgentSettingsSectionTest, TheHookSwitchesWriteExecutableScriptsAndHooksOr
 TEST_F(AgentSettingsSectionTest, TheExtractionLogIsCreatedEmptyBeforeItIsOpened)
 {
     AppState& state = startStore();
-    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), kEnglish);
+    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
     QList<QUrl> opened;
     section.setUrlOpener([&opened](const QUrl& url) {
         EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile());

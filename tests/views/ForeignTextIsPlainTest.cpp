@@ -1,4 +1,6 @@
 #include "AppStateFixture.h"
+#include "ClaudeSettingsService.h"
+#include "NotificationHooks.h"
 #include "window/ContentView.h"
 #include "alerts/FileNoticeBar.h"
 #include "FileNoticeState.h"
@@ -118,7 +120,8 @@ TEST_F(ForeignTextIsPlainTest, RefusedFilesAreToldOnceInTheWindowUntilDismissed)
 TEST_F(ForeignTextIsPlainTest, TheNotificationSwitchShowsOnlyWhatTheSettingsFileHolds)
 {
     writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"model\": ");
-    NotificationEventGroup group(QStringLiteral("Stop"), {QStringLiteral("Stop"), QString(), QStringLiteral("Done")}, L10n());
+    const NotificationHooks hooks {ClaudeSettingsService::shared()};
+    NotificationEventGroup group(hooks, QStringLiteral("Stop"), {QStringLiteral("Stop"), QString(), QStringLiteral("Done")}, L10n());
     group.show();
     settle(group);
     EXPECT_TRUE(group.problemLabel()->isVisible());

@@ -1,3 +1,4 @@
+#include "AgentCatalog.h"
 #include "AppStateFixture.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"

@@ -1,4 +1,5 @@
 #include "ClaudeSettingsService.h"
+#include "NotificationHooks.h"
 #include "NotificationSound.h"
 #include "TempHomeTest.h"
 #include "settings/NotificationEventGroup.h"
@@ -49,6 +50,7 @@ void retype(QLineEdit* field, const QString& text)
 class NotificationSettingsSectionTest : public TempHomeTest {
 protected:
     const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
+    const NotificationHooks notifications {ClaudeSettingsService::shared()};
 
     QByteArray settingsBytes() const
     {
@@ -60,7 +62,7 @@ protected:
 TEST_F(NotificationSettingsSectionTest, WithoutHooksBothEventsAreOffAndSwitchingOnStoresTheDefaults)
 {
     makeHomeFolder(QStringLiteral(".claude"));
-    NotificationSettingsSection section(kJapanese);
+    NotificationSettingsSection section(notifications, kJapanese);
     NotificationEventGroup* stop = section.stopGroup();
     NotificationEventGroup* attention = section.attentionGroup();
     for (NotificationEventGroup* group : {stop, attention}) {
@@ -88,7 +90,7 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
         {"hooks": [{"type": "command", "command": "say done"}]}]}})");
     const QString message = QStringLiteral("it's \"done\" \\ $HOME");
     {
-        NotificationSettingsSection section(kEnglish);
+        NotificationSettingsSection section(notifications, kEnglish);
         NotificationEventGroup* stop = section.stopGroup();
         EXPECT_EQ(stop->message(), QStringLiteral("completed"));
         stop->enabledSwitch()->click();
@@ -105,7 +107,7 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
         retype(attention->messageField(), QString());
         pressReturn(attention->messageField());
     }
-    NotificationSettingsSection reopened(kEnglish);
+    NotificationSettingsSection reopened(notifications, kEnglish);
     EXPECT_TRUE(reopened.stopGroup()->enabledSwitch()->isChecked());
     EXPECT_EQ(reopened.stopGroup()->messageField()->text(), message);
     EXPECT_EQ(reopened.stopGroup()->soundPicker()->currentText(), QStringLiteral("bell"));
@@ -131,7 +133,7 @@ TEST_F(NotificationSettingsSectionTest, AStoredSoundThatIsNotOfferedSelectsNothi
                                            QStringLiteral("Submarine")));
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
-    NotificationSettingsSection section(kEnglish);
+    NotificationSettingsSection section(notifications, kEnglish);
     NotificationEventGroup* attention = section.attentionGroup();
     EXPECT_EQ(attention->soundPicker()->currentIndex(), -1);
     EXPECT_EQ(attention->sound(), QStringLiteral("Submarine"));
@@ -154,7 +156,7 @@ TEST_F(NotificationSettingsSectionTest, TheTestNotificationRunsNotifySendWhateve
 {
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
-    NotificationSettingsSection section(kJapanese);
+    NotificationSettingsSection section(notifications, kJapanese);
     section.testButton()->click();
     const QList<QProcess*> started = QCoreApplication::instance()->findChildren<QProcess*>();
     ASSERT_EQ(started.size(), 2);

@@ -87,7 +87,7 @@ protected:
 TEST_F(SettingsPageTest, ANewPageShowsGeneralAndEachTabBuildsItsSectionAfresh)
 {
     AppState& state = startStore();
-    SettingsView page(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync());
+    SettingsView page({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()});
     EXPECT_EQ(page.selectedTab(), SettingsTab::General);
     ASSERT_EQ(page.tabButtons().size(), 4);
     QStringList labels;
@@ -117,7 +117,7 @@ TEST_F(SettingsPageTest, ATypedNotificationMessageIsStoredWhenTheFieldLosesFocus
 {
     makeHomeFolder(QStringLiteral(".claude"));
     AppState& state = startStore();
-    SettingsView page(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync());
+    SettingsView page({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()});
     page.resize(900, 700);
     page.show();
     QApplication::setActiveWindow(&page);
@@ -184,7 +184,7 @@ TEST_F(SettingsPageTest, ChoosingALanguageRedrawsThePageInItOnceTheChoiceIsHandl
     AppState& state = startStore();
     QWidget window;
     L10nEnvironment::followSetting(&window);
-    auto* page = new SettingsView(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), &window);
+    auto* page = new SettingsView({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()}, &window);
     auto* general = qobject_cast<GeneralSettingsSection*>(page->currentSection());
     ASSERT_TRUE(general);
     choose(general->languagePicker(), 0);
@@ -226,7 +226,7 @@ TEST_F(SettingsPageTest, GroupsShowTheirTitleInUpperCaseAndRowsLineTheirControls
 TEST_F(SettingsPageTest, ThePageIsPaintedInTheClaudeColourWhileTheClaudeThemeIsOn)
 {
     AppState& state = startStore();
-    SettingsView page(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync());
+    SettingsView page({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()});
     page.resize(900, 600);
     // Below the tabs, right of the content column: both are the page's own colour.
     const auto colourAt = [&page](int x) { return page.grab().toImage().pixel(x, page.height() - 5); };
@@ -471,7 +471,7 @@ TEST_F(SettingsPageTest, BrowsingStoresThePickedFileAndCancellingLeavesThePathAl
 TEST_F(SettingsPageTest, TheSettingsWindowAndThePageShowTheSameValuesAtOnce)
 {
     AppState& state = startStore();
-    SettingsView page(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync());
+    SettingsView page({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()});
     PreferencesView window;
     auto* general = qobject_cast<GeneralSettingsSection*>(page.currentSection());
     ASSERT_TRUE(general);
@@ -501,7 +501,7 @@ TEST_F(SettingsPageTest, TheSettingsWindowAndThePageShowTheSameValuesAtOnce)
 TEST_F(SettingsPageTest, APaneNarrowerThanThePageOffersAScrollBarToReachItsRightSide)
 {
     AppState& state = startStore();
-    SettingsView page(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync());
+    SettingsView page({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()});
     page.resize(560, 600);
     page.show();
     QCoreApplication::processEvents();

@@ -434,7 +434,7 @@ TEST_F(SidebarSheetsTest, DeletingOrDuplicatingTheAgentInTheEditorTakesTheEditor
 
     // The editor moves to a copy with the inspector (its text saved into the original first, as any
     // change of selection saves it).
-    m_state->catalogues().agentCatalog().duplicateAgent(reviewer, home() + QStringLiteral("/.claude/agents"));
+    m_state->catalogues().duplicateAgent(reviewer, home() + QStringLiteral("/.claude/agents"));
     ASSERT_TRUE(m_state->editing().agentEditorSubject());
     EXPECT_EQ(m_state->editing().agentEditorSubject()->name, QStringLiteral("reviewer-copy"));
     EXPECT_EQ(m_state->panes().selectedAgentId(), m_state->editing().agentEditorSubject()->id);

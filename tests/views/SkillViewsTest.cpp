@@ -128,7 +128,7 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
     QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, stats.center());
     EXPECT_TRUE(sidebar.showingSkillUsageStats());
 
-    state.catalogues().skillCatalog().deleteSkill(listed(QStringLiteral("tidy")));
+    state.catalogues().deleteSkill(listed(QStringLiteral("tidy")));
     EXPECT_TRUE(tab.showsEmptyState());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(skillFile).absolutePath()));
 }

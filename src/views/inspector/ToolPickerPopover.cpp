@@ -1,6 +1,6 @@
 #include "ToolPickerPopover.h"
 
-#include "AgentRelationService.h"
+#include "Catalogues.h"
 #include "controls/DividerLine.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
@@ -59,7 +59,7 @@ void ToolPickerPopover::present(const QStringList& present, QWidget* anchor)
 {
     qDeleteAll(m_toolButtons);
     m_toolButtons.clear();
-    for (const QString& tool : AgentRelationService::defaultTools()) {
+    for (const QString& tool : Catalogues::standardTools()) {
         if (present.contains(tool))
             continue;
         auto* button = new QPushButton(tool, this);

@@ -1,6 +1,5 @@
 #include "OrgChartAlerts.h"
 
-#include "AgentCatalog.h"
 #include "alerts/AlertBox.h"
 #include "Catalogues.h"
 
@@ -45,7 +44,7 @@ QString OrgChartAlerts::crossProjectMessage(const Agent& parent, const Agent& ch
 void OrgChartAlerts::confirmDeletion(const Agent& agent)
 {
     present(QStringLiteral("Delete Agent"), deletionMessage(agent), QStringLiteral("Delete"), true,
-            [this, agent] { m_catalogues.agentCatalog().deleteAgent(agent); });
+            [this, agent] { m_catalogues.deleteAgent(agent); });
 }
 
 void OrgChartAlerts::confirmCrossScopeRelation(const Agent& parent, const Agent& child)

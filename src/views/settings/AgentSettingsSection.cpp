@@ -5,7 +5,7 @@
 #include "CodexSkillSync.h"
 #include "SkillUsageState.h"
 #include "Logger.h"
-#include "MemoryExtractionLog.h"
+#include "MemoryState.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
@@ -60,11 +60,12 @@ QList<AgentModel> taskModels(CLIProviderType provider)
 
 }  // namespace
 
-AgentSettingsSection::AgentSettingsSection(SkillUsageState& skillUsage, const CodexSkillSync& codexSync, const L10n& l10n,
-                                           QWidget* parent)
+AgentSettingsSection::AgentSettingsSection(SkillUsageState& skillUsage, const CodexSkillSync& codexSync,
+                                           const MemoryState& memory, const L10n& l10n, QWidget* parent)
     : SettingsSection(l10n, parent),
       m_skillUsage(skillUsage),
       m_codexSkillSync(codexSync),
+      m_memory(memory),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     addHeading(l10n.text(QStringLiteral("Agents"), QStringLiteral("エージェント")));
@@ -233,10 +234,7 @@ void AgentSettingsSection::codexSyncToggled(bool on)
 
 void AgentSettingsSection::openExtractionLog()
 {
-    QString error;
-    if (!MemoryExtractionLog::ensureFileExists(&error))
-        kLog.warning(QStringLiteral("The extraction log could not be created: ") + error);
-    m_openUrl(QUrl::fromLocalFile(MemoryExtractionLog::logFilePath()));
+    m_openUrl(QUrl::fromLocalFile(m_memory.extractionLogToOpen()));
 }
 
 void AgentSettingsSection::showLinkColour()

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CodexSkillSync;
+class MemoryState;
 class SkillUsageState;
 class QCheckBox;
 class QComboBox;
@@ -23,8 +24,8 @@ class AgentSettingsSection : public SettingsSection {
 public:
     using UrlOpener = std::function<void(const QUrl& url)>;
 
-    AgentSettingsSection(SkillUsageState& skillUsage, const CodexSkillSync& codexSync, const L10n& l10n,
-                         QWidget* parent = nullptr);
+    AgentSettingsSection(SkillUsageState& skillUsage, const CodexSkillSync& codexSync, const MemoryState& memory,
+                         const L10n& l10n, QWidget* parent = nullptr);
 
     // Opens the log in the application the desktop assigns to it; replaced by tests.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -66,6 +67,7 @@ private:
 
     SkillUsageState& m_skillUsage;
     const CodexSkillSync& m_codexSkillSync;
+    const MemoryState& m_memory;
     UrlOpener m_openUrl;
     QComboBox* m_defaultModel;
     QComboBox* m_maxSessions;

@@ -1,10 +1,8 @@
 #include "DuplicateSheet.h"
 
-#include "AgentCatalog.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
-#include "SkillCatalog.h"
 #include "theme/UiFont.h"
 #include "ScopeLocationRows.h"
 #include "Catalogues.h"
@@ -110,7 +108,7 @@ void DuplicateSheet::duplicate()
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
     if (target.isAgent())
-        catalogues.agentCatalog().duplicateAgent(std::get<Agent>(target.item), destination);
+        catalogues.duplicateAgent(std::get<Agent>(target.item), destination);
     else
-        catalogues.skillCatalog().duplicateSkill(std::get<Skill>(target.item), destination);
+        catalogues.duplicateSkill(std::get<Skill>(target.item), destination);
 }

@@ -47,14 +47,14 @@ bool NewAgentForm::canCreate(const ProjectSelection& workspace) const
     return DefinitionName::hasText(name) && DuplicateDestination::canDuplicate(scope, projectFolder(workspace));
 }
 
-std::optional<AgentCatalog::NewAgent> NewAgentForm::request(const ProjectSelection& workspace) const
+std::optional<NewAgentRequest> NewAgentForm::request(const ProjectSelection& workspace) const
 {
     const QString savedName = DefinitionName::normalised(name);
     if (savedName.isEmpty())
         return std::nullopt;
     const QString flags = customFlags.trimmed();
     const QString command = rawCommand.trimmed();
-    AgentCatalog::NewAgent request;
+    NewAgentRequest request;
     request.name = savedName;
     request.description = description;
     request.model = isManual ? AgentModel::inherit() : model;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentCatalog.h"
+#include "NewAgentRequest.h"
 #include "AgentModel.h"
 #include "AgentScope.h"
 #include "CLIProviderType.h"
@@ -42,5 +42,5 @@ struct NewAgentForm {
     // A name with more than blanks, and for a project a folder that is there.
     bool canCreate(const ProjectSelection& workspace) const;
     // What Create hands to the catalogue; none when the name keeps no letter, number or hyphen.
-    std::optional<AgentCatalog::NewAgent> request(const ProjectSelection& workspace) const;
+    std::optional<NewAgentRequest> request(const ProjectSelection& workspace) const;
 };

@@ -1,6 +1,5 @@
 #include "NewAgentSheet.h"
 
-#include "AgentCatalog.h"
 #include "controls/CLIProviderLabel.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
@@ -278,11 +277,11 @@ void NewAgentSheet::create()
     // Checked again here: the project folder may have gone since the button was last enabled.
     if (!m_form.canCreate(workspace))
         return;
-    const std::optional<AgentCatalog::NewAgent> request = m_form.request(workspace);
+    const std::optional<NewAgentRequest> request = m_form.request(workspace);
     if (!request)
         return;
     Catalogues& catalogues = m_catalogues;
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
-    catalogues.agentCatalog().createAgent(*request);
+    catalogues.createAgent(*request);
 }

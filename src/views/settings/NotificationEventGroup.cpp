@@ -1,8 +1,7 @@
 #include "NotificationEventGroup.h"
 
-#include "ClaudeSettingsService.h"
-#include "DesktopNotifier.h"
 #include "Logger.h"
+#include "NotificationHooks.h"
 #include "NotificationSound.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
@@ -23,9 +22,10 @@ namespace {
 const Logger kLog(QStringLiteral("NotificationSettings"));
 }  // namespace
 
-NotificationEventGroup::NotificationEventGroup(const QString& event, const Texts& texts, const L10n& l10n,
-                                               QWidget* parent)
+NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, const QString& event, const Texts& texts,
+                                               const L10n& l10n, QWidget* parent)
     : QWidget(parent),
+      m_hooks(hooks),
       m_event(event),
       m_enabled(new QCheckBox),
       m_messageField(new QLineEdit),
@@ -85,7 +85,7 @@ NotificationEventGroup::NotificationEventGroup(const QString& event, const Texts
         m_sound = chosen;
         store();
     });
-    connect(m_preview, &QToolButton::clicked, this, [this] { DesktopNotifier::playSound(m_sound); });
+    connect(m_preview, &QToolButton::clicked, this, [this] { m_hooks.previewSound(m_sound); });
 }
 
 bool NotificationEventGroup::isEnabled() const
@@ -95,15 +95,13 @@ bool NotificationEventGroup::isEnabled() const
 
 void NotificationEventGroup::load()
 {
-    const ClaudeSettingsService& service = ClaudeSettingsService::shared();
-    const std::optional<ClaudeSettingsError> refusal = service.checkFile();
-    m_problem->setText(refusal ? refusal->message() : QString());
-    m_problem->setVisible(refusal.has_value());
-    const QString& defaultMessage = m_defaultMessage;
-    const bool stored = service.hasNotificationHook(m_event);
-    m_message = service.getNotificationMessage(m_event).value_or(defaultMessage);
+    const NotificationHooks::Reading reading = m_hooks.read(m_event);
+    m_problem->setText(reading.problem.value_or(QString()));
+    m_problem->setVisible(reading.problem.has_value());
+    const bool stored = reading.stored;
+    m_message = reading.message.value_or(m_defaultMessage);
     // A stored hook without a sound had its sound set to none.
-    m_sound = service.getNotificationSound(m_event).value_or(stored ? QString() : NotificationSound::defaultName());
+    m_sound = reading.sound.value_or(stored ? QString() : NotificationSound::defaultName());
     {
         const QSignalBlocker quiet(m_enabled);
         m_enabled->setChecked(stored);
@@ -130,14 +128,13 @@ void NotificationEventGroup::store()
 {
     m_messageEdited = false;
     const std::optional<QString> sound = m_sound.isEmpty() ? std::nullopt : std::optional<QString>(m_sound);
-    const auto error =
-        ClaudeSettingsService::shared().setNotificationHook(m_event, m_enabled->isChecked(), m_message, sound);
+    const std::optional<QString> error = m_hooks.store(m_event, m_enabled->isChecked(), m_message, sound);
     if (!error)
         return;
-    kLog.warning(error->message());
+    kLog.warning(*error);
     // What was not saved is not shown: the group goes back to what the file holds, and says why.
     load();
-    m_problem->setText(error->message());
+    m_problem->setText(*error);
     m_problem->setVisible(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class NotificationHooks;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,7 +29,8 @@ public:
         QString defaultMessage;
     };
 
-    NotificationEventGroup(const QString& event, const Texts& texts, const L10n& l10n, QWidget* parent = nullptr);
+    NotificationEventGroup(const NotificationHooks& hooks, const QString& event, const Texts& texts, const L10n& l10n,
+                           QWidget* parent = nullptr);
 
     QString event() const { return m_event; }
     bool isEnabled() const;
@@ -54,6 +56,7 @@ private:
     void commitMessage();
     void showRows();
 
+    const NotificationHooks& m_hooks;
     QString m_event;
     QString m_message;
     QString m_sound;

@@ -1,8 +1,7 @@
 #include "NotificationSettingsSection.h"
 
-#include "DesktopNotifier.h"
 #include "NotificationEventGroup.h"
-#include "NotificationSound.h"
+#include "NotificationHooks.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsMetrics.h"
 #include "controls/SymbolIcon.h"
@@ -11,15 +10,16 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-NotificationSettingsSection::NotificationSettingsSection(const L10n& l10n, QWidget* parent)
-    : SettingsSection(l10n, parent)
+NotificationSettingsSection::NotificationSettingsSection(const NotificationHooks& hooks, const L10n& l10n,
+                                                         QWidget* parent)
+    : SettingsSection(l10n, parent), m_hooks(hooks)
 {
     addHeading(l10n.text(QStringLiteral("Notifications"), QStringLiteral("通知")),
                l10n.text(QStringLiteral("Configures Claude Code hooks in ~/.claude/settings.json"),
                          QStringLiteral("~/.claude/settings.json のClaude Codeフックを設定")));
 
     m_stop = new NotificationEventGroup(
-        QStringLiteral("Stop"),
+        hooks, QStringLiteral("Stop"),
         {l10n.text(QStringLiteral("Task Completion"), QStringLiteral("タスク完了")),
          l10n.text(QStringLiteral("Notify when an agent finishes responding."),
                    QStringLiteral("エージェントの応答完了時に通知します。")),
@@ -27,7 +27,7 @@ NotificationSettingsSection::NotificationSettingsSection(const L10n& l10n, QWidg
         l10n);
     addWidget(m_stop);
     m_attention = new NotificationEventGroup(
-        QStringLiteral("Notification"),
+        hooks, QStringLiteral("Notification"),
         {l10n.text(QStringLiteral("Attention Required"), QStringLiteral("注意が必要")),
          l10n.text(QStringLiteral("Notify when Claude Code sends a notification (e.g. permission request)."),
                    QStringLiteral("Claude Codeが通知を送信したとき（権限要求など）に通知します。")),
@@ -49,9 +49,7 @@ NotificationSettingsSection::NotificationSettingsSection(const L10n& l10n, QWidg
 
 void NotificationSettingsSection::playTestNotification()
 {
-    DesktopNotifier::notify(DesktopNotifier::notificationTitle,
-                            l10n().text(QStringLiteral("Test notification"), QStringLiteral("テスト通知")));
-    DesktopNotifier::playSound(NotificationSound::defaultName());
+    m_hooks.showTestNotification(l10n().text(QStringLiteral("Test notification"), QStringLiteral("テスト通知")));
 }
 
 void NotificationSettingsSection::showTestSymbol()

@@ -3,6 +3,7 @@
 #include "SettingsSection.h"
 
 class NotificationEventGroup;
+class NotificationHooks;
 class QPushButton;
 
 // The Notifications tab: the desktop notifications the agent tool shows through hooks in its
@@ -11,7 +12,7 @@ class QPushButton;
 class NotificationSettingsSection : public SettingsSection {
     Q_OBJECT
 public:
-    explicit NotificationSettingsSection(const L10n& l10n, QWidget* parent = nullptr);
+    NotificationSettingsSection(const NotificationHooks& hooks, const L10n& l10n, QWidget* parent = nullptr);
 
     NotificationEventGroup* stopGroup() const { return m_stop; }
     NotificationEventGroup* attentionGroup() const { return m_attention; }
@@ -25,6 +26,8 @@ protected:
 
 private:
     void showTestSymbol();
+
+    const NotificationHooks& m_hooks;
 
     NotificationEventGroup* m_stop;
     NotificationEventGroup* m_attention;

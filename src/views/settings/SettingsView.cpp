@@ -29,9 +29,7 @@ QScrollArea* pageColouredScrollArea(QWidget* parent)
 
 }  // namespace
 
-SettingsView::SettingsView(WorkspaceScope& scope, EditorPreferences& preferences, SkillUsageState& skillUsage,
-                           const CodexSkillSync& codexSync, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_preferences(preferences), m_skillUsage(skillUsage), m_codexSync(codexSync)
+SettingsView::SettingsView(const Store& store, QWidget* parent) : QWidget(parent), m_store(store)
 {
     ThemedBackground::install(this);
     // The page is no link: whatever cursor the pane had, the arrow shows here.
@@ -100,10 +98,10 @@ QWidget* SettingsView::makeSection(SettingsTab tab)
 {
     const L10n l10n = L10nEnvironment::of(this);
     switch (tab) {
-    case SettingsTab::General: return new GeneralSettingsSection(m_scope, l10n);
-    case SettingsTab::Terminal: return new TerminalSettingsSection(m_preferences, l10n);
-    case SettingsTab::Agents: return new AgentSettingsSection(m_skillUsage, m_codexSync, l10n);
-    case SettingsTab::Notifications: return new NotificationSettingsSection(l10n);
+    case SettingsTab::General: return new GeneralSettingsSection(m_store.scope, l10n);
+    case SettingsTab::Terminal: return new TerminalSettingsSection(m_store.preferences, l10n);
+    case SettingsTab::Agents: return new AgentSettingsSection(m_store.skillUsage, m_store.codexSync, m_store.memory, l10n);
+    case SettingsTab::Notifications: return new NotificationSettingsSection(m_store.notificationHooks, l10n);
     }
     return nullptr;
 }

@@ -9,6 +9,8 @@
 
 class CodexSkillSync;
 class EditorPreferences;
+class MemoryState;
+class NotificationHooks;
 class SkillUsageState;
 class WorkspaceScope;
 class QScrollArea;
@@ -22,8 +24,17 @@ class SettingsTabButton;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    SettingsView(WorkspaceScope& scope, EditorPreferences& preferences, SkillUsageState& skillUsage,
-                 const CodexSkillSync& codexSync, QWidget* parent = nullptr);
+    // What the sections show and change.
+    struct Store {
+        WorkspaceScope& scope;
+        EditorPreferences& preferences;
+        SkillUsageState& skillUsage;
+        const CodexSkillSync& codexSync;
+        const NotificationHooks& notificationHooks;
+        const MemoryState& memory;
+    };
+
+    explicit SettingsView(const Store& store, QWidget* parent = nullptr);
 
     SettingsTab selectedTab() const { return m_selectedTab; }
     // Shows the tab's section, built afresh; choosing the selected tab changes nothing.
@@ -42,10 +53,7 @@ private:
     void rebuildSoon();
     void showTabLabels();
 
-    WorkspaceScope& m_scope;
-    EditorPreferences& m_preferences;
-    SkillUsageState& m_skillUsage;
-    const CodexSkillSync& m_codexSync;
+    Store m_store;
     SettingsTab m_selectedTab = SettingsTab::General;
     L10n m_sectionLanguage;
     QList<SettingsTabButton*> m_tabButtons;

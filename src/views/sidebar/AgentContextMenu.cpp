@@ -1,6 +1,5 @@
 #include "AgentContextMenu.h"
 
-#include "AgentCatalog.h"
 #include "window/AppCommands.h"
 #include "controls/CLIProviderLabel.h"
 #include "window/CommandKeys.h"
@@ -10,7 +9,6 @@
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
@@ -47,7 +45,7 @@ void AgentContextMenu::populate(QMenu& menu, const Agent& agent, WorkspaceScope&
                                                           commands ? commands->duplicateAction() : nullptr));
     duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), &catalogues,
                          [&catalogues, agent] {
-                             catalogues.agentCatalog().duplicateAgent(agent, AgentCatalog::agentsFolder(QDir::homePath()));
+                             catalogues.duplicateAgent(agent, Catalogues::userAgentsFolder());
                          });
     if (const std::optional<Project>& project = scope.projectSelection().project()) {
         // Menu texts take "&" as a mnemonic marker; a project name shows it as typed.
@@ -55,13 +53,13 @@ void AgentContextMenu::populate(QMenu& menu, const Agent& agent, WorkspaceScope&
         projectName.replace(QLatin1Char('&'), QStringLiteral("&&"));
         duplicate->addAction(QStringLiteral("Project (%1)").arg(projectName), &catalogues,
                              [&catalogues, agent, folder = project->folderPath()] {
-                                 catalogues.agentCatalog().duplicateAgent(agent, AgentCatalog::agentsFolder(folder));
+                                 catalogues.duplicateAgent(agent, Catalogues::projectAgentsFolder(folder));
                              });
     }
     duplicate->addAction(QStringLiteral("Other Project..."), &catalogues, [&catalogues, agent, chooseFolder] {
         const QString folder = chooseFolder();
         if (!folder.isEmpty())
-            catalogues.agentCatalog().duplicateAgent(agent, AgentCatalog::agentsFolder(folder));
+            catalogues.duplicateAgent(agent, Catalogues::projectAgentsFolder(folder));
     });
     menu.addSeparator();
 

@@ -1,12 +1,10 @@
 #include "SidebarAlerts.h"
 
-#include "AgentCatalog.h"
 #include "alerts/AlertBox.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleState.h"
 #include "SidebarState.h"
-#include "SkillCatalog.h"
 #include "WorkingCopies.h"
 #include "Catalogues.h"
 #include "DefinitionEditing.h"
@@ -92,7 +90,7 @@ void SidebarAlerts::presentSkillDeletion()
     present(deletionTitle(Kind::Skill, L10nEnvironment::of(m_host)), skillDeletionMessage(skill->name),
             [this] {
                 if (const std::optional<Skill> held = m_sidebar.skillToDelete())
-                    m_catalogues.skillCatalog().deleteSkill(*held);
+                    m_catalogues.deleteSkill(*held);
             },
             [this] { m_sidebar.setSkillToDelete(std::nullopt); });
 }

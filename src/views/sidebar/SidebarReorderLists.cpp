@@ -1,10 +1,8 @@
 #include "SidebarReorderLists.h"
 
-#include "AgentCatalog.h"
 #include "PresetState.h"
 #include "ScheduleState.h"
 #include "SidebarState.h"
-#include "SkillCatalog.h"
 #include "Catalogues.h"
 
 #include <QPointer>
@@ -31,7 +29,7 @@ ItemReorderList SidebarReorderLists::agents(Catalogues& catalogues, SidebarState
                 if (field)
                     field->setDraggedAgentId(id);
             },
-            [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.agentCatalog().moveAgent(dragged, target); }};
+            [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.moveAgent(dragged, target); }};
 }
 
 ItemReorderList SidebarReorderLists::shellPresets(PresetState& presets, SidebarState& sidebar)
@@ -55,7 +53,7 @@ ItemReorderList SidebarReorderLists::skills(Catalogues& catalogues, SidebarState
                 if (field)
                     field->setDraggedSkillId(id);
             },
-            [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.skillCatalog().moveSkill(dragged, target); }};
+            [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.moveSkill(dragged, target); }};
 }
 
 ItemReorderList SidebarReorderLists::schedules(ScheduleState& schedules, SidebarState& sidebar)

@@ -4,8 +4,6 @@
 #include "window/CommandKeys.h"
 #include "controls/FileManagerReveal.h"
 #include "SidebarState.h"
-#include "SkillCatalog.h"
-#include "SkillConfigService.h"
 #include "Catalogues.h"
 #include "WorkspaceScope.h"
 
@@ -23,17 +21,17 @@ void SkillContextMenu::populate(QMenu& menu, const Skill& skill, WorkspaceScope&
         l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), commands ? commands->duplicateAction() : nullptr));
     duplicate->addAction(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")), &catalogues,
                          [&catalogues, skill] {
-                             catalogues.skillCatalog().duplicateSkill(skill, SkillConfigService::userClaudeSkillsFolder());
+                             catalogues.duplicateSkill(skill, Catalogues::userSkillsFolder());
                          });
     if (const std::optional<Project>& project = scope.projectSelection().project()) {
-        const QString folder = project->folderPath() + QStringLiteral("/.claude/skills");
+        const QString folder = Catalogues::projectSkillsFolder(project->folderPath());
         duplicate->addAction(QStringLiteral("Project (%1)").arg(project->name), &catalogues,
-                             [&catalogues, skill, folder] { catalogues.skillCatalog().duplicateSkill(skill, folder); });
+                             [&catalogues, skill, folder] { catalogues.duplicateSkill(skill, folder); });
     }
     duplicate->addAction(QStringLiteral("Other Project..."), &catalogues, [&catalogues, skill, chooseFolder] {
         const QString folder = chooseFolder();
         if (!folder.isEmpty())
-            catalogues.skillCatalog().duplicateSkill(skill, folder + QStringLiteral("/.claude/skills"));
+            catalogues.duplicateSkill(skill, Catalogues::projectSkillsFolder(folder));
     });
     menu.addSeparator();
     if (!skill.filePath.isEmpty()) {

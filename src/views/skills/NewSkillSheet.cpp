@@ -2,7 +2,6 @@
 
 #include "language/L10nEnvironment.h"
 #include "NewSkillInput.h"
-#include "SkillCatalog.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/TextColor.h"
@@ -146,7 +145,7 @@ void NewSkillSheet::create()
     const QString name = NewSkillInput::skillName(m_name->text());
     if (name.isEmpty())
         return;
-    m_catalogues.skillCatalog().createSkill(name, m_description->text(), scope(), resolvedProjectDirectory());
+    m_catalogues.createSkill(name, m_description->text(), scope(), resolvedProjectDirectory());
     accept();
 }
 

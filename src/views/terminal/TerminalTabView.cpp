@@ -273,7 +273,7 @@ void TerminalTabView::refresh()
                                       [this] { return m_store.panes.pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;
     });
-    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView(m_store.scope, m_store.editorPreferences, m_store.skillUsage, m_store.codexSkillSync); });
+    keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView({m_store.scope, m_store.editorPreferences, m_store.skillUsage, m_store.codexSkillSync, m_store.notificationHooks, m_store.memory}); });
     keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_store.fileTabs, m_store.panes, m_store.scope, m_store.editorPreferences, m_store.files, m_paneId, FilePreviewFactory::forStore(m_store.clock, m_store.scope)); });
 
     const PaneVisibility shown = visibility();

@@ -26,6 +26,7 @@ class FileTabsState;
 class MemoryState;
 class Navigation;
 class NoSelectionPlaceholder;
+class NotificationHooks;
 class OrgChartState;
 class PaneTerminalLayer;
 class PanesState;
@@ -67,6 +68,7 @@ public:
         WorkspaceScope& scope;
         SkillUsageState& skillUsage;
         const CodexSkillSync& codexSkillSync;
+        const NotificationHooks& notificationHooks;
         Navigation& navigation;
         SessionActions& sessionActions;
         SessionLauncher& launcher;

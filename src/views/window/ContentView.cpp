@@ -122,7 +122,7 @@ CenterPaneArea::Store ContentView::paneStore(AppState& store)
     return {store.panes(), store.sessionTabs(), store.sessionProcesses(), store.fileTabs(), store.catalogues(),
             store.memory(), store.window(), store.orgChart(), store.copies(), store.editorPreferences(),
             store.schedules(), store.cloudTriggers(), store.scope(), store.skillUsage(), store.codexSkillSync(),
-            store.navigation(), store.sessionActions(), store.launcher(), store.editing(), store.files(),
+            store.notificationHooks(), store.navigation(), store.sessionActions(), store.launcher(), store.editing(), store.files(),
             store.clock()};
 }
 

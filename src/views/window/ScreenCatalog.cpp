@@ -67,7 +67,7 @@ std::vector<ScreenEntry> ScreenCatalog::all()
         window(QStringLiteral("sessions and history"), SidebarTab::Sessions, {}),
         window(QStringLiteral("shells"), SidebarTab::Shells, {}),
         {QStringLiteral("settings"), kWindow,
-         [](AppState& state, SidebarState&, QWidget* host) -> QWidget* { return new SettingsView(state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), host); }},
+         [](AppState& state, SidebarState&, QWidget* host) -> QWidget* { return new SettingsView({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()}, host); }},
         sheet(QStringLiteral("new agent"),
               [](AppState& state, SidebarState&, QWidget* host) { return new NewAgentSheet(state.scope(), state.launcher(), state.catalogues(), host); }),
         sheet(QStringLiteral("new skill"),

@@ -96,7 +96,8 @@ private:
     sqlite3* m_connection = nullptr;
 };
 
-// range(0): 1 with the memory database locked by another program, 0 without.
+// range(0): 1 with the memory database locked by another program, 0 without. range(1): 1 for launches
+// in quick succession, each before the app was idle long enough to make the next terminal ahead.
 void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
 {
     prepareHome();
@@ -113,6 +114,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     TerminalReserve terminals(clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); });
     AppState store(clock);
     store.services().processManager().terminalFactory = [&terminals] { return terminals.take(); };
+    store.services().processManager().prepareTerminal = [&terminals] { return terminals.fill(); };
+    const bool burst = state.range(1) == 1;
     double longestSpare = 0;
     const auto idle = [&terminals, &longestSpare] {
         QElapsedTimer timer;
@@ -152,7 +155,14 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         readyTotal += timer.nsecsElapsed() / 1e6;
         timer.restart();
         QCoreApplication::sendPostedEvents();
-        const double started = timer.nsecsElapsed() / 1e6;
+        double started = timer.nsecsElapsed() / 1e6;
+        // A launch that found no terminal made ahead had one made on that turn and starts on the next.
+        if (store.services().processManager().isWaitingForLaunchPath()) {
+            store.services().processManager().waitForLaunchPath();
+            timer.restart();
+            QCoreApplication::sendPostedEvents();
+            started = std::max(started, timer.nsecsElapsed() / 1e6);
+        }
         if (int(store.sessionTabs().activeSessions().size()) != tabsBefore + 1) {
             const std::string why = store.window().errorMessage().value_or(QStringLiteral("no tab")).toStdString();
             state.SkipWithError(("the session did not start: " + why).c_str());
@@ -166,8 +176,9 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         state.PauseTiming();
         store.sessionActions().closeTab(store.sessionTabs().activeSessions().last().id);
         QCoreApplication::processEvents();
-        // A person's next click comes after the app has been idle a while.
-        idle();
+        // A person's next click comes after the app has been idle a while; a burst's does not.
+        if (!burst)
+            idle();
         state.ResumeTiming();
     }
     state.counters["longest_hold_ms"] = longestHold;
@@ -181,9 +192,10 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     state.counters["warm_up_step_ms"] = longestWarmUpStep;
 }
 BENCHMARK(BM_AgentLaunchHoldsTheGuiThread)
-    ->ArgName("locked")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"locked", "burst"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -37,6 +37,7 @@ BrindlowApp::BrindlowApp()
     m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
     m_store->services().processManager().terminalFactory = [terminals = m_terminals.get()] { return terminals->take(); };
+    m_store->services().processManager().prepareTerminal = [terminals = m_terminals.get()] { return terminals->fill(); };
     // Made after the first palette is applied: the terminals are coloured right when they are made.
     m_retheming = std::make_unique<TerminalRetheming>(
         m_appearance.get(), [store = m_store.get()] { store->services().processManager().updateTheme(); });

@@ -46,8 +46,12 @@ void AgentProcessManager::whenLaunchPathKnown(std::function<void()> then)
     std::shared_future<LoginShellPath::Answer> answer = m_loginShellPath.answer();
     // One queued before must go first, even when the PATH has arrived meanwhile.
     if (!m_launchPathWaiter.isBusy() && answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        then();
-        return;
+        // Made on this turn, the terminal leaves the child's start to the next: the queue below hands
+        // `then` back from the event loop.
+        if (!prepareTerminal || !prepareTerminal()) {
+            then();
+            return;
+        }
     }
     m_launchPathWaiter.run([answer = std::move(answer), then = std::move(then)]() -> BackgroundWorker::Finish {
         answer.wait();

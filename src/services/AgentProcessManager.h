@@ -60,6 +60,11 @@ public:
 
     // Makes the terminal of a new session; installed by the views (the manager owns what it returns).
     std::function<SessionTerminal*()> terminalFactory;
+    // Makes the terminal the next terminalFactory() call returns, unless one is ready, and says whether
+    // it had to; installed by the views with the factory. A launch that had to wait for it starts on a
+    // later turn of the event loop, so that building a terminal and starting a child never hold the
+    // window in one stretch (launches in quick succession find none made ahead).
+    std::function<bool()> prepareTerminal;
 
     // Starts `agent` with its tool in a new terminal through the login shell and returns the new
     // session id; refuses without leaving anything behind when the tool cannot be found, the
@@ -107,8 +112,9 @@ public:
 
     // Runs `then` on the GUI thread once the login shell's PATH, which every launch needs, is known: at
     // once when it is, else when it arrives (a profile may take a good part of a second at start-up), so
-    // a launch asked for early is queued instead of holding the GUI thread. Calls run in the order
-    // given; those still queued when the manager goes are dropped with it.
+    // a launch asked for early is queued instead of holding the GUI thread. A launch whose terminal had
+    // to be made first (prepareTerminal) is queued the same way and runs on a later turn. Calls run in
+    // the order given; those still queued when the manager goes are dropped with it.
     void whenLaunchPathKnown(std::function<void()> then);
     // Whether a call of whenLaunchPathKnown() is still waiting for the PATH.
     bool isWaitingForLaunchPath() const { return m_launchPathWaiter.isBusy(); }

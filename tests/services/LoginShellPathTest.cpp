@@ -184,3 +184,44 @@ TEST_F(LoginShellPathTest, LaunchesStillWaitingWhenTheManagerGoesAreDropped)
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(carriedOut);
 }
+
+TEST_F(LoginShellPathTest, ALaunchWhoseTerminalHadToBeMadeFirstStartsOnALaterTurnInItsPlace)
+{
+    LoginShellPath loginShellPath(gatedQuery(QStringLiteral("/usr/bin")));
+    AgentProcessManager manager(m_clock, *m_log, loginShellPath);
+    openGate();
+    loginShellPath.answer().wait();
+    bool terminalReady = true;
+    int terminalsMade = 0;
+    manager.prepareTerminal = [&terminalReady, &terminalsMade] {
+        if (terminalReady)
+            return false;
+        terminalReady = true;
+        ++terminalsMade;
+        return true;
+    };
+    QStringList carriedOut;
+    const auto launch = [&terminalReady, &carriedOut](const QString& name) {
+        return [&terminalReady, &carriedOut, name] {
+            terminalReady = false;
+            carriedOut.append(name);
+        };
+    };
+
+    // A terminal made ahead: the launch is carried out at once and takes it.
+    manager.whenLaunchPathKnown(launch(QStringLiteral("first")));
+    EXPECT_EQ(carriedOut, QStringList {QStringLiteral("first")});
+    EXPECT_EQ(terminalsMade, 0);
+
+    // None left: it is made now, and the launch waits for a later turn; one asked meanwhile goes after it.
+    manager.whenLaunchPathKnown(launch(QStringLiteral("second")));
+    manager.whenLaunchPathKnown(launch(QStringLiteral("third")));
+    EXPECT_EQ(terminalsMade, 1);
+    EXPECT_EQ(carriedOut, QStringList {QStringLiteral("first")});
+    EXPECT_TRUE(manager.isWaitingForLaunchPath());
+    manager.waitForLaunchPath();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(carriedOut, (QStringList {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    EXPECT_FALSE(manager.isWaitingForLaunchPath());
+    EXPECT_EQ(terminalsMade, 1);
+}

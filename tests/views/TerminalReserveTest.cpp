@@ -61,7 +61,7 @@ TEST_F(TerminalReserveTest, AStartTakesTheTerminalMadeAheadAndTheNextIsMadeOnceT
     m_clock.advance(TerminalReserve::kRefillDelay);
     EXPECT_EQ(made, 3);
 
-    reserve.fill();
+    EXPECT_FALSE(reserve.fill());
     EXPECT_EQ(made, 3) << "one spare at a time";
 }
 

@@ -15,6 +15,7 @@ void ElidedLabel::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
+    forgetLines();
     updateGeometry();
     fitHeight();
     update();
@@ -23,12 +24,14 @@ void ElidedLabel::setText(const QString& text)
 void ElidedLabel::setElideMode(Qt::TextElideMode mode)
 {
     m_elideMode = mode;
+    forgetLines();
     update();
 }
 
 void ElidedLabel::setMaximumLines(int lines)
 {
     m_maximumLines = qMax(1, lines);
+    forgetLines();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(m_maximumLines > 1);
     setSizePolicy(policy);
@@ -64,7 +67,26 @@ QColor ElidedLabel::textColor() const
     return m_colorName ? AppColors::color(*m_colorName, this) : m_color;
 }
 
+void ElidedLabel::forgetLines()
+{
+    m_linesByWidth.clear();
+    m_naturalWidth.reset();
+}
+
 QStringList ElidedLabel::linesForWidth(int width) const
+{
+    const auto known = m_linesByWidth.constFind(width);
+    if (known != m_linesByWidth.constEnd())
+        return known.value();
+    // A few widths are in play at a time (the one shown, those a layout tries); a resize drag brings many.
+    if (m_linesByWidth.size() >= 8)
+        m_linesByWidth.clear();
+    const QStringList lines = layOutLines(width);
+    m_linesByWidth.insert(width, lines);
+    return lines;
+}
+
+QStringList ElidedLabel::layOutLines(int width) const
 {
     const QFontMetrics metrics(font());
     if (m_maximumLines == 1 || width <= 0) {
@@ -103,7 +125,9 @@ QString ElidedLabel::shownText() const
 QSize ElidedLabel::sizeHint() const
 {
     // Rounded up: a width cut to whole pixels below the text's own would already elide it.
-    return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_text)), QFontMetrics(font()).height());
+    if (!m_naturalWidth)
+        m_naturalWidth = qCeil(QFontMetricsF(font()).horizontalAdvance(m_text));
+    return QSize(*m_naturalWidth, QFontMetrics(font()).height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -132,6 +156,8 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 
 void ElidedLabel::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        forgetLines();
     if (event->type() == QEvent::FontChange) {
         updateGeometry();
         fitHeight();

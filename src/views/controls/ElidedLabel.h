@@ -3,6 +3,8 @@
 #include "theme/AppColors.h"
 
 #include <QColor>
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -40,14 +42,21 @@ protected:
 
 private:
     QStringList linesForWidth(int width) const;
+    QStringList layOutLines(int width) const;
     // Holds a text of several lines at the height its lines take at the current width: not every
     // layout up to a scrolling list asks for a height by width, and a row sized for another width
     // would leave a gap under the text or cut its last line.
     void fitHeight();
+    // Drops the lines laid out so far: the text, its font or how it is cut changed.
+    void forgetLines();
 
     QString m_text;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     int m_maximumLines = 1;
     QColor m_color;
     std::optional<AppColors::Name> m_colorName;
+    // The lines by width and the text's natural width: a list's layout asks for them many times over
+    // (every row moved by a new one above it), and shaping the text again each time adds up.
+    mutable QHash<int, QStringList> m_linesByWidth;
+    mutable std::optional<int> m_naturalWidth;
 };

@@ -19,10 +19,12 @@ IMETerminalView* TerminalReserve::take()
     return make();
 }
 
-void TerminalReserve::fill()
+bool TerminalReserve::fill()
 {
-    if (!m_spare)
-        m_spare.reset(make());
+    if (m_spare)
+        return false;
+    m_spare.reset(make());
+    return true;
 }
 
 IMETerminalView* TerminalReserve::make()

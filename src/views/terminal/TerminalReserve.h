@@ -25,8 +25,8 @@ public:
     // The terminal made ahead, or a new one when none is ready; the caller owns it. Another is made
     // kRefillDelay later.
     IMETerminalView* take();
-    // Makes the spare terminal now, unless one is ready.
-    void fill();
+    // Makes the spare terminal now, unless one is ready; says whether it had to make one.
+    bool fill();
     bool hasSpare() const { return bool(m_spare); }
 
 private:

@@ -77,6 +77,6 @@ SettingsWindow& BrindlowApp::settingsWindow()
 
 void BrindlowApp::showMainWindow()
 {
+    FirstSessionWarmUp::afterFirstPaint(*m_mainWindow, *m_terminals);
     m_mainWindow->show();
-    FirstSessionWarmUp::whenIdle(*m_terminals);
 }

@@ -1,7 +1,10 @@
 #include "AppStateFixture.h"
+#include "GitState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "window/TopBarView.h"
+#include "git/BranchSelectorView.h"
+#include "git/GitActionsView.h"
 #include "panes/PaneTabStrip.h"
 #include "WorkspaceScope.h"
 
@@ -87,6 +90,33 @@ TEST_F(TopBarViewTest, OpenProjectLoadsTheChosenFolderAndCancelChangesNothing)
     ASSERT_TRUE(appState.scope().projectSelection().isProject());
     EXPECT_EQ(appState.scope().projectSelection().project()->name, QStringLiteral("app"));
     EXPECT_EQ(appState.scope().projects().first().name, QStringLiteral("app"));
+}
+
+TEST_F(TopBarViewTest, GitControlsAreMadeWhenAWorkTreeIsFirstShownAndKeptAfterwards)
+{
+    AppState appState(m_clock);
+    TopBarView bar(appState.scope(), appState.git(), appState.panes(), appState.navigation(), appState.clock());
+    bar.resize(1000, 32);
+    bar.show();
+    auto controls = [&bar] {
+        return std::pair(bar.findChildren<BranchSelectorView*>(), bar.findChildren<GitActionsView*>());
+    };
+    EXPECT_TRUE(controls().first.isEmpty());
+    EXPECT_TRUE(controls().second.isEmpty());
+    const int plainWidth = bar.projectMenuButton()->parentWidget()->width();
+
+    for (const bool repository : {true, false, true}) {
+        appState.git().setIsRepository(repository);
+        const auto [selectors, actions] = controls();
+        ASSERT_EQ(selectors.size(), 1);
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(selectors.first()->isVisible(), repository);
+        EXPECT_EQ(actions.first()->isVisible(), repository);
+        EXPECT_EQ(bar.gitControlsLayout()->count(), 2);
+        // The centred row grows by the controls only while they are shown.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(bar.projectMenuButton()->parentWidget()->width() > plainWidth, repository);
+    }
 }
 
 TEST_F(TopBarViewTest, ButtonsTogglePanelsSplitAndTheActivePanesSettings)

@@ -9,8 +9,10 @@
 #include <qtermwidget.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <memory>
 
@@ -30,6 +32,31 @@ void runInTurns(std::shared_ptr<const FirstSessionWarmUp::Steps> steps, std::siz
         },
         Qt::QueuedConnection);
 }
+
+// Watches a window until its first paint, then starts the set-up and goes.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& window, TerminalReserve& terminals) : QObject(&window), m_terminals(terminals)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_started) {
+            m_started = true;
+            watched->removeEventFilter(this);
+            // Queued: the set-up's first step comes after this paint has reached the screen.
+            FirstSessionWarmUp::whenIdle(m_terminals);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TerminalReserve& m_terminals;
+    bool m_started = false;
+};
 
 }  // namespace
 
@@ -64,4 +91,9 @@ FirstSessionWarmUp::Steps FirstSessionWarmUp::steps(TerminalReserve& terminals)
 void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
 {
     runInTurns(std::make_shared<const Steps>(steps(terminals)));
+}
+
+void FirstSessionWarmUp::afterFirstPaint(QWidget& window, TerminalReserve& terminals)
+{
+    new FirstPaintWatch(window, terminals);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
 class TerminalReserve;
 
 // The one-time set-up that the first session's widgets would otherwise pay for on the GUI thread as
@@ -19,4 +20,7 @@ public:
     // Runs the set-up over later turns of the event loop, one step a turn, making `terminals`' first
     // spare terminal on the way; `terminals` must outlive those turns.
     static void whenIdle(TerminalReserve& terminals);
+    // The same, from the turn after `window`'s first paint: nothing of it delays the window's first
+    // appearance on screen.
+    static void afterFirstPaint(QWidget& window, TerminalReserve& terminals);
 };

@@ -73,8 +73,6 @@ TopBarView::TopBarView(WorkspaceScope& scope, GitState& git, PanesState& panes, 
     m_gitLayout->setContentsMargins(0, 0, 0, 0);
     m_gitLayout->setSpacing(6);
     centre->addWidget(m_gitControls);
-    m_gitLayout->addWidget(new BranchSelectorView(m_git, m_clock, m_gitControls));
-    m_gitLayout->addWidget(new GitActionsView(m_git, m_gitControls));
     // The branch's name and the counts change the row's width; it stays centred.
     m_centreRow->installEventFilter(this);
 
@@ -105,6 +103,16 @@ TopBarView::TopBarView(WorkspaceScope& scope, GitState& git, PanesState& panes, 
     connect(&m_panes, &PanesState::secondaryPaneChanged, this, &TopBarView::refresh);
     connect(&m_git, &GitState::isRepositoryChanged, this, &TopBarView::refresh);
     refresh();
+}
+
+void TopBarView::ensureGitControls()
+{
+    // Made when a work tree is first shown: the branch selector's list and the commit popover would
+    // otherwise be built, hidden, on every start on a folder that is no work tree (or on none).
+    if (!m_gitLayout->isEmpty())
+        return;
+    m_gitLayout->addWidget(new BranchSelectorView(m_git, m_clock, m_gitControls));
+    m_gitLayout->addWidget(new GitActionsView(m_git, m_gitControls));
 }
 
 QToolButton* TopBarView::makeIconButton()
@@ -167,6 +175,8 @@ void TopBarView::refresh()
     m_projectButton->setStyleSheet(QStringLiteral("QToolButton { border-radius: 11px; padding: 3px 12px; "
                                                   "background: rgba(128, 128, 128, 0.18); }"
                                                   "QToolButton::menu-indicator { image: none; width: 0; }"));
+    if (m_git.isRepository())
+        ensureGitControls();
     m_gitControls->setVisible(m_git.isRepository());
 
     const QPalette& colours = palette();

@@ -31,7 +31,8 @@ public:
     bool showInspector() const { return m_showInspector; }
     void setShowInspector(bool shown);
 
-    // The row the git controls go into; shown only while the scope's folder is a git work tree.
+    // The row the git controls go into; shown only while the scope's folder is a git work tree, and
+    // empty until the first such folder is shown.
     QHBoxLayout* gitControlsLayout() const { return m_gitLayout; }
 
     // Asks for a folder and opens it as a project.
@@ -64,6 +65,7 @@ private:
     void refresh();
     void rebuildProjectMenu();
     void placeLayers();
+    void ensureGitControls();
     QToolButton* makeIconButton();
 
     WorkspaceScope& m_scope;

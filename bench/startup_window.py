@@ -98,8 +98,11 @@ def main():
     with benchlib.VirtualDisplay() as display:
         for run in runs:
             run(display)
-        for _ in range(rounds):
-            results.append([run(display) for run in runs])
+        # A start right after another program's exit is slower here, so the two take turns at going first.
+        for number in range(rounds):
+            order = [0, 1] if number % 2 == 0 else [1, 0]
+            timed = {which: runs[which](display) for which in order}
+            results.append([timed[0], timed[1]])
     measured = benchlib.median([r[0][0] for r in results])
     baseline = benchlib.median([r[1][0] for r in results])
     ratio = benchlib.median([r[0][0] / r[1][0] for r in results])

@@ -286,18 +286,18 @@ bool PtyProcess::readChunk()
     if (m_master < 0)
         return false;
     // One read per wake-up, as the terminal hands it out (at most 4 KiB): reading on to gather more
-    // would keep the child waiting on a full terminal while the larger chunk is worked through. The
-    // buffer is kept from read to read; each chunk is a copy of exactly what was read.
-    if (m_readBuffer.isEmpty())
-        m_readBuffer.resize(kReadChunkBytes);
+    // would keep the child waiting on a full terminal while the larger chunk is worked through. Each
+    // chunk is a copy of exactly what was read, so one buffer serves every terminal read on this thread
+    // rather than each session holding its own.
+    thread_local char readBuffer[kReadChunkBytes];
     ssize_t count = 0;
     do {
-        count = ::read(m_master, m_readBuffer.data(), std::size_t(m_readBuffer.size()));
+        count = ::read(m_master, readBuffer, sizeof readBuffer);
     } while (count < 0 && errno == EINTR);
     if (count > 0) {
         if (m_waitingForQuiet && m_drainTimer->isActive() && sinceReaped() < kLongestDrain)
             m_drainTimer->start(kDrainQuiet);
-        emit outputReceived(QByteArray(m_readBuffer.constData(), static_cast<int>(count)));
+        emit outputReceived(QByteArray(readBuffer, static_cast<int>(count)));
         return true;
     }
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

@@ -90,7 +90,6 @@ private:
     bool m_readingPaused = false;
     int m_waitStatus = 0;
     QByteArray m_pendingInput;
-    QByteArray m_readBuffer;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QSocketNotifier* m_exitNotifier = nullptr;

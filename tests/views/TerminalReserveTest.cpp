@@ -88,3 +88,32 @@ TEST_F(TerminalReserveTest, ATerminalMadeAheadFollowsTheSettingsChangedBeforeItI
     EXPECT_EQ(terminal->getTerminalFont().pointSizeF(), 12);
     EXPECT_EQ(shownBackground(*terminal), color(TerminalTheme::defaultDark().background));
 }
+
+TEST_F(TerminalReserveTest, ATerminalMadeAheadIsLaidOutAtTheSizeOfTheOneOnScreen)
+{
+    TerminalReserve reserve(m_clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); });
+    QWidget pane;
+    pane.resize(1100, 760);
+    IMETerminalView* shown = reserve.take();
+    shown->setParent(&pane);
+    shown->setGeometry(pane.rect());
+    pane.show();
+    ASSERT_GT(shown->screenLinesCount(), 25) << "the pane is larger than a new emulator's default window";
+
+    m_clock.advance(TerminalReserve::kRefillDelay);
+    ASSERT_TRUE(reserve.hasSpare());
+    std::unique_ptr<IMETerminalView> next(reserve.take());
+    // Hidden still, and already the size its child will start at.
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_EQ(next->screenLinesCount(), shown->screenLinesCount());
+    EXPECT_EQ(next->screenColumnsCount(), shown->screenColumnsCount());
+
+    // The pane grew after the spare was made: the start lays it out anew.
+    pane.resize(1300, 900);
+    shown->setGeometry(pane.rect());
+    m_clock.advance(TerminalReserve::kRefillDelay);
+    next.reset();
+    std::unique_ptr<IMETerminalView> third(reserve.take());
+    EXPECT_EQ(third->screenLinesCount(), shown->screenLinesCount());
+    EXPECT_EQ(third->screenColumnsCount(), shown->screenColumnsCount());
+}

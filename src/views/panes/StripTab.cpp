@@ -5,6 +5,7 @@
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/RoundedFill.h"
+#include "theme/TextColor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -23,9 +26,34 @@ namespace {
 // The state icon of a session tab; the sidebar's rows draw the same icon larger.
 constexpr int kStatusIconSize = 10;
 
-QString colouredStyle(const QColor& color, double pointSize)
+// Every tab has one, so it is drawn as its glyph alone, with no frame in any state, from the palette and
+// font: a style sheet would give each tab's button a style object and rule caches of its own.
+class CloseGlyphButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    // The glyph and the room around it that the tab's layout has always given it.
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return QSize(metrics.horizontalAdvance(text()), metrics.height()) + QSize(9, 3);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+void setPixelSize(QWidget* widget, int pixels)
 {
-    return QStringLiteral("color: %1; font-size: %2px;").arg(color.name(QColor::HexArgb)).arg(pointSize);
+    QFont font = widget->font();
+    font.setPixelSize(std::max(1, pixels));
+    widget->setFont(font);
 }
 
 // Runs a copy: what the callback changes in the store redraws the strip, which gives the tab new
@@ -61,10 +89,14 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_badge->setFont(badgeFont);
     m_badge->hide();
     m_dot = new QLabel(QStringLiteral("\u25CF"), this);
-    m_dot->setStyleSheet(QStringLiteral("font-size: 6px;"));
+    setPixelSize(m_dot, 6);
     m_dot->hide();
-    m_close = new QToolButton(this);
+    m_close = new CloseGlyphButton(this);
     m_close->setAutoRaise(true);
+    QFont closeFont = m_close->font();
+    closeFont.setPixelSize(8);
+    closeFont.setBold(true);
+    m_close->setFont(closeFont);
     m_close->setText(SymbolGlyph::text(QStringLiteral("xmark")));
     for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_statusIcon),
                           static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge), static_cast<QWidget*>(m_dot),
@@ -77,9 +109,8 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
 
 void StripTab::applyColours()
 {
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; font-size: 8px; color: %1; }")
-                               .arg(AppColors::color(AppColors::AppSecondary, this).name()));
-    m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::color(AppColors::AppTertiary, this).name()));
+    TextColor::apply(m_close, AppColors::color(AppColors::AppSecondary, this));
+    TextColor::apply(m_badge, AppColors::color(AppColors::AppTertiary, this));
     applySymbolColour();
 }
 
@@ -91,8 +122,8 @@ void StripTab::applySymbolColour()
         return;
     const QColor strip = AppColors::themedSurface(palette());
     const QColor surface = m_selected ? ColorContrast::drawnOver(selectionFill(), strip) : strip;
-    m_symbol->setStyleSheet(
-        colouredStyle(ColorContrast::readable(m_symbolColor, surface, ColorContrast::kIcon), m_symbolPointSize));
+    TextColor::apply(m_symbol, ColorContrast::readable(m_symbolColor, surface, ColorContrast::kIcon));
+    setPixelSize(m_symbol, qRound(m_symbolPointSize));
 }
 
 QString StripTab::name() const

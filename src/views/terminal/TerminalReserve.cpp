@@ -2,6 +2,10 @@
 
 #include "IMETerminalView.h"
 
+#include <QLayout>
+
+#include <algorithm>
+
 TerminalReserve::TerminalReserve(RuntimeClock& clock, std::function<void(IMETerminalView&)> prepare)
     : m_clock(clock),
       m_prepare(std::move(prepare)),
@@ -14,9 +18,12 @@ TerminalReserve::~TerminalReserve() = default;
 IMETerminalView* TerminalReserve::take()
 {
     m_refill->start(kRefillDelay);
-    if (m_spare)
-        return m_spare.release();
-    return make();
+    IMETerminalView* terminal = m_spare ? m_spare.release() : make();
+    // The window may have changed size since the spare was made.
+    sizeLikeLastShown(*terminal);
+    std::erase_if(m_taken, [](const QPointer<IMETerminalView>& taken) { return taken.isNull(); });
+    m_taken.emplace_back(terminal);
+    return terminal;
 }
 
 bool TerminalReserve::fill()
@@ -30,9 +37,27 @@ bool TerminalReserve::fill()
 IMETerminalView* TerminalReserve::make()
 {
     auto* terminal = new IMETerminalView(m_clock);
+    sizeLikeLastShown(*terminal);
     if (m_prepare)
         m_prepare(*terminal);
     // Styled now rather than when it is first shown.
     terminal->ensurePolished();
     return terminal;
+}
+
+void TerminalReserve::sizeLikeLastShown(IMETerminalView& terminal) const
+{
+    // A new emulator lays its screens out for a default window. Growing them later to the pane's
+    // size keeps a full-width copy of every added line on both screens for the session's life, and
+    // the child starts at the wrong size only to be resized at once. Sessions mostly open where the
+    // last one was shown, so the spare is laid out at that terminal's size before anything starts.
+    const auto shown = std::find_if(m_taken.rbegin(), m_taken.rend(), [](const QPointer<IMETerminalView>& taken) {
+        return taken && taken->isVisible();
+    });
+    if (shown == m_taken.rend() || (*shown)->size() == terminal.size())
+        return;
+    terminal.resize((*shown)->size());
+    // Hidden, the emulator hears of the new size only once its layout is applied.
+    if (QLayout* layout = terminal.layout())
+        layout->activate();
 }

@@ -2,9 +2,12 @@
 
 #include "RuntimeClock.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IMETerminalView;
 
@@ -31,9 +34,13 @@ public:
 
 private:
     IMETerminalView* make();
+    // Gives `terminal` the size of the last taken terminal that is on screen.
+    void sizeLikeLastShown(IMETerminalView& terminal) const;
 
     RuntimeClock& m_clock;
     std::function<void(IMETerminalView&)> m_prepare;
     std::unique_ptr<IMETerminalView> m_spare;
+    // The terminals handed out that still exist, oldest first.
+    std::vector<QPointer<IMETerminalView>> m_taken;
     std::unique_ptr<RuntimeTimer> m_refill;
 };

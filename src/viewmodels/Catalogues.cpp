@@ -140,7 +140,7 @@ QString Catalogues::userSkillsFolder()
 
 QString Catalogues::projectSkillsFolder(const QString& projectFolder)
 {
-    return projectFolder + QStringLiteral("/.claude/skills");
+    return projectFolder + QLatin1Char('/') + SkillConfigService::claudeSkillsPaths().first();
 }
 
 const QStringList& Catalogues::standardTools()

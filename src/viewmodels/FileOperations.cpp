@@ -199,7 +199,7 @@ void FileOperations::confirmFileCreation()
     if (name.isEmpty())
         return;
     const std::shared_ptr<FileNode>& parentNode = m_store.fileTree().fileCreationParentNode();
-    const QString parent = parentNode ? parentNode->url.toLocalFile() : fileTreeRootFolder();
+    const QString parent = parentNode ? parentNode->url.toLocalFile() : m_store.fileActions().rootFolder();
     // A name may address a path below the folder, never one outside it.
     const std::optional<QString> creation = FileTreeActions::creationTarget(parent, name);
     if (!creation) {
@@ -374,8 +374,3 @@ void FileOperations::loadFileTree()
     m_store.fileTree().requestReload();
 }
 
-QString FileOperations::fileTreeRootFolder() const
-{
-    const ProjectSelection& scope = m_store.scope().projectSelection();
-    return scope.isProject() ? scope.project()->folderPath() : QDir::homePath();
-}

@@ -81,8 +81,6 @@ private:
     // Tells `done` why a file did not open or, without one, shows a refusal in the error message.
     void settleFailedFileOpen(const FileReadError& error, const FileOpenDone& done);
     void promptCreateItem(const std::shared_ptr<FileNode>& folder, bool isDirectory);
-    // The folder the file tree lists: the project's for a single project, else the home folder.
-    QString fileTreeRootFolder() const;
 
     AppState& m_store;
 };

@@ -114,13 +114,6 @@ void MemoryState::setExtracting(const QUuid& sessionId, bool extracting)
     emit extractingSessionsChanged();
 }
 
-void MemoryState::prepareLaunch(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
-                                LaunchMemoryReady ready)
-{
-    prepareLaunch([agent] { return agent; }, projectFolder,
-                  [ready = std::move(ready)](const std::optional<Agent>&, const LaunchMemory& memory) { ready(memory); });
-}
-
 void MemoryState::prepareLaunch(AgentFinder findAgent, const std::optional<QString>& projectFolder,
                                 FoundAgentReady ready)
 {

@@ -33,7 +33,6 @@ public:
         // The session's memory database; none when there is none or it cannot be opened.
         std::optional<QString> databasePath;
     };
-    using LaunchMemoryReady = std::function<void(const LaunchMemory&)>;
     // Whether the change was written, and why not.
     using SaveDone = std::function<void(const Result<void>&)>;
 
@@ -59,13 +58,11 @@ public:
     const QSet<QUuid>& extractingSessions() const { return m_extractingSessions; }
     void setExtracting(const QUuid& sessionId, bool extracting);
 
-    // Builds what a session of `agent` is given of its memory (the block only when its memory is on),
-    // with `projectFolder` standing in for the project when there is no agent, and hands it to `ready`
-    // later on the GUI thread, in the order asked. The memory folder is made when missing.
-    void prepareLaunch(const std::optional<Agent>& agent, const std::optional<QString>& projectFolder,
-                       LaunchMemoryReady ready);
-    // The same for an agent that may have to be read from its file first: `findAgent` runs on the
-    // worker (it must be safe there), and `ready` hears the agent it found with its memory.
+    // Finds the agent with `findAgent` and builds what its session is given of its memory (the block
+    // only when its memory is on), with `projectFolder` standing in for the project when there is no
+    // agent; hands both to `ready` later on the GUI thread, in the order asked. `findAgent` runs on the
+    // worker (it may read the agent's file, so it must be safe there). The memory folder is made when
+    // missing.
     using AgentFinder = std::function<std::optional<Agent>()>;
     using FoundAgentReady = std::function<void(const std::optional<Agent>& agent, const LaunchMemory&)>;
     void prepareLaunch(AgentFinder findAgent, const std::optional<QString>& projectFolder, FoundAgentReady ready);

@@ -8,12 +8,13 @@ NotificationHooks::NotificationHooks(const ClaudeSettingsService& settings) : m_
 
 NotificationHooks::Reading NotificationHooks::read(const QString& event) const
 {
+    const ClaudeSettingsService::NotificationHookReading hook = m_settings.readNotificationHook(event);
     Reading reading;
-    if (const std::optional<ClaudeSettingsError> refusal = m_settings.checkFile())
-        reading.problem = refusal->message();
-    reading.stored = m_settings.hasNotificationHook(event);
-    reading.message = m_settings.getNotificationMessage(event);
-    reading.sound = m_settings.getNotificationSound(event);
+    if (hook.fileError)
+        reading.problem = hook.fileError->message();
+    reading.stored = hook.stored;
+    reading.message = hook.message;
+    reading.sound = hook.sound;
     return reading;
 }
 

@@ -119,16 +119,11 @@ void SessionLauncher::withLaunchMemory(const std::optional<Agent>& agent, const 
                                        std::function<void(const std::optional<QString>& context,
                                                           const std::optional<QString>& databasePath)> carryOut)
 {
-    ++m_pendingLaunches;
-    // The login shell's PATH is waited for after the memory block, still off the GUI thread.
-    m_store.memory().prepareLaunch(agent, projectFolder,
-                                   [this, carryOut = std::move(carryOut)](const MemoryState::LaunchMemory& memory) {
-                                       processManager().whenLaunchPathKnown([this, carryOut, memory] {
-                                           --m_pendingLaunches;
-                                           carryOut(memory.context, memory.databasePath);
-                                           emit launchFinished();
-                                       });
-                                   });
+    withLaunchMemory([agent] { return agent; }, projectFolder,
+                     [carryOut = std::move(carryOut)](const std::optional<Agent>&, const std::optional<QString>& context,
+                                                      const std::optional<QString>& databasePath) {
+                         carryOut(context, databasePath);
+                     });
 }
 
 void SessionLauncher::withLaunchMemory(std::function<std::optional<Agent>()> findAgent,

@@ -1,5 +1,7 @@
 #include "PanelKernels.h"
 
+#include "WideInstructions.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -391,7 +393,7 @@ Level machineLevel()
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f"))
             return Level::Avx512;
-        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        if (WideInstructions::available())
             return Level::Avx2;
         return Level::Plain;
     }();

@@ -2,11 +2,14 @@
 
 #include "ColorContrast.h"
 
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -16,6 +19,49 @@ QColor markColour(const QPalette& palette, const QColor& surface)
 {
     return ColorContrast::readable(palette.color(QPalette::Mid), surface, ColorContrast::kIcon + 0.5);
 }
+
+// A base style's standard icon, made the first time it is drawn or measured. The menu bar asks for its
+// overflow button's icon as it is made, and Fusion reads that icon's pictures through every image
+// plug-in there is, loading each, for a button that shows only when the menus do not fit.
+class FirstUseStandardIcon : public QIconEngine {
+public:
+    FirstUseStandardIcon(QStyle* style, QStyle::StandardPixmap which) : m_style(style), m_which(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return const_cast<FirstUseStandardIcon*>(this)->icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new FirstUseStandardIcon(m_style, m_which);
+        copy->m_icon = m_icon;
+        return copy;
+    }
+
+private:
+    QIcon& icon()
+    {
+        if (!m_icon)
+            m_icon = m_style ? m_style->standardIcon(m_which) : QIcon();
+        return *m_icon;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    std::optional<QIcon> m_icon;
+};
 
 }  // namespace
 
@@ -68,4 +114,11 @@ void ReadableStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     const qreal radius = std::min(shape.width(), shape.height()) / 2;
     painter->drawRoundedRect(shape, radius, radius);
     painter->restore();
+}
+
+QIcon ReadableStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new FirstUseStandardIcon(baseStyle(), standardIcon));
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
 }

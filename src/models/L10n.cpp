@@ -59,3 +59,15 @@ QString L10n::moveToTrashConfirmMessage(int count) const
     return counted(*this, "%1 items will be moved to the Trash. You can restore them from the Trash later.",
                    "%1 個の項目をゴミ箱に移動します。後でゴミ箱から復元できます。", count);
 }
+
+QString L10n::saveRefusedWhileMoving(const QString& name) const
+{
+    return filled(*this, "\"%1\" was not saved because it is being moved. Save it again once the move has finished.",
+                  "\"%1\" は移動中のため保存されませんでした。移動が終わってから、もう一度保存してください。", name);
+}
+
+QString L10n::saveRefusedWhileTrashing(const QString& name) const
+{
+    return filled(*this, "\"%1\" was not saved because it is being moved to the Trash. Your changes stay in its tab.",
+                  "\"%1\" はゴミ箱に移動中のため保存されませんでした。変更はタブに残ります。", name);
+}

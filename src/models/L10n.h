@@ -24,6 +24,9 @@ struct L10n {
     QString moveToTrashItems(int count) const;
     QString moveToTrashConfirmMessage(const QString& name) const;
     QString moveToTrashConfirmMessage(int count) const;
+    // Why a file's save was refused while it, or a folder above it, is being moved or moved to the Trash.
+    QString saveRefusedWhileMoving(const QString& name) const;
+    QString saveRefusedWhileTrashing(const QString& name) const;
 
     bool operator==(const L10n& other) const { return lang == other.lang; }
     bool operator!=(const L10n& other) const { return lang != other.lang; }

@@ -5,12 +5,15 @@
 #include "DefinitionEditing.h"
 #include "FileTabsState.h"
 #include "FileTreeActions.h"
+#include "L10n.h"
 #include "Navigation.h"
 #include "OpenFilePath.h"
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "StoreServices.h"
 #include "Utf8Text.h"
 #include "WindowState.h"
@@ -118,6 +121,15 @@ bool FileOperations::saveFile(const QUuid& fileId)
         return true;
     const OpenFile written = *found;
     const QString path = written.url.toLocalFile();
+    // Written now, the text would land at the place the file is leaving; the tab follows a move once it
+    // is done, so the user can save there then.
+    if (const FileTreeActions::Departure departure = m_store.fileActions().holdSave(fileId, path); departure != FileTreeActions::Departure::None) {
+        const L10n l10n = L10n::fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
+        const QString name = QFileInfo(path).fileName();
+        m_store.window().setErrorMessage(departure == FileTreeActions::Departure::Trash ? l10n.saveRefusedWhileTrashing(name)
+                                                                                       : l10n.saveRefusedWhileMoving(name));
+        return false;
+    }
     QString error;
     if (!AtomicFile::write(path, written.content.toUtf8(), &error, {false, {}})) {
         m_store.window().setErrorMessage(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes.")

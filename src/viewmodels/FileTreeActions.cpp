@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -250,7 +251,11 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
         QString source;
         QString target;
     };
-    m_operations.run([this, urls, folder, done = std::move(done)]() -> BackgroundWorker::Finish {
+    QStringList sources;
+    for (const QUrl& url : urls)
+        sources.append(cleanedPath(url));
+    const quint64 ticket = beginDeparture(Departure::Move, sources);
+    m_operations.run([this, urls, folder, ticket, done = std::move(done)]() -> BackgroundWorker::Finish {
         QList<Move> moves;
         QStringList failures;
         const QString dest = QDir::cleanPath(folder);
@@ -267,7 +272,8 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
                     failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);
             }
         }
-        return [this, moves, failures, dest, done] {
+        return [this, moves, failures, dest, ticket, done] {
+            m_departures.erase(ticket);
             QList<QUrl> moved;
             QStringList sourceFolders;
             for (const Move& move : moves) {
@@ -317,7 +323,8 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
         names.append(node->name);
         nodeIds.append(node->id);
     }
-    m_operations.run([this, paths, names, nodeIds]() -> BackgroundWorker::Finish {
+    const quint64 ticket = beginDeparture(Departure::Trash, paths);
+    m_operations.run([this, paths, names, nodeIds, ticket]() -> BackgroundWorker::Finish {
         QStringList trashed;
         QStringList failures;
         for (int index = 0; index < paths.size(); ++index) {
@@ -327,12 +334,17 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
             else
                 failures.append(names[index] + QStringLiteral(": ") + error);
         }
-        return [this, trashed, failures, nodeIds] {
+        return [this, trashed, failures, nodeIds, ticket] {
+            const QHash<QUuid, QString> textsAsked = m_departures[ticket].textsAsked;
+            m_departures.erase(ticket);
             QStringList trashedFolders;
             for (const QString& path : trashed) {
                 QList<QUuid> closing;
                 for (const OpenFile& file : m_store.fileTabs().openFiles()) {
-                    if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path))
+                    // What the user typed after asking for the trash is not thrown away with the file.
+                    const auto asked = textsAsked.constFind(file.id);
+                    const bool typedSince = file.hasChanges && (asked == textsAsked.cend() || *asked != file.content);
+                    if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path) && !typedSince)
                         closing.append(file.id);
                 }
                 for (const QUuid& fileId : closing)
@@ -354,6 +366,41 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
                     FileOperationAlert {FileOperationAlert::Kind::TrashFailed, failures.join(QLatin1Char('\n'))});
         };
     });
+}
+
+quint64 FileTreeActions::beginDeparture(Departure kind, const QStringList& paths)
+{
+    Leaving leaving {kind, paths, {}};
+    if (kind == Departure::Trash) {
+        for (const OpenFile& file : m_store.fileTabs().openFiles()) {
+            for (const QString& path : paths) {
+                if (FileSystemActions::isSameOrInside(cleanedPath(file.url), path))
+                    leaving.textsAsked.insert(file.id, file.content);
+            }
+        }
+    }
+    const quint64 ticket = ++m_nextDeparture;
+    m_departures.emplace(ticket, std::move(leaving));
+    return ticket;
+}
+
+FileTreeActions::Departure FileTreeActions::holdSave(const QUuid& fileId, const QString& path)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    Departure found = Departure::None;
+    for (auto& entry : m_departures) {
+        Leaving& leaving = entry.second;
+        const bool leavesPath = std::any_of(leaving.paths.cbegin(), leaving.paths.cend(),
+                                            [&cleaned](const QString& source) { return FileSystemActions::isSameOrInside(cleaned, source); });
+        if (!leavesPath)
+            continue;
+        // A trash wins over a move: the file is not coming back.
+        if (found != Departure::Trash)
+            found = leaving.kind;
+        // The text the user wanted saved is theirs now: the trash leaves its tab open.
+        leaving.textsAsked.remove(fileId);
+    }
+    return found;
 }
 
 void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName)

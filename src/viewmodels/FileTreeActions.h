@@ -3,13 +3,16 @@
 #include "BackgroundWorker.h"
 #include "FileNode.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -65,7 +68,8 @@ public:
     // any was copied.
     void importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder);
     // Moves the items to the trash. The tabs of an item (and of the files below a folder) close only once
-    // the item is in the trash; a failed item keeps its tabs and their edits and is named in the alert.
+    // the item is in the trash; a failed item keeps its tabs and their edits and is named in the alert. A
+    // tab edited, or refused a save, while the trash runs stays open with its unsaved text.
     void trashFileNodes(const QList<std::shared_ptr<FileNode>>& nodes);
     // The inline name field's commit: ends the rename, then renames the item unless the trimmed name is
     // empty, unchanged or holds "/". A taken name or a failed rename raises the rename alert.
@@ -73,6 +77,14 @@ public:
     // A drag starts at the row: the dragged items' cleaned URLs, for the drag record (the selection when
     // the node is part of a larger one, else the node, which becomes the selection).
     QList<QUrl> beginTreeDrag(const std::shared_ptr<FileNode>& node);
+
+    // What a move or trash asked for and not yet come back does to a path: it, or a folder above it,
+    // is leaving its place.
+    enum class Departure { None, Move, Trash };
+    // A save of the tab is about to write its text to `path`; anything but None means it must not, as the
+    // text would land at the place the file is leaving (or in what goes to the trash). A tab whose file
+    // goes to the trash then stays open with its unsaved text once the trash is done.
+    Departure holdSave(const QUuid& fileId, const QString& path);
 
     // The name prompt's target: `name` below `parent`; none when the name would leave `parent` ("..",
     // an absolute name) or is empty.
@@ -96,6 +108,8 @@ private:
     void copyLater(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace, Landed done);
     void moveLater(const QList<QUrl>& urls, const QString& folder, Landed done);
     int writeToClipboard(const QList<QUrl>& urls);
+    // Records the sources of an operation just handed to the worker until its result is applied.
+    quint64 beginDeparture(Departure kind, const QStringList& paths);
 
     AppState& m_store;
     std::unique_ptr<FileTreeLoader> m_loader;
@@ -106,6 +120,16 @@ private:
     QPointer<QMimeData> m_cutData;
     // The pasted items, selected when the next folder listing arrives.
     QList<QUrl> m_pendingSelection;
+    struct Leaving {
+        Departure kind = Departure::None;
+        QStringList paths;
+        // A trash's tabs below the paths, with their text when it was asked for: one still showing that
+        // text closes once its file is in the trash.
+        QHash<QUuid, QString> textsAsked;
+    };
+    // The moves and trash runs on the worker, by ticket, until their results are applied.
+    std::map<quint64, Leaving> m_departures;
+    quint64 m_nextDeparture = 0;
     // Last, so that it goes first: a result still on its way is dropped before the rest goes.
     BackgroundWorker m_operations {1};
 };

@@ -46,6 +46,12 @@ TEST_F(L10nTest, CountedPhrasesInBothLanguages)
         {[](const L10n& l) { return l.moveToTrashConfirmMessage(QStringLiteral("notes.md")); },
          "\"notes.md\" will be moved to the Trash. You can restore it from the Trash later.",
          "\"notes.md\" をゴミ箱に移動します。後でゴミ箱から復元できます。"},
+        {[](const L10n& l) { return l.saveRefusedWhileMoving(QStringLiteral("main.c")); },
+         "\"main.c\" was not saved because it is being moved. Save it again once the move has finished.",
+         "\"main.c\" は移動中のため保存されませんでした。移動が終わってから、もう一度保存してください。"},
+        {[](const L10n& l) { return l.saveRefusedWhileTrashing(QStringLiteral("main.c")); },
+         "\"main.c\" was not saved because it is being moved to the Trash. Your changes stay in its tab.",
+         "\"main.c\" はゴミ箱に移動中のため保存されませんでした。変更はタブに残ります。"},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(entry.phrase(kEnglish).toStdString(), entry.english);

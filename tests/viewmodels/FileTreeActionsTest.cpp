@@ -4,6 +4,8 @@
 #include "FileTreeActions.h"
 #include "OpenFileWatcherService.h"
 #include "FileOperations.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "WindowState.h"
 #include "WorkspaceScope.h"
 
@@ -216,6 +218,81 @@ TEST_F(FileTreeActionsTest, MovesAndCopiesRunInTheOrderAskedAndTheirResultsAreAp
     ASSERT_TRUE(state.fileTree().operationAlert());
     EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::MoveFailed);
     EXPECT_TRUE(state.fileTree().operationAlert()->message.startsWith(QStringLiteral("gone.txt: ")));
+}
+
+TEST_F(FileTreeActionsTest, ASaveWhileItsFileOrAFolderAboveIsMovedIsRefusedAndTheEditFollowsTheFile)
+{
+    for (const char* folder : {"one", "two", "dest"})
+        QDir().mkpath(proj(QString::fromLatin1(folder)));
+    writeHomeFile(QStringLiteral("proj/one/a.c"), "old");
+    writeHomeFile(QStringLiteral("proj/two/b.c"), "old");
+    writeHomeFile(QStringLiteral("proj/other.c"), "old");
+    AppState& state = projectStore();
+    const struct {
+        const char* moved;
+        const char* file;
+        const char* landed;
+    } cases[] = {{"one/a.c", "one/a.c", "dest/a.c"}, {"two", "two/b.c", "dest/two/b.c"}};
+    for (const auto& testCase : cases) {
+        const QString file = proj(QString::fromLatin1(testCase.file));
+        const QString landed = proj(QString::fromLatin1(testCase.landed));
+        const OpenFile tab = makeOpenFile(file, QStringLiteral("edit"), true);
+        const OpenFile unrelated = makeOpenFile(proj(QStringLiteral("other.c")), QString::fromLatin1(testCase.file), true);
+        state.fileTabs().setOpenFiles({tab, unrelated});
+        state.window().setErrorMessage(std::nullopt);
+
+        state.fileActions().moveItems({QUrl::fromLocalFile(proj(QString::fromLatin1(testCase.moved)))}, proj(QStringLiteral("dest")));
+        EXPECT_FALSE(state.files().saveFile(tab.id)) << testCase.moved;
+        EXPECT_EQ(state.window().errorMessage(),
+                  QStringLiteral("\"%1\" was not saved because it is being moved. Save it again once the move has finished.")
+                      .arg(QFileInfo(file).fileName()));
+        EXPECT_TRUE(state.files().saveFile(unrelated.id)) << "a file the move leaves alone saves as ever";
+        EXPECT_EQ(readBytes(proj(QStringLiteral("other.c"))), QByteArray(testCase.file));
+        state.fileActions().finishOperations();
+
+        EXPECT_FALSE(QFileInfo::exists(file)) << "nothing is written at the old place";
+        EXPECT_EQ(readBytes(landed), QByteArray("old"));
+        const OpenFile followed = state.fileTabs().openFiles().first();
+        EXPECT_EQ(followed.url, QUrl::fromLocalFile(landed));
+        EXPECT_EQ(followed.content, QStringLiteral("edit"));
+        EXPECT_TRUE(followed.hasChanges) << "the edit stays unsaved, Save still on";
+
+        EXPECT_TRUE(state.files().saveFile(tab.id));
+        EXPECT_EQ(readBytes(landed), QByteArray("edit"));
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+TEST_F(FileTreeActionsTest, ASaveWhileItsFolderGoesToTheTrashRecreatesNothingAndKeepsItsTextOpen)
+{
+    QDir().mkpath(proj(QStringLiteral("folder")));
+    for (const char* name : {"saved.txt", "typed.txt", "left.txt"})
+        writeHomeFile(QStringLiteral("proj/folder/") + QString::fromLatin1(name), "old");
+    AppState& state = projectStore();
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
+    const OpenFile saved = makeOpenFile(proj(QStringLiteral("folder/saved.txt")), QStringLiteral("edited before"), true);
+    const OpenFile typed = makeOpenFile(proj(QStringLiteral("folder/typed.txt")), QStringLiteral("old"), false);
+    const OpenFile left = makeOpenFile(proj(QStringLiteral("folder/left.txt")), QStringLiteral("edited before"), true);
+    state.fileTabs().setOpenFiles({saved, typed, left});
+
+    state.fileActions().trashFileNodes({node(state, QStringLiteral("folder"))});
+    EXPECT_FALSE(state.files().saveFile(saved.id));
+    EXPECT_EQ(state.window().errorMessage(),
+              QString::fromUtf8("\"saved.txt\" はゴミ箱に移動中のため保存されませんでした。変更はタブに残ります。"));
+    state.fileTabs().updateFileContent(typed.id, QStringLiteral("typed meanwhile"));
+    state.fileActions().finishOperations();
+
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("folder")))) << "the save made no file at the old place";
+    EXPECT_EQ(readBytes(home() + QStringLiteral("/.local/share/Trash/files/folder/saved.txt")), QByteArray("old"));
+    // Text the user wanted kept, or typed after asking for the trash, stays open; edits the trash was
+    // asked to take go with the file.
+    QStringList open;
+    for (const OpenFile& file : state.fileTabs().openFiles()) {
+        EXPECT_TRUE(file.hasChanges) << file.url.toString().toStdString();
+        open.append(file.content);
+    }
+    EXPECT_EQ(open, (QStringList {QStringLiteral("edited before"), QStringLiteral("typed meanwhile")}));
+    EXPECT_EQ(state.fileTabs().openFiles().first().id, saved.id);
 }
 
 TEST_F(FileTreeActionsTest, RenameRepointsTabsBelowAFolderAndRefusesATakenName)

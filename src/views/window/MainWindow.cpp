@@ -6,6 +6,8 @@
 #include "window/FileCreationShortcuts.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PickerWheelGuard.h"
+#include "sidebar/SidebarBottomBar.h"
+#include "sidebar/SidebarView.h"
 #include "window/QuitCoordinator.h"
 #include "alerts/SheetFrame.h"
 #include "window/WindowLossWatch.h"
@@ -60,6 +62,7 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
         if (!title.isEmpty())
             setWindowTitle(title);
     });
+    m_content->sidebar()->bottomBar()->setWindowActions({m_settingsAction, m_quitAction});
     connect(m_settingsAction, &QAction::triggered, this, &MainWindow::settingsRequested);
     connect(m_quitAction, &QAction::triggered, this, [this] { m_quit.requestQuit(); });
     // A window taken away from outside cannot be closed or shown again: the application quits as

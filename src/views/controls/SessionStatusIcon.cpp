@@ -1,48 +1,65 @@
 #include "controls/SessionStatusIcon.h"
 
+#include "controls/StatusPulse.h"
 #include "controls/SymbolIcon.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
-namespace {
-constexpr std::chrono::milliseconds kPulseDuration {1200};
-constexpr qreal kPulseLowestOpacity = 0.35;
-}  // namespace
-
-SessionStatusIcon::SessionStatusIcon(int size, QWidget* parent)
-    : QWidget(parent), m_size(size), m_pulse(new QVariantAnimation(this))
+SessionStatusIcon::SessionStatusIcon(int size, QWidget* parent) : QWidget(parent), m_size(size)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pulse->setDuration(int(kPulseDuration.count()));
-    m_pulse->setStartValue(1.0);
-    m_pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
-    m_pulse->setEndValue(1.0);
-    m_pulse->setLoopCount(-1);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_opacity = value.toReal();
-        update();
-    });
-    setStatus(m_status);
+}
+
+SessionStatusIcon::~SessionStatusIcon()
+{
+    if (m_pulse)
+        m_pulse->leave(this);
 }
 
 void SessionStatusIcon::setStatus(const AgentProcessStatus& status)
 {
     m_status = status;
-    const bool running = status.statusCase() == AgentProcessStatus::Case::Running;
-    if (running && m_pulse->state() != QAbstractAnimation::Running) {
-        m_pulse->start();
-    } else if (!running) {
-        m_pulse->stop();
-        m_opacity = 1.0;
-    }
+    followPulse();
     update();
 }
 
 bool SessionStatusIcon::isPulsing() const
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_status.statusCase() == AgentProcessStatus::Case::Running;
+}
+
+void SessionStatusIcon::followPulse()
+{
+    const bool wanted = isPulsing() && m_shown;
+    if (wanted && !m_pulse) {
+        m_pulse = StatusPulse::of(this);
+        if (!m_pulse)
+            return;
+        // Each bolt starts its pulse at full opacity, when its session starts running or it comes
+        // into sight.
+        m_pulseStart = m_pulse->now();
+        m_pulse->join(this);
+        connect(m_pulse, &StatusPulse::beat, this, qOverload<>(&QWidget::update));
+    } else if (!wanted && m_pulse) {
+        disconnect(m_pulse, nullptr, this, nullptr);
+        m_pulse->leave(this);
+        m_pulse = nullptr;
+    }
+}
+
+void SessionStatusIcon::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_shown = true;
+    followPulse();
+}
+
+void SessionStatusIcon::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_shown = false;
+    followPulse();
 }
 
 QString SessionStatusIcon::symbol(const AgentProcessStatus& status)
@@ -78,7 +95,7 @@ AppColors::Name SessionStatusIcon::colorName(const AgentProcessStatus& status)
 void SessionStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_opacity);
+    painter.setOpacity(m_pulse ? m_pulse->opacitySince(m_pulseStart) : 1.0);
     painter.drawPixmap(0, 0, SymbolIcon::tinted(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
                                                 devicePixelRatioF()));
 }

@@ -2,6 +2,7 @@
 
 #include "CatalogueListDelegate.h"
 #include "ItemReorderDrag.h"
+#include "controls/StatusPulse.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,19 +11,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QVariantAnimation>
-
-namespace {
-
-constexpr int kPulseDurationMs = 1200;
-constexpr qreal kPulseLowestOpacity = 0.35;
-
-}  // namespace
 
 CatalogueListView::CatalogueListView(QWidget* parent)
-    : QListView(parent), m_model(new CatalogueListModel(this)), m_pulse(new QVariantAnimation(this))
+    : QListView(parent), m_model(new CatalogueListModel(this))
 {
-    m_delegate = new CatalogueListDelegate([this] { return m_pulseOpacity; }, this);
+    m_delegate = new CatalogueListDelegate([this] { return m_pulse ? m_pulse->opacitySince(m_pulseStart) : 1.0; }, this);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
@@ -37,21 +30,12 @@ CatalogueListView::CatalogueListView(QWidget* parent)
     setDragEnabled(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+}
 
-    m_pulse->setDuration(kPulseDurationMs);
-    m_pulse->setStartValue(1.0);
-    m_pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
-    m_pulse->setEndValue(1.0);
-    m_pulse->setLoopCount(-1);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_pulseOpacity = value.toReal();
-        for (int index = 0; index < m_model->rowCount(); ++index) {
-            const CatalogueListRow& row = m_model->row(index);
-            if (row.kind == CatalogueListRow::Kind::Agent
-                && row.status.statusCase() == AgentProcessStatus::Case::Running)
-                viewport()->update(rowRect(index));
-        }
-    });
+CatalogueListView::~CatalogueListView()
+{
+    if (m_pulse)
+        m_pulse->leave(this);
 }
 
 void CatalogueListView::updatePulse()
@@ -60,17 +44,49 @@ void CatalogueListView::updatePulse()
     for (const CatalogueListRow& row : m_model->rows())
         running = running || (row.kind == CatalogueListRow::Kind::Agent
                               && row.status.statusCase() == AgentProcessStatus::Case::Running);
-    if (running && m_pulse->state() != QAbstractAnimation::Running) {
-        m_pulse->start();
-    } else if (!running && m_pulse->state() == QAbstractAnimation::Running) {
-        m_pulse->stop();
-        m_pulseOpacity = 1.0;
+    m_hasRunningAgent = running;
+    followPulse();
+}
+
+void CatalogueListView::followPulse()
+{
+    const bool wanted = m_hasRunningAgent && m_shown;
+    if (wanted && !m_pulse) {
+        m_pulse = StatusPulse::of(this);
+        if (!m_pulse)
+            return;
+        m_pulseStart = m_pulse->now();
+        m_pulse->join(this);
+        connect(m_pulse, &StatusPulse::beat, this, &CatalogueListView::repaintRunningAgents);
+    } else if (!wanted && m_pulse) {
+        disconnect(m_pulse, nullptr, this, nullptr);
+        m_pulse->leave(this);
+        m_pulse = nullptr;
+        repaintRunningAgents();
     }
 }
 
-bool CatalogueListView::isPulsing() const
+void CatalogueListView::repaintRunningAgents()
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    for (int index = 0; index < m_model->rowCount(); ++index) {
+        const CatalogueListRow& row = m_model->row(index);
+        if (row.kind == CatalogueListRow::Kind::Agent && row.status.statusCase() == AgentProcessStatus::Case::Running)
+            viewport()->update(rowRect(index));
+    }
+}
+
+void CatalogueListView::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    m_shown = true;
+    followPulse();
+}
+
+void CatalogueListView::hideEvent(QHideEvent* event)
+{
+    QListView::hideEvent(event);
+    m_shown = false;
+    followPulse();
 }
 
 QRect CatalogueListView::rowRect(int row) const

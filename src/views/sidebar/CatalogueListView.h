@@ -2,14 +2,16 @@
 
 #include "CatalogueListModel.h"
 #include "ItemReorderList.h"
+#include "RuntimeClock.h"
 
 #include <QListView>
 #include <QPoint>
+#include <QPointer>
 
 #include <optional>
 
 class CatalogueListDelegate;
-class QVariantAnimation;
+class StatusPulse;
 
 // The list of the Agents and Skills tabs, drawn by CatalogueListDelegate. It turns presses, clicks,
 // double clicks, right clicks, header-button clicks and the arrow and Return keys into signals with
@@ -19,12 +21,17 @@ class CatalogueListView : public QListView {
     Q_OBJECT
 public:
     explicit CatalogueListView(QWidget* parent = nullptr);
+    ~CatalogueListView() override;
 
     CatalogueListModel& listModel() const { return *m_model; }
     void setReorderList(const ItemReorderList& list) { m_reorderList = list; }
-    // Keeps the running agents' symbols pulsing while any row shows one.
+    // Keeps the running agents' symbols pulsing while any row shows one; they follow the window's
+    // StatusPulse only while the list is shown.
     void updatePulse();
-    bool isPulsing() const;
+    // Whether a row shows a running agent, whose symbol pulses whenever it is seen.
+    bool isPulsing() const { return m_hasRunningAgent; }
+    // Whether it repaints with its window's pulse now: pulsing and shown.
+    bool isAnimating() const { return !m_pulse.isNull(); }
     // Where a row is drawn, in the viewport's coordinates; empty for a row not listed.
     QRect rowRect(int row) const;
 
@@ -51,6 +58,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     int rowAt(const QPoint& position) const;
@@ -59,11 +68,16 @@ private:
     // Moves the dragged item before the item under `position` when the pointer has just come onto it.
     bool followDrag(const QMimeData* data, const QPoint& position);
     void updateCursor(const QPoint& position);
+    void followPulse();
+    void repaintRunningAgents();
 
     CatalogueListModel* m_model;
     CatalogueListDelegate* m_delegate;
-    QVariantAnimation* m_pulse;
-    qreal m_pulseOpacity = 1.0;
+    bool m_hasRunningAgent = false;
+    // Set by show and hide events, also the window system's, which leave isVisible() as it was.
+    bool m_shown = false;
+    QPointer<StatusPulse> m_pulse;
+    RuntimeClock::Instant m_pulseStart;
     std::optional<ItemReorderList> m_reorderList;
     std::optional<QPoint> m_pressPosition;
     int m_pressedRow = -1;

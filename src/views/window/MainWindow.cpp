@@ -6,6 +6,7 @@
 #include "window/FileCreationShortcuts.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PickerWheelGuard.h"
+#include "controls/StatusPulse.h"
 #include "sidebar/SidebarBottomBar.h"
 #include "sidebar/SidebarView.h"
 #include "window/QuitCoordinator.h"
@@ -52,6 +53,8 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
       m_settingsAction(windowAction(this, QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,")))),
       m_quitAction(windowAction(this, QStringLiteral("Quit Brindlow"), QKeySequence(QStringLiteral("Ctrl+Shift+Q"))))
 {
+    // Before anything is shown, so that every state symbol of the window finds the pulse it follows.
+    new StatusPulse(store.clock(), this);
     PickerWheelGuard::install();
     SheetFrame::install();
     setCentralWidget(m_content);

@@ -1,65 +1,32 @@
 #include "controls/SessionStatusIcon.h"
 
-#include "controls/StatusPulse.h"
+#include "controls/StatusPulseFollower.h"
 #include "controls/SymbolIcon.h"
 
 #include <QPainter>
 
-SessionStatusIcon::SessionStatusIcon(int size, QWidget* parent) : QWidget(parent), m_size(size)
+SessionStatusIcon::SessionStatusIcon(int size, QWidget* parent)
+    : QWidget(parent), m_size(size), m_pulse(new StatusPulseFollower(this, [this] { update(); }))
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-SessionStatusIcon::~SessionStatusIcon()
-{
-    if (m_pulse)
-        m_pulse->leave(this);
-}
-
 void SessionStatusIcon::setStatus(const AgentProcessStatus& status)
 {
     m_status = status;
-    followPulse();
+    m_pulse->setPulsing(status.statusCase() == AgentProcessStatus::Case::Running);
     update();
 }
 
 bool SessionStatusIcon::isPulsing() const
 {
-    return m_status.statusCase() == AgentProcessStatus::Case::Running;
+    return m_pulse->isPulsing();
 }
 
-void SessionStatusIcon::followPulse()
+bool SessionStatusIcon::isAnimating() const
 {
-    const bool wanted = isPulsing() && m_shown;
-    if (wanted && !m_pulse) {
-        m_pulse = StatusPulse::of(this);
-        if (!m_pulse)
-            return;
-        // Each bolt starts its pulse at full opacity, when its session starts running or it comes
-        // into sight.
-        m_pulseStart = m_pulse->now();
-        m_pulse->join(this);
-        connect(m_pulse, &StatusPulse::beat, this, qOverload<>(&QWidget::update));
-    } else if (!wanted && m_pulse) {
-        disconnect(m_pulse, nullptr, this, nullptr);
-        m_pulse->leave(this);
-        m_pulse = nullptr;
-    }
-}
-
-void SessionStatusIcon::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_shown = true;
-    followPulse();
-}
-
-void SessionStatusIcon::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_shown = false;
-    followPulse();
+    return m_pulse->isAnimating();
 }
 
 QString SessionStatusIcon::symbol(const AgentProcessStatus& status)
@@ -95,7 +62,7 @@ AppColors::Name SessionStatusIcon::colorName(const AgentProcessStatus& status)
 void SessionStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_pulse ? m_pulse->opacitySince(m_pulseStart) : 1.0);
+    painter.setOpacity(m_pulse->opacity());
     painter.drawPixmap(0, 0, SymbolIcon::tinted(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
                                                 devicePixelRatioF()));
 }

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "AgentProcessStatus.h"
-#include "RuntimeClock.h"
 #include <QString>
 #include "theme/AppColors.h"
 
-#include <QPointer>
 #include <QWidget>
 
-class StatusPulse;
+class StatusPulseFollower;
 
 // A session's state as a small coloured symbol, the same wherever a session is shown: running is a
 // pulsing bolt, waiting for input a check mark, background work circling arrows, stopped a stop sign.
@@ -18,14 +16,13 @@ class SessionStatusIcon : public QWidget {
     Q_OBJECT
 public:
     explicit SessionStatusIcon(int size, QWidget* parent = nullptr);
-    ~SessionStatusIcon() override;
 
     void setStatus(const AgentProcessStatus& status);
     AgentProcessStatus status() const { return m_status; }
     // Whether the symbol pulses whenever it is seen: its session is running.
     bool isPulsing() const;
     // Whether it repaints with its window's pulse now: pulsing and shown.
-    bool isAnimating() const { return !m_pulse.isNull(); }
+    bool isAnimating() const;
 
     static QString symbol(const AgentProcessStatus& status);
     static AppColors::Name colorName(const AgentProcessStatus& status);
@@ -34,18 +31,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    // Follows the window's pulse while pulsing and shown, and leaves it otherwise.
-    void followPulse();
-
     int m_size;
     AgentProcessStatus m_status;
-    // Set by show and hide events, also the window system's (a minimised window), which leave
-    // isVisible() as it was.
-    bool m_shown = false;
-    QPointer<StatusPulse> m_pulse;
-    RuntimeClock::Instant m_pulseStart;
+    StatusPulseFollower* m_pulse;
 };

@@ -14,7 +14,7 @@ class RuntimeTimer;
 // The beat the running sessions' state symbols pulse to: one repeating timer on the injectable clock
 // for every symbol in a window, running only while a symbol shown there follows it. A window with no
 // running session in sight, or hidden, does no work for the pulse. The window's root owns it; a
-// symbol finds it with of().
+// symbol's StatusPulseFollower finds it with of().
 class StatusPulse : public QObject {
     Q_OBJECT
 public:

@@ -36,16 +36,15 @@ NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, c
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    SettingsGroup* group = m_group;
-    column->addWidget(group);
+    column->addWidget(m_group);
 
     m_enabled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    group->addWidget(new SettingsRow(l10n.text(QStringLiteral("Enabled"), QStringLiteral("有効")), m_enabled));
+    m_group->addWidget(new SettingsRow(l10n.text(QStringLiteral("Enabled"), QStringLiteral("有効")), m_enabled));
 
     m_messageField->setFixedWidth(200);
     m_messageField->setPlaceholderText(l10n.text(QStringLiteral("Notification message"), QStringLiteral("通知メッセージ")));
     m_messageRow = new SettingsRow(l10n.text(QStringLiteral("Message"), QStringLiteral("メッセージ")), m_messageField);
-    group->addWidget(m_messageRow);
+    m_group->addWidget(m_messageRow);
 
     m_soundPicker->setFixedWidth(140);
     m_soundPicker->addItem(l10n.text(QStringLiteral("None"), QStringLiteral("なし")), QString());
@@ -57,8 +56,8 @@ NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, c
     PointingHandCursor::apply(m_preview);
     m_soundRow = new SettingsRow(l10n.text(QStringLiteral("Sound"), QStringLiteral("サウンド")), m_soundPicker);
     m_soundRow->addWidget(m_preview);
-    group->addWidget(m_soundRow);
-    group->addHelpText(texts.description);
+    m_group->addWidget(m_soundRow);
+    m_group->addHelpText(texts.description);
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
     m_problem->setForegroundRole(QPalette::PlaceholderText);

@@ -2,7 +2,7 @@
 
 #include "CatalogueListDelegate.h"
 #include "ItemReorderDrag.h"
-#include "controls/StatusPulse.h"
+#include "controls/StatusPulseFollower.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,9 +13,11 @@
 #include <QMouseEvent>
 
 CatalogueListView::CatalogueListView(QWidget* parent)
-    : QListView(parent), m_model(new CatalogueListModel(this))
+    : QListView(parent),
+      m_model(new CatalogueListModel(this)),
+      m_pulse(new StatusPulseFollower(this, [this] { repaintRunningAgents(); }))
 {
-    m_delegate = new CatalogueListDelegate([this] { return m_pulse ? m_pulse->opacitySince(m_pulseStart) : 1.0; }, this);
+    m_delegate = new CatalogueListDelegate([this] { return m_pulse->opacity(); }, this);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
@@ -32,38 +34,13 @@ CatalogueListView::CatalogueListView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
 }
 
-CatalogueListView::~CatalogueListView()
-{
-    if (m_pulse)
-        m_pulse->leave(this);
-}
-
 void CatalogueListView::updatePulse()
 {
     bool running = false;
     for (const CatalogueListRow& row : m_model->rows())
         running = running || (row.kind == CatalogueListRow::Kind::Agent
                               && row.status.statusCase() == AgentProcessStatus::Case::Running);
-    m_hasRunningAgent = running;
-    followPulse();
-}
-
-void CatalogueListView::followPulse()
-{
-    const bool wanted = m_hasRunningAgent && m_shown;
-    if (wanted && !m_pulse) {
-        m_pulse = StatusPulse::of(this);
-        if (!m_pulse)
-            return;
-        m_pulseStart = m_pulse->now();
-        m_pulse->join(this);
-        connect(m_pulse, &StatusPulse::beat, this, &CatalogueListView::repaintRunningAgents);
-    } else if (!wanted && m_pulse) {
-        disconnect(m_pulse, nullptr, this, nullptr);
-        m_pulse->leave(this);
-        m_pulse = nullptr;
-        repaintRunningAgents();
-    }
+    m_pulse->setPulsing(running);
 }
 
 void CatalogueListView::repaintRunningAgents()
@@ -75,18 +52,14 @@ void CatalogueListView::repaintRunningAgents()
     }
 }
 
-void CatalogueListView::showEvent(QShowEvent* event)
+bool CatalogueListView::isPulsing() const
 {
-    QListView::showEvent(event);
-    m_shown = true;
-    followPulse();
+    return m_pulse->isPulsing();
 }
 
-void CatalogueListView::hideEvent(QHideEvent* event)
+bool CatalogueListView::isAnimating() const
 {
-    QListView::hideEvent(event);
-    m_shown = false;
-    followPulse();
+    return m_pulse->isAnimating();
 }
 
 QRect CatalogueListView::rowRect(int row) const

@@ -2,16 +2,14 @@
 
 #include "CatalogueListModel.h"
 #include "ItemReorderList.h"
-#include "RuntimeClock.h"
 
 #include <QListView>
 #include <QPoint>
-#include <QPointer>
 
 #include <optional>
 
 class CatalogueListDelegate;
-class StatusPulse;
+class StatusPulseFollower;
 
 // The list of the Agents and Skills tabs, drawn by CatalogueListDelegate. It turns presses, clicks,
 // double clicks, right clicks, header-button clicks and the arrow and Return keys into signals with
@@ -21,7 +19,6 @@ class CatalogueListView : public QListView {
     Q_OBJECT
 public:
     explicit CatalogueListView(QWidget* parent = nullptr);
-    ~CatalogueListView() override;
 
     CatalogueListModel& listModel() const { return *m_model; }
     void setReorderList(const ItemReorderList& list) { m_reorderList = list; }
@@ -29,9 +26,9 @@ public:
     // StatusPulse only while the list is shown.
     void updatePulse();
     // Whether a row shows a running agent, whose symbol pulses whenever it is seen.
-    bool isPulsing() const { return m_hasRunningAgent; }
+    bool isPulsing() const;
     // Whether it repaints with its window's pulse now: pulsing and shown.
-    bool isAnimating() const { return !m_pulse.isNull(); }
+    bool isAnimating() const;
     // Where a row is drawn, in the viewport's coordinates; empty for a row not listed.
     QRect rowRect(int row) const;
 
@@ -58,8 +55,6 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     int rowAt(const QPoint& position) const;
@@ -68,16 +63,11 @@ private:
     // Moves the dragged item before the item under `position` when the pointer has just come onto it.
     bool followDrag(const QMimeData* data, const QPoint& position);
     void updateCursor(const QPoint& position);
-    void followPulse();
     void repaintRunningAgents();
 
     CatalogueListModel* m_model;
     CatalogueListDelegate* m_delegate;
-    bool m_hasRunningAgent = false;
-    // Set by show and hide events, also the window system's, which leave isVisible() as it was.
-    bool m_shown = false;
-    QPointer<StatusPulse> m_pulse;
-    RuntimeClock::Instant m_pulseStart;
+    StatusPulseFollower* m_pulse;
     std::optional<ItemReorderList> m_reorderList;
     std::optional<QPoint> m_pressPosition;
     int m_pressedRow = -1;

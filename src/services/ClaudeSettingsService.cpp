@@ -371,22 +371,26 @@ std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString
     return wordAfter(*command, soundAnchor(), 0);
 }
 
-ClaudeSettingsService::NotificationHookReading ClaudeSettingsService::readNotificationHook(const QString& event) const
+QHash<QString, ClaudeSettingsService::NotificationHookReading>
+ClaudeSettingsService::readNotificationHooks(const QStringList& events) const
 {
     const SettingsDocument document = readSettingsDocument();
-    NotificationHookReading reading;
-    reading.fileError = document.error;
     const auto hooks = document.object.find("hooks");
-    if (hooks == document.object.end() || !hooks->is_object())
-        return reading;
-    const std::optional<QString> command = findCommand(*hooks, event, notificationMarker());
-    if (!command)
-        return reading;
-    reading.stored = true;
-    // The first word after the program is the title, the second the message.
-    reading.message = wordAfter(*command, notificationMarker(), 1);
-    reading.sound = wordAfter(*command, soundAnchor(), 0);
-    return reading;
+    const bool hasHooks = hooks != document.object.end() && hooks->is_object();
+    QHash<QString, NotificationHookReading> readings;
+    for (const QString& event : events) {
+        NotificationHookReading& reading = readings[event];
+        reading.fileError = document.error;
+        const std::optional<QString> command =
+            hasHooks ? findCommand(*hooks, event, notificationMarker()) : std::nullopt;
+        if (!command)
+            continue;
+        reading.stored = true;
+        // The first word after the program is the title, the second the message.
+        reading.message = wordAfter(*command, notificationMarker(), 1);
+        reading.sound = wordAfter(*command, soundAnchor(), 0);
+    }
+    return readings;
 }
 
 QString ClaudeSettingsService::scriptCommand(const QString& scriptPath)

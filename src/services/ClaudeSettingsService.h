@@ -2,7 +2,9 @@
 
 #include "ClaudeSettingsError.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -50,14 +52,14 @@ public:
                                                            const std::optional<QString>& sound) const;
     std::optional<QString> getNotificationMessage(const QString& event) const;
     std::optional<QString> getNotificationSound(const QString& event) const;
-    // All of the above for one event from a single reading of the file, so the answers agree.
+    // All of the above for each of `events` from a single reading of the file, so the answers agree.
     struct NotificationHookReading {
         std::optional<ClaudeSettingsError> fileError;
         bool stored = false;
         std::optional<QString> message;
         std::optional<QString> sound;
     };
-    NotificationHookReading readNotificationHook(const QString& event) const;
+    QHash<QString, NotificationHookReading> readNotificationHooks(const QStringList& events) const;
 
     // The command line a hook runs for a script: the path as one double-quoted shell word.
     static QString scriptCommand(const QString& scriptPath);

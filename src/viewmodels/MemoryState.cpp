@@ -7,6 +7,7 @@
 #include "MemoryExtractionLog.h"
 
 #include <QDir>
+#include <QPointer>
 
 MemoryState::MemoryState(std::shared_ptr<AgentMemoryService> service, std::shared_ptr<MemoryDatabaseManager> databases,
                          QObject* parent)
@@ -14,6 +15,7 @@ MemoryState::MemoryState(std::shared_ptr<AgentMemoryService> service, std::share
 {
     connect(&m_cardWorker, &BackgroundWorker::idle, this, &MemoryState::emitIdleWhenDone);
     connect(&m_launchWorker, &BackgroundWorker::idle, this, &MemoryState::emitIdleWhenDone);
+    connect(&m_logWorker, &BackgroundWorker::idle, this, &MemoryState::emitIdleWhenDone);
 }
 
 MemoryState::~MemoryState() = default;
@@ -136,21 +138,29 @@ void MemoryState::prepareLaunch(AgentFinder findAgent, const std::optional<QStri
 
 bool MemoryState::isBusy() const
 {
-    return m_cardWorker.isBusy() || m_launchWorker.isBusy();
+    return m_cardWorker.isBusy() || m_launchWorker.isBusy() || m_logWorker.isBusy();
 }
 
-QString MemoryState::extractionLogToOpen() const
+void MemoryState::extractionLogToOpen(QObject* receiver, std::function<void(const QString& path)> ready) const
 {
-    QString error;
-    if (!MemoryExtractionLog::ensureFileExists(&error))
-        Logger(QStringLiteral("MemoryState")).warning(QStringLiteral("The extraction log could not be created: ") + error);
-    return MemoryExtractionLog::logFilePath();
+    m_logWorker.run([receiver = QPointer<QObject>(receiver), ready = std::move(ready)]() -> BackgroundWorker::Finish {
+        QString error;
+        const bool made = MemoryExtractionLog::ensureFileExists(&error);
+        const QString path = MemoryExtractionLog::logFilePath();
+        return [receiver, ready, made, error, path] {
+            if (!made)
+                Logger(QStringLiteral("MemoryState")).warning(QStringLiteral("The extraction log could not be created: ") + error);
+            if (receiver)
+                ready(path);
+        };
+    });
 }
 
 void MemoryState::waitForWork()
 {
     m_cardWorker.waitForWork();
     m_launchWorker.waitForWork();
+    m_logWorker.waitForWork();
 }
 
 void MemoryState::emitIdleWhenDone()

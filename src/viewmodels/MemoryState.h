@@ -75,9 +75,11 @@ public:
     // The card's key of an agent.
     static QString agentKey(const Agent& agent);
 
-    // The memory-extraction log for the user to open, created empty when there is none yet (an
-    // existing log is never touched); a log that cannot be created is noted and its path still given.
-    QString extractionLogToOpen() const;
+    // Makes the memory-extraction log ready for the user to open, on a worker: created empty when
+    // there is none yet (an existing log is never touched). `ready` hears its path later on the GUI
+    // thread, unless `receiver` is gone by then; a log that cannot be created is noted and its path
+    // still given.
+    void extractionLogToOpen(QObject* receiver, std::function<void(const QString& path)> ready) const;
 
 signals:
     void cardMemoriesChanged();
@@ -98,6 +100,9 @@ private:
     BackgroundWorker m_cardWorker {1};
     // The launches' memory blocks, in the order the launches were asked for.
     BackgroundWorker m_launchWorker {1};
+    // Making the extraction log before it is opened; the memory's state stays as it is, so a const
+    // object still does it.
+    mutable BackgroundWorker m_logWorker {1};
     QList<AgentMemory> m_cardMemories;
     std::optional<QString> m_cardAgentKey;
     // The agent of the newest load asked for.

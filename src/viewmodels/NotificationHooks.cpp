@@ -4,18 +4,37 @@
 #include "DesktopNotifier.h"
 #include "NotificationSound.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 NotificationHooks::NotificationHooks(const ClaudeSettingsService& settings) : m_settings(settings) {}
 
-NotificationHooks::Reading NotificationHooks::read(const QString& event) const
+void NotificationHooks::read(const QStringList& events, QObject* receiver,
+                             std::function<void(const Readings& readings)> done) const
 {
-    const ClaudeSettingsService::NotificationHookReading hook = m_settings.readNotificationHook(event);
-    Reading reading;
-    if (hook.fileError)
-        reading.problem = hook.fileError->message();
-    reading.stored = hook.stored;
-    reading.message = hook.message;
-    reading.sound = hook.sound;
-    return reading;
+    m_reads.run([&settings = m_settings, events, receiver = QPointer<QObject>(receiver),
+                 done = std::move(done)]() -> BackgroundWorker::Finish {
+        Readings readings;
+        const auto hooks = settings.readNotificationHooks(events);
+        for (auto it = hooks.cbegin(); it != hooks.cend(); ++it) {
+            Reading& reading = readings[it.key()];
+            if (it->fileError)
+                reading.problem = it->fileError->message();
+            reading.stored = it->stored;
+            reading.message = it->message;
+            reading.sound = it->sound;
+        }
+        return [receiver, done, readings] {
+            if (receiver)
+                done(readings);
+        };
+    });
+}
+
+void NotificationHooks::finishReadings() const
+{
+    m_reads.waitForWork();
+    QCoreApplication::sendPostedEvents(&m_reads);
 }
 
 std::optional<QString> NotificationHooks::store(const QString& event, bool enabled, const QString& message,

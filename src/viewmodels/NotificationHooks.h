@@ -1,7 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "BackgroundWorker.h"
 
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 
 class ClaudeSettingsService;
@@ -19,10 +25,16 @@ public:
         std::optional<QString> message;
         std::optional<QString> sound;
     };
+    using Readings = QHash<QString, Reading>;
 
     explicit NotificationHooks(const ClaudeSettingsService& settings);
 
-    Reading read(const QString& event) const;
+    // What the file holds for each of `events`, from one reading of it on a worker. `done` hears it
+    // later on the GUI thread, unless `receiver` is gone by then. Readings run one after the other in
+    // the order asked.
+    void read(const QStringList& events, QObject* receiver, std::function<void(const Readings& readings)> done) const;
+    // Waits until the readings asked for so far have run, then hands them over.
+    void finishReadings() const;
     // Switching on replaces the event's earlier hook; no sound means none. On failure nothing changed
     // and the text says why.
     [[nodiscard]] std::optional<QString> store(const QString& event, bool enabled, const QString& message,
@@ -35,4 +47,6 @@ public:
 
 private:
     const ClaudeSettingsService& m_settings;
+    // Reading leaves what the hooks are unchanged, so a const object still reads on its worker.
+    mutable BackgroundWorker m_reads {1};
 };

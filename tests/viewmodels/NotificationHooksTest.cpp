@@ -3,6 +3,7 @@
 #include "TempHomeTest.h"
 
 #include <QFile>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,24 @@ protected:
         QFile file(ClaudeSettingsService::settingsFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // What one reading of the file gives for each event.
+    NotificationHooks::Readings readNow(const QStringList& events) const
+    {
+        QObject receiver;
+        std::optional<NotificationHooks::Readings> readings;
+        hooks.read(events, &receiver, [&readings](const NotificationHooks::Readings& read) { readings = read; });
+        EXPECT_FALSE(readings) << "the file is read off the calling thread, and handed over later";
+        hooks.finishReadings();
+        EXPECT_TRUE(readings) << "the reading was not handed over";
+        return readings.value_or(NotificationHooks::Readings());
+    }
+    NotificationHooks::Reading read(const QString& event) const { return readNow({event}).value(event); }
 };
 
 TEST_F(NotificationHooksTest, AHookIsStoredReadBackAndSwitchedOffPerEvent)
 {
-    const NotificationHooks::Reading none = hooks.read(QStringLiteral("Stop"));
+    const NotificationHooks::Reading none = read(QStringLiteral("Stop"));
     EXPECT_FALSE(none.problem);
     EXPECT_FALSE(none.stored);
     EXPECT_FALSE(none.message);
@@ -28,26 +42,26 @@ TEST_F(NotificationHooksTest, AHookIsStoredReadBackAndSwitchedOffPerEvent)
     ASSERT_EQ(hooks.store(QStringLiteral("Stop"), true, QStringLiteral("完了 'it's done'"), QStringLiteral("bell")),
               std::nullopt);
     ASSERT_EQ(hooks.store(QStringLiteral("Notification"), true, QStringLiteral("Look"), std::nullopt), std::nullopt);
-    const NotificationHooks::Reading stop = hooks.read(QStringLiteral("Stop"));
+    const NotificationHooks::Reading stop = read(QStringLiteral("Stop"));
     EXPECT_FALSE(stop.problem);
     EXPECT_TRUE(stop.stored);
     EXPECT_EQ(stop.message, QStringLiteral("完了 'it's done'"));
     EXPECT_EQ(stop.sound, QStringLiteral("bell"));
-    const NotificationHooks::Reading attention = hooks.read(QStringLiteral("Notification"));
+    const NotificationHooks::Reading attention = read(QStringLiteral("Notification"));
     EXPECT_TRUE(attention.stored);
     EXPECT_EQ(attention.message, QStringLiteral("Look"));
     EXPECT_FALSE(attention.sound) << "no sound was chosen";
 
     ASSERT_EQ(hooks.store(QStringLiteral("Stop"), false, QStringLiteral("ignored"), std::nullopt), std::nullopt);
-    EXPECT_FALSE(hooks.read(QStringLiteral("Stop")).stored);
-    EXPECT_TRUE(hooks.read(QStringLiteral("Notification")).stored) << "the other event keeps its hook";
+    EXPECT_FALSE(read(QStringLiteral("Stop")).stored);
+    EXPECT_TRUE(read(QStringLiteral("Notification")).stored) << "the other event keeps its hook";
 }
 
 TEST_F(NotificationHooksTest, AFileThatIsNotAnObjectIsToldAndNeverWrittenOver)
 {
     for (const QByteArray& content : {QByteArray("[1, 2]"), QByteArray("{\"model\": \"opus\",")}) {
         writeHomeFile(QStringLiteral(".claude/settings.json"), content);
-        const NotificationHooks::Reading reading = hooks.read(QStringLiteral("Stop"));
+        const NotificationHooks::Reading reading = read(QStringLiteral("Stop"));
         ASSERT_TRUE(reading.problem) << content.constData();
         EXPECT_TRUE(reading.problem->contains(ClaudeSettingsService::settingsFilePath())) << reading.problem->toStdString();
         EXPECT_FALSE(reading.stored);
@@ -58,4 +72,25 @@ TEST_F(NotificationHooksTest, AFileThatIsNotAnObjectIsToldAndNeverWrittenOver)
         EXPECT_FALSE(error->isEmpty());
         EXPECT_EQ(settingsBytes(), content);
     }
+}
+
+TEST_F(NotificationHooksTest, OneReadingAnswersForEveryEventAndAReceiverThatWentGetsNothing)
+{
+    ASSERT_EQ(hooks.store(QStringLiteral("Notification"), true, QStringLiteral("Look"), std::nullopt), std::nullopt);
+    const NotificationHooks::Readings both = readNow({QStringLiteral("Stop"), QStringLiteral("Notification")});
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_FALSE(both.value(QStringLiteral("Stop")).stored);
+    EXPECT_EQ(both.value(QStringLiteral("Notification")).message, QStringLiteral("Look"));
+
+    writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"hooks\": ");
+    for (const NotificationHooks::Reading& reading : readNow({QStringLiteral("Stop"), QStringLiteral("Notification")}))
+        EXPECT_TRUE(reading.problem) << "each event tells the file's problem";
+
+    bool heard = false;
+    {
+        QObject receiver;
+        hooks.read({QStringLiteral("Stop")}, &receiver, [&heard](const NotificationHooks::Readings&) { heard = true; });
+    }
+    hooks.finishReadings();
+    EXPECT_FALSE(heard);
 }

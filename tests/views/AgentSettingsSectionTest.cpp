@@ -176,6 +176,8 @@ TEST_F(AgentSettingsSectionTest, TheExtractionLogIsCreatedEmptyBeforeItIsOpened)
         opened << url;
     });
     section.extractionLogButton()->click();
+    EXPECT_TRUE(opened.isEmpty()) << "the log is made ready off the GUI thread first";
+    finishLaunches(state);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(MemoryExtractionLog::logFilePath())});
     EXPECT_EQ(QFileInfo(MemoryExtractionLog::logFilePath()).size(), 0);
 }

@@ -122,12 +122,17 @@ TEST_F(ForeignTextIsPlainTest, TheNotificationSwitchShowsOnlyWhatTheSettingsFile
     writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"model\": ");
     const NotificationHooks hooks {ClaudeSettingsService::shared()};
     NotificationEventGroup group(hooks, QStringLiteral("Stop"), {QStringLiteral("Stop"), QString(), QStringLiteral("Done")}, L10n());
+    hooks.read({group.event()}, &group, [&group](const NotificationHooks::Readings& readings) {
+        group.showReading(readings.value(group.event()));
+    });
+    hooks.finishReadings();
     group.show();
     settle(group);
     EXPECT_TRUE(group.problemLabel()->isVisible());
     EXPECT_TRUE(group.problemLabel()->text().contains(QStringLiteral(".claude/settings.json")));
 
     group.enabledSwitch()->click();
+    hooks.finishReadings();
     EXPECT_FALSE(group.enabledSwitch()->isChecked()) << "the hook was not saved";
     EXPECT_TRUE(group.problemLabel()->isVisible());
 }

@@ -16,12 +16,17 @@
 #include "SharedSettingKeys.h"
 #include "ShownTextContrast.h"
 #include "window/WindowLossWatch.h"
+#include "sidebar/KeyboardShortcutsPopover.h"
+#include "sidebar/SidebarBottomBar.h"
+#include "sidebar/SidebarView.h"
 #include "StoreServices.h"
 #include "DefinitionEditing.h"
 #include "Navigation.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -54,6 +59,23 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithTheRootViewsTitle)
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("api \u2014 Brindlow"));
     EXPECT_EQ(window.settingsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
     EXPECT_EQ(window.quitAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+}
+
+TEST_F(MainWindowTest, TheSidebarsShortcutListEndsWithTheWindowsOwnCommands)
+{
+    AppState store(m_clock);
+    QuitCoordinator quit(m_clock);
+    MainWindow window(store, quit);
+    window.show();
+    SidebarBottomBar* bar = window.contentView()->sidebar()->bottomBar();
+    bar->shortcutsButton()->click();
+    ASSERT_NE(bar->shortcutsPopover(), nullptr);
+    QStringList texts;
+    for (QLabel* label : bar->shortcutsPopover()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts.mid(texts.size() - 4), (QStringList {"Settings", "Ctrl+,", "Quit", "Ctrl+Shift+Q"}))
+        << texts.join(QLatin1Char('|')).toStdString();
+    bar->shortcutsPopover()->close();
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowIsAQuitThatWaitsForTheSessionsToStop)

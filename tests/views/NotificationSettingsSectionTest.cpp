@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -63,6 +64,7 @@ TEST_F(NotificationSettingsSectionTest, WithoutHooksBothEventsAreOffAndSwitching
 {
     makeHomeFolder(QStringLiteral(".claude"));
     NotificationSettingsSection section(notifications, kJapanese);
+    notifications.finishReadings();
     NotificationEventGroup* stop = section.stopGroup();
     NotificationEventGroup* attention = section.attentionGroup();
     for (NotificationEventGroup* group : {stop, attention}) {
@@ -91,6 +93,7 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
     const QString message = QStringLiteral("it's \"done\" \\ $HOME");
     {
         NotificationSettingsSection section(notifications, kEnglish);
+        notifications.finishReadings();
         NotificationEventGroup* stop = section.stopGroup();
         EXPECT_EQ(stop->message(), QStringLiteral("completed"));
         stop->enabledSwitch()->click();
@@ -108,6 +111,7 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
         pressReturn(attention->messageField());
     }
     NotificationSettingsSection reopened(notifications, kEnglish);
+    notifications.finishReadings();
     EXPECT_TRUE(reopened.stopGroup()->enabledSwitch()->isChecked());
     EXPECT_EQ(reopened.stopGroup()->messageField()->text(), message);
     EXPECT_EQ(reopened.stopGroup()->soundPicker()->currentText(), QStringLiteral("bell"));
@@ -134,6 +138,7 @@ TEST_F(NotificationSettingsSectionTest, AStoredSoundThatIsNotOfferedSelectsNothi
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
     NotificationSettingsSection section(notifications, kEnglish);
+    notifications.finishReadings();
     NotificationEventGroup* attention = section.attentionGroup();
     EXPECT_EQ(attention->soundPicker()->currentIndex(), -1);
     EXPECT_EQ(attention->sound(), QStringLiteral("Submarine"));
@@ -157,6 +162,7 @@ TEST_F(NotificationSettingsSectionTest, TheTestNotificationRunsNotifySendWhateve
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
     NotificationSettingsSection section(notifications, kJapanese);
+    notifications.finishReadings();
     section.testButton()->click();
     const QList<QProcess*> started = QCoreApplication::instance()->findChildren<QProcess*>();
     ASSERT_EQ(started.size(), 2);
@@ -176,4 +182,33 @@ TEST_F(NotificationSettingsSectionTest, TheTestNotificationRunsNotifySendWhateve
         << arguments.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(arguments.join(QLatin1Char('|')).contains(QStringLiteral("canberra-gtk-play|-i|complete")));
     EXPECT_FALSE(QFile::exists(ClaudeSettingsService::settingsFilePath())) << "the settings file is not touched";
+}
+
+TEST_F(NotificationSettingsSectionTest, TheGroupsWaitDisabledForOneReadingThatTellsABrokenFileUnderBoth)
+{
+    ASSERT_FALSE(hooks.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"), QStringLiteral("bell")));
+    {
+        NotificationSettingsSection section(notifications, kEnglish);
+        NotificationEventGroup* stop = section.stopGroup();
+        // Until the reading is in, nothing can be set that it would overwrite or that would be stored
+        // over the hook the file holds.
+        EXPECT_FALSE(stop->enabledSwitch()->isEnabled());
+        stop->enabledSwitch()->click();
+        EXPECT_FALSE(stop->enabledSwitch()->isChecked());
+        notifications.finishReadings();
+        EXPECT_TRUE(stop->enabledSwitch()->isEnabled());
+        EXPECT_TRUE(stop->enabledSwitch()->isChecked());
+        EXPECT_EQ(stop->messageField()->text(), QStringLiteral("Done"));
+        EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), QStringLiteral("bell"));
+    }
+
+    writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"hooks\": [");
+    NotificationSettingsSection section(notifications, kJapanese);
+    notifications.finishReadings();
+    for (NotificationEventGroup* group : {section.stopGroup(), section.attentionGroup()}) {
+        EXPECT_FALSE(group->problemLabel()->isHidden()) << group->event().toStdString();
+        EXPECT_TRUE(group->problemLabel()->text().contains(ClaudeSettingsService::settingsFilePath()))
+            << group->problemLabel()->text().toStdString();
+        EXPECT_FALSE(group->enabledSwitch()->isChecked());
+    }
 }

@@ -137,6 +137,7 @@ TEST_F(SettingsPageTest, ATypedNotificationMessageIsStoredWhenTheFieldLosesFocus
     };
 
     page.selectTab(SettingsTab::Notifications);
+    state.notificationHooks().finishReadings();
     NotificationEventGroup* stop = typeMessage(QStringLiteral("built"));
     stop->soundPicker()->setFocus();
     EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("built")) << "focus moved on";

@@ -6,10 +6,12 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+class StatusPulseFollower;
 
 // A session's state as a small coloured symbol, the same wherever a session is shown: running is a
 // pulsing bolt, waiting for input a check mark, background work circling arrows, stopped a stop sign.
+// The bolt follows its window's StatusPulse only while it is shown; hidden, or in no window with a
+// pulse, it is drawn at full opacity and costs nothing.
 class SessionStatusIcon : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +19,10 @@ public:
 
     void setStatus(const AgentProcessStatus& status);
     AgentProcessStatus status() const { return m_status; }
+    // Whether the symbol pulses whenever it is seen: its session is running.
     bool isPulsing() const;
+    // Whether it repaints with its window's pulse now: pulsing and shown.
+    bool isAnimating() const;
 
     static QString symbol(const AgentProcessStatus& status);
     static AppColors::Name colorName(const AgentProcessStatus& status);
@@ -30,6 +35,5 @@ protected:
 private:
     int m_size;
     AgentProcessStatus m_status;
-    qreal m_opacity = 1.0;
-    QVariantAnimation* m_pulse;
+    StatusPulseFollower* m_pulse;
 };

@@ -234,7 +234,7 @@ void AgentSettingsSection::codexSyncToggled(bool on)
 
 void AgentSettingsSection::openExtractionLog()
 {
-    m_openUrl(QUrl::fromLocalFile(m_memory.extractionLogToOpen()));
+    m_memory.extractionLogToOpen(this, [this](const QString& path) { m_openUrl(QUrl::fromLocalFile(path)); });
 }
 
 void AgentSettingsSection::showLinkColour()

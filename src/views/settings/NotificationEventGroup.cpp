@@ -1,7 +1,6 @@
 #include "NotificationEventGroup.h"
 
 #include "Logger.h"
-#include "NotificationHooks.h"
 #include "NotificationSound.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
@@ -27,6 +26,7 @@ NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, c
     : QWidget(parent),
       m_hooks(hooks),
       m_event(event),
+      m_group(new SettingsGroup(texts.title)),
       m_enabled(new QCheckBox),
       m_messageField(new QLineEdit),
       m_soundPicker(new QComboBox),
@@ -36,16 +36,15 @@ NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, c
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* group = new SettingsGroup(texts.title, this);
-    column->addWidget(group);
+    column->addWidget(m_group);
 
     m_enabled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    group->addWidget(new SettingsRow(l10n.text(QStringLiteral("Enabled"), QStringLiteral("有効")), m_enabled));
+    m_group->addWidget(new SettingsRow(l10n.text(QStringLiteral("Enabled"), QStringLiteral("有効")), m_enabled));
 
     m_messageField->setFixedWidth(200);
     m_messageField->setPlaceholderText(l10n.text(QStringLiteral("Notification message"), QStringLiteral("通知メッセージ")));
     m_messageRow = new SettingsRow(l10n.text(QStringLiteral("Message"), QStringLiteral("メッセージ")), m_messageField);
-    group->addWidget(m_messageRow);
+    m_group->addWidget(m_messageRow);
 
     m_soundPicker->setFixedWidth(140);
     m_soundPicker->addItem(l10n.text(QStringLiteral("None"), QStringLiteral("なし")), QString());
@@ -57,15 +56,16 @@ NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, c
     PointingHandCursor::apply(m_preview);
     m_soundRow = new SettingsRow(l10n.text(QStringLiteral("Sound"), QStringLiteral("サウンド")), m_soundPicker);
     m_soundRow->addWidget(m_preview);
-    group->addWidget(m_soundRow);
-    group->addHelpText(texts.description);
+    m_group->addWidget(m_soundRow);
+    m_group->addHelpText(texts.description);
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
     m_problem->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(m_problem);
 
     showPreviewSymbol();
-    load();
+    m_group->setEnabled(false);
+    showRows();
 
     connect(m_enabled, &QCheckBox::toggled, this, [this] {
         showRows();
@@ -93,15 +93,15 @@ bool NotificationEventGroup::isEnabled() const
     return m_enabled->isChecked();
 }
 
-void NotificationEventGroup::load()
+void NotificationEventGroup::showReading(const NotificationHooks::Reading& reading)
 {
-    const NotificationHooks::Reading reading = m_hooks.read(m_event);
     m_problem->setText(reading.problem.value_or(QString()));
     m_problem->setVisible(reading.problem.has_value());
     const bool stored = reading.stored;
     m_message = reading.message.value_or(m_defaultMessage);
     // A stored hook without a sound had its sound set to none.
     m_sound = reading.sound.value_or(stored ? QString() : NotificationSound::defaultName());
+    m_messageEdited = false;
     {
         const QSignalBlocker quiet(m_enabled);
         m_enabled->setChecked(stored);
@@ -110,6 +110,17 @@ void NotificationEventGroup::load()
     // A stored sound that is not offered selects no entry; the preview still plays it.
     m_soundPicker->setCurrentIndex(m_soundPicker->findData(m_sound));
     showRows();
+    m_group->setEnabled(true);
+}
+
+void NotificationEventGroup::reloadAfterFailure(const QString& problem)
+{
+    m_group->setEnabled(false);
+    m_hooks.read({m_event}, this, [this, problem](const NotificationHooks::Readings& readings) {
+        showReading(readings.value(m_event));
+        m_problem->setText(problem);
+        m_problem->setVisible(true);
+    });
 }
 
 void NotificationEventGroup::commitMessage()
@@ -133,9 +144,7 @@ void NotificationEventGroup::store()
         return;
     kLog.warning(*error);
     // What was not saved is not shown: the group goes back to what the file holds, and says why.
-    load();
-    m_problem->setText(*error);
-    m_problem->setVisible(true);
+    reloadAfterFailure(*error);
 }
 
 void NotificationEventGroup::showRows()

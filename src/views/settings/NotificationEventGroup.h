@@ -1,10 +1,10 @@
 #pragma once
 
 #include "L10n.h"
+#include "NotificationHooks.h"
 
 #include <QWidget>
 
-class NotificationHooks;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,10 +15,11 @@ class SettingsRow;
 
 // The group of one hook event ("Stop" or "Notification") of the Notifications tab: whether the agent
 // tool shows a desktop notification on that event, with which message and which sound. What it shows
-// is read from the tool's settings file when it is built; its store action writes the event's hook
-// there at once: on the switch, when editing of the message ends and on a new sound. A file that cannot
-// be used, or a change that was not saved, is told under the group, which then shows what the file
-// holds.
+// comes from a reading of the tool's settings file handed to showReading(); until then its controls
+// are disabled, so nothing the user sets is overwritten by the reading or stored over what the file
+// holds. Its store action writes the event's hook there at once: on the switch, when editing of the
+// message ends and on a new sound. A file that cannot be used, or a change that was not saved, is told
+// under the group, which then shows what the file holds once it has been read again.
 class NotificationEventGroup : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
                            QWidget* parent = nullptr);
 
     QString event() const { return m_event; }
+    // Shows what the settings file holds for the event, and lets the user change it.
+    void showReading(const NotificationHooks::Reading& reading);
     bool isEnabled() const;
     QString message() const { return m_message; }
     QString sound() const { return m_sound; }
@@ -50,7 +53,8 @@ protected:
 
 private:
     void showPreviewSymbol();
-    void load();
+    // Reads the file again and shows what it holds, with `problem` under the group.
+    void reloadAfterFailure(const QString& problem);
     void store();
     // Stores a message typed since the last store.
     void commitMessage();
@@ -58,6 +62,7 @@ private:
 
     const NotificationHooks& m_hooks;
     QString m_event;
+    SettingsGroup* m_group;
     QString m_message;
     QString m_sound;
     bool m_messageEdited = false;

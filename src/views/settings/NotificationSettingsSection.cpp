@@ -34,6 +34,12 @@ NotificationSettingsSection::NotificationSettingsSection(const NotificationHooks
          l10n.text(QStringLiteral("needs your attention"), QStringLiteral("確認が必要です"))},
         l10n);
     addWidget(m_attention);
+    // One reading of the file for both groups, off the GUI thread; they wait for it disabled.
+    hooks.read({m_stop->event(), m_attention->event()}, this,
+               [stop = m_stop, attention = m_attention](const NotificationHooks::Readings& readings) {
+                   stop->showReading(readings.value(stop->event()));
+                   attention->showReading(readings.value(attention->event()));
+               });
 
     m_test = new QPushButton(l10n.text(QStringLiteral("Send Test Notification"), QStringLiteral("テスト通知を送信")));
     PointingHandCursor::apply(m_test);

@@ -2,6 +2,7 @@
 
 #include "CatalogueListDelegate.h"
 #include "ItemReorderDrag.h"
+#include "controls/StatusPulseFollower.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,19 +11,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QVariantAnimation>
-
-namespace {
-
-constexpr int kPulseDurationMs = 1200;
-constexpr qreal kPulseLowestOpacity = 0.35;
-
-}  // namespace
 
 CatalogueListView::CatalogueListView(QWidget* parent)
-    : QListView(parent), m_model(new CatalogueListModel(this)), m_pulse(new QVariantAnimation(this))
+    : QListView(parent),
+      m_model(new CatalogueListModel(this)),
+      m_pulse(new StatusPulseFollower(this, [this] { repaintRunningAgents(); }))
 {
-    m_delegate = new CatalogueListDelegate([this] { return m_pulseOpacity; }, this);
+    m_delegate = new CatalogueListDelegate([this] { return m_pulse->opacity(); }, this);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
@@ -37,21 +32,6 @@ CatalogueListView::CatalogueListView(QWidget* parent)
     setDragEnabled(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-
-    m_pulse->setDuration(kPulseDurationMs);
-    m_pulse->setStartValue(1.0);
-    m_pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
-    m_pulse->setEndValue(1.0);
-    m_pulse->setLoopCount(-1);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_pulseOpacity = value.toReal();
-        for (int index = 0; index < m_model->rowCount(); ++index) {
-            const CatalogueListRow& row = m_model->row(index);
-            if (row.kind == CatalogueListRow::Kind::Agent
-                && row.status.statusCase() == AgentProcessStatus::Case::Running)
-                viewport()->update(rowRect(index));
-        }
-    });
 }
 
 void CatalogueListView::updatePulse()
@@ -60,17 +40,26 @@ void CatalogueListView::updatePulse()
     for (const CatalogueListRow& row : m_model->rows())
         running = running || (row.kind == CatalogueListRow::Kind::Agent
                               && row.status.statusCase() == AgentProcessStatus::Case::Running);
-    if (running && m_pulse->state() != QAbstractAnimation::Running) {
-        m_pulse->start();
-    } else if (!running && m_pulse->state() == QAbstractAnimation::Running) {
-        m_pulse->stop();
-        m_pulseOpacity = 1.0;
+    m_pulse->setPulsing(running);
+}
+
+void CatalogueListView::repaintRunningAgents()
+{
+    for (int index = 0; index < m_model->rowCount(); ++index) {
+        const CatalogueListRow& row = m_model->row(index);
+        if (row.kind == CatalogueListRow::Kind::Agent && row.status.statusCase() == AgentProcessStatus::Case::Running)
+            viewport()->update(rowRect(index));
     }
 }
 
 bool CatalogueListView::isPulsing() const
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_pulse->isPulsing();
+}
+
+bool CatalogueListView::isAnimating() const
+{
+    return m_pulse->isAnimating();
 }
 
 QRect CatalogueListView::rowRect(int row) const

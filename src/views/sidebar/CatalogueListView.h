@@ -9,7 +9,7 @@
 #include <optional>
 
 class CatalogueListDelegate;
-class QVariantAnimation;
+class StatusPulseFollower;
 
 // The list of the Agents and Skills tabs, drawn by CatalogueListDelegate. It turns presses, clicks,
 // double clicks, right clicks, header-button clicks and the arrow and Return keys into signals with
@@ -22,9 +22,13 @@ public:
 
     CatalogueListModel& listModel() const { return *m_model; }
     void setReorderList(const ItemReorderList& list) { m_reorderList = list; }
-    // Keeps the running agents' symbols pulsing while any row shows one.
+    // Keeps the running agents' symbols pulsing while any row shows one; they follow the window's
+    // StatusPulse only while the list is shown.
     void updatePulse();
+    // Whether a row shows a running agent, whose symbol pulses whenever it is seen.
     bool isPulsing() const;
+    // Whether it repaints with its window's pulse now: pulsing and shown.
+    bool isAnimating() const;
     // Where a row is drawn, in the viewport's coordinates; empty for a row not listed.
     QRect rowRect(int row) const;
 
@@ -59,11 +63,11 @@ private:
     // Moves the dragged item before the item under `position` when the pointer has just come onto it.
     bool followDrag(const QMimeData* data, const QPoint& position);
     void updateCursor(const QPoint& position);
+    void repaintRunningAgents();
 
     CatalogueListModel* m_model;
     CatalogueListDelegate* m_delegate;
-    QVariantAnimation* m_pulse;
-    qreal m_pulseOpacity = 1.0;
+    StatusPulseFollower* m_pulse;
     std::optional<ItemReorderList> m_reorderList;
     std::optional<QPoint> m_pressPosition;
     int m_pressedRow = -1;

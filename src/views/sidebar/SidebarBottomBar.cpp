@@ -4,7 +4,6 @@
 #include "window/CommandKeys.h"
 #include "KeyboardShortcutsPopover.h"
 #include "language/L10nEnvironment.h"
-#include "window/MainWindow.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/PopupPlacement.h"
 #include "SidebarState.h"
@@ -136,11 +135,8 @@ void SidebarBottomBar::showOrCloseShortcuts()
     }
     if (m_shortcutsPopover)
         return;
-    KeyboardShortcutsPopover::WindowActions windowActions {};
-    if (const auto* main = qobject_cast<const MainWindow*>(window()))
-        windowActions = {main->settingsAction(), main->quitAction()};
     m_shortcutsPopover =
-        new KeyboardShortcutsPopover(CommandKeys::of(this), L10nEnvironment::of(this), this, windowActions);
+        new KeyboardShortcutsPopover(CommandKeys::of(this), L10nEnvironment::of(this), this, m_windowActions);
     connect(m_shortcutsPopover, &KeyboardShortcutsPopover::closed, this, [this] { m_shortcutsPopover = nullptr; });
     connect(m_shortcutsPopover, &KeyboardShortcutsPopover::closed, &m_sidebar,
             [sidebar = &m_sidebar] { sidebar->setShowingShortcuts(false); });

@@ -24,6 +24,10 @@ public:
     SidebarBottomBar(WindowState& window, PanesState& panes, Catalogues& catalogues, Navigation& navigation,
                      FileOperations& files, SidebarState& sidebar, QWidget* parent = nullptr);
 
+    // The application's own commands the shortcut list ends with, from the window that holds the bar;
+    // without them the list has none.
+    void setWindowActions(KeyboardShortcutsPopover::WindowActions actions) { m_windowActions = actions; }
+
     QToolButton* newFileMenuButton() const { return m_newFileMenuButton; }
     QPushButton* teamButton() const { return m_teamButton; }
     QToolButton* shortcutsButton() const { return m_shortcutsButton; }
@@ -49,4 +53,5 @@ private:
     QPushButton* m_teamButton;
     QToolButton* m_shortcutsButton;
     QPointer<KeyboardShortcutsPopover> m_shortcutsPopover;
+    KeyboardShortcutsPopover::WindowActions m_windowActions {};
 };

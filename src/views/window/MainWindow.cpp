@@ -6,6 +6,9 @@
 #include "window/FileCreationShortcuts.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PickerWheelGuard.h"
+#include "controls/StatusPulse.h"
+#include "sidebar/SidebarBottomBar.h"
+#include "sidebar/SidebarView.h"
 #include "window/QuitCoordinator.h"
 #include "alerts/SheetFrame.h"
 #include "window/WindowLossWatch.h"
@@ -50,6 +53,8 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
       m_settingsAction(windowAction(this, QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,")))),
       m_quitAction(windowAction(this, QStringLiteral("Quit Brindlow"), QKeySequence(QStringLiteral("Ctrl+Shift+Q"))))
 {
+    // Before anything is shown, so that every state symbol of the window finds the pulse it follows.
+    new StatusPulse(store.clock(), this);
     PickerWheelGuard::install();
     SheetFrame::install();
     setCentralWidget(m_content);
@@ -60,6 +65,7 @@ MainWindow::MainWindow(AppState& store, QuitCoordinator& quit, QWidget* parent)
         if (!title.isEmpty())
             setWindowTitle(title);
     });
+    m_content->sidebar()->bottomBar()->setWindowActions({m_settingsAction, m_quitAction});
     connect(m_settingsAction, &QAction::triggered, this, &MainWindow::settingsRequested);
     connect(m_quitAction, &QAction::triggered, this, [this] { m_quit.requestQuit(); });
     // A window taken away from outside cannot be closed or shown again: the application quits as

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "RuntimeClock.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <chrono>
+#include <memory>
+
+class QWidget;
+class RuntimeTimer;
+
+// The beat the running sessions' state symbols pulse to: one repeating timer on the injectable clock
+// for every symbol in a window, running only while a symbol shown there follows it. A window with no
+// running session in sight, or hidden, does no work for the pulse. The window's root owns it; a
+// symbol's StatusPulseFollower finds it with of().
+class StatusPulse : public QObject {
+    Q_OBJECT
+public:
+    // One pulse: full opacity, down to lowestOpacity halfway, and up again.
+    static constexpr std::chrono::milliseconds period {1200};
+    static constexpr std::chrono::milliseconds frameInterval {16};
+    static constexpr qreal lowestOpacity = 0.35;
+
+    StatusPulse(RuntimeClock& clock, QWidget* window);
+    ~StatusPulse() override;
+
+    // The pulse of the window that holds `widget`; none outside such a window.
+    static StatusPulse* of(const QWidget* widget);
+
+    // `follower` hears beat() until it leaves; the timer runs while anyone follows. Joining twice
+    // is joining once.
+    void join(const QObject* follower);
+    void leave(const QObject* follower);
+    bool isBeating() const;
+
+    RuntimeClock::Instant now() const { return m_clock.monotonicNow(); }
+    // The opacity of a symbol that started pulsing at `start`.
+    qreal opacitySince(RuntimeClock::Instant start) const;
+    // The opacity `elapsed` after a pulse started.
+    static qreal opacityAt(std::chrono::milliseconds elapsed);
+
+signals:
+    // Time for the followers to repaint.
+    void beat();
+
+private:
+    RuntimeClock& m_clock;
+    std::unique_ptr<RuntimeTimer> m_timer;
+    QSet<const QObject*> m_followers;
+};

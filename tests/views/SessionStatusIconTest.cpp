@@ -1,0 +1,107 @@
+#include "ManualRuntimeClock.h"
+#include "controls/SessionStatusIcon.h"
+#include "controls/StatusPulse.h"
+#include "sidebar/CatalogueListView.h"
+
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using std::chrono::milliseconds;
+
+TEST(SessionStatusIconTest, APulseFadesToItsLowestHalfwayAndBack)
+{
+    const struct {
+        qint64 elapsed;
+        qreal opacity;
+    } cases[] = {{0, 1.0}, {300, 0.675}, {600, 0.35}, {900, 0.675}, {1200, 1.0}, {1800, 0.35}};
+    for (const auto& item : cases)
+        EXPECT_NEAR(StatusPulse::opacityAt(milliseconds(item.elapsed)), item.opacity, 1e-9) << item.elapsed;
+}
+
+TEST(SessionStatusIconTest, TheWindowBeatsOnlyWhileARunningSymbolIsShown)
+{
+    ManualRuntimeClock clock;
+    QWidget window;
+    auto* pulse = new StatusPulse(clock, &window);
+    auto* running = new SessionStatusIcon(10, &window);
+    auto* other = new SessionStatusIcon(10, &window);
+    running->setStatus(AgentProcessStatus::running());
+    QSignalSpy beats(pulse, &StatusPulse::beat);
+    const auto beatsOver = [&](qint64 ms) {
+        beats.clear();
+        clock.advance(ms);
+        return beats.size();
+    };
+
+    EXPECT_TRUE(running->isPulsing());
+    EXPECT_FALSE(running->isAnimating()) << "not shown yet";
+    EXPECT_EQ(beatsOver(1000), 0);
+
+    window.show();
+    EXPECT_TRUE(running->isAnimating());
+    EXPECT_FALSE(other->isAnimating());
+    EXPECT_EQ(beatsOver(600), 600 / int(StatusPulse::frameInterval.count()));
+
+    window.hide();
+    EXPECT_FALSE(pulse->isBeating());
+    EXPECT_EQ(beatsOver(1000), 0) << "a hidden window does no work for the pulse";
+    window.show();
+    EXPECT_TRUE(pulse->isBeating());
+
+    // Nothing running in sight: a hidden running symbol does not keep it beating.
+    running->setStatus(AgentProcessStatus::waitingForInput());
+    EXPECT_FALSE(running->isPulsing());
+    EXPECT_FALSE(pulse->isBeating());
+    other->hide();
+    other->setStatus(AgentProcessStatus::running());
+    EXPECT_EQ(beatsOver(1000), 0);
+    other->show();
+    EXPECT_TRUE(other->isAnimating());
+    running->setStatus(AgentProcessStatus::running());
+    delete other;
+    EXPECT_TRUE(pulse->isBeating()) << "one follower left";
+    delete running;
+    EXPECT_FALSE(pulse->isBeating());
+}
+
+TEST(SessionStatusIconTest, ARunningSymbolOutsideAPulsingWindowIsDrawnStill)
+{
+    QWidget window;
+    auto* icon = new SessionStatusIcon(10, &window);
+    icon->setStatus(AgentProcessStatus::running());
+    window.show();
+    EXPECT_TRUE(icon->isPulsing());
+    EXPECT_FALSE(icon->isAnimating());
+}
+
+TEST(SessionStatusIconTest, TheAgentListFollowsThePulseOnlyWhileShownWithARunningAgent)
+{
+    ManualRuntimeClock clock;
+    QWidget window;
+    auto* pulse = new StatusPulse(clock, &window);
+    auto* list = new CatalogueListView(&window);
+    CatalogueListRow agent;
+    agent.kind = CatalogueListRow::Kind::Agent;
+    agent.title = QStringLiteral("coder");
+    agent.status = AgentProcessStatus::running();
+    list->listModel().setRows({agent});
+    list->updatePulse();
+    EXPECT_TRUE(list->isPulsing());
+    EXPECT_FALSE(pulse->isBeating()) << "not shown yet";
+
+    window.show();
+    EXPECT_TRUE(list->isAnimating());
+    EXPECT_TRUE(pulse->isBeating());
+    list->hide();
+    EXPECT_FALSE(pulse->isBeating()) << "an Agents tab out of sight does no work for the pulse";
+    list->show();
+    agent.status = AgentProcessStatus::waitingForInput();
+    list->listModel().setRows({agent});
+    list->updatePulse();
+    EXPECT_FALSE(list->isPulsing());
+    EXPECT_FALSE(pulse->isBeating());
+}

@@ -84,6 +84,16 @@ std::shared_ptr<MemoryDatabase> MemoryDatabaseManager::database(const QString& h
     return database;
 }
 
+bool MemoryDatabaseManager::hasDatabase(const QString& hash)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_databases.contains(hash))
+            return true;
+    }
+    return QFileInfo::exists(databaseFilePath(hash));
+}
+
 std::optional<QString> MemoryDatabaseManager::databasePathOfHash(const QString& hash)
 {
     if (const std::shared_ptr<MemoryDatabase> opened = database(hash))
@@ -122,7 +132,7 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
     }
     // A project's database is made with its first memory, not for every registered project at start.
     const QString hash = databaseHash(projectRoot);
-    if (!anyMemory && !QFileInfo::exists(databaseFilePath(hash))) {
+    if (!anyMemory && !hasDatabase(hash)) {
         kLog.info(QStringLiteral("startupSync skipped — no memories yet, projectRoot: %1").arg(projectRoot));
         return;
     }
@@ -204,12 +214,7 @@ void MemoryDatabaseManager::generateEmbeddingsInBackground(const QString& projec
         return;
     // A project without a database has nothing to embed; its database is not made for that.
     const QString hash = databaseHash(projectRoot);
-    bool open = false;
-    {
-        std::lock_guard lock(m_mutex);
-        open = m_databases.contains(hash);
-    }
-    if (!open && !QFileInfo::exists(databaseFilePath(hash)))
+    if (!hasDatabase(hash))
         return;
     if (const std::shared_ptr<MemoryDatabase> projectDatabase = database(hash))
         startEmbeddingPass(projectDatabase);

@@ -77,6 +77,8 @@ public:
     void waitForBackgroundWork();
 
 private:
+    // Whether the hash's database is open this run or already on disk; asking never makes one.
+    bool hasDatabase(const QString& hash);
     std::optional<QString> databasePathOfHash(const QString& hash);
     void startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database);
     bool embeddingAvailable() const;

@@ -244,6 +244,30 @@ TEST_F(MemoryDatabaseManagerTest, AProjectWithoutMemoriesGetsNoDatabaseAtStartUn
     EXPECT_EQ(column(file, "SELECT name FROM memories"), QStringList {"first"});
 }
 
+TEST_F(MemoryDatabaseManagerTest, ADatabaseLeftByAnEarlierRunIsSyncedWithoutMemoriesAndEmbedded)
+{
+    {
+        const std::shared_ptr<MemoryDatabase> earlier = projectDatabase();
+        m_manager->syncMemories({memoryNamed("stale", kMonday)}, "dev", MemoryOwnership::Agent, *earlier);
+        m_manager->syncMemories({memoryNamed("kept", kMonday)}, "other", MemoryOwnership::Agent, *earlier);
+    }
+    const QString file = m_manager->databaseFilePath(MemoryDatabaseManager::databaseHash(home() + "/app"));
+    const auto nextRun = [this] {
+        m_manager = std::make_unique<MemoryDatabaseManager>(m_clock, baseDirectory(), m_embedder);
+    };
+
+    nextRun();
+    m_manager->startupSync({agentAt("dev", "/app/.claude/agents/dev.md")}, home() + "/app",
+                           [](const Agent&) { return QList<AgentMemory>{}; });
+    m_manager->waitForBackgroundWork();
+    EXPECT_EQ(column(file, "SELECT name FROM memories"), QStringList {"kept"});
+
+    nextRun();
+    m_manager->generateEmbeddingsInBackground(home() + "/app");
+    m_manager->waitForBackgroundWork();
+    EXPECT_EQ(column(file, "SELECT length(embedding) FROM memories"), QStringList {"1536"});
+}
+
 TEST(MemoryDatabaseAgentKeyTest, UserAgentsRowsCarryTheirFileStemAfterAUserMark)
 {
     const struct {

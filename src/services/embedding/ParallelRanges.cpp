@@ -1,9 +1,6 @@
 #include "ParallelRanges.h"
 
-#include <QFuture>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <sched.h>
 
@@ -14,7 +11,6 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -36,9 +32,6 @@ int usableCores()
 }  // namespace ParallelRanges
 
 namespace {
-
-using ParallelRanges::usableCores;
-
 
 void pause()
 {
@@ -144,27 +137,6 @@ private:
     int m_count = 0;
 };
 
-// For a caller that finds the pool at work for another: threads of Qt's own pool, one range each.
-void runOnFutures(int count, int parts, const std::function<void(int, int)>& work)
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(usableCores());
-        return true;
-    }();
-    (void)sized;
-    std::vector<QFuture<void>> running;
-    running.reserve(size_t(parts));
-    for (int part = 1; part < parts; ++part) {
-        const int begin = int(std::int64_t(count) * part / parts);
-        const int end = int(std::int64_t(count) * (part + 1) / parts);
-        running.push_back(QtConcurrent::run(&pool, [&work, begin, end] { work(begin, end); }));
-    }
-    work(0, int(std::int64_t(count) / parts));
-    for (QFuture<void>& future : running)
-        future.waitForFinished();
-}
-
 }  // namespace
 
 namespace ParallelRanges {
@@ -180,8 +152,10 @@ void run(int count, const std::function<void(int begin, int end)>& work)
         work(0, count);
         return;
     }
+    // A pool at work for another caller, or for this one further up the stack, leaves this call its own
+    // thread: waiting for the pool could wait on itself.
     if (!pool->tryRun(count, std::min(count, cores * kRangesPerThread), work))
-        runOnFutures(count, std::min(count, cores), work);
+        work(0, count);
 }
 
 }  // namespace ParallelRanges

@@ -12,6 +12,7 @@
 
 DefinitionEditorBar::DefinitionEditorBar(QWidget* mark, ThemedBackground::ColorProvider background, QWidget* parent)
     : QWidget(parent),
+      m_row(new QHBoxLayout(this)),
       m_mark(mark),
       m_name(new QLabel(this)),
       m_path(new ElidedLabel(this)),
@@ -20,19 +21,18 @@ DefinitionEditorBar::DefinitionEditorBar(QWidget* mark, ThemedBackground::ColorP
 {
     ThemedBackground::install(this, std::move(background));
     m_mark->setParent(this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
+    m_row->setContentsMargins(12, 8, 12, 8);
+    m_row->setSpacing(12);
     m_name->setFont(UiFont::system(12, QFont::Medium));
     m_path->setFont(UiFont::monospaced(10));
     // The file name at the end stays visible.
     m_path->setElideMode(Qt::ElideLeft);
-    row->addWidget(m_mark);
-    row->addWidget(m_name);
-    row->addWidget(m_path, 1);
-    row->addStretch(0);
-    row->addWidget(m_revert);
-    row->addWidget(m_save);
+    m_row->addWidget(m_mark);
+    m_row->addWidget(m_name);
+    m_row->addWidget(m_path, 1);
+    m_row->addStretch(0);
+    m_row->addWidget(m_revert);
+    m_row->addWidget(m_save);
     m_save->setDefault(true);
     for (QPushButton* button : {m_revert, m_save}) {
         button->setAutoDefault(false);
@@ -66,4 +66,9 @@ void DefinitionEditorBar::setHasChanges(bool hasChanges)
 {
     m_revert->setEnabled(hasChanges);
     m_save->setEnabled(hasChanges);
+}
+
+void DefinitionEditorBar::addGroup(QWidget* group)
+{
+    m_row->addWidget(group);
 }

@@ -7,11 +7,13 @@
 #include <optional>
 
 class ElidedLabel;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
-// The bar under an agent's or a skill's editor: what the text belongs to (a mark, the name, the file
-// or folder path) and the Revert and Save buttons.
+// The bar under an agent's, a skill's or a skill file's editor: what the text belongs to (a mark, the
+// name, the file or folder path), the Revert and Save buttons and, after them, any group of the
+// editor's own.
 class DefinitionEditorBar : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
     // Hides the mark, the name and the path.
     void clearDefinition();
     void setHasChanges(bool hasChanges);
+    // Puts `group` at the end of the bar.
+    void addGroup(QWidget* group);
 
     QLabel* nameLabel() const { return m_name; }
     ElidedLabel* pathLabel() const { return m_path; }
@@ -34,6 +38,7 @@ signals:
     void saveClicked();
 
 private:
+    QHBoxLayout* m_row;
     QWidget* m_mark;
     QLabel* m_name;
     ElidedLabel* m_path;

@@ -67,7 +67,7 @@ AICreationSheet::AICreationSheet(WorkspaceScope& workspace, SessionLauncher& lau
 
     connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });
-    connect(m_rows.browseButton, &QPushButton::clicked, this, &AICreationSheet::browse);
+    connect(m_rows.project.browseButton, &QPushButton::clicked, this, &AICreationSheet::browse);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_createButton, &QPushButton::clicked, this, &AICreationSheet::create);
 

@@ -48,8 +48,8 @@ public:
     // The widgets, for tests.
     QComboBox* providerPicker() const { return m_providerPicker; }
     QComboBox* scopePicker() const { return m_rows.scopePicker; }
-    QWidget* projectRow() const { return m_rows.projectRow; }
-    ElidedLabel* projectLabel() const { return m_rows.projectLabel; }
+    QWidget* projectRow() const { return m_rows.project.row; }
+    ElidedLabel* projectLabel() const { return m_rows.project.label; }
     QLabel* locationLabel() const { return m_rows.locationLabel; }
     QPushButton* createButton() const { return m_createButton; }
 

@@ -49,7 +49,7 @@ DuplicateSheet::DuplicateSheet(WorkspaceScope& workspace, Catalogues& catalogues
 
     connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });
-    connect(m_rows.browseButton, &QPushButton::clicked, this, &DuplicateSheet::browse);
+    connect(m_rows.project.browseButton, &QPushButton::clicked, this, &DuplicateSheet::browse);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_duplicateButton, &QPushButton::clicked, this, &DuplicateSheet::duplicate);
 

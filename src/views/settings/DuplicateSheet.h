@@ -37,8 +37,8 @@ public:
 
     // The widgets, for tests.
     QComboBox* scopePicker() const { return m_rows.scopePicker; }
-    QWidget* projectRow() const { return m_rows.projectRow; }
-    ElidedLabel* projectLabel() const { return m_rows.projectLabel; }
+    QWidget* projectRow() const { return m_rows.project.row; }
+    ElidedLabel* projectLabel() const { return m_rows.project.label; }
     QLabel* locationLabel() const { return m_rows.locationLabel; }
     QPushButton* duplicateButton() const { return m_duplicateButton; }
 

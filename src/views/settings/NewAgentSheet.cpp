@@ -3,7 +3,6 @@
 #include "controls/CLIProviderLabel.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
-#include "controls/FormRow.h"
 #include "language/L10nEnvironment.h"
 #include "controls/MonospacedTextEditor.h"
 #include "controls/PermissionModeLabel.h"
@@ -25,37 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QList<AgentScope> kScopes {AgentScope::User, AgentScope::Project};
-
-// A picked folder reads as plain text; "Not selected" is quieter.
-void quietWhenNotSelected(ElidedLabel* label, bool selected)
-{
-    if (selected)
-        label->setTextColor(QColor());
-    else
-        label->setTextColor(AppColors::AppSecondary);
-}
-
-// A folder row's value: the path, cut at its head, and a Browse button.
-ElidedLabel* folderRow(QWidget* row, QPushButton** browse, const L10n& l10n)
-{
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    auto* label = new ElidedLabel(row);
-    label->setFont(UiFont::system(11));
-    label->setElideMode(Qt::ElideLeft);
-    layout->addWidget(label, 1);
-    *browse = new QPushButton(l10n.text(QStringLiteral("Browse"), QStringLiteral("選択")), row);
-    (*browse)->setAutoDefault(false);
-    layout->addWidget(*browse);
-    return label;
-}
-
-}  // namespace
 
 NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, Catalogues& catalogues, QWidget* parent)
     : QDialog(parent), m_scope(scope), m_catalogues(catalogues), m_form(NewAgentForm::opened(scope.projectSelection()))
@@ -80,19 +48,7 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
     auto* form = new QVBoxLayout;
     form->setSpacing(10);
     auto* place = new QGroupBox(this);
-    auto* placeLayout = new QFormLayout(place);
-    m_scopePicker = new QComboBox(place);
-    m_scopePicker->addItem(l10n.text(QStringLiteral("User (Global)"), QStringLiteral("ユーザー（グローバル）")));
-    m_scopePicker->addItem(l10n.text(QStringLiteral("Project (Specific)"), QStringLiteral("プロジェクト（固有）")));
-    placeLayout->addRow(l10n.text(QStringLiteral("Scope"), QStringLiteral("スコープ")), m_scopePicker);
-    m_projectRow = new QWidget(place);
-    QPushButton* browseProject = nullptr;
-    m_projectLabel = folderRow(m_projectRow, &browseProject, l10n);
-    placeLayout->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), m_projectRow);
-    m_locationLabel = new QLabel(place);
-    m_locationLabel->setFont(UiFont::system(11));
-    LiveLook::textColor(m_locationLabel, AppColors::AppSecondary);
-    placeLayout->addRow(l10n.text(QStringLiteral("Save to"), QStringLiteral("保存先")), m_locationLabel);
+    m_rows = ScopeLocationRows::addTo(new QFormLayout(place), place, l10n);
     form->addWidget(place);
 
     auto* identity = new QGroupBox(this);
@@ -134,10 +90,9 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
 
     auto* workingSection = new QGroupBox(this);
     auto* workingLayout = new QFormLayout(workingSection);
-    auto* workingRow = new QWidget(workingSection);
-    QPushButton* browseWorking = nullptr;
-    m_workingDirectoryLabel = folderRow(workingRow, &browseWorking, l10n);
-    workingLayout->addRow(l10n.text(QStringLiteral("Working Directory"), QStringLiteral("作業ディレクトリ")), workingRow);
+    m_workingDirectory = FolderRow::create(workingSection, l10n);
+    workingLayout->addRow(l10n.text(QStringLiteral("Working Directory"), QStringLiteral("作業ディレクトリ")),
+                          m_workingDirectory.row);
     form->addWidget(workingSection);
 
     m_flagsSection = new QGroupBox(l10n.text(QStringLiteral("Custom CLI Flags"), QStringLiteral("カスタムCLIフラグ")), this);
@@ -164,10 +119,10 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
         m_form.isManual = on;
         showForm();
     });
-    connect(m_scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { setScope(kScopes.value(index, AgentScope::User)); });
-    connect(browseProject, &QPushButton::clicked, this, &NewAgentSheet::browseProject);
-    connect(browseWorking, &QPushButton::clicked, this, &NewAgentSheet::browseWorkingDirectory);
+    connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });
+    connect(m_rows.project.browseButton, &QPushButton::clicked, this, &NewAgentSheet::browseProject);
+    connect(m_workingDirectory.browseButton, &QPushButton::clicked, this, &NewAgentSheet::browseWorkingDirectory);
     connect(m_nameField, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_form.name = text;
         showForm();
@@ -229,20 +184,12 @@ void NewAgentSheet::fillModelPicker()
 void NewAgentSheet::showForm()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const QString notSelected = l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択"));
     const ProjectSelection& workspace = m_scope.projectSelection();
     const std::optional<QString> project = m_form.projectFolder(workspace);
-    {
-        const QSignalBlocker blocker(m_scopePicker);
-        m_scopePicker->setCurrentIndex(static_cast<int>(kScopes.indexOf(m_form.scope)));
-    }
-    FormRow::setShown(m_projectRow, m_form.scope == AgentScope::Project);
-    m_projectLabel->setText(project.value_or(notSelected));
-    quietWhenNotSelected(m_projectLabel, project.has_value());
-    m_locationLabel->setText(
-        DuplicateDestination::locationText(m_form.scope, project, QStringLiteral("agents"), l10n));
-    m_workingDirectoryLabel->setText(m_form.workingDirectory.value_or(notSelected));
-    quietWhenNotSelected(m_workingDirectoryLabel, m_form.workingDirectory.has_value());
+    m_rows.showScope(m_form.scope);
+    m_rows.showDestination(m_form.scope, project,
+                           DuplicateDestination::locationText(m_form.scope, project, QStringLiteral("agents"), l10n), l10n);
+    m_workingDirectory.show(m_form.workingDirectory, l10n);
     m_commandSection->setVisible(m_form.isManual);
     m_pickersSection->setVisible(!m_form.isManual);
     m_flagsSection->setVisible(!m_form.isManual);

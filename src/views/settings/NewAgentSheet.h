@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NewAgentForm.h"
+#include "ScopeLocationRows.h"
 
 #include <QDialog>
 
@@ -37,10 +38,10 @@ public:
 
     // The widgets, for tests.
     QCheckBox* manualSwitch() const { return m_manualSwitch; }
-    QComboBox* scopePicker() const { return m_scopePicker; }
-    QWidget* projectRow() const { return m_projectRow; }
-    ElidedLabel* projectLabel() const { return m_projectLabel; }
-    QLabel* locationLabel() const { return m_locationLabel; }
+    QComboBox* scopePicker() const { return m_rows.scopePicker; }
+    QWidget* projectRow() const { return m_rows.project.row; }
+    ElidedLabel* projectLabel() const { return m_rows.project.label; }
+    QLabel* locationLabel() const { return m_rows.locationLabel; }
     QLineEdit* nameField() const { return m_nameField; }
     QLineEdit* descriptionField() const { return m_descriptionField; }
     QWidget* commandSection() const { return m_commandSection; }
@@ -52,7 +53,7 @@ public:
     QComboBox* modelPicker() const { return m_modelPicker; }
     QComboBox* permissionPicker() const { return m_permissionPicker; }
     QPlainTextEdit* flagsEditor() const { return m_flagsEditor; }
-    ElidedLabel* workingDirectoryLabel() const { return m_workingDirectoryLabel; }
+    ElidedLabel* workingDirectoryLabel() const { return m_workingDirectory.label; }
     QPushButton* createButton() const { return m_createButton; }
 
 private:
@@ -66,10 +67,7 @@ private:
     NewAgentForm m_form;
 
     QCheckBox* m_manualSwitch;
-    QComboBox* m_scopePicker;
-    QWidget* m_projectRow;
-    ElidedLabel* m_projectLabel;
-    QLabel* m_locationLabel;
+    ScopeLocationRows m_rows;
     QLineEdit* m_nameField;
     QLineEdit* m_descriptionField;
     QWidget* m_commandSection;
@@ -80,6 +78,6 @@ private:
     QComboBox* m_modelPicker;
     QComboBox* m_permissionPicker;
     QPlainTextEdit* m_flagsEditor;
-    ElidedLabel* m_workingDirectoryLabel;
+    FolderRow m_workingDirectory;
     QPushButton* m_createButton;
 };

@@ -17,6 +17,32 @@ namespace {
 const QList<AgentScope> kScopes {AgentScope::User, AgentScope::Project};
 }  // namespace
 
+FolderRow FolderRow::create(QWidget* owner, const L10n& l10n)
+{
+    FolderRow folder;
+    folder.row = new QWidget(owner);
+    auto* layout = new QHBoxLayout(folder.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    folder.label = new ElidedLabel(folder.row);
+    folder.label->setFont(UiFont::system(11));
+    folder.label->setElideMode(Qt::ElideLeft);
+    layout->addWidget(folder.label, 1);
+    folder.browseButton = new QPushButton(l10n.text(QStringLiteral("Browse"), QStringLiteral("選択")), folder.row);
+    folder.browseButton->setAutoDefault(false);
+    layout->addWidget(folder.browseButton);
+    return folder;
+}
+
+void FolderRow::show(const std::optional<QString>& folder, const L10n& l10n) const
+{
+    label->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
+    if (folder)
+        label->setTextColor(QColor());
+    else
+        label->setTextColor(AppColors::AppSecondary);
+}
+
 ScopeLocationRows ScopeLocationRows::addTo(QFormLayout* form, QWidget* owner, const L10n& l10n)
 {
     ScopeLocationRows rows;
@@ -25,18 +51,8 @@ ScopeLocationRows ScopeLocationRows::addTo(QFormLayout* form, QWidget* owner, co
     rows.scopePicker->addItem(l10n.text(QStringLiteral("Project (Specific)"), QStringLiteral("プロジェクト（固有）")));
     form->addRow(l10n.text(QStringLiteral("Scope"), QStringLiteral("スコープ")), rows.scopePicker);
 
-    rows.projectRow = new QWidget(owner);
-    auto* projectLayout = new QHBoxLayout(rows.projectRow);
-    projectLayout->setContentsMargins(0, 0, 0, 0);
-    projectLayout->setSpacing(4);
-    rows.projectLabel = new ElidedLabel(rows.projectRow);
-    rows.projectLabel->setFont(UiFont::system(11));
-    rows.projectLabel->setElideMode(Qt::ElideLeft);
-    projectLayout->addWidget(rows.projectLabel, 1);
-    rows.browseButton = new QPushButton(l10n.text(QStringLiteral("Browse"), QStringLiteral("選択")), rows.projectRow);
-    rows.browseButton->setAutoDefault(false);
-    projectLayout->addWidget(rows.browseButton);
-    form->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), rows.projectRow);
+    rows.project = FolderRow::create(owner, l10n);
+    form->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), rows.project.row);
 
     rows.locationLabel = new QLabel(owner);
     rows.locationLabel->setFont(UiFont::system(11));
@@ -59,11 +75,7 @@ void ScopeLocationRows::showScope(AgentScope scope) const
 void ScopeLocationRows::showDestination(AgentScope scope, const std::optional<QString>& folder,
                                         const QString& location, const L10n& l10n) const
 {
-    FormRow::setShown(projectRow, scope == AgentScope::Project);
-    projectLabel->setText(folder ? *folder : l10n.text(QStringLiteral("Not selected"), QStringLiteral("未選択")));
-    if (folder)
-        projectLabel->setTextColor(QColor());
-    else
-        projectLabel->setTextColor(AppColors::AppSecondary);
+    FormRow::setShown(project.row, scope == AgentScope::Project);
+    project.show(folder, l10n);
     locationLabel->setText(location);
 }

@@ -1,13 +1,12 @@
 #include "BundledFileEditor.h"
 
 #include "EditorPreferences.h"
+#include "agenteditor/DefinitionEditorBar.h"
 #include "editor/EditorSaveShortcut.h"
 #include "editor/EditorText.h"
 #include "editor/ExternalEditorGroup.h"
-#include "controls/ElidedLabel.h"
 #include "controls/FileManagerReveal.h"
 #include "language/L10nEnvironment.h"
-#include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "editor/SyntaxHighlightTextView.h"
@@ -17,7 +16,6 @@
 #include "DefinitionEditing.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -52,45 +50,23 @@ BundledFileEditor::BundledFileEditor(EditorPreferences& preferences, DefinitionE
     m_pages->addWidget(m_binaryPage);
     column->addLayout(m_pages, 1);
 
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
-    auto* fileIcon = new QLabel(bar);
+    auto* fileIcon = new QLabel;
+    m_bar = new DefinitionEditorBar(fileIcon, &ThemedBackground::surface, this);
     LiveLook::symbol(fileIcon, QStringLiteral("doc.text"), AppColors::AppSecondary, 11);
-    row->addWidget(fileIcon);
-    m_fileName = new QLabel(bar);
-    m_fileName->setFont(UiFont::system(12, QFont::Medium));
-    row->addWidget(m_fileName);
-    m_filePath = new ElidedLabel(bar);
-    m_filePath->setFont(UiFont::monospaced(10));
-    m_filePath->setElideMode(Qt::ElideLeft);
-    LiveLook::textColor(m_filePath, AppColors::AppTertiary);
-    row->addWidget(m_filePath, 1);
-    m_revert = new QPushButton(bar);
-    LiveLook::text(m_revert, QStringLiteral("Revert"), QStringLiteral("元に戻す"));
-    PointingHandCursor::apply(m_revert);
-    row->addWidget(m_revert);
-    m_save = new QPushButton(bar);
-    LiveLook::text(m_save, QStringLiteral("Save"), QStringLiteral("保存"));
-    m_save->setDefault(true);
-    PointingHandCursor::apply(m_save);
-    row->addWidget(m_save);
     // Also for a file shown as binary: another program may read it.
-    m_externalEditor = new ExternalEditorGroup(preferences, [this] { return m_fileUrl.toLocalFile(); }, bar);
+    m_externalEditor = new ExternalEditorGroup(preferences, [this] { return m_fileUrl.toLocalFile(); }, m_bar);
     m_open = m_externalEditor->openButton();
-    row->addWidget(m_externalEditor);
-    ThemedBackground::install(bar);
-    column->addWidget(bar);
+    m_bar->addGroup(m_externalEditor);
+    column->addWidget(m_bar);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, &BundledFileEditor::updateButtons);
-    connect(m_revert, &QPushButton::clicked, this, [this] {
+    connect(m_bar, &DefinitionEditorBar::revertClicked, this, [this] {
         m_editor->setPlainText(m_originalContent);
         updateButtons();
     });
-    connect(m_save, &QPushButton::clicked, this, &BundledFileEditor::saveFile);
+    connect(m_bar, &DefinitionEditorBar::saveClicked, this, &BundledFileEditor::saveFile);
     EditorSaveShortcut::attach(this, [this] {
-        if (m_save->isEnabled())
+        if (m_bar->saveButton()->isEnabled())
             saveFile();
     });
     connect(&editing, &DefinitionEditing::saveBundledSkillFileRequested, this, &BundledFileEditor::handleSaveRequest);
@@ -104,6 +80,16 @@ BundledFileEditor::BundledFileEditor(EditorPreferences& preferences, DefinitionE
     connect(&preferences, &EditorPreferences::wordWrapChanged, this,
             &BundledFileEditor::applyEditorPreferences);
     applyEditorPreferences();
+}
+
+QPushButton* BundledFileEditor::revertButton() const
+{
+    return m_bar->revertButton();
+}
+
+QPushButton* BundledFileEditor::saveButton() const
+{
+    return m_bar->saveButton();
 }
 
 void BundledFileEditor::applyEditorPreferences()
@@ -138,8 +124,7 @@ void BundledFileEditor::loadContent()
     const QFileInfo info(path);
     m_editor->setLanguage(SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
     m_binaryName->setText(info.fileName());
-    m_fileName->setText(info.fileName());
-    m_filePath->setText(path);
+    m_bar->setDefinition(info.fileName(), path);
     m_loading = true;
     m_editor->setReadOnly(true);
     updateButtons();
@@ -219,9 +204,7 @@ void BundledFileEditor::handleChangeOnDisk(const QUrl& fileUrl)
 
 void BundledFileEditor::updateButtons()
 {
-    const bool changed = hasChanges();
-    m_revert->setVisible(!m_loadError);
-    m_save->setVisible(!m_loadError);
-    m_revert->setEnabled(changed);
-    m_save->setEnabled(changed);
+    m_bar->revertButton()->setVisible(!m_loadError);
+    m_bar->saveButton()->setVisible(!m_loadError);
+    m_bar->setHasChanges(hasChanges());
 }

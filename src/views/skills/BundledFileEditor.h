@@ -9,7 +9,7 @@
 
 class DefinitionEditing;
 class EditorPreferences;
-class ElidedLabel;
+class DefinitionEditorBar;
 class SyntaxHighlightTextView;
 class QLabel;
 class QPushButton;
@@ -42,8 +42,8 @@ public:
     QString content() const;
 
     SyntaxHighlightTextView* editor() const { return m_editor; }
-    QPushButton* revertButton() const { return m_revert; }
-    QPushButton* saveButton() const { return m_save; }
+    QPushButton* revertButton() const;
+    QPushButton* saveButton() const;
     QPushButton* openButton() const { return m_open; }
 
 private:
@@ -72,10 +72,7 @@ private:
     SyntaxHighlightTextView* m_editor;
     QWidget* m_binaryPage;
     QLabel* m_binaryName;
-    QLabel* m_fileName;
-    ElidedLabel* m_filePath;
-    QPushButton* m_revert;
-    QPushButton* m_save;
+    DefinitionEditorBar* m_bar;
     QPushButton* m_open;
     ExternalEditorGroup* m_externalEditor;
 };

@@ -374,8 +374,9 @@ TEST_F(AgentMemoryServiceTest, SavesFromSeveralThreadsKeepEveryIndexLine)
     QList<QFuture<void>> saves;
     for (int i = 0; i < kSaves; ++i) {
         saves << QtConcurrent::run([this, i] {
-            if (i % 3 == 0)
+            if (i % 3 == 0) {
                 EXPECT_FALSE(m_service.rebuildIndex(m_project).failure());
+            }
             EXPECT_FALSE(m_service.saveMemory(memory(QStringLiteral("note%1").arg(i)), m_project).failure());
         });
     }

@@ -11,20 +11,27 @@ constexpr qreal kPulseLowestOpacity = 0.35;
 }  // namespace
 
 SessionStatusIcon::SessionStatusIcon(int size, QWidget* parent)
-    : QWidget(parent), m_size(size), m_pulse(new QVariantAnimation(this))
+    : QWidget(parent), m_size(size), m_pulse(makePulse(this, [this](qreal opacity) {
+          m_opacity = opacity;
+          update();
+      }))
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pulse->setDuration(int(kPulseDuration.count()));
-    m_pulse->setStartValue(1.0);
-    m_pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
-    m_pulse->setEndValue(1.0);
-    m_pulse->setLoopCount(-1);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_opacity = value.toReal();
-        update();
-    });
     setStatus(m_status);
+}
+
+QVariantAnimation* SessionStatusIcon::makePulse(QObject* owner, std::function<void(qreal)> opacity)
+{
+    auto* pulse = new QVariantAnimation(owner);
+    pulse->setDuration(int(kPulseDuration.count()));
+    pulse->setStartValue(1.0);
+    pulse->setKeyValueAt(0.5, kPulseLowestOpacity);
+    pulse->setEndValue(1.0);
+    pulse->setLoopCount(-1);
+    QObject::connect(pulse, &QVariantAnimation::valueChanged, owner,
+                     [opacity = std::move(opacity)](const QVariant& value) { opacity(value.toReal()); });
+    return pulse;
 }
 
 void SessionStatusIcon::setStatus(const AgentProcessStatus& status)
@@ -75,10 +82,18 @@ AppColors::Name SessionStatusIcon::colorName(const AgentProcessStatus& status)
     return AppColors::StatusStopped;
 }
 
+void SessionStatusIcon::paint(QPainter& painter, const QPoint& topLeft, const AgentProcessStatus& status, int size,
+                              qreal opacity, const QWidget& widget)
+{
+    const qreal previous = painter.opacity();
+    painter.setOpacity(opacity);
+    painter.drawPixmap(topLeft, SymbolIcon::tinted(symbol(status), AppColors::color(colorName(status), &widget), size,
+                                                   widget.devicePixelRatioF()));
+    painter.setOpacity(previous);
+}
+
 void SessionStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_opacity);
-    painter.drawPixmap(0, 0, SymbolIcon::tinted(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
-                                                devicePixelRatioF()));
+    paint(painter, QPoint(0, 0), m_status, m_size, m_opacity, *this);
 }

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QPainter;
 class QVariantAnimation;
 
 // A session's state as a small coloured symbol, the same wherever a session is shown: running is a
@@ -21,6 +24,11 @@ public:
 
     static QString symbol(const AgentProcessStatus& status);
     static AppColors::Name colorName(const AgentProcessStatus& status);
+    // Draws the symbol of `status`, `size` points square, at `topLeft` in `widget`'s colours.
+    static void paint(QPainter& painter, const QPoint& topLeft, const AgentProcessStatus& status, int size,
+                      qreal opacity, const QWidget& widget);
+    // The running symbol's pulse, owned by `owner` and stopped: each step hands `opacity` the opacity to draw at.
+    static QVariantAnimation* makePulse(QObject* owner, std::function<void(qreal)> opacity);
 
     QSize sizeHint() const override { return QSize(m_size, m_size); }
 

@@ -8,7 +8,8 @@ class QPainter;
 
 // One line of text that its widget paints itself, placed by the widget's box layout exactly as a label
 // of that text and font would be: the same size, the same room around it, nothing while hidden. A tab
-// or row shown once per session can so do without a label widget for each of its texts.
+// or row shown once per session can so do without a label widget for each of its texts. (An empty
+// text is measured as nothing is; a label keeps a little room for one.)
 // After a change of text, font or visibility the owner invalidates its layout.
 class PaintedTextItem : public QLayoutItem {
 public:

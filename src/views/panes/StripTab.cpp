@@ -75,7 +75,9 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 4, 8, 4);
     m_layout->setSpacing(6);
+    // Hidden until the strip gives the tab a symbol or a state.
     m_symbol = new PaintedTextItem;
+    m_symbol->setVisible(false);
     m_name = new PaintedTextItem;
     m_badge = new PaintedTextItem;
     m_badge->setVisible(false);

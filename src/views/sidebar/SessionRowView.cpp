@@ -95,6 +95,8 @@ void SessionRowView::setModel(const SessionRowModel& model)
     followPulse();
     updateRenameField();
     relayout();
+    // The texts' widths changed what the row would like to be.
+    updateGeometry();
 }
 
 QLineEdit* SessionRowView::renameField() const
@@ -141,7 +143,6 @@ void SessionRowView::relayout()
     const Geometry& geometry = geometryFor(width());
     if (minimumHeight() != geometry.height || maximumHeight() != geometry.height)
         setFixedHeight(geometry.height);
-    updateGeometry();
     if (m_renameField)
         m_renameField->setGeometry(geometry.renameField);
     update();
@@ -404,8 +405,10 @@ void SessionRowView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // Another language or font may give the status and the time other widths and heights.
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange
-        || event->type() == QEvent::FontChange)
+        || event->type() == QEvent::FontChange) {
         relayout();
-    else if (event->type() == QEvent::PaletteChange)
+        updateGeometry();
+    } else if (event->type() == QEvent::PaletteChange) {
         update();
+    }
 }

@@ -208,6 +208,8 @@ void StripTab::setName(const QString& name)
     if (m_name->text() == name)
         return;
     m_name->setText(name);
+    // The name is painted, not a label, so assistive tools read it from the tab.
+    setAccessibleName(name);
     textsChanged();
 }
 

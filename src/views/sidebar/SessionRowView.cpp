@@ -91,6 +91,7 @@ void SessionRowView::setModel(const SessionRowModel& model)
     if (model == m_model)
         return;
     m_model = model;
+    // The texts are painted, not labels, so assistive tools read the session's name from the row.
     setAccessibleName(m_model.displayName);
     followPulse();
     updateRenameField();

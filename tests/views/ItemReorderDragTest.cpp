@@ -76,6 +76,10 @@ protected:
     }
     void TearDown() override
     {
+        // A test may end with a drag still entered on a row. Qt keeps that row as the drag's target
+        // until a leave, and would hand the next test's drag events to it after it is deleted.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(sidebar.get(), &leave);
         sidebar.reset();
         AppStateFixture::TearDown();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ElidedLabel.h"
+#include "controls/PaintedTexts.h"
 #include "QtPrinters.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
@@ -13,15 +14,24 @@
 #include <QStringList>
 #include <QWidget>
 
-// The texts shown under `root` (labels, elided labels and buttons) whose colour falls short of
-// readable contrast on `surface`, each as "text colour ratio".
+// The texts shown under `root` (labels, elided labels, buttons and texts drawn by rows) whose colour
+// falls short of readable contrast on `surface`, each as "text colour ratio".
 inline QStringList unreadableTexts(QWidget& root, const QColor& surface)
 {
     QStringList failing;
+    const auto check = [&](const QString& text, const QColor& color) {
+        const double ratio = ColorContrast::ratio(color, surface);
+        if (!text.isEmpty() && ratio < ColorContrast::kText)
+            failing << QStringLiteral("%1 %2 %3").arg(text, color.name(QColor::HexArgb)).arg(ratio, 0, 'f', 2);
+    };
     for (QWidget* widget : root.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&root))
             continue;
         widget->ensurePolished();
+        if (const auto* painted = dynamic_cast<const PaintedTexts*>(widget)) {
+            for (const PaintedTexts::Text& shown : painted->paintedTexts())
+                check(shown.text, shown.color);
+        }
         QString text;
         QColor color = widget->palette().color(widget->foregroundRole());
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -33,9 +43,7 @@ inline QStringList unreadableTexts(QWidget& root, const QColor& surface)
             if (elided->textColor().isValid())
                 color = elided->textColor();
         }
-        const double ratio = ColorContrast::ratio(color, surface);
-        if (!text.isEmpty() && ratio < ColorContrast::kText)
-            failing << QStringLiteral("%1 %2 %3").arg(text, color.name(QColor::HexArgb)).arg(ratio, 0, 'f', 2);
+        check(text, color);
     }
     return failing;
 }

@@ -255,7 +255,7 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     EXPECT_TRUE(firstRow->model().showsUnreadDot);
 
     EXPECT_EQ(firstRow->model().status, AgentProcessStatus::running());
-    EXPECT_TRUE(firstRow->findChild<SessionStatusIcon*>()->isPulsing());
+    EXPECT_TRUE(firstRow->isStatusPulsing());
     EXPECT_EQ(secondRow->model().statusLineText(L10n()), QStringLiteral("Background \u00B7 2"));
     EXPECT_EQ(secondRow->model().statusLineText(L10n {AppLanguage::Ja}), QStringLiteral("BG実行中 \u00B7 2"));
     background->setBackgroundTasks({});
@@ -264,7 +264,7 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     EXPECT_EQ(rowFor(tab(), creation.id)->model().statusLineText(L10n {AppLanguage::Ja}), "Creating...");
     EXPECT_EQ(rowFor(tab(), chat.id)->model().status, AgentProcessStatus::waitingForInput());
     EXPECT_EQ(rowFor(tab(), unknown.id)->model().statusLineText(L10n()), "Stopped");
-    EXPECT_FALSE(rowFor(tab(), unknown.id)->findChild<SessionStatusIcon*>()->isPulsing());
+    EXPECT_FALSE(rowFor(tab(), unknown.id)->isStatusPulsing());
 
     // A folder of the session's own, else its agent's.
     EXPECT_EQ(secondRow->model().folderLabel(), "/app");

@@ -81,37 +81,38 @@ QStringList ElidedLabel::linesForWidth(int width) const
     // A few widths are in play at a time (the one shown, those a layout tries); a resize drag brings many.
     if (m_linesByWidth.size() >= 8)
         m_linesByWidth.clear();
-    const QStringList lines = layOutLines(width);
+    const QStringList lines = layOut(m_text, font(), width, m_maximumLines, m_elideMode);
     m_linesByWidth.insert(width, lines);
     return lines;
 }
 
-QStringList ElidedLabel::layOutLines(int width) const
+QStringList ElidedLabel::layOut(const QString& text, const QFont& font, int width, int maximumLines,
+                                Qt::TextElideMode mode)
 {
-    const QFontMetrics metrics(font());
-    if (m_maximumLines == 1 || width <= 0) {
-        QString single = m_text;
+    const QFontMetrics metrics(font);
+    if (maximumLines <= 1 || width <= 0) {
+        QString single = text;
         single.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return {metrics.elidedText(single, m_elideMode, qMax(width, 0))};
+        return {metrics.elidedText(single, mode, qMax(width, 0))};
     }
     QStringList lines;
-    QTextLayout layout(m_text, font());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    while (lines.size() < m_maximumLines) {
+    while (lines.size() < maximumLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (lines.size() == m_maximumLines - 1) {
-            QString rest = m_text.mid(line.textStart());
+        if (lines.size() == maximumLines - 1) {
+            QString rest = text.mid(line.textStart());
             rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
             lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
             break;
         }
-        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
     return lines;

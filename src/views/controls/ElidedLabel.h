@@ -30,6 +30,11 @@ public:
     // The text as drawn at the current width, lines joined by "\n".
     QString shownText() const;
 
+    // `text` laid out as the label lays it out in `font` at `width`: at most `maximumLines` lines, the
+    // last cut off with an ellipsis (a single line in `mode`) where the text does not fit.
+    static QStringList layOut(const QString& text, const QFont& font, int width, int maximumLines,
+                              Qt::TextElideMode mode = Qt::ElideRight);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return m_maximumLines > 1; }
@@ -42,7 +47,6 @@ protected:
 
 private:
     QStringList linesForWidth(int width) const;
-    QStringList layOutLines(int width) const;
     // Holds a text of several lines at the height its lines take at the current width: not every
     // layout up to a scrolling list asks for a height by width, and a row sized for another width
     // would leave a gap under the text or cut its last line.

@@ -59,10 +59,18 @@ AppColors::Name SessionStatusIcon::colorName(const AgentProcessStatus& status)
     return AppColors::StatusStopped;
 }
 
+void SessionStatusIcon::paint(QPainter& painter, const QPoint& topLeft, const AgentProcessStatus& status, int size,
+                              qreal opacity, const QWidget& widget)
+{
+    const qreal previous = painter.opacity();
+    painter.setOpacity(opacity);
+    painter.drawPixmap(topLeft, SymbolIcon::tinted(symbol(status), AppColors::color(colorName(status), &widget), size,
+                                                   widget.devicePixelRatioF()));
+    painter.setOpacity(previous);
+}
+
 void SessionStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_pulse->opacity());
-    painter.drawPixmap(0, 0, SymbolIcon::tinted(symbol(m_status), AppColors::color(colorName(m_status), this), m_size,
-                                                devicePixelRatioF()));
+    paint(painter, QPoint(0, 0), m_status, m_size, m_pulse->opacity(), *this);
 }

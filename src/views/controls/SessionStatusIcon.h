@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QPainter;
 class StatusPulseFollower;
 
 // A session's state as a small coloured symbol, the same wherever a session is shown: running is a
@@ -26,6 +27,9 @@ public:
 
     static QString symbol(const AgentProcessStatus& status);
     static AppColors::Name colorName(const AgentProcessStatus& status);
+    // Draws the symbol of `status`, `size` points square, at `topLeft` in `widget`'s colours.
+    static void paint(QPainter& painter, const QPoint& topLeft, const AgentProcessStatus& status, int size,
+                      qreal opacity, const QWidget& widget);
 
     QSize sizeHint() const override { return QSize(m_size, m_size); }
 

@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -49,11 +48,12 @@ protected:
     }
 };
 
-void setPixelSize(QWidget* widget, int pixels)
+QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = widget->font();
     font.setPixelSize(std::max(1, pixels));
-    widget->setFont(font);
+    if (weight != QFont::Normal)
+        font.setWeight(weight);
+    return font;
 }
 
 // Runs a copy: what the callback changes in the store redraws the strip, which gives the tab new
@@ -75,22 +75,16 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 4, 8, 4);
     m_layout->setSpacing(6);
-    m_symbol = new QLabel(this);
-    m_statusIcon = new SessionStatusIcon(kStatusIconSize, this);
-    m_statusIcon->hide();
-    m_name = new QLabel(this);
-    QFont nameFont = m_name->font();
-    nameFont.setPixelSize(12);
-    m_name->setFont(nameFont);
-    m_badge = new QLabel(this);
-    QFont badgeFont = m_badge->font();
-    badgeFont.setPixelSize(9);
-    badgeFont.setWeight(QFont::Medium);
-    m_badge->setFont(badgeFont);
-    m_badge->hide();
-    m_dot = new QLabel(QStringLiteral("\u25CF"), this);
-    setPixelSize(m_dot, 6);
-    m_dot->hide();
+    // Hidden until the strip gives the tab a symbol or a state.
+    m_symbol = new PaintedTextItem;
+    m_symbol->setVisible(false);
+    m_name = new PaintedTextItem;
+    m_badge = new PaintedTextItem;
+    m_badge->setVisible(false);
+    m_dot = new PaintedTextItem;
+    m_dot->setText(QStringLiteral("\u25CF"));
+    m_dot->setVisible(false);
+    applyFonts();
     m_close = new CloseGlyphButton(this);
     m_close->setAutoRaise(true);
     QFont closeFont = m_close->font();
@@ -98,11 +92,10 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
     closeFont.setBold(true);
     m_close->setFont(closeFont);
     m_close->setText(SymbolGlyph::text(QStringLiteral("xmark")));
-    for (QWidget* part : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_statusIcon),
-                          static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badge), static_cast<QWidget*>(m_dot),
-                          static_cast<QWidget*>(m_close)}) {
-        m_layout->addWidget(part);
-    }
+    // The state icon, once made, goes after the symbol.
+    for (PaintedTextItem* text : {m_symbol, m_name, m_badge, m_dot})
+        m_layout->addItem(text);
+    m_layout->addWidget(m_close);
     connect(m_close, &QToolButton::clicked, this, [this] { runCallback(onClose); });
     applyColours();
 }
@@ -110,8 +103,26 @@ StripTab::StripTab(const QUuid& id, QWidget* parent) : QFrame(parent), m_id(id)
 void StripTab::applyColours()
 {
     TextColor::apply(m_close, AppColors::color(AppColors::AppSecondary, this));
-    TextColor::apply(m_badge, AppColors::color(AppColors::AppTertiary, this));
     applySymbolColour();
+}
+
+void StripTab::applyFonts()
+{
+    const QFont base = font();
+    if (m_symbolColor.isValid())
+        m_symbol->setFont(sized(base, qRound(m_symbolPointSize)));
+    else
+        m_symbol->setFont(base);
+    m_name->setFont(sized(base, 12));
+    m_badge->setFont(sized(base, 9, QFont::Medium));
+    m_dot->setFont(sized(base, 6));
+}
+
+void StripTab::textsChanged()
+{
+    m_layout->invalidate();
+    updateGeometry();
+    update();
 }
 
 void StripTab::applySymbolColour()
@@ -122,8 +133,8 @@ void StripTab::applySymbolColour()
         return;
     const QColor strip = AppColors::themedSurface(palette());
     const QColor surface = m_selected ? ColorContrast::drawnOver(selectionFill(), strip) : strip;
-    TextColor::apply(m_symbol, ColorContrast::readable(m_symbolColor, surface, ColorContrast::kIcon));
-    setPixelSize(m_symbol, qRound(m_symbolPointSize));
+    m_shownSymbolColor = ColorContrast::readable(m_symbolColor, surface, ColorContrast::kIcon);
+    m_symbol->setFont(sized(font(), qRound(m_symbolPointSize)));
 }
 
 QString StripTab::name() const
@@ -133,58 +144,91 @@ QString StripTab::name() const
 
 QString StripTab::symbol() const
 {
-    return m_symbol->isVisibleTo(this) ? m_symbol->text() : QString();
+    return m_symbol->isVisible() ? m_symbol->text() : QString();
 }
 
 QString StripTab::badge() const
 {
-    return m_badge->isVisibleTo(this) ? m_badge->text() : QString();
+    return m_badge->isVisible() ? m_badge->text() : QString();
 }
 
 SessionStatusIcon* StripTab::statusIcon() const
 {
-    return m_statusIcon->isVisibleTo(this) ? m_statusIcon : nullptr;
+    return m_statusIcon && m_statusIcon->isVisibleTo(this) ? m_statusIcon : nullptr;
+}
+
+QList<PaintedTexts::Text> StripTab::paintedTexts() const
+{
+    const QColor text = palette().color(QPalette::WindowText);
+    QList<Text> painted;
+    if (m_symbol->isVisible())
+        painted.append({m_symbol->text(), m_shownSymbolColor.isValid() ? m_shownSymbolColor : text});
+    if (m_name->isVisible())
+        painted.append({m_name->text(), text});
+    if (m_badge->isVisible())
+        painted.append({m_badge->text(), AppColors::color(AppColors::AppTertiary, this)});
+    if (m_dot->isVisible())
+        painted.append({m_dot->text(), text});
+    return painted;
 }
 
 void StripTab::setSymbol(const QString& glyph, const QColor& color, double pointSize)
 {
     // A refresh of the strip sets every tab again; an unchanged tab is neither restyled nor laid out anew.
-    if (!m_symbol->isHidden() && m_symbol->text() == glyph && m_symbolColor == color && m_symbolPointSize == pointSize)
+    if (m_symbol->isVisible() && m_symbol->text() == glyph && m_symbolColor == color && m_symbolPointSize == pointSize)
         return;
     m_symbol->setText(glyph);
     m_symbolColor = color;
     m_symbolPointSize = pointSize;
     applySymbolColour();
-    m_symbol->show();
-    m_statusIcon->setStatus(AgentProcessStatus::stopped());
-    m_statusIcon->hide();
+    m_symbol->setVisible(true);
+    if (m_statusIcon) {
+        m_statusIcon->setStatus(AgentProcessStatus::stopped());
+        m_statusIcon->hide();
+    }
+    textsChanged();
 }
 
 void StripTab::setStatus(const AgentProcessStatus& status)
 {
-    if (m_symbol->isHidden() && m_statusIcon->status() == status)
+    if (!m_symbol->isVisible() && m_statusIcon && m_statusIcon->status() == status)
         return;
-    m_symbol->hide();
+    if (!m_statusIcon) {
+        m_statusIcon = new SessionStatusIcon(kStatusIconSize, this);
+        m_layout->insertWidget(m_layout->indexOf(m_symbol) + 1, m_statusIcon);
+    }
+    m_symbol->setVisible(false);
     m_statusIcon->setStatus(status);
     m_statusIcon->show();
+    textsChanged();
 }
 
 void StripTab::setName(const QString& name)
 {
-    if (m_name->text() != name)
-        m_name->setText(name);
+    if (m_name->text() == name)
+        return;
+    m_name->setText(name);
+    // The name is painted, not a label, so assistive tools read it from the tab.
+    setAccessibleName(name);
+    textsChanged();
 }
 
 void StripTab::setBadge(const QString& text)
 {
-    if (m_badge->text() != text)
-        m_badge->setText(text);
-    m_badge->setVisible(!text.isEmpty() && !m_renameField);
+    const bool visible = !text.isEmpty() && !m_renameField;
+    if (m_badge->text() == text && m_badge->isVisible() == visible)
+        return;
+    m_badge->setText(text);
+    m_badge->setVisible(visible);
+    textsChanged();
 }
 
 void StripTab::setHasChanges(bool hasChanges)
 {
+    if (m_dot->isVisible() == hasChanges)
+        return;
     m_dot->setVisible(hasChanges);
+    textsChanged();
 }
 
 void StripTab::setSelected(bool selected)
@@ -229,6 +273,7 @@ void StripTab::setRenameField(QLineEdit* field)
     }
     m_name->setVisible(!field);
     m_badge->setVisible(!field && !m_badge->text().isEmpty());
+    textsChanged();
 }
 
 void StripTab::mousePressEvent(QMouseEvent* event)
@@ -302,8 +347,13 @@ void StripTab::dropEvent(QDropEvent* event)
 void StripTab::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         applyColours();
+        update();
+    } else if (event->type() == QEvent::FontChange) {
+        applyFonts();
+        textsChanged();
+    }
 }
 
 void StripTab::paintEvent(QPaintEvent* event)
@@ -311,4 +361,10 @@ void StripTab::paintEvent(QPaintEvent* event)
     if (m_selected)
         RoundedFill::paint(*this, selectionFill(), 6);
     QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QBrush text = palette().brush(QPalette::WindowText);
+    m_symbol->paint(painter, m_shownSymbolColor.isValid() ? QBrush(m_shownSymbolColor) : text);
+    m_name->paint(painter, text);
+    m_badge->paint(painter, AppColors::color(AppColors::AppTertiary, this));
+    m_dot->paint(painter, text);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AgentProcessStatus.h"
+#include "controls/PaintedTextItem.h"
+#include "controls/PaintedTexts.h"
 
 #include <QColor>
 #include <QFrame>
@@ -9,7 +11,6 @@
 #include <functional>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QToolButton;
 class SessionStatusIcon;
@@ -17,7 +18,9 @@ class SessionStatusIcon;
 // One tab of a pane's strip: a symbol (or a session's state icon), a name, an optional key badge and changed dot, and a close
 // button, on a rounded selection background. What a click, a drag or a drop does is given by its
 // strip; the tab only reports the gesture.
-class StripTab : public QFrame {
+// Its texts are painted in the places its layout gives them, and the state icon is made for the first
+// session shown: a strip holds a tab per session, and a widget per part cost more than the tab's own.
+class StripTab : public QFrame, public PaintedTexts {
     Q_OBJECT
 public:
     StripTab(const QUuid& id, QWidget* parent);
@@ -54,6 +57,8 @@ public:
     std::function<void()> onDragEnter;
     std::function<void()> onDrop;
 
+    QList<Text> paintedTexts() const override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -67,22 +72,28 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Colours the badge, the close button and the symbol for the palette in use.
+    // Colours the close button and the symbol for the palette in use.
     void applyColours();
     void applySymbolColour();
+    // Sizes the texts from the tab's font.
+    void applyFonts();
+    // A text's size or presence changed: the tab is laid out and drawn again.
+    void textsChanged();
     // The fill a selected tab is drawn with.
     QColor selectionFill() const;
 
     QUuid m_id;
     QHBoxLayout* m_layout;
-    QLabel* m_symbol;
-    // The symbol's colour as asked for (invalid before any) and its size.
+    // The layout owns the texts.
+    PaintedTextItem* m_symbol;
+    // The symbol's colour as asked for (invalid before any), as drawn, and its size.
     QColor m_symbolColor;
+    QColor m_shownSymbolColor;
     double m_symbolPointSize = 0;
-    SessionStatusIcon* m_statusIcon;
-    QLabel* m_name;
-    QLabel* m_badge;
-    QLabel* m_dot;
+    SessionStatusIcon* m_statusIcon = nullptr;
+    PaintedTextItem* m_name;
+    PaintedTextItem* m_badge;
+    PaintedTextItem* m_dot;
     QToolButton* m_close;
     QLineEdit* m_renameField = nullptr;
     bool m_selected = false;

@@ -22,20 +22,27 @@ void doubleClick(const QMouseEvent& event, SidebarState& sidebar, const AgentSes
         sidebar.beginSessionRename(session);
 }
 
-InlineRenameField* followRename(InlineRenameField* field, SidebarState& sidebar, const QUuid& sessionId,
-                                QWidget* nameGroup, int index, QWidget* name)
+InlineRenameField* followRename(InlineRenameField* field, SidebarState& sidebar, const QUuid& sessionId, QWidget* row)
 {
     const bool renaming = sidebar.renamingSessionId() == sessionId;
     if (renaming && !field) {
-        field = new InlineRenameField(sidebar, sessionId, nameGroup);
-        static_cast<QHBoxLayout*>(nameGroup->layout())->insertWidget(index, field, 1);
+        field = new InlineRenameField(sidebar, sessionId, row);
     } else if (!renaming && field) {
         field->hide();
         field->deleteLater();
         field = nullptr;
     }
-    name->setVisible(!renaming);
     return field;
+}
+
+InlineRenameField* followRename(InlineRenameField* field, SidebarState& sidebar, const QUuid& sessionId,
+                                QWidget* nameGroup, int index, QWidget* name)
+{
+    InlineRenameField* shown = followRename(field, sidebar, sessionId, nameGroup);
+    if (shown && !field)
+        static_cast<QHBoxLayout*>(nameGroup->layout())->insertWidget(index, shown, 1);
+    name->setVisible(!shown);
+    return shown;
 }
 
 }  // namespace SessionRowInput

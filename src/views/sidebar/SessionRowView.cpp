@@ -1,8 +1,6 @@
 #include "SessionRowView.h"
 
-#include "AgentColorBar.h"
 #include "controls/ElidedLabel.h"
-#include "FolderTag.h"
 #include "InlineRenameField.h"
 #include "language/L10nEnvironment.h"
 #include "language/LocaleTime.h"
@@ -10,11 +8,11 @@
 #include "window/CommandKeys.h"
 #include "SessionContextMenu.h"
 #include "controls/SessionStatusIcon.h"
+#include "controls/StatusPulseFollower.h"
 #include "SessionRowInput.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
 #include "window/TabShortcutKeys.h"
-#include "theme/TextColor.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
@@ -23,34 +21,49 @@
 #include "Navigation.h"
 
 #include <QContextMenuEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kStatusIconSize = 12;
+constexpr int kScheduledIconSize = 8;
+constexpr int kUnreadDotSize = 6;
+constexpr int kColorBarWidth = 3;
 constexpr qreal kCornerRadius = 6;
 constexpr qreal kSelectedOpacity = 0.15;
+// The row's margins and the gaps between its parts.
+constexpr QMargins kMargins {8, 6, 8, 6};
+constexpr int kRowSpacing = 6;
+constexpr int kLineSpacing = 2;
+constexpr int kFirstLineSpacing = 4;
+constexpr int kNameSpacing = 3;
+constexpr int kStatusLineSpacing = 4;
+constexpr QMargins kFolderPadding {5, 2, 5, 2};
+constexpr int kPromptLines = 2;
 
-class UnreadDot : public QWidget {
-public:
-    explicit UnreadDot(QWidget* parent) : QWidget(parent) { setFixedSize(6, 6); }
+QFont nameFont() { return UiFont::system(12, QFont::Medium); }
+QFont folderFont() { return UiFont::monospaced(9, QFont::Medium); }
+QFont statusFont() { return UiFont::system(9); }
+QFont shortcutFont() { return UiFont::system(9, QFont::Medium); }
+QFont promptFont() { return UiFont::system(10); }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(SystemColors::color(SystemColors::Blue));
-        painter.drawEllipse(rect());
-    }
-};
+// The size a one-line text takes in `font`, measured as a label measures it.
+QSize textSize(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).size();
+}
+
+// `size` centred vertically in the band from `top` of `height`, at `x`.
+QRect centred(int x, int top, int height, const QSize& size)
+{
+    return QRect(x, top + (height - size.height()) / 2, size.width(), size.height());
+}
 
 }  // namespace
 
@@ -67,118 +80,297 @@ SessionRowView::SessionRowView(Navigation& navigation, SessionProcesses& process
     // Taking the keyboard on a click ends an inline rename elsewhere, as leaving its field does.
     setFocusPolicy(Qt::ClickFocus);
     PointingHandCursor::apply(this);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 8, 6);
-    row->setSpacing(6);
-
-    m_statusIcon = new SessionStatusIcon(kStatusIconSize, this);
-    row->addWidget(m_statusIcon, 0, Qt::AlignVCenter);
-    m_colorBar = new AgentColorBar(this);
-    row->addWidget(m_colorBar);
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    row->addLayout(column, 1);
-
-    auto* firstLine = new QHBoxLayout;
-    firstLine->setSpacing(4);
-    m_nameGroup = new QWidget(this);
-    auto* nameGroupLayout = new QHBoxLayout(m_nameGroup);
-    nameGroupLayout->setContentsMargins(0, 0, 0, 0);
-    nameGroupLayout->setSpacing(3);
-    m_scheduledIcon = new QLabel(m_nameGroup);
-    nameGroupLayout->addWidget(m_scheduledIcon);
-    m_nameLabel = new ElidedLabel(m_nameGroup);
-    m_nameLabel->setFont(UiFont::system(12, QFont::Medium));
-    nameGroupLayout->addWidget(m_nameLabel, 1);
-    firstLine->addWidget(m_nameGroup, 1);
-    m_unreadDot = new UnreadDot(this);
-    firstLine->addWidget(m_unreadDot, 0, Qt::AlignVCenter);
-    firstLine->addStretch(0);
-    m_folderLabel = new FolderTag(this);
-    firstLine->addWidget(m_folderLabel, 0, Qt::AlignVCenter);
-    column->addLayout(firstLine);
-
-    auto* statusLine = new QHBoxLayout;
-    statusLine->setSpacing(4);
-    m_statusLabel = new QLabel(this);
-    m_statusLabel->setFont(UiFont::system(9));
-    statusLine->addWidget(m_statusLabel);
-    m_timeLabel = new QLabel(this);
-    m_timeLabel->setFont(UiFont::system(9));
-    statusLine->addWidget(m_timeLabel);
-    statusLine->addStretch(1);
-    m_shortcutLabel = new QLabel(this);
-    m_shortcutLabel->setFont(UiFont::system(9, QFont::Medium));
-    statusLine->addWidget(m_shortcutLabel);
-    column->addLayout(statusLine);
-
-    m_promptLabel = new ElidedLabel(this);
-    m_promptLabel->setFont(UiFont::system(10));
-    m_promptLabel->setMaximumLines(2);
-    column->addWidget(m_promptLabel);
-
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(&m_sidebar, &SidebarState::renamingSessionIdChanged, this, &SessionRowView::updateRenameField);
 }
 
 void SessionRowView::setModel(const SessionRowModel& model)
 {
+    if (model == m_model)
+        return;
     m_model = model;
-    render();
+    // The texts are painted, not labels, so assistive tools read the session's name from the row.
+    setAccessibleName(m_model.displayName);
+    followPulse();
+    updateRenameField();
+    relayout();
+    // The texts' widths changed what the row would like to be.
+    updateGeometry();
 }
 
-void SessionRowView::render()
+QLineEdit* SessionRowView::renameField() const
 {
-    const L10n l10n = L10nEnvironment::of(this);
-    m_statusIcon->setStatus(m_model.status);
-    static_cast<AgentColorBar*>(m_colorBar)->setColor(SystemColors::agent(m_model.agentColor));
-    // The accents are deepened where they would not stand out from the sidebar's surface.
-    const QColor surface = AppColors::themedSurface(palette());
-    m_scheduledIcon->setPixmap(SymbolIcon::tinted(
-        QStringLiteral("clock.fill"),
-        ColorContrast::readable(SystemColors::color(SystemColors::Orange), surface, ColorContrast::kIcon), 8,
-        devicePixelRatioF()));
-    m_scheduledIcon->setVisible(m_model.session.isScheduledSession);
-    m_nameLabel->setText(m_model.displayName);
-    m_unreadDot->setVisible(m_model.showsUnreadDot);
+    return m_renameField;
+}
 
-    const QString folder = m_model.folderLabel();
-    m_folderLabel->setText(folder);
-    m_folderLabel->setVisible(!folder.isEmpty());
-    TextColor::apply(m_folderLabel, AppColors::color(AppColors::AppSecondary, this));
+bool SessionRowView::isStatusPulsing() const
+{
+    return m_pulse && m_pulse->isPulsing();
+}
 
-    m_promptLabel->setText(m_model.lastPrompt.value_or(QString()));
-    m_promptLabel->setTextColor(AppColors::color(AppColors::AppSecondary, this));
-    m_promptLabel->setVisible(m_model.lastPrompt.has_value());
-
-    m_statusLabel->setText(m_model.statusLineText(l10n));
-    TextColor::apply(m_statusLabel,
-                     m_model.session.isCreationSession
-                         ? ColorContrast::readable(SystemColors::color(SystemColors::Purple), surface,
-                                                   ColorContrast::kText)
-                         : AppColors::color(SessionStatusIcon::colorName(m_model.status), this));
-    m_timeLabel->setText(LocaleTime::hourMinute(m_model.activityTime.time(), L10nEnvironment::locale(this)));
-    TextColor::apply(m_timeLabel, AppColors::color(AppColors::AppTertiary, this));
-    m_shortcutLabel->setText(m_model.shortcutNumber ? TabShortcutKeys::text(*m_model.shortcutNumber) : QString());
-    m_shortcutLabel->setVisible(m_model.shortcutNumber.has_value());
-    TextColor::apply(m_shortcutLabel, AppColors::color(AppColors::AppTertiary, this));
-
-    updateRenameField();
-    update();
+void SessionRowView::followPulse()
+{
+    const bool running = m_model.status.statusCase() == AgentProcessStatus::Case::Running;
+    // Made for the first run: most rows never show a running session.
+    if (running && !m_pulse)
+        m_pulse = new StatusPulseFollower(this, [this] { update(geometryFor(width()).statusIcon); });
+    if (m_pulse)
+        m_pulse->setPulsing(running);
 }
 
 void SessionRowView::updateRenameField()
 {
-    m_renameField =
-        SessionRowInput::followRename(m_renameField, m_sidebar, m_model.session.id, m_nameGroup, 1, m_nameLabel);
+    InlineRenameField* field = SessionRowInput::followRename(m_renameField, m_sidebar, m_model.session.id, this);
+    if (field == m_renameField)
+        return;
+    m_renameField = field;
+    relayout();
+    if (m_renameField)
+        m_renameField->show();
 }
 
-void SessionRowView::paintEvent(QPaintEvent*)
+void SessionRowView::relayout()
 {
-    if (!m_model.isSelected)
+    m_geometry = Geometry();
+    const Geometry& geometry = geometryFor(width());
+    if (minimumHeight() != geometry.height || maximumHeight() != geometry.height)
+        setFixedHeight(geometry.height);
+    if (m_renameField)
+        m_renameField->setGeometry(geometry.renameField);
+    update();
+}
+
+SessionRowView::Texts SessionRowView::texts() const
+{
+    Texts texts;
+    texts.folder = m_model.folderLabel();
+    texts.status = m_model.statusLineText(L10nEnvironment::of(this));
+    texts.time = LocaleTime::hourMinute(m_model.activityTime.time(), L10nEnvironment::locale(this));
+    if (m_model.shortcutNumber)
+        texts.shortcut = TabShortcutKeys::text(*m_model.shortcutNumber);
+    return texts;
+}
+
+const SessionRowView::Geometry& SessionRowView::geometryFor(int width) const
+{
+    if (m_geometry.width != width)
+        m_geometry = layOut(width);
+    return m_geometry;
+}
+
+SessionRowView::Geometry SessionRowView::layOut(int width) const
+{
+    const Texts shown = texts();
+    Geometry geometry;
+    geometry.width = width;
+
+    const int iconX = kMargins.left();
+    const int barX = iconX + kStatusIconSize + kRowSpacing;
+    const int left = barX + kColorBarWidth + kRowSpacing;
+    const int right = qMax(left, width - kMargins.right());
+
+    // First line: the name (after the clock of a scheduled session) takes what the dot and the folder leave.
+    const QSize folderSize = shown.folder.isEmpty()
+        ? QSize()
+        : textSize(folderFont(), shown.folder).grownBy(kFolderPadding);
+    const QSize nameSize(0, QFontMetrics(nameFont()).height());
+    const QSize fieldSize = m_renameField ? m_renameField->sizeHint() : QSize();
+    int nameHeight = m_renameField ? fieldSize.height() : nameSize.height();
+    if (m_model.session.isScheduledSession)
+        nameHeight = qMax(nameHeight, kScheduledIconSize);
+    int firstHeight = nameHeight;
+    if (m_model.showsUnreadDot)
+        firstHeight = qMax(firstHeight, kUnreadDotSize);
+    firstHeight = qMax(firstHeight, folderSize.height());
+    const int firstTop = kMargins.top();
+    int nameRight = right;
+    if (!shown.folder.isEmpty()) {
+        geometry.folder = centred(right - folderSize.width(), firstTop, firstHeight, folderSize);
+        nameRight = geometry.folder.left() - kFirstLineSpacing;
+    }
+    if (m_model.showsUnreadDot) {
+        geometry.unreadDot = centred(nameRight - kUnreadDotSize, firstTop, firstHeight,
+                                     QSize(kUnreadDotSize, kUnreadDotSize));
+        nameRight = geometry.unreadDot.left() - kFirstLineSpacing;
+    }
+    int nameX = left;
+    if (m_model.session.isScheduledSession) {
+        geometry.scheduledIcon = centred(left, firstTop, firstHeight, QSize(kScheduledIconSize, kScheduledIconSize));
+        nameX = geometry.scheduledIcon.right() + 1 + kNameSpacing;
+    }
+    const int nameWidth = qMax(0, nameRight - nameX);
+    geometry.name = centred(nameX, firstTop, firstHeight, QSize(nameWidth, nameSize.height()));
+    if (m_renameField)
+        geometry.renameField = centred(nameX, firstTop, firstHeight, QSize(nameWidth, fieldSize.height()));
+
+    // Status line: the state's words and the time on the left, the shortcut on the right.
+    const int statusTop = firstTop + firstHeight + kLineSpacing;
+    const QSize statusSize = textSize(statusFont(), shown.status);
+    const QSize timeSize = textSize(statusFont(), shown.time);
+    const QSize shortcutSize = shown.shortcut.isEmpty() ? QSize() : textSize(shortcutFont(), shown.shortcut);
+    const int statusHeight = std::max({statusSize.height(), timeSize.height(), shortcutSize.height()});
+    geometry.status = QRect(left, statusTop, statusSize.width(), statusHeight);
+    geometry.time = QRect(geometry.status.right() + 1 + kStatusLineSpacing, statusTop, timeSize.width(), statusHeight);
+    if (!shown.shortcut.isEmpty())
+        geometry.shortcut = QRect(right - shortcutSize.width(), statusTop, shortcutSize.width(), statusHeight);
+    int bottom = statusTop + statusHeight;
+
+    if (m_model.lastPrompt) {
+        const QFont font = promptFont();
+        geometry.promptLines = ElidedLabel::layOut(*m_model.lastPrompt, font, right - left, kPromptLines);
+        const int lines = qMax(1, static_cast<int>(geometry.promptLines.size()));
+        geometry.prompt = QRect(left, bottom + kLineSpacing, right - left, lines * QFontMetrics(font).lineSpacing());
+        bottom = geometry.prompt.bottom() + 1;
+    }
+
+    geometry.height = bottom + kMargins.bottom();
+    const int contentHeight = geometry.height - kMargins.top() - kMargins.bottom();
+    geometry.statusIcon = centred(iconX, kMargins.top(), contentHeight, QSize(kStatusIconSize, kStatusIconSize));
+    geometry.colorBar = QRect(barX, kMargins.top(), kColorBarWidth, contentHeight);
+    return geometry;
+}
+
+int SessionRowView::heightForWidth(int width) const
+{
+    return layOut(width).height;
+}
+
+QSize SessionRowView::minimumSizeHint() const
+{
+    const Texts shown = texts();
+    const int fixed = kMargins.left() + kStatusIconSize + kRowSpacing + kColorBarWidth + kRowSpacing + kMargins.right();
+    int first = m_model.session.isScheduledSession ? kScheduledIconSize + kNameSpacing : 0;
+    if (m_model.showsUnreadDot)
+        first += kFirstLineSpacing + kUnreadDotSize;
+    if (!shown.folder.isEmpty())
+        first += kFirstLineSpacing + textSize(folderFont(), shown.folder).grownBy(kFolderPadding).width();
+    int status = textSize(statusFont(), shown.status).width() + kStatusLineSpacing
+        + textSize(statusFont(), shown.time).width();
+    if (!shown.shortcut.isEmpty())
+        status += kStatusLineSpacing + textSize(shortcutFont(), shown.shortcut).width();
+    const int width = fixed + qMax(first, status);
+    return QSize(width, layOut(width).height);
+}
+
+QSize SessionRowView::sizeHint() const
+{
+    const QSize minimum = minimumSizeHint();
+    const int nameWidth = qCeil(QFontMetricsF(nameFont()).horizontalAdvance(m_model.displayName));
+    const int width = minimum.width() + nameWidth;
+    return QSize(width, layOut(width).height);
+}
+
+QColor SessionRowView::statusColor() const
+{
+    if (!m_model.session.isCreationSession)
+        return AppColors::color(SessionStatusIcon::colorName(m_model.status), this);
+    // The accents are deepened where they would not stand out from the sidebar's surface.
+    return ColorContrast::readable(SystemColors::color(SystemColors::Purple), AppColors::themedSurface(palette()),
+                                   ColorContrast::kText);
+}
+
+QList<PaintedTexts::Text> SessionRowView::paintedTexts() const
+{
+    const Texts shown = texts();
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
+    QList<Text> painted;
+    if (!m_renameField)
+        painted.append({m_model.displayName, palette().color(QPalette::WindowText)});
+    if (!shown.folder.isEmpty())
+        painted.append({shown.folder, secondary});
+    painted.append({shown.status, statusColor()});
+    painted.append({shown.time, tertiary});
+    if (!shown.shortcut.isEmpty())
+        painted.append({shown.shortcut, tertiary});
+    if (m_model.lastPrompt && !m_model.lastPrompt->isEmpty())
+        painted.append({*m_model.lastPrompt, secondary});
+    return painted;
+}
+
+void SessionRowView::paintEvent(QPaintEvent* event)
+{
+    if (m_model.isSelected)
+        RoundedFill::paint(*this, RoundedFill::highlight(*this, kSelectedOpacity), kCornerRadius);
+
+    const Geometry& geometry = geometryFor(width());
+    const QRect dirty = event->rect();
+    QPainter painter(this);
+    if (dirty.intersects(geometry.statusIcon))
+        SessionStatusIcon::paint(painter, geometry.statusIcon.topLeft(), m_model.status, kStatusIconSize,
+                                 m_pulse ? m_pulse->opacity() : 1.0, *this);
+    // Everything else stands still while the symbol pulses.
+    if (dirty == geometry.statusIcon)
         return;
-    RoundedFill::paint(*this, RoundedFill::highlight(*this, kSelectedOpacity), kCornerRadius);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(geometry.colorBar), 1.5, 1.5);
+    painter.fillPath(bar, SystemColors::agent(m_model.agentColor));
+
+    const QColor surface = AppColors::themedSurface(palette());
+    const qreal ratio = devicePixelRatioF();
+    if (m_model.session.isScheduledSession) {
+        painter.drawPixmap(geometry.scheduledIcon.topLeft(),
+                           SymbolIcon::tinted(QStringLiteral("clock.fill"),
+                                              ColorContrast::readable(SystemColors::color(SystemColors::Orange),
+                                                                      surface, ColorContrast::kIcon),
+                                              kScheduledIconSize, ratio));
+    }
+    if (m_model.showsUnreadDot) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(SystemColors::color(SystemColors::Blue));
+        painter.drawEllipse(geometry.unreadDot);
+        painter.setBrush(Qt::NoBrush);
+    }
+
+    const Texts shown = texts();
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
+    if (!m_renameField) {
+        const QFont font = nameFont();
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics metrics(font);
+        painter.drawText(geometry.name.left(), geometry.name.top() + metrics.ascent(),
+                         ElidedLabel::layOut(m_model.displayName, font, geometry.name.width(), 1).value(0));
+    }
+    if (!shown.folder.isEmpty()) {
+        QPainterPath tag;
+        tag.addRoundedRect(QRectF(geometry.folder), 3, 3);
+        painter.fillPath(tag, surface);
+        painter.setFont(folderFont());
+        painter.setPen(secondary);
+        painter.drawText(geometry.folder - kFolderPadding, Qt::AlignLeft | Qt::AlignVCenter, shown.folder);
+    }
+    painter.setFont(statusFont());
+    painter.setPen(statusColor());
+    painter.drawText(geometry.status, Qt::AlignLeft | Qt::AlignVCenter, shown.status);
+    painter.setPen(tertiary);
+    painter.drawText(geometry.time, Qt::AlignLeft | Qt::AlignVCenter, shown.time);
+    if (!shown.shortcut.isEmpty()) {
+        painter.setFont(shortcutFont());
+        painter.drawText(geometry.shortcut, Qt::AlignLeft | Qt::AlignVCenter, shown.shortcut);
+    }
+    if (m_model.lastPrompt) {
+        const QFont font = promptFont();
+        const QFontMetrics metrics(font);
+        painter.setFont(font);
+        painter.setPen(secondary);
+        int baseline = geometry.prompt.top() + metrics.ascent();
+        for (const QString& line : geometry.promptLines) {
+            painter.drawText(geometry.prompt.left(), baseline, line);
+            baseline += metrics.lineSpacing();
+        }
+    }
+}
+
+void SessionRowView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
 }
 
 void SessionRowView::mousePressEvent(QMouseEvent* event)
@@ -205,6 +397,12 @@ void SessionRowView::contextMenuEvent(QContextMenuEvent* event)
 void SessionRowView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
-        render();
+    // Another language or font may give the status and the time other widths and heights.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange
+        || event->type() == QEvent::FontChange) {
+        relayout();
+        updateGeometry();
+    } else if (event->type() == QEvent::PaletteChange) {
+        update();
+    }
 }

@@ -1,25 +1,28 @@
 #pragma once
 
-#include "InlineRenameField.h"
+#include "controls/PaintedTexts.h"
 #include "SessionRowModel.h"
 
+#include <QRect>
+#include <QStringList>
 #include <QWidget>
 
-class ElidedLabel;
-class QLabel;
+class InlineRenameField;
 class QLineEdit;
+class StatusPulseFollower;
 class Navigation;
 class SessionActions;
 class SessionLauncher;
 class SessionProcesses;
-class SessionStatusIcon;
 class SessionTabsState;
 class SidebarState;
 
 // One open session in the Sessions tab: its state, its agent's colour, its name (or the field that
 // renames it), an unread mark, its folder; under it a status line with the time and its shortcut,
 // then the last prompt. A click selects the session, a double click renames it, a right click opens its menu.
-class SessionRowView : public QWidget {
+// The row draws all of it itself: with a session per row, a widget per part cost more than the rest
+// of the sidebar's share of a session. Only the rename field is a widget, made while it is in use.
+class SessionRowView : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     SessionRowView(Navigation& navigation, SessionProcesses& processes, SessionTabsState& tabs, SessionLauncher& launcher,
@@ -28,18 +31,59 @@ public:
     void setModel(const SessionRowModel& model);
     const SessionRowModel& model() const { return m_model; }
     // While the session is being renamed: the field.
-    QLineEdit* renameField() const { return m_renameField; }
+    QLineEdit* renameField() const;
+    // The running state's symbol is pulsing.
+    bool isStatusPulsing() const;
+
+    QList<Text> paintedTexts() const override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void render();
+    // Where each part goes at one width, laid out as rows of boxes would lay it out.
+    struct Geometry {
+        int width = -1;
+        int height = 0;
+        QRect statusIcon;
+        QRect colorBar;
+        QRect scheduledIcon;
+        QRect name;
+        QRect renameField;
+        QRect unreadDot;
+        QRect folder;
+        QRect status;
+        QRect time;
+        QRect shortcut;
+        QRect prompt;
+        QStringList promptLines;
+    };
+    // What the parts read now, in the row's language.
+    struct Texts {
+        QString folder;
+        QString status;
+        QString time;
+        QString shortcut;
+    };
+
+    Texts texts() const;
+    const Geometry& geometryFor(int width) const;
+    Geometry layOut(int width) const;
+    // The layout changed: the row takes its new height and the rename field its new place.
+    void relayout();
     void updateRenameField();
+    void followPulse();
+    QColor statusColor() const;
 
     Navigation& m_navigation;
     SessionProcesses& m_processes;
@@ -48,16 +92,8 @@ private:
     SessionActions& m_actions;
     SidebarState& m_sidebar;
     SessionRowModel m_model;
-    SessionStatusIcon* m_statusIcon;
-    QWidget* m_colorBar;
-    QLabel* m_scheduledIcon;
-    ElidedLabel* m_nameLabel;
     InlineRenameField* m_renameField = nullptr;
-    QWidget* m_nameGroup;
-    QWidget* m_unreadDot;
-    QLabel* m_folderLabel;
-    ElidedLabel* m_promptLabel;
-    QLabel* m_statusLabel;
-    QLabel* m_timeLabel;
-    QLabel* m_shortcutLabel;
+    // Made when the session first runs.
+    StatusPulseFollower* m_pulse = nullptr;
+    mutable Geometry m_geometry;
 };

@@ -8,6 +8,7 @@
 #include "SessionHistoryService.h"
 #include "SessionPresetService.h"
 #include "controls/SessionStatusIcon.h"
+#include "controls/StatusPulse.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "ShownTextContrast.h"
@@ -287,6 +288,30 @@ TEST_F(SidebarViewTest, RowsFollowTheProcessStatesAndTheActivePanesSelection)
     settle();
     EXPECT_FALSE(firstRow->model().isSelected);
     EXPECT_TRUE(firstRow->model().showsUnreadDot);
+}
+
+TEST_F(SidebarViewTest, ARunningRowFollowsItsWindowsPulseOnlyWhileItIsSeen)
+{
+    auto* pulse = new StatusPulse(m_clock, sidebar.get());
+    const AgentSession session = openSession(QStringLiteral("reviewer"));
+    append(*m_state, session);
+    AgentProcess* process = registerProcess(*m_state, session, AgentProcessStatus::running());
+    settle();
+    SessionRowView* row = rowFor(tab(), session.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isStatusPulsing());
+    EXPECT_TRUE(pulse->isBeating());
+
+    // Another sidebar tab in front: the row is out of sight and the window does no work for it.
+    tab().hide();
+    EXPECT_FALSE(pulse->isBeating());
+    tab().show();
+    EXPECT_TRUE(pulse->isBeating());
+
+    process->setStatus(AgentProcessStatus::waitingForInput());
+    settle();
+    EXPECT_FALSE(row->isStatusPulsing());
+    EXPECT_FALSE(pulse->isBeating());
 }
 
 TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)

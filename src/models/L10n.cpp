@@ -1,5 +1,8 @@
 #include "L10n.h"
 
+#include "Settings.h"
+#include "SharedSettingKeys.h"
+
 namespace {
 // Fills "%1" of the chosen form; the inserted text is never read as a placeholder itself.
 QString filled(const L10n& l10n, const char* en, const char* ja, const QString& value)
@@ -16,6 +19,11 @@ QString counted(const L10n& l10n, const char* en, const char* ja, int count)
 L10n L10n::fromStoredText(const QString& stored)
 {
     return L10n {stored == QLatin1String("ja") ? AppLanguage::Ja : AppLanguage::En};
+}
+
+L10n L10n::fromSettings()
+{
+    return fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
 }
 
 QString L10n::copyItems(int count) const

@@ -12,6 +12,8 @@ struct L10n {
 
     // The language the stored "appLanguage" text asks for: Japanese for exactly "ja", else English.
     static L10n fromStoredText(const QString& stored);
+    // The language the user chose, as the settings hold it now.
+    static L10n fromSettings();
 
     QString text(const QString& en, const QString& ja) const { return lang == AppLanguage::Ja ? ja : en; }
 

@@ -342,7 +342,7 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool 
 
 bool ClaudeSettingsService::hasNotificationHook(const QString& event) const
 {
-    return findCommand(getHooks(), event, notificationMarker()).has_value();
+    return readNotificationHooks({event}).value(event).stored;
 }
 
 std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
@@ -356,19 +356,12 @@ std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
 
 std::optional<QString> ClaudeSettingsService::getNotificationMessage(const QString& event) const
 {
-    const auto command = findCommand(getHooks(), event, notificationMarker());
-    if (!command)
-        return std::nullopt;
-    // The first word after the program is the title, the second the message.
-    return wordAfter(*command, notificationMarker(), 1);
+    return readNotificationHooks({event}).value(event).message;
 }
 
 std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString& event) const
 {
-    const auto command = findCommand(getHooks(), event, notificationMarker());
-    if (!command)
-        return std::nullopt;
-    return wordAfter(*command, soundAnchor(), 0);
+    return readNotificationHooks({event}).value(event).sound;
 }
 
 QHash<QString, ClaudeSettingsService::NotificationHookReading>

@@ -140,7 +140,7 @@ QString Catalogues::userSkillsFolder()
 
 QString Catalogues::projectSkillsFolder(const QString& projectFolder)
 {
-    return projectFolder + QLatin1Char('/') + SkillConfigService::claudeSkillsPaths().first();
+    return SkillCatalog::skillsFolder(projectFolder);
 }
 
 const QStringList& Catalogues::standardTools()

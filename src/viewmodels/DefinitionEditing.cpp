@@ -106,7 +106,7 @@ bool DefinitionEditing::addSubAgent(const QString& name)
         if (agent.name != name)
             continue;
         if (m_store.services().relationService().wouldCreateCycle(m_store.catalogues().agents(), m_store.copies().editingAgent()->id, agent.id)) {
-            const L10n l10n = L10n::fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
+            const L10n l10n = L10n::fromSettings();
             m_store.window().setErrorMessage(l10n.text(QStringLiteral("Cannot add: circular dependency detected"),
                                       QStringLiteral("追加できません: 循環参照が検出されました")));
             return false;

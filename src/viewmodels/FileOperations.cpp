@@ -124,7 +124,7 @@ bool FileOperations::saveFile(const QUuid& fileId)
     // Written now, the text would land at the place the file is leaving; the tab follows a move once it
     // is done, so the user can save there then.
     if (const FileTreeActions::Departure departure = m_store.fileActions().holdSave(fileId, path); departure != FileTreeActions::Departure::None) {
-        const L10n l10n = L10n::fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
+        const L10n l10n = L10n::fromSettings();
         const QString name = QFileInfo(path).fileName();
         m_store.window().setErrorMessage(departure == FileTreeActions::Departure::Trash ? l10n.saveRefusedWhileTrashing(name)
                                                                                        : l10n.saveRefusedWhileMoving(name));

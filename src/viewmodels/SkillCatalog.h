@@ -56,12 +56,13 @@ public:
     // skills folder, else the selected project's (for a project skill), else `~/.claude/skills`.
     void duplicateSkill(const Skill& skill, const std::optional<QString>& targetFolder);
 
+    // `<root>/.claude/skills` for a project folder or the home folder.
+    static QString skillsFolder(const QString& rootFolder);
+
 signals:
     void skillsChanged();
 
 private:
-    // `<root>/.claude/skills` for a project folder or the home folder.
-    static QString skillsFolder(const QString& rootFolder);
     // Writes the new skill's folder (linked for the Codex tool while that sync is on); on failure shows
     // `failure` followed by the reason and returns false.
     bool createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure);

@@ -68,6 +68,26 @@ TEST(SessionStatusIconTest, TheWindowBeatsOnlyWhileARunningSymbolIsShown)
     EXPECT_FALSE(pulse->isBeating());
 }
 
+TEST(SessionStatusIconTest, ASessionThatStartsRunningInAMinimisedWindowWaitsForItsRestore)
+{
+    ManualRuntimeClock clock;
+    QWidget window;
+    auto* pulse = new StatusPulse(clock, &window);
+    auto* icon = new SessionStatusIcon(10, &window);
+    window.show();
+    window.setWindowState(Qt::WindowMinimized);
+    icon->setStatus(AgentProcessStatus::running());
+    EXPECT_TRUE(icon->isPulsing());
+    EXPECT_FALSE(icon->isAnimating());
+    EXPECT_FALSE(pulse->isBeating());
+
+    window.setWindowState(Qt::WindowNoState);
+    icon->hide();
+    icon->show();
+    EXPECT_TRUE(icon->isAnimating());
+    EXPECT_TRUE(pulse->isBeating());
+}
+
 TEST(SessionStatusIconTest, ARunningSymbolOutsideAPulsingWindowIsDrawnStill)
 {
     QWidget window;

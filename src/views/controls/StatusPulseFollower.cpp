@@ -39,7 +39,9 @@ bool StatusPulseFollower::eventFilter(QObject* watched, QEvent* event)
 
 void StatusPulseFollower::follow()
 {
-    const bool wanted = m_pulsing && m_shown;
+    // A minimised window leaves its widgets visible and may still show new children; restoring it
+    // shows them all again, which brings the follower back.
+    const bool wanted = m_pulsing && m_shown && !m_widget->window()->isMinimized();
     if (wanted && !m_pulse) {
         m_pulse = StatusPulse::of(m_widget);
         if (!m_pulse)

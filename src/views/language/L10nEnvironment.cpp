@@ -50,7 +50,7 @@ protected:
 
 L10n fromSetting()
 {
-    return L10n::fromStoredText(Settings::shared().value(SharedSettingKeys::appLanguage));
+    return L10n::fromSettings();
 }
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QtMath>
 
 #include <algorithm>
@@ -370,7 +371,9 @@ void SessionRowView::paintEvent(QPaintEvent* event)
 void SessionRowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    relayout();
+    // The layout depends on the width alone; the height it sets itself would otherwise lay it out again.
+    if (event->size().width() != event->oldSize().width())
+        relayout();
 }
 
 void SessionRowView::mousePressEvent(QMouseEvent* event)

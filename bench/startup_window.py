@@ -4,7 +4,9 @@ with a throwaway home. The program is started by WindowMapTimer, which sees the 
 announces it.
 
 By default: Brindlow on an empty home against an empty QMainWindow program (bench/baselines/EmptyWindow,
-goal 1.2x). With --projects N: Brindlow with N registered projects of --agents agents and --skills
+goal 1.2x). Brindlow's windows take no OpenGL, so it never loads the graphics driver that Qt loads for
+the empty window by default; the line also gives the empty window made without it (QT_XCB_GL_INTEGRATION
+set to none), the cost of the app's own start with that part taken out. With --projects N: Brindlow with N registered projects of --agents agents and --skills
 skills each against Brindlow with no project (goal 1.1x), in time to the window and in memory (the
 resident set once the app has settled after its start). The two take turns; a first start of each is not
 counted, as it fills the caches of the display and the file system."""
@@ -45,9 +47,10 @@ def settle(pid):
             return
 
 
-def start_to_map(options, display, program, prepare=None, measure_memory=False):
+def start_to_map(options, display, program, prepare=None, measure_memory=False, environment=None):
     """(milliseconds to the window mapped, resident MB once settled or None) of `program` on a new home."""
     workspace = benchlib.Workspace(options, display, "exec sleep 3600")
+    workspace.environment.update(environment or {})
     timer = None
     try:
         if prepare:
@@ -92,17 +95,21 @@ def main():
                 lambda d: start_to_map(options, d, options.app, None, True)]
     else:
         runs = [lambda d: start_to_map(options, d, options.app),
-                lambda d: start_to_map(options, d, options.bench / "EmptyWindow")]
+                lambda d: start_to_map(options, d, options.bench / "EmptyWindow"),
+                lambda d: start_to_map(options, d, options.bench / "EmptyWindow",
+                                       environment={"QT_XCB_GL_INTEGRATION": "none"})]
 
     results = []
     with benchlib.VirtualDisplay() as display:
         for run in runs:
             run(display)
-        # A start right after another program's exit is slower here, so the two take turns at going first.
+        # A start right after another program's exit is slower here, so the programs take turns at going first.
         for number in range(rounds):
-            order = [0, 1] if number % 2 == 0 else [1, 0]
+            order = list(range(len(runs)))
+            if number % 2:
+                order.reverse()
             timed = {which: runs[which](display) for which in order}
-            results.append([timed[0], timed[1]])
+            results.append([timed[which] for which in range(len(runs))])
     measured = benchlib.median([r[0][0] for r in results])
     baseline = benchlib.median([r[1][0] for r in results])
     ratio = benchlib.median([r[0][0] / r[1][0] for r in results])
@@ -115,8 +122,11 @@ def main():
               f"{baseline_memory:.0f} MB: {ratio:.2f}x in time, {memory_ratio:.2f}x in memory (goal <= 1.1x; "
               f"median of {rounds})")
     else:
+        without_driver = benchlib.median([r[2][0] for r in results])
+        ratio_without_driver = benchlib.median([r[0][0] / r[2][0] for r in results])
         print(f"startup: window mapped after {measured:.0f} ms on an empty home, an empty QMainWindow after "
-              f"{baseline:.0f} ms: {ratio:.2f}x (goal <= 1.2x; median of {rounds})")
+              f"{baseline:.0f} ms: {ratio:.2f}x (goal <= 1.2x; median of {rounds}); the empty window without "
+              f"the OpenGL driver after {without_driver:.0f} ms: {ratio_without_driver:.2f}x")
 
 
 if __name__ == "__main__":

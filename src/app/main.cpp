@@ -1,5 +1,6 @@
 #include "BrindlowApp.h"
 #include "WebEngineSwitches.h"
+#include "window/WindowDrawing.h"
 
 #include <QApplication>
 
@@ -28,7 +29,9 @@ int main(int argc, char* argv[])
     // sheet was applied.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     WebEngineSwitches::install();
+    WindowDrawing::preferCpu();
     QApplication application(argc, argv);
+    WindowDrawing::settle();
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));
 

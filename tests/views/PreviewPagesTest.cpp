@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <QWidget>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,26 @@ bool needsDisplay()
 QString resourcesDirectory()
 {
     return QStringLiteral(BRINDLOW_TEST_RESOURCES_DIR);
+}
+
+// Whether the screen shows a light page with dark text where `widget` is: the page drawn, not only
+// loaded. A window not drawn yet shows the display's black.
+bool screenShowsTextOnALightPage(QWidget* widget)
+{
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+                             .toImage();
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            light += grey > 200;
+            dark += grey < 96;
+        }
+    }
+    return light > shown.width() * shown.height() / 2 && dark > 50;
 }
 
 }  // namespace
@@ -220,6 +242,8 @@ TEST(PreviewPagesTest, MarkdownRendersWithoutRunningTheHtmlItCarries)
     EXPECT_EQ(evaluate(page, QStringLiteral("document.title.indexOf('owned')")).toInt(), -1);
     // The code block is coloured by the highlighter.
     EXPECT_GT(evaluate(page, QStringLiteral("document.querySelectorAll('pre code .hljs-keyword, pre code .hljs-type').length")).toInt(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShowsTextOnALightPage(preview.webView()); }, 15000))
+        << "the page is not on the screen";
 }
 
 TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)

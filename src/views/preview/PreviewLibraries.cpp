@@ -1,6 +1,7 @@
 #include "PreviewLibraries.h"
 
 #include "OptionalLibrary.h"
+#include "window/WindowDrawing.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -18,7 +19,7 @@ namespace {
 // It is kept to the end of the process, as the engine's own would be.
 void shareOpenGLContexts()
 {
-    if (QOpenGLContext::globalShareContext())
+    if (!WindowDrawing::throughOpenGL() || QOpenGLContext::globalShareContext())
         return;
     auto* context = new QOpenGLContext;
     context->setFormat(QSurfaceFormat::defaultFormat());

@@ -10,9 +10,9 @@
 class RuntimeClock;
 
 // The previews kept in libraries of their own (OptionalLibrary): the Markdown and HTML pages, which
-// need the web engine, and the media preview. The first preview of each kind loads its library; the
-// web engine's shared OpenGL context is made just before its library is loaded. Each returns null when
-// its library cannot be loaded.
+// need the web engine, and the media preview. The first preview of each kind loads its library; where
+// the windows take OpenGL (WindowDrawing), the web engine's shared context is made just before its
+// library is loaded. Each returns null when its library cannot be loaded.
 namespace PreviewLibraries {
 
 std::unique_ptr<FilePreview> makeMarkdownPreview(RuntimeClock& clock, const QString& resourcesDirectory);

@@ -2,9 +2,8 @@
 
 #include "ClaudeSettingsService.h"
 #include "DesktopNotifier.h"
-#include "NotificationSound.h"
-
 #include "Logger.h"
+#include "NotificationSound.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -19,7 +18,7 @@ void NotificationHooks::read(const QStringList& events, QObject* receiver,
                              std::function<void(const Readings& readings)> done) const
 {
     m_work.run([&settings = m_settings, events, receiver = QPointer<QObject>(receiver),
-                 done = std::move(done)]() -> BackgroundWorker::Finish {
+                done = std::move(done)]() -> BackgroundWorker::Finish {
         Readings readings;
         const auto hooks = settings.readNotificationHooks(events);
         for (auto it = hooks.cbegin(); it != hooks.cend(); ++it) {

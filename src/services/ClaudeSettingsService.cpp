@@ -7,6 +7,8 @@
 #include "ShellCommandLine.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -148,6 +150,10 @@ Json commandGroup(const QString& command, const std::optional<QString>& matcher 
 std::optional<ClaudeSettingsError> writeFamily(const QString& event, const QString& marker,
                                                const std::optional<Json>& newGroup)
 {
+    // Each family is changed from its own worker thread. Two writes that read the file at the same
+    // time would each put back the other's family as it was, so they take turns.
+    static QMutex writing;
+    const QMutexLocker turn(&writing);
     SettingsDocument document = readSettingsDocument();
     if (document.error)
         return document.error;

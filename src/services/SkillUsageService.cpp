@@ -94,22 +94,26 @@ QString SkillUsageService::scriptText(const QString& logPath)
         .join(QLatin1Char('\n'));
 }
 
-void SkillUsageService::installHook() const
+std::optional<QString> SkillUsageService::installHook() const
 {
     const QString script = hookScriptPath();
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     AtomicFile::write(script, scriptText(logFilePath()).toUtf8(), nullptr, options);
-    if (const auto error = m_settingsService.setSkillUsageHook(true, script))
+    if (const auto error = m_settingsService.setSkillUsageHook(true, script)) {
         kLog.warning(QStringLiteral("Could not register the skill-usage hook: ") + error->message());
+        return error->message();
+    }
+    return std::nullopt;
 }
 
-void SkillUsageService::uninstallHook() const
+std::optional<QString> SkillUsageService::uninstallHook() const
 {
     if (const auto error = m_settingsService.setSkillUsageHook(false, QString())) {
         kLog.warning(QStringLiteral("Could not remove the skill-usage hook: ") + error->message());
-        return;
+        return error->message();
     }
     QFile::remove(hookScriptPath());
+    return std::nullopt;
 }

@@ -2,18 +2,52 @@
 
 #include "ClaudeSettingsService.h"
 #include "CodexSyncService.h"
+#include "Logger.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+const Logger kLog(QStringLiteral("CodexSkillSync"));
+}  // namespace
 
 CodexSkillSync::CodexSkillSync(const CodexSyncService& service, const ClaudeSettingsService& settings)
     : m_service(service), m_settings(settings)
 {
 }
 
-bool CodexSkillSync::isOn() const
+void CodexSkillSync::readIsOn(QObject* receiver, std::function<void(bool on)> done) const
 {
-    return m_settings.hasCodexSyncHook();
+    m_work.run([&settings = m_settings, receiver = QPointer<QObject>(receiver),
+                done = std::move(done)]() -> BackgroundWorker::Finish {
+        const bool on = settings.hasCodexSyncHook();
+        return [receiver, done, on] {
+            if (receiver)
+                done(on);
+        };
+    });
 }
 
-std::optional<QString> CodexSkillSync::setOn(bool on) const
+void CodexSkillSync::setOn(bool on, QObject* receiver, std::function<void(const QString& problem)> failed) const
 {
-    return on ? m_service.enable() : m_service.disable();
+    m_work.run([&service = m_service, on, receiver = QPointer<QObject>(receiver),
+                failed = std::move(failed)]() -> BackgroundWorker::Finish {
+        const std::optional<QString> problem = on ? service.enable() : service.disable();
+        if (!problem)
+            return {};
+        return [receiver, failed, problem = *problem] {
+            kLog.warning(problem);
+            if (receiver)
+                failed(problem);
+        };
+    });
+}
+
+void CodexSkillSync::finishWork() const
+{
+    // What is handed over may ask for more, such as a reading after a failed change.
+    while (m_work.isBusy()) {
+        m_work.waitForWork();
+        QCoreApplication::sendPostedEvents(&m_work);
+    }
 }

@@ -2,18 +2,23 @@
 
 #include "ClaudeSettingsService.h"
 #include "DesktopNotifier.h"
+#include "Logger.h"
 #include "NotificationSound.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+namespace {
+const Logger kLog(QStringLiteral("NotificationSettings"));
+}  // namespace
 
 NotificationHooks::NotificationHooks(const ClaudeSettingsService& settings) : m_settings(settings) {}
 
 void NotificationHooks::read(const QStringList& events, QObject* receiver,
                              std::function<void(const Readings& readings)> done) const
 {
-    m_reads.run([&settings = m_settings, events, receiver = QPointer<QObject>(receiver),
-                 done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_work.run([&settings = m_settings, events, receiver = QPointer<QObject>(receiver),
+                done = std::move(done)]() -> BackgroundWorker::Finish {
         Readings readings;
         const auto hooks = settings.readNotificationHooks(events);
         for (auto it = hooks.cbegin(); it != hooks.cend(); ++it) {
@@ -31,18 +36,30 @@ void NotificationHooks::read(const QStringList& events, QObject* receiver,
     });
 }
 
-void NotificationHooks::finishReadings() const
+void NotificationHooks::store(const QString& event, bool enabled, const QString& message,
+                              const std::optional<QString>& sound, QObject* receiver,
+                              std::function<void(const QString& problem)> failed) const
 {
-    m_reads.waitForWork();
-    QCoreApplication::sendPostedEvents(&m_reads);
+    m_work.run([&settings = m_settings, event, enabled, message, sound, receiver = QPointer<QObject>(receiver),
+                failed = std::move(failed)]() -> BackgroundWorker::Finish {
+        const std::optional<ClaudeSettingsError> error = settings.setNotificationHook(event, enabled, message, sound);
+        if (!error)
+            return {};
+        return [receiver, failed, problem = error->message()] {
+            kLog.warning(problem);
+            if (receiver)
+                failed(problem);
+        };
+    });
 }
 
-std::optional<QString> NotificationHooks::store(const QString& event, bool enabled, const QString& message,
-                                                const std::optional<QString>& sound) const
+void NotificationHooks::finishWork() const
 {
-    if (const std::optional<ClaudeSettingsError> error = m_settings.setNotificationHook(event, enabled, message, sound))
-        return error->message();
-    return std::nullopt;
+    // What is handed over may ask for more, such as a reading after a failed change.
+    while (m_work.isBusy()) {
+        m_work.waitForWork();
+        QCoreApplication::sendPostedEvents(&m_work);
+    }
 }
 
 void NotificationHooks::previewSound(const QString& name) const

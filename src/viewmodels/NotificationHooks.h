@@ -30,15 +30,16 @@ public:
     explicit NotificationHooks(const ClaudeSettingsService& settings);
 
     // What the file holds for each of `events`, from one reading of it on a worker. `done` hears it
-    // later on the GUI thread, unless `receiver` is gone by then. Readings run one after the other in
-    // the order asked.
+    // later on the GUI thread, unless `receiver` is gone by then. Readings and changes run one after
+    // the other in the order asked, so a reading sees every change asked before it.
     void read(const QStringList& events, QObject* receiver, std::function<void(const Readings& readings)> done) const;
-    // Waits until the readings asked for so far have run, then hands them over.
-    void finishReadings() const;
-    // Switching on replaces the event's earlier hook; no sound means none. On failure nothing changed
-    // and the text says why.
-    [[nodiscard]] std::optional<QString> store(const QString& event, bool enabled, const QString& message,
-                                               const std::optional<QString>& sound) const;
+    // Changes the event's hook on the worker, after everything asked before. Switching on replaces the
+    // event's earlier hook; no sound means none. On failure nothing changed, the reason is logged, and
+    // `failed` hears it later on the GUI thread, unless `receiver` is gone by then.
+    void store(const QString& event, bool enabled, const QString& message, const std::optional<QString>& sound,
+               QObject* receiver, std::function<void(const QString& problem)> failed) const;
+    // Waits until the readings and changes asked for so far have run, and what they hand over has too.
+    void finishWork() const;
 
     // Plays the named sound as a hook would; an empty name plays nothing.
     void previewSound(const QString& name) const;
@@ -47,6 +48,6 @@ public:
 
 private:
     const ClaudeSettingsService& m_settings;
-    // Reading leaves what the hooks are unchanged, so a const object still reads on its worker.
-    mutable BackgroundWorker m_reads {1};
+    // The object holds no hooks of its own, so a const one still reads and changes the file on its worker.
+    mutable BackgroundWorker m_work {1};
 };

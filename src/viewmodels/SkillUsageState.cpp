@@ -3,6 +3,11 @@
 #include "ClaudeSettingsService.h"
 #include "SkillUsageService.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <utility>
+
 SkillUsageState::SkillUsageState(SkillUsageService& service, const ClaudeSettingsService& settings, QObject* parent)
     : QObject(parent), m_service(service), m_settings(settings)
 {
@@ -30,10 +35,37 @@ bool SkillUsageState::hasSkillUsageHook() const
     return m_settings.hasSkillUsageHook();
 }
 
-void SkillUsageState::setSkillUsageHook(bool on)
+void SkillUsageState::readSkillUsageHook(QObject* receiver, std::function<void(bool on)> done) const
 {
-    if (on)
-        m_service.installHook();
-    else
-        m_service.uninstallHook();
+    m_hookWork.run([&settings = m_settings, receiver = QPointer<QObject>(receiver),
+                    done = std::move(done)]() -> BackgroundWorker::Finish {
+        const bool on = settings.hasSkillUsageHook();
+        return [receiver, done, on] {
+            if (receiver)
+                done(on);
+        };
+    });
+}
+
+void SkillUsageState::setSkillUsageHook(bool on, QObject* receiver, std::function<void(const QString& problem)> failed)
+{
+    m_hookWork.run([&service = std::as_const(m_service), on, receiver = QPointer<QObject>(receiver),
+                    failed = std::move(failed)]() -> BackgroundWorker::Finish {
+        const std::optional<QString> problem = on ? service.installHook() : service.uninstallHook();
+        if (!problem)
+            return {};
+        return [receiver, failed, problem = *problem] {
+            if (receiver)
+                failed(problem);
+        };
+    });
+}
+
+void SkillUsageState::finishHookWork() const
+{
+    // What is handed over may ask for more, such as a reading after a failed change.
+    while (m_hookWork.isBusy()) {
+        m_hookWork.waitForWork();
+        QCoreApplication::sendPostedEvents(&m_hookWork);
+    }
 }

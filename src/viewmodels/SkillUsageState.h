@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "SkillUsageEntry.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ClaudeSettingsService;
@@ -27,8 +29,16 @@ public:
 
     // Whether the tool's settings register the logging hook; read from the file each time.
     bool hasSkillUsageHook() const;
-    // Registers (with its script) or removes the logging hook.
-    void setSkillUsageHook(bool on);
+    // The same, read on a worker: `done` hears it later on the GUI thread, unless `receiver` is gone by
+    // then. Readings and changes of the hook run one after the other in the order asked.
+    void readSkillUsageHook(QObject* receiver, std::function<void(bool on)> done) const;
+    // Registers (with its script) or removes the logging hook on the worker, after what was asked
+    // before. When the settings file could not be changed, `failed` hears why later on the GUI thread,
+    // unless `receiver` is gone by then.
+    void setSkillUsageHook(bool on, QObject* receiver, std::function<void(const QString& problem)> failed);
+    // Waits until the readings and changes of the hook asked for so far have run, and what they hand
+    // over has too.
+    void finishHookWork() const;
 
 signals:
     void usageCountsChanged();
@@ -37,4 +47,6 @@ signals:
 private:
     SkillUsageService& m_service;
     const ClaudeSettingsService& m_settings;
+    // Reading the hook changes nothing here, so a const object still reads on its worker.
+    mutable BackgroundWorker m_hookWork {1};
 };

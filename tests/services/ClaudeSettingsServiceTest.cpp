@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <thread>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -291,3 +293,25 @@ TEST_F(ClaudeSettingsServiceTest, ScriptCommandRunsAPathWithShellCharacters)
 }
 
 }  // namespace
+
+TEST_F(ClaudeSettingsServiceTest, FamiliesChangedFromTwoThreadsAtOnceAllStay)
+{
+    // Each family is written from a worker of its own; neither write may put back the other's family
+    // as it was before.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const bool on = round % 2 == 0;
+        std::optional<ClaudeSettingsError> skillError;
+        std::optional<ClaudeSettingsError> notificationError;
+        std::thread skills([&] { skillError = service.setSkillUsageHook(on, QStringLiteral("/x/log-skill-usage.sh")); });
+        std::thread notifications([&] {
+            notificationError = service.setNotificationHook(QStringLiteral("Stop"), on, QStringLiteral("Done"), std::nullopt);
+        });
+        skills.join();
+        notifications.join();
+        ASSERT_FALSE(skillError);
+        ASSERT_FALSE(notificationError);
+        EXPECT_EQ(service.hasSkillUsageHook(), on);
+        EXPECT_EQ(service.hasNotificationHook(QStringLiteral("Stop")), on);
+    }
+}

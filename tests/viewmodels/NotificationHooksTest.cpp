@@ -24,11 +24,22 @@ protected:
         std::optional<NotificationHooks::Readings> readings;
         hooks.read(events, &receiver, [&readings](const NotificationHooks::Readings& read) { readings = read; });
         EXPECT_FALSE(readings) << "the file is read off the calling thread, and handed over later";
-        hooks.finishReadings();
+        hooks.finishWork();
         EXPECT_TRUE(readings) << "the reading was not handed over";
         return readings.value_or(NotificationHooks::Readings());
     }
     NotificationHooks::Reading read(const QString& event) const { return readNow({event}).value(event); }
+
+    // Why the change failed; nothing when it was stored.
+    std::optional<QString> store(const QString& event, bool enabled, const QString& message,
+                                 const std::optional<QString>& sound) const
+    {
+        QObject receiver;
+        std::optional<QString> problem;
+        hooks.store(event, enabled, message, sound, &receiver, [&problem](const QString& why) { problem = why; });
+        hooks.finishWork();
+        return problem;
+    }
 };
 
 TEST_F(NotificationHooksTest, AHookIsStoredReadBackAndSwitchedOffPerEvent)
@@ -39,9 +50,9 @@ TEST_F(NotificationHooksTest, AHookIsStoredReadBackAndSwitchedOffPerEvent)
     EXPECT_FALSE(none.message);
     EXPECT_FALSE(none.sound);
 
-    ASSERT_EQ(hooks.store(QStringLiteral("Stop"), true, QStringLiteral("完了 'it's done'"), QStringLiteral("bell")),
+    ASSERT_EQ(store(QStringLiteral("Stop"), true, QStringLiteral("完了 'it's done'"), QStringLiteral("bell")),
               std::nullopt);
-    ASSERT_EQ(hooks.store(QStringLiteral("Notification"), true, QStringLiteral("Look"), std::nullopt), std::nullopt);
+    ASSERT_EQ(store(QStringLiteral("Notification"), true, QStringLiteral("Look"), std::nullopt), std::nullopt);
     const NotificationHooks::Reading stop = read(QStringLiteral("Stop"));
     EXPECT_FALSE(stop.problem);
     EXPECT_TRUE(stop.stored);
@@ -52,7 +63,7 @@ TEST_F(NotificationHooksTest, AHookIsStoredReadBackAndSwitchedOffPerEvent)
     EXPECT_EQ(attention.message, QStringLiteral("Look"));
     EXPECT_FALSE(attention.sound) << "no sound was chosen";
 
-    ASSERT_EQ(hooks.store(QStringLiteral("Stop"), false, QStringLiteral("ignored"), std::nullopt), std::nullopt);
+    ASSERT_EQ(store(QStringLiteral("Stop"), false, QStringLiteral("ignored"), std::nullopt), std::nullopt);
     EXPECT_FALSE(read(QStringLiteral("Stop")).stored);
     EXPECT_TRUE(read(QStringLiteral("Notification")).stored) << "the other event keeps its hook";
 }
@@ -67,7 +78,7 @@ TEST_F(NotificationHooksTest, AFileThatIsNotAnObjectIsToldAndNeverWrittenOver)
         EXPECT_FALSE(reading.stored);
 
         const std::optional<QString> error =
-            hooks.store(QStringLiteral("Stop"), true, QStringLiteral("Done"), QStringLiteral("bell"));
+            store(QStringLiteral("Stop"), true, QStringLiteral("Done"), QStringLiteral("bell"));
         ASSERT_TRUE(error) << content.constData();
         EXPECT_FALSE(error->isEmpty());
         EXPECT_EQ(settingsBytes(), content);
@@ -76,7 +87,7 @@ TEST_F(NotificationHooksTest, AFileThatIsNotAnObjectIsToldAndNeverWrittenOver)
 
 TEST_F(NotificationHooksTest, OneReadingAnswersForEveryEventAndAReceiverThatWentGetsNothing)
 {
-    ASSERT_EQ(hooks.store(QStringLiteral("Notification"), true, QStringLiteral("Look"), std::nullopt), std::nullopt);
+    ASSERT_EQ(store(QStringLiteral("Notification"), true, QStringLiteral("Look"), std::nullopt), std::nullopt);
     const NotificationHooks::Readings both = readNow({QStringLiteral("Stop"), QStringLiteral("Notification")});
     ASSERT_EQ(both.size(), 2);
     EXPECT_FALSE(both.value(QStringLiteral("Stop")).stored);
@@ -91,6 +102,32 @@ TEST_F(NotificationHooksTest, OneReadingAnswersForEveryEventAndAReceiverThatWent
         QObject receiver;
         hooks.read({QStringLiteral("Stop")}, &receiver, [&heard](const NotificationHooks::Readings&) { heard = true; });
     }
-    hooks.finishReadings();
+    hooks.finishWork();
     EXPECT_FALSE(heard);
+}
+
+TEST_F(NotificationHooksTest, ChangesLandInTheOrderAskedAndAFailureGoesOnlyToAReceiverStillThere)
+{
+    QObject receiver;
+    QStringList problems;
+    const auto heard = [&problems](const QString& problem) { problems << problem; };
+    hooks.store(QStringLiteral("Stop"), true, QStringLiteral("One"), QStringLiteral("bell"), &receiver, heard);
+    hooks.store(QStringLiteral("Stop"), false, QStringLiteral("One"), QStringLiteral("bell"), &receiver, heard);
+    hooks.store(QStringLiteral("Stop"), true, QStringLiteral("Two"), std::nullopt, &receiver, heard);
+    const NotificationHooks::Reading stop = read(QStringLiteral("Stop"));
+    EXPECT_TRUE(stop.stored);
+    EXPECT_EQ(stop.message, QStringLiteral("Two")) << "the last change asked for is the one that stays";
+    EXPECT_FALSE(stop.sound);
+    EXPECT_TRUE(problems.isEmpty());
+
+    writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"hooks\": [");
+    {
+        QObject gone;
+        hooks.store(QStringLiteral("Stop"), false, QString(), std::nullopt, &gone, heard);
+    }
+    hooks.store(QStringLiteral("Stop"), false, QString(), std::nullopt, &receiver, heard);
+    hooks.finishWork();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().contains(ClaudeSettingsService::settingsFilePath())) << problems.first().toStdString();
+    EXPECT_EQ(settingsBytes(), QByteArray("{\"hooks\": ["));
 }

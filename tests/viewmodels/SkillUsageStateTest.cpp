@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,30 @@ TEST_F(SkillUsageStateTest, TheHookSwitchesOnAndOffAndIsReadBackFromTheSettingsF
     SkillUsageState usage(service, ClaudeSettingsService::shared());
     EXPECT_FALSE(usage.hasSkillUsageHook());
 
-    usage.setSkillUsageHook(true);
+    QObject receiver;
+    QStringList problems;
+    const auto failed = [&problems](const QString& problem) { problems << problem; };
+    usage.setSkillUsageHook(true, &receiver, failed);
+    usage.finishHookWork();
     EXPECT_TRUE(usage.hasSkillUsageHook());
     EXPECT_TRUE(QFileInfo(SkillUsageService::hookScriptPath()).isExecutable());
 
-    usage.setSkillUsageHook(false);
+    usage.setSkillUsageHook(false, &receiver, failed);
+    std::optional<bool> read;
+    usage.readSkillUsageHook(&receiver, [&read](bool on) { read = on; });
+    EXPECT_FALSE(read) << "read off the calling thread, and handed over later";
+    usage.finishHookWork();
+    EXPECT_EQ(read, false) << "the reading comes after the change asked before it";
     EXPECT_FALSE(usage.hasSkillUsageHook());
     EXPECT_FALSE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+    EXPECT_TRUE(problems.isEmpty());
+
+    QFile::remove(ClaudeSettingsService::settingsFilePath());
+    QDir().mkpath(ClaudeSettingsService::settingsFilePath());
+    usage.setSkillUsageHook(true, &receiver, failed);
+    usage.finishHookWork();
+    ASSERT_EQ(problems.size(), 1) << "a settings file that is a folder cannot be changed";
+    EXPECT_TRUE(problems.first().contains(ClaudeSettingsService::settingsFilePath())) << problems.first().toStdString();
 }
 
 TEST_F(SkillUsageStateTest, CountsAndEntriesChangeOnlyWhenTheLogIsReadAgain)

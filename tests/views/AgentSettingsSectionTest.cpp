@@ -1,9 +1,11 @@
 #include "SharedSettingKeys.h"
 #include "AppStateFixture.h"
 #include "ClaudeSettingsService.h"
+#include "CodexSkillSync.h"
 #include "CodexSyncService.h"
 #include "MemoryExtractionLog.h"
 #include "SkillUsageService.h"
+#include "SkillUsageState.h"
 #include "settings/AgentSettingsSection.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -45,6 +48,13 @@ unsigned modeOf(const QString& path)
     return status.st_mode & 07777;
 }
 
+// Lets the hook switches' readings and changes run, and hands what they bring to the page.
+void finishHookWork(AppState& state)
+{
+    state.skillUsage().finishHookWork();
+    state.codexSkillSync().finishWork();
+}
+
 }  // namespace
 
 using AgentSettingsSectionTest = AppStateFixture;
@@ -62,6 +72,7 @@ TEST_F(AgentSettingsSectionTest, WithNothingStoredThePickersShowTheDefaultsAndTh
     EXPECT_EQ(section.memoryModelPicker()->currentText(), QStringLiteral("Sonnet"));
     EXPECT_EQ(section.commitProviderPicker()->currentText(), QStringLiteral("Claude Code"));
     EXPECT_EQ(section.commitModelPicker()->currentText(), QStringLiteral("Haiku"));
+    finishHookWork(state);
     EXPECT_FALSE(section.skillTrackingSwitch()->isChecked());
     EXPECT_FALSE(section.codexSyncSwitch()->isChecked());
     EXPECT_EQ(Settings::shared().value(SharedSettingKeys::defaultModel), QStringLiteral("inherit"));
@@ -136,10 +147,13 @@ TEST_F(AgentSettingsSectionTest, TheHookSwitchesWriteExecutableScriptsAndHooksOr
     const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
     {
         AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
+        finishHookWork(state);
         section.skillTrackingSwitch()->click();
+        finishHookWork(state);
         EXPECT_TRUE(hooks.hasSkillUsageHook());
         EXPECT_EQ(modeOf(SkillUsageService::hookScriptPath()), 0755u);
         section.codexSyncSwitch()->click();
+        finishHookWork(state);
         EXPECT_TRUE(hooks.hasCodexSyncHook());
         EXPECT_EQ(modeOf(CodexSyncService::hookScriptPath()), 0755u);
         EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/.codex/skills/pdf")).isSymLink());
@@ -147,12 +161,14 @@ TEST_F(AgentSettingsSectionTest, TheHookSwitchesWriteExecutableScriptsAndHooksOr
     {
         // Shown again: the switches read the file, and reading switches nothing off.
         AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
+        finishHookWork(state);
         EXPECT_TRUE(section.skillTrackingSwitch()->isChecked());
         EXPECT_TRUE(section.codexSyncSwitch()->isChecked());
         EXPECT_TRUE(hooks.hasSkillUsageHook());
         section.skillTrackingSwitch()->click();
         section.codexSyncSwitch()->click();
     }
+    finishHookWork(state);
     EXPECT_FALSE(hooks.hasSkillUsageHook());
     EXPECT_FALSE(hooks.hasCodexSyncHook());
     EXPECT_FALSE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
@@ -180,4 +196,72 @@ TEST_F(AgentSettingsSectionTest, TheExtractionLogIsCreatedEmptyBeforeItIsOpened)
     finishLaunches(state);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(MemoryExtractionLog::logFilePath())});
     EXPECT_EQ(QFileInfo(MemoryExtractionLog::logFilePath()).size(), 0);
+}
+
+TEST_F(AgentSettingsSectionTest, TheSwitchesWaitForTheFileAndQuickChangesLandInTheOrderTheyWereMade)
+{
+    AppState& state = startStore();
+    const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
+    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
+    for (QCheckBox* toggle : {section.skillTrackingSwitch(), section.codexSyncSwitch()})
+        EXPECT_FALSE(toggle->isEnabled()) << "nothing is set before the file has been read";
+    finishHookWork(state);
+    for (QCheckBox* toggle : {section.skillTrackingSwitch(), section.codexSyncSwitch()})
+        EXPECT_TRUE(toggle->isEnabled());
+
+    // Nothing waits between the clicks: each change is made after the one before.
+    section.skillTrackingSwitch()->click();
+    section.skillTrackingSwitch()->click();
+    section.skillTrackingSwitch()->click();
+    section.codexSyncSwitch()->click();
+    section.codexSyncSwitch()->click();
+    EXPECT_TRUE(section.skillTrackingSwitch()->isChecked()) << "the switch keeps what the user set";
+    EXPECT_FALSE(section.codexSyncSwitch()->isChecked());
+    finishHookWork(state);
+    EXPECT_TRUE(hooks.hasSkillUsageHook());
+    EXPECT_TRUE(QFileInfo::exists(SkillUsageService::hookScriptPath()));
+    EXPECT_FALSE(hooks.hasCodexSyncHook());
+    EXPECT_FALSE(QFileInfo::exists(CodexSyncService::hookScriptPath()));
+    EXPECT_TRUE(section.skillTrackingSwitch()->isChecked());
+    EXPECT_TRUE(section.skillTrackingProblem()->isHidden());
+    EXPECT_TRUE(section.codexSyncProblem()->isHidden());
+}
+
+TEST_F(AgentSettingsSectionTest, AChangeThatCouldNotBeMadeIsToldUnderItsSwitchWhichShowsTheFileAgain)
+{
+    AppState& state = startStore();
+    AgentSettingsSection section(state.skillUsage(), state.codexSkillSync(), state.memory(), kEnglish);
+    finishHookWork(state);
+    // Read while it was fine; broken before the changes are written.
+    const QByteArray broken("{\"hooks\": [");
+    writeHomeFile(QStringLiteral(".claude/settings.json"), broken);
+    const struct {
+        QCheckBox* toggle;
+        QLabel* problem;
+        QString script;
+    } switches[] = {
+        {section.skillTrackingSwitch(), section.skillTrackingProblem(), SkillUsageService::hookScriptPath()},
+        {section.codexSyncSwitch(), section.codexSyncProblem(), CodexSyncService::hookScriptPath()},
+    };
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.script.toStdString());
+        s.toggle->click();
+        finishHookWork(state);
+        EXPECT_FALSE(s.toggle->isChecked()) << "what was not saved is not shown";
+        EXPECT_TRUE(s.toggle->isEnabled());
+        EXPECT_FALSE(s.problem->isHidden());
+        EXPECT_TRUE(s.problem->text().contains(ClaudeSettingsService::settingsFilePath())) << s.problem->text().toStdString();
+        EXPECT_EQ(s.problem->textFormat(), Qt::PlainText);
+    }
+    EXPECT_FALSE(QFileInfo::exists(CodexSyncService::hookScriptPath())) << "a sync that failed leaves nothing on";
+    QFile file(ClaudeSettingsService::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), broken);
+
+    // Trying again once the file is mended clears the message.
+    writeHomeFile(QStringLiteral(".claude/settings.json"), "{}");
+    section.skillTrackingSwitch()->click();
+    finishHookWork(state);
+    EXPECT_TRUE(section.skillTrackingSwitch()->isChecked());
+    EXPECT_TRUE(section.skillTrackingProblem()->isHidden());
 }

@@ -125,14 +125,14 @@ TEST_F(ForeignTextIsPlainTest, TheNotificationSwitchShowsOnlyWhatTheSettingsFile
     hooks.read({group.event()}, &group, [&group](const NotificationHooks::Readings& readings) {
         group.showReading(readings.value(group.event()));
     });
-    hooks.finishReadings();
+    hooks.finishWork();
     group.show();
     settle(group);
     EXPECT_TRUE(group.problemLabel()->isVisible());
     EXPECT_TRUE(group.problemLabel()->text().contains(QStringLiteral(".claude/settings.json")));
 
     group.enabledSwitch()->click();
-    hooks.finishReadings();
+    hooks.finishWork();
     EXPECT_FALSE(group.enabledSwitch()->isChecked()) << "the hook was not saved";
     EXPECT_TRUE(group.problemLabel()->isVisible());
 }

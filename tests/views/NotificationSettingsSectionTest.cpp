@@ -53,6 +53,13 @@ protected:
     const ClaudeSettingsService& hooks = ClaudeSettingsService::shared();
     const NotificationHooks notifications {ClaudeSettingsService::shared()};
 
+    void TearDown() override
+    {
+        // Nothing is still being written into the home when it goes.
+        notifications.finishWork();
+        TempHomeTest::TearDown();
+    }
+
     QByteArray settingsBytes() const
     {
         QFile file(ClaudeSettingsService::settingsFilePath());
@@ -64,7 +71,7 @@ TEST_F(NotificationSettingsSectionTest, WithoutHooksBothEventsAreOffAndSwitching
 {
     makeHomeFolder(QStringLiteral(".claude"));
     NotificationSettingsSection section(notifications, kJapanese);
-    notifications.finishReadings();
+    notifications.finishWork();
     NotificationEventGroup* stop = section.stopGroup();
     NotificationEventGroup* attention = section.attentionGroup();
     for (NotificationEventGroup* group : {stop, attention}) {
@@ -80,6 +87,7 @@ TEST_F(NotificationSettingsSectionTest, WithoutHooksBothEventsAreOffAndSwitching
 
     stop->enabledSwitch()->click();
     EXPECT_TRUE(stop->messageField()->isVisibleTo(stop));
+    notifications.finishWork();
     EXPECT_TRUE(hooks.hasNotificationHook(QStringLiteral("Stop")));
     EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("完了"));
     EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), NotificationSound::defaultName());
@@ -93,14 +101,16 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
     const QString message = QStringLiteral("it's \"done\" \\ $HOME");
     {
         NotificationSettingsSection section(notifications, kEnglish);
-        notifications.finishReadings();
+        notifications.finishWork();
         NotificationEventGroup* stop = section.stopGroup();
         EXPECT_EQ(stop->message(), QStringLiteral("completed"));
         stop->enabledSwitch()->click();
         // Typing alone stores nothing; the next sound change stores the typed message with it.
         retype(stop->messageField(), message);
+        notifications.finishWork();
         EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("completed"));
         chooseSound(stop, QStringLiteral("bell"));
+        notifications.finishWork();
         EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), message);
         EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), QStringLiteral("bell"));
 
@@ -111,7 +121,7 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
         pressReturn(attention->messageField());
     }
     NotificationSettingsSection reopened(notifications, kEnglish);
-    notifications.finishReadings();
+    notifications.finishWork();
     EXPECT_TRUE(reopened.stopGroup()->enabledSwitch()->isChecked());
     EXPECT_EQ(reopened.stopGroup()->messageField()->text(), message);
     EXPECT_EQ(reopened.stopGroup()->soundPicker()->currentText(), QStringLiteral("bell"));
@@ -122,9 +132,11 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
 
     // Off and on again within one visit stores what the view shows, not the defaults.
     reopened.stopGroup()->enabledSwitch()->click();
+    notifications.finishWork();
     EXPECT_FALSE(hooks.hasNotificationHook(QStringLiteral("Stop")));
     EXPECT_FALSE(settingsBytes().contains("notify-send 'Claude Code' 'it"));
     reopened.stopGroup()->enabledSwitch()->click();
+    notifications.finishWork();
     EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), message);
     EXPECT_EQ(hooks.getNotificationSound(QStringLiteral("Stop")), QStringLiteral("bell"));
     EXPECT_TRUE(settingsBytes().contains("say done"));
@@ -138,7 +150,7 @@ TEST_F(NotificationSettingsSectionTest, AStoredSoundThatIsNotOfferedSelectsNothi
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
     NotificationSettingsSection section(notifications, kEnglish);
-    notifications.finishReadings();
+    notifications.finishWork();
     NotificationEventGroup* attention = section.attentionGroup();
     EXPECT_EQ(attention->soundPicker()->currentIndex(), -1);
     EXPECT_EQ(attention->sound(), QStringLiteral("Submarine"));
@@ -162,7 +174,7 @@ TEST_F(NotificationSettingsSectionTest, TheTestNotificationRunsNotifySendWhateve
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
     NotificationSettingsSection section(notifications, kJapanese);
-    notifications.finishReadings();
+    notifications.finishWork();
     section.testButton()->click();
     const QList<QProcess*> started = QCoreApplication::instance()->findChildren<QProcess*>();
     ASSERT_EQ(started.size(), 2);
@@ -195,7 +207,7 @@ TEST_F(NotificationSettingsSectionTest, TheGroupsWaitDisabledForOneReadingThatTe
         EXPECT_FALSE(stop->enabledSwitch()->isEnabled());
         stop->enabledSwitch()->click();
         EXPECT_FALSE(stop->enabledSwitch()->isChecked());
-        notifications.finishReadings();
+        notifications.finishWork();
         EXPECT_TRUE(stop->enabledSwitch()->isEnabled());
         EXPECT_TRUE(stop->enabledSwitch()->isChecked());
         EXPECT_EQ(stop->messageField()->text(), QStringLiteral("Done"));
@@ -204,11 +216,55 @@ TEST_F(NotificationSettingsSectionTest, TheGroupsWaitDisabledForOneReadingThatTe
 
     writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"hooks\": [");
     NotificationSettingsSection section(notifications, kJapanese);
-    notifications.finishReadings();
+    notifications.finishWork();
     for (NotificationEventGroup* group : {section.stopGroup(), section.attentionGroup()}) {
         EXPECT_FALSE(group->problemLabel()->isHidden()) << group->event().toStdString();
         EXPECT_TRUE(group->problemLabel()->text().contains(ClaudeSettingsService::settingsFilePath()))
             << group->problemLabel()->text().toStdString();
         EXPECT_FALSE(group->enabledSwitch()->isChecked());
     }
+}
+
+TEST_F(NotificationSettingsSectionTest, QuickChangesLandInTheFileInTheOrderTheyWereMade)
+{
+    NotificationSettingsSection section(notifications, kEnglish);
+    notifications.finishWork();
+    NotificationEventGroup* stop = section.stopGroup();
+    // Nothing waits between the changes: each is written after the one before.
+    stop->enabledSwitch()->click();
+    chooseSound(stop, QStringLiteral("bell"));
+    retype(stop->messageField(), QStringLiteral("First"));
+    pressReturn(stop->messageField());
+    chooseSound(stop, QString());
+    retype(stop->messageField(), QStringLiteral("Second"));
+    pressReturn(stop->messageField());
+    EXPECT_TRUE(stop->enabledSwitch()->isChecked()) << "the switch keeps what the user set";
+    EXPECT_EQ(stop->messageField()->text(), QStringLiteral("Second"));
+    notifications.finishWork();
+    EXPECT_TRUE(hooks.hasNotificationHook(QStringLiteral("Stop")));
+    EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("Second"));
+    EXPECT_FALSE(hooks.getNotificationSound(QStringLiteral("Stop"))) << "None was chosen last";
+    EXPECT_TRUE(stop->problemLabel()->isHidden());
+    EXPECT_EQ(stop->messageField()->text(), QStringLiteral("Second")) << "a stored change leaves the field alone";
+}
+
+TEST_F(NotificationSettingsSectionTest, AChangeThatCouldNotBeSavedIsToldUnderItsGroupKeepingWhatWasTypedSince)
+{
+    NotificationSettingsSection section(notifications, kJapanese);
+    notifications.finishWork();
+    NotificationEventGroup* stop = section.stopGroup();
+    // Read while it was fine; broken before the change is written.
+    writeHomeFile(QStringLiteral(".claude/settings.json"), "{\"hooks\": [");
+    stop->enabledSwitch()->click();
+    retype(stop->messageField(), QStringLiteral("Typed meanwhile"));
+    notifications.finishWork();
+    EXPECT_FALSE(stop->problemLabel()->isHidden());
+    EXPECT_TRUE(stop->problemLabel()->text().contains(ClaudeSettingsService::settingsFilePath()))
+        << stop->problemLabel()->text().toStdString();
+    EXPECT_FALSE(stop->enabledSwitch()->isChecked()) << "what was not saved is not shown";
+    EXPECT_TRUE(stop->enabledSwitch()->isEnabled());
+    EXPECT_EQ(stop->messageField()->text(), QStringLiteral("Typed meanwhile"));
+    EXPECT_EQ(stop->message(), QStringLiteral("Typed meanwhile"));
+    EXPECT_TRUE(section.attentionGroup()->problemLabel()->isHidden()) << "told under the group that changed";
+    EXPECT_EQ(settingsBytes(), QByteArray("{\"hooks\": ["));
 }

@@ -137,14 +137,16 @@ TEST_F(SettingsPageTest, ATypedNotificationMessageIsStoredWhenTheFieldLosesFocus
     };
 
     page.selectTab(SettingsTab::Notifications);
-    state.notificationHooks().finishReadings();
+    state.notificationHooks().finishWork();
     NotificationEventGroup* stop = typeMessage(QStringLiteral("built"));
     stop->soundPicker()->setFocus();
+    state.notificationHooks().finishWork();
     EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("built")) << "focus moved on";
 
     typeMessage(QStringLiteral("tested"));
     QTest::mouseClick(page.tabButtons()[0], Qt::LeftButton);
     EXPECT_EQ(page.selectedTab(), SettingsTab::General);
+    state.notificationHooks().finishWork();
     EXPECT_EQ(hooks.getNotificationMessage(QStringLiteral("Stop")), QStringLiteral("tested")) << "tab switched";
 }
 

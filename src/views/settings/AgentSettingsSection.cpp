@@ -4,12 +4,12 @@
 #include "SharedSettingKeys.h"
 #include "CodexSkillSync.h"
 #include "SkillUsageState.h"
-#include "Logger.h"
 #include "MemoryState.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"
+#include "SecondaryTextLabel.h"
 #include "theme/UiFont.h"
 
 #include <QCheckBox>
@@ -22,9 +22,22 @@
 
 namespace {
 
-const Logger kLog(QStringLiteral("AgentSettings"));
-
 const int kSessionLimits[] = {0, 1, 2, 3, 4, 5, 8, 10};
+
+// Why the group's switch could not be changed, under its help text; hidden until then.
+SecondaryTextLabel* problemLabel(SettingsGroup* group)
+{
+    SecondaryTextLabel* label = group->addHelpText(QString());
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
+}
+
+void showProblem(QLabel* label, const QString& problem)
+{
+    label->setText(problem);
+    label->setVisible(!problem.isEmpty());
+}
 
 QComboBox* makePicker(int width)
 {
@@ -106,6 +119,7 @@ AgentSettingsSection::AgentSettingsSection(SkillUsageState& skillUsage, const Co
     tracking->addHelpText(
         l10n.text(QStringLiteral("Records skill usage via Claude Code hook. Counts are shown in the skill inspector."),
                   QStringLiteral("Claude Codeフックでスキル利用を記録します。回数はスキルインスペクターに表示されます。")));
+    m_trackingProblem = problemLabel(tracking);
 
     m_codexSync = makeSwitch();
     connect(m_codexSync, &QCheckBox::toggled, this, &AgentSettingsSection::codexSyncToggled);
@@ -115,6 +129,7 @@ AgentSettingsSection::AgentSettingsSection(SkillUsageState& skillUsage, const Co
     codex->addHelpText(l10n.text(
         QStringLiteral("Automatically syncs skills from ~/.claude/skills/ to ~/.codex/skills/ so Codex CLI can use them."),
         QStringLiteral("~/.claude/skills/ のスキルを ~/.codex/skills/ に自動同期し、Codex CLIで利用可能にします。")));
+    m_syncProblem = problemLabel(codex);
 
     m_memoryProvider = makePicker(130);
     m_memoryModel = makePicker(130);
@@ -214,22 +229,51 @@ void AgentSettingsSection::showMaxSessions()
 
 void AgentSettingsSection::loadHookSwitches()
 {
-    // Only what the file holds: loading never switches a hook on or off.
-    const QSignalBlocker quietTracking(m_skillTracking);
-    m_skillTracking->setChecked(m_skillUsage.hasSkillUsageHook());
-    const QSignalBlocker quietSync(m_codexSync);
-    m_codexSync->setChecked(m_codexSkillSync.isOn());
+    readSkillTracking();
+    readCodexSync();
+}
+
+void AgentSettingsSection::readSkillTracking()
+{
+    // Off and disabled until the file has been read: nothing the user sets is overwritten by the
+    // reading, and a change is never made from a state the file does not hold.
+    m_skillTracking->setEnabled(false);
+    m_skillUsage.readSkillUsageHook(this, [this](bool on) {
+        // Only what the file holds: loading never switches a hook on or off.
+        const QSignalBlocker quiet(m_skillTracking);
+        m_skillTracking->setChecked(on);
+        m_skillTracking->setEnabled(true);
+    });
+}
+
+void AgentSettingsSection::readCodexSync()
+{
+    m_codexSync->setEnabled(false);
+    m_codexSkillSync.readIsOn(this, [this](bool on) {
+        const QSignalBlocker quiet(m_codexSync);
+        m_codexSync->setChecked(on);
+        m_codexSync->setEnabled(true);
+    });
 }
 
 void AgentSettingsSection::skillTrackingToggled(bool on)
 {
-    m_skillUsage.setSkillUsageHook(on);
+    showProblem(m_trackingProblem, QString());
+    // The switch keeps what the user set while the file is written; a change that failed is told
+    // under it, and it goes back to what the file holds.
+    m_skillUsage.setSkillUsageHook(on, this, [this](const QString& problem) {
+        showProblem(m_trackingProblem, problem);
+        readSkillTracking();
+    });
 }
 
 void AgentSettingsSection::codexSyncToggled(bool on)
 {
-    if (const std::optional<QString> error = m_codexSkillSync.setOn(on))
-        kLog.warning(*error);
+    showProblem(m_syncProblem, QString());
+    m_codexSkillSync.setOn(on, this, [this](const QString& problem) {
+        showProblem(m_syncProblem, problem);
+        readCodexSync();
+    });
 }
 
 void AgentSettingsSection::openExtractionLog()

@@ -13,12 +13,14 @@ class MemoryState;
 class SkillUsageState;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 // The Agents tab: the default model, the session limit, the two hooks of the agent tool's settings
 // file (skill usage, skill sync for the Codex tool), which tool and model run memory extraction and
 // commit messages, and the memory-extraction log. The hook switches show what the settings file holds
-// each time the tab is shown.
+// each time the tab is shown, once it has been read off the GUI thread; a change that could not be made
+// is told under its switch, which then shows what the file holds again.
 class AgentSettingsSection : public SettingsSection {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     QComboBox* maxSessionsPicker() const { return m_maxSessions; }
     QCheckBox* skillTrackingSwitch() const { return m_skillTracking; }
     QCheckBox* codexSyncSwitch() const { return m_codexSync; }
+    // Why a switch could not be changed; hidden when all is well.
+    QLabel* skillTrackingProblem() const { return m_trackingProblem; }
+    QLabel* codexSyncProblem() const { return m_syncProblem; }
     QComboBox* memoryProviderPicker() const { return m_memoryProvider; }
     QComboBox* memoryModelPicker() const { return m_memoryModel; }
     QComboBox* commitProviderPicker() const { return m_commitProvider; }
@@ -62,6 +67,8 @@ private:
     void showDefaultModel();
     void showMaxSessions();
     void loadHookSwitches();
+    void readSkillTracking();
+    void readCodexSync();
     void skillTrackingToggled(bool on);
     void codexSyncToggled(bool on);
 
@@ -73,6 +80,8 @@ private:
     QComboBox* m_maxSessions;
     QCheckBox* m_skillTracking;
     QCheckBox* m_codexSync;
+    QLabel* m_trackingProblem;
+    QLabel* m_syncProblem;
     QComboBox* m_memoryProvider;
     QComboBox* m_memoryModel;
     QComboBox* m_commitProvider;

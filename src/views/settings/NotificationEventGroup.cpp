@@ -1,6 +1,5 @@
 #include "NotificationEventGroup.h"
 
-#include "Logger.h"
 #include "NotificationSound.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
@@ -16,10 +15,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-const Logger kLog(QStringLiteral("NotificationSettings"));
-}  // namespace
 
 NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, const QString& event, const Texts& texts,
                                                const L10n& l10n, QWidget* parent)
@@ -117,7 +112,15 @@ void NotificationEventGroup::reloadAfterFailure(const QString& problem)
 {
     m_group->setEnabled(false);
     m_hooks.read({m_event}, this, [this, problem](const NotificationHooks::Readings& readings) {
+        // A message typed after the change that failed has not been stored yet: it stays in the field.
+        const bool typing = m_messageEdited;
+        const QString typed = m_message;
         showReading(readings.value(m_event));
+        if (typing) {
+            m_message = typed;
+            m_messageEdited = true;
+            m_messageField->setText(typed);
+        }
         m_problem->setText(problem);
         m_problem->setVisible(true);
     });
@@ -139,12 +142,10 @@ void NotificationEventGroup::store()
 {
     m_messageEdited = false;
     const std::optional<QString> sound = m_sound.isEmpty() ? std::nullopt : std::optional<QString>(m_sound);
-    const std::optional<QString> error = m_hooks.store(m_event, m_enabled->isChecked(), m_message, sound);
-    if (!error)
-        return;
-    kLog.warning(*error);
-    // What was not saved is not shown: the group goes back to what the file holds, and says why.
-    reloadAfterFailure(*error);
+    // The controls keep what the user set while the file is written; what was not saved is not shown:
+    // the group goes back to what the file holds, and says why.
+    m_hooks.store(m_event, m_enabled->isChecked(), m_message, sound, this,
+                  [this](const QString& problem) { reloadAfterFailure(problem); });
 }
 
 void NotificationEventGroup::showRows()

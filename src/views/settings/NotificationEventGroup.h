@@ -17,9 +17,10 @@ class SettingsRow;
 // tool shows a desktop notification on that event, with which message and which sound. What it shows
 // comes from a reading of the tool's settings file handed to showReading(); until then its controls
 // are disabled, so nothing the user sets is overwritten by the reading or stored over what the file
-// holds. Its store action writes the event's hook there at once: on the switch, when editing of the
-// message ends and on a new sound. A file that cannot be used, or a change that was not saved, is told
-// under the group, which then shows what the file holds once it has been read again.
+// holds. Its store action has the event's hook written there, in the order the changes were made: on
+// the switch, when editing of the message ends and on a new sound. A file that cannot be used, or a
+// change that was not saved, is told under the group, which then shows what the file holds once it has
+// been read again (keeping a message typed since).
 class NotificationEventGroup : public QWidget {
     Q_OBJECT
 public:

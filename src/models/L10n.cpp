@@ -79,3 +79,16 @@ QString L10n::saveRefusedWhileTrashing(const QString& name) const
     return filled(*this, "\"%1\" was not saved because it is being moved to the Trash. Your changes stay in its tab.",
                   "\"%1\" はゴミ箱に移動中のため保存されませんでした。変更はタブに残ります。", name);
 }
+
+QString L10n::renameRefusedWhileMoving(const QString& name) const
+{
+    return filled(*this, "\"%1\" was not renamed because it, or something in it, is being moved. Rename it again once the move has finished.",
+                  "\"%1\" またはその中の項目が移動中のため、名前は変更されませんでした。移動が終わってから、もう一度名前を変更してください。", name);
+}
+
+QString L10n::renameRefusedWhileTrashing(const QString& name) const
+{
+    return filled(*this,
+                  "\"%1\" was not renamed because it, or something in it, is being moved to the Trash. Rename it again once the move to the Trash has finished.",
+                  "\"%1\" またはその中の項目がゴミ箱に移動中のため、名前は変更されませんでした。ゴミ箱への移動が終わってから、もう一度名前を変更してください。", name);
+}

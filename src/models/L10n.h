@@ -29,6 +29,9 @@ struct L10n {
     // Why a file's save was refused while it, or a folder above it, is being moved or moved to the Trash.
     QString saveRefusedWhileMoving(const QString& name) const;
     QString saveRefusedWhileTrashing(const QString& name) const;
+    // Why an item kept its name: it, or something in it, is being moved or moved to the Trash.
+    QString renameRefusedWhileMoving(const QString& name) const;
+    QString renameRefusedWhileTrashing(const QString& name) const;
 
     bool operator==(const L10n& other) const { return lang == other.lang; }
     bool operator!=(const L10n& other) const { return lang != other.lang; }

@@ -4,6 +4,7 @@
 #include "FileTabsState.h"
 #include "FileSystemActions.h"
 #include "FileTreeLoader.h"
+#include "L10n.h"
 #include "OpenFileWatcherService.h"
 #include "StoreServices.h"
 #include "FileOperations.h"
@@ -254,7 +255,7 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
     QStringList sources;
     for (const QUrl& url : urls)
         sources.append(cleanedPath(url));
-    const quint64 ticket = beginDeparture(Departure::Move, sources);
+    const quint64 ticket = beginDeparture(Departure::Move, sources, QDir::cleanPath(folder));
     m_operations.run([this, urls, folder, ticket, done = std::move(done)]() -> BackgroundWorker::Finish {
         QList<Move> moves;
         QStringList failures;
@@ -368,9 +369,9 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
     });
 }
 
-quint64 FileTreeActions::beginDeparture(Departure kind, const QStringList& paths)
+quint64 FileTreeActions::beginDeparture(Departure kind, const QStringList& paths, const QString& destination)
 {
-    Leaving leaving {kind, paths, {}};
+    Leaving leaving {kind, paths, destination, {}};
     if (kind == Departure::Trash) {
         for (const OpenFile& file : m_store.fileTabs().openFiles()) {
             for (const QString& path : paths) {
@@ -384,23 +385,37 @@ quint64 FileTreeActions::beginDeparture(Departure kind, const QStringList& paths
     return ticket;
 }
 
-FileTreeActions::Departure FileTreeActions::holdSave(const QUuid& fileId, const QString& path)
+std::vector<quint64> FileTreeActions::departuresReaching(const QString& path, Reach reach) const
 {
     const QString cleaned = QDir::cleanPath(path);
-    Departure found = Departure::None;
-    for (auto& entry : m_departures) {
-        Leaving& leaving = entry.second;
-        const bool leavesPath = std::any_of(leaving.paths.cbegin(), leaving.paths.cend(),
-                                            [&cleaned](const QString& source) { return FileSystemActions::isSameOrInside(cleaned, source); });
-        if (!leavesPath)
-            continue;
-        // A trash wins over a move: the file is not coming back.
-        if (found != Departure::Trash)
-            found = leaving.kind;
-        // The text the user wanted saved is theirs now: the trash leaves its tab open.
-        leaving.textsAsked.remove(fileId);
+    const bool touched = reach == Reach::Touched;
+    std::vector<quint64> tickets;
+    for (const auto& [ticket, leaving] : m_departures) {
+        const bool reachesPath = std::any_of(leaving.paths.cbegin(), leaving.paths.cend(), [&](const QString& source) {
+            return FileSystemActions::isSameOrInside(cleaned, source) || (touched && FileSystemActions::isSameOrInside(source, cleaned));
+        });
+        const bool holdsDestination = touched && !leaving.destination.isEmpty()
+                                      && FileSystemActions::isSameOrInside(leaving.destination, cleaned);
+        if (reachesPath || holdsDestination)
+            tickets.push_back(ticket);
     }
+    return tickets;
+}
+
+FileTreeActions::Departure FileTreeActions::departureOf(const QString& path, Reach reach) const
+{
+    Departure found = Departure::None;
+    for (const quint64 ticket : departuresReaching(path, reach))
+        found = std::max(found, m_departures.at(ticket).kind);
     return found;
+}
+
+FileTreeActions::Departure FileTreeActions::holdSave(const QUuid& fileId, const QString& path)
+{
+    // The text the user wanted saved is theirs now: the trash leaves its tab open.
+    for (const quint64 ticket : departuresReaching(path, Reach::Leaving))
+        m_departures.at(ticket).textsAsked.remove(fileId);
+    return departureOf(path);
 }
 
 void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName)
@@ -412,6 +427,16 @@ void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, cons
         return;
     const QString source = cleanedPath(node->url);
     const QString target = folderOf(source) + QLatin1Char('/') + name;
+    // Renamed now, the item (or what it holds) would vanish from under the worker's run, or take a place
+    // the run is emptying, and the run's result would then point the tabs at the wrong place.
+    if (const Departure departure = std::max(departureOf(source, Reach::Touched), departureOf(target, Reach::Touched));
+        departure != Departure::None) {
+        const L10n l10n = L10n::fromSettings();
+        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename,
+                                                   departure == Departure::Trash ? l10n.renameRefusedWhileTrashing(node->name)
+                                                                                 : l10n.renameRefusedWhileMoving(node->name)});
+        return;
+    }
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename, QStringLiteral("\"%1\" already exists.").arg(name)});
         return;

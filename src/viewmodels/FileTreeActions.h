@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppState;
 class FileTreeLoader;
@@ -72,15 +73,23 @@ public:
     // tab edited, or refused a save, while the trash runs stays open with its unsaved text.
     void trashFileNodes(const QList<std::shared_ptr<FileNode>>& nodes);
     // The inline name field's commit: ends the rename, then renames the item unless the trimmed name is
-    // empty, unchanged or holds "/". A taken name or a failed rename raises the rename alert.
+    // empty, unchanged or holds "/". A taken name or a failed rename raises the rename alert, and so does
+    // a rename that a move or trash in flight reaches at the item or at its new name (Reach::Touched):
+    // the item keeps its name.
     void renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName);
     // A drag starts at the row: the dragged items' cleaned URLs, for the drag record (the selection when
     // the node is part of a larger one, else the node, which becomes the selection).
     QList<QUrl> beginTreeDrag(const std::shared_ptr<FileNode>& node);
 
     // What a move or trash asked for and not yet come back does to a path: it, or a folder above it,
-    // is leaving its place.
+    // is leaving its place. In rising order: a trash wins over a move, as the item is not coming back.
     enum class Departure { None, Move, Trash };
+    // Which paths such a run counts against. Leaving: those at or below what it takes away, where a
+    // write would land at the place being left. Touched: those too, and those above what it takes away
+    // or above (or at) a move's destination folder, which a rename would pull from under it.
+    enum class Reach { Leaving, Touched };
+    // Whether, and how, the runs in flight reach `path`.
+    Departure departureOf(const QString& path, Reach reach = Reach::Leaving) const;
     // A save of the tab is about to write its text to `path`; anything but None means it must not, as the
     // text would land at the place the file is leaving (or in what goes to the trash). A tab whose file
     // goes to the trash then stays open with its unsaved text once the trash is done.
@@ -108,8 +117,11 @@ private:
     void copyLater(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace, Landed done);
     void moveLater(const QList<QUrl>& urls, const QString& folder, Landed done);
     int writeToClipboard(const QList<QUrl>& urls);
-    // Records the sources of an operation just handed to the worker until its result is applied.
-    quint64 beginDeparture(Departure kind, const QStringList& paths);
+    // Records the sources (and a move's destination folder) of an operation just handed to the worker
+    // until its result is applied.
+    quint64 beginDeparture(Departure kind, const QStringList& paths, const QString& destination = QString());
+    // The tickets of the runs in flight that reach `path`, oldest first.
+    std::vector<quint64> departuresReaching(const QString& path, Reach reach) const;
 
     AppState& m_store;
     std::unique_ptr<FileTreeLoader> m_loader;
@@ -123,6 +135,8 @@ private:
     struct Leaving {
         Departure kind = Departure::None;
         QStringList paths;
+        // A move's folder; empty for a trash.
+        QString destination;
         // A trash's tabs below the paths, with their text when it was asked for: one still showing that
         // text closes once its file is in the trash.
         QHash<QUuid, QString> textsAsked;

@@ -52,6 +52,14 @@ TEST_F(L10nTest, CountedPhrasesInBothLanguages)
         {[](const L10n& l) { return l.saveRefusedWhileTrashing(QStringLiteral("main.c")); },
          "\"main.c\" was not saved because it is being moved to the Trash. Your changes stay in its tab.",
          "\"main.c\" はゴミ箱に移動中のため保存されませんでした。変更はタブに残ります。"},
+        {[](const L10n& l) { return l.renameRefusedWhileMoving(QStringLiteral("src")); },
+         "\"src\" was not renamed because it, or something in it, is being moved. Rename it again once the move has finished.",
+         "\"src\" またはその中の項目が移動中のため、名前は変更されませんでした。移動が終わってから、もう一度名前を変更してください。"},
+        {[](const L10n& l) { return l.renameRefusedWhileTrashing(QStringLiteral("src")); },
+         "\"src\" was not renamed because it, or something in it, is being moved to the Trash. Rename it again once the move "
+         "to the Trash has finished.",
+         "\"src\" またはその中の項目がゴミ箱に移動中のため、名前は変更されませんでした。ゴミ箱への移動が終わってから、"
+         "もう一度名前を変更してください。"},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(entry.phrase(kEnglish).toStdString(), entry.english);

@@ -321,6 +321,91 @@ TEST_F(FileTreeActionsTest, RenameRepointsTabsBelowAFolderAndRefusesATakenName)
     EXPECT_TRUE(QFileInfo::exists(proj(QStringLiteral("README.md"))));
 }
 
+TEST_F(FileTreeActionsTest, ARenameThatAMoveInFlightReachesIsRefusedAndTheMoveLandsAsAsked)
+{
+    const struct {
+        const char* moved;
+        const char* renamed;
+        const char* to;
+        const char* landed;
+        bool refused;
+    } cases[] = {
+        {"one/a.c", "one/a.c", "renamed", "dest/a.c", true},      // the item itself
+        {"one", "one/a.c", "renamed", "dest/one/a.c", true},      // an item in a folder being moved
+        {"one/a.c", "one", "renamed", "dest/a.c", true},          // the folder holding the item
+        {"one/a.c", "dest", "renamed", "dest/a.c", true},         // the folder it goes into
+        {"one/a.c", "one/b.c", "a.c", "dest/a.c", true},          // the place it is leaving
+        {"one/a.c", "other", "renamed", "dest/a.c", false},
+    };
+    AppState& state = projectStore();
+    int number = 0;
+    for (const auto& testCase : cases) {
+        const QString base = proj(QStringLiteral("case%1/").arg(++number));
+        for (const char* folder : {"one", "dest", "other"})
+            QDir().mkpath(base + QString::fromLatin1(folder));
+        writeHomeFile(base.mid(home().size() + 1) + QStringLiteral("one/a.c"), "a");
+        writeHomeFile(base.mid(home().size() + 1) + QStringLiteral("one/b.c"), "b");
+        const OpenFile tab = makeOpenFile(base + QStringLiteral("one/a.c"), QStringLiteral("edit"), true);
+        state.fileTabs().setOpenFiles({tab});
+        state.fileTree().setOperationAlert(std::nullopt);
+        const QString renamed = base + QString::fromLatin1(testCase.renamed);
+        const auto item = std::make_shared<FileNode>(QFileInfo(renamed).fileName(), QUrl::fromLocalFile(renamed),
+                                                     QFileInfo(renamed).isDir());
+
+        state.fileActions().moveItems({QUrl::fromLocalFile(base + QString::fromLatin1(testCase.moved))}, base + QStringLiteral("dest"));
+        state.fileActions().renameFileNode(item, QString::fromLatin1(testCase.to));
+        if (testCase.refused) {
+            ASSERT_TRUE(state.fileTree().operationAlert()) << testCase.renamed;
+            EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::Rename);
+            EXPECT_EQ(state.fileTree().operationAlert()->message,
+                      QStringLiteral("\"%1\" was not renamed because it, or something in it, is being moved. "
+                                     "Rename it again once the move has finished.")
+                          .arg(item->name));
+        } else {
+            EXPECT_FALSE(state.fileTree().operationAlert()) << "a rename the move does not reach goes through";
+        }
+        state.fileActions().finishOperations();
+
+        EXPECT_EQ(QFileInfo::exists(QFileInfo(renamed).path() + QLatin1Char('/') + QString::fromLatin1(testCase.to)), !testCase.refused)
+            << testCase.renamed;
+        EXPECT_EQ(readBytes(base + QString::fromLatin1(testCase.landed)), QByteArray("a")) << testCase.renamed;
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("one/a.c")));
+        EXPECT_EQ(state.fileTabs().openFiles().first().url, QUrl::fromLocalFile(base + QString::fromLatin1(testCase.landed)));
+        EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("edit"));
+        if (testCase.refused) {
+            EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::Rename) << "the move itself did not fail";
+        }
+    }
+}
+
+TEST_F(FileTreeActionsTest, ARenameOfAFolderAboveAnItemGoingToTheTrashIsRefusedUntilTheTrashIsDone)
+{
+    QDir().mkpath(proj(QStringLiteral("keep")));
+    writeHomeFile(QStringLiteral("proj/keep/old.txt"), "old");
+    writeHomeFile(QStringLiteral("proj/keep/stays.txt"), "stays");
+    AppState& state = projectStore();
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
+    open(state, node(state, QStringLiteral("keep")));
+
+    state.fileActions().trashFileNodes({node(state, QStringLiteral("keep/old.txt"))});
+    state.fileActions().renameFileNode(node(state, QStringLiteral("keep")), QStringLiteral("kept"));
+    ASSERT_TRUE(state.fileTree().operationAlert());
+    EXPECT_EQ(state.fileTree().operationAlert()->message,
+              QString::fromUtf8("\"keep\" またはその中の項目がゴミ箱に移動中のため、名前は変更されませんでした。"
+                                "ゴミ箱への移動が終わってから、もう一度名前を変更してください。"));
+    state.fileActions().finishOperations();
+
+    EXPECT_EQ(readBytes(proj(QStringLiteral("keep/stays.txt"))), QByteArray("stays"));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("kept"))));
+    EXPECT_EQ(readBytes(home() + QStringLiteral("/.local/share/Trash/files/old.txt")), QByteArray("old"));
+
+    // Once the trash is back, the same rename goes through.
+    state.fileTree().setOperationAlert(std::nullopt);
+    state.fileActions().renameFileNode(node(state, QStringLiteral("keep")), QStringLiteral("kept"));
+    EXPECT_FALSE(state.fileTree().operationAlert());
+    EXPECT_EQ(readBytes(proj(QStringLiteral("kept/stays.txt"))), QByteArray("stays"));
+}
+
 TEST_F(FileTreeActionsTest, SelectionRangesTogglesAndMenuTargets)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})

@@ -129,6 +129,14 @@ void SessionRowView::updateRenameField()
 void SessionRowView::relayout()
 {
     m_geometry = Geometry();
+    m_heights.clear();
+    m_minimumSizeHint.reset();
+    m_sizeHint.reset();
+    applyLayout();
+}
+
+void SessionRowView::applyLayout()
+{
     const Geometry& geometry = geometryFor(width());
     if (minimumHeight() != geometry.height || maximumHeight() != geometry.height)
         setFixedHeight(geometry.height);
@@ -150,9 +158,21 @@ SessionRowView::Texts SessionRowView::texts() const
 
 const SessionRowView::Geometry& SessionRowView::geometryFor(int width) const
 {
-    if (m_geometry.width != width)
+    if (m_geometry.width != width) {
         m_geometry = layOut(width);
+        m_heights.insert(width, m_geometry.height);
+    }
     return m_geometry;
+}
+
+int SessionRowView::heightAt(int width) const
+{
+    if (width == m_geometry.width)
+        return m_geometry.height;
+    auto known = m_heights.constFind(width);
+    if (known == m_heights.cend())
+        known = m_heights.insert(width, layOut(width).height);
+    return *known;
 }
 
 SessionRowView::Geometry SessionRowView::layOut(int width) const
@@ -227,11 +247,13 @@ SessionRowView::Geometry SessionRowView::layOut(int width) const
 
 int SessionRowView::heightForWidth(int width) const
 {
-    return layOut(width).height;
+    return heightAt(width);
 }
 
 QSize SessionRowView::minimumSizeHint() const
 {
+    if (m_minimumSizeHint)
+        return *m_minimumSizeHint;
     const Texts shown = texts();
     const int fixed = kMargins.left() + kStatusIconSize + kRowSpacing + kColorBarWidth + kRowSpacing + kMargins.right();
     int first = m_model.session.isScheduledSession ? kScheduledIconSize + kNameSpacing : 0;
@@ -244,15 +266,19 @@ QSize SessionRowView::minimumSizeHint() const
     if (!shown.shortcut.isEmpty())
         status += kStatusLineSpacing + PaintedTextItem::measure(shortcutFont(), shown.shortcut).width();
     const int width = fixed + qMax(first, status);
-    return QSize(width, layOut(width).height);
+    m_minimumSizeHint = QSize(width, heightAt(width));
+    return *m_minimumSizeHint;
 }
 
 QSize SessionRowView::sizeHint() const
 {
+    if (m_sizeHint)
+        return *m_sizeHint;
     const QSize minimum = minimumSizeHint();
     const int nameWidth = qCeil(QFontMetricsF(nameFont()).horizontalAdvance(m_model.displayName));
     const int width = minimum.width() + nameWidth;
-    return QSize(width, layOut(width).height);
+    m_sizeHint = QSize(width, heightAt(width));
+    return *m_sizeHint;
 }
 
 QColor SessionRowView::statusColor() const
@@ -359,7 +385,7 @@ void SessionRowView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The layout depends on the width alone; the height it sets itself would otherwise lay it out again.
     if (event->size().width() != event->oldSize().width())
-        relayout();
+        applyLayout();
 }
 
 void SessionRowView::mousePressEvent(QMouseEvent* event)

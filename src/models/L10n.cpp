@@ -79,3 +79,10 @@ QString L10n::saveRefusedWhileTrashing(const QString& name) const
     return filled(*this, "\"%1\" was not saved because it is being moved to the Trash. Your changes stay in its tab.",
                   "\"%1\" はゴミ箱に移動中のため保存されませんでした。変更はタブに残ります。", name);
 }
+
+QString L10n::saveFailed(const QString& name, const QString& reason) const
+{
+    return text(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes."),
+                QStringLiteral("%1 を保存できませんでした: %2。別の名前で保存するか、変更を破棄してください。"))
+        .arg(name, reason);
+}

@@ -29,6 +29,8 @@ struct L10n {
     // Why a file's save was refused while it, or a folder above it, is being moved or moved to the Trash.
     QString saveRefusedWhileMoving(const QString& name) const;
     QString saveRefusedWhileTrashing(const QString& name) const;
+    // Why a file's save failed, with the system's own words for it.
+    QString saveFailed(const QString& name, const QString& reason) const;
 
     bool operator==(const L10n& other) const { return lang == other.lang; }
     bool operator!=(const L10n& other) const { return lang != other.lang; }

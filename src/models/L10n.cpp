@@ -92,3 +92,10 @@ QString L10n::renameRefusedWhileTrashing(const QString& name) const
                   "\"%1\" was not renamed because it, or something in it, is being moved to the Trash. Rename it again once the move to the Trash has finished.",
                   "\"%1\" またはその中の項目がゴミ箱に移動中のため、名前は変更されませんでした。ゴミ箱への移動が終わってから、もう一度名前を変更してください。", name);
 }
+
+QString L10n::saveFailed(const QString& name, const QString& reason) const
+{
+    return text(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes."),
+                QStringLiteral("%1 を保存できませんでした: %2。別の名前で保存するか、変更を破棄してください。"))
+        .arg(name, reason);
+}

@@ -32,6 +32,8 @@ struct L10n {
     // Why an item kept its name: it, or something in it, is being moved or moved to the Trash.
     QString renameRefusedWhileMoving(const QString& name) const;
     QString renameRefusedWhileTrashing(const QString& name) const;
+    // Why a file's save failed, with the system's own words for it.
+    QString saveFailed(const QString& name, const QString& reason) const;
 
     bool operator==(const L10n& other) const { return lang == other.lang; }
     bool operator!=(const L10n& other) const { return lang != other.lang; }

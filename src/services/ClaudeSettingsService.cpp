@@ -370,7 +370,7 @@ std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString
     return readNotificationHooks({event}).value(event).sound;
 }
 
-QHash<QString, ClaudeSettingsService::NotificationHookReading>
+QHash<QString, NotificationHookReading>
 ClaudeSettingsService::readNotificationHooks(const QStringList& events) const
 {
     const SettingsDocument document = readSettingsDocument();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClaudeSettingsError.h"
+#include "NotificationHookReading.h"
 
 #include <QHash>
 #include <QString>
@@ -53,12 +54,6 @@ public:
     std::optional<QString> getNotificationMessage(const QString& event) const;
     std::optional<QString> getNotificationSound(const QString& event) const;
     // All of the above for each of `events` from a single reading of the file, so the answers agree.
-    struct NotificationHookReading {
-        std::optional<ClaudeSettingsError> fileError;
-        bool stored = false;
-        std::optional<QString> message;
-        std::optional<QString> sound;
-    };
     QHash<QString, NotificationHookReading> readNotificationHooks(const QStringList& events) const;
 
     // The command line a hook runs for a script: the path as one double-quoted shell word.

@@ -132,8 +132,7 @@ bool FileOperations::saveFile(const QUuid& fileId)
     }
     QString error;
     if (!AtomicFile::write(path, written.content.toUtf8(), &error, {false, {}})) {
-        m_store.window().setErrorMessage(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes.")
-                            .arg(QFileInfo(path).fileName(), error));
+        m_store.window().setErrorMessage(L10n::fromSettings().saveFailed(QFileInfo(path).fileName(), error));
         return false;
     }
     // Only the text that was written is clean; edits made meanwhile keep the mark.

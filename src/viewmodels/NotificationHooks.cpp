@@ -12,6 +12,12 @@ namespace {
 const Logger kLog(QStringLiteral("NotificationSettings"));
 }  // namespace
 
+NotificationHooks::Reading::Reading(const NotificationHookReading& hook)
+    : NotificationHookReading(hook),
+      problem(hook.fileError ? std::optional<QString>(hook.fileError->message()) : std::nullopt)
+{
+}
+
 NotificationHooks::NotificationHooks(const ClaudeSettingsService& settings) : m_settings(settings) {}
 
 void NotificationHooks::read(const QStringList& events, QObject* receiver,
@@ -21,14 +27,8 @@ void NotificationHooks::read(const QStringList& events, QObject* receiver,
                 done = std::move(done)]() -> BackgroundWorker::Finish {
         Readings readings;
         const auto hooks = settings.readNotificationHooks(events);
-        for (auto it = hooks.cbegin(); it != hooks.cend(); ++it) {
-            Reading& reading = readings[it.key()];
-            if (it->fileError)
-                reading.problem = it->fileError->message();
-            reading.stored = it->stored;
-            reading.message = it->message;
-            reading.sound = it->sound;
-        }
+        for (auto it = hooks.cbegin(); it != hooks.cend(); ++it)
+            readings.insert(it.key(), Reading(*it));
         return [receiver, done, readings] {
             if (receiver)
                 done(readings);

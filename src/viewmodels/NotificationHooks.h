@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWorker.h"
+#include "NotificationHookReading.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,13 +18,12 @@ class ClaudeSettingsService;
 // them with.
 class NotificationHooks {
 public:
-    // What the settings file holds for one event.
-    struct Reading {
-        // Why the file cannot be used; none when all is well.
+    // What the settings file holds for one event, and why the file cannot be used in words a view shows.
+    struct Reading : NotificationHookReading {
+        Reading() = default;
+        explicit Reading(const NotificationHookReading& hook);
+        // None when all is well.
         std::optional<QString> problem;
-        bool stored = false;
-        std::optional<QString> message;
-        std::optional<QString> sound;
     };
     using Readings = QHash<QString, Reading>;
 

@@ -5,6 +5,8 @@
 #include "StoreServices.h"
 #include "FileOperations.h"
 #include "Navigation.h"
+#include "Settings.h"
+#include "SharedSettingKeys.h"
 #include "WindowState.h"
 
 #include <QDir>
@@ -143,6 +145,20 @@ TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSa
     QSignalSpy changed(&state.fileTabs(), &FileTabsState::openFilesChanged);
     EXPECT_TRUE(state.files().saveFile(QUuid::createUuid()));
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(AppStateFileTabsTest, AFailedSaveSaysWhyInTheChosenLanguage)
+{
+    AppState state(m_clock);
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
+    const OpenFile lost = makeOpenFile(home() + QStringLiteral("/gone/draft.md"), QStringLiteral("text\n"), true);
+    state.fileTabs().setOpenFiles({lost});
+
+    EXPECT_FALSE(state.files().saveFile(lost.id));
+    ASSERT_TRUE(state.window().errorMessage().has_value());
+    const QString message = *state.window().errorMessage();
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("draft.md を保存できませんでした: "))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString::fromUtf8("。別の名前で保存するか、変更を破棄してください。"))) << message.toStdString();
 }
 
 TEST_F(AppStateFileTabsTest, TheActiveEditorFileIsTheSelectedTabWhileTheFileEditorIsInFront)

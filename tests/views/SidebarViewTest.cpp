@@ -314,6 +314,33 @@ TEST_F(SidebarViewTest, ARunningRowFollowsItsWindowsPulseOnlyWhileItIsSeen)
     EXPECT_FALSE(pulse->isBeating());
 }
 
+TEST_F(SidebarViewTest, ARowsSizeFollowsWhatItShows)
+{
+    const AgentSession session = openSession(QStringLiteral("reviewer"));
+    append(*m_state, session);
+    registerProcess(*m_state, session, AgentProcessStatus::waitingForInput());
+    settle();
+    SessionRowView* row = rowFor(tab(), session.id);
+    ASSERT_NE(row, nullptr);
+    const int narrow = 180;
+    const int bareHeight = row->heightForWidth(narrow);
+    const QSize bareHint = row->sizeHint();
+
+    SessionRowModel shown = row->model();
+    shown.displayName = QStringLiteral("a reviewer with a much longer name than before");
+    shown.lastPrompt = QStringLiteral("Read the failing tests, find what broke them and mend it without touching the tests");
+    row->setModel(shown);
+    EXPECT_GT(row->heightForWidth(narrow), bareHeight) << "the prompt's lines add to the height asked before";
+    EXPECT_GT(row->sizeHint().width(), bareHint.width()) << "the longer name widens the row it would like";
+    EXPECT_GT(row->sizeHint().height(), bareHint.height());
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+
+    shown.lastPrompt.reset();
+    row->setModel(shown);
+    EXPECT_EQ(row->heightForWidth(narrow), bareHeight);
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+}
+
 TEST_F(SidebarViewTest, AClickSelectsTheSessionInItsOwnPane)
 {
     const AgentSession left = openSession(QStringLiteral("left"));

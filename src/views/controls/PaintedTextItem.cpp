@@ -26,12 +26,17 @@ void PaintedTextItem::paint(QPainter& painter, const QBrush& brush) const
     painter.restore();
 }
 
+QSize PaintedTextItem::measure(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).size();
+}
+
 QSize PaintedTextItem::sizeHint() const
 {
-    // Measured as a label measures a line of plain text; hidden, it takes no room, as a hidden widget.
+    // Hidden, it takes no room, as a hidden widget.
     if (!m_visible)
         return QSize(0, 0);
-    return QFontMetrics(m_font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, m_text).size();
+    return measure(m_font, m_text);
 }
 
 QSize PaintedTextItem::minimumSize() const

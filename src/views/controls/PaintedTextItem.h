@@ -20,6 +20,9 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
 
+    // The size `text` takes in `font` on one line, measured as a label measures plain text.
+    static QSize measure(const QFont& font, const QString& text);
+
     // Draws the text in `brush`'s colour where the layout put it, as a label draws its text.
     void paint(QPainter& painter, const QBrush& brush) const;
 

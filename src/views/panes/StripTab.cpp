@@ -109,10 +109,7 @@ void StripTab::applyColours()
 void StripTab::applyFonts()
 {
     const QFont base = font();
-    if (m_symbolColor.isValid())
-        m_symbol->setFont(sized(base, qRound(m_symbolPointSize)));
-    else
-        m_symbol->setFont(base);
+    applySymbolFont();
     m_name->setFont(sized(base, 12));
     m_badge->setFont(sized(base, 9, QFont::Medium));
     m_dot->setFont(sized(base, 6));
@@ -134,7 +131,14 @@ void StripTab::applySymbolColour()
     const QColor strip = AppColors::themedSurface(palette());
     const QColor surface = m_selected ? ColorContrast::drawnOver(selectionFill(), strip) : strip;
     m_shownSymbolColor = ColorContrast::readable(m_symbolColor, surface, ColorContrast::kIcon);
-    m_symbol->setFont(sized(font(), qRound(m_symbolPointSize)));
+}
+
+void StripTab::applySymbolFont()
+{
+    // A symbol is drawn at the size the strip gave it; before it has one, in the tab's font.
+    const QFont symbolFont = m_symbolColor.isValid() ? sized(font(), qRound(m_symbolPointSize)) : font();
+    if (m_symbol->font() != symbolFont)
+        m_symbol->setFont(symbolFont);
 }
 
 QString StripTab::name() const
@@ -180,6 +184,7 @@ void StripTab::setSymbol(const QString& glyph, const QColor& color, double point
     m_symbol->setText(glyph);
     m_symbolColor = color;
     m_symbolPointSize = pointSize;
+    applySymbolFont();
     applySymbolColour();
     m_symbol->setVisible(true);
     if (m_statusIcon) {

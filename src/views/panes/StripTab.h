@@ -77,6 +77,7 @@ private:
     void applySymbolColour();
     // Sizes the texts from the tab's font.
     void applyFonts();
+    void applySymbolFont();
     // A text's size or presence changed: the tab is laid out and drawn again.
     void textsChanged();
     // The fill a selected tab is drawn with.

@@ -1,6 +1,8 @@
 #include "SessionRowView.h"
 
 #include "controls/ElidedLabel.h"
+#include "controls/PaintedTextItem.h"
+#include "FolderTag.h"
 #include "InlineRenameField.h"
 #include "language/L10nEnvironment.h"
 #include "language/LocaleTime.h"
@@ -45,20 +47,12 @@ constexpr int kLineSpacing = 2;
 constexpr int kFirstLineSpacing = 4;
 constexpr int kNameSpacing = 3;
 constexpr int kStatusLineSpacing = 4;
-constexpr QMargins kFolderPadding {5, 2, 5, 2};
 constexpr int kPromptLines = 2;
 
 QFont nameFont() { return UiFont::system(12, QFont::Medium); }
-QFont folderFont() { return UiFont::monospaced(9, QFont::Medium); }
 QFont statusFont() { return UiFont::system(9); }
 QFont shortcutFont() { return UiFont::system(9, QFont::Medium); }
 QFont promptFont() { return UiFont::system(10); }
-
-// The size a one-line text takes in `font`, measured as a label measures it.
-QSize textSize(const QFont& font, const QString& text)
-{
-    return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).size();
-}
 
 // `size` centred vertically in the band from `top` of `height`, at `x`.
 QRect centred(int x, int top, int height, const QSize& size)
@@ -135,6 +129,14 @@ void SessionRowView::updateRenameField()
 void SessionRowView::relayout()
 {
     m_geometry = Geometry();
+    m_heights.clear();
+    m_minimumSizeHint.reset();
+    m_sizeHint.reset();
+    applyLayout();
+}
+
+void SessionRowView::applyLayout()
+{
     const Geometry& geometry = geometryFor(width());
     if (minimumHeight() != geometry.height || maximumHeight() != geometry.height)
         setFixedHeight(geometry.height);
@@ -156,9 +158,21 @@ SessionRowView::Texts SessionRowView::texts() const
 
 const SessionRowView::Geometry& SessionRowView::geometryFor(int width) const
 {
-    if (m_geometry.width != width)
+    if (m_geometry.width != width) {
         m_geometry = layOut(width);
+        m_heights.insert(width, m_geometry.height);
+    }
     return m_geometry;
+}
+
+int SessionRowView::heightAt(int width) const
+{
+    if (width == m_geometry.width)
+        return m_geometry.height;
+    auto known = m_heights.constFind(width);
+    if (known == m_heights.cend())
+        known = m_heights.insert(width, layOut(width).height);
+    return *known;
 }
 
 SessionRowView::Geometry SessionRowView::layOut(int width) const
@@ -173,9 +187,7 @@ SessionRowView::Geometry SessionRowView::layOut(int width) const
     const int right = qMax(left, width - kMargins.right());
 
     // First line: the name (after the clock of a scheduled session) takes what the dot and the folder leave.
-    const QSize folderSize = shown.folder.isEmpty()
-        ? QSize()
-        : textSize(folderFont(), shown.folder).grownBy(kFolderPadding);
+    const QSize folderSize = shown.folder.isEmpty() ? QSize() : FolderTag::measure(shown.folder);
     const QSize nameSize(0, QFontMetrics(nameFont()).height());
     const QSize fieldSize = m_renameField ? m_renameField->sizeHint() : QSize();
     int nameHeight = m_renameField ? fieldSize.height() : nameSize.height();
@@ -208,9 +220,9 @@ SessionRowView::Geometry SessionRowView::layOut(int width) const
 
     // Status line: the state's words and the time on the left, the shortcut on the right.
     const int statusTop = firstTop + firstHeight + kLineSpacing;
-    const QSize statusSize = textSize(statusFont(), shown.status);
-    const QSize timeSize = textSize(statusFont(), shown.time);
-    const QSize shortcutSize = shown.shortcut.isEmpty() ? QSize() : textSize(shortcutFont(), shown.shortcut);
+    const QSize statusSize = PaintedTextItem::measure(statusFont(), shown.status);
+    const QSize timeSize = PaintedTextItem::measure(statusFont(), shown.time);
+    const QSize shortcutSize = shown.shortcut.isEmpty() ? QSize() : PaintedTextItem::measure(shortcutFont(), shown.shortcut);
     const int statusHeight = std::max({statusSize.height(), timeSize.height(), shortcutSize.height()});
     geometry.status = QRect(left, statusTop, statusSize.width(), statusHeight);
     geometry.time = QRect(geometry.status.right() + 1 + kStatusLineSpacing, statusTop, timeSize.width(), statusHeight);
@@ -235,32 +247,38 @@ SessionRowView::Geometry SessionRowView::layOut(int width) const
 
 int SessionRowView::heightForWidth(int width) const
 {
-    return layOut(width).height;
+    return heightAt(width);
 }
 
 QSize SessionRowView::minimumSizeHint() const
 {
+    if (m_minimumSizeHint)
+        return *m_minimumSizeHint;
     const Texts shown = texts();
     const int fixed = kMargins.left() + kStatusIconSize + kRowSpacing + kColorBarWidth + kRowSpacing + kMargins.right();
     int first = m_model.session.isScheduledSession ? kScheduledIconSize + kNameSpacing : 0;
     if (m_model.showsUnreadDot)
         first += kFirstLineSpacing + kUnreadDotSize;
     if (!shown.folder.isEmpty())
-        first += kFirstLineSpacing + textSize(folderFont(), shown.folder).grownBy(kFolderPadding).width();
-    int status = textSize(statusFont(), shown.status).width() + kStatusLineSpacing
-        + textSize(statusFont(), shown.time).width();
+        first += kFirstLineSpacing + FolderTag::measure(shown.folder).width();
+    int status = PaintedTextItem::measure(statusFont(), shown.status).width() + kStatusLineSpacing
+        + PaintedTextItem::measure(statusFont(), shown.time).width();
     if (!shown.shortcut.isEmpty())
-        status += kStatusLineSpacing + textSize(shortcutFont(), shown.shortcut).width();
+        status += kStatusLineSpacing + PaintedTextItem::measure(shortcutFont(), shown.shortcut).width();
     const int width = fixed + qMax(first, status);
-    return QSize(width, layOut(width).height);
+    m_minimumSizeHint = QSize(width, heightAt(width));
+    return *m_minimumSizeHint;
 }
 
 QSize SessionRowView::sizeHint() const
 {
+    if (m_sizeHint)
+        return *m_sizeHint;
     const QSize minimum = minimumSizeHint();
     const int nameWidth = qCeil(QFontMetricsF(nameFont()).horizontalAdvance(m_model.displayName));
     const int width = minimum.width() + nameWidth;
-    return QSize(width, layOut(width).height);
+    m_sizeHint = QSize(width, heightAt(width));
+    return *m_sizeHint;
 }
 
 QColor SessionRowView::statusColor() const
@@ -338,14 +356,8 @@ void SessionRowView::paintEvent(QPaintEvent* event)
         painter.drawText(geometry.name.left(), geometry.name.top() + metrics.ascent(),
                          ElidedLabel::layOut(m_model.displayName, font, geometry.name.width(), 1).value(0));
     }
-    if (!shown.folder.isEmpty()) {
-        QPainterPath tag;
-        tag.addRoundedRect(QRectF(geometry.folder), 3, 3);
-        painter.fillPath(tag, surface);
-        painter.setFont(folderFont());
-        painter.setPen(secondary);
-        painter.drawText(geometry.folder - kFolderPadding, Qt::AlignLeft | Qt::AlignVCenter, shown.folder);
-    }
+    if (!shown.folder.isEmpty())
+        FolderTag::paint(painter, geometry.folder, shown.folder, secondary, palette());
     painter.setFont(statusFont());
     painter.setPen(statusColor());
     painter.drawText(geometry.status, Qt::AlignLeft | Qt::AlignVCenter, shown.status);
@@ -373,7 +385,7 @@ void SessionRowView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The layout depends on the width alone; the height it sets itself would otherwise lay it out again.
     if (event->size().width() != event->oldSize().width())
-        relayout();
+        applyLayout();
 }
 
 void SessionRowView::mousePressEvent(QMouseEvent* event)

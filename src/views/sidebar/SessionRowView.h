@@ -3,9 +3,12 @@
 #include "controls/PaintedTexts.h"
 #include "SessionRowModel.h"
 
+#include <QHash>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class InlineRenameField;
 class QLineEdit;
@@ -79,8 +82,11 @@ private:
     Texts texts() const;
     const Geometry& geometryFor(int width) const;
     Geometry layOut(int width) const;
-    // The layout changed: the row takes its new height and the rename field its new place.
+    int heightAt(int width) const;
+    // What the row shows changed: the layouts made so far are forgotten and the row laid out again.
     void relayout();
+    // The row takes the height of its width and the rename field its place.
+    void applyLayout();
     void updateRenameField();
     void followPulse();
     QColor statusColor() const;
@@ -95,5 +101,10 @@ private:
     InlineRenameField* m_renameField = nullptr;
     // Made when the session first runs.
     StatusPulseFollower* m_pulse = nullptr;
+    // The layout at the row's width; the heights and size hints at the widths asked for so far. All of
+    // them hold until what the row shows, its language or its font changes.
     mutable Geometry m_geometry;
+    mutable QHash<int, int> m_heights;
+    mutable std::optional<QSize> m_minimumSizeHint;
+    mutable std::optional<QSize> m_sizeHint;
 };

@@ -35,7 +35,10 @@ bool removeItem(const QString& path)
     return QFile::remove(path);
 }
 
-bool copyTree(const QString& source, const QString& target, QString* error)
+// `made` (when given) tells whether a folder was made at `target`, so that a failed copy removes only
+// what it made and never an item another program put there meanwhile (a file or link is only ever
+// put in place whole, and never over anything).
+bool copyTree(const QString& source, const QString& target, QString* error, bool* made = nullptr)
 {
     const QFileInfo info(source);
     if (info.isSymLink()) {
@@ -59,6 +62,8 @@ bool copyTree(const QString& source, const QString& target, QString* error)
         setError(error, QStringLiteral("Could not create the folder %1").arg(QFileInfo(target).fileName()));
         return false;
     }
+    if (made)
+        *made = true;
     const QStringList names =
         QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& name : names) {
@@ -100,9 +105,11 @@ bool FileSystemActions::copyItem(const QString& source, const QString& target, Q
         setError(error, QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
         return false;
     }
-    if (copyTree(source, target, error))
+    bool made = false;
+    if (copyTree(source, target, error, &made))
         return true;
-    removeItem(target);
+    if (made)
+        removeItem(target);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "RenameNoReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,20 +61,6 @@ bool writeWhole(int fd, const QByteArray& data)
         left -= written;
     }
     return true;
-}
-
-// Moves `from` to `to` unless something is at `to`. File systems without the no-replace rename get a
-// hard link instead, which refuses an existing name just the same.
-int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return errno;
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    ::unlink(from.constData());
-    return 0;
 }
 
 }  // namespace
@@ -138,7 +126,7 @@ bool createNew(const QString& path, const QByteArray& data, QString* error, bool
         return failWithErrno(written ? errno : writeErrno);
     }
     announceRename(path);
-    if (const int code = renameWithoutReplacing(temporary, QFile::encodeName(path)); code != 0) {
+    if (const int code = renameNoReplace(AT_FDCWD, temporary.constData(), AT_FDCWD, QFile::encodeName(path).constData()); code != 0) {
         ::unlink(temporary.constData());
         if (code == EEXIST && existed)
             *existed = true;
@@ -150,7 +138,7 @@ bool createNew(const QString& path, const QByteArray& data, QString* error, bool
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* error, bool* existed)
 {
     announceRename(to);
-    const int code = renameWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to));
+    const int code = renameNoReplace(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData());
     if (existed)
         *existed = code == EEXIST;
     if (code != 0 && error)

@@ -1,5 +1,7 @@
 #include "FolderHandle.h"
 
+#include "RenameNoReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -55,18 +57,6 @@ bool writeWhole(int fd, const QByteArray& data)
         left -= written;
     }
     return true;
-}
-
-int renameWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return errno;
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return errno;
-    ::unlinkat(folder, from.constData(), 0);
-    return 0;
 }
 
 }  // namespace
@@ -219,7 +209,7 @@ std::optional<QString> FolderHandle::create(const QString& name, const QByteArra
     const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
     if (!temporary)
         return error;
-    if (const int code = renameWithoutReplacing(m_fd.get(), *temporary, encoded(name)); code != 0) {
+    if (const int code = renameNoReplace(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()); code != 0) {
         ::unlinkat(m_fd.get(), temporary->constData(), 0);
         *existed = code == EEXIST;
         return QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code));
@@ -238,7 +228,7 @@ std::optional<QString> FolderHandle::keepAside(const QString& name, QString* kep
 {
     for (int attempt = 1;; ++attempt) {
         const QString kept = name + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
-        const int code = renameWithoutReplacing(m_fd.get(), encoded(name), encoded(kept));
+        const int code = renameNoReplace(m_fd.get(), encoded(name).constData(), m_fd.get(), encoded(kept).constData());
         if (code == 0) {
             if (keptName)
                 *keptName = kept;

@@ -1,5 +1,7 @@
 #include "FileSystemActions.h"
 
+#include "RenameNoReplace.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -33,7 +35,10 @@ bool removeItem(const QString& path)
     return QFile::remove(path);
 }
 
-bool copyTree(const QString& source, const QString& target, QString* error)
+// `made` (when given) tells whether a folder was made at `target`, so that a failed copy removes only
+// what it made and never an item another program put there meanwhile (a file or link is only ever
+// put in place whole, and never over anything).
+bool copyTree(const QString& source, const QString& target, QString* error, bool* made = nullptr)
 {
     const QFileInfo info(source);
     if (info.isSymLink()) {
@@ -57,6 +62,8 @@ bool copyTree(const QString& source, const QString& target, QString* error)
         setError(error, QStringLiteral("Could not create the folder %1").arg(QFileInfo(target).fileName()));
         return false;
     }
+    if (made)
+        *made = true;
     const QStringList names =
         QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& name : names) {
@@ -98,22 +105,32 @@ bool FileSystemActions::copyItem(const QString& source, const QString& target, Q
         setError(error, QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
         return false;
     }
-    if (copyTree(source, target, error))
+    bool made = false;
+    if (copyTree(source, target, error, &made))
         return true;
-    removeItem(target);
+    if (made)
+        removeItem(target);
     return false;
 }
 
 bool FileSystemActions::moveItem(const QString& source, const QString& target, QString* error)
 {
+    const QString alreadyExists = QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName());
     if (exists(target)) {
-        setError(error, QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
+        setError(error, alreadyExists);
         return false;
     }
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+    // The name may be taken between that look and the rename; another program's file there is kept.
+    const int code = renameNoReplace(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                                     QFile::encodeName(target).constData());
+    if (code == 0)
         return true;
-    if (errno != EXDEV) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+    if (code == EEXIST) {
+        setError(error, alreadyExists);
+        return false;
+    }
+    if (code != EXDEV) {
+        setError(error, QString::fromLocal8Bit(std::strerror(code)));
         return false;
     }
     if (!copyItem(source, target, error))
@@ -138,7 +155,15 @@ bool FileSystemActions::moveToTrash(const QString& path, QString* error)
     // Qt reports success with a relative place when it could not set up the home trash: the item then
     // sits below the working folder, with its note in "info" there. Put it back and remove the note and
     // the two folders when nothing else is in them.
-    ::rename(QFile::encodeName(QFileInfo(pathInTrash).absoluteFilePath()).constData(), QFile::encodeName(path).constData());
+    const QString misplaced = QFileInfo(pathInTrash).absoluteFilePath();
+    if (renameNoReplace(AT_FDCWD, QFile::encodeName(misplaced).constData(), AT_FDCWD, QFile::encodeName(path).constData())
+        != 0) {
+        // Something took the item's name meanwhile: that stays, and so does the item with its note.
+        setError(error, QStringLiteral("The trash folder could not be set up and the item is now at %1; check that your "
+                                       "home folder is writable")
+                            .arg(misplaced));
+        return false;
+    }
     const QDir working = QDir::current();
     QFile::remove(working.filePath(QStringLiteral("info/") + QFileInfo(pathInTrash).fileName() + QStringLiteral(".trashinfo")));
     working.rmdir(QStringLiteral("info"));

@@ -103,11 +103,10 @@ def main():
     with benchlib.VirtualDisplay() as display:
         for run in runs:
             run(display)
-        # A start right after another program's exit is slower here, so the programs take turns at going first.
+        # A start right after another program's exit is slower here, so the programs take turns at going
+        # first, each following each of the others as often.
         for number in range(rounds):
-            order = list(range(len(runs)))
-            if number % 2:
-                order.reverse()
+            order = [(number + step) % len(runs) for step in range(len(runs))]
             timed = {which: runs[which](display) for which in order}
             results.append([timed[which] for which in range(len(runs))])
     measured = benchlib.median([r[0][0] for r in results])

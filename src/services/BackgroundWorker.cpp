@@ -1,5 +1,6 @@
 #include "BackgroundWorker.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 BackgroundWorker::BackgroundWorker(int threads, QObject* parent) : QObject(parent)
@@ -34,4 +35,12 @@ void BackgroundWorker::run(Work work)
 void BackgroundWorker::waitForWork()
 {
     m_pool.waitForDone();
+}
+
+void BackgroundWorker::finishAll()
+{
+    while (isBusy()) {
+        waitForWork();
+        QCoreApplication::sendPostedEvents(this);
+    }
 }

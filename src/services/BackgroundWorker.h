@@ -26,6 +26,9 @@ public:
     void run(Work work);
     // Waits until the work given so far has run; its finishes are then queued on the event loop.
     void waitForWork();
+    // Runs the work given so far to its end, handing its results back here, and any work those results
+    // give in turn.
+    void finishAll();
     // Whether work was given that has not handed its result back yet.
     bool isBusy() const { return m_pending > 0; }
 

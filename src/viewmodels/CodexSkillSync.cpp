@@ -4,7 +4,6 @@
 #include "CodexSyncService.h"
 #include "Logger.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -46,8 +45,5 @@ void CodexSkillSync::setOn(bool on, QObject* receiver, std::function<void(const 
 void CodexSkillSync::finishWork() const
 {
     // What is handed over may ask for more, such as a reading after a failed change.
-    while (m_work.isBusy()) {
-        m_work.waitForWork();
-        QCoreApplication::sendPostedEvents(&m_work);
-    }
+    m_work.finishAll();
 }

@@ -413,9 +413,13 @@ FileTreeActions::Departure FileTreeActions::departureOf(const QString& path, Rea
 FileTreeActions::Departure FileTreeActions::holdSave(const QUuid& fileId, const QString& path)
 {
     // The text the user wanted saved is theirs now: the trash leaves its tab open.
-    for (const quint64 ticket : departuresReaching(path, Reach::Leaving))
-        m_departures.at(ticket).textsAsked.remove(fileId);
-    return departureOf(path);
+    Departure found = Departure::None;
+    for (const quint64 ticket : departuresReaching(path, Reach::Leaving)) {
+        Leaving& leaving = m_departures.at(ticket);
+        leaving.textsAsked.remove(fileId);
+        found = std::max(found, leaving.kind);
+    }
+    return found;
 }
 
 void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, const QString& typedName)

@@ -84,12 +84,6 @@ public:
     // What a move or trash asked for and not yet come back does to a path: it, or a folder above it,
     // is leaving its place. In rising order: a trash wins over a move, as the item is not coming back.
     enum class Departure { None, Move, Trash };
-    // Which paths such a run counts against. Leaving: those at or below what it takes away, where a
-    // write would land at the place being left. Touched: those too, and those above what it takes away
-    // or above (or at) a move's destination folder, which a rename would pull from under it.
-    enum class Reach { Leaving, Touched };
-    // Whether, and how, the runs in flight reach `path`.
-    Departure departureOf(const QString& path, Reach reach = Reach::Leaving) const;
     // A save of the tab is about to write its text to `path`; anything but None means it must not, as the
     // text would land at the place the file is leaving (or in what goes to the trash). A tab whose file
     // goes to the trash then stays open with its unsaved text once the trash is done.
@@ -120,8 +114,14 @@ private:
     // Records the sources (and a move's destination folder) of an operation just handed to the worker
     // until its result is applied.
     quint64 beginDeparture(Departure kind, const QStringList& paths, const QString& destination = QString());
+    // Which paths a run in flight counts against. Leaving: those at or below what it takes away, where a
+    // write would land at the place being left. Touched: those too, and those above what it takes away
+    // or above (or at) a move's destination folder, which a rename would pull from under it.
+    enum class Reach { Leaving, Touched };
     // The tickets of the runs in flight that reach `path`, oldest first.
     std::vector<quint64> departuresReaching(const QString& path, Reach reach) const;
+    // Whether, and how, the runs in flight reach `path`.
+    Departure departureOf(const QString& path, Reach reach) const;
 
     AppState& m_store;
     std::unique_ptr<FileTreeLoader> m_loader;

@@ -5,7 +5,6 @@
 #include "Logger.h"
 #include "NotificationSound.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -56,10 +55,7 @@ void NotificationHooks::store(const QString& event, bool enabled, const QString&
 void NotificationHooks::finishWork() const
 {
     // What is handed over may ask for more, such as a reading after a failed change.
-    while (m_work.isBusy()) {
-        m_work.waitForWork();
-        QCoreApplication::sendPostedEvents(&m_work);
-    }
+    m_work.finishAll();
 }
 
 void NotificationHooks::previewSound(const QString& name) const

@@ -3,7 +3,6 @@
 #include "ClaudeSettingsService.h"
 #include "SkillUsageService.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <utility>
@@ -64,8 +63,5 @@ void SkillUsageState::setSkillUsageHook(bool on, QObject* receiver, std::functio
 void SkillUsageState::finishHookWork() const
 {
     // What is handed over may ask for more, such as a reading after a failed change.
-    while (m_hookWork.isBusy()) {
-        m_hookWork.waitForWork();
-        QCoreApplication::sendPostedEvents(&m_hookWork);
-    }
+    m_hookWork.finishAll();
 }

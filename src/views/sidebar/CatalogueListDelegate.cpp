@@ -2,6 +2,7 @@
 
 #include "AddIconButton.h"
 #include "CatalogueListModel.h"
+#include "FolderTag.h"
 #include "ReloadButton.h"
 #include "controls/SessionStatusIcon.h"
 #include "controls/SymbolIcon.h"
@@ -56,7 +57,6 @@ struct Fonts {
     QFont detail = UiFont::system(10);
     QFont status = UiFont::system(9);
     QFont badge = UiFont::system(9, QFont::Bold);
-    QFont tag = UiFont::monospaced(9, QFont::Medium);
 };
 
 const Fonts& fonts()
@@ -299,11 +299,9 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
 
         int right = inner.right() + 1;
         if (!row.folderTag.isEmpty()) {
-            const QFontMetrics metrics(fonts().tag);
-            const int tagWidth = metrics.horizontalAdvance(row.folderTag) + 10;
-            const QRect tag(right - tagWidth, middle - (metrics.height() + 4) / 2, tagWidth, metrics.height() + 4);
-            fillRounded(painter, tag, surface, 3);
-            drawText(painter, tag.adjusted(5, 2, -5, -2), fonts().tag, secondary, row.folderTag);
+            const QSize size = FolderTag::measure(row.folderTag);
+            const QRect tag(QPoint(right - size.width(), middle - size.height() / 2), size);
+            FolderTag::paint(painter, tag, row.folderTag, secondary, palette);
             right = tag.left() - 8;
         }
         if (row.tabCount > 0) {

@@ -16,11 +16,6 @@ public:
     // "/" and the folder's own name, nothing of the path above it; a trailing slash does not count.
     static QString textFor(const QString& folder);
 
-    static QFont tagFont();
-    // Room between the tag's edge and its text.
-    static QMargins padding();
-    static qreal cornerRadius();
-    static QColor fill(const QPalette& palette);
     // The size of a tag showing `text`, as the widget would take it.
     static QSize measure(const QString& text);
     // The tag filling `rect`, its text in `textColor`, on a surface of `palette`.
@@ -31,5 +26,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static QFont tagFont();
+    // Room between the tag's edge and its text.
+    static QMargins padding();
+    static qreal cornerRadius();
+    static QColor fill(const QPalette& palette);
     static void paintBackground(QPainter& painter, const QRect& rect, const QPalette& palette);
 };

@@ -11,6 +11,7 @@ skills each against Brindlow with no project (goal 1.1x), in time to the window 
 resident set once the app has settled after its start). The two take turns; a first start of each is not
 counted, as it fills the caches of the display and the file system."""
 
+import itertools
 import subprocess
 import time
 from pathlib import Path
@@ -103,10 +104,11 @@ def main():
     with benchlib.VirtualDisplay() as display:
         for run in runs:
             run(display)
-        # A start right after another program's exit is slower here, so the programs take turns at going
-        # first, each following each of the others as often.
+        # A start right after another program's exit is slower here, so the rounds take the programs in
+        # every order in turn.
+        orders = list(itertools.permutations(range(len(runs))))
         for number in range(rounds):
-            order = [(number + step) % len(runs) for step in range(len(runs))]
+            order = orders[number % len(orders)]
             timed = {which: runs[which](display) for which in order}
             results.append([timed[which] for which in range(len(runs))])
     measured = benchlib.median([r[0][0] for r in results])

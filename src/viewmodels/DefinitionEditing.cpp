@@ -7,8 +7,6 @@
 #include "FileOperations.h"
 #include "L10n.h"
 #include "PanesState.h"
-#include "Settings.h"
-#include "SharedSettingKeys.h"
 #include "StoreServices.h"
 #include "WindowState.h"
 #include "WorkingCopies.h"

@@ -12,8 +12,6 @@
 #include "OpenFileWatcherService.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
-#include "Settings.h"
-#include "SharedSettingKeys.h"
 #include "StoreServices.h"
 #include "Utf8Text.h"
 #include "WindowState.h"

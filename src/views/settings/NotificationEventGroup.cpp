@@ -110,11 +110,14 @@ void NotificationEventGroup::showReading(const NotificationHooks::Reading& readi
 
 void NotificationEventGroup::reloadAfterFailure(const QString& problem)
 {
+    // A message typed after the change that failed has not been stored yet: it stays in the field. It is
+    // taken aside first, as disabling the group ends its editing, which would store it with the values
+    // that just failed.
+    const bool typing = m_messageEdited;
+    const QString typed = m_message;
+    m_messageEdited = false;
     m_group->setEnabled(false);
-    m_hooks.read({m_event}, this, [this, problem](const NotificationHooks::Readings& readings) {
-        // A message typed after the change that failed has not been stored yet: it stays in the field.
-        const bool typing = m_messageEdited;
-        const QString typed = m_message;
+    m_hooks.read({m_event}, this, [this, problem, typing, typed](const NotificationHooks::Readings& readings) {
         showReading(readings.value(m_event));
         if (typing) {
             m_message = typed;

@@ -286,13 +286,9 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
         const QRect inner = content.adjusted(kRowPaddingX, kRowPaddingY, -kRowPaddingX, -kRowPaddingY);
         int left = inner.left();
         const int middle = inner.center().y();
-        painter.save();
-        painter.setOpacity(row.status.statusCase() == AgentProcessStatus::Case::Running ? pulseOpacity : 1.0);
-        painter.drawPixmap(left, middle - kStatusIconSize / 2,
-                           SymbolIcon::tinted(SessionStatusIcon::symbol(row.status),
-                                              AppColors::color(SessionStatusIcon::colorName(row.status), view),
-                                              kStatusIconSize, ratio));
-        painter.restore();
+        SessionStatusIcon::paint(painter, QPoint(left, middle - kStatusIconSize / 2), row.status, kStatusIconSize,
+                                 row.status.statusCase() == AgentProcessStatus::Case::Running ? pulseOpacity : 1.0,
+                                 *view);
         left += kStatusIconSize + 8;
         fillRounded(painter, QRectF(left, middle - kBarHeight / 2, 3, kBarHeight), row.barColour, 1.5);
         left += 3 + 8;

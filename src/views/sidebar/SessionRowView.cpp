@@ -160,7 +160,7 @@ const SessionRowView::Geometry& SessionRowView::geometryFor(int width) const
 {
     if (m_geometry.width != width) {
         m_geometry = layOut(width);
-        m_heights.insert(width, m_geometry.height);
+        rememberHeight(width, m_geometry.height);
     }
     return m_geometry;
 }
@@ -169,10 +169,19 @@ int SessionRowView::heightAt(int width) const
 {
     if (width == m_geometry.width)
         return m_geometry.height;
-    auto known = m_heights.constFind(width);
-    if (known == m_heights.cend())
-        known = m_heights.insert(width, layOut(width).height);
-    return *known;
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
+    const int height = layOut(width).height;
+    rememberHeight(width, height);
+    return height;
+}
+
+void SessionRowView::rememberHeight(int width, int height) const
+{
+    // A sidebar dragged wider asks at every width on the way: only the last few are worth keeping.
+    if (m_heights.size() >= 8)
+        m_heights.clear();
+    m_heights.insert(width, height);
 }
 
 SessionRowView::Geometry SessionRowView::layOut(int width) const

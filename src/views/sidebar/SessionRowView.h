@@ -83,6 +83,7 @@ private:
     const Geometry& geometryFor(int width) const;
     Geometry layOut(int width) const;
     int heightAt(int width) const;
+    void rememberHeight(int width, int height) const;
     // What the row shows changed: the layouts made so far are forgotten and the row laid out again.
     void relayout();
     // The row takes the height of its width and the rename field its place.

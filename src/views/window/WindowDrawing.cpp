@@ -1,5 +1,6 @@
 #include "WindowDrawing.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QtGlobal>
 
@@ -33,10 +34,13 @@ void settle()
 {
     if (s_settled)
         return;
-    // Qt reads the setting the first time it is asked about OpenGL, not before: asked now, its answer
-    // holds for the rest of the process.
-    QOpenGLContext::supportsThreadedOpenGL();
-    s_openGL = !environmentAsksForNone();
+    // The setting is the X11 platform's; elsewhere the windows draw as that platform does.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Qt reads the setting the first time it is asked about OpenGL, not before: asked now, its
+        // answer holds for the rest of the process.
+        QOpenGLContext::supportsThreadedOpenGL();
+        s_openGL = !environmentAsksForNone();
+    }
     s_settled = true;
     if (s_setHere) {
         qunsetenv(integrationVariable);

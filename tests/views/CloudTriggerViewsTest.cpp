@@ -271,3 +271,28 @@ TEST_F(CloudTriggerViewsTest, TheCloudFormCreatesOnlyWithNameCronAndPromptAndKee
     EXPECT_EQ(state.cloudTriggers().triggers().last().id, QStringLiteral("c"));
     EXPECT_TRUE(m_standIn->instructions().last().contains(QStringLiteral("- environment_id: \"\"\n- model: \"opus\"\n")));
 }
+
+TEST_F(CloudTriggerViewsTest, ASelectedRowIsPaintedTinted)
+{
+    CloudTrigger trigger;
+    trigger.id = QStringLiteral("a");
+    trigger.name = QStringLiteral("Alpha");
+    trigger.cronExpression = QStringLiteral("0 9 * * 1-5");
+    trigger.enabled = true;
+    CloudTriggerRowView row(trigger);
+    row.resize(260, row.sizeHint().height());
+    // The right end of an enabled row holds nothing but its background.
+    const QPoint empty(row.width() - 4, row.height() / 2);
+    const QColor plain = row.grab().toImage().pixelColor(empty);
+    row.setSelected(true);
+    const QColor tinted = row.grab().toImage().pixelColor(empty);
+    EXPECT_NE(tinted, plain) << "the selected row is tinted";
+    const QColor highlight = row.palette().color(QPalette::Highlight);
+    const auto towardHighlight = [&](int plainPart, int tintedPart, int highlightPart) {
+        return std::abs(tintedPart - plainPart) <= std::abs(highlightPart - plainPart);
+    };
+    EXPECT_TRUE(towardHighlight(plain.red(), tinted.red(), highlight.red())
+                && towardHighlight(plain.blue(), tinted.blue(), highlight.blue()));
+    row.setSelected(false);
+    EXPECT_EQ(row.grab().toImage().pixelColor(empty), plain);
+}

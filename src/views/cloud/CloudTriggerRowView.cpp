@@ -128,7 +128,7 @@ void CloudTriggerRowView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_selected)
-        RoundedFill::paint(*this, RoundedFill::highlight(*this, 0.15), 6);
+        RoundedFill::paint(painter, QRectF(rect()), RoundedFill::highlight(*this, 0.15), 6);
 
     const QPalette& colours = palette();
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);

@@ -89,39 +89,42 @@ std::optional<AgentSchedule> AgentSchedule::fromJson(const QJsonObject& object, 
     return schedule;
 }
 
-QByteArray AgentSchedule::encodeList(const QList<AgentSchedule>& schedules)
+QByteArray AgentSchedule::encodeList(const QList<AgentSchedule>& schedules, const QList<QJsonValue>& unreadable)
 {
     QJsonArray array;
     for (const AgentSchedule& schedule : schedules)
         array.append(schedule.toJson());
+    for (const QJsonValue& entry : unreadable)
+        array.append(entry);
     return PrettyJson::encode(array);
 }
 
-std::optional<QList<AgentSchedule>> AgentSchedule::decodeList(const QByteArray& json, QString* error)
+std::optional<AgentSchedule::FileEntries> AgentSchedule::decodeList(const QByteArray& json, QString* error)
 {
-    QString reason;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        reason = parseError.errorString();
-    else if (!document.isArray())
-        reason = QStringLiteral("the file does not hold a list of schedules");
-    QList<AgentSchedule> schedules;
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        if (error) {
+            *error = parseError.error != QJsonParseError::NoError
+                ? parseError.errorString()
+                : QStringLiteral("the file does not hold a list of schedules");
+        }
+        return std::nullopt;
+    }
+    FileEntries entries;
     const QJsonArray array = document.array();
-    for (int index = 0; reason.isEmpty() && index < array.size(); ++index) {
+    for (int index = 0; index < array.size(); ++index) {
         QString entryError = QStringLiteral("it is not an object");
         const auto schedule =
             array.at(index).isObject() ? fromJson(array.at(index).toObject(), &entryError) : std::nullopt;
-        if (schedule)
-            schedules.append(*schedule);
-        else
-            reason = QStringLiteral("schedule %1: %2").arg(index + 1).arg(entryError);
+        if (schedule) {
+            entries.schedules.append(*schedule);
+        } else {
+            entries.unreadable.append(array.at(index));
+            entries.reasons.append(QStringLiteral("schedule %1: %2").arg(index + 1).arg(entryError));
+        }
     }
-    if (reason.isEmpty())
-        return schedules;
-    if (error)
-        *error = reason;
-    return std::nullopt;
+    return entries;
 }
 
 bool AgentSchedule::operator==(const AgentSchedule& other) const

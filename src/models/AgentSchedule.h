@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -38,10 +40,20 @@ struct AgentSchedule {
     // Nothing with `error` naming the first missing or malformed member.
     static std::optional<AgentSchedule> fromJson(const QJsonObject& object, QString* error);
 
-    // The schedules file's form: pretty-printed with sorted keys, " : " and "\/".
-    static QByteArray encodeList(const QList<AgentSchedule>& schedules);
-    // The whole array, or nothing with `error` naming the entry and member when any entry fails.
-    static std::optional<QList<AgentSchedule>> decodeList(const QByteArray& json, QString* error = nullptr);
+    // What a schedules file holds: the entries read, and those that could not be, as they stand in
+    // the file with their reasons ("schedule 2: ..."), so that a rewrite of the file keeps them.
+    struct FileEntries {
+        QList<AgentSchedule> schedules;
+        QList<QJsonValue> unreadable;
+        QStringList reasons;
+    };
+
+    // The schedules file's form: pretty-printed with sorted keys, " : " and "\/"; `unreadable`
+    // entries follow the schedules unchanged.
+    static QByteArray encodeList(const QList<AgentSchedule>& schedules, const QList<QJsonValue>& unreadable = {});
+    // Every entry of the array that reads, one that does not being set aside with its reason; nothing,
+    // with `error` saying why, when the text is no JSON array at all.
+    static std::optional<FileEntries> decodeList(const QByteArray& json, QString* error = nullptr);
 
     bool operator==(const AgentSchedule& other) const;
     bool operator!=(const AgentSchedule& other) const { return !(*this == other); }

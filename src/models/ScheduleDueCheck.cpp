@@ -77,9 +77,12 @@ bool ScheduleDueCheck::isDue(const AgentSchedule& schedule, const QDateTime& now
     if (type.kind == ScheduleType::Kind::Interval) {
         if (!schedule.lastExecutedAt)
             return true;
-        // Whole seconds, as the files keep them. An interval too long to count in seconds never comes.
+        // Whole seconds, as the files keep them. An interval too long to count in seconds never comes;
+        // one too far below zero to count is due at every check, as is any of no or fewer minutes.
         if (type.minutes > std::numeric_limits<qint64>::max() / 60)
             return false;
+        if (type.minutes < std::numeric_limits<qint64>::min() / 60)
+            return true;
         return schedule.lastExecutedAt->secsTo(now) >= type.minutes * 60;
     }
     const QDate today = localDate(now);

@@ -88,11 +88,6 @@ std::optional<ScheduleType> ScheduleType::fromJson(const QJsonObject& object, QS
         const auto minutes = json.integer("minutes");
         if (!minutes)
             return std::nullopt;
-        // The due check counts seconds in 64 bits; a larger interval would wrap into a small one.
-        if (*minutes <= 0 || *minutes > std::numeric_limits<qint64>::max() / 60) {
-            *error = QStringLiteral("\"minutes\" must be a positive number of minutes, not %1").arg(*minutes);
-            return std::nullopt;
-        }
         return interval(*minutes);
     }
     if (*type == QLatin1String("daily") || *type == QLatin1String("weekly")) {

@@ -26,8 +26,9 @@ struct ScheduleType {
 
     // Keys "type" and the case's numbers.
     QJsonObject toJson() const;
-    // Nothing with `error` set when "type" names no case, a number is missing or not an integer, or an
-    // interval is not a positive number of minutes whose seconds fit 64 bits.
+    // Nothing with `error` set when "type" names no case or a number is missing or not an integer. Any
+    // integer is taken as it is (an interval of 0 or fewer minutes included); the due check gives it
+    // its meaning.
     static std::optional<ScheduleType> fromJson(const QJsonObject& object, QString* error);
 
     bool operator==(const ScheduleType& other) const;

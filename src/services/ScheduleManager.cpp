@@ -44,10 +44,23 @@ std::optional<QList<AgentSchedule>> readSchedules(const QString& path, bool* mis
     }
     if (bytes->trimmed().isEmpty())
         return QList<AgentSchedule>();
-    const auto schedules = AgentSchedule::decodeList(*bytes, &error);
-    if (!schedules)
+    const auto entries = AgentSchedule::decodeList(*bytes, &error);
+    if (!entries) {
         kLog.warning(QStringLiteral("Skipped %1: %2").arg(path, error));
-    return schedules;
+        return std::nullopt;
+    }
+    for (const QString& reason : entries->reasons)
+        kLog.warning(QStringLiteral("Skipped an entry of %1, kept in the file as it is: %2").arg(path, reason));
+    return entries->schedules;
+}
+
+// The entries of the file that do not read, to be written back as they are.
+QList<QJsonValue> unreadableEntries(const QString& path)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = schedulesFile(path).read(&error);
+    const auto entries = bytes ? AgentSchedule::decodeList(*bytes) : std::nullopt;
+    return entries ? entries->unreadable : QList<QJsonValue>();
 }
 
 }  // namespace
@@ -404,7 +417,7 @@ void ScheduleManager::writeFile(const QString& path, const QList<AgentSchedule>&
                                 const QList<AgentSchedule>& fromMemory)
 {
     QString error;
-    if (!schedulesFile(path).replace(AgentSchedule::encodeList(schedules), &error)) {
+    if (!schedulesFile(path).replace(AgentSchedule::encodeList(schedules, unreadableEntries(path)), &error)) {
         kLog.warning(error);
         return;
     }

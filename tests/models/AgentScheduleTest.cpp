@@ -61,11 +61,11 @@ TEST(AgentScheduleTest, TheFileFormIsPrettySortedWithEscapedSlashesAndReadsBackW
     ASSERT_TRUE(read.has_value());
     AgentSchedule expected = schedule;
     expected.createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
-    EXPECT_EQ(read->value(0), expected);
+    EXPECT_EQ(read->schedules.value(0), expected);
     EXPECT_EQ(AgentSchedule::encodeList({}), QByteArray("[\n\n]"));
 }
 
-TEST(AgentScheduleTest, DecodingRefusesTheWholeListForAnyBadEntryAndSaysWhy)
+TEST(AgentScheduleTest, DecodingSetsABadEntryAsideWithItsReasonAndReadsTheOthers)
 {
     struct Case {
         const char* label;
@@ -75,32 +75,49 @@ TEST(AgentScheduleTest, DecodingRefusesTheWholeListForAnyBadEntryAndSaysWhy)
     };
     const Case cases[] = {
         {"unknown type", R"("type":"daily")", R"("type":"hourly")",
-         "schedule 1: \"scheduleType\": Unknown schedule type: hourly"},
-        {"daily without minute", R"(,"minute":0)", "", "schedule 1: \"scheduleType\": \"minute\" is missing"},
-        {"no isEnabled", R"("isEnabled":true,)", "", "schedule 1: \"isEnabled\" is missing"},
-        {"date as a number", R"("2026-03-01T08:00:00Z")", "794649600", "schedule 1: \"createdAt\" is not a date such as 2026-01-31T09:00:00Z"},
-        {"fractional seconds", R"(08:00:00Z)", "08:00:00.5Z", "schedule 1: \"createdAt\" is not a date such as 2026-01-31T09:00:00Z"},
-        {"zero minutes", R"({"type":"daily","hour":9,"minute":0})", R"({"type":"interval","minutes":0})",
-         "schedule 1: \"scheduleType\": \"minutes\" must be a positive number of minutes, not 0"},
-        {"negative minutes", R"({"type":"daily","hour":9,"minute":0})", R"({"type":"interval","minutes":-5})",
-         "schedule 1: \"scheduleType\": \"minutes\" must be a positive number of minutes, not -5"},
-        {"minutes overflowing seconds", R"({"type":"daily","hour":9,"minute":0})",
-         R"({"type":"interval","minutes":4611686018427387904})",
-         "schedule 1: \"scheduleType\": \"minutes\" must be a positive number of minutes, not 4611686018427387904"},
+         "schedule 2: \"scheduleType\": Unknown schedule type: hourly"},
+        {"daily without minute", R"(,"minute":0)", "", "schedule 2: \"scheduleType\": \"minute\" is missing"},
+        {"no isEnabled", R"("isEnabled":true,)", "", "schedule 2: \"isEnabled\" is missing"},
+        {"date as a number", R"("2026-03-01T08:00:00Z")", "794649600", "schedule 2: \"createdAt\" is not a date such as 2026-01-31T09:00:00Z"},
+        {"fractional seconds", R"(08:00:00Z)", "08:00:00.5Z", "schedule 2: \"createdAt\" is not a date such as 2026-01-31T09:00:00Z"},
         {"fractional minutes", R"({"type":"daily","hour":9,"minute":0})", R"({"type":"interval","minutes":1.5})",
-         "schedule 1: \"scheduleType\": \"minutes\" is not a whole number"},
-        {"unknown scope", R"("scope":"user")", R"("scope":"team")", "schedule 1: \"scope\" is not project, user or cloud"},
-        {"null required member", R"("prompt":"p")", R"("prompt":null)", "schedule 1: \"prompt\" is not a string"},
+         "schedule 2: \"scheduleType\": \"minutes\" is not a whole number"},
+        {"unknown scope", R"("scope":"user")", R"("scope":"team")", "schedule 2: \"scope\" is not project, user or cloud"},
+        {"null required member", R"("prompt":"p")", R"("prompt":null)", "schedule 2: \"prompt\" is not a string"},
     };
     for (const Case& testCase : cases) {
         QByteArray entry = kValidEntry;
         entry.replace(testCase.replace, testCase.with);
         ASSERT_NE(entry, kValidEntry) << testCase.label;
+        const QByteArray file = "[" + kValidEntry + "}," + entry + "}," + kValidEntry + "}]";
+        const auto read = AgentSchedule::decodeList(file);
+        ASSERT_TRUE(read.has_value()) << testCase.label;
+        EXPECT_EQ(read->schedules.size(), 2) << testCase.label;
+        EXPECT_EQ(read->reasons, QStringList {QString::fromUtf8(testCase.error)}) << testCase.label;
+        // Written again, the entry that did not read is there as it was.
+        ASSERT_EQ(read->unreadable.size(), 1) << testCase.label;
+        const auto again = AgentSchedule::decodeList(AgentSchedule::encodeList(read->schedules, read->unreadable));
+        ASSERT_TRUE(again.has_value()) << testCase.label;
+        EXPECT_EQ(again->unreadable, read->unreadable) << testCase.label;
+        EXPECT_EQ(again->schedules, read->schedules) << testCase.label;
+    }
+    for (const QByteArray& notAList : {QByteArray("{}"), QByteArray("[{"), QByteArray("nonsense")}) {
         QString error;
-        const auto read = AgentSchedule::decodeList("[" + kValidEntry + "}," + entry + "}]", &error);
-        EXPECT_FALSE(read.has_value()) << testCase.label;
-        EXPECT_EQ(error, QString::fromUtf8(testCase.error).replace(QStringLiteral("schedule 1"), QStringLiteral("schedule 2")))
-            << testCase.label;
+        EXPECT_FALSE(AgentSchedule::decodeList(notAList, &error).has_value()) << notAList.constData();
+        EXPECT_FALSE(error.isEmpty()) << notAList.constData();
+    }
+
+    // Any whole number of minutes reads and is written back as it was.
+    for (const qint64 minutes : {qint64(0), qint64(-5), qint64(-4503599627370496), qint64(4503599627370496)}) {
+        QByteArray entry = kValidEntry;
+        entry.replace(R"({"type":"daily","hour":9,"minute":0})",
+                      R"({"type":"interval","minutes":)" + QByteArray::number(minutes) + "}");
+        const auto read = AgentSchedule::decodeList(listOf(entry + "}"));
+        ASSERT_TRUE(read.has_value()) << minutes;
+        ASSERT_EQ(read->schedules.size(), 1) << minutes;
+        EXPECT_EQ(read->schedules.first().scheduleType, ScheduleType::interval(minutes));
+        EXPECT_TRUE(AgentSchedule::encodeList(read->schedules).contains("\"minutes\" : " + QByteArray::number(minutes)))
+            << minutes;
     }
 
     // What the reader forgives: extra members, a null optional, a lower-case id, extra keys of other cases.
@@ -109,9 +126,10 @@ TEST(AgentScheduleTest, DecodingRefusesTheWholeListForAnyBadEntryAndSaysWhy)
     lenient.replace("0A1B2C3D", "0a1b2c3d");
     const auto read = AgentSchedule::decodeList(listOf(lenient + R"(,"projectPath":null,"colour":"red"})"));
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->value(0).scheduleType, ScheduleType::daily(9, 0));
-    EXPECT_FALSE(read->value(0).projectPath.has_value());
-    EXPECT_FALSE(AgentSchedule::encodeList(*read).contains("projectPath"));
+    EXPECT_TRUE(read->unreadable.isEmpty());
+    EXPECT_EQ(read->schedules.value(0).scheduleType, ScheduleType::daily(9, 0));
+    EXPECT_FALSE(read->schedules.value(0).projectPath.has_value());
+    EXPECT_FALSE(AgentSchedule::encodeList(read->schedules).contains("projectPath"));
 }
 
 TEST(AgentScheduleTest, LabelsAndAgentFiles)

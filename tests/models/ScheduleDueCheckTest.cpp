@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <ctime>
 #include <optional>
 
@@ -63,6 +65,12 @@ TEST_F(ScheduleDueCheckTest, TheDueTable)
         {"interval one second short", scheduleOf(ScheduleType::interval(30), tenAm), tenAm.addSecs(30 * 60 - 1), false},
         {"interval exactly elapsed", scheduleOf(ScheduleType::interval(30), tenAm), tenAm.addSecs(30 * 60), true},
         {"interval last run in the future", scheduleOf(ScheduleType::interval(30), tenAm.addSecs(3600)), tenAm.addSecs(1800), false},
+        {"interval of no minutes right after its run", scheduleOf(ScheduleType::interval(0), tenAm), tenAm, true},
+        {"interval of fewer than no minutes", scheduleOf(ScheduleType::interval(-5), tenAm), tenAm, true},
+        {"interval too far below zero to count", scheduleOf(ScheduleType::interval(std::numeric_limits<qint64>::min()), tenAm),
+         tenAm, true},
+        {"interval too long to count", scheduleOf(ScheduleType::interval(std::numeric_limits<qint64>::max()), tenAm),
+         tenAm.addYears(100), false},
         {"daily before its time", scheduleOf(ScheduleType::daily(9, 0), tenAm.addDays(-1)), utc(1, 15, 13, 59), false},
         {"daily at its time", scheduleOf(ScheduleType::daily(9, 0), tenAm.addDays(-1)), utc(1, 15, 14, 0), true},
         {"daily already run today", scheduleOf(ScheduleType::daily(9, 0), utc(1, 15, 14, 0)), tenAm, false},

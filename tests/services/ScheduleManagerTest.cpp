@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return AgentSchedule::decodeList(file.readAll()).value_or(QList<AgentSchedule>());
+        return AgentSchedule::decodeList(file.readAll()).value_or(AgentSchedule::FileEntries()).schedules;
     }
     static void writeSchedules(const QString& path, const QList<AgentSchedule>& schedules)
     {
@@ -295,10 +296,10 @@ TEST_F(ScheduleManagerTest, WritesMergeMoveAndKeepWhatTheyCannotRead)
     // A file that does not decode is kept aside before a write, and left alone by a delete.
     QFile broken(userFile());
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("[{\"id\": 1}]");
+    broken.write("[{\"id\": 1}");
     broken.close();
     manager.deleteSchedule(c);
-    EXPECT_EQ(QFile(userFile()).size(), 11);
+    EXPECT_EQ(QFile(userFile()).size(), 10);
     manager.updateSchedule(a);
     EXPECT_TRUE(QFile::exists(userFile() + QStringLiteral(".bad")));
     EXPECT_EQ(fileSchedules(userFile()), QList<AgentSchedule>({a}));
@@ -310,4 +311,37 @@ TEST_F(ScheduleManagerTest, WritesMergeMoveAndKeepWhatTheyCannotRead)
     startManager();
     EXPECT_TRUE(QFileInfo(userFile()).exists() && !QFileInfo(userFile()).isFile());
     EXPECT_TRUE(m_manager->schedules().isEmpty());
+}
+
+TEST_F(ScheduleManagerTest, AnEntryThatDoesNotReadIsSkippedAndKeptWhileAnyIntervalRuns)
+{
+    // An interval of no minutes is due at every check; the limit of one bounds it.
+    const AgentSchedule eager = makeSchedule(QStringLiteral("eager"), ScheduleType::interval(0));
+    const QByteArray unreadable = R"({"id":"not an id","agentName":"kept","note":"left by hand"})";
+    QByteArray text = AgentSchedule::encodeList({eager});
+    text.insert(text.lastIndexOf(']'), "," + unreadable);
+    QDir().mkpath(QFileInfo(userFile()).path());
+    QFile file(userFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    ScheduleManager& manager = startManager();
+    ASSERT_EQ(manager.schedules().size(), 1);
+    EXPECT_EQ(manager.schedules().first().scheduleType, ScheduleType::interval(0));
+    EXPECT_EQ(statuses(), QList<Status>({Status::Success}));
+    m_clock.advance(ScheduleManager::kCheckInterval);
+    EXPECT_EQ(statuses(), QList<Status>({Status::Skipped, Status::Success}));
+
+    // Every rewrite of the file puts the entry back as it was.
+    manager.addSchedule(makeSchedule(QStringLiteral("second"), ScheduleType::daily(23, 0)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto entries = AgentSchedule::decodeList(file.readAll());
+    file.close();
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(entries->schedules.size(), 2);
+    ASSERT_EQ(entries->unreadable.size(), 1);
+    EXPECT_EQ(entries->unreadable.first(), QJsonDocument::fromJson(unreadable).object());
+    EXPECT_EQ(entries->schedules.first().scheduleType, ScheduleType::interval(0));
+    EXPECT_FALSE(QFile::exists(userFile() + QStringLiteral(".bad")));
 }

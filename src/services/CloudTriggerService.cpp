@@ -5,6 +5,7 @@
 #include "CLIPathResolver.h"
 #include "CloudTriggerInstruction.h"
 #include "CloudTriggerReply.h"
+#include "CloudToolFailure.h"
 #include "LoginShell.h"
 #include "Logger.h"
 
@@ -132,13 +133,22 @@ CloudTriggerService::Outcome<QString> CloudTriggerService::execute(const QString
         kLog.warning(QStringLiteral("claude did not finish within %1 s and was stopped")
                          .arg(m_toolRun.timeLimit().count() / 1000.0));
         // The stop counts as the terminating signal's status, as a stopped shell would report it.
-        return CloudTriggerError::exitStatus(15);
+        CloudTriggerError error = CloudTriggerError::exitStatus(15);
+        error.message += QStringLiteral("\nclaude did not answer within %1 s and was stopped. Check the network "
+                                        "connection, then try again.")
+                             .arg(m_toolRun.timeLimit().count() / 1000);
+        return error;
     }
     if (run.exitCode != 0) {
         kLog.warning(QStringLiteral("claude -p exited with code %1").arg(run.exitCode));
-        return CloudTriggerError::exitStatus(run.exitCode);
+        CloudTriggerError error = CloudTriggerError::exitStatus(run.exitCode);
+        error.message = CloudToolFailure::describe(error.message, run.standardOutput, run.standardError);
+        return error;
     }
-    return CloudTriggerReply::resultText(run.standardOutput);
+    Outcome<QString> reply = CloudTriggerReply::resultText(run.standardOutput);
+    if (auto* error = std::get_if<CloudTriggerError>(&reply))
+        error->message = CloudToolFailure::describe(error->message, run.standardOutput, run.standardError);
+    return reply;
 }
 
 void CloudTriggerService::listTriggers(QObject* context, Done<QList<CloudTrigger>> done)

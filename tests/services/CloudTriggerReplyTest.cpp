@@ -1,3 +1,4 @@
+#include "CloudToolFailure.h"
 #include "CloudTriggerReply.h"
 
 #include <QJsonArray>
@@ -72,4 +73,28 @@ TEST(CloudTriggerReplyTest, ListResultsReadAsTriggersOrNotAtAll)
     ASSERT_EQ(listed->size(), 2);
     EXPECT_EQ(listed->at(0).id, QStringLiteral("b")) << "kept in the order received";
     EXPECT_EQ(CloudTriggerReply::trigger(QStringLiteral("{\"id\": \"a\"}")), std::nullopt);
+}
+
+TEST(CloudToolFailureTest, TheToolsLastLinesArePlainTextAndAKnownFailureSaysWhatToDo)
+{
+    const struct {
+        const char* output;
+        const char* errors;
+        const char* lines;
+    } cases[] = {
+        {"", "", ""},
+        {"", "\x1b[31mError:\x1b[0m quota\x07 reached\r\n\n", "Error: quota reached"},
+        {"a\nb\nc\nd\n", "", "b\nc\nd"},
+        {"ignored", "  from the error stream  ", "from the error stream"},
+        {R"({"result":"Not logged in"})", "noise", "Not logged in"},
+        {"\xe2\x80\xae" "evil\xe2\x80\xac text", "", "evil text"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(CloudToolFailure::lastLines(test.output, test.errors), QString::fromUtf8(test.lines)) << test.output;
+
+    EXPECT_EQ(CloudToolFailure::lastLines(QByteArray(1000, 'x'), {}).size(), 301);
+    EXPECT_TRUE(CloudToolFailure::nextStep(QStringLiteral("Not logged in")).has_value());
+    EXPECT_TRUE(CloudToolFailure::nextStep(QStringLiteral("Invalid API key")).has_value());
+    EXPECT_FALSE(CloudToolFailure::nextStep(QStringLiteral("catalog in use")).has_value());
+    EXPECT_FALSE(CloudToolFailure::nextStep(QString()).has_value());
 }

@@ -110,21 +110,28 @@ TEST_F(CloudTriggerServiceTest, ListingPipesTheInstructionIntoClaudeAndReadsTheT
 TEST_F(CloudTriggerServiceTest, FailuresOfTheToolAndOfItsAnswersAreReportedAndLeaveNoInstructionFile)
 {
     CloudTriggerService service(m_resolver);
+    // The tool's own last lines follow the failure, and a known failure says what to do next.
     const struct {
         const char* reply;
+        const char* errors;
         const char* status;
         const char* message;
     } listCases[] = {
-        {"", "1", "claude -p exited with code 1"},
-        {"not json at all", nullptr, "Failed to parse claude -p output"},
-        {"", nullptr, "Failed to parse claude -p output"},
-        {R"({"result":"I could not reach the service."})", nullptr, "Failed to parse trigger list"},
-        {R"({"result":"[]"})", nullptr, "Failed to parse trigger list"},
+        {"", "", "1", "claude -p exited with code 1"},
+        {"not json at all", "", nullptr, "Failed to parse claude -p output\nnot json at all"},
+        {"", "", nullptr, "Failed to parse claude -p output"},
+        {"", "one\n\ntwo\nthree\nfour\n", "2", "claude -p exited with code 2\ntwo\nthree\nfour"},
+        {R"({"type":"result","is_error":true,"result":"Invalid API key \u00b7 Please run /login"})", "", "1",
+         "claude -p exited with code 1\nInvalid API key \u00b7 Please run /login\n"
+         "Sign in to Claude Code: run claude in a terminal and use /login, then try again."},
+        {R"({"result":"I could not reach the service."})", "", nullptr, "Failed to parse trigger list"},
+        {R"({"result":"[]"})", "", nullptr, "Failed to parse trigger list"},
     };
     for (const auto& test : listCases) {
         answer(QStringLiteral("list.json"), test.reply);
+        answer(QStringLiteral("list.stderr"), test.errors);
         answer(QStringLiteral("list.status"), test.status ? test.status : "0");
-        EXPECT_EQ(failure(list(service)), QString::fromLatin1(test.message)) << test.reply;
+        EXPECT_EQ(failure(list(service)), QString::fromUtf8(test.message)) << test.reply;
     }
 
     answer(QStringLiteral("create.json"), R"({"result":"Created it!"})");
@@ -177,7 +184,8 @@ TEST_F(CloudTriggerServiceTest, ARunPastTheTimeLimitIsStoppedWithItsProcessGroup
     ASSERT_EQ(whileRunning.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^cloud_trigger_[0-9A-F]{8}\\.txt$")).match(whileRunning.first()).hasMatch())
         << whileRunning.first().toStdString();
-    EXPECT_EQ(message, QStringLiteral("claude -p exited with code 15"));
+    EXPECT_EQ(message, QStringLiteral("claude -p exited with code 15\nclaude did not answer within 3 s and was "
+                                      "stopped. Check the network connection, then try again."));
     EXPECT_TRUE(processIsGone(QString::fromUtf8(standIn(QStringLiteral("pid")).trimmed())));
     EXPECT_EQ(instructionFiles(), QStringList());
 }

@@ -382,7 +382,10 @@ void CloudTriggerEditorView::setEditFields(const CloudTriggerEdit& edit)
 void CloudTriggerEditorView::setErrorMessage(const std::optional<QString>& message)
 {
     m_errorMessage = message;
-    m_error->setText(message.value_or(QString()));
+    // The bar keeps one line: the failure itself; the tool's own words follow in the tooltip.
+    const QString text = message.value_or(QString());
+    m_error->setText(text.section(QLatin1Char('\n'), 0, 0));
+    m_error->setToolTip(text.contains(QLatin1Char('\n')) ? text : QString());
     m_error->setVisible(message.has_value());
 }
 

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PanesState.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleManager.h"
@@ -10,6 +11,8 @@
 #include "schedules/ScheduleRowView.h"
 #include "schedules/ScheduleSection.h"
 #include "schedules/SchedulesTabView.h"
+#include "controls/ColorBar.h"
+#include "controls/SymbolIcon.h"
 #include "sidebar/SidebarState.h"
 #include "Catalogues.h"
 #include "Navigation.h"
@@ -20,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QLabel>
+#include <QTest>
 #include <QTextCursor>
 
 namespace {
@@ -158,6 +163,7 @@ TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
     finishLaunches(state);
     const QStringList rows = editor.historyTexts();
     ASSERT_EQ(rows.size(), 20);
+    EXPECT_EQ(editor.historyDividerCount(), 19);
     for (const QString& row : rows)
         EXPECT_TRUE(row.endsWith(QStringLiteral("skipped"))) << row.toStdString();
 }
@@ -211,4 +217,89 @@ TEST(ScheduleGroupsTest, ProjectsOfOneNameStayApartInTheOrderOfTheirFolders)
         keys.append(group.key + QLatin1Char('=') + group.title);
     EXPECT_EQ(keys, QStringList({QStringLiteral("/work/a/app=app"), QStringLiteral("/work/b/app=app"),
                                  QStringLiteral("/elsewhere/tool=tool"), QStringLiteral("=User (Global)")}));
+}
+
+TEST_F(ScheduleViewsTest, EverySymbolOfTheScheduleViewsIsBundledAndDrawnInTheAskedColour)
+{
+    QStringList symbols;
+    for (const ScheduleType::Kind kind : {ScheduleType::Kind::Interval, ScheduleType::Kind::Daily, ScheduleType::Kind::Weekly})
+        symbols.append(ScheduleLook::kindSymbol(kind));
+    symbols << QStringLiteral("clock.badge.plus") << QStringLiteral("forward.fill") << QStringLiteral("xmark.circle.fill")
+            << QStringLiteral("checkmark.circle.fill") << QStringLiteral("pause.circle.fill") << QStringLiteral("bolt.fill");
+    const QColor colour(0x12, 0x80, 0xE0);
+    for (const QString& symbol : symbols) {
+        ASSERT_TRUE(SymbolIcon::isBundled(symbol)) << symbol.toStdString();
+        const QImage image = SymbolIcon::tinted(symbol, colour, 24).toImage();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 255) {
+                    ++drawn;
+                    EXPECT_EQ(pixel.rgb(), colour.rgb()) << symbol.toStdString();
+                }
+            }
+        }
+        EXPECT_GT(drawn, 40) << symbol.toStdString();
+    }
+}
+
+TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndOffersSaveOnlyAfterAChange)
+{
+    writeAgent(home(), QStringLiteral("worker"));
+    AppState& state = startStore();
+    AgentSchedule schedule = storedSchedule(QStringLiteral("worker"));
+    schedule.isEnabled = false;
+    state.schedules().addSchedule(schedule);
+    state.navigation().showScheduleEditor(schedule);
+    ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
+    ASSERT_FALSE(editor.isShowingEmptyState());
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+    EXPECT_FALSE(editor.revertButton()->isEnabled());
+    EXPECT_EQ(editor.enableButton()->text(), QStringLiteral("Enable"));
+    for (const QLabel* label : editor.findChildren<QLabel*>()) {
+        for (const QChar character : label->text())
+            EXPECT_LT(character.unicode(), 0x2000) << "a symbol font character in " << label->text().toStdString();
+    }
+    ASSERT_TRUE(editor.barColor()->isVisibleTo(&editor));
+    EXPECT_EQ(editor.barColor()->color(), ScheduleLook::agentColor(state.catalogues().agents(), QStringLiteral("worker")));
+
+    // Loading another schedule is no change; an edit is.
+    editor.promptEditor()->moveCursor(QTextCursor::End);
+    editor.promptEditor()->insertPlainText(QStringLiteral("!"));
+    EXPECT_TRUE(editor.saveButton()->isEnabled());
+    EXPECT_TRUE(editor.revertButton()->isEnabled());
+    editor.revertButton()->click();
+    EXPECT_TRUE(editor.isShowingEmptyState());
+    state.navigation().showScheduleEditor(*state.schedules().schedule(schedule.id));
+    EXPECT_FALSE(editor.saveButton()->isEnabled());
+    EXPECT_EQ(state.schedules().schedule(schedule.id)->prompt, QStringLiteral("Tidy up!"));
+
+    state.schedules().deleteSchedule(schedule.id);
+    const AgentSchedule unlisted = storedSchedule(QStringLiteral("nobody"));
+    state.schedules().addSchedule(unlisted);
+    state.navigation().showScheduleEditor(unlisted);
+    EXPECT_FALSE(editor.barColor()->isVisibleTo(&editor)) << "no colour for an agent that is not listed";
+}
+
+TEST_F(ScheduleViewsTest, ARowOpensItsScheduleOnAClickNotOnThePressThatMayStartADrag)
+{
+    AppState& state = startStore();
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    const AgentSchedule schedule = storedSchedule(QStringLiteral("worker"));
+    state.schedules().addSchedule(schedule);
+    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    tab.resize(280, 400);
+    ASSERT_EQ(tab.sections().size(), 1);
+    ScheduleRowView* row = tab.sections().first()->rows().first();
+    const QImage plain = row->grab().toImage();
+
+    QTest::mousePress(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    EXPECT_FALSE(state.panes().editingSchedule().has_value()) << "a press alone opens nothing";
+    QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    ASSERT_TRUE(state.panes().editingSchedule().has_value());
+    EXPECT_EQ(state.panes().editingSchedule()->id, schedule.id);
+    EXPECT_TRUE(row->isSelected());
+    const QPoint empty(row->width() - 4, row->height() / 2);
+    EXPECT_NE(row->grab().toImage().pixelColor(empty), plain.pixelColor(empty)) << "the selected row is tinted";
 }

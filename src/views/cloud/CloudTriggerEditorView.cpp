@@ -5,6 +5,7 @@
 #include "CronFormatter.h"
 #include "CronPresets.h"
 #include "controls/DividerLine.h"
+#include "controls/FillCard.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
@@ -18,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,22 +27,6 @@
 namespace {
 
 constexpr int kLabelColumn = 140;
-
-// The cards of the editor: a rounded rectangle in the quinary fill, painted from the palette.
-class QuinaryCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, FillStyle::color(FillStyle::Quinary, palette()));
-    }
-};
 
 const struct {
     const char* label;
@@ -181,7 +164,7 @@ QWidget* CloudTriggerEditorView::buildDetails()
     m_detailsTitle = plainLabel(UiFont::system(13, QFont::DemiBold), section);
     column->addWidget(m_detailsTitle);
 
-    auto* card = new QuinaryCard(section);
+    auto* card = new FillCard(FillStyle::Quinary, 8, section);
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(16, 16, 16, 16);
     rows->setSpacing(12);
@@ -258,7 +241,7 @@ QWidget* CloudTriggerEditorView::buildPrompt()
     column->setSpacing(8);
     m_promptTitle = plainLabel(UiFont::system(13, QFont::DemiBold), section);
     column->addWidget(m_promptTitle);
-    auto* card = new QuinaryCard(section);
+    auto* card = new FillCard(FillStyle::Quinary, 8, section);
     auto* inset = new QVBoxLayout(card);
     inset->setContentsMargins(8, 8, 8, 8);
     m_prompt = new QPlainTextEdit(card);
@@ -288,6 +271,8 @@ QWidget* CloudTriggerEditorView::buildBottomBar()
     m_error = plainLabel(UiFont::system(10), bar);
     m_error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_error, 1);
+    // Takes the room while no error shows, so the buttons keep their own width at the right.
+    row->addStretch(0);
     m_revert = new QPushButton(bar);
     PointingHandCursor::apply(m_revert);
     connect(m_revert, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "cloud/CloudScheduleForm.h"
 
+#include "AccentLinkButton.h"
 #include "PanesState.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
@@ -11,6 +12,7 @@
 #include "theme/UiFont.h"
 #include "schedules/NewScheduleSheet.h"
 #include "schedules/ScheduleContextMenu.h"
+#include "schedules/ScheduleLook.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"
 #include "Catalogues.h"
@@ -46,12 +48,8 @@ public:
                                         .name()));
         row->addWidget(dot);
         auto* symbol = new QLabel(this);
-        symbol->setPixmap(SymbolIcon::get(schedule.scheduleType.kind == ScheduleType::Kind::Interval
-                                              ? QStringLiteral("arrow.clockwise")
-                                              : schedule.scheduleType.kind == ScheduleType::Kind::Daily
-                                                  ? QStringLiteral("sun.max")
-                                                  : QStringLiteral("calendar"))
-                              .pixmap(10, 10));
+        symbol->setPixmap(SymbolIcon::tinted(ScheduleLook::kindSymbol(schedule.scheduleType.kind),
+                                             AppColors::color(AppColors::AppSecondary, this), 9, devicePixelRatioF()));
         row->addWidget(symbol);
         m_label = new QLabel(schedule.scheduleType.displayName(), this);
         m_label->setTextFormat(Qt::PlainText);
@@ -90,10 +88,17 @@ SchedulesCard::SchedulesCard(const Store& store, QWidget* parent) : InspectorCar
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(4);
     contentLayout()->addLayout(m_rows);
-    m_add = new QPushButton(this);
-    PointingHandCursor::apply(m_add);
-    contentLayout()->addWidget(m_add);
-    connect(m_add, &QPushButton::clicked, this, [this] { openSheet(std::nullopt); });
+    m_addFirst = new QPushButton(this);
+    m_addFirst->setFont(UiFont::system(12));
+    m_addFirst->setIcon(SymbolIcon::get(QStringLiteral("clock.badge.plus")));
+    m_addFirst->setDefault(true);
+    PointingHandCursor::apply(m_addFirst);
+    contentLayout()->addWidget(m_addFirst);
+    m_addMore = new AccentLinkButton(QStringLiteral("plus"), 11, this);
+    contentLayout()->addSpacing(4);
+    contentLayout()->addWidget(m_addMore, 0, Qt::AlignLeft);
+    for (QAbstractButton* add : {static_cast<QAbstractButton*>(m_addFirst), static_cast<QAbstractButton*>(m_addMore)})
+        connect(add, &QAbstractButton::clicked, this, [this] { openSheet(std::nullopt); });
     ScheduleState& schedules = m_store.schedules;
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesCard::refresh);
@@ -129,9 +134,16 @@ void SchedulesCard::refresh()
                 menu->popup(at);
             }));
     }
-    m_add->setText(l10n.text(QStringLiteral("Add Schedule"), QStringLiteral("スケジュールを追加")));
-    m_add->setIcon(SymbolIcon::get(schedules.isEmpty() ? QStringLiteral("clock.badge.plus") : QStringLiteral("plus")));
-    m_add->setFlat(!schedules.isEmpty());
+    const QString add = l10n.text(QStringLiteral("Add Schedule"), QStringLiteral("スケジュールを追加"));
+    m_addFirst->setText(add);
+    m_addMore->setText(add);
+    m_addFirst->setVisible(schedules.isEmpty());
+    m_addMore->setVisible(!schedules.isEmpty());
+}
+
+QAbstractButton* SchedulesCard::addButton() const
+{
+    return m_addFirst->isVisibleTo(this) ? static_cast<QAbstractButton*>(m_addFirst) : m_addMore;
 }
 
 QStringList SchedulesCard::rowTexts() const

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QUuid>
 
+class AccentLinkButton;
 class Catalogues;
+class QAbstractButton;
 class CloudTriggerState;
 class Navigation;
 class PanesState;
@@ -39,7 +41,9 @@ public:
     void refresh();
     // The rows' labels, in order, for tests.
     QStringList rowTexts() const;
-    QPushButton* addButton() const { return m_add; }
+    // "Add Schedule": the full-width prominent button while the agent has no schedule, else the accent
+    // link under the rows.
+    QAbstractButton* addButton() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -49,5 +53,6 @@ private:
 
     Store m_store;
     QVBoxLayout* m_rows;
-    QPushButton* m_add;
+    QPushButton* m_addFirst;
+    AccentLinkButton* m_addMore;
 };

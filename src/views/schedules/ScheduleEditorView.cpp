@@ -1,8 +1,12 @@
 #include "ScheduleEditorView.h"
 
 #include "PanesState.h"
+#include "controls/ColorBar.h"
+#include "controls/DividerLine.h"
 #include "controls/ElidedLabel.h"
+#include "controls/FillCard.h"
 #include "controls/FilePathDrop.h"
+#include "controls/SymbolIcon.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
 #include "ScheduleState.h"
@@ -10,6 +14,8 @@
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
+#include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 #include "theme/ThemedBackground.h"
 #include "Catalogues.h"
@@ -56,9 +62,49 @@ QWidget* detailRow(const QString& label, QWidget* content, QWidget* parent)
     return row;
 }
 
+// A symbol and a text beside it, drawn in one colour.
+struct SymbolText {
+    QWidget* box;
+    QLabel* symbol;
+    QLabel* text;
+};
+
+SymbolText symbolText(QWidget* parent, int size, QFont::Weight weight, int spacing)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    auto* symbol = new QLabel(box);
+    row->addWidget(symbol);
+    QLabel* text = plainLabel(box, size, weight);
+    row->addWidget(text);
+    return {box, symbol, text};
+}
+
+void showSymbolText(const SymbolText& line, const QString& symbol, const QString& text, const QColor& color, int size)
+{
+    line.symbol->setPixmap(SymbolIcon::tinted(symbol, color, size, line.symbol->devicePixelRatioF()));
+    line.text->setText(text);
+    TextColor::apply(line.text, color);
+}
+
 QString statusWord(ScheduleExecution::ExecutionStatus status)
 {
     return toRaw(status);
+}
+
+QString statusSymbol(ScheduleExecution::ExecutionStatus status)
+{
+    switch (status) {
+    case ScheduleExecution::ExecutionStatus::Success:
+        return QStringLiteral("checkmark.circle.fill");
+    case ScheduleExecution::ExecutionStatus::Failed:
+        return QStringLiteral("xmark.circle.fill");
+    case ScheduleExecution::ExecutionStatus::Skipped:
+        return QStringLiteral("forward.fill");
+    }
+    return QString();
 }
 
 QColor statusColor(ScheduleExecution::ExecutionStatus status)
@@ -86,17 +132,21 @@ ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedul
     auto* empty = new QVBoxLayout(m_emptyPage);
     empty->setSpacing(12);
     empty->addStretch(1);
+    auto* emptySymbol = new QLabel(m_emptyPage);
+    emptySymbol->setAlignment(Qt::AlignCenter);
+    LiveLook::symbol(emptySymbol, QStringLiteral("clock"), AppColors::AppIconMuted, 48);
+    empty->addWidget(emptySymbol);
     QLabel* emptyTitle = plainLabel(m_emptyPage, 13, QFont::Bold);
     emptyTitle->setText(QStringLiteral("No schedule selected"));
     emptyTitle->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyTitle);
-    QLabel* emptyHint = plainLabel(m_emptyPage, 12);
+    QLabel* emptyHint = plainLabel(m_emptyPage, 11);
     emptyHint->setText(QStringLiteral("Select a schedule from the sidebar to view details"));
     emptyHint->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyHint);
     empty->addStretch(1);
-    TextColor::apply(emptyTitle, AppColors::color(AppColors::AppMuted, this));
-    TextColor::apply(emptyHint, AppColors::color(AppColors::AppSubtle, this));
+    LiveLook::textColor(emptyTitle, AppColors::AppMuted);
+    LiveLook::textColor(emptyHint, AppColors::AppSubtle);
     m_pages->addWidget(m_emptyPage);
     m_editorPage = buildEditor();
     m_pages->addWidget(m_editorPage);
@@ -130,8 +180,7 @@ QWidget* ScheduleEditorView::buildEditor()
     // Header.
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    m_colorBar = new QLabel(content);
-    m_colorBar->setFixedSize(4, 40);
+    m_colorBar = new ColorBar(4, 40, 3, content);
     header->addWidget(m_colorBar);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
@@ -139,14 +188,21 @@ QWidget* ScheduleEditorView::buildEditor()
     first->setSpacing(8);
     m_name = plainLabel(content, 17, QFont::Bold);
     first->addWidget(m_name);
-    m_status = plainLabel(content, 11, QFont::Medium);
-    first->addWidget(m_status);
-    m_active = plainLabel(content, 11, QFont::Medium);
-    first->addWidget(m_active);
+    const SymbolText status = symbolText(content, 11, QFont::Medium, 3);
+    m_status = status.text;
+    m_statusSymbol = status.symbol;
+    first->addWidget(status.box);
+    const SymbolText active = symbolText(content, 11, QFont::Medium, 3);
+    m_active = active.box;
+    m_activeText = active.text;
+    m_activeSymbol = active.symbol;
+    first->addWidget(active.box);
     first->addStretch(1);
     lines->addLayout(first);
-    m_timetable = plainLabel(content, 12);
-    lines->addWidget(m_timetable);
+    const SymbolText timetable = symbolText(content, 12, QFont::Normal, 6);
+    m_timetable = timetable.text;
+    m_timetableSymbol = timetable.symbol;
+    lines->addWidget(timetable.box, 0, Qt::AlignLeft);
     header->addLayout(lines, 1);
     m_runNow = new QPushButton(QStringLiteral("Run Now"), content);
     m_runNow->setDefault(true);
@@ -163,7 +219,7 @@ QWidget* ScheduleEditorView::buildEditor()
     column->addWidget(m_deletedNotice);
 
     // Details.
-    auto* details = new QWidget(content);
+    auto* details = new FillCard(FillStyle::Quinary, 8, content);
     auto* detailColumn = new QVBoxLayout(details);
     detailColumn->setContentsMargins(16, 16, 16, 16);
     detailColumn->setSpacing(12);
@@ -197,6 +253,7 @@ QWidget* ScheduleEditorView::buildEditor()
     weeklyColumn->addWidget(detailRow(QStringLiteral("Time"), weeklyTime, weekly));
     m_kindRows->addWidget(weekly);
     detailColumn->addWidget(m_kindRows);
+    detailColumn->addWidget(new DividerLine(Qt::Horizontal, details));
     m_scope = new QComboBox(details);
     m_scope->setFocusPolicy(Qt::StrongFocus);
     m_scope->addItem(QStringLiteral("User (Global)"), int(AgentScope::User));
@@ -237,10 +294,13 @@ QWidget* ScheduleEditorView::buildEditor()
     m_noRuns = plainLabel(content, 12);
     m_noRuns->setText(QStringLiteral("No executions yet"));
     m_noRuns->setContentsMargins(12, 12, 12, 12);
+    LiveLook::textColor(m_noRuns, AppColors::AppTertiary);
     column->addWidget(m_noRuns);
-    m_historyRows = new QVBoxLayout;
+    m_historyCard = new FillCard(FillStyle::Quinary, 8, content);
+    m_historyRows = new QVBoxLayout(m_historyCard);
+    m_historyRows->setContentsMargins(0, 0, 0, 0);
     m_historyRows->setSpacing(0);
-    column->addLayout(m_historyRows);
+    column->addWidget(m_historyCard);
     column->addStretch(1);
     scroll->setWidget(content);
     pageColumn->addWidget(scroll, 1);
@@ -251,6 +311,8 @@ QWidget* ScheduleEditorView::buildEditor()
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 8, 12, 8);
     barRow->setSpacing(12);
+    m_barColor = new ColorBar(3, 16, 1.5, bar);
+    barRow->addWidget(m_barColor);
     m_barName = plainLabel(bar, 12, QFont::Medium);
     barRow->addWidget(m_barName);
     barRow->addStretch(1);
@@ -282,7 +344,10 @@ QWidget* ScheduleEditorView::buildEditor()
         saveField(Field::Timetable);
         saveField(Field::MaxConcurrent);
     });
-    connect(m_revert, &QPushButton::clicked, this, [this] { m_panes.setEditingSchedule(std::nullopt); });
+    connect(m_revert, &QPushButton::clicked, this, [this] {
+        setChanged(false);
+        m_panes.setEditingSchedule(std::nullopt);
+    });
     return page;
 }
 
@@ -343,6 +408,7 @@ void ScheduleEditorView::syncEditingState(const AgentSchedule& schedule)
     if (m_lastSyncedScheduleId == schedule.id)
         return;
     m_lastSyncedScheduleId = schedule.id;
+    setChanged(false);
     // Loading shows the schedule as stored; it writes nothing.
     m_loading = true;
     m_prompt->setPlainText(schedule.prompt);
@@ -373,10 +439,18 @@ void ScheduleEditorView::saveField(Field field)
             break;
         }
     });
+    setChanged(true);
     if (stored == !m_deletedElsewhere)
         return;
     m_deletedElsewhere = !stored;
     m_deletedNotice->setVisible(m_deletedElsewhere);
+}
+
+void ScheduleEditorView::setChanged(bool changed)
+{
+    m_changed = changed;
+    m_revert->setEnabled(changed);
+    m_save->setEnabled(changed);
 }
 
 void ScheduleEditorView::changeScope(int index)
@@ -399,28 +473,35 @@ void ScheduleEditorView::changeScope(int index)
         stored.scope = scope;
         stored.projectPath = path;
     });
+    setChanged(true);
     refresh();
 }
 
 void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
 {
     const QColor agentColor = ScheduleLook::agentColor(m_catalogues.agents(), schedule.agentName);
-    m_colorBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(agentColor.name()));
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
+    m_colorBar->setColor(agentColor);
     m_name->setText(schedule.agentName);
-    m_status->setText(schedule.isEnabled ? QStringLiteral("✓ Enabled") : QStringLiteral("⏸ Disabled"));
-    TextColor::apply(m_status, schedule.isEnabled ? SystemColors::color(SystemColors::Green)
-                                                  : AppColors::color(AppColors::AppSecondary, this));
+    showSymbolText({nullptr, m_statusSymbol, m_status},
+                   schedule.isEnabled ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("pause.circle.fill"),
+                   schedule.isEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"),
+                   schedule.isEnabled ? SystemColors::color(SystemColors::Green) : secondary, 11);
     const int live = m_schedules.liveSessionCount(schedule.id);
     m_active->setVisible(live > 0);
-    m_active->setText(QStringLiteral("⚡ %1 active").arg(live));
-    TextColor::apply(m_active, SystemColors::color(SystemColors::Orange));
-    m_timetable->setText(schedule.scheduleType.displayName());
-    TextColor::apply(m_timetable, AppColors::color(AppColors::AppSecondary, this));
+    showSymbolText({nullptr, m_activeSymbol, m_activeText}, QStringLiteral("bolt.fill"),
+                   QStringLiteral("%1 active").arg(live), SystemColors::color(SystemColors::Orange), 11);
+    showSymbolText({nullptr, m_timetableSymbol, m_timetable}, ScheduleLook::kindSymbol(schedule.scheduleType.kind),
+                   schedule.scheduleType.displayName(), secondary, 11);
+    m_runNow->setIcon(SymbolIcon::get(QStringLiteral("play.fill")));
     m_enable->setText(schedule.isEnabled ? QStringLiteral("Disable") : QStringLiteral("Enable"));
+    m_enable->setIcon(SymbolIcon::get(schedule.isEnabled ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
     m_deletedNotice->setVisible(m_deletedElsewhere);
     bool listed = false;
     for (const Agent& agent : m_catalogues.agents())
         listed = listed || agent.name == schedule.agentName;
+    m_barColor->setVisible(listed);
+    m_barColor->setColor(agentColor);
     m_barName->setVisible(listed);
     m_barName->setText(schedule.agentName);
 }
@@ -445,31 +526,45 @@ void ScheduleEditorView::renderHistory(const AgentSchedule& schedule)
     for (const ScheduleExecution& run : runs)
         ids.append(run.id);
     // A keystroke in the instructions changes the schedule, not its runs.
-    if (ids == m_shownRunIds && m_historyRows->count() == ids.size())
+    if (ids == m_shownRunIds && m_historyRowWidgets.size() == ids.size())
         return;
     m_shownRunIds = ids;
+    m_historyRowWidgets.clear();
     while (QLayoutItem* item = m_historyRows->takeAt(0)) {
         if (QWidget* row = item->widget())
             row->deleteLater();
         delete item;
     }
     m_noRuns->setVisible(runs.isEmpty());
-    TextColor::apply(m_noRuns, AppColors::color(AppColors::AppTertiary, this));
+    m_historyCard->setVisible(!runs.isEmpty());
+    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
     for (const ScheduleExecution& run : runs) {
-        auto* row = new QWidget(m_editorPage);
+        if (!m_historyRowWidgets.isEmpty())
+            m_historyRows->addWidget(new DividerLine(Qt::Horizontal, m_historyCard));
+        auto* row = new QWidget(m_historyCard);
         row->setObjectName(QStringLiteral("historyRow"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(12, 6, 12, 6);
         layout->setSpacing(8);
+        const QColor color = statusColor(run.status);
+        auto* symbol = new QLabel(row);
+        symbol->setFixedWidth(16);
+        symbol->setAlignment(Qt::AlignCenter);
+        symbol->setPixmap(SymbolIcon::tinted(statusSymbol(run.status), color, 10, devicePixelRatioF()));
+        layout->addWidget(symbol);
         QLabel* date = plainLabel(row, 11);
         date->setFont(UiFont::monospaced(11));
         date->setText(run.executedAt.toLocalTime().toString(kDateFormat));
-        TextColor::apply(date, AppColors::color(AppColors::AppSecondary, this));
+        TextColor::apply(date, secondary);
         layout->addWidget(date);
         if (run.isCatchUp) {
-            QLabel* badge = plainLabel(row, 9, QFont::Medium);
-            badge->setText(QStringLiteral("catch-up"));
-            TextColor::apply(badge, AppColors::color(AppColors::AppSecondary, this));
+            auto* badge = new FillCard(FillStyle::Tertiary, 3, row);
+            auto* badgeRow = new QHBoxLayout(badge);
+            badgeRow->setContentsMargins(4, 1, 4, 1);
+            QLabel* badgeText = plainLabel(badge, 9, QFont::Medium);
+            badgeText->setText(QStringLiteral("catch-up"));
+            TextColor::apply(badgeText, secondary);
+            badgeRow->addWidget(badgeText);
             layout->addWidget(badge);
         }
         layout->addStretch(1);
@@ -482,28 +577,38 @@ void ScheduleEditorView::renderHistory(const AgentSchedule& schedule)
         }
         QLabel* word = plainLabel(row, 10, QFont::Medium);
         word->setText(statusWord(run.status));
-        TextColor::apply(word, statusColor(run.status));
+        TextColor::apply(word, color);
         layout->addWidget(word);
         m_historyRows->addWidget(row);
+        m_historyRowWidgets.append(row);
     }
 }
 
 QStringList ScheduleEditorView::historyTexts() const
 {
     QStringList texts;
-    for (int index = 0; index < m_historyRows->count(); ++index) {
-        QWidget* row = m_historyRows->itemAt(index)->widget();
+    for (const QWidget* row : m_historyRowWidgets) {
         QStringList parts;
-        for (const QLabel* label : row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-            parts.append(label->text());
+        for (const QLabel* label : row->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                parts.append(label->text());
+        }
         texts.append(parts.join(QLatin1Char(' ')));
     }
     return texts;
 }
 
+int ScheduleEditorView::historyDividerCount() const
+{
+    return m_historyRows->count() - m_historyRowWidgets.size();
+}
+
 void ScheduleEditorView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refresh();
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // The rows are drawn in the old palette's colours; they are made again after the change is delivered.
+    m_shownRunIds.clear();
+    QMetaObject::invokeMethod(this, &ScheduleEditorView::refresh, Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Catalogues;
+class ColorBar;
 class PanesState;
 class ScheduleState;
 class WorkspaceScope;
@@ -47,8 +48,12 @@ public:
     QPushButton* runNowButton() const { return m_runNow; }
     QPushButton* enableButton() const { return m_enable; }
     QPushButton* revertButton() const { return m_revert; }
-    // The history rows' texts, newest first.
+    QPushButton* saveButton() const { return m_save; }
+    // The agent's colour beside its name in the bar; hidden when the agent is not listed.
+    ColorBar* barColor() const { return m_barColor; }
+    // The history rows' texts, newest first, and the dividers between them.
     QStringList historyTexts() const;
+    int historyDividerCount() const;
 
     void refresh();
 
@@ -62,6 +67,8 @@ private:
     std::optional<AgentSchedule> shownSchedule() const;
     void syncEditingState(const AgentSchedule& schedule);
     void saveField(Field field);
+    // Save and Revert are offered once the user changed something of the schedule here.
+    void setChanged(bool changed);
     void changeScope(int index);
     void renderHeader(const AgentSchedule& schedule);
     void renderDetails(const AgentSchedule& schedule);
@@ -75,16 +82,21 @@ private:
     std::optional<QUuid> m_lastSyncedScheduleId;
     bool m_loading = false;
     bool m_deletedElsewhere = false;
+    bool m_changed = false;
     std::function<bool()> m_paneHoldsTrigger;
 
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;
     QWidget* m_editorPage;
     QWidget* m_cloudPage = nullptr;
-    QLabel* m_colorBar;
+    ColorBar* m_colorBar;
     QLabel* m_name;
+    QLabel* m_statusSymbol;
     QLabel* m_status;
-    QLabel* m_active;
+    QWidget* m_active;
+    QLabel* m_activeSymbol;
+    QLabel* m_activeText;
+    QLabel* m_timetableSymbol;
     QLabel* m_timetable;
     QPushButton* m_runNow;
     QPushButton* m_enable;
@@ -106,8 +118,11 @@ private:
     QLabel* m_lastError;
     QPlainTextEdit* m_prompt;
     QLabel* m_noRuns;
+    QWidget* m_historyCard;
     QVBoxLayout* m_historyRows;
+    QList<QWidget*> m_historyRowWidgets;
     QList<QUuid> m_shownRunIds;
+    ColorBar* m_barColor;
     QLabel* m_barName;
     QPushButton* m_revert;
     QPushButton* m_save;

@@ -14,6 +14,7 @@
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/FillStyle.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
 #include "Catalogues.h"
@@ -115,7 +116,7 @@ void ScheduleRowView::paintEvent(QPaintEvent*)
         const QFontMetrics metrics(font);
         const QRect badge(right - metrics.horizontalAdvance(disabled) - 10, middle - metrics.height() / 2 - 2,
                           metrics.horizontalAdvance(disabled) + 10, metrics.height() + 4);
-        painter.setBrush(AppColors::color(AppColors::AppBorder, this));
+        painter.setBrush(FillStyle::color(FillStyle::Tertiary, palette()));
         painter.drawRoundedRect(badge, 3, 3);
         painter.setFont(font);
         painter.setPen(secondary);
@@ -140,9 +141,9 @@ void ScheduleRowView::paintEvent(QPaintEvent*)
     const QFontMetrics labelMetrics(labelFont);
     const int top = middle - (nameMetrics.height() + 1 + labelMetrics.height()) / 2;
     const int textWidth = std::max(0, right - x);
-    const QPixmap symbol = SymbolIcon::get(ScheduleLook::kindSymbol(m_schedule.scheduleType.kind))
-                               .pixmap(kSymbolSize + 2, kSymbolSize + 2);
-    painter.drawPixmap(x, top + (nameMetrics.height() - symbol.height()) / 2, symbol);
+    const QPixmap symbol = SymbolIcon::tinted(ScheduleLook::kindSymbol(m_schedule.scheduleType.kind), secondary,
+                                              kSymbolSize + 2, devicePixelRatioF());
+    painter.drawPixmap(x, top + (nameMetrics.height() - (kSymbolSize + 2)) / 2, symbol);
     const int nameX = x + kSymbolSize + 2 + 4;
     painter.setFont(nameFont);
     painter.setPen(palette().color(QPalette::WindowText));
@@ -158,11 +159,7 @@ void ScheduleRowView::paintEvent(QPaintEvent*)
 void ScheduleRowView::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
     m_gesture.press(*event);
-    m_sidebar.setSelectedScheduleId(m_schedule.id);
-    m_navigation.showScheduleEditor(m_schedule);
 }
 
 void ScheduleRowView::mouseMoveEvent(QMouseEvent* event)
@@ -176,7 +173,11 @@ void ScheduleRowView::mouseMoveEvent(QMouseEvent* event)
 
 void ScheduleRowView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_gesture.reset();
+    // A press that became a drag opens nothing: only a click does.
+    if (m_gesture.clicks(*this, *event)) {
+        m_sidebar.setSelectedScheduleId(m_schedule.id);
+        m_navigation.showScheduleEditor(m_schedule);
+    }
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -5,6 +5,8 @@
 #include "CloudTriggerState.h"
 #include "language/L10nEnvironment.h"
 #include "QtPrinters.h"
+#include "ShownTextContrast.h"
+#include "theme/ColorContrast.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 #include "controls/WheelGuardedComboBox.h"
@@ -12,6 +14,8 @@
 #include "cloud/CloudTriggerEditorView.h"
 #include "cloud/CloudTriggerRowView.h"
 #include "cloud/CloudTriggerSection.h"
+#include "schedules/NewScheduleSheet.h"
+#include "settings/SegmentedControl.h"
 #include "sidebar/ReloadButton.h"
 #include "sidebar/SidebarView.h"
 #include "WindowState.h"
@@ -295,4 +299,42 @@ TEST_F(CloudTriggerViewsTest, ASelectedRowIsPaintedTinted)
                 && towardHighlight(plain.blue(), tinted.blue(), highlight.blue()));
     row.setSelected(false);
     EXPECT_EQ(row.grab().toImage().pixelColor(empty), plain);
+}
+
+TEST_F(CloudTriggerViewsTest, TheSheetShowsWhichSideIsOnAndKeepsTheCreationFailureInBothForms)
+{
+    const ApplicationPaletteRestorer restorer;
+    AppState& state = startStore();
+    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.schedules(), state.clock(), std::nullopt, std::nullopt);
+    auto* form = new CloudScheduleForm(state.cloudTriggers());
+    sheet.setCloudForm(form);
+    SegmentedControl* modes = sheet.modeSwitch();
+    ASSERT_EQ(modes->segments().size(), 2);
+    const auto segmentFill = [modes](int index) {
+        QPushButton* segment = modes->segments().at(index);
+        return modes->grab().toImage().pixelColor(segment->geometry().left() + 3, segment->geometry().center().y());
+    };
+    for (const Appearance& appearance : kAppearanceChanges) {
+        appearance.apply();
+        QCoreApplication::processEvents();
+        for (int on = 0; on < 2; ++on) {
+            modes->segments().at(on)->click();
+            EXPECT_GE(ColorContrast::ratio(segmentFill(on), segmentFill(1 - on)), 3.0)
+                << appearance.mode << " with segment " << on << " on";
+        }
+    }
+
+    modes->segments().at(1)->click();
+    form->nameField()->setText(QStringLiteral("Nightly"));
+    form->promptEditor()->setPlainText(QStringLiteral("Summarise"));
+    m_standIn->fail(QStringLiteral("create"), 1);
+    form->createCloudSchedule();
+    ASSERT_TRUE(CloudTriggerStandIn::waitUntil([form] { return !form->isCreating(); }));
+    ASSERT_TRUE(form->cloudError().has_value());
+    EXPECT_TRUE(form->errorLabel()->isVisibleTo(&sheet));
+    modes->segments().at(0)->click();
+    EXPECT_TRUE(form->errorLabel()->isVisibleTo(&sheet)) << "the failure stays under the local form";
+    modes->segments().at(1)->click();
+    EXPECT_TRUE(form->errorLabel()->isVisibleTo(&sheet)) << "and under the cloud form again";
+    EXPECT_EQ(form->errorLabel()->text(), QStringLiteral("claude -p exited with code 1"));
 }

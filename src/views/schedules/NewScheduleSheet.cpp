@@ -1,6 +1,7 @@
 #include "NewScheduleSheet.h"
 
 #include "cloud/CloudScheduleForm.h"
+#include "settings/SegmentedControl.h"
 
 #include "RuntimeClock.h"
 #include "AgentSchedule.h"
@@ -13,7 +14,6 @@
 #include "WorkspaceScope.h"
 
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -27,6 +27,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kLocalMode = QStringLiteral("local");
+const QString kCloudMode = QStringLiteral("cloud");
 
 bool isBlank(const QString& text)
 {
@@ -61,22 +64,12 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
                                  : l10n.text(QStringLiteral("New Schedule"), QStringLiteral("新規スケジュール")));
     column->addWidget(m_title);
 
-    m_modeSwitch = new QWidget(this);
-    auto* modeRow = new QHBoxLayout(m_modeSwitch);
-    modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->setSpacing(0);
-    m_modes = new QButtonGroup(this);
-    const QString modeNames[] = {l10n.text(QStringLiteral("Local"), QStringLiteral("ローカル")),
-                                 l10n.text(QStringLiteral("Cloud"), QStringLiteral("クラウド"))};
-    for (int mode = 0; mode < 2; ++mode) {
-        auto* button = new QPushButton(modeNames[mode], m_modeSwitch);
-        button->setCheckable(true);
-        button->setChecked(mode == 0);
-        m_modes->addButton(button, mode);
-        modeRow->addWidget(button);
-    }
+    m_modeSwitch = new SegmentedControl(200, this);
+    m_modeSwitch->setOptions({{l10n.text(QStringLiteral("Local"), QStringLiteral("ローカル")), kLocalMode},
+                              {l10n.text(QStringLiteral("Cloud"), QStringLiteral("クラウド")), kCloudMode}});
+    m_modeSwitch->setValue(kLocalMode);
     m_modeSwitch->hide();
-    column->addWidget(m_modeSwitch);
+    column->addWidget(m_modeSwitch, 0, Qt::AlignHCenter);
 
     m_forms = new QStackedWidget(this);
     auto* local = new QWidget(m_forms);
@@ -172,8 +165,10 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     connect(m_agent, qOverload<int>(&QComboBox::activated), this, &NewScheduleSheet::chooseAgent);
     connect(m_kind, qOverload<int>(&QComboBox::currentIndexChanged), m_kindPages, &QStackedWidget::setCurrentIndex);
     connect(m_prompt, &QPlainTextEdit::textChanged, this, &NewScheduleSheet::updateState);
-    connect(m_modes, qOverload<int>(&QButtonGroup::idClicked), m_forms, &QStackedWidget::setCurrentIndex);
-    connect(m_modes, qOverload<int>(&QButtonGroup::idClicked), this, &NewScheduleSheet::updateState);
+    connect(m_modeSwitch, &SegmentedControl::activated, this, [this](const QString& mode) {
+        m_forms->setCurrentIndex(mode == kCloudMode ? 1 : 0);
+        updateState();
+    });
 
     if (m_editing) {
         const AgentSchedule& schedule = *m_editing;
@@ -224,6 +219,11 @@ void NewScheduleSheet::setCloudForm(CloudScheduleForm* form)
     m_cloudForm = form;
     m_forms->addWidget(form);
     m_modeSwitch->show();
+    // The last creation's failure stays under whichever form is shown, until the next attempt.
+    QLabel* error = form->errorLabel();
+    error->setParent(this);
+    static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_forms) + 1, error);
+    error->setVisible(form->cloudError().has_value());
     m_cloudCreate = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
     // Beside the local form's button, shown instead of it while the cloud form is chosen.
     for (QBoxLayout* layout : findChildren<QBoxLayout*>()) {
@@ -237,8 +237,8 @@ void NewScheduleSheet::setCloudForm(CloudScheduleForm* form)
     connect(form, &CloudScheduleForm::canCreateChanged, this, &NewScheduleSheet::updateState);
     connect(form, &CloudScheduleForm::created, this, &QDialog::accept);
     // The instructions and the switch are one value shared by both forms.
-    connect(m_modes, qOverload<int>(&QButtonGroup::idClicked), this, [this](int mode) {
-        if (mode != 0) {
+    connect(m_modeSwitch, &SegmentedControl::activated, this, [this](const QString& mode) {
+        if (mode == kCloudMode) {
             m_cloudForm->setPrompt(m_prompt->toPlainText());
             m_cloudForm->setTriggerEnabled(m_enabled->isChecked());
         } else {

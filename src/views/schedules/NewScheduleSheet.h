@@ -8,8 +8,8 @@
 
 #include <optional>
 
-class QButtonGroup;
 class QCheckBox;
+class SegmentedControl;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -64,7 +64,7 @@ public:
     QSpinBox* maxConcurrentBox() const { return m_maxConcurrent; }
     QCheckBox* enabledBox() const { return m_enabled; }
     QPushButton* confirmButton() const { return m_confirm; }
-    QWidget* modeSwitch() const { return m_modeSwitch; }
+    SegmentedControl* modeSwitch() const { return m_modeSwitch; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* projectLabel() const { return m_projectPath; }
 
@@ -81,8 +81,7 @@ private:
     std::optional<QString> m_projectDirectory;
 
     QLabel* m_title;
-    QWidget* m_modeSwitch;
-    QButtonGroup* m_modes;
+    SegmentedControl* m_modeSwitch;
     QStackedWidget* m_forms;
     QComboBox* m_agent;
     QLabel* m_projectPath;

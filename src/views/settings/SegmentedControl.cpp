@@ -58,8 +58,16 @@ void SegmentedControl::applyStyle()
                            " QPushButton:checked { background: %6; }")
                 .arg(colours.color(QPalette::Button).name(), border,
                      first ? QString() : QStringLiteral("border-left: none;"), first ? QStringLiteral("5px") : QStringLiteral("0"),
-                     last ? QStringLiteral("5px") : QStringLiteral("0"), colours.color(QPalette::Highlight).name()));
+                     last ? QStringLiteral("5px") : QStringLiteral("0"), onFill().name()));
     }
+}
+
+QColor SegmentedControl::onFill() const
+{
+    // The segment that is on tells itself from the others at 3:1 at least, in every appearance.
+    const QPalette& colours = palette();
+    return ColorContrast::readable(colours.color(QPalette::Highlight), colours.color(QPalette::Button),
+                                   ColorContrast::kIcon);
 }
 
 void SegmentedControl::changeEvent(QEvent* event)
@@ -90,8 +98,7 @@ void SegmentedControl::showValue()
 {
     // The segment that is on reads on the accent fill, the others on the button face.
     const QPalette& colours = palette();
-    const QColor on = ColorContrast::readable(colours.color(QPalette::HighlightedText), colours.color(QPalette::Highlight),
-                                              ColorContrast::kText);
+    const QColor on = ColorContrast::readable(colours.color(QPalette::HighlightedText), onFill(), ColorContrast::kText);
     for (int i = 0; i < m_segments.size(); ++i) {
         const bool checked = m_options[i].value == m_value;
         m_segments[i]->setChecked(checked);

@@ -38,6 +38,7 @@ protected:
 private:
     void showValue();
     void applyStyle();
+    QColor onFill() const;
 
     QHBoxLayout* m_row;
     QList<Option> m_options;

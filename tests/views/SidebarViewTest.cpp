@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHoverEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -873,5 +874,30 @@ TEST_F(SidebarViewTest, AHistoryRowShowsALongFirstPromptInThreeWholeLinesAndFits
         }
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->shownText(), QStringLiteral("writer")) << width << ": the agent's name shows whole";
+    }
+}
+
+TEST_F(SidebarViewTest, EveryTabsNameFitsItsHighlightInBothLanguages)
+{
+    AppState& state = startStore();
+    for (const char* language : {"en", "ja"}) {
+        Settings::shared().setValue(SharedSettingKeys::appLanguage, QString::fromLatin1(language));
+        // Each tab in turn among the shown ones.
+        const QList<SidebarTab> all = SidebarTabPicker::allOrderedTabs(QString());
+        for (int first = 0; first < all.size(); first += SidebarTabPicker::shownTabCount) {
+            QList<SidebarTab> order = all.mid(first) + all.mid(0, first);
+            Settings::shared().setValue(ViewSettingKeys::sidebarTabOrder, SidebarTabPicker::storedForm(order));
+            SidebarTabPicker picker(state.window());
+            picker.resize(picker.sizeHint());
+            int names = 0;
+            for (const QLabel* label : picker.findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                ++names;
+                const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+                EXPECT_LE(needed, label->parentWidget()->width() - 4) << language << " " << label->text().toStdString();
+            }
+            EXPECT_EQ(names, SidebarTabPicker::shownTabCount) << language;
+        }
     }
 }

@@ -11,6 +11,7 @@
 #include "WindowState.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The room a tab's name keeps from either edge of its highlight.
+constexpr int kLabelInset = 4;
 
 const QList<SidebarTab> kTabsInOrder {SidebarTab::Sessions,  SidebarTab::Agents, SidebarTab::Skills,
                                       SidebarTab::Schedules, SidebarTab::Files,  SidebarTab::Shells};
@@ -30,7 +34,6 @@ public:
         : QWidget(parent), m_tab(tab), m_selected(selected), m_onClick(std::move(onClick))
     {
         setAttribute(Qt::WA_Hover);
-        setFixedWidth(48);
         setToolTip(label);
         PointingHandCursor::apply(this);
         auto* column = new QVBoxLayout(this);
@@ -44,6 +47,8 @@ public:
         m_label->setFont(UiFont::system(8, QFont::Medium));
         m_label->setAlignment(Qt::AlignCenter);
         column->addWidget(m_label);
+        // The highlight is the whole tab: a name longer than the usual width widens it.
+        setFixedWidth(std::max(48, QFontMetrics(m_label->font()).horizontalAdvance(label) + 2 * kLabelInset));
         render();
     }
 

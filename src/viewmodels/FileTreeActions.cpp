@@ -45,7 +45,12 @@ FileTreeActions::FileTreeActions(AppState& store, QObject* parent)
         connect(board, &QClipboard::dataChanged, this, [this] { ++m_clipboardChanges; });
 }
 
-FileTreeActions::~FileTreeActions() = default;
+FileTreeActions::~FileTreeActions()
+{
+    // A copy still running stops at its next item or block and removes what it made, so that going
+    // never waits for a large copy to end.
+    m_stop->store(true);
+}
 
 QString FileTreeActions::rootFolder() const
 {
@@ -212,21 +217,36 @@ void FileTreeActions::pasteFileNodes(const QString& folder)
 
 void FileTreeActions::copyLater(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace, Landed done)
 {
-    m_operations.run([urls, folder, duplicatingInPlace, done = std::move(done)]() -> BackgroundWorker::Finish {
+    const L10n l10n = L10n::fromSettings();
+    m_operations.run([this, urls, folder, duplicatingInPlace, l10n, stop = m_stop, done = std::move(done)]() -> BackgroundWorker::Finish {
         QList<QUrl> copies;
+        QStringList problems;
         const QString dest = QDir::cleanPath(folder);
         for (const QUrl& url : urls) {
             const QString source = cleanedPath(url);
             const QString name = QFileInfo(source).fileName();
             if (!duplicatingInPlace && dest + QLatin1Char('/') + name == source)
                 continue;
-            if (FileSystemActions::isSameOrInside(dest, source))
+            if (FileSystemActions::landsInside(dest, source))
                 continue;
             const QString target = FileSystemActions::freeTarget(dest, name);
-            if (FileSystemActions::copyItem(source, target))
+            QString error;
+            QStringList skipped;
+            if (FileSystemActions::copyItem(source, target, &error, &skipped, stop.get()))
                 copies.append(QUrl::fromLocalFile(target));
+            else
+                problems.append(name + QStringLiteral(": ") + error);
+            for (const QString& item : skipped)
+                problems.append(item + QStringLiteral(": ")
+                                + l10n.text(QStringLiteral("not a file, folder or link, so it was not copied"),
+                                            QStringLiteral("ファイル・フォルダ・リンクではないためコピーしませんでした")));
         }
-        return [done, copies] { done(copies); };
+        return [this, done, copies, problems] {
+            if (!problems.isEmpty())
+                m_store.fileTree().setOperationAlert(
+                    FileOperationAlert {FileOperationAlert::Kind::CopyIncomplete, problems.join(QLatin1Char('\n'))});
+            done(copies);
+        };
     });
 }
 
@@ -256,14 +276,14 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
     for (const QUrl& url : urls)
         sources.append(cleanedPath(url));
     const quint64 ticket = beginDeparture(Departure::Move, sources, QDir::cleanPath(folder));
-    m_operations.run([this, urls, folder, ticket, done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_operations.run([this, urls, folder, ticket, stop = m_stop, done = std::move(done)]() -> BackgroundWorker::Finish {
         QList<Move> moves;
         QStringList failures;
         const QString dest = QDir::cleanPath(folder);
         if (QFileInfo(folder).isDir()) {
             for (const QUrl& url : urls) {
                 const QString source = cleanedPath(url);
-                if (folderOf(source) == dest || FileSystemActions::isSameOrInside(dest, source))
+                if (folderOf(source) == dest || FileSystemActions::landsInside(dest, source))
                     continue;
                 const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
                 QString error;

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +67,8 @@ public:
     // Open tabs follow. Failures are gathered into one alert.
     void moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder);
     // Copies files dropped from outside into `folder` (the same rule for none) and lists it again when
-    // any was copied.
+    // any was copied. Copies (and pastes) take files, links (as links) and folders; a pipe, socket or
+    // device inside is left out, and it and any failed item are named in one alert.
     void importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder);
     // Moves the items to the trash. The tabs of an item (and of the files below a folder) close only once
     // the item is in the trash; a failed item keeps its tabs and their edits and is named in the alert. A
@@ -144,6 +146,8 @@ private:
     // The moves and trash runs on the worker, by ticket, until their results are applied.
     std::map<quint64, Leaving> m_departures;
     quint64 m_nextDeparture = 0;
+    // Set when the store goes: a copy on the worker then stops and cleans up after itself.
+    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
     // Last, so that it goes first: a result still on its way is dropped before the rest goes.
     BackgroundWorker m_operations {1};
 };

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Nodes = QList<std::shared_ptr<FileNode>>;
@@ -448,4 +450,44 @@ TEST_F(FileTreeActionsTest, GoModOpensAsTextAndOneFileSpelledTwiceOpensOneTab)
         finishFileReads();
     }
     EXPECT_EQ(state.fileTabs().openFiles().size(), 1);
+}
+
+TEST_F(FileTreeActionsTest, ACopiedPipeIsLeftOutAndNamedAndTheWorkerGoesOnWithTheNextMove)
+{
+    QDir().mkpath(proj(QStringLiteral("box")));
+    QDir().mkpath(proj(QStringLiteral("dest")));
+    writeHomeFile(QStringLiteral("proj/box/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/b.txt"), "b");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(proj(QStringLiteral("box/pipe"))).constData(), 0600), 0);
+    AppState& state = projectStore();
+
+    state.fileActions().importDroppedFiles({QUrl::fromLocalFile(proj(QStringLiteral("box"))), QUrl::fromLocalFile(proj(QStringLiteral("box/pipe")))},
+                                           proj(QStringLiteral("dest")));
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("b.txt")))}, proj(QStringLiteral("dest")));
+    state.fileActions().finishOperations();
+
+    EXPECT_EQ(readBytes(proj(QStringLiteral("dest/box/a.txt"))), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo(proj(QStringLiteral("dest/box/pipe"))).exists());
+    EXPECT_FALSE(QFileInfo(proj(QStringLiteral("dest/pipe"))).exists());
+    EXPECT_EQ(readBytes(proj(QStringLiteral("dest/b.txt"))), QByteArray("b")) << "the worker is free for the move asked next";
+    ASSERT_TRUE(state.fileTree().operationAlert());
+    EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::CopyIncomplete);
+    const QStringList lines = state.fileTree().operationAlert()->message.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("box/pipe: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pipe: "))) << lines[1].toStdString();
+}
+
+TEST_F(FileTreeActionsTest, AFolderPastedIntoALinkThatLeadsBackIntoItIsNotCopied)
+{
+    writeHomeFile(QStringLiteral("proj/a/sub/f.txt"), "f");
+    ASSERT_TRUE(QFile::link(proj(QStringLiteral("a/sub")), proj(QStringLiteral("into"))));
+    AppState& state = projectStore();
+
+    state.fileActions().importDroppedFiles({QUrl::fromLocalFile(proj(QStringLiteral("a")))}, proj(QStringLiteral("into")));
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("a")))}, proj(QStringLiteral("into")));
+    state.fileActions().finishOperations();
+    EXPECT_EQ(QDir(proj(QStringLiteral("a/sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {QStringLiteral("f.txt")});
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("a"))).isDir());
+    EXPECT_FALSE(state.fileTree().operationAlert());
 }

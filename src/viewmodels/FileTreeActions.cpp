@@ -62,7 +62,7 @@ void FileTreeActions::rebuild()
 {
     FileTreeState& tree = m_store.fileTree();
     const quint64 generation = ++m_rebuildGeneration;
-    m_pendingSelection.clear();
+    m_pendingSelection.reset();
     m_loader->buildLater(rootFolder(), tree.expandedURLs(), [this, generation](const FileTreeLoader::Nodes& roots) {
         if (generation == m_rebuildGeneration)
             m_store.fileTree().setRoots(roots);
@@ -97,8 +97,10 @@ void FileTreeActions::relist(const std::shared_ptr<FileNode>& node, bool expand)
     // fills a node nobody shows any more.
     m_loader->listLater(node->url.toLocalFile(), [this, node](const FileTreeLoader::Nodes& children) {
         m_store.fileTree().setChildren(node, children);
-        if (!m_pendingSelection.isEmpty())
-            m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, {}));
+        // Only the folder the items went to holds them; another folder's listing (a move's source)
+        // may well come back first.
+        if (m_pendingSelection && m_pendingSelection->folder == cleanedPath(node->url))
+            m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, std::nullopt)->urls);
     });
 }
 
@@ -205,13 +207,15 @@ void FileTreeActions::pasteFileNodes(const QString& folder)
     if (isCutPending()) {
         m_store.fileTree().setCutFileURLs({});
         m_store.fileTree().setCutPasteboardChangeCount(-1);
-        moveLater(urls, folder, [this](const QList<QUrl>& moved) { m_pendingSelection = moved; });
+        moveLater(urls, folder, [this, folder](const QList<QUrl>& moved) {
+            m_pendingSelection = PendingSelection {QDir::cleanPath(folder), moved};
+        });
         return;
     }
     copyLater(urls, folder, true, [this, folder](const QList<QUrl>& copies) {
         if (!copies.isEmpty())
             refreshDirectory(folder, true);
-        m_pendingSelection = copies;
+        m_pendingSelection = PendingSelection {QDir::cleanPath(folder), copies};
     });
 }
 

@@ -132,8 +132,12 @@ private:
     // Counts the clipboard's changes; the Cut records the count after its write.
     int m_clipboardChanges = 0;
     QPointer<QMimeData> m_cutData;
-    // The pasted items, selected when the next folder listing arrives.
-    QList<QUrl> m_pendingSelection;
+    // The pasted items, selected when the listing of the folder they went to arrives.
+    struct PendingSelection {
+        QString folder;
+        QList<QUrl> urls;
+    };
+    std::optional<PendingSelection> m_pendingSelection;
     struct Leaving {
         Departure kind = Departure::None;
         QStringList paths;

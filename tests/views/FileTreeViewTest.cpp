@@ -249,3 +249,21 @@ TEST_F(FileTreeViewTest, AnEditInTheFileEditorLeavesTheRestOfTheFileByteForByte)
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBytes(path), QByteArray("first\r\nsecond!\r\nnew\r\nthird\xc2\xa0\rfourth\xe2\x80\xa8tail\r\n"));
 }
+
+TEST_F(FileTreeViewTest, AfterCutAndPasteIntoAnotherOpenFolderTheMovedItemIsSelected)
+{
+    writeHomeFile(QStringLiteral("proj/src/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/docs/b.txt"), "b");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("src")));
+    open(state, node(state, QStringLiteral("docs")));
+    FileTreeActions& actions = state.fileActions();
+
+    actions.cutFileNodes({node(state, QStringLiteral("src/a.txt"))});
+    actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    actions.finishOperations();
+    ASSERT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt"))));
+    ASSERT_EQ(state.fileTree().selectedNodes().size(), 1) << "the source folder's new listing, back first, took the selection";
+    EXPECT_EQ(state.fileTree().selectedNodes().first(), node(state, QStringLiteral("docs/a.txt")));
+    EXPECT_TRUE(node(state, QStringLiteral("src"))->children->isEmpty());
+}

@@ -69,6 +69,56 @@ void FileTreeActions::rebuild()
     });
 }
 
+void FileTreeActions::followDisk()
+{
+    if (m_followListings > 0) {
+        m_followAgain = true;
+        return;
+    }
+    QList<std::shared_ptr<FileNode>> folders {nullptr};
+    for (const auto& node : m_store.fileTree().flattenedVisibleNodes()) {
+        if (node->isDirectory && node->isExpanded && node->children)
+            folders.append(node);
+    }
+    const quint64 generation = m_rebuildGeneration;
+    const QString root = rootFolder();
+    m_followListings = int(folders.size());
+    for (const auto& folder : folders) {
+        const QString path = folder ? folder->url.toLocalFile() : root;
+        m_loader->listLater(path, [this, folder, generation, root](const FileTreeLoader::Nodes& fresh) {
+            // A rebuild or a change of scope since replaced what was asked about.
+            if (generation == m_rebuildGeneration && root == rootFolder())
+                adoptListing(folder, fresh);
+            if (--m_followListings == 0 && std::exchange(m_followAgain, false))
+                followDisk();
+        });
+    }
+}
+
+void FileTreeActions::adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& fresh)
+{
+    FileTreeState& tree = m_store.fileTree();
+    const QList<std::shared_ptr<FileNode>> old = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
+    QHash<QString, std::shared_ptr<FileNode>> kept;
+    for (const auto& node : old)
+        kept.insert(node->name, node);
+    bool changed = old.size() != fresh.size();
+    QList<std::shared_ptr<FileNode>> merged;
+    merged.reserve(fresh.size());
+    for (int index = 0; index < fresh.size(); ++index) {
+        const auto same = kept.constFind(fresh[index]->name);
+        const bool keep = same != kept.cend() && (*same)->isDirectory == fresh[index]->isDirectory;
+        merged.append(keep ? *same : fresh[index]);
+        changed = changed || merged.last() != old[index];
+    }
+    if (!changed)
+        return;
+    if (folder)
+        tree.setChildren(folder, merged);
+    else
+        tree.setRoots(merged);
+}
+
 void FileTreeActions::toggleExpanded(const std::shared_ptr<FileNode>& node)
 {
     if (!node->isDirectory)

@@ -41,6 +41,11 @@ public:
     // Lists the tree again on the worker, keeping open what was open (by URL), and hands the new roots
     // over in one assignment. A rebuild asked for while one runs wins over it.
     void rebuild();
+    // Lists the root and every open folder again on the worker, so that what agents and other programs
+    // made or removed shows: an item still there keeps its node (its selection, its open folders), a
+    // new one comes in, a gone one goes, and a folder whose listing did not change is left alone. Asked
+    // again while a round runs, it runs one more round once that one is back.
+    void followDisk();
     // A row's chevron or plain click on a folder: opens or closes it; opening a folder never listed
     // lists it on the worker and shows its children when they arrive.
     void toggleExpanded(const std::shared_ptr<FileNode>& node);
@@ -105,6 +110,8 @@ private:
     void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
     // Lists a folder node's children again on the worker.
     void relist(const std::shared_ptr<FileNode>& node, bool expand);
+    // The fresh listing of `folder` (none: the root), with the nodes of items still there kept.
+    void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& fresh);
     // The folder for a move or import without one: the project's; none in the home and all scopes.
     std::optional<QString> defaultDropFolder(const std::optional<QString>& folder) const;
     // Copies (moves) the items into `folder` on the worker; `done` hears the new URLs once the tree and
@@ -129,6 +136,9 @@ private:
     std::unique_ptr<FileTreeLoader> m_loader;
     // Counts the rebuilds asked for; an older one's result is dropped.
     quint64 m_rebuildGeneration = 0;
+    // The listings of the round of followDisk() still out, and whether another round was asked meanwhile.
+    int m_followListings = 0;
+    bool m_followAgain = false;
     // Counts the clipboard's changes; the Cut records the count after its write.
     int m_clipboardChanges = 0;
     QPointer<QMimeData> m_cutData;

@@ -8,6 +8,7 @@
 #include "SharedSettingKeys.h"
 #include "WindowState.h"
 #include "WorkspaceScope.h"
+#include "SessionControlRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -490,4 +491,43 @@ TEST_F(FileTreeActionsTest, AFolderPastedIntoALinkThatLeadsBackIntoItIsNotCopied
     EXPECT_EQ(QDir(proj(QStringLiteral("a/sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {QStringLiteral("f.txt")});
     EXPECT_TRUE(QFileInfo(proj(QStringLiteral("a"))).isDir());
     EXPECT_FALSE(state.fileTree().operationAlert());
+}
+
+TEST_F(FileTreeActionsTest, TheTreeFollowsTheDiskKeepingTheNodesOfWhatStayed)
+{
+    writeHomeFile(QStringLiteral("proj/a/x.txt"), "x");
+    writeHomeFile(QStringLiteral("proj/y.txt"), "y");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    const auto x = node(state, QStringLiteral("a/x.txt"));
+    state.fileTree().handleSelection(x, false, false);
+
+    int listingsHandedOver = 0;
+    const auto count = [&listingsHandedOver] { ++listingsHandedOver; };
+    QObject::connect(&state.fileTree(), &FileTreeState::rootsChanged, &state.fileTree(), count);
+    QObject::connect(&state.fileTree(), &FileTreeState::nodeChildrenChanged, &state.fileTree(), count);
+    state.fileActions().followDisk();
+    state.fileActions().finishListings();
+    EXPECT_EQ(listingsHandedOver, 0) << "nothing changed on the disk, nothing changes in the tree";
+
+    QFile::remove(proj(QStringLiteral("y.txt")));
+    writeHomeFile(QStringLiteral("proj/z.txt"), "z");
+    writeHomeFile(QStringLiteral("proj/a/new.txt"), "n");
+    state.fileActions().followDisk();
+    state.fileActions().followDisk();
+    state.fileActions().finishListings();
+    state.fileActions().finishListings();
+    EXPECT_EQ(names(state.fileTree().roots()), (QStringList {QStringLiteral("a"), QStringLiteral("z.txt")}));
+    EXPECT_EQ(names(*node(state, QStringLiteral("a"))->children), (QStringList {QStringLiteral("new.txt"), QStringLiteral("x.txt")}));
+    EXPECT_TRUE(node(state, QStringLiteral("a"))->isExpanded);
+    EXPECT_EQ(node(state, QStringLiteral("a/x.txt")), x);
+    EXPECT_EQ(names(state.fileTree().selectedNodes()), QStringList {QStringLiteral("x.txt")});
+
+    // A file an agent's hook reports shows without anything else asked.
+    const QString written = writeHomeFile(QStringLiteral("proj/a/written.md"), "w");
+    SessionControlRequest preview("preview");
+    preview.path = written.toStdString();
+    answerRequest(preview);
+    state.fileActions().finishListings();
+    EXPECT_TRUE(node(state, QStringLiteral("a/written.md")));
 }

@@ -171,6 +171,9 @@ void FileTreeView::commitRename(QWidget* editor)
 
 bool FileTreeView::event(QEvent* event)
 {
+    // Back in the window, the user sees what agents and other programs changed meanwhile.
+    if (event->type() == QEvent::WindowActivate && isVisible())
+        m_state.fileActions.followDisk();
     // The tree's own keys win over the window's shortcuts while it has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -341,7 +341,7 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
                     continue;
                 const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
                 QString error;
-                if (FileSystemActions::moveItem(source, target, &error))
+                if (FileSystemActions::moveItem(source, target, &error, stop.get()))
                     moves.append(Move {source, target});
                 else
                     failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);

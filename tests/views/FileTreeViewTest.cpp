@@ -425,3 +425,36 @@ TEST_F(FileTreeViewTest, FilesDraggedOverTheTreeMarkItsRowOrTheWholeTree)
     QApplication::sendEvent(viewport, &leave);
     EXPECT_EQ(viewport->grab().toImage(), idle);
 }
+
+TEST_F(FileTreeViewTest, TheRowMenusShowTheirSymbolsAndNameTheFileManagerAsLinuxDoes)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/b.txt"), "b");
+    AppState& state = projectStore();
+    const FileTreeMenus::Store store {state.fileTree(), state.fileActions(), state.files(), state.scope(), state.editorPreferences()};
+    const auto a = node(state, QStringLiteral("a.txt"));
+    for (const AppLanguage language : {AppLanguage::En, AppLanguage::Ja}) {
+        const L10n l10n {language};
+        state.fileTree().setSelectedNodeIds({});
+        std::unique_ptr<QMenu> single(FileTreeMenus::forNode(store, a, l10n, nullptr));
+        state.fileTree().setSelectedNodeIds({a->id, node(state, QStringLiteral("b.txt"))->id});
+        std::unique_ptr<QMenu> several(FileTreeMenus::forNode(store, a, l10n, nullptr));
+        for (QMenu* menu : {single.get(), several.get()}) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+                EXPECT_FALSE(action->text().contains(QStringLiteral("Finder"))) << action->text().toStdString();
+            }
+        }
+        const QString show = l10n.text(QStringLiteral("Show in File Manager"), QStringLiteral("ファイルマネージャで表示"));
+        const auto texts = [](QMenu* menu) {
+            QStringList all;
+            for (QAction* action : menu->actions())
+                all.append(action->text());
+            return all;
+        };
+        EXPECT_TRUE(texts(single.get()).contains(show));
+        EXPECT_TRUE(texts(several.get()).contains(l10n.showItemsInFileManager(2)));
+    }
+}

@@ -46,9 +46,9 @@ QString L10n::copyRelativePaths(int count) const
     return counted(*this, "Copy %1 Relative Paths", "%1 件の相対パスをコピー", count);
 }
 
-QString L10n::revealItemsInFinder(int count) const
+QString L10n::showItemsInFileManager(int count) const
 {
-    return counted(*this, "Reveal %1 Items in Finder", "%1 個の項目をFinderで表示", count);
+    return counted(*this, "Show %1 Items in File Manager", "%1 個の項目をファイルマネージャで表示", count);
 }
 
 QString L10n::moveToTrashItems(int count) const

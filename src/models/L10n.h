@@ -22,7 +22,7 @@ struct L10n {
     QString cutItems(int count) const;
     QString copyPaths(int count) const;
     QString copyRelativePaths(int count) const;
-    QString revealItemsInFinder(int count) const;
+    QString showItemsInFileManager(int count) const;
     QString moveToTrashItems(int count) const;
     QString moveToTrashConfirmMessage(const QString& name) const;
     QString moveToTrashConfirmMessage(int count) const;

@@ -10,7 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,42 +41,206 @@ bool removeItem(const QString& path)
     return QFile::remove(path);
 }
 
-// `made` (when given) tells whether a folder was made at `target`, so that a failed copy removes only
-// what it made and never an item another program put there meanwhile (a file or link is only ever
-// put in place whole, and never over anything).
-bool copyTree(const QString& source, const QString& target, QString* error, bool* made = nullptr)
+QByteArray native(const QString& path)
 {
-    const QFileInfo info(source);
-    if (info.isSymLink()) {
-        // The link's own text, so that a relative link stays relative.
-        char buffer[4096];
-        const ssize_t length = ::readlink(QFile::encodeName(source).constData(), buffer, sizeof buffer - 1);
-        if (length < 0 || ::symlink(QByteArray(buffer, int(length)).constData(), QFile::encodeName(target).constData()) != 0) {
-            setError(error, QStringLiteral("Could not copy the link %1").arg(info.fileName()));
-            return false;
-        }
+    return QFile::encodeName(path);
+}
+
+QString shown(const QByteArray& path)
+{
+    return QFile::decodeName(path);
+}
+
+// Deeper than any tree people keep; only a tree that keeps growing into itself gets there.
+constexpr int kDeepestCopy = 256;
+
+// One copy of an item and everything below it, undone whole when it fails. It reads only the item's
+// own kind (never following a link) and opens nothing that could wait: a pipe, socket or device is
+// left out and named instead of being opened.
+class TreeCopy {
+public:
+    explicit TreeCopy(const std::atomic_bool* stop) : m_stop(stop) {}
+
+    // `shownName` names the item in messages: its path from the folder the copy started in.
+    bool copy(const QByteArray& source, const QByteArray& target, const QString& shownName, int depth)
+    {
+        if (m_stop && m_stop->load())
+            return fail(QStringLiteral("The copy was stopped"));
+        if (depth > kDeepestCopy)
+            return fail(QStringLiteral("%1 is nested too deeply to copy").arg(shownName));
+        struct stat info {};
+        if (::lstat(source.constData(), &info) != 0)
+            return fail(QStringLiteral("Could not read %1").arg(shownName));
+        if (S_ISLNK(info.st_mode))
+            return copyLink(source, target, shownName);
+        if (S_ISREG(info.st_mode))
+            return copyFile(source, target, shownName);
+        if (S_ISDIR(info.st_mode))
+            return copyFolder(source, target, shownName, depth);
+        skipped.append(shownName);
         return true;
     }
-    if (!info.isDir()) {
-        if (!QFile::copy(source, target)) {
-            setError(error, QStringLiteral("Could not copy %1").arg(info.fileName()));
-            return false;
+
+    // Removes what this copy made, newest first; a folder that another program put something in keeps
+    // it (and stays).
+    void undo()
+    {
+        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
+            if (made->second)
+                ::rmdir(made->first.constData());
+            else
+                ::unlink(made->first.constData());
         }
-        return true;
+        m_made.clear();
     }
-    if (!QDir().mkdir(target)) {
-        setError(error, QStringLiteral("Could not create the folder %1").arg(QFileInfo(target).fileName()));
+
+    QString error;
+    QStringList skipped;
+
+private:
+    bool fail(const QString& text)
+    {
+        if (error.isEmpty())
+            error = text;
         return false;
     }
-    if (made)
-        *made = true;
-    const QStringList names =
-        QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString& name : names) {
-        if (!copyTree(source + QLatin1Char('/') + name, target + QLatin1Char('/') + name, error))
-            return false;
+
+    bool copyLink(const QByteArray& source, const QByteArray& target, const QString& shownName)
+    {
+        // The link's own text, so that a relative link stays relative.
+        char buffer[4096];
+        const ssize_t length = ::readlink(source.constData(), buffer, sizeof buffer - 1);
+        if (length < 0 || ::symlink(QByteArray(buffer, int(length)).constData(), target.constData()) != 0)
+            return fail(QStringLiteral("Could not copy the link %1").arg(shownName));
+        m_made.emplace_back(target, false);
+        return true;
     }
-    return true;
+
+    bool copyFile(const QByteArray& source, const QByteArray& target, const QString& shownName)
+    {
+        // Not blocking: the item may have become a pipe since it was looked at.
+        const int input = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (input < 0)
+            return fail(QStringLiteral("Could not copy %1").arg(shownName));
+        struct stat info {};
+        if (::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(input);
+            skipped.append(shownName);
+            return true;
+        }
+        ::fcntl(input, F_SETFL, ::fcntl(input, F_GETFL) & ~O_NONBLOCK);
+        const int output = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (output < 0) {
+            ::close(input);
+            return fail(QStringLiteral("Could not copy %1").arg(shownName));
+        }
+        m_made.emplace_back(target, false);
+        bool copied = true;
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            if (m_stop && m_stop->load()) {
+                copied = fail(QStringLiteral("The copy was stopped"));
+                break;
+            }
+            const ssize_t got = ::read(input, buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                copied = fail(QStringLiteral("Could not read %1").arg(shownName));
+                break;
+            }
+            if (!writeAll(output, buffer.data(), size_t(got))) {
+                copied = fail(QStringLiteral("Could not write the copy of %1: %2")
+                                  .arg(shownName, QString::fromLocal8Bit(std::strerror(errno))));
+                break;
+            }
+        }
+        ::fchmod(output, info.st_mode & 07777);
+        ::close(input);
+        if (::close(output) != 0 && copied)
+            copied = fail(QStringLiteral("Could not write the copy of %1").arg(shownName));
+        return copied;
+    }
+
+    bool copyFolder(const QByteArray& source, const QByteArray& target, const QString& shownName, int depth)
+    {
+        // Read before the copy's folder exists, so that a copy landing inside its source never lists
+        // itself.
+        QList<QByteArray> names;
+        if (DIR* folder = ::opendir(source.constData())) {
+            while (const dirent* entry = ::readdir(folder)) {
+                const QByteArray name(entry->d_name);
+                if (name != "." && name != "..")
+                    names.append(name);
+            }
+            ::closedir(folder);
+        } else {
+            return fail(QStringLiteral("Could not read the folder %1").arg(shownName));
+        }
+        if (::mkdir(target.constData(), 0777) != 0)
+            return fail(QStringLiteral("Could not create the folder %1").arg(shown(target.mid(target.lastIndexOf('/') + 1))));
+        m_made.emplace_back(target, true);
+        struct stat made {};
+        if (::stat(target.constData(), &made) == 0)
+            m_madeFolders.insert({made.st_dev, made.st_ino});
+        for (const QByteArray& name : names) {
+            const QByteArray from = source + '/' + name;
+            // A folder this copy made, met again through a link or a mount: the copy is inside its source.
+            struct stat entry {};
+            if (::lstat(from.constData(), &entry) == 0 && S_ISDIR(entry.st_mode)
+                && m_madeFolders.count({entry.st_dev, entry.st_ino}))
+                continue;
+            if (!copy(from, target + '/' + name, shownName + QLatin1Char('/') + shown(name), depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    static bool writeAll(int output, const char* data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(output, data, size);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            data += written;
+            size -= size_t(written);
+        }
+        return true;
+    }
+
+    const std::atomic_bool* m_stop;
+    // Each item made, in order, and whether it is a folder.
+    std::vector<std::pair<QByteArray, bool>> m_made;
+    std::set<std::pair<dev_t, ino_t>> m_madeFolders;
+};
+
+// `whole`: an item left out fails the copy (a move must not lose it with the source).
+bool copyInto(const QString& source, const QString& target, QString* error, QStringList* skipped,
+              const std::atomic_bool* stop, bool whole)
+{
+    if (exists(target)) {
+        setError(error, QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
+        return false;
+    }
+    TreeCopy copy(stop);
+    bool copied = copy.copy(native(source), native(target), QFileInfo(source).fileName(), 0);
+    if (skipped)
+        *skipped = copy.skipped;
+    if (copied && whole && !copy.skipped.isEmpty()) {
+        copied = false;
+        copy.error = QStringLiteral("%1 cannot be moved to another disk: only files, folders and links can")
+                         .arg(copy.skipped.join(QStringLiteral(", ")));
+    }
+    if (copied)
+        return true;
+    copy.undo();
+    setError(error, copy.error);
+    return false;
 }
 
 }  // namespace
@@ -99,21 +269,24 @@ bool FileSystemActions::isSameOrInside(const QString& path, const QString& folde
         || (cleanFolder == QLatin1String("/") && cleanPath.startsWith(cleanFolder));
 }
 
-bool FileSystemActions::copyItem(const QString& source, const QString& target, QString* error)
+bool FileSystemActions::copyItem(const QString& source, const QString& target, QString* error, QStringList* skipped,
+                                 const std::atomic_bool* stop)
 {
-    if (exists(target)) {
-        setError(error, QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
-        return false;
-    }
-    bool made = false;
-    if (copyTree(source, target, error, &made))
-        return true;
-    if (made)
-        removeItem(target);
-    return false;
+    return copyInto(source, target, error, skipped, stop, false);
 }
 
-bool FileSystemActions::moveItem(const QString& source, const QString& target, QString* error)
+bool FileSystemActions::landsInside(const QString& destination, const QString& source)
+{
+    if (isSameOrInside(destination, source))
+        return true;
+    // Through a link, the destination may be the source or lie below it under another name.
+    const QString realSource = QFileInfo(source).canonicalFilePath();
+    const QString realDestination = QFileInfo(destination).canonicalFilePath();
+    return !realSource.isEmpty() && !realDestination.isEmpty() && QFileInfo(source).isDir() && !QFileInfo(source).isSymLink()
+           && isSameOrInside(realDestination, realSource);
+}
+
+bool FileSystemActions::moveItem(const QString& source, const QString& target, QString* error, const std::atomic_bool* stop)
 {
     const QString alreadyExists = QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName());
     if (exists(target)) {
@@ -133,7 +306,8 @@ bool FileSystemActions::moveItem(const QString& source, const QString& target, Q
         setError(error, QString::fromLocal8Bit(std::strerror(code)));
         return false;
     }
-    if (!copyItem(source, target, error))
+    // The original is all there is of what could not be copied: it stays whole.
+    if (!copyInto(source, target, error, nullptr, stop, true))
         return false;
     if (!removeItem(source)) {
         // Half of the source may be gone: the complete copy is the one to keep.

@@ -6,6 +6,7 @@
 #include "SessionControlServer.h"
 #include "UuidText.h"
 #include "FileOperations.h"
+#include "FileTreeActions.h"
 #include "WorkspaceScope.h"
 
 #include <QFileInfo>
@@ -100,6 +101,8 @@ void AppState::handlePreviewRequest(const SessionControlRequest& request,
     // concern, so only a missing file, or one that was refused rather than read, is a failure. A folder
     // shows nothing, as a binary file does.
     const QString path = text(request.path);
+    // What the agent wrote, made or removed shows in the file tree without a click.
+    fileActions().followDisk();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return reply(failure(QStringLiteral("file not found")));
     const bool folder = QFileInfo(path).isDir();

@@ -45,7 +45,12 @@ FileTreeActions::FileTreeActions(AppState& store, QObject* parent)
         connect(board, &QClipboard::dataChanged, this, [this] { ++m_clipboardChanges; });
 }
 
-FileTreeActions::~FileTreeActions() = default;
+FileTreeActions::~FileTreeActions()
+{
+    // A copy still running stops at its next item or block and removes what it made, so that going
+    // never waits for a large copy to end.
+    m_stop->store(true);
+}
 
 QString FileTreeActions::rootFolder() const
 {
@@ -57,11 +62,61 @@ void FileTreeActions::rebuild()
 {
     FileTreeState& tree = m_store.fileTree();
     const quint64 generation = ++m_rebuildGeneration;
-    m_pendingSelection.clear();
+    m_pendingSelection.reset();
     m_loader->buildLater(rootFolder(), tree.expandedURLs(), [this, generation](const FileTreeLoader::Nodes& roots) {
         if (generation == m_rebuildGeneration)
             m_store.fileTree().setRoots(roots);
     });
+}
+
+void FileTreeActions::followDisk()
+{
+    if (m_followListings > 0) {
+        m_followAgain = true;
+        return;
+    }
+    QList<std::shared_ptr<FileNode>> folders {nullptr};
+    for (const auto& node : m_store.fileTree().flattenedVisibleNodes()) {
+        if (node->isDirectory && node->isExpanded && node->children)
+            folders.append(node);
+    }
+    const quint64 generation = m_rebuildGeneration;
+    const QString root = rootFolder();
+    m_followListings = int(folders.size());
+    for (const auto& folder : folders) {
+        const QString path = folder ? folder->url.toLocalFile() : root;
+        m_loader->listLater(path, [this, folder, generation, root](const FileTreeLoader::Nodes& fresh) {
+            // A rebuild or a change of scope since replaced what was asked about.
+            if (generation == m_rebuildGeneration && root == rootFolder())
+                adoptListing(folder, fresh);
+            if (--m_followListings == 0 && std::exchange(m_followAgain, false))
+                followDisk();
+        });
+    }
+}
+
+void FileTreeActions::adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& fresh)
+{
+    FileTreeState& tree = m_store.fileTree();
+    const QList<std::shared_ptr<FileNode>> old = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
+    QHash<QString, std::shared_ptr<FileNode>> kept;
+    for (const auto& node : old)
+        kept.insert(node->name, node);
+    bool changed = old.size() != fresh.size();
+    QList<std::shared_ptr<FileNode>> merged;
+    merged.reserve(fresh.size());
+    for (int index = 0; index < fresh.size(); ++index) {
+        const auto same = kept.constFind(fresh[index]->name);
+        const bool keep = same != kept.cend() && (*same)->isDirectory == fresh[index]->isDirectory;
+        merged.append(keep ? *same : fresh[index]);
+        changed = changed || merged.last() != old[index];
+    }
+    if (!changed)
+        return;
+    if (folder)
+        tree.setChildren(folder, merged);
+    else
+        tree.setRoots(merged);
 }
 
 void FileTreeActions::toggleExpanded(const std::shared_ptr<FileNode>& node)
@@ -92,8 +147,10 @@ void FileTreeActions::relist(const std::shared_ptr<FileNode>& node, bool expand)
     // fills a node nobody shows any more.
     m_loader->listLater(node->url.toLocalFile(), [this, node](const FileTreeLoader::Nodes& children) {
         m_store.fileTree().setChildren(node, children);
-        if (!m_pendingSelection.isEmpty())
-            m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, {}));
+        // Only the folder the items went to holds them; another folder's listing (a move's source)
+        // may well come back first.
+        if (m_pendingSelection && m_pendingSelection->folder == cleanedPath(node->url))
+            m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, std::nullopt)->urls);
     });
 }
 
@@ -200,33 +257,50 @@ void FileTreeActions::pasteFileNodes(const QString& folder)
     if (isCutPending()) {
         m_store.fileTree().setCutFileURLs({});
         m_store.fileTree().setCutPasteboardChangeCount(-1);
-        moveLater(urls, folder, [this](const QList<QUrl>& moved) { m_pendingSelection = moved; });
+        moveLater(urls, folder, [this, folder](const QList<QUrl>& moved) {
+            m_pendingSelection = PendingSelection {QDir::cleanPath(folder), moved};
+        });
         return;
     }
     copyLater(urls, folder, true, [this, folder](const QList<QUrl>& copies) {
         if (!copies.isEmpty())
             refreshDirectory(folder, true);
-        m_pendingSelection = copies;
+        m_pendingSelection = PendingSelection {QDir::cleanPath(folder), copies};
     });
 }
 
 void FileTreeActions::copyLater(const QList<QUrl>& urls, const QString& folder, bool duplicatingInPlace, Landed done)
 {
-    m_operations.run([urls, folder, duplicatingInPlace, done = std::move(done)]() -> BackgroundWorker::Finish {
+    const L10n l10n = L10n::fromSettings();
+    m_operations.run([this, urls, folder, duplicatingInPlace, l10n, stop = m_stop, done = std::move(done)]() -> BackgroundWorker::Finish {
         QList<QUrl> copies;
+        QStringList problems;
         const QString dest = QDir::cleanPath(folder);
         for (const QUrl& url : urls) {
             const QString source = cleanedPath(url);
             const QString name = QFileInfo(source).fileName();
             if (!duplicatingInPlace && dest + QLatin1Char('/') + name == source)
                 continue;
-            if (FileSystemActions::isSameOrInside(dest, source))
+            if (FileSystemActions::landsInside(dest, source))
                 continue;
             const QString target = FileSystemActions::freeTarget(dest, name);
-            if (FileSystemActions::copyItem(source, target))
+            QString error;
+            QStringList skipped;
+            if (FileSystemActions::copyItem(source, target, &error, &skipped, stop.get()))
                 copies.append(QUrl::fromLocalFile(target));
+            else
+                problems.append(name + QStringLiteral(": ") + error);
+            for (const QString& item : skipped)
+                problems.append(item + QStringLiteral(": ")
+                                + l10n.text(QStringLiteral("not a file, folder or link, so it was not copied"),
+                                            QStringLiteral("ファイル・フォルダ・リンクではないためコピーしませんでした")));
         }
-        return [done, copies] { done(copies); };
+        return [this, done, copies, problems] {
+            if (!problems.isEmpty())
+                m_store.fileTree().setOperationAlert(
+                    FileOperationAlert {FileOperationAlert::Kind::CopyIncomplete, problems.join(QLatin1Char('\n'))});
+            done(copies);
+        };
     });
 }
 
@@ -256,18 +330,18 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
     for (const QUrl& url : urls)
         sources.append(cleanedPath(url));
     const quint64 ticket = beginDeparture(Departure::Move, sources, QDir::cleanPath(folder));
-    m_operations.run([this, urls, folder, ticket, done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_operations.run([this, urls, folder, ticket, stop = m_stop, done = std::move(done)]() -> BackgroundWorker::Finish {
         QList<Move> moves;
         QStringList failures;
         const QString dest = QDir::cleanPath(folder);
         if (QFileInfo(folder).isDir()) {
             for (const QUrl& url : urls) {
                 const QString source = cleanedPath(url);
-                if (folderOf(source) == dest || FileSystemActions::isSameOrInside(dest, source))
+                if (folderOf(source) == dest || FileSystemActions::landsInside(dest, source))
                     continue;
                 const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
                 QString error;
-                if (FileSystemActions::moveItem(source, target, &error))
+                if (FileSystemActions::moveItem(source, target, &error, stop.get()))
                     moves.append(Move {source, target});
                 else
                     failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);

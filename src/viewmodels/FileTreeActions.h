@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,11 @@ public:
     // Lists the tree again on the worker, keeping open what was open (by URL), and hands the new roots
     // over in one assignment. A rebuild asked for while one runs wins over it.
     void rebuild();
+    // Lists the root and every open folder again on the worker, so that what agents and other programs
+    // made or removed shows: an item still there keeps its node (its selection, its open folders), a
+    // new one comes in, a gone one goes, and a folder whose listing did not change is left alone. Asked
+    // again while a round runs, it runs one more round once that one is back.
+    void followDisk();
     // A row's chevron or plain click on a folder: opens or closes it; opening a folder never listed
     // lists it on the worker and shows its children when they arrive.
     void toggleExpanded(const std::shared_ptr<FileNode>& node);
@@ -66,7 +72,8 @@ public:
     // Open tabs follow. Failures are gathered into one alert.
     void moveItems(const QList<QUrl>& urls, const std::optional<QString>& folder);
     // Copies files dropped from outside into `folder` (the same rule for none) and lists it again when
-    // any was copied.
+    // any was copied. Copies (and pastes) take files, links (as links) and folders; a pipe, socket or
+    // device inside is left out, and it and any failed item are named in one alert.
     void importDroppedFiles(const QList<QUrl>& urls, const std::optional<QString>& folder);
     // Moves the items to the trash. The tabs of an item (and of the files below a folder) close only once
     // the item is in the trash; a failed item keeps its tabs and their edits and is named in the alert. A
@@ -103,6 +110,8 @@ private:
     void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
     // Lists a folder node's children again on the worker.
     void relist(const std::shared_ptr<FileNode>& node, bool expand);
+    // The fresh listing of `folder` (none: the root), with the nodes of items still there kept.
+    void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& fresh);
     // The folder for a move or import without one: the project's; none in the home and all scopes.
     std::optional<QString> defaultDropFolder(const std::optional<QString>& folder) const;
     // Copies (moves) the items into `folder` on the worker; `done` hears the new URLs once the tree and
@@ -127,11 +136,18 @@ private:
     std::unique_ptr<FileTreeLoader> m_loader;
     // Counts the rebuilds asked for; an older one's result is dropped.
     quint64 m_rebuildGeneration = 0;
+    // The listings of the round of followDisk() still out, and whether another round was asked meanwhile.
+    int m_followListings = 0;
+    bool m_followAgain = false;
     // Counts the clipboard's changes; the Cut records the count after its write.
     int m_clipboardChanges = 0;
     QPointer<QMimeData> m_cutData;
-    // The pasted items, selected when the next folder listing arrives.
-    QList<QUrl> m_pendingSelection;
+    // The pasted items, selected when the listing of the folder they went to arrives.
+    struct PendingSelection {
+        QString folder;
+        QList<QUrl> urls;
+    };
+    std::optional<PendingSelection> m_pendingSelection;
     struct Leaving {
         Departure kind = Departure::None;
         QStringList paths;
@@ -144,6 +160,8 @@ private:
     // The moves and trash runs on the worker, by ticket, until their results are applied.
     std::map<quint64, Leaving> m_departures;
     quint64 m_nextDeparture = 0;
+    // Set when the store goes: a copy on the worker then stops and cleans up after itself.
+    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
     // Last, so that it goes first: a result still on its way is dropped before the rest goes.
     BackgroundWorker m_operations {1};
 };

@@ -8,10 +8,13 @@
 #include "SharedSettingKeys.h"
 #include "WindowState.h"
 #include "WorkspaceScope.h"
+#include "SessionControlRequest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -448,4 +451,83 @@ TEST_F(FileTreeActionsTest, GoModOpensAsTextAndOneFileSpelledTwiceOpensOneTab)
         finishFileReads();
     }
     EXPECT_EQ(state.fileTabs().openFiles().size(), 1);
+}
+
+TEST_F(FileTreeActionsTest, ACopiedPipeIsLeftOutAndNamedAndTheWorkerGoesOnWithTheNextMove)
+{
+    QDir().mkpath(proj(QStringLiteral("box")));
+    QDir().mkpath(proj(QStringLiteral("dest")));
+    writeHomeFile(QStringLiteral("proj/box/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/b.txt"), "b");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(proj(QStringLiteral("box/pipe"))).constData(), 0600), 0);
+    AppState& state = projectStore();
+
+    state.fileActions().importDroppedFiles({QUrl::fromLocalFile(proj(QStringLiteral("box"))), QUrl::fromLocalFile(proj(QStringLiteral("box/pipe")))},
+                                           proj(QStringLiteral("dest")));
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("b.txt")))}, proj(QStringLiteral("dest")));
+    state.fileActions().finishOperations();
+
+    EXPECT_EQ(readBytes(proj(QStringLiteral("dest/box/a.txt"))), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo(proj(QStringLiteral("dest/box/pipe"))).exists());
+    EXPECT_FALSE(QFileInfo(proj(QStringLiteral("dest/pipe"))).exists());
+    EXPECT_EQ(readBytes(proj(QStringLiteral("dest/b.txt"))), QByteArray("b")) << "the worker is free for the move asked next";
+    ASSERT_TRUE(state.fileTree().operationAlert());
+    EXPECT_EQ(state.fileTree().operationAlert()->kind, FileOperationAlert::Kind::CopyIncomplete);
+    const QStringList lines = state.fileTree().operationAlert()->message.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("box/pipe: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pipe: "))) << lines[1].toStdString();
+}
+
+TEST_F(FileTreeActionsTest, AFolderPastedIntoALinkThatLeadsBackIntoItIsNotCopied)
+{
+    writeHomeFile(QStringLiteral("proj/a/sub/f.txt"), "f");
+    ASSERT_TRUE(QFile::link(proj(QStringLiteral("a/sub")), proj(QStringLiteral("into"))));
+    AppState& state = projectStore();
+
+    state.fileActions().importDroppedFiles({QUrl::fromLocalFile(proj(QStringLiteral("a")))}, proj(QStringLiteral("into")));
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(QStringLiteral("a")))}, proj(QStringLiteral("into")));
+    state.fileActions().finishOperations();
+    EXPECT_EQ(QDir(proj(QStringLiteral("a/sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {QStringLiteral("f.txt")});
+    EXPECT_TRUE(QFileInfo(proj(QStringLiteral("a"))).isDir());
+    EXPECT_FALSE(state.fileTree().operationAlert());
+}
+
+TEST_F(FileTreeActionsTest, TheTreeFollowsTheDiskKeepingTheNodesOfWhatStayed)
+{
+    writeHomeFile(QStringLiteral("proj/a/x.txt"), "x");
+    writeHomeFile(QStringLiteral("proj/y.txt"), "y");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    const auto x = node(state, QStringLiteral("a/x.txt"));
+    state.fileTree().handleSelection(x, false, false);
+
+    int listingsHandedOver = 0;
+    const auto count = [&listingsHandedOver] { ++listingsHandedOver; };
+    QObject::connect(&state.fileTree(), &FileTreeState::rootsChanged, &state.fileTree(), count);
+    QObject::connect(&state.fileTree(), &FileTreeState::nodeChildrenChanged, &state.fileTree(), count);
+    state.fileActions().followDisk();
+    state.fileActions().finishListings();
+    EXPECT_EQ(listingsHandedOver, 0) << "nothing changed on the disk, nothing changes in the tree";
+
+    QFile::remove(proj(QStringLiteral("y.txt")));
+    writeHomeFile(QStringLiteral("proj/z.txt"), "z");
+    writeHomeFile(QStringLiteral("proj/a/new.txt"), "n");
+    state.fileActions().followDisk();
+    state.fileActions().followDisk();
+    state.fileActions().finishListings();
+    state.fileActions().finishListings();
+    EXPECT_EQ(names(state.fileTree().roots()), (QStringList {QStringLiteral("a"), QStringLiteral("z.txt")}));
+    EXPECT_EQ(names(*node(state, QStringLiteral("a"))->children), (QStringList {QStringLiteral("new.txt"), QStringLiteral("x.txt")}));
+    EXPECT_TRUE(node(state, QStringLiteral("a"))->isExpanded);
+    EXPECT_EQ(node(state, QStringLiteral("a/x.txt")), x);
+    EXPECT_EQ(names(state.fileTree().selectedNodes()), QStringList {QStringLiteral("x.txt")});
+
+    // A file an agent's hook reports shows without anything else asked.
+    const QString written = writeHomeFile(QStringLiteral("proj/a/written.md"), "w");
+    SessionControlRequest preview("preview");
+    preview.path = written.toStdString();
+    answerRequest(preview);
+    state.fileActions().finishListings();
+    EXPECT_TRUE(node(state, QStringLiteral("a/written.md")));
 }

@@ -3,15 +3,20 @@
 #include "FileTreeActions.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "files/FileEditorPane.h"
+#include "files/FileDragSession.h"
+#include "files/FileTreeMenus.h"
 #include "files/FileTreeView.h"
+#include "files/FileTypeLook.h"
 #include "FileOperations.h"
 #include "WorkspaceScope.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -248,4 +253,208 @@ TEST_F(FileTreeViewTest, AnEditInTheFileEditorLeavesTheRestOfTheFileByteForByte)
     QTest::keyClicks(editor, QStringLiteral("new"));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBytes(path), QByteArray("first\r\nsecond!\r\nnew\r\nthird\xc2\xa0\rfourth\xe2\x80\xa8tail\r\n"));
+}
+
+TEST_F(FileTreeViewTest, AfterCutAndPasteIntoAnotherOpenFolderTheMovedItemIsSelected)
+{
+    writeHomeFile(QStringLiteral("proj/src/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/docs/b.txt"), "b");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("src")));
+    open(state, node(state, QStringLiteral("docs")));
+    FileTreeActions& actions = state.fileActions();
+
+    actions.cutFileNodes({node(state, QStringLiteral("src/a.txt"))});
+    actions.pasteFileNodes(proj(QStringLiteral("docs")));
+    actions.finishOperations();
+    ASSERT_TRUE(QFileInfo::exists(proj(QStringLiteral("docs/a.txt"))));
+    ASSERT_EQ(state.fileTree().selectedNodes().size(), 1) << "the source folder's new listing, back first, took the selection";
+    EXPECT_EQ(state.fileTree().selectedNodes().first(), node(state, QStringLiteral("docs/a.txt")));
+    EXPECT_TRUE(node(state, QStringLiteral("src"))->children->isEmpty());
+}
+
+namespace {
+
+// The events of a mouse button held down and moved on the view, as the window system sends them.
+void sendMouse(QWidget* target, QEvent::Type type, const QPoint& position, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, position, target->mapToGlobal(position), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+QRect rowRect(FileTreeView* tree, const std::shared_ptr<FileNode>& node)
+{
+    for (int y = 0; y < tree->viewport()->height(); ++y) {
+        if (tree->nodeAt(QPoint(40, y)) == node) {
+            int bottom = y;
+            while (tree->nodeAt(QPoint(40, bottom + 1)) == node)
+                ++bottom;
+            return QRect(0, y, tree->viewport()->width(), bottom - y + 1);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(FileTreeViewTest, ARowDraggedWithTheMouseStartsADragOfTheSelectionAndItsDropMovesTheItemsIntoTheFolder)
+{
+    writeHomeFile(QStringLiteral("proj/docs/keep.txt"), "k");
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/b.txt"), "b");
+    AppState& state = projectStore();
+    FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QWidget* viewport = tree.viewport();
+    const auto a = node(state, QStringLiteral("a.txt"));
+    const auto b = node(state, QStringLiteral("b.txt"));
+    const QPoint onA = rowRect(&tree, a).center();
+    const QPoint onDocs = rowRect(&tree, node(state, QStringLiteral("docs"))).center();
+
+    // b.txt, then a.txt with Ctrl; the drag starts on a.txt, which keeps both selected.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowRect(&tree, b).center());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, onA);
+    sendMouse(viewport, QEvent::MouseButtonPress, onA, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step)
+        sendMouse(viewport, QEvent::MouseMove, onA + QPoint(0, step * QApplication::startDragDistance()), Qt::LeftButton);
+    // This platform ends the drag at once; the drag object goes on the next turn of the event loop.
+    auto* drag = tree.findChild<QDrag*>();
+    ASSERT_TRUE(drag) << "no drag started";
+    EXPECT_EQ(drag->mimeData()->urls(), QList<QUrl> {QUrl::fromLocalFile(proj(QStringLiteral("a.txt")))});
+    sendMouse(viewport, QEvent::MouseButtonRelease, onA, Qt::NoButton);
+    EXPECT_EQ(state.fileTree().selectedNodes(), (QList<std::shared_ptr<FileNode>> {a, b}));
+    EXPECT_TRUE(FileDragSession::draggedURLs().isEmpty()) << "a drag that ended leaves no record";
+
+    // The drop, as it arrives while the drag runs: the record names every dragged item.
+    FileDragSession::begin(state.fileActions().beginTreeDrag(a));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(proj(QStringLiteral("a.txt")))});
+    QDragEnterEvent enter(onDocs, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(onDocs, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(FileDragSession::draggedURLs().isEmpty());
+    state.fileActions().finishOperations();
+    EXPECT_EQ(readBytes(proj(QStringLiteral("docs/a.txt"))), QByteArray("a"));
+    EXPECT_EQ(readBytes(proj(QStringLiteral("docs/b.txt"))), QByteArray("b"));
+    EXPECT_FALSE(QFileInfo::exists(proj(QStringLiteral("a.txt"))));
+}
+
+TEST_F(FileTreeViewTest, EachKindOfFileDrawsItsOwnSymbolAndAnOpenFolderTheOpenOne)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        bool open;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"Photo.PNG", false, false, "photo"},
+        {"index.html", false, false, "globe"},
+        {"notes.md", false, false, "doc.plaintext"},
+        {"style.less", false, false, "paintbrush"},
+        {"schema.sql", false, false, "cylinder"},
+        {"run.sh", false, false, "terminal"},
+        {"main.cpp", false, false, "chevron.left.forwardslash.chevron.right"},
+        {"Makefile", false, false, "doc"},
+        {"src", true, false, "folder"},
+        {"src", true, true, "folder.fill"},
+    };
+    for (const Case& testCase : cases) {
+        const QString symbol = FileTypeLook::symbolName(QString::fromLatin1(testCase.name), testCase.folder, testCase.open);
+        EXPECT_EQ(FileTypeLook::drawnSymbol(symbol), QString::fromLatin1(testCase.drawn)) << testCase.name;
+    }
+
+    writeHomeFile(QStringLiteral("proj/src/main.cpp"), "int main() {}\n");
+    AppState& state = projectStore();
+    FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const auto src = node(state, QStringLiteral("src"));
+    const QRect row = rowRect(&tree, src);
+    const QImage closed = tree.viewport()->grab(row).toImage();
+    open(state, src);
+    QCoreApplication::processEvents();
+    EXPECT_NE(tree.viewport()->grab(row).toImage(), closed) << "the open folder draws the closed symbol";
+}
+
+TEST_F(FileTreeViewTest, FilesDraggedOverTheTreeMarkItsRowOrTheWholeTree)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    AppState& state = projectStore();
+    FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QWidget* viewport = tree.viewport();
+    const QColor accent = viewport->palette().color(QPalette::Highlight);
+    const QPoint background(150, 150);
+    const QPoint edge(2, 150);
+    const QRect row = rowRect(&tree, node(state, QStringLiteral("a.txt")));
+    const QImage idle = viewport->grab().toImage();
+    const auto towardAccent = [&](const QImage& image, const QPoint& at) {
+        const QColor before = idle.pixelColor(at);
+        const QColor now = image.pixelColor(at);
+        const auto distance = [](const QColor& one, const QColor& two) {
+            return std::abs(one.red() - two.red()) + std::abs(one.green() - two.green()) + std::abs(one.blue() - two.blue());
+        };
+        return distance(now, accent) < distance(before, accent);
+    };
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writeHomeFile(QStringLiteral("outside.txt"), "o"))});
+    QDragEnterEvent enter(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent overBackground(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overBackground);
+    QImage marked = viewport->grab().toImage();
+    EXPECT_TRUE(towardAccent(marked, background));
+    EXPECT_TRUE(towardAccent(marked, edge)) << "the outline";
+
+    QDragMoveEvent overRow(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overRow);
+    marked = viewport->grab().toImage();
+    EXPECT_TRUE(towardAccent(marked, QPoint(row.right() - 4, row.center().y())));
+    EXPECT_FALSE(towardAccent(marked, background)) << "over a row, the row takes the drop, not the tree";
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(viewport->grab().toImage(), idle);
+}
+
+TEST_F(FileTreeViewTest, TheRowMenusShowTheirSymbolsAndNameTheFileManagerAsLinuxDoes)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "a");
+    writeHomeFile(QStringLiteral("proj/b.txt"), "b");
+    AppState& state = projectStore();
+    const FileTreeMenus::Store store {state.fileTree(), state.fileActions(), state.files(), state.scope(), state.editorPreferences()};
+    const auto a = node(state, QStringLiteral("a.txt"));
+    for (const AppLanguage language : {AppLanguage::En, AppLanguage::Ja}) {
+        const L10n l10n {language};
+        state.fileTree().setSelectedNodeIds({});
+        std::unique_ptr<QMenu> single(FileTreeMenus::forNode(store, a, l10n, nullptr));
+        state.fileTree().setSelectedNodeIds({a->id, node(state, QStringLiteral("b.txt"))->id});
+        std::unique_ptr<QMenu> several(FileTreeMenus::forNode(store, a, l10n, nullptr));
+        for (QMenu* menu : {single.get(), several.get()}) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+                EXPECT_FALSE(action->text().contains(QStringLiteral("Finder"))) << action->text().toStdString();
+            }
+        }
+        const QString show = l10n.text(QStringLiteral("Show in File Manager"), QStringLiteral("ファイルマネージャで表示"));
+        const auto texts = [](QMenu* menu) {
+            QStringList all;
+            for (QAction* action : menu->actions())
+                all.append(action->text());
+            return all;
+        };
+        EXPECT_TRUE(texts(single.get()).contains(show));
+        EXPECT_TRUE(texts(several.get()).contains(l10n.showItemsInFileManager(2)));
+    }
 }

@@ -24,6 +24,10 @@ void FileOperationAlerts::present()
     case FileOperationAlert::Kind::Rename:
         title = L10nEnvironment::of(m_window).text(QStringLiteral("Rename"), QStringLiteral("名前を変更"));
         break;
+    case FileOperationAlert::Kind::CopyIncomplete:
+        title = L10nEnvironment::of(m_window).text(QStringLiteral("Some items were not copied"),
+                                                   QStringLiteral("一部の項目をコピーできませんでした"));
+        break;
     }
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, m_window);
     box->setTextFormat(Qt::PlainText);

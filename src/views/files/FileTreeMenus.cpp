@@ -105,7 +105,7 @@ QMenu* FileTreeMenus::forNode(const FileTreeMenus::Store& state, const std::shar
         if (projectScope)
             add("doc.on.clipboard.fill", l10n.copyRelativePaths(count), [state, targets] { copyText(joinedPaths(state, targets, true)); });
         menu->addSeparator();
-        add("folder", l10n.revealItemsInFinder(count), [targets] {
+        add("folder", l10n.showItemsInFileManager(count), [targets] {
             for (const auto& target : targets)
                 FileManagerReveal::reveal(plainPath(target));
         });
@@ -124,7 +124,7 @@ QMenu* FileTreeMenus::forNode(const FileTreeMenus::Store& state, const std::shar
             [state, node] { copyText(joinedPaths(state, {node}, true)); });
     }
     menu->addSeparator();
-    add("folder", l10n.text(QStringLiteral("Reveal in Finder"), QStringLiteral("Finderで表示")), [node] { FileManagerReveal::reveal(plainPath(node)); });
+    add("folder", l10n.text(QStringLiteral("Show in File Manager"), QStringLiteral("ファイルマネージャで表示")), [node] { FileManagerReveal::reveal(plainPath(node)); });
     if (!node->isDirectory) {
         add("arrow.up.right.square", l10n.text(QStringLiteral("Open with Default App"), QStringLiteral("デフォルトアプリで開く")), [state, node] {
             if (!state.preferences.openInDefaultApp(plainPath(node)))

@@ -40,7 +40,7 @@ void FileTreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->fillRect(option.rect, mark);
 
     painter->setOpacity(state.cut ? 0.45 : 1.0);
-    const QString symbol = FileTypeLook::symbolName(node->name, node->isDirectory);
+    const QString symbol = FileTypeLook::symbolName(node->name, node->isDirectory, node->isExpanded);
     const QColor symbolColor = FileTypeLook::symbolColor(node->name, node->isDirectory, palette);
     const QRect symbolRect(option.rect.left(), option.rect.top(), kSymbolWidth, option.rect.height());
     const QPixmap pixmap = SymbolIcon::tinted(FileTypeLook::drawnSymbol(symbol), symbolColor, kSymbolSize,

@@ -171,6 +171,9 @@ void FileTreeView::commitRename(QWidget* editor)
 
 bool FileTreeView::event(QEvent* event)
 {
+    // Back in the window, the user sees what agents and other programs changed meanwhile.
+    if (event->type() == QEvent::WindowActivate && isVisible())
+        m_state.fileActions.followDisk();
     // The tree's own keys win over the window's shortcuts while it has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -242,14 +245,32 @@ void FileTreeView::mousePressEvent(QMouseEvent* event)
     if (tree.renamingNodeId() == node->id)
         return QTreeView::mousePressEvent(event);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (tree.handleSelection(node, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier)) {
-        if (node->isDirectory)
-            m_state.fileActions.toggleExpanded(node);
-        else
-            m_state.files.openFile(node->url);
-    }
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier));
+    // A press on a row of a larger selection may start a drag of all of it: the plain click that
+    // selects the row alone waits for the release.
+    m_clickOnRelease = plain && tree.selectedNodeIds().size() > 1 && tree.selectedNodeIds().contains(node->id);
+    if (!m_clickOnRelease)
+        click(node, modifiers);
     // The base class records the press so that a drag can start from it.
     QTreeView::mousePressEvent(event);
+}
+
+void FileTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (std::exchange(m_clickOnRelease, false) && m_pressedNode && event->button() == Qt::LeftButton
+        && nodeAt(event->pos()) == m_pressedNode)
+        click(m_pressedNode, Qt::NoModifier);
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void FileTreeView::click(const std::shared_ptr<FileNode>& node, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_state.fileTree.handleSelection(node, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier))
+        return;
+    if (node->isDirectory)
+        m_state.fileActions.toggleExpanded(node);
+    else
+        m_state.files.openFile(node->url);
 }
 
 void FileTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -273,6 +294,7 @@ void FileTreeView::startDrag(Qt::DropActions)
     const auto dragged = m_pressedNode;
     if (!dragged)
         return;
+    m_clickOnRelease = false;
     const QList<QUrl> urls = m_state.fileActions.beginTreeDrag(dragged);
     auto* monitor = new DragRecordClearMonitor;
     qApp->installEventFilter(monitor);
@@ -286,6 +308,39 @@ void FileTreeView::startDrag(Qt::DropActions)
     FileDragSession::end();
 }
 
+QModelIndexList FileTreeView::selectedIndexes() const
+{
+    QModelIndexList indexes;
+    for (const auto& node : m_state.fileTree.selectedNodes()) {
+        const QModelIndex index = m_model->indexOf(node.get());
+        if (index.isValid())
+            indexes.append(index);
+    }
+    return indexes;
+}
+
+void FileTreeView::paintEvent(QPaintEvent* event)
+{
+    if (!m_backgroundDropTarget) {
+        QTreeView::paintEvent(event);
+        return;
+    }
+    QColor accent = palette().color(QPalette::Highlight);
+    {
+        QPainter fill(viewport());
+        accent.setAlphaF(0.08);
+        fill.fillRect(viewport()->rect(), accent);
+    }
+    QTreeView::paintEvent(event);
+    // The outline goes over the rows, each painter on its own: two at once on one widget break.
+    QPainter outline(viewport());
+    outline.setRenderHint(QPainter::Antialiasing);
+    accent.setAlphaF(1.0);
+    outline.setPen(QPen(accent, 1.5));
+    outline.setBrush(Qt::NoBrush);
+    outline.drawRoundedRect(QRectF(viewport()->rect()).adjusted(2.75, 2.75, -2.75, -2.75), 4, 4);
+}
+
 std::optional<QString> FileTreeView::dropFolder(const QPoint& viewportPosition) const
 {
     const auto node = nodeAt(viewportPosition);
@@ -295,11 +350,13 @@ std::optional<QString> FileTreeView::dropFolder(const QPoint& viewportPosition) 
     return node->isDirectory ? path : QFileInfo(path).path();
 }
 
-void FileTreeView::setDropTarget(const std::shared_ptr<FileNode>& node)
+void FileTreeView::setDropTarget(const std::shared_ptr<FileNode>& node, bool overTree)
 {
-    if (m_dropTarget == node)
+    const bool background = !node && overTree;
+    if (m_dropTarget == node && m_backgroundDropTarget == background)
         return;
     m_dropTarget = node;
+    m_backgroundDropTarget = background;
     viewport()->update();
 }
 
@@ -309,6 +366,7 @@ void FileTreeView::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
+    setDropTarget(nodeAt(event->pos()), true);
     event->acceptProposedAction();
 }
 
@@ -318,7 +376,7 @@ void FileTreeView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    setDropTarget(nodeAt(event->pos()));
+    setDropTarget(nodeAt(event->pos()), true);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -44,9 +44,13 @@ public:
     std::shared_ptr<FileNode> nodeAt(const QPoint& viewportPosition) const;
 
 protected:
+    // The store's selection, as Qt asks for it before it starts a drag from the pressed row.
+    QModelIndexList selectedIndexes() const override;
+    void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -57,6 +61,9 @@ protected:
 
 private:
     FileTreeMenus::Store menuStore() const;
+    // A click on the row: selects (Shift for a range, Ctrl to toggle); a plain click opens a file or
+    // opens and closes a folder.
+    void click(const std::shared_ptr<FileNode>& node, Qt::KeyboardModifiers modifiers);
     void syncExpansion(const QModelIndex& parent);
     void followExpanded(const std::shared_ptr<FileNode>& node);
     void followRenaming();
@@ -66,7 +73,8 @@ private:
     // Where a drop at the position goes: a folder row's folder, a file row's folder, none on the
     // background.
     std::optional<QString> dropFolder(const QPoint& viewportPosition) const;
-    void setDropTarget(const std::shared_ptr<FileNode>& node);
+    // The row a drag hovers over, or with none and `overTree`, the tree's background.
+    void setDropTarget(const std::shared_ptr<FileNode>& node, bool overTree = false);
 
     Store m_state;
     FileTreeModel* m_model;
@@ -75,4 +83,6 @@ private:
     // The row the last press landed on, where a drag starts.
     std::shared_ptr<FileNode> m_pressedNode;
     bool m_backgroundDropTarget = false;
+    // The press's plain click is due at the release, unless a drag starts first.
+    bool m_clickOnRelease = false;
 };

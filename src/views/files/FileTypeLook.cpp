@@ -1,5 +1,6 @@
 #include "FileTypeLook.h"
 
+#include "controls/SymbolIcon.h"
 #include "theme/AppColors.h"
 
 #include <QFileInfo>
@@ -23,10 +24,10 @@ bool oneOf(const QString& extension, std::initializer_list<const char*> extensio
 
 }  // namespace
 
-QString FileTypeLook::symbolName(const QString& fileName, bool isDirectory)
+QString FileTypeLook::symbolName(const QString& fileName, bool isDirectory, bool isOpen)
 {
     if (isDirectory)
-        return QStringLiteral("folder");
+        return isOpen ? QStringLiteral("folder.fill") : QStringLiteral("folder");
     const QString extension = extensionOf(fileName);
     if (oneOf(extension, {"swift", "ts", "tsx", "mts", "js", "mjs", "cjs", "jsx", "py", "rb", "go", "rs", "java", "kt",
                           "c", "cpp", "h", "hpp", "m", "mm", "cs", "php"}))
@@ -76,9 +77,5 @@ QColor FileTypeLook::symbolColor(const QString& fileName, bool isDirectory, cons
 
 QString FileTypeLook::drawnSymbol(const QString& symbolName)
 {
-    if (symbolName == QLatin1String("folder"))
-        return QStringLiteral("folder");
-    if (symbolName == QLatin1String("terminal"))
-        return QStringLiteral("terminal");
-    return QStringLiteral("doc.text");
+    return SymbolIcon::isBundled(symbolName) ? symbolName : QStringLiteral("doc");
 }

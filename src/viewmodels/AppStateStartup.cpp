@@ -212,6 +212,7 @@ void AppState::finishCatalogueLoad()
     // meanwhile has watched them already.
     if (!m_fileWatcher->onEntriesChanged)
         setupFileWatcher();
+    startScheduleChecks();
     // Both read the agents.
     syncMemoriesToDatabase();
     processPendingMemoryExtractions();

@@ -140,6 +140,29 @@ TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
     ASSERT_TRUE(advanceUntil([&state] { return listedAgent(state, QStringLiteral("worker")).description == QStringLiteral("second"); }));
 }
 
+TEST_F(AppStateSchedulesTest, TheFirstCheckWaitsForTheAgentListReadInTheBackground)
+{
+    writeLinkedAgent(QStringLiteral("first"));
+    AgentSchedule due = workerSchedule(QStringLiteral("go"));
+    due.scheduleType = ScheduleType::interval(5);
+    due.isEnabled = true;
+    writeHomeFile(QStringLiteral(".claude/schedules.json"), AgentSchedule::encodeList({due}));
+
+    AppState& state = startStore(AppState::CatalogueLoad::InBackground);
+    EXPECT_TRUE(state.schedules().executionHistory().isEmpty()) << "nothing is tried before the agents are known";
+    finishCatalogueLoads(state);
+    finishLaunches(state);
+    ASSERT_EQ(state.schedules().executionHistory().size(), 1);
+    EXPECT_EQ(state.schedules().executionHistory().first().status, ScheduleExecution::ExecutionStatus::Success);
+    EXPECT_FALSE(state.schedules().executionHistory().first().isCatchUp);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
+
+    // The catch-up follows the first check and finds nothing more to do.
+    m_clock.advance(ScheduleManager::kCatchUpDelay);
+    finishLaunches(state);
+    EXPECT_EQ(state.schedules().executionHistory().size(), 1);
+}
+
 TEST_F(AppStateSchedulesTest, ARefusedWriteOfTheSchedulesFileIsToldInTheWindow)
 {
     AppState& state = startStore();

@@ -116,6 +116,22 @@ struct ScheduleFileWriter::Pending {
     bool workQueued = false;
 };
 
+namespace {
+
+void addChange(ScheduleFileWriter::Pending& pending, const QString& path, FileChange change)
+{
+    const std::lock_guard<std::mutex> lock(pending.mutex);
+    if (!pending.changes.contains(path))
+        pending.paths.append(path);
+    QList<FileChange>& changes = pending.changes[path];
+    // What came before a whole replacement no longer matters.
+    if (std::holds_alternative<ReplaceAllChange>(change))
+        changes.clear();
+    changes.append(std::move(change));
+}
+
+}  // namespace
+
 ScheduleFileWriter::ScheduleFileWriter(QString historyPath, QObject* parent)
     : QObject(parent),
       m_historyPath(std::move(historyPath)),
@@ -193,35 +209,19 @@ void ScheduleFileWriter::finishBatch()
 
 void ScheduleFileWriter::save(const QString& path, const AgentSchedule& schedule)
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_pending->mutex);
-        if (!m_pending->changes.contains(path))
-            m_pending->paths.append(path);
-        m_pending->changes[path].append(SaveChange {schedule});
-    }
+    addChange(*m_pending, path, SaveChange {schedule});
     handOver();
 }
 
 void ScheduleFileWriter::remove(const QString& path, const QUuid& id)
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_pending->mutex);
-        if (!m_pending->changes.contains(path))
-            m_pending->paths.append(path);
-        m_pending->changes[path].append(RemoveChange {id});
-    }
+    addChange(*m_pending, path, RemoveChange {id});
     handOver();
 }
 
 void ScheduleFileWriter::replaceAll(const QString& path, const QList<AgentSchedule>& schedules)
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_pending->mutex);
-        if (!m_pending->changes.contains(path))
-            m_pending->paths.append(path);
-        // What came before is overwritten whole.
-        m_pending->changes[path] = {ReplaceAllChange {schedules}};
-    }
+    addChange(*m_pending, path, ReplaceAllChange {schedules});
     handOver();
 }
 

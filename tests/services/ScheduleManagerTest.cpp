@@ -460,3 +460,19 @@ TEST_F(ScheduleManagerTest, GoingAwayWritesWhatWasLastChangedAndKeepsTheUsersCon
     EXPECT_EQ(fileSchedules(projectFile()), QList<AgentSchedule>({consented}));
     EXPECT_TRUE(ProjectScheduleTrust().isTrusted(m_project, planted.id));
 }
+
+TEST_F(ScheduleManagerTest, ASchedulesFileRefusedAtStartIsToldAndLeftInPlace)
+{
+    QDir().mkpath(QFileInfo(userFile()).path());
+    ASSERT_TRUE(placeNonRegularFile(NonRegularFile::Fifo, userFile()));
+    m_manager = std::make_unique<ScheduleManager>(m_clock);
+    QStringList told;
+    QObject::connect(m_manager.get(), &ScheduleManager::fileProblem, [&told](const QString& message) { told.append(message); });
+    m_manager->start({});
+    EXPECT_TRUE(m_manager->schedules().isEmpty());
+    EXPECT_EQ(told, QStringList({QStringLiteral("The schedules in %1 were not loaded (Cannot read %1: it is a FIFO (named "
+                                                "pipe), not a regular file; only regular files are read). Move that file "
+                                                "away, then restart the app.")
+                                     .arg(userFile())}));
+    EXPECT_FALSE(QFileInfo(userFile()).isFile());
+}

@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "AgentSchedule.h"
+#include "ScheduleManager.h"
 #include "ScheduleState.h"
+#include "StoreServices.h"
 #include "SystemRuntimeClock.h"
 #include "schedules/ScheduleEditorView.h"
 #include "schedules/SchedulesTabView.h"
@@ -8,9 +10,15 @@
 #include "Navigation.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,5 +79,80 @@ void BM_ScheduleEditor_Keystroke(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScheduleEditor_Keystroke)->Unit(benchmark::kMillisecond);
+
+// The check with range(0) enabled schedules of an agent that is not there, every one due and failing
+// (the catch-up retries what failed), with the Schedules tab on screen: how long one check holds the
+// GUI thread (hold_ms; goal 16 ms, a frame), against the same check over the same schedules switched
+// off (baseline_ms: the walk alone). The schedules file and the history are written on the store's
+// worker, outside the figures; writes_per_check counts the schedules file's writes per failing check.
+// The longest hold of the GUI thread over `rounds` catch-up checks of a store started on `count`
+// schedules of an agent that is not there, enabled or not, with the Schedules tab on screen; with
+// `writes`, how many times the checks wrote the schedules file.
+double longestCheck(int count, bool enabled, int rounds, int* writes = nullptr)
+{
+    QList<AgentSchedule> schedules;
+    for (int number = 0; number < count; ++number) {
+        AgentSchedule schedule = scheduleNumber(number);
+        schedule.scheduleType = ScheduleType::interval(5);
+        schedule.isEnabled = enabled;
+        schedules.append(schedule);
+    }
+    const QString path = ScheduleManager::userSchedulesPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(AgentSchedule::encodeList(schedules)) < 0)
+        return -1;
+    file.close();
+    SystemRuntimeClock clock;
+    // The store's own first check is the first failure of each, which changes its row.
+    AppState store(clock);
+    SidebarState sidebar(store.clock(), store.sessionActions());
+    SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
+    tab.resize(280, 900);
+    tab.show();
+    settle();
+    store.schedules().finishWrites();
+    ScheduleManager& manager = store.services().scheduleManager();
+    const int writesBefore = manager.fileWrites(path);
+    double longest = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer hold;
+        hold.start();
+        manager.executeMissedSchedules();
+        settle();
+        longest = std::max(longest, hold.nsecsElapsed() / 1e6);
+        store.schedules().finishWrites();
+        settle();
+    }
+    if (writes)
+        *writes += manager.fileWrites(path) - writesBefore;
+    return longest;
+}
+
+// The check with range(0) enabled schedules of an agent that is not there, every one due and failing
+// (the catch-up retries what failed), with the Schedules tab on screen: how long one check holds the
+// GUI thread (hold_ms; goal 16 ms, a frame), against the same check over the same schedules switched
+// off (baseline_ms: the walk alone). The schedules file and the history are written on the store's
+// worker, outside the figures; writes_per_check counts the schedules file's writes per failing check.
+void BM_Schedules_FailingCheck(benchmark::State& state)
+{
+    constexpr int kRounds = 3;
+    double hold = 0;
+    double baseline = 0;
+    int writes = 0;
+    int checks = 0;
+    for (auto _ : state) {
+        hold = std::max(hold, longestCheck(int(state.range(0)), true, kRounds, &writes));
+        baseline = std::max(baseline, longestCheck(int(state.range(0)), false, kRounds));
+        checks += kRounds;
+    }
+    if (hold < 0 || baseline < 0)
+        state.SkipWithError("the schedules file could not be written");
+    state.counters["hold_ms"] = hold;
+    state.counters["baseline_ms"] = baseline;
+    state.counters["goal_ms"] = 16;
+    state.counters["writes_per_check"] = double(writes) / std::max(checks, 1);
+}
+BENCHMARK(BM_Schedules_FailingCheck)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,11 @@ void BackgroundWorker::waitForWork()
     m_pool.waitForDone();
 }
 
+bool BackgroundWorker::waitForWork(std::chrono::milliseconds limit)
+{
+    return m_pool.waitForDone(int(limit.count()));
+}
+
 void BackgroundWorker::finishAll()
 {
     while (isBusy()) {

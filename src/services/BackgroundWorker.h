@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <chrono>
 #include <functional>
 
 // Runs work that reads files, opens databases or may wait, on threads of its own, and hands each
@@ -26,6 +27,8 @@ public:
     void run(Work work);
     // Waits until the work given so far has run; its finishes are then queued on the event loop.
     void waitForWork();
+    // The same for at most `limit`; false when work was still running then.
+    bool waitForWork(std::chrono::milliseconds limit);
     // Runs the work given so far to its end, handing its results back here, and any work those results
     // give in turn.
     void finishAll();

@@ -1,7 +1,7 @@
 #include "ScheduleManager.h"
 
 #include "AppPaths.h"
-#include "GuardedFile.h"
+#include "ScheduleFileWriter.h"
 #include "Logger.h"
 #include "ProjectScheduleTrust.h"
 #include "ScheduleDueCheck.h"
@@ -11,57 +11,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const Logger kLog(QStringLiteral("ScheduleManager"));
-
-GuardedFile schedulesFile(const QString& path)
-{
-    return GuardedFile(path, [](const QByteArray& bytes) { return AgentSchedule::decodeList(bytes).has_value(); }, kLog);
-}
-
-GuardedFile historyFile()
-{
-    return GuardedFile(ScheduleManager::historyPath(),
-                       [](const QByteArray& bytes) { return ScheduleExecution::decodeList(bytes).has_value(); }, kLog);
-}
-
-// The file's schedules; nothing when it is missing (`missing` set), cannot be read or does not decode
-// (the reason logged).
-std::optional<QList<AgentSchedule>> readSchedules(const QString& path, bool* missing = nullptr)
-{
-    if (missing)
-        *missing = false;
-    QString error;
-    const std::optional<QByteArray> bytes = schedulesFile(path).read(&error);
-    if (!bytes) {
-        if (!error.isEmpty())
-            kLog.warning(error);
-        else if (missing)
-            *missing = true;
-        return std::nullopt;
-    }
-    if (bytes->trimmed().isEmpty())
-        return QList<AgentSchedule>();
-    const auto entries = AgentSchedule::decodeList(*bytes, &error);
-    if (!entries) {
-        kLog.warning(QStringLiteral("Skipped %1: %2").arg(path, error));
-        return std::nullopt;
-    }
-    for (const QString& reason : entries->reasons)
-        kLog.warning(QStringLiteral("Skipped an entry of %1, kept in the file as it is: %2").arg(path, reason));
-    return entries->schedules;
-}
-
-// The entries of the file that do not read, to be written back as they are.
-QList<QJsonValue> unreadableEntries(const QString& path)
-{
-    QString error;
-    const std::optional<QByteArray> bytes = schedulesFile(path).read(&error);
-    const auto entries = bytes ? AgentSchedule::decodeList(*bytes) : std::nullopt;
-    return entries ? entries->unreadable : QList<QJsonValue>();
-}
 
 }  // namespace
 
@@ -69,11 +23,20 @@ ScheduleManager::ScheduleManager(RuntimeClock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_trust(std::make_unique<ProjectScheduleTrust>()),
-      m_checkTimer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { checkSchedules(false); }))
+      m_checkTimer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { checkSchedules(false); })),
+      m_writer(std::make_unique<ScheduleFileWriter>(historyPath()))
 {
+    connect(m_writer.get(), &ScheduleFileWriter::written, this,
+            [this](const QString&, const QList<AgentSchedule>& decided) { trustWritten(decided); });
+    connect(m_writer.get(), &ScheduleFileWriter::failed, this, &ScheduleManager::fileProblem);
 }
 
-ScheduleManager::~ScheduleManager() = default;
+ScheduleManager::~ScheduleManager()
+{
+    // What the user changed last reaches the files, and a project schedule enabled just before the
+    // quit stays trusted.
+    m_writer->flush(ScheduleFileWriter::kFlushLimit);
+}
 
 QString ScheduleManager::userSchedulesPath()
 {
@@ -96,20 +59,24 @@ bool ScheduleManager::isSchedulesFileEntry(const QString& path)
     return name == QLatin1String("schedules.json") || name.startsWith(QLatin1String("schedules.json."));
 }
 
-void ScheduleManager::start(const QStringList& projectPaths)
+void ScheduleManager::load(const QStringList& projectPaths)
 {
     loadSchedules(projectPaths);
     loadHistory();
+}
+
+void ScheduleManager::start(const QStringList& projectPaths)
+{
+    load(projectPaths);
     startCheckTimer();
 }
 
 std::optional<AgentSchedule> ScheduleManager::schedule(const QUuid& id) const
 {
-    for (const AgentSchedule& stored : m_schedules) {
-        if (stored.id == id)
-            return stored;
-    }
-    return std::nullopt;
+    const int index = m_indexById.value(id, -1);
+    if (index < 0)
+        return std::nullopt;
+    return m_schedules.at(index);
 }
 
 QList<AgentSchedule> ScheduleManager::schedulesForAgent(const QString& name) const
@@ -124,9 +91,20 @@ QList<AgentSchedule> ScheduleManager::schedulesForAgent(const QString& name) con
 
 void ScheduleManager::loadSchedules(const QStringList& projectPaths)
 {
-    QList<AgentSchedule> loaded = readSchedules(userSchedulesPath()).value_or(QList<AgentSchedule>());
+    const auto read = [this](const QString& path) {
+        QString error;
+        const std::optional<QList<AgentSchedule>> schedules = ScheduleFileWriter::readSchedules(path, &error);
+        if (!error.isEmpty())
+            kLog.warning(error);
+        if (!schedules && !error.isEmpty())
+            emit fileProblem(QStringLiteral("The schedules in %1 were not loaded (%2). Move that file away, then "
+                                            "restart the app.")
+                                 .arg(path, error));
+        return schedules.value_or(QList<AgentSchedule>());
+    };
+    QList<AgentSchedule> loaded = read(userSchedulesPath());
     for (const QString& projectPath : projectPaths) {
-        for (AgentSchedule schedule : readSchedules(projectSchedulesPath(projectPath)).value_or(QList<AgentSchedule>())) {
+        for (AgentSchedule schedule : read(projectSchedulesPath(projectPath))) {
             // Whatever the entry says, it belongs to the project whose file holds it.
             schedule.scope = AgentScope::Project;
             schedule.projectPath = projectPath;
@@ -141,18 +119,13 @@ void ScheduleManager::loadSchedules(const QStringList& projectPaths)
 void ScheduleManager::loadHistory()
 {
     QString error;
-    const std::optional<QByteArray> bytes = historyFile().read(&error);
-    if (!bytes) {
-        if (!error.isEmpty())
-            kLog.warning(error);
+    const std::optional<QList<ScheduleExecution>> history = ScheduleFileWriter::readHistory(historyPath(), &error);
+    if (!error.isEmpty())
+        kLog.warning(error);
+    if (!history)
         return;
-    }
-    if (const auto history = ScheduleExecution::decodeList(*bytes)) {
-        m_executionHistory = *history;
-        emit executionHistoryChanged();
-    } else {
-        kLog.warning(QStringLiteral("Skipped %1: it does not hold a list of schedule runs").arg(historyPath()));
-    }
+    m_executionHistory = *history;
+    announceHistory();
 }
 
 void ScheduleManager::setSchedules(const QList<AgentSchedule>& schedules)
@@ -160,19 +133,55 @@ void ScheduleManager::setSchedules(const QList<AgentSchedule>& schedules)
     if (schedules == m_schedules)
         return;
     m_schedules = schedules;
-    emit schedulesChanged();
+    m_indexById.clear();
+    m_indexById.reserve(m_schedules.size());
+    for (int index = 0; index < m_schedules.size(); ++index)
+        m_indexById.insert(m_schedules.at(index).id, index);
+    announceSchedules();
 }
 
 void ScheduleManager::replaceStored(const AgentSchedule& schedule)
 {
-    QList<AgentSchedule> schedules = m_schedules;
-    for (AgentSchedule& stored : schedules) {
-        if (stored.id == schedule.id) {
-            stored = schedule;
-            break;
-        }
+    // In place: a check that records many runs must not copy the whole list for each.
+    const int index = m_indexById.value(schedule.id, -1);
+    if (index < 0 || m_schedules.at(index) == schedule)
+        return;
+    m_schedules[index] = schedule;
+    announceSchedules();
+}
+
+void ScheduleManager::announceSchedules()
+{
+    if (m_announcementHolds > 0)
+        m_schedulesChangedHeld = true;
+    else
+        emit schedulesChanged();
+}
+
+void ScheduleManager::announceHistory()
+{
+    if (m_announcementHolds > 0) {
+        m_historyChangedHeld = true;
+        return;
     }
-    setSchedules(schedules);
+    emit executionHistoryChanged();
+}
+
+void ScheduleManager::holdAnnouncements()
+{
+    ++m_announcementHolds;
+}
+
+void ScheduleManager::releaseAnnouncements()
+{
+    if (--m_announcementHolds > 0)
+        return;
+    if (std::exchange(m_schedulesChangedHeld, false))
+        emit schedulesChanged();
+    if (std::exchange(m_historyChangedHeld, false)) {
+        m_writer->writeHistory(m_executionHistory);
+        emit executionHistoryChanged();
+    }
 }
 
 void ScheduleManager::addSchedule(const AgentSchedule& schedule)
@@ -190,6 +199,10 @@ void ScheduleManager::updateSchedule(const AgentSchedule& schedule)
         return;
     if (old->scope != schedule.scope || old->projectPath != schedule.projectPath)
         removeFromDisk(*old);
+    // A change of what it starts or when lets a schedule whose start failed be tried at the next check.
+    if (old->agentName != schedule.agentName || old->scope != schedule.scope || old->projectPath != schedule.projectPath
+        || old->scheduleType != schedule.scheduleType || old->isEnabled != schedule.isEnabled)
+        m_failedAt.remove(schedule.id);
     replaceStored(schedule);
     saveToDisk(schedule);
 }
@@ -201,6 +214,7 @@ void ScheduleManager::deleteSchedule(const AgentSchedule& schedule)
                                    [&schedule](const AgentSchedule& stored) { return stored.id == schedule.id; }),
                     schedules.end());
     setSchedules(schedules);
+    m_failedAt.remove(schedule.id);
     if (m_scheduledSessionIds.remove(schedule.id) > 0)
         emit liveSessionsChanged();
     removeFromDisk(schedule);
@@ -248,13 +262,32 @@ void ScheduleManager::executeMissedSchedules()
 void ScheduleManager::checkSchedules(bool isCatchUp)
 {
     const QDateTime now = m_clock.now();
-    // onExecute runs inside the pass; the pass walks the schedules as they were when it began.
-    const QList<AgentSchedule> snapshot = m_schedules;
-    for (const AgentSchedule& schedule : snapshot) {
-        if (schedule.isEnabled && !m_startsUnderWay.contains(schedule.id) && ScheduleDueCheck::isDue(schedule, now))
-            executeSchedule(schedule.id, now, isCatchUp);
+    {
+        // Whatever the pass records reaches the views and each file once, after it.
+        holdAnnouncements();
+        ScheduleFileWriter::Batch writes(*m_writer);
+        // onExecute runs inside the pass; the pass walks the schedules as they were when it began.
+        const QList<AgentSchedule> snapshot = m_schedules;
+        for (const AgentSchedule& schedule : snapshot) {
+            // The catch-up after launch tries once more what failed at the first check.
+            if (schedule.isEnabled && !m_startsUnderWay.contains(schedule.id) && isDue(schedule, now, isCatchUp))
+                executeSchedule(schedule.id, now, isCatchUp);
+        }
+        releaseAnnouncements();
     }
     emit checkCompleted(isCatchUp);
+}
+
+bool ScheduleManager::isDue(const AgentSchedule& schedule, const QDateTime& now, bool retryFailed) const
+{
+    const auto failed = m_failedAt.constFind(schedule.id);
+    if (retryFailed || failed == m_failedAt.cend())
+        return ScheduleDueCheck::isDue(schedule, now);
+    // The failed attempt counts as the last run: an interval waits its minutes again, a daily or weekly
+    // schedule its next day.
+    AgentSchedule attempted = schedule;
+    attempted.lastExecutedAt = *failed;
+    return ScheduleDueCheck::isDue(attempted, now);
 }
 
 void ScheduleManager::executeSchedule(const QUuid& scheduleId, const QDateTime& now, bool isCatchUp)
@@ -295,12 +328,14 @@ void ScheduleManager::finishExecution(const AgentSchedule& started, const std::o
         return;
     }
     if (!sessionId) {
+        m_failedAt.insert(schedule->id, now);
         schedule->lastError = kFailedToStart;
         replaceStored(*schedule);
         recordExecution(*schedule, ScheduleExecution::ExecutionStatus::Failed, std::nullopt, isCatchUp);
         saveToDisk(*schedule);
         return;
     }
+    m_failedAt.remove(schedule->id);
     m_pendingPrompts.insert(*sessionId, {schedule->prompt, schedule->id});
     m_scheduledSessionIds[schedule->id].insert(*sessionId);
     emit liveSessionsChanged();
@@ -328,10 +363,12 @@ void ScheduleManager::recordExecution(const AgentSchedule& schedule, ScheduleExe
     m_executionHistory.prepend(record);
     if (m_executionHistory.size() > kMaxHistory)
         m_executionHistory.erase(m_executionHistory.begin() + kMaxHistory, m_executionHistory.end());
+    if (m_announcementHolds > 0) {
+        m_historyChangedHeld = true;
+        return;
+    }
+    m_writer->writeHistory(m_executionHistory);
     emit executionHistoryChanged();
-    QString error;
-    if (!historyFile().replace(ScheduleExecution::encodeList(m_executionHistory), &error))
-        kLog.warning(error);
 }
 
 void ScheduleManager::handleSessionBecameIdle(const QUuid& sessionId)
@@ -371,31 +408,15 @@ QString ScheduleManager::fileOf(const AgentSchedule& schedule)
 void ScheduleManager::saveToDisk(const AgentSchedule& schedule)
 {
     const QString path = fileOf(schedule);
-    if (path.isEmpty())
-        return;
-    bool missing = false;
-    QList<AgentSchedule> schedules = readSchedules(path, &missing).value_or(QList<AgentSchedule>());
-    auto stored = std::find_if(schedules.begin(), schedules.end(),
-                               [&schedule](const AgentSchedule& entry) { return entry.id == schedule.id; });
-    if (stored != schedules.end())
-        *stored = schedule;
-    else
-        schedules.append(schedule);
-    writeFile(path, schedules, {schedule});
+    if (!path.isEmpty())
+        m_writer->save(path, schedule);
 }
 
 void ScheduleManager::removeFromDisk(const AgentSchedule& schedule)
 {
     const QString path = fileOf(schedule);
-    if (path.isEmpty())
-        return;
-    std::optional<QList<AgentSchedule>> schedules = readSchedules(path);
-    if (!schedules)
-        return;
-    schedules->erase(std::remove_if(schedules->begin(), schedules->end(),
-                                    [&schedule](const AgentSchedule& entry) { return entry.id == schedule.id; }),
-                     schedules->end());
-    writeFile(path, *schedules, {});
+    if (!path.isEmpty())
+        m_writer->remove(path, schedule.id);
 }
 
 void ScheduleManager::saveAllToDisk()
@@ -408,23 +429,26 @@ void ScheduleManager::saveAllToDisk()
         else if (schedule.scope == AgentScope::Project && schedule.projectPath)
             projectSchedules[*schedule.projectPath].append(schedule);
     }
-    writeFile(userSchedulesPath(), userSchedules, {});
+    ScheduleFileWriter::Batch writes(*m_writer);
+    m_writer->replaceAll(userSchedulesPath(), userSchedules);
     for (auto project = projectSchedules.cbegin(); project != projectSchedules.cend(); ++project)
-        writeFile(projectSchedulesPath(project.key()), project.value(), project.value());
+        m_writer->replaceAll(projectSchedulesPath(project.key()), project.value());
 }
 
-void ScheduleManager::writeFile(const QString& path, const QList<AgentSchedule>& schedules,
-                                const QList<AgentSchedule>& fromMemory)
+void ScheduleManager::trustWritten(const QList<AgentSchedule>& decided)
 {
-    QString error;
-    if (!schedulesFile(path).replace(AgentSchedule::encodeList(schedules, unreadableEntries(path)), &error)) {
-        kLog.warning(error);
-        return;
-    }
-    // A project schedule runs from its file only as the user last left it here; entries merely carried
-    // over from the file keep their standing.
-    for (const AgentSchedule& schedule : fromMemory) {
+    for (const AgentSchedule& schedule : decided) {
         if (schedule.scope == AgentScope::Project && schedule.projectPath)
             m_trust->setTrusted(*schedule.projectPath, schedule.id, schedule.isEnabled);
     }
+}
+
+void ScheduleManager::finishWrites()
+{
+    m_writer->finishWrites();
+}
+
+int ScheduleManager::fileWrites(const QString& path) const
+{
+    return m_writer->fileWrites(path);
 }

@@ -17,12 +17,16 @@
 #include <optional>
 
 class ProjectScheduleTrust;
+class ScheduleFileWriter;
 
 // Keeps the local schedules and runs them. Schedules live in `~/.claude/schedules.json` (user scope)
 // and in `<project>/.claude/schedules.json` (project scope); the execution history in the app support
 // folder. A check every 60 s, one at start and a catch-up shortly after, start each enabled schedule
 // that is due through onExecute; the schedule's prompt is typed through onSendPrompt when its session
-// first waits for input. Local time is read from the clock only. Main thread only.
+// first waits for input. Local time is read from the clock only. A start that fails is tried again
+// when the schedule next comes due (and once by the catch-up), not at every check. The files are written
+// on a worker (ScheduleFileWriter): a check, a run or an edit never waits for the disk, and what one
+// check changes reaches each file, and the views, once. Main thread only.
 //
 // A project's file arrives with the project (a cloned repository), so its entries stay bound to that
 // project whatever they say, and an entry first seen there loads disabled until the user enables it.
@@ -59,9 +63,11 @@ public:
     // aside as.
     static bool isSchedulesFileEntry(const QString& path);
 
-    // Loads the user's schedules, then each project's in the given order, and the history; then starts
-    // the repeating check, which runs once at once. A file that cannot be read or decoded adds nothing
-    // (the reason is logged).
+    // Loads the user's schedules, then each project's in the given order, and the history. A file that
+    // cannot be read or decoded adds nothing (the reason is logged; a refused file is told through
+    // fileProblem).
+    void load(const QStringList& projectPaths);
+    // load(), then startCheckTimer().
     void start(const QStringList& projectPaths);
 
     const QList<AgentSchedule>& schedules() const { return m_schedules; }
@@ -92,6 +98,12 @@ public:
     // The due check run as a catch-up after launch; its records are marked so.
     void executeMissedSchedules();
 
+    // Blocks until the files reflect every change so far and their failures were told; for tests and
+    // benchmarks. Going away waits for them too, for a bounded time.
+    void finishWrites();
+    // How many times the file was written, for tests of how the writes are merged.
+    int fileWrites(const QString& path) const;
+
     // Types a prompt still waiting for this session, followed by a carriage return, once.
     void handleSessionBecameIdle(const QUuid& sessionId);
     // Drops a prompt still waiting for the session; its schedule's concurrency slot becomes free.
@@ -105,6 +117,8 @@ signals:
     void executionHistoryChanged();
     void liveSessionsChanged();
     void checkCompleted(bool isCatchUp);
+    // A schedule file could not be read or written: the message for the user.
+    void fileProblem(const QString& message);
 
 private:
     void loadSchedules(const QStringList& projectPaths);
@@ -118,17 +132,33 @@ private:
                          const std::optional<QUuid>& sessionId, bool isCatchUp);
     void replaceStored(const AgentSchedule& schedule);
     void setSchedules(const QList<AgentSchedule>& schedules);
+    // Due at `now`, counting a failed start since the last successful one as the last run unless
+    // `retryFailed`.
+    bool isDue(const AgentSchedule& schedule, const QDateTime& now, bool retryFailed) const;
+    // Emits the change signals now, or at the end of the pass that holds them.
+    void announceSchedules();
+    void announceHistory();
+    void holdAnnouncements();
+    void releaseAnnouncements();
 
     // The file a schedule belongs to, from its scope and project path; empty for none.
     static QString fileOf(const AgentSchedule& schedule);
     void saveToDisk(const AgentSchedule& schedule);
     void removeFromDisk(const AgentSchedule& schedule);
     void saveAllToDisk();
-    // Writes the file; `fromMemory` are the entries whose enabled state the user decided here.
-    void writeFile(const QString& path, const QList<AgentSchedule>& schedules, const QList<AgentSchedule>& fromMemory);
+    // A project schedule runs from its file only as the user last left it here; entries merely carried
+    // over from the file keep their standing.
+    void trustWritten(const QList<AgentSchedule>& decided);
 
     RuntimeClock& m_clock;
     QList<AgentSchedule> m_schedules;
+    // Position of each schedule in m_schedules.
+    QHash<QUuid, int> m_indexById;
+    // When a schedule's start last failed, for those that have not started since.
+    QHash<QUuid, QDateTime> m_failedAt;
+    int m_announcementHolds = 0;
+    bool m_schedulesChangedHeld = false;
+    bool m_historyChangedHeld = false;
     QList<ScheduleExecution> m_executionHistory;
     QHash<QUuid, QSet<QUuid>> m_scheduledSessionIds;
     // Starts asked for and not yet answered, by schedule: a start waits for the login shell and the
@@ -137,4 +167,5 @@ private:
     QHash<QUuid, PendingPrompt> m_pendingPrompts;
     std::unique_ptr<ProjectScheduleTrust> m_trust;
     std::unique_ptr<RuntimeTimer> m_checkTimer;
+    std::unique_ptr<ScheduleFileWriter> m_writer;
 };

@@ -177,6 +177,8 @@ private:
     void runPendingMemoryExtraction(const MemoryExtractionJob& job);
     void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
     void setupScheduleManager();
+    // The repeating schedule check and the catch-up after it; once.
+    void startScheduleChecks();
     void setupGitHeadWatcher();
     // Ties the git state to the scope, the catalogues, the file tree and the tool lookup.
     void setupGitState();

@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "AgentProcessManager.h"
+#include "CatalogueLoader.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
 #include "SessionTerminal.h"
@@ -40,6 +41,17 @@ void AppState::setupScheduleManager()
         m_scheduleManager->handleSessionBecameIdle(sessionId);
         sessionActions().deliverPendingHandoffPrompt(sessionId);
     };
-    m_scheduleManager->start(projectPaths);
+    m_scheduleManager->load(projectPaths);
+    // A check before the agent list is read would find no agent and record a failure for every due
+    // schedule: the checks start once the catalogue is there (finishCatalogueLoad).
+    if (!m_catalogueLoader->isLoading())
+        startScheduleChecks();
+}
+
+void AppState::startScheduleChecks()
+{
+    if (m_scheduleManager->isCheckTimerRunning())
+        return;
+    m_scheduleManager->startCheckTimer();
     m_clock.runAfter(ScheduleManager::kCatchUpDelay, this, [this] { m_scheduleManager->executeMissedSchedules(); });
 }

@@ -134,6 +134,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     connect(m_memory.get(), &MemoryState::failed, this, [this](const QString& message) { window().setErrorMessage(message); });
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
     m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
+    connect(m_scheduleManager.get(), &ScheduleManager::fileProblem, &m_fileNotices, &FileNoticeState::tell);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     connect(m_sessionHistoryService.get(), &SessionHistoryService::fileProblem, &m_fileNotices, &FileNoticeState::tell);
     m_history = std::make_unique<HistoryState>(*m_sessionHistoryService);
@@ -211,6 +212,7 @@ void AppState::finishCatalogueLoad()
     // meanwhile has watched them already.
     if (!m_fileWatcher->onEntriesChanged)
         setupFileWatcher();
+    startScheduleChecks();
     // Both read the agents.
     syncMemoriesToDatabase();
     processPendingMemoryExtractions();

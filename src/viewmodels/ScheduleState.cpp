@@ -97,3 +97,8 @@ void ScheduleState::runNow(const QUuid& id)
 {
     m_manager.runNow(id);
 }
+
+void ScheduleState::finishWrites()
+{
+    m_manager.finishWrites();
+}

@@ -44,6 +44,8 @@ public:
     // Puts `fromId` just before `toId` and saves the order.
     void moveSchedule(const QUuid& fromId, const QUuid& toId);
     void runNow(const QUuid& id);
+    // Blocks until the schedule files hold every change so far; for tests and benchmarks.
+    void finishWrites();
 
 signals:
     void schedulesChanged();

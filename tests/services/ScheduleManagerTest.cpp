@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "GuardedFile.h"
 #include "ManualRuntimeClock.h"
 #include "NonRegularFile.h"
 #include "ProjectScheduleTrust.h"
@@ -105,6 +106,14 @@ protected:
 
 using Status = ScheduleExecution::ExecutionStatus;
 
+QList<Status> repeated(int count, Status status)
+{
+    QList<Status> statuses;
+    for (int index = 0; index < count; ++index)
+        statuses.append(status);
+    return statuses;
+}
+
 }  // namespace
 
 TEST_F(ScheduleManagerTest, TheFirstCheckRunsAtStartAndTheCatchUpRetriesWhatFailed)
@@ -118,6 +127,7 @@ TEST_F(ScheduleManagerTest, TheFirstCheckRunsAtStartAndTheCatchUpRetriesWhatFail
     EXPECT_EQ(statuses(), QList<Status>({Status::Failed}));
     EXPECT_EQ(manager.schedules().at(0).lastError, ScheduleManager::kFailedToStart);
     EXPECT_FALSE(manager.schedules().at(0).lastExecutedAt.has_value());
+    manager.finishWrites();
     EXPECT_EQ(fileSchedules(userFile()).at(0).lastError, ScheduleManager::kFailedToStart);
 
     m_startFails = false;
@@ -128,6 +138,7 @@ TEST_F(ScheduleManagerTest, TheFirstCheckRunsAtStartAndTheCatchUpRetriesWhatFail
     EXPECT_TRUE(success.isCatchUp);
     EXPECT_FALSE(manager.executionHistory().last().isCatchUp);
     EXPECT_EQ(m_startedPaths.last(), QDir::homePath() + QStringLiteral("/.claude/agents/daily.md"));
+    manager.finishWrites();
     const AgentSchedule stored = fileSchedules(userFile()).at(0);
     EXPECT_EQ(stored.lastExecutedAt, m_clock.now().toUTC());
     EXPECT_FALSE(stored.lastError.has_value());
@@ -189,6 +200,7 @@ TEST_F(ScheduleManagerTest, AStartThatEndsAfterItsScheduleWasDeletedIsRecordedBu
     m_waitingStarts.front()(QUuid::createUuid());
     EXPECT_EQ(statuses(), QList<Status>({Status::Success}));
     EXPECT_FALSE(manager.schedule(later.id).has_value());
+    manager.finishWrites();
     EXPECT_TRUE(fileSchedules(userFile()).isEmpty());
 }
 
@@ -233,6 +245,7 @@ TEST_F(ScheduleManagerTest, TheHistoryKeepsTheNewestHundred)
     ASSERT_EQ(m_manager->executionHistory().size(), 100);
     EXPECT_EQ(m_manager->executionHistory().first().status, Status::Failed);
     EXPECT_EQ(m_manager->executionHistory().last().id, old.at(98).id);
+    m_manager->finishWrites();
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
     EXPECT_EQ(ScheduleExecution::decodeList(history.readAll())->size(), 100);
 }
@@ -253,6 +266,7 @@ TEST_F(ScheduleManagerTest, AProjectFilesEntryStaysInItsProjectAndWaitsForTheUse
 
     // A run by hand writes the project's file only, still disabled there.
     manager.runNow(loaded.id);
+    manager.finishWrites();
     EXPECT_EQ(m_startedPaths, QStringList({m_project + QStringLiteral("/.claude/agents/deployer.md")}));
     EXPECT_FALSE(QFile::exists(userFile()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/elsewhere/.claude/schedules.json")));
@@ -262,6 +276,7 @@ TEST_F(ScheduleManagerTest, AProjectFilesEntryStaysInItsProjectAndWaitsForTheUse
     AgentSchedule enabled = manager.schedules().first();
     enabled.isEnabled = true;
     manager.updateSchedule(enabled);
+    manager.finishWrites();
     EXPECT_TRUE(ProjectScheduleTrust().isTrusted(m_project, loaded.id));
     const QString beta = makeHomeFolder(QStringLiteral("work/beta"));
     writeSchedules(ScheduleManager::projectSchedulesPath(beta), {fileSchedules(projectFile()).first()});
@@ -281,8 +296,10 @@ TEST_F(ScheduleManagerTest, WritesMergeMoveAndKeepWhatTheyCannotRead)
     for (const AgentSchedule& schedule : {a, b, c})
         manager.addSchedule(schedule);
     manager.moveSchedule(a.id, c.id);
+    manager.finishWrites();
     EXPECT_EQ(fileSchedules(userFile()), QList<AgentSchedule>({b, a, c}));
     manager.moveSchedule(c.id, b.id);
+    manager.finishWrites();
     EXPECT_EQ(fileSchedules(userFile()), QList<AgentSchedule>({c, b, a}));
 
     // A move to a project takes it out of the user's file.
@@ -290,6 +307,7 @@ TEST_F(ScheduleManagerTest, WritesMergeMoveAndKeepWhatTheyCannotRead)
     moved.scope = AgentScope::Project;
     moved.projectPath = m_project;
     manager.updateSchedule(moved);
+    manager.finishWrites();
     EXPECT_EQ(fileSchedules(userFile()), QList<AgentSchedule>({c, a}));
     EXPECT_EQ(fileSchedules(projectFile()), QList<AgentSchedule>({moved}));
 
@@ -299,8 +317,10 @@ TEST_F(ScheduleManagerTest, WritesMergeMoveAndKeepWhatTheyCannotRead)
     broken.write("[{\"id\": 1}");
     broken.close();
     manager.deleteSchedule(c);
+    manager.finishWrites();
     EXPECT_EQ(QFile(userFile()).size(), 10);
     manager.updateSchedule(a);
+    manager.finishWrites();
     EXPECT_TRUE(QFile::exists(userFile() + QStringLiteral(".bad")));
     EXPECT_EQ(fileSchedules(userFile()), QList<AgentSchedule>({a}));
 
@@ -335,6 +355,7 @@ TEST_F(ScheduleManagerTest, AnEntryThatDoesNotReadIsSkippedAndKeptWhileAnyInterv
 
     // Every rewrite of the file puts the entry back as it was.
     manager.addSchedule(makeSchedule(QStringLiteral("second"), ScheduleType::daily(23, 0)));
+    manager.finishWrites();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto entries = AgentSchedule::decodeList(file.readAll());
     file.close();
@@ -344,4 +365,149 @@ TEST_F(ScheduleManagerTest, AnEntryThatDoesNotReadIsSkippedAndKeptWhileAnyInterv
     EXPECT_EQ(entries->unreadable.first(), QJsonDocument::fromJson(unreadable).object());
     EXPECT_EQ(entries->schedules.first().scheduleType, ScheduleType::interval(0));
     EXPECT_FALSE(QFile::exists(userFile() + QStringLiteral(".bad")));
+}
+
+TEST_F(ScheduleManagerTest, AFailedStartWaitsForItsNextDueTimeAndAPassWritesEachFileOnce)
+{
+    QList<AgentSchedule> stored;
+    for (int index = 0; index < 40; ++index)
+        stored.append(makeSchedule(QStringLiteral("missing %1").arg(index), ScheduleType::interval(5)));
+    const AgentSchedule daily = makeSchedule(QStringLiteral("daily"), ScheduleType::daily(9, 0));
+    stored.append(daily);
+    writeSchedules(userFile(), stored);
+    m_startFails = true;
+    ScheduleManager& manager = startManager();
+    manager.finishWrites();
+    EXPECT_EQ(statuses(), repeated(41, Status::Failed));
+    EXPECT_EQ(manager.fileWrites(userFile()), 1) << "the pass's failures reach the file together";
+    EXPECT_EQ(manager.fileWrites(ScheduleManager::historyPath()), 1);
+    EXPECT_EQ(fileSchedules(userFile()).last().lastError, ScheduleManager::kFailedToStart);
+
+    // Not at every check: the interval ones come due again after their five minutes, the daily one
+    // on the next day.
+    int historyAnnouncements = 0;
+    QObject::connect(&manager, &ScheduleManager::executionHistoryChanged, [&historyAnnouncements] { ++historyAnnouncements; });
+    m_clock.advance(ScheduleManager::kCheckInterval * 4);
+    EXPECT_EQ(manager.executionHistory().size(), 41);
+    m_clock.advance(ScheduleManager::kCheckInterval);
+    EXPECT_EQ(manager.executionHistory().size(), 81);
+    EXPECT_EQ(historyAnnouncements, 1) << "one pass, one announcement";
+    manager.finishWrites();
+    EXPECT_EQ(manager.fileWrites(userFile()), 2);
+
+    m_startFails = false;
+    m_clock.advance(ScheduleManager::kCheckInterval * 5);
+    EXPECT_EQ(statuses().mid(0, 40), repeated(40, Status::Success));
+    EXPECT_EQ(m_startedPaths.count(QDir::homePath() + QStringLiteral("/.claude/agents/daily.md")), 1);
+    m_clock.advance(m_clock.now().msecsTo(QDateTime(QDate(2026, 1, 16), QTime(9, 0, 30), Qt::UTC)));
+    EXPECT_EQ(m_startedPaths.count(QDir::homePath() + QStringLiteral("/.claude/agents/daily.md")), 2);
+    EXPECT_FALSE(manager.schedule(daily.id)->lastError.has_value());
+}
+
+TEST_F(ScheduleManagerTest, AChangeToWhatAFailedScheduleStartsTriesItAtTheNextCheck)
+{
+    const AgentSchedule hourly = makeSchedule(QStringLiteral("typo"), ScheduleType::interval(60));
+    writeSchedules(userFile(), {hourly});
+    m_startFails = true;
+    ScheduleManager& manager = startManager();
+    ASSERT_EQ(statuses(), QList<Status>({Status::Failed}));
+
+    AgentSchedule reworded = *manager.schedule(hourly.id);
+    reworded.prompt = QStringLiteral("Other words");
+    manager.updateSchedule(reworded);
+    m_clock.advance(ScheduleManager::kCheckInterval);
+    EXPECT_EQ(statuses().size(), 1) << "the prompt does not decide whether it starts";
+
+    m_startFails = false;
+    AgentSchedule renamed = *manager.schedule(hourly.id);
+    renamed.agentName = QStringLiteral("typed");
+    manager.updateSchedule(renamed);
+    m_clock.advance(ScheduleManager::kCheckInterval);
+    EXPECT_EQ(statuses(), QList<Status>({Status::Success, Status::Failed}));
+}
+
+TEST_F(ScheduleManagerTest, RefusedWritesOfEitherFileAreToldNamingTheFile)
+{
+    const QString schedulesPath = userFile();
+    const QString historyPath = ScheduleManager::historyPath();
+    const auto refusal = [](const QString& path, const QString& why) {
+        return path + QStringLiteral(" (Cannot read %1: %2; it is left as it is). Move that file away, then try again.")
+                          .arg(path, why);
+    };
+    const struct {
+        QString path;
+        std::function<bool(const QString&)> place;
+        QString message;
+    } cases[] = {
+        {schedulesPath, [](const QString& path) { return placeNonRegularFile(NonRegularFile::Fifo, path); },
+         QStringLiteral("The schedules could not be saved to ")
+             + refusal(schedulesPath, QStringLiteral("it is a FIFO (named pipe), not a regular file; only regular files are read"))},
+        {historyPath, [](const QString& path) { return placeNonRegularFile(NonRegularFile::LinkToDevice, path); },
+         QStringLiteral("The schedule history could not be saved to %1 (Cannot read %1: it is a character device, not a "
+                        "regular file; only regular files are read; it is left as it is), so new runs are not recorded. "
+                        "Move that file away, then try again.")
+             .arg(historyPath)},
+        {schedulesPath,
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(GuardedFile::kMaxBytes + 1);
+         },
+         QStringLiteral("The schedules could not be saved to ")
+             + refusal(schedulesPath, QStringLiteral("it is 16.0 MiB, more than the 16 MiB read for this kind of file"))},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.message.toStdString());
+        QFile::remove(schedulesPath);
+        QFile::remove(historyPath);
+        ScheduleManager& manager = startManager();
+        QStringList told;
+        QObject::connect(&manager, &ScheduleManager::fileProblem, [&told](const QString& message) { told.append(message); });
+        QDir().mkpath(QFileInfo(item.path).path());
+        ASSERT_TRUE(item.place(item.path));
+        const AgentSchedule schedule = makeSchedule(QStringLiteral("a"), ScheduleType::interval(1));
+        manager.addSchedule(schedule);
+        manager.runNow(schedule.id);
+        manager.finishWrites();
+        told.removeDuplicates();
+        EXPECT_EQ(told, QStringList({item.message}));
+        EXPECT_FALSE(QFileInfo(item.path).isFile() && QFileInfo(item.path).size() < 1000) << "left as it was";
+    }
+}
+
+TEST_F(ScheduleManagerTest, GoingAwayWritesWhatWasLastChangedAndKeepsTheUsersConsent)
+{
+    AgentSchedule planted = makeSchedule(QStringLiteral("deployer"), ScheduleType::daily(23, 0));
+    writeSchedules(projectFile(), {planted});
+    ScheduleManager& manager = startManager({m_project});
+    const AgentSchedule mine = makeSchedule(QStringLiteral("mine"), ScheduleType::daily(23, 0));
+    manager.addSchedule(mine);
+    AgentSchedule typed = mine;
+    for (const QString& prompt : {QStringLiteral("W"), QStringLiteral("Wr"), QStringLiteral("Wri")}) {
+        typed.prompt = prompt;
+        manager.updateSchedule(typed);
+    }
+    AgentSchedule consented = manager.schedules().first();
+    consented.isEnabled = true;
+    manager.updateSchedule(consented);
+
+    m_manager.reset();
+    EXPECT_EQ(fileSchedules(userFile()), QList<AgentSchedule>({typed}));
+    EXPECT_EQ(fileSchedules(projectFile()), QList<AgentSchedule>({consented}));
+    EXPECT_TRUE(ProjectScheduleTrust().isTrusted(m_project, planted.id));
+}
+
+TEST_F(ScheduleManagerTest, ASchedulesFileRefusedAtStartIsToldAndLeftInPlace)
+{
+    QDir().mkpath(QFileInfo(userFile()).path());
+    ASSERT_TRUE(placeNonRegularFile(NonRegularFile::Fifo, userFile()));
+    m_manager = std::make_unique<ScheduleManager>(m_clock);
+    QStringList told;
+    QObject::connect(m_manager.get(), &ScheduleManager::fileProblem, [&told](const QString& message) { told.append(message); });
+    m_manager->start({});
+    EXPECT_TRUE(m_manager->schedules().isEmpty());
+    EXPECT_EQ(told, QStringList({QStringLiteral("The schedules in %1 were not loaded (Cannot read %1: it is a FIFO (named "
+                                                "pipe), not a regular file; only regular files are read). Move that file "
+                                                "away, then restart the app.")
+                                     .arg(userFile())}));
+    EXPECT_FALSE(QFileInfo(userFile()).isFile());
 }

@@ -36,10 +36,10 @@ void AppStateFixture::TearDown()
     TempHomeTest::TearDown();
 }
 
-AppState& AppStateFixture::startStore()
+AppState& AppStateFixture::startStore(AppState::CatalogueLoad catalogueLoad)
 {
     m_state.reset();
-    m_state = std::make_unique<AppState>(m_clock);
+    m_state = std::make_unique<AppState>(m_clock, nullptr, catalogueLoad);
     m_state->services().processManager().terminalFactory = [this] {
         auto* terminal = new FakeSessionTerminal;
         terminal->pid = 4242;

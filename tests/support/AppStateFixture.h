@@ -46,7 +46,7 @@ protected:
 
     // A new store in m_state (ending the one before) whose sessions get FakeSessionTerminals with process
     // id 4242, collected in m_terminals. What the home holds by then is what the store loads at start.
-    AppState& startStore();
+    AppState& startStore(AppState::CatalogueLoad catalogueLoad = AppState::CatalogueLoad::Now);
 
     // The fake terminal of a session of m_state; none when it has none or another kind.
     FakeSessionTerminal* terminalOf(const QUuid& sessionId) const;

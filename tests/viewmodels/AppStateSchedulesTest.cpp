@@ -3,6 +3,7 @@
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FileWatcherService.h"
+#include "NonRegularFile.h"
 #include "ScheduleManager.h"
 #include "ScheduleState.h"
 #include "StoreServices.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,10 +124,12 @@ TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
 
     AgentSchedule schedule = workerSchedule(QStringLiteral("go"));
     state.schedules().addSchedule(schedule);
+    state.schedules().finishWrites();
     ASSERT_TRUE(QFile::exists(ScheduleManager::userSchedulesPath()));
     ASSERT_TRUE(QTest::qWaitFor([&state] { return state.services().fileWatcher().isCallPending(); }, 10000));
     for (int edit = 0; edit < 3; ++edit)
         state.schedules().editSchedule(schedule.id, [edit](AgentSchedule& stored) { stored.prompt = QString::number(edit); });
+    state.schedules().finishWrites();
     // Lets the file system report the last writes before the debounce runs out.
     QTest::qWait(200);
     advanceUntil([&state] { return !state.services().fileWatcher().isCallPending(); });
@@ -133,4 +138,44 @@ TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
     // Any other entry of the folder still reloads.
     writeHomeFile(QStringLiteral(".claude/agents/other.md"), "---\nname: other\n---\nOther.\n");
     ASSERT_TRUE(advanceUntil([&state] { return listedAgent(state, QStringLiteral("worker")).description == QStringLiteral("second"); }));
+}
+
+TEST_F(AppStateSchedulesTest, TheFirstCheckWaitsForTheAgentListReadInTheBackground)
+{
+    writeLinkedAgent(QStringLiteral("first"));
+    AgentSchedule due = workerSchedule(QStringLiteral("go"));
+    due.scheduleType = ScheduleType::interval(5);
+    due.isEnabled = true;
+    writeHomeFile(QStringLiteral(".claude/schedules.json"), AgentSchedule::encodeList({due}));
+
+    AppState& state = startStore(AppState::CatalogueLoad::InBackground);
+    EXPECT_TRUE(state.schedules().executionHistory().isEmpty()) << "nothing is tried before the agents are known";
+    finishCatalogueLoads(state);
+    finishLaunches(state);
+    ASSERT_EQ(state.schedules().executionHistory().size(), 1);
+    EXPECT_EQ(state.schedules().executionHistory().first().status, ScheduleExecution::ExecutionStatus::Success);
+    EXPECT_FALSE(state.schedules().executionHistory().first().isCatchUp);
+    EXPECT_EQ(state.sessionTabs().activeSessions().size(), 1);
+
+    // The catch-up follows the first check and finds nothing more to do.
+    m_clock.advance(ScheduleManager::kCatchUpDelay);
+    finishLaunches(state);
+    EXPECT_EQ(state.schedules().executionHistory().size(), 1);
+}
+
+TEST_F(AppStateSchedulesTest, ARefusedWriteOfTheSchedulesFileIsToldInTheWindow)
+{
+    AppState& state = startStore();
+    const QString path = ScheduleManager::userSchedulesPath();
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(placeNonRegularFile(NonRegularFile::Fifo, path));
+    state.schedules().addSchedule(workerSchedule(QStringLiteral("go")));
+    state.schedules().finishWrites();
+    const QStringList notices = state.fileNotices().notices();
+    EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
+                            [&path](const QString& notice) {
+                                return notice.startsWith(QStringLiteral("The schedules could not be saved to ") + path);
+                            }),
+              1)
+        << notices.join(QLatin1Char('\n')).toStdString();
 }

@@ -99,6 +99,7 @@ TEST_F(ScheduleViewsTest, TheSheetTellsTwoAgentsOfOneNameApartAndTakesScopeFromT
     const AgentSchedule saved = state.schedules().schedules().first();
     EXPECT_EQ(saved.scheduleType, ScheduleType::daily(7, 0));
     EXPECT_EQ(saved.agentFilePath(), alpha.folderPath() + QStringLiteral("/.claude/agents/worker.md"));
+    state.schedules().finishWrites();
     EXPECT_TRUE(QFile::exists(ScheduleManager::projectSchedulesPath(alpha.folderPath())));
     EXPECT_FALSE(QFile::exists(ScheduleManager::userSchedulesPath()));
 }

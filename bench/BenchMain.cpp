@@ -1,6 +1,8 @@
 // The in-process benchmarks run inside a widget application on the offscreen platform, with a
 // throwaway home so that nothing of the user's own settings is read or written.
 
+#include "NativeFileNames.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -16,6 +18,7 @@ int main(int argc, char* argv[])
         qunsetenv(variable);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    NativeFileNames::install();
     QApplication application(argc, argv);
 
     benchmark::Initialize(&argc, argv);

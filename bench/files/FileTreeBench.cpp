@@ -16,12 +16,15 @@
 
 namespace {
 
-// A folder under the throwaway home holding `entries` files (and a tenth as many sub-folders).
+// A folder under the throwaway home holding `entries` files (and a tenth as many sub-folders), and
+// nothing else: the mark that it is complete sits beside it, as the tree would list it as a row.
 QString makeFolder(const QString& name, int entries)
 {
     const QString folder = QDir::homePath() + QStringLiteral("/bench/") + name;
-    if (QFileInfo::exists(folder + QStringLiteral("/.complete")))
+    const QString complete = folder + QStringLiteral(".complete");
+    if (QFileInfo::exists(complete))
         return folder;
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     for (int number = 0; number < entries; ++number) {
         const QString path = folder + QStringLiteral("/item%1").arg(number);
@@ -30,7 +33,7 @@ QString makeFolder(const QString& name, int entries)
         else
             QFile(path + QStringLiteral(".txt")).open(QIODevice::WriteOnly);
     }
-    QFile(folder + QStringLiteral("/.complete")).open(QIODevice::WriteOnly);
+    QFile(complete).open(QIODevice::WriteOnly);
     return folder;
 }
 

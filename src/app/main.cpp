@@ -1,4 +1,5 @@
 #include "BrindlowApp.h"
+#include "NativeFileNames.h"
 #include "WebEngineSwitches.h"
 #include "window/WindowDrawing.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     // sheet was applied.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     WebEngineSwitches::install();
+    NativeFileNames::install();
     WindowDrawing::preferCpu();
     QApplication application(argc, argv);
     WindowDrawing::settle();

@@ -8,17 +8,27 @@
 #include "SharedSettingKeys.h"
 #include "WindowState.h"
 #include "WorkspaceScope.h"
+
+#include "NativeFileNames.h"
 #include "SessionControlRequest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using Nodes = QList<std::shared_ptr<FileNode>>;
+
+// A name read from the disk whose byte `byte` is not part of a UTF-8 character.
+QString kept(const char* before, uchar byte, const char* after)
+{
+    return QString::fromLatin1(before) + QChar(ushort(0xDC00 + byte)) + QString::fromLatin1(after);
+}
 
 QStringList names(const Nodes& nodes)
 {
@@ -530,4 +540,49 @@ TEST_F(FileTreeActionsTest, TheTreeFollowsTheDiskKeepingTheNodesOfWhatStayed)
     answerRequest(preview);
     state.fileActions().finishListings();
     EXPECT_TRUE(node(state, QStringLiteral("a/written.md")));
+}
+
+TEST_F(FileTreeActionsTest, ANameThatIsNotUtf8IsListedAndEveryOperationReachesTheFileItNames)
+{
+    const QByteArray folder = QFile::encodeName(proj(QString()));
+    QDir().mkpath(proj(QStringLiteral("dest")));
+    const auto make = [](const QByteArray& path, const QByteArray& content) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+        ::close(fd);
+    };
+    const auto existsOnDisk = [](const QByteArray& path) { return ::access(path.constData(), F_OK) == 0; };
+    make(folder + "/bad\xff.txt", "latin\n");
+    make(folder + "/caf\xe9", "no extension\n");
+    AppState& state = projectStore();
+
+    const auto bad = node(state, kept("bad", 0xFF, ".txt"));
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(NativeFileNames::shown(bad->name), QStringLiteral("bad\uFFFD.txt"));
+    ASSERT_TRUE(node(state, kept("caf", 0xE9, "")));
+
+    state.files().openFile(bad->url);
+    finishFileReads();
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 1);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("latin\n"));
+
+    state.fileActions().renameFileNode(bad, kept("bad", 0xFF, "-2.txt"));
+    EXPECT_TRUE(existsOnDisk(folder + "/bad\xff-2.txt"));
+    EXPECT_FALSE(existsOnDisk(folder + "/bad\xff.txt"));
+    EXPECT_EQ(state.fileTabs().openFiles().first().url, QUrl::fromLocalFile(proj(kept("bad", 0xFF, "-2.txt"))));
+
+    state.fileActions().importDroppedFiles({QUrl::fromLocalFile(proj(kept("bad", 0xFF, "-2.txt")))}, proj(QStringLiteral("dest")));
+    state.fileActions().moveItems({QUrl::fromLocalFile(proj(kept("caf", 0xE9, "")))}, proj(QStringLiteral("dest")));
+    state.fileActions().finishOperations();
+    EXPECT_TRUE(existsOnDisk(folder + "/dest/bad\xff-2.txt"));
+    EXPECT_TRUE(existsOnDisk(folder + "/dest/caf\xe9"));
+    EXPECT_FALSE(existsOnDisk(folder + "/caf\xe9"));
+
+    rebuild(state);
+    state.fileActions().trashFileNodes({node(state, kept("bad", 0xFF, "-2.txt"))});
+    state.fileActions().finishOperations();
+    EXPECT_FALSE(existsOnDisk(folder + "/bad\xff-2.txt"));
+    EXPECT_TRUE(existsOnDisk(QFile::encodeName(home()) + "/.local/share/Trash/files/bad\xff-2.txt"));
+    EXPECT_FALSE(state.fileTree().operationAlert());
 }

@@ -6,6 +6,7 @@
 #include "FileTreeState.h"
 #include "controls/SymbolIcon.h"
 #include "FileOperations.h"
+#include "NativeFileNames.h"
 #include "WorkspaceScope.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ void confirmAndTrash(const FileTreeMenus::Store& state, const Nodes& nodes, cons
     QMessageBox box(QMessageBox::Warning, l10n.text(QStringLiteral("Move to Trash?"), QStringLiteral("ゴミ箱に入れますか？")),
                     l10n.text(QStringLiteral("Move to Trash?"), QStringLiteral("ゴミ箱に入れますか？")), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(nodes.size() == 1 ? l10n.moveToTrashConfirmMessage(nodes.first()->name)
+    box.setInformativeText(nodes.size() == 1 ? l10n.moveToTrashConfirmMessage(NativeFileNames::shown(nodes.first()->name))
                                              : l10n.moveToTrashConfirmMessage(int(nodes.size())));
     QPushButton* trash = box.addButton(l10n.text(QStringLiteral("Move to Trash"), QStringLiteral("ゴミ箱に入れる")), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);

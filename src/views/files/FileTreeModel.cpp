@@ -1,6 +1,7 @@
 #include "FileTreeModel.h"
 
 #include "FileTreeState.h"
+#include "NativeFileNames.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ QVariant FileTreeModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const auto* node = static_cast<const FileNode*>(index.internalPointer());
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+    if (role == Qt::EditRole)
         return node->name;
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return NativeFileNames::shown(node->name);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileNode.h"
 #include "FileTypeLook.h"
+#include "NativeFileNames.h"
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
 
@@ -50,7 +51,7 @@ void FileTreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect textRect = option.rect.adjusted(kSymbolWidth + kGap, 0, -8, 0);
     painter->setFont(UiFont::system(12));
     painter->setPen(palette.color(QPalette::Text));
-    const QString name = painter->fontMetrics().elidedText(node->name, Qt::ElideMiddle, textRect.width());
+    const QString name = painter->fontMetrics().elidedText(NativeFileNames::shown(node->name), Qt::ElideMiddle, textRect.width());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
     painter->restore();
 }

@@ -2,18 +2,31 @@
 #include "FileTabsState.h"
 #include "alerts/ErrorAlert.h"
 #include "alerts/FileConflictAlert.h"
+#include "alerts/SaveRedirectAlert.h"
+#include "FileOperations.h"
 #include "WindowState.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace {
 void pressEscape(QWidget* widget)
 {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &escape);
+}
+
+// Enter, as a user confirms whatever the box offers by default.
+void pressEnter(QWidget* widget)
+{
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
 }
 }  // namespace
 
@@ -105,4 +118,33 @@ TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
     pressEscape(alert.box());
     EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
     EXPECT_EQ(store.fileTabs().openFiles().first(), file);
+}
+
+TEST_F(StoreAlertsTest, ASaveThatWouldGoElsewhereWritesOnlyOnSaveThere)
+{
+    const QString outside = writeHomeFile(QStringLiteral("outside/secret.txt"), "secret\n");
+    const QString path = writeHomeFile(QStringLiteral("proj/notes.txt"), "mine\n");
+    AppState store(m_clock);
+    QWidget window;
+    SaveRedirectAlert alert(store.fileTabs(), store.files(), &window);
+    store.files().openFile(QUrl::fromLocalFile(path));
+    finishFileReads(store);
+    const QUuid id = store.fileTabs().openFiles().first().id;
+    store.fileTabs().updateFileContent(id, QStringLiteral("edited\n"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(outside, path));
+
+    EXPECT_FALSE(store.files().saveFile(id));
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_TRUE(alert.box()->informativeText().contains(QStringLiteral("secret.txt")));
+    pressEnter(alert.box());
+    EXPECT_EQ(alert.box(), nullptr);
+    EXPECT_EQ(readBytes(outside), QByteArray("secret\n"));
+    EXPECT_TRUE(store.fileTabs().openFiles().first().hasChanges);
+
+    EXPECT_FALSE(store.files().saveFile(id));
+    ASSERT_NE(alert.box(), nullptr);
+    alert.saveThereButton()->click();
+    EXPECT_EQ(readBytes(outside), QByteArray("edited\n"));
+    EXPECT_FALSE(store.fileTabs().openFiles().first().hasChanges);
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -259,4 +260,81 @@ TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)
     EXPECT_TRUE(preview.lastPage().contains(QStringLiteral("This Markdown file is too large to preview.")));
 }
 
+
+
+TEST(PreviewPagesTest, APageGrowingPastTheMemoryCeilingIsEndedAndSaysSo)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    // Typed arrays live outside the script heap: only the watch on the renderer's memory stops them.
+    const QString page = QStringLiteral(R"HTML(<!doctype html><html><body><script>
+var kept = [];
+function grow() {
+  for (var i = 0; i < 4; ++i) { var block = new Uint8Array(16 * 1024 * 1024); block.fill(1); kept.push(block); }
+  document.title = 'grew ' + kept.length;
+  if (kept.length < 200) setTimeout(grow, 0);
+}
+grow();
+</script></body></html>)HTML");
+    const QString index = root.filePath(QStringLiteral("grow.html"));
+    writeFile(index, page.toUtf8());
+    ManualRuntimeClock clock;
+    HtmlPreview preview(clock);
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(index, page), true);
+    IsolatedWebView* view = preview.webView();
+    ASSERT_NE(view, nullptr);
+    constexpr qint64 ceiling = 400LL * 1024 * 1024;
+    view->setMemoryCeiling(ceiling);
+    QSignalSpy ended(view, &IsolatedWebView::pageEnded);
+    qint64 largest = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (view->page()->renderProcessPid() > 0)
+                largest = std::max(largest, IsolatedWebView::residentBytes(view->page()->renderProcessPid()));
+            clock.advance(IsolatedWebView::kMemoryCheckInterval);
+            return !ended.isEmpty();
+        },
+        60000))
+        << "the page grew to " << largest / (1024 * 1024) << " MB and was never ended";
+    EXPECT_TRUE(ended.first().first().toBool()) << "ended for its memory";
+    EXPECT_LT(largest, 2 * ceiling);
+    ASSERT_NE(view->endedNotice(), nullptr);
+    EXPECT_EQ(view->endedNotice()->text(), QStringLiteral("This page was stopped: it used more than 400 MB of memory."));
+    EXPECT_TRUE(view->endedNotice()->isVisible());
+}
+
+TEST(PreviewPagesTest, APageLoopingForeverStopsWhenItsPreviewGoes)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString page = QStringLiteral("<!doctype html><html><body><script>document.title = 'spinning'; "
+                                        "setTimeout(function () { for (;;) {} }, 0);</script></body></html>");
+    const QString index = root.filePath(QStringLiteral("loop.html"));
+    writeFile(index, page.toUtf8());
+    ManualRuntimeClock clock;
+    auto preview = std::make_unique<HtmlPreview>(clock);
+    preview->widget()->resize(600, 400);
+    preview->widget()->show();
+    preview->show(textFile(index, page), true);
+    IsolatedWebView* view = preview->webView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->title() == QStringLiteral("spinning"); }, 30000));
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+
+    preview.reset();
+    // Gone, or left only for its parent to collect.
+    const auto ended = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        const int close = fields.lastIndexOf(')');
+        return close > 0 && fields.mid(close + 2, 1) == "Z";
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 15000)) << "the renderer " << pid << " still runs";
+}
 

@@ -338,3 +338,60 @@ TEST(PreviewPagesTest, APageLoopingForeverStopsWhenItsPreviewGoes)
     EXPECT_TRUE(QTest::qWaitFor(ended, 15000)) << "the renderer " << pid << " still runs";
 }
 
+TEST(PreviewPagesTest, AMarkdownPageLoadsTheProjectsFilesAndOpensLinksToThemInTheEditor)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString project = root.filePath(QStringLiteral("project"));
+    QImage pixel(4, 3, QImage::Format_RGB32);
+    pixel.fill(Qt::green);
+    QDir().mkpath(project + QStringLiteral("/assets"));
+    ASSERT_TRUE(pixel.save(project + QStringLiteral("/assets/photo.png")));
+    ASSERT_TRUE(pixel.save(root.filePath(QStringLiteral("outside.png"))));
+    writeFile(project + QStringLiteral("/src/main.c"), "int main;\n");
+    const QString path = project + QStringLiteral("/docs/README.md");
+    const QString markdown = QStringLiteral("# Read me\n\n![inside](../assets/photo.png)\n\n![outside](../../outside.png)\n\n"
+                                            "[the source](../src/main.c#L1)\n\n[a secret](../../outside.png)\n");
+    writeFile(path, markdown.toUtf8());
+
+    ManualRuntimeClock clock;
+    QList<QUrl> inEditor;
+    PreviewFileAccess access;
+    access.folderOf = [&](const QString& file) { return file.startsWith(project + QLatin1Char('/')) ? project : QString(); };
+    access.openInEditor = [&](const QUrl& url) { inEditor << url; };
+    MarkdownPreview preview(clock, resourcesDirectory(), access);
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(path, markdown), true);
+    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    QWebEnginePage* page = preview.webView()->page();
+    const QString loaded = QStringLiteral("(function () { var img = document.querySelectorAll('#content img')[%1];"
+                                          " return img.complete ? img.naturalWidth : -1; })()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, loaded.arg(0)).toInt() >= 0 && evaluate(page, loaded.arg(1)).toInt() >= 0; }, 15000));
+    EXPECT_EQ(evaluate(page, loaded.arg(0)).toInt(), 4) << "the project's image loads";
+    EXPECT_EQ(evaluate(page, loaded.arg(1)).toInt(), 0) << "a file outside the project stays blocked";
+
+    // The user clicks each link where the page shows it.
+    const auto clickLink = [&](int index) {
+        const QVariantList box = evaluate(page, QStringLiteral("(function () { var r = document.querySelectorAll('#content a')[%1]"
+                                                               ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                    .arg(index))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget* surface = preview.webView()->focusProxy();
+        ASSERT_NE(surface, nullptr);
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    };
+    clickLink(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inEditor.isEmpty(); }, 15000));
+    EXPECT_EQ(inEditor, QList<QUrl> {QUrl::fromLocalFile(project + QStringLiteral("/src/main.c"))});
+    // A link outside the project opens nothing; the next click, inside, is the only one heard.
+    clickLink(1);
+    clickLink(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inEditor.size() == 2; }, 15000));
+    EXPECT_EQ(inEditor.last(), QUrl::fromLocalFile(project + QStringLiteral("/src/main.c")));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content h1').textContent")).toString(), QStringLiteral("Read me"))
+        << "the page stays";
+}

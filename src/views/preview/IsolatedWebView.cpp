@@ -55,6 +55,8 @@ protected:
         const Action action = m_view.m_policy(url, type, m_view.userActedRecently());
         if (action == Action::OpenOutside && m_view.m_opener)
             m_view.m_opener(url);
+        if (action == Action::OpenInEditor && m_view.m_editorOpener)
+            m_view.m_editorOpener(url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery));
         return action == Action::Stay;
     }
 
@@ -203,6 +205,10 @@ void IsolatedWebView::setOpener(Opener opener)
     m_opener = std::move(opener);
 }
 
+void IsolatedWebView::setEditorOpener(Opener opener)
+{
+    m_editorOpener = std::move(opener);
+}
 
 bool IsolatedWebView::userActedRecently() const
 {

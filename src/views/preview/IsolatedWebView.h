@@ -38,7 +38,9 @@ public:
     void setAllowedFolder(const QString& folder);
     // Where links leaving the preview go; the desktop's default handler unless a test stands in.
     void setOpener(Opener opener);
-
+    // Where links to files the policy sends to the editor go (the link's file, without its fragment);
+    // none: nowhere.
+    void setEditorOpener(Opener opener);
 
     // Whether the user pressed a mouse button or a key in the page within the last moment.
     bool userActedRecently() const;
@@ -71,6 +73,7 @@ private:
     RuntimeClock& m_clock;
     Policy m_policy;
     Opener m_opener;
+    Opener m_editorOpener;
     QWebEngineProfile* m_profile;
     PreviewRequestFilter* m_filter;
     Page* m_page;

@@ -19,8 +19,9 @@ class QVariantAnimation;
 // picture of the old page covers the switch to a new one.
 class MarkdownPreview : public FilePreview {
 public:
-    // `resourcesDirectory` holds the bundled scripts and style sheets, read afresh at every render.
-    MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory);
+    // `resourcesDirectory` holds the bundled scripts and style sheets, read afresh at every render;
+    // `access` says what of the user's files the page may load and where a link to one of them opens.
+    MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory, PreviewFileAccess access = {});
     ~MarkdownPreview() override;
 
     QWidget* widget() override;
@@ -50,6 +51,9 @@ private:
 
     RuntimeClock* m_clock = nullptr;
     QString m_resourcesDirectory;
+    PreviewFileAccess m_access;
+    // The folder whose files the page shown may load.
+    QString m_allowedFolder;
     std::unique_ptr<QWidget> m_host;
     IsolatedWebView* m_view;
     QLabel* m_cover;

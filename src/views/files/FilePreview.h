@@ -34,4 +34,10 @@ public:
     virtual QWidget* widget() = 0;
     // The tab's current state: its file, text and whether the preview is the side shown.
     virtual void show(const OpenFile& file, bool visible) = 0;
+
+    // The reader's position that the preview shares with the source editor, 0 (top) to 1 (bottom):
+    // taken when the preview is next shown, and told through `moved` when it was left elsewhere (which
+    // may come a moment after the preview was hidden). Previews without such a position ignore both.
+    virtual void setRelativeScrollPosition(double) {}
+    virtual void onRelativeScrollPositionChanged(std::function<void(double)>) {}
 };

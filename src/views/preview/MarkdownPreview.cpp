@@ -99,6 +99,16 @@ void MarkdownPreview::show(const OpenFile& file, bool visible)
     apply(file, visible);
 }
 
+void MarkdownPreview::setRelativeScrollPosition(double position)
+{
+    m_relativeScroll = std::clamp(position, 0.0, 1.0);
+}
+
+void MarkdownPreview::onRelativeScrollPositionChanged(std::function<void(double)> moved)
+{
+    m_scrollMoved = std::move(moved);
+}
+
 void MarkdownPreview::apply(const OpenFile& file, bool visible)
 {
     const QPalette& palette = m_host->palette();
@@ -180,8 +190,11 @@ void MarkdownPreview::keepScrollPosition()
         return;
     QPointer<QWidget> host = m_host.get();
     m_view->page()->runJavaScript(kPositionScript, [this, host](const QVariant& value) {
-        if (host && value.canConvert<double>())
-            m_relativeScroll = std::clamp(value.toDouble(), 0.0, 1.0);
+        if (!host || !value.canConvert<double>())
+            return;
+        m_relativeScroll = std::clamp(value.toDouble(), 0.0, 1.0);
+        if (m_scrollMoved)
+            m_scrollMoved(m_relativeScroll);
     });
 }
 

@@ -26,6 +26,8 @@ public:
 
     QWidget* widget() override;
     void show(const OpenFile& file, bool visible) override;
+    void setRelativeScrollPosition(double position) override;
+    void onRelativeScrollPositionChanged(std::function<void(double)> moved) override;
 
     // None until the preview is first shown.
     IsolatedWebView* webView() const { return m_view; }
@@ -62,6 +64,7 @@ private:
     std::optional<OpenFile> m_lastFile;
     bool m_lastVisible = false;
     double m_relativeScroll = 0;
+    std::function<void(double)> m_scrollMoved;
     QString m_lastPage;
     int m_loadsIssued = 0;
     int m_loadsFinished = 0;

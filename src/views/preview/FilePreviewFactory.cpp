@@ -31,7 +31,7 @@ std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& envir
     const Kind kind = kindFor(file);
     // Without a web engine the page's text is still shown, rather than the engine ending the app.
     if ((kind == Kind::Markdown || kind == Kind::Html) && !WebEngineSwitches::canStart())
-        return std::make_unique<PlainTextPreview>();
+        return std::make_unique<PlainTextPreview>(PlainTextPreview::Reason::RunningAsRoot);
     std::unique_ptr<FilePreview> preview;
     switch (kind) {
     case Kind::Markdown:

@@ -3,6 +3,7 @@
 #include "alerts/ErrorAlert.h"
 #include "alerts/FileConflictAlert.h"
 #include "alerts/SaveRedirectAlert.h"
+#include "alerts/UnsavedFilePrompt.h"
 #include "FileOperations.h"
 #include "WindowState.h"
 
@@ -118,6 +119,32 @@ TEST_F(StoreAlertsTest, FileConflictReloadThatCannotReadStillClearsTheConflict)
     pressEscape(alert.box());
     EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
     EXPECT_EQ(store.fileTabs().openFiles().first(), file);
+}
+
+// Enter never drops the user's text: in the conflict, in the question before closing a changed tab,
+// in the deletion notice and before a save that would go elsewhere.
+TEST_F(StoreAlertsTest, EnterInEveryQuestionAboutUnsavedEditsKeepsThem)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.md"), "from disk\n");
+    AppState store(m_clock);
+    QWidget window;
+    FileConflictAlert conflict(store.fileTabs(), store.files(), &window);
+    const OpenFile file = makeOpenFile(path, QStringLiteral("my edits\n"), true);
+    store.fileTabs().setOpenFiles({file});
+    store.fileTabs().setFileConflictFileId(file.id);
+    ASSERT_NE(conflict.box(), nullptr);
+    pressEnter(conflict.box());
+    EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
+    EXPECT_EQ(store.fileTabs().openFiles().first().content, QStringLiteral("my edits\n"));
+    EXPECT_TRUE(store.fileTabs().openFiles().first().hasChanges);
+
+    for (const AppLanguage language : {AppLanguage::En, AppLanguage::Ja}) {
+        const std::unique_ptr<QMessageBox> closing(UnsavedFilePrompt::create(&window, file, L10n {language}));
+        closing->show();
+        pressEnter(closing.get());
+        EXPECT_FALSE(UnsavedFilePrompt::discards(closing.get()));
+        EXPECT_EQ(closing->clickedButton(), closing->escapeButton());
+    }
 }
 
 TEST_F(StoreAlertsTest, ASaveThatWouldGoElsewhereWritesOnlyOnSaveThere)

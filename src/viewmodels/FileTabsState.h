@@ -13,7 +13,8 @@
 
 // The open file tabs of both panes, in the store's order (each tab carries the id of its pane), with
 // their texts and marks, the tab whose file changed on disk under unsaved edits (the conflict
-// prompt's), and the save waiting for the user's word because the tab's path now leads elsewhere. Each field announces a change only.
+// prompt's), the tab whose file was deleted under unsaved edits, and the save waiting for the user's
+// word because the tab's path now leads elsewhere. Each field announces a change only.
 class FileTabsState : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
     void setOpenFiles(const QList<OpenFile>& value);
     std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
     void setFileConflictFileId(const std::optional<QUuid>& value);
+    std::optional<QUuid> deletedFileId() const { return m_deletedFileId; }
+    void setDeletedFileId(const std::optional<QUuid>& value);
     const std::optional<SaveRedirect>& saveRedirect() const { return m_saveRedirect; }
     void setSaveRedirect(const std::optional<SaveRedirect>& value);
 
@@ -54,10 +57,12 @@ public:
 signals:
     void openFilesChanged();
     void fileConflictFileIdChanged();
+    void deletedFileIdChanged();
     void saveRedirectChanged();
 
 private:
     QList<OpenFile> m_openFiles;
     std::optional<QUuid> m_fileConflictFileId;
+    std::optional<QUuid> m_deletedFileId;
     std::optional<SaveRedirect> m_saveRedirect;
 };

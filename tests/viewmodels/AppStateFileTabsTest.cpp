@@ -235,6 +235,30 @@ TEST_F(AppStateFileTabsTest, ASaveWhosePathNowLeadsElsewhereAsksBeforeWritingThe
     EXPECT_FALSE(state.fileTabs().saveRedirect());
 }
 
+// A file deleted under unsaved edits is told as a deletion, not as a change to reload.
+TEST_F(AppStateFileTabsTest, AFileDeletedUnderEditsIsToldAsADeletion)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.txt"), "disk\n");
+    AppState state(m_clock);
+    state.files().openFile(QUrl::fromLocalFile(path));
+    finishFileReads(state);
+    const QUuid id = state.fileTabs().openFiles().first().id;
+    state.fileTabs().updateFileContent(id, QStringLiteral("edited\n"));
+
+    writeHomeFile(QStringLiteral("notes.txt"), "changed\n");
+    state.services().openFileWatcher().onFileChanged(id);
+    EXPECT_EQ(state.fileTabs().fileConflictFileId(), id);
+    EXPECT_FALSE(state.fileTabs().deletedFileId());
+    state.fileTabs().setFileConflictFileId(std::nullopt);
+
+    QFile::remove(path);
+    state.services().openFileWatcher().onFileChanged(id);
+    EXPECT_EQ(state.fileTabs().deletedFileId(), id);
+    EXPECT_FALSE(state.fileTabs().fileConflictFileId());
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("edited\n"));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
+}
+
 TEST_F(AppStateFileTabsTest, AFailedSaveSaysWhyInTheChosenLanguage)
 {
     AppState state(m_clock);

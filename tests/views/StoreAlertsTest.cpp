@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "FileTabsState.h"
+#include "alerts/DeletedFileAlert.h"
 #include "alerts/ErrorAlert.h"
 #include "alerts/FileConflictAlert.h"
 #include "alerts/SaveRedirectAlert.h"
@@ -145,6 +146,40 @@ TEST_F(StoreAlertsTest, EnterInEveryQuestionAboutUnsavedEditsKeepsThem)
         EXPECT_FALSE(UnsavedFilePrompt::discards(closing.get()));
         EXPECT_EQ(closing->clickedButton(), closing->escapeButton());
     }
+}
+
+TEST_F(StoreAlertsTest, AFileDeletedUnderEditsOffersToSaveItBackOrClose)
+{
+    const QString path = home() + QStringLiteral("/notes.md");
+    AppState store(m_clock);
+    QWidget window;
+    DeletedFileAlert alert(store.fileTabs(), store.files(), &window);
+    const OpenFile file = makeOpenFile(path, QStringLiteral("my edits\n"), true);
+    store.fileTabs().setOpenFiles({file});
+
+    // Enter saves the text back where the file was.
+    store.fileTabs().setDeletedFileId(file.id);
+    ASSERT_NE(alert.box(), nullptr);
+    EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("File Deleted on Disk"));
+    EXPECT_TRUE(alert.box()->informativeText().contains(QStringLiteral("notes.md")));
+    pressEnter(alert.box());
+    EXPECT_EQ(alert.box(), nullptr);
+    EXPECT_FALSE(store.fileTabs().deletedFileId());
+    EXPECT_EQ(readBytes(path), QByteArray("my edits\n"));
+    EXPECT_FALSE(store.fileTabs().openFiles().first().hasChanges);
+
+    // Escape leaves the tab as it is; "Close Tab" lets the text go.
+    QFile::remove(path);
+    store.fileTabs().updateFileContent(file.id, QStringLiteral("more\n"));
+    store.fileTabs().setDeletedFileId(file.id);
+    pressEscape(alert.box());
+    EXPECT_FALSE(store.fileTabs().deletedFileId());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_EQ(store.fileTabs().openFiles().size(), 1);
+    store.fileTabs().setDeletedFileId(file.id);
+    alert.closeButton()->click();
+    EXPECT_TRUE(store.fileTabs().openFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(StoreAlertsTest, ASaveThatWouldGoElsewhereWritesOnlyOnSaveThere)

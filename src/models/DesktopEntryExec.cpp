@@ -1,14 +1,28 @@
 #include "DesktopEntryExec.h"
 
+#include <QFileInfo>
 #include <QUrl>
+#include <QVector>
 
 namespace {
 
-// Splits the value into arguments; each keeps its field codes for the second pass. False for an
-// unclosed quote.
-bool splitArguments(const QString& exec, QStringList& words)
+// One argument as written, with its field codes still in it, and for each character whether it stood
+// inside double quotes.
+struct Word {
+    QString text;
+    QVector<bool> quoted;
+
+    void add(QChar c, bool inQuotes)
+    {
+        text += c;
+        quoted.append(inQuotes);
+    }
+};
+
+// Splits the value into arguments. False for an unclosed quote.
+bool splitArguments(const QString& exec, QList<Word>& words)
 {
-    QString word;
+    Word word;
     bool inWord = false;
     bool quoted = false;
     for (int i = 0; i < exec.size(); ++i) {
@@ -16,11 +30,11 @@ bool splitArguments(const QString& exec, QStringList& words)
         if (quoted) {
             if (c == QLatin1Char('\\') && i + 1 < exec.size()
                 && QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
-                word += exec.at(++i);
+                word.add(exec.at(++i), true);
             } else if (c == QLatin1Char('"')) {
                 quoted = false;
             } else {
-                word += c;
+                word.add(c, true);
             }
             continue;
         }
@@ -30,10 +44,10 @@ bool splitArguments(const QString& exec, QStringList& words)
         } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
             if (inWord)
                 words.append(word);
-            word.clear();
+            word = Word();
             inWord = false;
         } else {
-            word += c;
+            word.add(c, false);
             inWord = true;
         }
     }
@@ -44,22 +58,70 @@ bool splitArguments(const QString& exec, QStringList& words)
     return true;
 }
 
+bool isShell(const QString& program)
+{
+    static const QStringList shells {QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("dash"),
+                                     QStringLiteral("zsh"), QStringLiteral("ksh"),  QStringLiteral("mksh"),
+                                     QStringLiteral("ash"), QStringLiteral("yash"), QStringLiteral("posh"),
+                                     QStringLiteral("fish"), QStringLiteral("csh"), QStringLiteral("tcsh")};
+    return shells.contains(QFileInfo(program).fileName());
+}
+
+// The index of the argument a shell will run as its command text (`sh -c TEXT`, `env A=1 bash -lc
+// TEXT`), or -1.
+int shellCommandText(const QList<Word>& words)
+{
+    int program = 0;
+    if (!words.isEmpty() && QFileInfo(words.first().text).fileName() == QLatin1String("env")) {
+        program = 1;
+        while (program < words.size()
+               && (words.at(program).text.startsWith(QLatin1Char('-')) || words.at(program).text.contains(QLatin1Char('='))))
+            ++program;
+    }
+    if (program >= words.size() || !isShell(words.at(program).text))
+        return -1;
+    for (int i = program + 1; i < words.size(); ++i) {
+        const QString& option = words.at(i).text;
+        if (option.startsWith(QLatin1String("--")))
+            continue;
+        if (!option.startsWith(QLatin1Char('-')))
+            return -1;
+        if (option.contains(QLatin1Char('c')))
+            return i + 1 < words.size() ? i + 1 : -1;
+    }
+    return -1;
+}
+
+bool isFileCode(QChar code)
+{
+    return code == QLatin1Char('f') || code == QLatin1Char('F') || code == QLatin1Char('u') || code == QLatin1Char('U');
+}
+
 }  // namespace
+
+QString DesktopEntryExec::shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
 
 std::optional<DesktopEntryExec::Command> DesktopEntryExec::expand(const QString& exec, const QString& filePath,
                                                                   const QString& name, const QString& icon,
                                                                   const QString& entryPath)
 {
-    QStringList words;
+    QList<Word> words;
     if (!splitArguments(exec, words) || words.isEmpty())
         return std::nullopt;
+    const int commandText = shellCommandText(words);
     QStringList arguments;
     bool fileGiven = false;
     const QString fileUrl = QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
-    for (const QString& word : words) {
+    for (int index = 0; index < words.size(); ++index) {
+        const QString& word = words.at(index).text;
+        const bool shellText = index == commandText;
         // A field code that stands alone may expand to a whole argument, or to none.
-        if (word == QLatin1String("%f") || word == QLatin1String("%F") || word == QLatin1String("%u")
-            || word == QLatin1String("%U")) {
+        if (!shellText && word.size() == 2 && word.at(0) == QLatin1Char('%') && isFileCode(word.at(1))) {
             if (!fileGiven)
                 arguments.append(word.at(1).toLower() == QLatin1Char('f') ? filePath : fileUrl);
             fileGiven = true;
@@ -76,6 +138,7 @@ std::optional<DesktopEntryExec::Command> DesktopEntryExec::expand(const QString&
                 expanded += word.at(i);
                 continue;
             }
+            const bool inQuotes = words.at(index).quoted.at(i);
             const QChar code = word.at(++i);
             if (code == QLatin1Char('%'))
                 expanded += QLatin1Char('%');
@@ -83,8 +146,11 @@ std::optional<DesktopEntryExec::Command> DesktopEntryExec::expand(const QString&
                 expanded += name;
             else if (code == QLatin1Char('k'))
                 expanded += entryPath;
-            else if ((code == QLatin1Char('f') || code == QLatin1Char('u')) && !fileGiven) {
-                expanded += code == QLatin1Char('f') ? filePath : fileUrl;
+            else if ((shellText || code == QLatin1Char('f') || code == QLatin1Char('u')) && isFileCode(code) && !fileGiven) {
+                const QString file = code.toLower() == QLatin1Char('f') ? filePath : fileUrl;
+                // Text around the code in quotes is most likely a shell's to read: the name is one
+                // quoted word of it, never commands.
+                expanded += shellText || inQuotes ? shellQuoted(file) : file;
                 fileGiven = true;
             }
         }

@@ -11,7 +11,10 @@
 // `$` and `\`; `%f`, `%F`, `%u` and `%U` become the file (its path, or its file URL for the URL
 // codes) as one argument, however many spaces or quotes it holds; `%i`, `%c`, `%k` become the icon
 // option, the entry's name and its path; `%%` is a percent sign; other field codes are dropped. No
-// shell takes part, so nothing in the file's name is ever run.
+// shell is started here. An entry may start one itself (`sh -c "edit %f"`): where the file lands in
+// text a shell will read (inside a quoted argument, or in the command text after a shell's `-c`), it
+// is put there in single quotes, as the common desktop libraries do, so a shell reads it as one word.
+// Either way nothing in the file's name is ever run.
 namespace DesktopEntryExec {
 
 struct Command {
@@ -23,5 +26,8 @@ struct Command {
 // the file is added as the last argument, so that the editor still gets it.
 std::optional<Command> expand(const QString& exec, const QString& filePath, const QString& name = QString(),
                               const QString& icon = QString(), const QString& entryPath = QString());
+
+// `text` as one word of a POSIX shell: in single quotes, each single quote written as '\''.
+QString shellQuoted(const QString& text);
 
 }  // namespace DesktopEntryExec

@@ -21,6 +21,10 @@ struct OpenFile {
     // The pane whose strip shows the tab; changing it is the whole of moving the tab.
     PaneID paneId = PaneID::Primary;
     FileViewMode viewMode = FileViewMode::Source;
+    // Where the tab's path led when its file was read (OpenFilePath::identity()), or where the user
+    // agreed to save since: a save that would land anywhere else (the path replaced by a link, a folder
+    // on the way moved) asks first. Empty for a tab not read from a file.
+    QString openedIdentity;
 
     // Markdown and HTML files have a rendered form besides their source.
     bool hasPreviewMode() const
@@ -33,7 +37,8 @@ struct OpenFile {
     bool operator==(const OpenFile& other) const
     {
         return id == other.id && url == other.url && kind == other.kind && content == other.content
-            && hasChanges == other.hasChanges && paneId == other.paneId && viewMode == other.viewMode;
+            && hasChanges == other.hasChanges && paneId == other.paneId && viewMode == other.viewMode
+            && openedIdentity == other.openedIdentity;
     }
     bool operator!=(const OpenFile& other) const { return !(*this == other); }
 };

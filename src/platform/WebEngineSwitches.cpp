@@ -13,6 +13,11 @@ const char* previewSwitches()
            "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
 }
 
+const char* scriptHeapLimit()
+{
+    return "--js-flags=--max-old-space-size=512";
+}
+
 bool canStart()
 {
     if (::geteuid() != 0)
@@ -29,6 +34,9 @@ void install()
     if (!flags.isEmpty())
         flags += ' ';
     flags += previewSwitches();
+    // The user's own script-engine flags would be replaced by ours: theirs are kept.
+    if (!flags.contains("--js-flags"))
+        flags += QByteArray(" ") + scriptHeapLimit();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

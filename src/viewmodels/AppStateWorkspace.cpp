@@ -126,7 +126,12 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
         if (file.id != fileId)
             continue;
         if (file.hasChanges) {
-            m_fileTabs->setFileConflictFileId(fileId);
+            // A file deleted under the edits is no conflict of texts: there is nothing to reload.
+            const QFileInfo onDisk(file.url.toLocalFile());
+            if (!onDisk.exists() && !onDisk.isSymLink())
+                m_fileTabs->setDeletedFileId(fileId);
+            else
+                m_fileTabs->setFileConflictFileId(fileId);
             return;
         }
         if (file.kind != FileKind::Text)

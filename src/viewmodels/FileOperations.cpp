@@ -80,6 +80,7 @@ QUuid FileOperations::appendOpenFile(const QUrl& url, FileKind kind, const QStri
     file.content = content;
     file.paneId = pane;
     file.viewMode = mode;
+    file.openedIdentity = OpenFilePath::identity(url);
     QList<OpenFile> files = m_store.fileTabs().openFiles();
     files.append(file);
     m_store.fileTabs().setOpenFiles(files);
@@ -128,6 +129,16 @@ bool FileOperations::saveFile(const QUuid& fileId)
                                                                                        : l10n.saveRefusedWhileMoving(name));
         return false;
     }
+    // Another program may have put a link (or another folder on the way) at the tab's path since it
+    // was read: the text goes nowhere but the file the user opened without asking.
+    if (!written.openedIdentity.isEmpty()) {
+        const QString leadsTo = OpenFilePath::identity(written.url);
+        const QFileInfo target(leadsTo);
+        if (leadsTo != written.openedIdentity || (target.exists() && !target.isFile())) {
+            m_store.fileTabs().setSaveRedirect(FileTabsState::SaveRedirect {fileId, leadsTo});
+            return false;
+        }
+    }
     QString error;
     if (!AtomicFile::write(path, written.content.toUtf8(), &error, {false, {}})) {
         m_store.window().setErrorMessage(L10n::fromSettings().saveFailed(QFileInfo(path).fileName(), error));
@@ -141,6 +152,18 @@ bool FileOperations::saveFile(const QUuid& fileId)
     }
     m_store.fileTabs().setOpenFiles(files);
     return true;
+}
+
+bool FileOperations::answerSaveRedirect(bool saveThere)
+{
+    const std::optional<FileTabsState::SaveRedirect> redirect = m_store.fileTabs().saveRedirect();
+    m_store.fileTabs().setSaveRedirect(std::nullopt);
+    if (!redirect || !saveThere || !m_store.fileTabs().openFile(redirect->fileId))
+        return false;
+    const QString target = redirect->target;
+    m_store.fileTabs().updateFile(redirect->fileId, [&target](OpenFile& file) { file.openedIdentity = target; });
+    // Checked again: should the path have moved on once more, the user is asked about the new place.
+    return saveFile(redirect->fileId);
 }
 
 void FileOperations::closeFileTab(const QUuid& fileId)

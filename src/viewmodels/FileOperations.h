@@ -52,8 +52,14 @@ public:
     // The file tab the active pane shows while its centre is the file editor; none otherwise.
     std::optional<OpenFile> activeEditorFile() const;
     // Writes the tab's text to its file, atomically, and clears its changed mark. False when the write
-    // failed: the tab keeps its text and mark, and the error message says why. True for an unknown id.
+    // failed: the tab keeps its text and mark, and the error message says why. False too, writing
+    // nothing, when the tab's path no longer leads to the file it opened (a link put in its place, a
+    // folder on the way replaced) or to no regular file: the tabs' save redirect then asks the user.
+    // True for an unknown id.
     bool saveFile(const QUuid& fileId);
+    // The user's answer to the save redirect: with `saveThere`, the tab takes the new place as its file
+    // and is saved there (see saveFile()); either way the question is cleared. Whether it was saved.
+    bool answerSaveRedirect(bool saveThere);
     // Closes the tab without saving (the views ask about unsaved edits first) and stops watching its
     // file. Its pane, when it had the tab selected, selects its last remaining file tab; a pane left
     // without file tabs whose centre showed the file editor shows the terminal again.

@@ -15,6 +15,16 @@ void FileTabsState::setFileConflictFileId(const std::optional<QUuid>& value)
     StoreField::assignIfChanged(*this, m_fileConflictFileId, value, &FileTabsState::fileConflictFileIdChanged);
 }
 
+void FileTabsState::setDeletedFileId(const std::optional<QUuid>& value)
+{
+    StoreField::assignIfChanged(*this, m_deletedFileId, value, &FileTabsState::deletedFileIdChanged);
+}
+
+void FileTabsState::setSaveRedirect(const std::optional<SaveRedirect>& value)
+{
+    StoreField::assignIfChanged(*this, m_saveRedirect, value, &FileTabsState::saveRedirectChanged);
+}
+
 std::optional<OpenFile> FileTabsState::openFile(const QUuid& fileId) const
 {
     for (const OpenFile& file : m_openFiles) {

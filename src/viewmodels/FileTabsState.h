@@ -12,18 +12,31 @@
 #include <optional>
 
 // The open file tabs of both panes, in the store's order (each tab carries the id of its pane), with
-// their texts and marks, and the tab whose file changed on disk under unsaved edits (the conflict
-// prompt's). Each field announces a change only.
+// their texts and marks, the tab whose file changed on disk under unsaved edits (the conflict
+// prompt's), the tab whose file was deleted under unsaved edits, and the save waiting for the user's
+// word because the tab's path now leads elsewhere. Each field announces a change only.
 class FileTabsState : public QObject {
     Q_OBJECT
 
 public:
+    // A save held back: the tab's path no longer leads to the file it opened but to `target`.
+    struct SaveRedirect {
+        QUuid fileId;
+        QString target;
+        bool operator==(const SaveRedirect& other) const { return fileId == other.fileId && target == other.target; }
+        bool operator!=(const SaveRedirect& other) const { return !(*this == other); }
+    };
+
     explicit FileTabsState(QObject* parent = nullptr);
 
     const QList<OpenFile>& openFiles() const { return m_openFiles; }
     void setOpenFiles(const QList<OpenFile>& value);
     std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
     void setFileConflictFileId(const std::optional<QUuid>& value);
+    std::optional<QUuid> deletedFileId() const { return m_deletedFileId; }
+    void setDeletedFileId(const std::optional<QUuid>& value);
+    const std::optional<SaveRedirect>& saveRedirect() const { return m_saveRedirect; }
+    void setSaveRedirect(const std::optional<SaveRedirect>& value);
 
     // The first tab with that id.
     std::optional<OpenFile> openFile(const QUuid& fileId) const;
@@ -44,8 +57,12 @@ public:
 signals:
     void openFilesChanged();
     void fileConflictFileIdChanged();
+    void deletedFileIdChanged();
+    void saveRedirectChanged();
 
 private:
     QList<OpenFile> m_openFiles;
     std::optional<QUuid> m_fileConflictFileId;
+    std::optional<QUuid> m_deletedFileId;
+    std::optional<SaveRedirect> m_saveRedirect;
 };

@@ -5,6 +5,7 @@
 #include "FileSystemActions.h"
 #include "FileTreeLoader.h"
 #include "L10n.h"
+#include "OpenFilePath.h"
 #include "OpenFileWatcherService.h"
 #include "StoreServices.h"
 #include "FileOperations.h"
@@ -571,6 +572,8 @@ void FileTreeActions::updateOpenFilePaths(const QString& oldPath, const QString&
         else
             continue;
         file.url = QUrl::fromLocalFile(moved);
+        // Our own move: the file the tab opened is at its new place now.
+        file.openedIdentity = OpenFilePath::identity(file.url);
         changed = true;
         if (file.kind == FileKind::Text) {
             m_store.services().openFileWatcher().unwatch(file.id);

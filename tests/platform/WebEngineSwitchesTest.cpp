@@ -56,3 +56,25 @@ TEST(WebEngineSwitchesTest, AsRootTheEngineStartsOnlyWithItsSandboxSwitchedOff)
             << item.disableSandbox.constData() << " / " << item.flags.constData();
     }
 }
+
+TEST(WebEngineSwitchesTest, ThePagesScriptHeapIsCappedUnlessTheUserSetsTheScriptEngineFlags)
+{
+    const struct {
+        QByteArray before;
+        bool capped;
+    } cases[] = {
+        {QByteArray(), true},
+        {QByteArray("--disable-gpu"), true},
+        {QByteArray("--js-flags=--expose-gc"), false},
+    };
+    for (const auto& item : cases) {
+        ScopedVariable flags("QTWEBENGINE_CHROMIUM_FLAGS", item.before);
+        WebEngineSwitches::install();
+        const QByteArray after = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        EXPECT_TRUE(after.startsWith(item.before)) << after.constData();
+        EXPECT_TRUE(after.contains(WebEngineSwitches::previewSwitches())) << after.constData();
+        EXPECT_EQ(after.contains(WebEngineSwitches::scriptHeapLimit()), item.capped) << after.constData();
+        WebEngineSwitches::install();
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), after) << "installed once";
+    }
+}

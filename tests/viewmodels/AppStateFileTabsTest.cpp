@@ -10,8 +10,11 @@
 #include "WindowState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -145,6 +148,115 @@ TEST_F(AppStateFileTabsTest, SavingWritesTheTabsTextAndAFailureKeepsItDirtyAndSa
     QSignalSpy changed(&state.fileTabs(), &FileTabsState::openFilesChanged);
     EXPECT_TRUE(state.files().saveFile(QUuid::createUuid()));
     EXPECT_EQ(changed.count(), 0);
+}
+
+// A tab remembers where its file was: a save that another program's link (or a swapped folder) would
+// send elsewhere writes nothing until the user agrees, and then goes exactly there.
+TEST_F(AppStateFileTabsTest, ASaveWhosePathNowLeadsElsewhereAsksBeforeWritingThere)
+{
+    const QString outside = writeHomeFile(QStringLiteral("outside/secret.txt"), "secret\n");
+    const QString elsewhere = writeHomeFile(QStringLiteral("elsewhere/notes.txt"), "other\n");
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> replace;
+        QString leadsTo;
+    } cases[] = {
+        {"the file replaced by a link", [&](const QString& path) { QFile::remove(path); QFile::link(outside, path); }, outside},
+        {"the file replaced by a dangling link",
+         [&](const QString& path) { QFile::remove(path); QFile::link(home() + QStringLiteral("/outside/new.txt"), path); },
+         home() + QStringLiteral("/outside/new.txt")},
+        {"its folder replaced by a link",
+         [&](const QString& path) {
+             QDir(QFileInfo(path).path()).removeRecursively();
+             QFile::link(home() + QStringLiteral("/elsewhere"), QFileInfo(path).path());
+         },
+         elsewhere},
+    };
+    for (const auto& testCase : cases) {
+        // A link left by the case before goes first, so that nothing is removed through it.
+        QFile::remove(home() + QStringLiteral("/proj"));
+        QDir(home() + QStringLiteral("/proj")).removeRecursively();
+        const QString path = writeHomeFile(QStringLiteral("proj/notes.txt"), "mine\n");
+        AppState state(m_clock);
+        state.files().openFile(QUrl::fromLocalFile(path));
+        finishFileReads(state);
+        ASSERT_EQ(state.fileTabs().openFiles().size(), 1) << testCase.what;
+        const QUuid id = state.fileTabs().openFiles().first().id;
+        state.fileTabs().updateFileContent(id, QStringLiteral("edited\n"));
+        testCase.replace(path);
+
+        EXPECT_FALSE(state.files().saveFile(id)) << testCase.what;
+        EXPECT_EQ(readBytes(outside), QByteArray("secret\n")) << testCase.what;
+        EXPECT_EQ(readBytes(elsewhere), QByteArray("other\n")) << testCase.what;
+        EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/outside/new.txt"))) << testCase.what;
+        ASSERT_TRUE(state.fileTabs().saveRedirect()) << testCase.what;
+        EXPECT_EQ(state.fileTabs().saveRedirect()->fileId, id);
+        const QFileInfo leadsTo(testCase.leadsTo);
+        EXPECT_EQ(state.fileTabs().saveRedirect()->target, QFileInfo(leadsTo.path()).canonicalFilePath() + QLatin1Char('/') + leadsTo.fileName())
+            << testCase.what;
+        EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
+
+        // Declined: nothing is written and the question is gone; asked again at the next save.
+        EXPECT_FALSE(state.files().answerSaveRedirect(false));
+        EXPECT_FALSE(state.fileTabs().saveRedirect());
+        EXPECT_EQ(readBytes(outside), QByteArray("secret\n"));
+        EXPECT_FALSE(state.files().saveFile(id));
+        ASSERT_TRUE(state.fileTabs().saveRedirect());
+
+        // Agreed: the text goes to the new place, and later saves go there without asking.
+        EXPECT_TRUE(state.files().answerSaveRedirect(true)) << testCase.what;
+        EXPECT_FALSE(state.fileTabs().saveRedirect());
+        EXPECT_EQ(readBytes(testCase.leadsTo), QByteArray("edited\n")) << testCase.what;
+        EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+        state.fileTabs().updateFileContent(id, QStringLiteral("again\n"));
+        EXPECT_TRUE(state.files().saveFile(id));
+        EXPECT_EQ(readBytes(testCase.leadsTo), QByteArray("again\n"));
+        writeHomeFile(QStringLiteral("outside/secret.txt"), "secret\n");
+        writeHomeFile(QStringLiteral("elsewhere/notes.txt"), "other\n");
+        QFile::remove(home() + QStringLiteral("/outside/new.txt"));
+    }
+
+    // Replaced by another regular file (another editor's atomic save) or deleted: still the tab's own
+    // place, saved without a question.
+    const QString path = writeHomeFile(QStringLiteral("plain/notes.txt"), "mine\n");
+    AppState state(m_clock);
+    state.files().openFile(QUrl::fromLocalFile(path));
+    finishFileReads(state);
+    const QUuid id = state.fileTabs().openFiles().first().id;
+    state.fileTabs().updateFileContent(id, QStringLiteral("edited\n"));
+    QFile::remove(path);
+    writeHomeFile(QStringLiteral("plain/notes.txt"), "theirs\n");
+    EXPECT_TRUE(state.files().saveFile(id));
+    EXPECT_EQ(readBytes(path), QByteArray("edited\n"));
+    QFile::remove(path);
+    state.fileTabs().updateFileContent(id, QStringLiteral("back\n"));
+    EXPECT_TRUE(state.files().saveFile(id));
+    EXPECT_EQ(readBytes(path), QByteArray("back\n"));
+    EXPECT_FALSE(state.fileTabs().saveRedirect());
+}
+
+// A file deleted under unsaved edits is told as a deletion, not as a change to reload.
+TEST_F(AppStateFileTabsTest, AFileDeletedUnderEditsIsToldAsADeletion)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.txt"), "disk\n");
+    AppState state(m_clock);
+    state.files().openFile(QUrl::fromLocalFile(path));
+    finishFileReads(state);
+    const QUuid id = state.fileTabs().openFiles().first().id;
+    state.fileTabs().updateFileContent(id, QStringLiteral("edited\n"));
+
+    writeHomeFile(QStringLiteral("notes.txt"), "changed\n");
+    state.services().openFileWatcher().onFileChanged(id);
+    EXPECT_EQ(state.fileTabs().fileConflictFileId(), id);
+    EXPECT_FALSE(state.fileTabs().deletedFileId());
+    state.fileTabs().setFileConflictFileId(std::nullopt);
+
+    QFile::remove(path);
+    state.services().openFileWatcher().onFileChanged(id);
+    EXPECT_EQ(state.fileTabs().deletedFileId(), id);
+    EXPECT_FALSE(state.fileTabs().fileConflictFileId());
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("edited\n"));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
 }
 
 TEST_F(AppStateFileTabsTest, AFailedSaveSaysWhyInTheChosenLanguage)

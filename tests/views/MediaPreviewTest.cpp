@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -205,9 +206,14 @@ TEST(MediaPreviewTest, UnreadableAndOversizedImagesShowAMessage)
     broken.write("garbage");
     broken.close();
     MediaPreview unreadable({}, {});
+    unreadable.widget()->resize(320, 260);
     unreadable.show(mediaFile(broken.fileName(), FileKind::Image), true);
     unreadable.waitForFacts();
     EXPECT_EQ(unreadable.messageText(), QStringLiteral("Cannot preview this file"));
+    // The message stands on the checkerboard the image would have had: squares of both greys.
+    const QImage painted = unreadable.widget()->grab().toImage();
+    for (const auto& [x, y, row, column] : {std::array {3, 3, 0, 0}, std::array {11, 3, 0, 1}, std::array {3, 11, 1, 0}, std::array {11, 11, 1, 1}})
+        EXPECT_EQ(painted.pixel(x, y), ImageCanvas::checkerColor(row, column).rgb()) << x << "," << y;
     EXPECT_EQ(unreadable.dimensionsText(), QString());
     EXPECT_EQ(unreadable.fileSizeText(), MediaPreview::sizeText(7));
     EXPECT_EQ(unreadable.pathText(), QStringLiteral("broken.png"));

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -260,3 +261,137 @@ TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)
 }
 
 
+
+TEST(PreviewPagesTest, APageGrowingPastTheMemoryCeilingIsEndedAndSaysSo)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    // Typed arrays live outside the script heap: only the watch on the renderer's memory stops them.
+    const QString page = QStringLiteral(R"HTML(<!doctype html><html><body><script>
+var kept = [];
+function grow() {
+  for (var i = 0; i < 4; ++i) { var block = new Uint8Array(16 * 1024 * 1024); block.fill(1); kept.push(block); }
+  document.title = 'grew ' + kept.length;
+  if (kept.length < 200) setTimeout(grow, 0);
+}
+grow();
+</script></body></html>)HTML");
+    const QString index = root.filePath(QStringLiteral("grow.html"));
+    writeFile(index, page.toUtf8());
+    ManualRuntimeClock clock;
+    HtmlPreview preview(clock);
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(index, page), true);
+    IsolatedWebView* view = preview.webView();
+    ASSERT_NE(view, nullptr);
+    constexpr qint64 ceiling = 400LL * 1024 * 1024;
+    view->setMemoryCeiling(ceiling);
+    QSignalSpy ended(view, &IsolatedWebView::pageEnded);
+    qint64 largest = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (view->page()->renderProcessPid() > 0)
+                largest = std::max(largest, IsolatedWebView::residentBytes(view->page()->renderProcessPid()));
+            clock.advance(IsolatedWebView::kMemoryCheckInterval);
+            return !ended.isEmpty();
+        },
+        60000))
+        << "the page grew to " << largest / (1024 * 1024) << " MB and was never ended";
+    EXPECT_TRUE(ended.first().first().toBool()) << "ended for its memory";
+    EXPECT_LT(largest, 2 * ceiling);
+    ASSERT_NE(view->endedNotice(), nullptr);
+    EXPECT_EQ(view->endedNotice()->text(), QStringLiteral("This page was stopped: it used more than 400 MB of memory."));
+    EXPECT_TRUE(view->endedNotice()->isVisible());
+}
+
+TEST(PreviewPagesTest, APageLoopingForeverStopsWhenItsPreviewGoes)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString page = QStringLiteral("<!doctype html><html><body><script>document.title = 'spinning'; "
+                                        "setTimeout(function () { for (;;) {} }, 0);</script></body></html>");
+    const QString index = root.filePath(QStringLiteral("loop.html"));
+    writeFile(index, page.toUtf8());
+    ManualRuntimeClock clock;
+    auto preview = std::make_unique<HtmlPreview>(clock);
+    preview->widget()->resize(600, 400);
+    preview->widget()->show();
+    preview->show(textFile(index, page), true);
+    IsolatedWebView* view = preview->webView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->title() == QStringLiteral("spinning"); }, 30000));
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+
+    preview.reset();
+    // Gone, or left only for its parent to collect.
+    const auto ended = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        const int close = fields.lastIndexOf(')');
+        return close > 0 && fields.mid(close + 2, 1) == "Z";
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 15000)) << "the renderer " << pid << " still runs";
+}
+
+TEST(PreviewPagesTest, AMarkdownPageLoadsTheProjectsFilesAndOpensLinksToThemInTheEditor)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString project = root.filePath(QStringLiteral("project"));
+    QImage pixel(4, 3, QImage::Format_RGB32);
+    pixel.fill(Qt::green);
+    QDir().mkpath(project + QStringLiteral("/assets"));
+    ASSERT_TRUE(pixel.save(project + QStringLiteral("/assets/photo.png")));
+    ASSERT_TRUE(pixel.save(root.filePath(QStringLiteral("outside.png"))));
+    writeFile(project + QStringLiteral("/src/main.c"), "int main;\n");
+    const QString path = project + QStringLiteral("/docs/README.md");
+    const QString markdown = QStringLiteral("# Read me\n\n![inside](../assets/photo.png)\n\n![outside](../../outside.png)\n\n"
+                                            "[the source](../src/main.c#L1)\n\n[a secret](../../outside.png)\n");
+    writeFile(path, markdown.toUtf8());
+
+    ManualRuntimeClock clock;
+    QList<QUrl> inEditor;
+    PreviewFileAccess access;
+    access.folderOf = [&](const QString& file) { return file.startsWith(project + QLatin1Char('/')) ? project : QString(); };
+    access.openInEditor = [&](const QUrl& url) { inEditor << url; };
+    MarkdownPreview preview(clock, resourcesDirectory(), access);
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(path, markdown), true);
+    QSignalSpy finished(preview.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    QWebEnginePage* page = preview.webView()->page();
+    const QString loaded = QStringLiteral("(function () { var img = document.querySelectorAll('#content img')[%1];"
+                                          " return img.complete ? img.naturalWidth : -1; })()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, loaded.arg(0)).toInt() >= 0 && evaluate(page, loaded.arg(1)).toInt() >= 0; }, 15000));
+    EXPECT_EQ(evaluate(page, loaded.arg(0)).toInt(), 4) << "the project's image loads";
+    EXPECT_EQ(evaluate(page, loaded.arg(1)).toInt(), 0) << "a file outside the project stays blocked";
+
+    // The user clicks each link where the page shows it.
+    const auto clickLink = [&](int index) {
+        const QVariantList box = evaluate(page, QStringLiteral("(function () { var r = document.querySelectorAll('#content a')[%1]"
+                                                               ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                    .arg(index))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget* surface = preview.webView()->focusProxy();
+        ASSERT_NE(surface, nullptr);
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    };
+    clickLink(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inEditor.isEmpty(); }, 15000));
+    EXPECT_EQ(inEditor, QList<QUrl> {QUrl::fromLocalFile(project + QStringLiteral("/src/main.c"))});
+    // A link outside the project opens nothing; the next click, inside, is the only one heard.
+    clickLink(1);
+    clickLink(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inEditor.size() == 2; }, 15000));
+    EXPECT_EQ(inEditor.last(), QUrl::fromLocalFile(project + QStringLiteral("/src/main.c")));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content h1').textContent")).toString(), QStringLiteral("Read me"))
+        << "the page stays";
+}

@@ -17,6 +17,7 @@ const char* name(Action action)
     case Action::OpenOutside: return "OpenOutside";
     case Action::Stay: return "Stay";
     case Action::Refuse: return "Refuse";
+    case Action::OpenInEditor: return "OpenInEditor";
     }
     return "?";
 }
@@ -87,6 +88,37 @@ TEST(PreviewLinkPolicyTest, MarkdownPageShowsOnlyItsOwnLoad)
     for (const auto& c : cases) {
         EXPECT_STREQ(name(PreviewLinkPolicy::forMarkdownPage(QUrl(QString::fromLatin1(c.url)), c.type, c.user, c.own)), name(c.expected))
             << c.url;
+    }
+}
+
+TEST(PreviewLinkPolicyTest, AMarkdownLinkTheUserClicksToAFileOfTheProjectOpensInTheEditor)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString project = root.filePath(QStringLiteral("project"));
+    QDir().mkpath(project + QStringLiteral("/docs"));
+    ASSERT_TRUE(QFile::link(root.path(), project + QStringLiteral("/docs/up")));
+    const auto click = QWebEnginePage::NavigationTypeLinkClicked;
+    const auto file = [](const QString& path) { return QUrl::fromLocalFile(path); };
+    const struct {
+        QUrl url;
+        QWebEnginePage::NavigationType type;
+        bool user;
+        Action expected;
+    } cases[] = {
+        {file(project + QStringLiteral("/docs/../src/main.c")), click, true, Action::OpenInEditor},
+        {QUrl(file(project + QStringLiteral("/README.md")).toString() + QStringLiteral("#usage")), click, true, Action::OpenInEditor},
+        // Not the user's click, or leading out of the project (also through a link inside it): refused.
+        {file(project + QStringLiteral("/src/main.c")), click, false, Action::Refuse},
+        {file(project + QStringLiteral("/src/main.c")), QWebEnginePage::NavigationTypeOther, false, Action::Refuse},
+        {file(project + QStringLiteral("/../secret.txt")), click, true, Action::Refuse},
+        {file(project + QStringLiteral("/docs/up/secret.txt")), click, true, Action::Refuse},
+        {file(QStringLiteral("/etc/passwd")), click, true, Action::Refuse},
+        {QUrl(QStringLiteral("https://example.com/")), click, true, Action::OpenOutside},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(name(PreviewLinkPolicy::forMarkdownPage(c.url, c.type, c.user, false, project)), name(c.expected))
+            << c.url.toString().toStdString();
     }
 }
 

@@ -29,7 +29,8 @@ void FileConflictAlert::follow()
     box->setIcon(QMessageBox::Warning);
     QPushButton* reload = box->addButton(QStringLiteral("Reload"), QMessageBox::AcceptRole);
     QPushButton* keep = box->addButton(QStringLiteral("Keep My Changes"), QMessageBox::RejectRole);
-    box->setDefaultButton(reload);
+    // Enter keeps the user's text; dropping it takes a deliberate click.
+    box->setDefaultButton(keep);
     box->setEscapeButton(keep);
     m_box = box;
     m_reload = reload;

@@ -10,8 +10,8 @@ class QAbstractButton;
 class QWidget;
 
 // The "File Changed on Disk" alert: shown while the store names an open file whose text changed on
-// disk under unsaved edits. "Reload" takes the file's text from disk; "Keep My Changes" (and any
-// other way of closing it) keeps the edits. Either way the conflict is cleared.
+// disk under unsaved edits. "Reload" takes the file's text from disk; "Keep My Changes" (the default,
+// and any other way of closing it) keeps the edits. Either way the conflict is cleared.
 class FileConflictAlert : public QObject {
     Q_OBJECT
 public:

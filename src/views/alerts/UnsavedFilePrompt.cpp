@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -20,18 +21,9 @@ UnsavedFilePrompt::Asker& customAsker()
 
 bool askWithDialog(QWidget* parent, const OpenFile& file)
 {
-    const L10n l10n = L10nEnvironment::of(parent);
-    const QString name = QFileInfo(file.url.toLocalFile()).fileName();
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(l10n.text(QStringLiteral("Close \"%1\" without saving?"), QStringLiteral("「%1」を保存せずに閉じますか？")).arg(name));
-    box.setInformativeText(l10n.text(QStringLiteral("Your unsaved edits to this file will be lost."),
-                                     QStringLiteral("このファイルの保存されていない変更は失われます。")));
-    QPushButton* discard = box.addButton(l10n.text(QStringLiteral("Close Without Saving"), QStringLiteral("保存せずに閉じる")),
-                                         QMessageBox::DestructiveRole);
-    box.addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == discard;
+    const std::unique_ptr<QMessageBox> box(UnsavedFilePrompt::create(parent, file, L10nEnvironment::of(parent)));
+    box->exec();
+    return UnsavedFilePrompt::discards(box.get());
 }
 
 }  // namespace
@@ -54,6 +46,29 @@ void UnsavedFilePrompt::closeTab(QWidget* parent, const FileTabsState& fileTabs,
     if (file != files.cend() && !mayClose(parent, *file))
         return;
     operations.closeFileTab(fileId);
+}
+
+QMessageBox* UnsavedFilePrompt::create(QWidget* parent, const OpenFile& file, L10n l10n)
+{
+    const QString name = QFileInfo(file.url.toLocalFile()).fileName();
+    auto* box = new QMessageBox(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(l10n.text(QStringLiteral("Close \"%1\" without saving?"), QStringLiteral("「%1」を保存せずに閉じますか？")).arg(name));
+    box->setInformativeText(l10n.text(QStringLiteral("Your unsaved edits to this file will be lost."),
+                                      QStringLiteral("このファイルの保存されていない変更は失われます。")));
+    box->addButton(l10n.text(QStringLiteral("Close Without Saving"), QStringLiteral("保存せずに閉じる")),
+                                          QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    // Enter keeps the edits; dropping them takes a deliberate click.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+bool UnsavedFilePrompt::discards(const QMessageBox* box)
+{
+    QAbstractButton* clicked = box->clickedButton();
+    return clicked && box->buttonRole(clicked) == QMessageBox::DestructiveRole;
 }
 
 void UnsavedFilePrompt::setAsker(Asker asker)

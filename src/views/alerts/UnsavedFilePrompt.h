@@ -1,5 +1,6 @@
 #pragma once
 
+#include "L10n.h"
 #include "OpenFile.h"
 
 #include <QUuid>
@@ -8,6 +9,7 @@
 
 class FileOperations;
 class FileTabsState;
+class QMessageBox;
 class QWidget;
 
 // Asks before a file tab with unsaved edits closes, so a stray click or shortcut cannot drop them.
@@ -21,6 +23,11 @@ public:
     // Closes the store's file tab once mayClose() agrees.
     static void closeTab(QWidget* parent, const FileTabsState& fileTabs, FileOperations& operations,
                          const QUuid& fileId);
+
+    // The question, not shown: "Close Without Saving" or "Cancel", which is the default and the escape.
+    static QMessageBox* create(QWidget* parent, const OpenFile& file, L10n l10n);
+    // Whether the closed box's answer discards the edits.
+    static bool discards(const QMessageBox* box);
 
     // Replaces the dialog (tests answer without a window); an empty asker restores the dialog.
     static void setAsker(Asker asker);

@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -30,6 +32,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,13 +127,15 @@ FileEditorPane::FileEditorPane(FileTabsState& fileTabs, PanesState& panes, Works
     mediaLayout->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_mediaPage);
 
-    FilePathDrop::install(
-        m_editor, [this] { return m_editor->toPlainText(); },
-        [this](const QString& text) {
-            m_editor->setPlainText(text);
-            takeEdit();
-        });
+    // Drops land on the editor's viewport: there the paths go in, as one step of its undo.
+    FilePathDrop::install(m_editor);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &FileEditorPane::takeEdit);
+    connect(m_editor, &SyntaxHighlightTextView::relativeScrollPositionChanged, this, [this](double position) {
+        if (m_filling)
+            return;
+        if (const auto file = selectedFile(); file && isMarkdown(*file))
+            m_markdownScroll.insert(file->url, std::clamp(position, 0.0, 1.0));
+    });
     MouseDownMonitor::install(m_textPage, [this] {
         if (m_panes.activePaneId() != m_paneId)
             m_panes.setActivePaneId(m_paneId);
@@ -204,10 +210,19 @@ void FileEditorPane::refresh()
     const bool newTab = m_shownId != file->id;
     if (newTab) {
         m_shownId = file->id;
+        m_previewShown = false;
         m_preview = (file->kind != FileKind::Text || file->hasPreviewMode()) ? m_makePreview(*file) : nullptr;
         QWidget* host = file->kind == FileKind::Text ? m_previewHost : m_mediaPage;
-        if (m_preview)
+        if (m_preview) {
             host->layout()->addWidget(m_preview->widget());
+            // Where the reader left the page is where the source opens, and the other way round.
+            m_preview->onRelativeScrollPositionChanged([this, url = file->url](double position) {
+                m_markdownScroll.insert(url, std::clamp(position, 0.0, 1.0));
+                const auto shown = selectedFile();
+                if (shown && shown->url == url && shown->viewMode == FileViewMode::Source)
+                    m_editor->setRelativeScrollPosition(m_markdownScroll.value(url));
+            });
+        }
     }
     if (file->kind != FileKind::Text) {
         m_pages->setCurrentWidget(m_mediaPage);
@@ -223,13 +238,20 @@ void FileEditorPane::refresh()
         if (newTab) {
             const QFileInfo info(file->url.toLocalFile());
             m_editor->setLanguage(SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
+            m_editor->setText(file->content);
+            m_editor->setRelativeScrollPosition(m_markdownScroll.value(file->url, 0.0));
+        } else {
+            // The same tab's text came anew (from disk, a revert): the reader stays where they were.
+            replaceKeepingPlace(file->content);
         }
-        m_editor->setText(file->content);
         m_loadedText = file->content;
         m_appliedText = file->content;
         m_filling = false;
     }
     const bool inPreview = file->hasPreviewMode() && file->viewMode == FileViewMode::Preview;
+    if (m_preview && inPreview && !m_previewShown)
+        m_preview->setRelativeScrollPosition(m_markdownScroll.value(file->url, 0.0));
+    m_previewShown = inPreview;
     if (m_preview)
         m_preview->show(*file, inPreview);
     m_textStack->setCurrentWidget(inPreview ? m_previewHost : static_cast<QWidget*>(m_editor));
@@ -250,6 +272,29 @@ void FileEditorPane::refresh()
     m_revert->setEnabled(file->hasChanges);
     m_save->setEnabled(file->hasChanges);
     applyTexts();
+}
+
+bool FileEditorPane::isMarkdown(const OpenFile& file)
+{
+    const QString extension = QFileInfo(file.url.path()).suffix().toLower();
+    return extension == QLatin1String("md") || extension == QLatin1String("markdown");
+}
+
+void FileEditorPane::replaceKeepingPlace(const QString& text)
+{
+    const QTextCursor caret = m_editor->textCursor();
+    const int line = caret.blockNumber();
+    const int column = caret.positionInBlock();
+    const int vertical = m_editor->verticalScrollBar()->value();
+    const int horizontal = m_editor->horizontalScrollBar()->value();
+    m_editor->setText(text);
+    // The same line, or the last one when the text got shorter; the column as far as the line reaches.
+    const QTextBlock block = m_editor->document()->findBlockByNumber(std::min(line, m_editor->document()->blockCount() - 1));
+    QTextCursor placed(block);
+    placed.setPosition(block.position() + std::min(column, block.length() - 1));
+    m_editor->setTextCursor(placed);
+    m_editor->verticalScrollBar()->setValue(vertical);
+    m_editor->horizontalScrollBar()->setValue(horizontal);
 }
 
 void FileEditorPane::takeEdit()

@@ -3,6 +3,8 @@
 #include "OpenFile.h"
 #include "PaneID.h"
 
+#include <QHash>
+#include <QUrl>
 #include <QUuid>
 #include <QWidget>
 
@@ -50,7 +52,10 @@ private:
     void applyTexts();
     void applyPreferences();
     void takeEdit();
+    // Puts a new text in the editor with the caret on the same line and the view where it was.
+    void replaceKeepingPlace(const QString& text);
     QString shownPath(const OpenFile& file) const;
+    static bool isMarkdown(const OpenFile& file);
 
     FileTabsState& m_fileTabs;
     PanesState& m_panes;
@@ -81,4 +86,9 @@ private:
     QString m_loadedText;
     // The text the editor last showed or handed to the store.
     QString m_appliedText;
+    // Whether the selected tab's preview was the side shown at the last refresh.
+    bool m_previewShown = false;
+    // Where the reader is in each Markdown file this pane showed, 0 (top) to 1 (bottom), shared by
+    // its source and its preview.
+    QHash<QUrl, double> m_markdownScroll;
 };

@@ -1,6 +1,8 @@
 #include "FilePreviewFactory.h"
 
 #include "AppPaths.h"
+#include "FileOperations.h"
+#include "FolderPath.h"
 #include "PreviewLibraries.h"
 #include "files/PlainTextPreview.h"
 #include "WebEngineSwitches.h"
@@ -29,13 +31,13 @@ std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& envir
     const Kind kind = kindFor(file);
     // Without a web engine the page's text is still shown, rather than the engine ending the app.
     if ((kind == Kind::Markdown || kind == Kind::Html) && !WebEngineSwitches::canStart())
-        return std::make_unique<PlainTextPreview>();
+        return std::make_unique<PlainTextPreview>(PlainTextPreview::Reason::RunningAsRoot);
     std::unique_ptr<FilePreview> preview;
     switch (kind) {
     case Kind::Markdown:
-        preview = PreviewLibraries::makeMarkdownPreview(*environment.clock, environment.resourcesDirectory);
+        preview = PreviewLibraries::makeMarkdownPreview(*environment.clock, environment.resourcesDirectory, environment.pageFiles);
         break;
-    case Kind::Html: preview = PreviewLibraries::makeHtmlPreview(*environment.clock); break;
+    case Kind::Html: preview = PreviewLibraries::makeHtmlPreview(*environment.clock, environment.pageFiles); break;
     case Kind::Media: preview = PreviewLibraries::makeMediaPreview(environment.namePath, environment.openFile); break;
     case Kind::None: break;
     }
@@ -45,7 +47,8 @@ std::unique_ptr<FilePreview> make(const OpenFile& file, const Environment& envir
     return preview;
 }
 
-std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(RuntimeClock& clock, WorkspaceScope& workspace)
+std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(RuntimeClock& clock, WorkspaceScope& workspace,
+                                                                      FileOperations& files)
 {
     Environment environment;
     environment.clock = &clock;
@@ -62,6 +65,17 @@ std::function<std::unique_ptr<FilePreview>(const OpenFile&)> forStore(RuntimeClo
         return MediaPreview::ShownPath {path.startsWith(root) ? path.mid(root.size()) : name, true};
     };
     environment.openFile = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    environment.pageFiles.folderOf = [&workspace](const QString& filePath) {
+        // The innermost registered folder holding the file: a project nested in another keeps to its own.
+        QString holder;
+        for (const Project& project : workspace.projects()) {
+            const QString folder = QDir::cleanPath(project.folderPath());
+            if (FolderPath::contains(folder, filePath) && folder.size() > holder.size())
+                holder = folder;
+        }
+        return holder;
+    };
+    environment.pageFiles.openInEditor = [&files](const QUrl& url) { files.openFile(url); };
     return [environment](const OpenFile& file) { return make(file, environment); };
 }
 

@@ -6,14 +6,15 @@
 #include <QFileInfo>
 #include <QVBoxLayout>
 
-HtmlPreview::HtmlPreview(RuntimeClock& clock)
+HtmlPreview::HtmlPreview(RuntimeClock& clock, PreviewFileAccess access)
     : m_clock(clock),
+      m_access(std::move(access)),
       m_host(std::make_unique<QWidget>()),
       m_view(nullptr),
       m_loader(clock, HtmlPreviewLoader::Actions {
                           [this](const QUrl& url) {
                               ensureView();
-                              m_view->setAllowedFolder(QFileInfo(url.toLocalFile()).absolutePath());
+                              m_view->setAllowedFolder(m_access.folderFor(url.toLocalFile()));
                               m_view->load(url);
                           },
                           [this] {

@@ -46,6 +46,17 @@ QColor ImageCanvas::checkerColor(int row, int column)
                             (row + column) % 2 == 0 ? 0.15 : 0.12);
 }
 
+QPixmap ImageCanvas::checkerTile()
+{
+    QPixmap tile(2 * kSquare, 2 * kSquare);
+    QPainter painter(&tile);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column)
+            painter.fillRect(column * kSquare, row * kSquare, kSquare, kSquare, checkerColor(row, column));
+    }
+    return tile;
+}
+
 void ImageCanvas::updateSize()
 {
     const QRect scaled = imageRect();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,8 @@ public:
 
     // The 8-pixel squares' greys: white level 0.15 where row + column is even, 0.12 where odd.
     static QColor checkerColor(int row, int column);
+    // Two by two squares of the checkerboard, to tile a background with (a brush's texture).
+    static QPixmap checkerTile();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

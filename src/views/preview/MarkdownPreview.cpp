@@ -59,8 +59,8 @@ private:
     MarkdownPreview& m_preview;
 };
 
-MarkdownPreview::MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory)
-    : m_resourcesDirectory(std::move(resourcesDirectory)), m_host(std::make_unique<Host>(*this)), m_view(nullptr), m_cover(nullptr)
+MarkdownPreview::MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory, PreviewFileAccess access)
+    : m_resourcesDirectory(std::move(resourcesDirectory)), m_access(std::move(access)), m_host(std::make_unique<Host>(*this)), m_view(nullptr), m_cover(nullptr)
 {
     auto* layout = new QVBoxLayout(m_host.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +99,16 @@ void MarkdownPreview::show(const OpenFile& file, bool visible)
     apply(file, visible);
 }
 
+void MarkdownPreview::setRelativeScrollPosition(double position)
+{
+    m_relativeScroll = std::clamp(position, 0.0, 1.0);
+}
+
+void MarkdownPreview::onRelativeScrollPositionChanged(std::function<void(double)> moved)
+{
+    m_scrollMoved = std::move(moved);
+}
+
 void MarkdownPreview::apply(const OpenFile& file, bool visible)
 {
     const QPalette& palette = m_host->palette();
@@ -132,9 +142,10 @@ void MarkdownPreview::ensureView()
         [this](const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated) {
             const bool own = m_expectingOwnLoad;
             m_expectingOwnLoad = false;
-            return PreviewLinkPolicy::forMarkdownPage(url, type, userActivated, own);
+            return PreviewLinkPolicy::forMarkdownPage(url, type, userActivated, own, m_allowedFolder);
         },
         m_host.get());
+    m_view->setEditorOpener(m_access.openInEditor);
     m_host->layout()->addWidget(m_view);
     m_cover->raise();
     QObject::connect(m_view, &QWebEngineView::loadFinished, m_host.get(), [this](bool ok) { onLoadFinished(ok); });
@@ -149,7 +160,8 @@ void MarkdownPreview::render(const MarkdownRenderState::Request& request)
     if (!MarkdownPage::fitsInlineLoad(page))
         page = tooLargePage(colors, L10nEnvironment::of(m_host.get()));
     m_lastPage = page;
-    m_view->setAllowedFolder(request.baseUrl.toLocalFile());
+    m_allowedFolder = m_access.folderFor(request.fileUrl.toLocalFile());
+    m_view->setAllowedFolder(m_allowedFolder);
     m_expectingOwnLoad = true;
     ++m_loadsIssued;
     m_view->setHtml(page, request.baseUrl);
@@ -178,8 +190,11 @@ void MarkdownPreview::keepScrollPosition()
         return;
     QPointer<QWidget> host = m_host.get();
     m_view->page()->runJavaScript(kPositionScript, [this, host](const QVariant& value) {
-        if (host && value.canConvert<double>())
-            m_relativeScroll = std::clamp(value.toDouble(), 0.0, 1.0);
+        if (!host || !value.canConvert<double>())
+            return;
+        m_relativeScroll = std::clamp(value.toDouble(), 0.0, 1.0);
+        if (m_scrollMoved)
+            m_scrollMoved(m_relativeScroll);
     });
 }
 

@@ -19,12 +19,15 @@ class QVariantAnimation;
 // picture of the old page covers the switch to a new one.
 class MarkdownPreview : public FilePreview {
 public:
-    // `resourcesDirectory` holds the bundled scripts and style sheets, read afresh at every render.
-    MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory);
+    // `resourcesDirectory` holds the bundled scripts and style sheets, read afresh at every render;
+    // `access` says what of the user's files the page may load and where a link to one of them opens.
+    MarkdownPreview(RuntimeClock& clock, QString resourcesDirectory, PreviewFileAccess access = {});
     ~MarkdownPreview() override;
 
     QWidget* widget() override;
     void show(const OpenFile& file, bool visible) override;
+    void setRelativeScrollPosition(double position) override;
+    void onRelativeScrollPositionChanged(std::function<void(double)> moved) override;
 
     // None until the preview is first shown.
     IsolatedWebView* webView() const { return m_view; }
@@ -50,6 +53,9 @@ private:
 
     RuntimeClock* m_clock = nullptr;
     QString m_resourcesDirectory;
+    PreviewFileAccess m_access;
+    // The folder whose files the page shown may load.
+    QString m_allowedFolder;
     std::unique_ptr<QWidget> m_host;
     IsolatedWebView* m_view;
     QLabel* m_cover;
@@ -58,6 +64,7 @@ private:
     std::optional<OpenFile> m_lastFile;
     bool m_lastVisible = false;
     double m_relativeScroll = 0;
+    std::function<void(double)> m_scrollMoved;
     QString m_lastPage;
     int m_loadsIssued = 0;
     int m_loadsFinished = 0;

@@ -136,8 +136,11 @@ MediaPreview::MediaPreview(PathNamer namePath, Opener open)
     LiveLook::textColor(m_messageText, AppColors::AppMuted);
     messageColumn->addWidget(m_messageText);
     messageColumn->addStretch();
+    // The error stands where the image would, on its checkerboard.
     m_message->setAutoFillBackground(true);
-    m_message->setPalette(checker);
+    QPalette board = m_message->palette();
+    board.setBrush(QPalette::Window, QBrush(ImageCanvas::checkerTile()));
+    m_message->setPalette(board);
     m_stack->addWidget(m_message);
 
     m_videoPage = new QWidget(m_stack);

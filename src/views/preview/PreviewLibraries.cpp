@@ -36,16 +36,17 @@ WebPreviewMaker webPreviewMaker()
 
 }  // namespace
 
-std::unique_ptr<FilePreview> makeMarkdownPreview(RuntimeClock& clock, const QString& resourcesDirectory)
+std::unique_ptr<FilePreview> makeMarkdownPreview(RuntimeClock& clock, const QString& resourcesDirectory,
+                                                 const PreviewFileAccess& access)
 {
     const WebPreviewMaker make = webPreviewMaker();
-    return std::unique_ptr<FilePreview>(make ? make(true, clock, resourcesDirectory) : nullptr);
+    return std::unique_ptr<FilePreview>(make ? make(true, clock, resourcesDirectory, access) : nullptr);
 }
 
-std::unique_ptr<FilePreview> makeHtmlPreview(RuntimeClock& clock)
+std::unique_ptr<FilePreview> makeHtmlPreview(RuntimeClock& clock, const PreviewFileAccess& access)
 {
     const WebPreviewMaker make = webPreviewMaker();
-    return std::unique_ptr<FilePreview>(make ? make(false, clock, QString()) : nullptr);
+    return std::unique_ptr<FilePreview>(make ? make(false, clock, QString(), access) : nullptr);
 }
 
 std::unique_ptr<FilePreview> makeMediaPreview(const MediaPreview::PathNamer& namePath,

@@ -15,13 +15,15 @@ class RuntimeClock;
 // library is loaded. Each returns null when its library cannot be loaded.
 namespace PreviewLibraries {
 
-std::unique_ptr<FilePreview> makeMarkdownPreview(RuntimeClock& clock, const QString& resourcesDirectory);
-std::unique_ptr<FilePreview> makeHtmlPreview(RuntimeClock& clock);
+std::unique_ptr<FilePreview> makeMarkdownPreview(RuntimeClock& clock, const QString& resourcesDirectory,
+                                                 const PreviewFileAccess& access);
+std::unique_ptr<FilePreview> makeHtmlPreview(RuntimeClock& clock, const PreviewFileAccess& access);
 std::unique_ptr<FilePreview> makeMediaPreview(const MediaPreview::PathNamer& namePath,
                                               const MediaPreview::Opener& openFile);
 
 // What the libraries export.
-using WebPreviewMaker = FilePreview* (*)(bool markdown, RuntimeClock& clock, const QString& resourcesDirectory);
+using WebPreviewMaker = FilePreview* (*)(bool markdown, RuntimeClock& clock, const QString& resourcesDirectory,
+                                         const PreviewFileAccess& access);
 using MediaPreviewMaker = FilePreview* (*)(const MediaPreview::PathNamer& namePath,
                                            const MediaPreview::Opener& openFile);
 inline constexpr char webPreviewMakerName[] = "brindlowMakeWebPreview";

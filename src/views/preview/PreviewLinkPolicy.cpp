@@ -1,5 +1,7 @@
 #include "PreviewLinkPolicy.h"
 
+#include "PreviewRequestFilter.h"
+
 namespace PreviewLinkPolicy {
 
 bool leavesForDesktop(const QUrl& url)
@@ -19,12 +21,17 @@ Action forHtmlPage(const QUrl& url, QWebEnginePage::NavigationType type, bool us
     return Action::Stay;
 }
 
-Action forMarkdownPage(const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated, bool ownLoad)
+Action forMarkdownPage(const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated, bool ownLoad,
+                       const QString& folder)
 {
     if (ownLoad && type != QWebEnginePage::NavigationTypeLinkClicked)
         return Action::Stay;
-    if (type == QWebEnginePage::NavigationTypeLinkClicked && userActivated && leavesForDesktop(url))
+    if (type != QWebEnginePage::NavigationTypeLinkClicked || !userActivated)
+        return Action::Refuse;
+    if (leavesForDesktop(url))
         return Action::OpenOutside;
+    if (PreviewRequestFilter::allows(url, folder))
+        return Action::OpenInEditor;
     return Action::Refuse;
 }
 

@@ -14,6 +14,8 @@ enum class Action {
     Stay,
     // Neither navigate nor open anything.
     Refuse,
+    // Open the file in the app's editor; the page stays.
+    OpenInEditor,
 };
 
 // The schemes handed to the desktop: http, https and mailto, in any case.
@@ -24,7 +26,9 @@ bool leavesForDesktop(const QUrl& url);
 Action forHtmlPage(const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated);
 
 // The Markdown preview shows only the page it built: its own load stays, a clicked http, https or
-// mailto link opens outside when the user made the click, and every other navigation is refused.
-Action forMarkdownPage(const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated, bool ownLoad);
+// mailto link opens outside when the user made the click, a clicked link to a file inside `folder`
+// (the project's) opens in the editor, and every other navigation is refused.
+Action forMarkdownPage(const QUrl& url, QWebEnginePage::NavigationType type, bool userActivated, bool ownLoad,
+                       const QString& folder = QString());
 
 }  // namespace PreviewLinkPolicy

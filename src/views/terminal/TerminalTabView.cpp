@@ -274,7 +274,7 @@ void TerminalTabView::refresh()
         return editor;
     });
     keepLayer(m_settingsLayer, pane.settingsTabOpen, [this] { return new SettingsView({m_store.scope, m_store.editorPreferences, m_store.skillUsage, m_store.codexSkillSync, m_store.notificationHooks, m_store.memory}); });
-    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_store.fileTabs, m_store.panes, m_store.scope, m_store.editorPreferences, m_store.files, m_paneId, FilePreviewFactory::forStore(m_store.clock, m_store.scope)); });
+    keepLayer(m_fileEditorLayer, hasOpenFiles, [this] { return new FileEditorPane(m_store.fileTabs, m_store.panes, m_store.scope, m_store.editorPreferences, m_store.files, m_paneId, FilePreviewFactory::forStore(m_store.clock, m_store.scope, m_store.files)); });
 
     const PaneVisibility shown = visibility();
     // Bottom to top; only the highest shown layer is visible, as it covers the ones below.

@@ -7,7 +7,9 @@
 #include "panes/CenterPaneArea.h"
 #include "controls/DividerLine.h"
 #include "alerts/ErrorAlert.h"
+#include "alerts/DeletedFileAlert.h"
 #include "alerts/FileConflictAlert.h"
+#include "alerts/SaveRedirectAlert.h"
 #include "alerts/FileCreationAlert.h"
 #include "window/FileCreationShortcuts.h"
 #include "alerts/FileNoticeBar.h"
@@ -53,6 +55,8 @@ ContentView::ContentView(AppState& store, QWidget* parent)
     m_inspector->setSkillInspector(SidePanelRouter::Factory([&store] { return new SkillInspectorView({store.copies(), store.catalogues(), store.panes(), store.skillUsage(), store.editorPreferences(), store.editing()}); }));
     new ErrorAlert(store.window(), this);
     new FileConflictAlert(store.fileTabs(), store.files(), this);
+    new DeletedFileAlert(store.fileTabs(), store.files(), this);
+    new SaveRedirectAlert(store.fileTabs(), store.files(), this);
     new FileCreationAlert(store.fileTree(), store.files(), this);
     m_topBar->setFixedHeight(kTopBarHeight);
 

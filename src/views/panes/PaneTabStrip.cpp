@@ -294,7 +294,7 @@ void PaneTabStrip::rebuildOverflowMenu(QMenu* menu)
 {
     menu->clear();
     for (StripTab* tab : shownTabs()) {
-        QAction* item = menu->addAction(tab->name());
+        QAction* item = menu->addAction(MenuText::literal(tab->name()));
         item->setCheckable(true);
         item->setChecked(tab->isSelected());
         connect(item, &QAction::triggered, this, [tab = QPointer<StripTab>(tab)] {
@@ -645,7 +645,7 @@ void PaneTabStrip::rebuildScheduleMenu()
     if (pane.scheduleEditorTabName) {
         const bool inFront = pane.centerPane == CenterPane::ScheduleEditor;
         QAction* item = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("clock")) + QLatin1Char(' ')
-                                                  + *pane.scheduleEditorTabName);
+                                                  + MenuText::literal(*pane.scheduleEditorTabName));
         item->setCheckable(true);
         item->setChecked(inFront);
         connect(item, &QAction::triggered, this, [this] { m_store.navigation.showScheduleEditorTab(m_paneId); });

@@ -1,8 +1,10 @@
 // A long chat reply as it streams: reading 1 MB of text in 20,000 text deltas from the tool's output,
-// and what one frame of the growing reply costs the GUI thread once the reply is long.
+// what one turn of the event loop reads of a reply however long, and what one frame of the growing
+// reply costs the GUI thread once the reply is long.
 
 #include "ChatLineSplitter.h"
 #include "ChatStreamParser.h"
+#include "ChatTurn.h"
 #include "chat/ChatBubbleView.h"
 
 #include <QApplication>
@@ -52,6 +54,26 @@ void ChatParseReply(benchmark::State& state)
     state.counters["reply_bytes"] = double(kDeltas * (kPieceLength - 1));
 }
 BENCHMARK(ChatParseReply)->Unit(benchmark::kMillisecond);
+
+// What one turn of the event loop reads and parses of a reply that arrives faster than it is shown (a
+// 50 MB reply): one read budget of the turn, whatever the reply's length. Must stay within a frame.
+void ChatReadTurn(benchmark::State& state)
+{
+    QByteArray output;
+    for (int index = 0; output.size() < ChatTurn::kReadPerTurn; ++index)
+        output += R"({"type":"stream_event","session_id":"s","event":{"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")"
+                  + piece(index) + "\"}}}\n";
+    output.truncate(ChatTurn::kReadPerTurn);
+    for (auto _ : state) {
+        ChatLineSplitter splitter;
+        ChatParseState parse;
+        for (const QByteArray& line : splitter.push(output))
+            ChatStreamParser::parseLine(line, parse);
+        benchmark::DoNotOptimize(parse.currentText.size());
+    }
+    state.counters["read_bytes"] = double(ChatTurn::kReadPerTurn);
+}
+BENCHMARK(ChatReadTurn)->Unit(benchmark::kMillisecond);
 
 // One frame at the end of a 1 MB reply: the text of one pipe read (about 1,300 deltas) appended to the
 // bubble and the bubble measured for the layout. Stays flat however long the reply already is.

@@ -1,5 +1,6 @@
 #include "ChatSessionManager.h"
 
+#include "ChatFailureText.h"
 #include "SharedSettingKeys.h"
 #include "Settings.h"
 
@@ -114,9 +115,9 @@ void ChatSessionManager::followTurn(ChatTurn* turn, const QUuid& replyId)
             return;
         ChatMessage& reply = m_messages[index];
         const ChatParseState& state = turn->state();
-        // The state's text and tool uses only grow: what the reply lacks is what is new.
-        if (state.currentText.size() > reply.content.size()) {
-            const QString piece = state.currentText.mid(reply.content.size());
+        // The reply holds the only copy of the text; the tool uses only grow: what the reply lacks is new.
+        const QString piece = turn->takeText();
+        if (!piece.isEmpty()) {
             reply.content += piece;
             emit messageTextAppended(replyId, piece);
         }
@@ -137,24 +138,22 @@ void ChatSessionManager::settleTurn(ChatTurn* turn, const QUuid& replyId, quint6
     const int index = indexOf(replyId);
     if (index >= 0) {
         ChatMessage& reply = m_messages[index];
-        const QString text = outcome.state.currentText;
-        const bool grew = text.size() > reply.content.size() && text.startsWith(reply.content);
-        const QString piece = grew ? text.mid(reply.content.size()) : QString();
-        const bool replaced = !grew && text != reply.content;
-        reply.content = text;
+        // What the reply had not taken yet.
+        const QString piece = outcome.state.currentText;
+        reply.content += piece;
         reply.toolUses = outcome.state.completedToolUses;
         reply.isStreaming = false;
         bool removed = false;
-        if (text.isEmpty() && reply.toolUses.isEmpty()) {
+        if (reply.content.isEmpty() && reply.toolUses.isEmpty()) {
             if (!outcome.launched && !outcome.launchError.isEmpty()) {
                 // Nothing else would tell the user why no answer came.
                 reply.content = QStringLiteral("Failed to launch claude: ") + outcome.launchError;
                 reply.role = ChatMessageRole::System;
-            } else if (outcome.launched && outcome.status != 0 && !outcome.errorText.isEmpty()) {
-                reply.content = QStringLiteral("Error (exit code %1): %2").arg(outcome.status).arg(outcome.errorText);
-                reply.role = ChatMessageRole::System;
             } else if (outcome.launched && outcome.status != 0) {
-                reply.content = QStringLiteral("Process exited with code %1").arg(outcome.status);
+                reply.content = ChatFailureText::failedTurn(outcome.status, outcome.errorText, outcome.unreadOutput);
+                reply.role = ChatMessageRole::System;
+            } else if (outcome.launched && outcome.state.objectLines == 0 && !outcome.unreadOutput.isEmpty()) {
+                reply.content = ChatFailureText::unreadableReply(outcome.unreadOutput);
                 reply.role = ChatMessageRole::System;
             } else {
                 m_messages.removeAt(index);
@@ -164,7 +163,7 @@ void ChatSessionManager::settleTurn(ChatTurn* turn, const QUuid& replyId, quint6
         if (removed) {
             emit messagesChanged();
         } else {
-            if (!piece.isEmpty() && !replaced)
+            if (!piece.isEmpty())
                 emit messageTextAppended(replyId, piece);
             emit messageChanged(replyId);
         }
@@ -173,7 +172,7 @@ void ChatSessionManager::settleTurn(ChatTurn* turn, const QUuid& replyId, quint6
         if (!outcome.launchError.isEmpty())
             setError(QStringLiteral("Failed to launch claude: ") + outcome.launchError);
         else if (outcome.launched && outcome.status != 0 && !outcome.errorText.isEmpty())
-            setError(outcome.errorText);
+            setError(ChatFailureText::lastLines(outcome.errorText));
         // A turn that reported no session makes the next one start afresh.
         if (outcome.launched)
             setClaudeSessionId(outcome.state.capturedSessionId);

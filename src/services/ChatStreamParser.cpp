@@ -32,8 +32,10 @@ void applyBlockDelta(const QJsonObject& event, ChatParseState& state)
     const QString type = object.value(QLatin1String("type")).toString();
     if (type == QLatin1String("text_delta")) {
         const QJsonValue text = object.value(QLatin1String("text"));
-        if (text.isString())
+        if (text.isString()) {
             state.currentText += text.toString();
+            state.hasText = state.hasText || !state.currentText.isEmpty();
+        }
     } else if (type == QLatin1String("input_json_delta")) {
         const QJsonValue piece = object.value(QLatin1String("partial_json"));
         if (piece.isString())
@@ -79,6 +81,7 @@ bool parseLine(const QByteArray& line, ChatParseState& state)
     const QJsonDocument document = QJsonDocument::fromJson(line);
     if (!document.isObject())
         return false;
+    ++state.objectLines;
     const QJsonObject object = document.object();
     const QJsonValue sessionId = object.value(QLatin1String("session_id"));
     if (!state.capturedSessionId && sessionId.isString())
@@ -92,8 +95,10 @@ bool parseLine(const QByteArray& line, ChatParseState& state)
             state.capturedSessionId = sessionId.toString();
         const QJsonValue result = object.value(QLatin1String("result"));
         // A reply that streamed keeps its streamed text.
-        if (result.isString() && !result.toString().isEmpty() && state.currentText.isEmpty())
+        if (result.isString() && !result.toString().isEmpty() && !state.hasText) {
             state.currentText = result.toString();
+            state.hasText = true;
+        }
         return true;
     }
     if (lineType == QLatin1String("stream_event"))

@@ -7,7 +7,6 @@
 #include "GroupLeaderProcess.h"
 #include "Logger.h"
 #include "LoginShell.h"
-#include "Utf8Text.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -21,6 +20,16 @@ namespace {
 Logger log()
 {
     return Logger(QStringLiteral("ChatTurn"));
+}
+
+constexpr qsizetype kKeptOutputTail = 16 * 1024;
+
+// Appends `bytes` and keeps the last kKeptOutputTail bytes.
+void appendTail(QByteArray& tail, const QByteArray& bytes)
+{
+    tail += bytes;
+    if (tail.size() > kKeptOutputTail)
+        tail.remove(0, tail.size() - kKeptOutputTail);
 }
 
 // The memory block in a file only this user can read, as a command line or an environment would show it
@@ -114,7 +123,7 @@ void ChatTurn::launch(const Prepared& prepared)
 
     connect(process, &QProcess::readyReadStandardOutput, this, &ChatTurn::readOutput);
     connect(process, &QProcess::readyReadStandardError, this,
-            [this, process] { m_errorOutput += process->readAllStandardError(); });
+            [this, process] { appendTail(m_errorOutput, process->readAllStandardError()); });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -124,13 +133,9 @@ void ChatTurn::launch(const Prepared& prepared)
     });
     connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
             [this, process](int exitCode, QProcess::ExitStatus) {
+                appendTail(m_errorOutput, process->readAllStandardError());
+                m_exitStatus = exitCode;
                 readOutput();
-                m_errorOutput += process->readAllStandardError();
-                Outcome outcome;
-                outcome.launched = true;
-                outcome.status = exitCode;
-                outcome.errorText = Utf8Text::decode(m_errorOutput).value_or(QString()).trimmed();
-                finish(outcome);
             });
     process->start();
     if (!line.standardInput.isEmpty()) {
@@ -141,13 +146,43 @@ void ChatTurn::launch(const Prepared& prepared)
 
 void ChatTurn::readOutput()
 {
-    if (!m_process)
+    if (!m_process || m_ended)
         return;
     bool moved = false;
-    for (const QByteArray& line : m_lines.push(m_process->readAllStandardOutput()))
+    for (const QByteArray& line : m_lines.push(m_process->read(kReadPerTurn))) {
+        const int objectLines = m_state.objectLines;
         moved = ChatStreamParser::parseLine(line, m_state) || moved;
+        if (m_state.objectLines == objectLines)
+            appendTail(m_unreadOutput, line + '\n');
+    }
     if (moved)
         emit advanced();
+    if (m_process->bytesAvailable() > 0) {
+        if (!m_readQueued) {
+            m_readQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_readQueued = false;
+                readOutput();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (m_exitStatus) {
+        Outcome outcome;
+        outcome.launched = true;
+        outcome.status = *m_exitStatus;
+        // A tail cut inside a character is read from the next whole one.
+        outcome.errorText = QString::fromUtf8(m_errorOutput).trimmed();
+        outcome.unreadOutput = QString::fromUtf8(m_unreadOutput).trimmed();
+        finish(outcome);
+    }
+}
+
+QString ChatTurn::takeText()
+{
+    QString text;
+    text.swap(m_state.currentText);
+    return text;
 }
 
 void ChatTurn::stop()

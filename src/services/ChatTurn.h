@@ -28,10 +28,17 @@ public:
         QString launchError;
         // The exit status, or the number of the signal that ended the child.
         int status = 0;
-        // The child's error output, trimmed; "" when it is not UTF-8.
+        // The end of the child's error output, trimmed; "" when it is not UTF-8.
         QString errorText;
+        // The last lines of its standard output that were not JSON objects (a tool's plain-text
+        // complaint, or output of a form the app does not read), trimmed.
+        QString unreadOutput;
         ChatParseState state;
     };
+
+    // Output read and parsed in one turn of the event loop: a fast tool's backlog is taken a frame's
+    // worth at a time, so the window keeps drawing while a long reply pours in.
+    static constexpr qint64 kReadPerTurn = 256 * 1024;
 
     explicit ChatTurn(ChatTurnConfig config);
     ~ChatTurn() override;
@@ -45,6 +52,8 @@ public:
     bool isLive() const { return !m_ended; }
     // What the output has said so far.
     const ChatParseState& state() const { return m_state; }
+    // The text that arrived since the last call; the turn keeps no copy of it.
+    QString takeText();
     // The private file that holds the memory block while the child runs; empty when none.
     QString memoryFile() const { return m_memoryFile; }
 
@@ -70,8 +79,14 @@ private:
     QPointer<GroupLeaderProcess> m_process;
     ChatLineSplitter m_lines;
     ChatParseState m_state;
+    // Only the ends are kept: they hold what the tool last said, and a tool that writes without end
+    // cannot fill the memory through them.
     QByteArray m_errorOutput;
+    QByteArray m_unreadOutput;
     QString m_memoryFile;
     bool m_stopped = false;
     bool m_ended = false;
+    // Set once the child has exited: the turn ends when its output has all been read.
+    std::optional<int> m_exitStatus;
+    bool m_readQueued = false;
 };

@@ -4,8 +4,6 @@
 #include "CatalogueLoader.h"
 #include "ScheduleManager.h"
 #include "SessionHistoryService.h"
-#include "SessionTerminal.h"
-#include "TypedText.h"
 #include "Catalogues.h"
 #include "FileOperations.h"
 #include "SessionActions.h"
@@ -22,15 +20,8 @@ void AppState::setupScheduleManager()
         launcher().startScheduledSession(agentName, agentFilePath, scheduleId, std::move(started));
     };
     m_scheduleManager->onSendPrompt = [this](const QUuid& sessionId, const QString& text) {
-        // The manager ends the prompt with the carriage return that submits it; the prompt itself goes
-        // in as pasted text, so its line breaks and control characters never act as keys.
-        const QString prompt = text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text;
-        if (SessionTerminal* terminal = m_processManager->terminalView(sessionId)) {
-            terminal->sendAsInput(TypedText::pastedPrompt(prompt));
-            terminal->sendText(QStringLiteral("\r"));
-        }
-        m_processManager->handlePromptSubmitted(sessionId, prompt);
-        m_sessionHistoryService->setInitialPrompt(sessionId, prompt);
+        // The manager ends the prompt with the carriage return that submits it.
+        sessionActions().submitPrompt(sessionId, text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text);
     };
     m_processManager->onOpenLinkRequested = [this](const QUuid& sessionId, const QString& link) {
         return files().openTerminalLink(link, sessionId);

@@ -243,13 +243,18 @@ void SessionActions::deliverPendingHandoffPrompt(const QUuid& sessionId)
     const std::optional<QString> pending = m_store.sessionTabs().takeHandoffPrompt(sessionId);
     if (!pending)
         return;
-    const QString prompt = *pending;
+    submitPrompt(sessionId, *pending);
+}
+
+void SessionActions::submitPrompt(const QUuid& sessionId, const QString& prompt)
+{
+    const QString typed = TypedText::pastedPrompt(prompt);
     if (SessionTerminal* terminal = processManager().terminalView(sessionId)) {
-        terminal->sendAsInput(TypedText::pastedPrompt(prompt));
+        terminal->sendAsInput(typed);
         terminal->sendText(QStringLiteral("\r"));
     }
-    processManager().handlePromptSubmitted(sessionId, prompt);
-    m_store.sessionHistoryService().setInitialPrompt(sessionId, prompt);
+    processManager().handlePromptSubmitted(sessionId, typed);
+    m_store.sessionHistoryService().setInitialPrompt(sessionId, typed);
 }
 
 void SessionActions::dropPendingHandoffPrompt(const QUuid& sessionId)

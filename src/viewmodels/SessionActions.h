@@ -43,6 +43,10 @@ public:
     // the session first waits for input; drops it when the session ends first (closeTab drops it too).
     void deliverPendingHandoffPrompt(const QUuid& sessionId);
     void dropPendingHandoffPrompt(const QUuid& sessionId);
+    // Types a prompt the app was handed (a split's, a schedule's) into the session and submits it. The
+    // text typed, the session row's last prompt and the history's first prompt are the same cleaned
+    // text: line endings as "\n", no other control characters.
+    void submitPrompt(const QUuid& sessionId, const QString& prompt);
 
 private:
     // Moves the pane's selection off a closed tab, to the pane's last remaining tab.

@@ -152,6 +152,22 @@ TEST_F(ChatSessionManagerTest, HowATurnEndsDecidesWhatTheReplyBecomes)
         {"", "", 2, QStringLiteral("Process exited with code 2"), ChatMessageRole::System, std::nullopt},
         {textDelta("partial"), "failed late\n", 1, QStringLiteral("partial"), ChatMessageRole::Assistant,
          QStringLiteral("failed late")},
+        // The tool's own words, wherever it wrote them, as plain text, with the next step the app knows.
+        {"Invalid API key \xC2\xB7 Please run /login\n", "", 1,
+         QStringLiteral("Error (exit code 1): Invalid API key \u00B7 Please run /login\n\n"
+                        "Sign in: run claude in a terminal tab, type /login, then send the message again."),
+         ChatMessageRole::System, std::nullopt},
+        {"", "\x1b[31mfirst\x1b[0m\r\n\n   second\x07  \n", 3, QStringLiteral("Error (exit code 3): first\nsecond"),
+         ChatMessageRole::System, QStringLiteral("first\nsecond")},
+        {"", "1\n2\n3\n4\n5\n6\n7\n8\n", 1, QStringLiteral("Error (exit code 1): 3\n4\n5\n6\n7\n8"), ChatMessageRole::System,
+         QStringLiteral("3\n4\n5\n6\n7\n8")},
+        // A reply in a form the app does not read says so instead of vanishing.
+        {"<html>Service Unavailable</html>\n", "", 0,
+         QStringLiteral("The reply could not be read: claude wrote no output in the form this app reads.\n\n"
+                        "<html>Service Unavailable</html>\n\nUpdate the claude tool, then send the message again."),
+         ChatMessageRole::System, std::nullopt},
+        {R"({"type":"system","subtype":"init","session_id":"s"})" "\nnot json\n", "", 0, std::nullopt,
+         ChatMessageRole::Assistant, std::nullopt},
     };
     for (const auto& entry : cases) {
         write(QStringLiteral("reply.jsonl"), entry.reply);
@@ -164,7 +180,7 @@ TEST_F(ChatSessionManagerTest, HowATurnEndsDecidesWhatTheReplyBecomes)
             EXPECT_EQ(chat->messages().size(), 1) << "a silent success leaves the user's message only";
         } else {
             ASSERT_EQ(chat->messages().size(), 2) << entry.status;
-            EXPECT_EQ(chat->messages()[1].content, *entry.content);
+            EXPECT_EQ(chat->messages()[1].content, *entry.content) << entry.reply.constData() << entry.stderrText.constData();
             EXPECT_EQ(chat->messages()[1].role, entry.role);
         }
         EXPECT_EQ(chat->error(), entry.error) << entry.status;

@@ -172,7 +172,9 @@ TEST_F(SplitRequestsTest, TheHandoffPromptIsTypedOnceAtTheFirstWaitAndNeverAfter
     EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
     EXPECT_EQ(m_state->services().processManager().status(tab.id).statusCase(), AgentProcessStatus::Case::Running)
         << "the typed prompt starts the turn";
-    EXPECT_EQ(m_state->sessionHistoryService().records().front().initialPrompt, QStringLiteral("Task: fix\r\nthe \x1b[201~parser\x07"));
+    // The row and the history show what was typed, not the control characters that were left out.
+    EXPECT_EQ(m_state->sessionHistoryService().records().front().initialPrompt, QStringLiteral("Task: fix\nthe [201~parser"));
+    EXPECT_EQ(m_state->services().processManager().lastUserPrompt(tab.id), QStringLiteral("Task: fix\nthe [201~parser\n"));
     waitForInput(tab.id);
     EXPECT_EQ(typedInto(tab.id), QByteArray("Task: fix\nthe [201~parser\n\r"));
 

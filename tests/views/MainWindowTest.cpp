@@ -34,6 +34,7 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -256,4 +257,18 @@ TEST_F(MainWindowTest, AlertsAndSheetsOverTheWindowHaveAFrameThatReadsInEveryApp
                 << appearance.mode << " at " << edge.x() << "," << edge.y();
         delete box;
     }
+}
+
+TEST_F(MainWindowTest, TheSettingsWindowClosesOnEscapeAndCtrlWAndOpensAgain)
+{
+    SettingsWindow settings;
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        settings.present();
+        QApplication::setActiveWindow(&settings);
+        ASSERT_TRUE(settings.isVisible());
+        QTest::keySequence(&settings, keys);
+        EXPECT_FALSE(settings.isVisible()) << keys.toString().toStdString();
+    }
+    settings.present();
+    EXPECT_TRUE(settings.isVisible());
 }

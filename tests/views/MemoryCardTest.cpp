@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,6 +179,22 @@ TEST_F(MemoryCardTest, PinningAndDeletingWorkOnTheFiles)
     finishLaunches();
     EXPECT_EQ(descriptionsOf(card.rows()), (QStringList {QStringLiteral("older"), QStringLiteral("newer")}));
     EXPECT_TRUE(card.rows().first()->memory().pinned);
+
+    // A pinned memory's pin is filled in; an unpinned one's is only outlined, so it carries less ink.
+    const auto ink = [](const MemoryRow* row) {
+        const QToolButton* button = row->pinButton();
+        const QImage pin = button->icon().pixmap(button->iconSize()).toImage();
+        qreal sum = 0;
+        for (int y = 0; y < pin.height(); ++y) {
+            for (int x = 0; x < pin.width(); ++x)
+                sum += pin.pixelColor(x, y).alphaF();
+        }
+        return sum;
+    };
+    const qreal pinned = ink(card.rows().first());
+    const qreal unpinned = ink(card.rows().last());
+    EXPECT_GT(unpinned, 0);
+    EXPECT_LT(unpinned, pinned * 0.8);
 
     card.rows().first()->deleteButton()->click();
     finishLaunches();

@@ -10,6 +10,7 @@
 #include "WindowState.h"
 #include "WorkspaceScope.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -183,6 +185,18 @@ TEST_F(NewAgentSheetTest, OpenedOnAProjectCreatesTheAgentThere)
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(QFileInfo::exists(shop.folderPath() + QStringLiteral("/.claude/agents/code-reviewer.md")));
     EXPECT_EQ(m_state->catalogues().selectedAgent().value_or(Agent()).name, QStringLiteral("code-reviewer"));
+}
+
+TEST_F(NewAgentSheetTest, OpensWithTheNameFieldFocusedSoTypingNamesTheAgent)
+{
+    m_state->scope().selectHome();
+    NewAgentSheet sheet(m_state->scope(), m_state->launcher(), m_state->catalogues());
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.nameField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Scout"));
+    EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("Scout"));
+    EXPECT_TRUE(sheet.createButton()->isEnabled());
 }
 
 TEST_F(NewAgentSheetTest, AnExistingDefinitionIsNeverReplaced)

@@ -22,9 +22,11 @@
 #include "Navigation.h"
 #include "SessionLauncher.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -481,6 +483,80 @@ TEST_F(PaneTabStripTest, EveryTextStaysReadableAsTheAppearanceChanges)
     }
 }
 
+TEST_F(PaneTabStripTest, ATabTheEdgeCutsIsNeitherDrawnNorClickableAndANewCurrentTabIsScrolledIntoView)
+{
+    QList<AgentSession> sessions;
+    for (int index = 1; index <= 12; ++index)
+        sessions << sessionOf(QStringLiteral("Reviewer of part %1").arg(index));
+    m_state->sessionTabs().setActiveSessions(sessions);
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
+    strip.resize(430, strip.height());
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    const auto settle = [] {
+        runPostedCalls();
+        QCoreApplication::processEvents();
+    };
+    settle();
+    // What of each tab lies inside the strip's scrolled part.
+    QWidget* viewport = strip.sessionTab(sessions.first().id)->parentWidget()->parentWidget()->parentWidget();
+    const auto visiblePart = [&](const QWidget* tab) {
+        return QRect(tab->mapTo(viewport, QPoint()), tab->size()).intersected(viewport->rect());
+    };
+    const auto isWhole = [&](const QWidget* tab) { return visiblePart(tab).size() == tab->size(); };
+
+    for (int step = 0; step < 12; ++step) {
+        m_state->navigation().selectSessionTab(sessions.at(step).id);
+        settle();
+        EXPECT_TRUE(isWhole(strip.sessionTab(sessions.at(step).id))) << step;
+        const QImage painted = strip.grab().toImage();
+        for (const AgentSession& session : sessions) {
+            QWidget* tab = strip.sessionTab(session.id);
+            const QRect part = visiblePart(tab);
+            if (part.isEmpty() || isWhole(tab))
+                continue;
+            // Only the strip's surface shows where the cut tab lies, and a click there reaches no tab.
+            const QRect inStrip(viewport->mapTo(&strip, part.topLeft()), part.size());
+            QSet<QRgb> colours;
+            for (int y = inStrip.top(); y <= inStrip.bottom(); ++y) {
+                for (int x = inStrip.left(); x <= inStrip.right(); ++x)
+                    colours.insert(painted.pixel(x, y));
+            }
+            EXPECT_EQ(colours.size(), 1) << "a cut tab is not drawn";
+            QTest::mouseClick(strip.windowHandle(), Qt::LeftButton, {}, inStrip.center());
+            settle();
+            EXPECT_EQ(m_state->panes().pane(PaneID::Primary).selectedSessionId.value_or(QUuid()), sessions.at(step).id)
+                << "a click on a cut tab does nothing";
+            EXPECT_EQ(m_state->sessionTabs().activeSessions().size(), 12);
+        }
+    }
+
+    // Tabs the store opens become current and are scrolled into view whole.
+    m_state->navigation().selectSessionTab(sessions.first().id);
+    settle();
+    updatePane(*m_state, PaneID::Primary, [](PaneState& pane) {
+        pane.scheduleEditorTabOpen = true;
+        pane.scheduleEditorTabName = QStringLiteral("Nightly run");
+        pane.centerPane = CenterPane::ScheduleEditor;
+    });
+    settle();
+    const auto currentTab = [&strip] {
+        for (QWidget* candidate : strip.findChildren<StripTab*>()) {
+            if (static_cast<StripTab*>(candidate)->isSelected() && candidate->isVisible())
+                return candidate;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_NE(currentTab(), nullptr);
+    EXPECT_TRUE(isWhole(currentTab())) << "the schedule tab a run opened";
+    m_state->navigation().selectSessionTab(sessions.first().id);
+    settle();
+    m_state->navigation().toggleSettings();
+    settle();
+    ASSERT_NE(currentTab(), nullptr);
+    EXPECT_TRUE(isWhole(currentTab())) << "the settings tab";
+}
+
 TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndSelection)
 {
     QList<AgentSession> sessions;
@@ -514,7 +590,12 @@ TEST_F(PaneTabStripTest, TabsThatDoNotFitAreReachedByTheWheelTheOverflowMenuAndS
     QMenu* menu = strip.overflowButton()->menu();
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 12);
-    EXPECT_TRUE(menu->actions().last()->isChecked());
+    for (const QAction* item : menu->actions()) {
+        const bool current = item == menu->actions().last();
+        EXPECT_FALSE(item->isCheckable()) << "the current tab is marked, not offered as a check box";
+        EXPECT_EQ(item->text().startsWith(QStringLiteral("\u2713 ")), current) << item->text().toStdString();
+        EXPECT_EQ(item->font().bold(), current);
+    }
     menu->actions().at(5)->trigger();
     EXPECT_EQ(m_state->panes().pane(PaneID::Primary).selectedSessionId.value_or(QUuid()), sessions.at(5).id);
 

@@ -20,6 +20,7 @@
 #include "skills/SkillEditorView.h"
 #include "skills/SkillFilesSection.h"
 #include "skills/SkillInspectorView.h"
+#include "language/L10nEnvironment.h"
 #include "skills/SkillToolsSection.h"
 #include "SkillUsageService.h"
 #include "WorkingCopies.h"
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,6 +127,11 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
     EXPECT_FALSE(sidebar.showingNewAgent());
     const QRect stats = CatalogueListDelegate::buttonRect(user.header, tab.list()->rowRect(0),
                                                           CatalogueListRow::Button::UsageStats);
+    const QRect add = CatalogueListDelegate::buttonRect(user.header, tab.list()->rowRect(0), CatalogueListRow::Button::Add);
+    const QImage painted = tab.list()->viewport()->grab().toImage();
+    const QPoint besideSymbol(2, add.height() / 2);
+    EXPECT_NE(painted.pixelColor(add.topLeft() + besideSymbol), painted.pixelColor(stats.topLeft() + besideSymbol))
+        << "the plus sits on a tinted face, the statistics symbol on none";
     QTest::mouseClick(tab.list()->viewport(), Qt::LeftButton, {}, stats.center());
     EXPECT_TRUE(sidebar.showingSkillUsageStats());
 
@@ -253,6 +260,35 @@ TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
     EXPECT_FALSE(inspector.saveButton()->isEnabled());
 }
 
+TEST_F(SkillViewsTest, TheUsageCountIsReadAgainEachTimeTheInspectorIsShownAgain)
+{
+    AppState& state = startStore();
+    const auto logUses = [](int count) {
+        QFile log(SkillUsageService::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        for (int use = 0; use < count; ++use)
+            log.write(R"({"timestamp": "2026-05-01T10:00:00Z", "skill": "tidy"})" "\n");
+    };
+    logUses(10);
+    QWidget window;
+    auto* inspector = new SkillInspectorView(
+        {state.copies(), state.catalogues(), state.panes(), state.skillUsage(), state.editorPreferences(), state.editing()},
+        &window);
+    inspector->setUsageTracked([] { return true; });
+    window.show();
+    state.navigation().selectSkill(listed(QStringLiteral("tidy")));
+    EXPECT_EQ(inspector->usageCount()->text(), "10");
+
+    inspector->hide();
+    logUses(1);
+    inspector->show();
+    EXPECT_EQ(inspector->usageCount()->text(), "11") << "shown again, the inspector reads the log again";
+    window.hide();
+    logUses(1);
+    window.show();
+    EXPECT_EQ(inspector->usageCount()->text(), "12") << "also when the window around it comes back";
+}
+
 TEST_F(SkillViewsTest, InspectorRevertTakesTheSavedSkillBackAndToolsAreRemovedByPlace)
 {
     writeHomeFile(QStringLiteral(".claude/skills/tidy/SKILL.md"),
@@ -294,6 +330,26 @@ TEST_F(SkillViewsTest, ABundledFileRowOpensTheFileInTheSkillEditor)
     EXPECT_EQ(state.panes().viewingBundledFileURL(), QUrl::fromLocalFile(script));
     EXPECT_TRUE(editor.showsBundledFile());
     EXPECT_EQ(EditorText::of(editor.bundledFileEditor()->editor()), "echo\n");
+}
+
+TEST_F(SkillViewsTest, TheEditorsEmptyStateSaysWhereToChooseASkillInEitherLanguage)
+{
+    AppState& state = startStore();
+    QWidget window;
+    auto* editor = new SkillEditorView(
+        {state.copies(), state.catalogues(), state.panes(), state.editorPreferences(), state.editing()}, &window);
+    const auto shownTexts = [editor] {
+        QStringList texts;
+        for (const QLabel* label : editor->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(editor) && !label->text().isEmpty())
+                texts << label->text();
+        }
+        return texts;
+    };
+    ASSERT_TRUE(editor->showsEmptyState());
+    EXPECT_EQ(shownTexts(), (QStringList {"No skill selected", "Select a skill from the sidebar to edit"}));
+    L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
+    EXPECT_EQ(shownTexts(), (QStringList {QString::fromUtf8("スキル未選択"), QString::fromUtf8("サイドバーからスキルを選択して編集")}));
 }
 
 TEST_F(SkillViewsTest, TheBodyIsEditedInTheStoreAndSurvivesEditorSettingChanges)

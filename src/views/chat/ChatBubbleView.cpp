@@ -160,7 +160,7 @@ void ChatBubbleView::setMessage(const ChatMessage& message)
     if (m_role != ChatMessageRole::Assistant)
         return;
     syncToolCards(message.toolUses);
-    if (m_text->text() != message.content)
+    if (!m_text->shows(message.content))
         m_text->setText(message.content);
     m_textBubble->setVisible(!message.content.isEmpty());
 }
@@ -207,6 +207,13 @@ QString ChatBubbleView::shownText() const
     if (m_text)
         return m_text->text();
     return m_label ? m_label->text() : QString();
+}
+
+qsizetype ChatBubbleView::shownLength() const
+{
+    if (m_text)
+        return m_text->length();
+    return m_label ? m_label->text().size() : 0;
 }
 
 QList<QWidget*> ChatBubbleView::toolCards() const

@@ -30,6 +30,8 @@ public:
 
     // What the bubble shows, for the tests and the accessibility tools.
     QString shownText() const;
+    // The length of shownText(), without copying it.
+    qsizetype shownLength() const;
     QList<QWidget*> toolCards() const;
     QStringList attachmentNames() const;
     bool showsTextBubble() const;

@@ -32,7 +32,16 @@ ChatTextView::ChatTextView(QWidget* parent) : QTextEdit(parent)
 void ChatTextView::setText(const QString& text)
 {
     setPlainText(text);
+    m_length = text.size();
     updateGeometry();
+}
+
+bool ChatTextView::shows(const QString& text) const
+{
+    constexpr qsizetype kComparedInFull = 64 * 1024;
+    if (text.size() != m_length)
+        return false;
+    return m_length > kComparedInFull || toPlainText() == text;
 }
 
 void ChatTextView::resizeEvent(QResizeEvent* event)
@@ -50,6 +59,7 @@ void ChatTextView::appendText(const QString& piece)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(piece);
+    m_length += piece.size();
     // A longer first line widens the bubble without changing the document's height.
     updateGeometry();
 }

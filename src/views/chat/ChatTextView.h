@@ -14,6 +14,11 @@ public:
     void setText(const QString& text);
     void appendText(const QString& piece);
     QString text() const { return toPlainText(); }
+    // The number of characters set and appended; read without copying the document's text out.
+    qsizetype length() const { return m_length; }
+    // Whether the view shows `text`. A reply only grows by appends while it streams, so for a long one
+    // an equal length is taken as equal text rather than copying megabytes out of the document.
+    bool shows(const QString& text) const;
 
     // The width the text is laid out in: the widest it may become.
     void setAvailableWidth(int width);
@@ -28,4 +33,5 @@ protected:
 
 private:
     int m_availableWidth = 400;
+    qsizetype m_length = 0;
 };

@@ -124,9 +124,9 @@ ChatView::ChatView(ChatSessionManager& chatManager, QWidget* parent)
         ChatBubbleView* bubble = m_bubbles.value(messageId);
         for (const ChatMessage& message : m_chatManager.messages()) {
             if (message.id == messageId && bubble) {
-                const QString before = bubble->shownText();
+                const qsizetype before = bubble->shownLength();
                 bubble->setMessage(message);
-                if (bubble->shownText() != before && m_chatManager.messages().last().id == messageId)
+                if (bubble->shownLength() != before && m_chatManager.messages().last().id == messageId)
                     followLastMessage();
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "controls/FileManagerReveal.h"
 #include "language/L10nEnvironment.h"
+#include "language/MenuText.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
@@ -59,7 +60,7 @@ QMenu* ExternalEditorGroup::menu()
 void ExternalEditorGroup::applyTexts()
 {
     // The same English label in both languages.
-    m_open->setText(QStringLiteral("Open in ") + m_preferences.preferredEditorName());
+    m_open->setText(QStringLiteral("Open in ") + MenuText::literal(m_preferences.preferredEditorName()));
 }
 
 void ExternalEditorGroup::rebuildMenu()
@@ -68,7 +69,7 @@ void ExternalEditorGroup::rebuildMenu()
     m_menu->clear();
     const std::optional<QString>& preferred = m_preferences.preferredEditorBundleId();
     for (const EditorPreferences::EditorOption& editor : m_preferences.availableEditors()) {
-        QAction* action = m_menu->addAction(editor.name);
+        QAction* action = m_menu->addAction(MenuText::literal(editor.name));
         action->setCheckable(true);
         action->setChecked(preferred && *preferred == editor.id);
         const QString id = editor.id;

@@ -5,6 +5,7 @@
 #include "GitPopup.h"
 #include "GitState.h"
 #include "language/L10nEnvironment.h"
+#include "language/MenuText.h"
 #include "NewBranchDialog.h"
 #include "RuntimeClock.h"
 #include "controls/SymbolGlyph.h"
@@ -132,7 +133,7 @@ void BranchSelectorView::refresh()
                                  : QFontMetrics(buttonFont).elidedText(status->isDetachedHead ? QStringLiteral("HEAD")
                                                                                                : status->currentBranch,
                                                                        Qt::ElideMiddle, kBranchNameWidth);
-    m_branchButton->setText(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + name
+    m_branchButton->setText(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + MenuText::literal(name)
                             + QLatin1Char(' ') + SymbolGlyph::text(QStringLiteral("chevron.down")));
     m_branchButton->setToolTip(status ? status->currentBranch : QString());
     m_dirtyDot->setVisible(status && status->hasUncommittedChanges);

@@ -161,7 +161,8 @@ void MemoryRow::applyColours()
     const qreal ratio = devicePixelRatioF();
     const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
     const QColor pinColour = m_memory.pinned ? palette().color(QPalette::Highlight) : tertiary;
-    m_pin->setIcon(SymbolIcon::tinted(QStringLiteral("pin.fill"), pinColour, kPinSize, ratio));
+    m_pin->setIcon(SymbolIcon::tinted(m_memory.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinColour,
+                                      kPinSize, ratio));
     m_delete->setIcon(SymbolIcon::tinted(QStringLiteral("xmark"), AppColors::color(AppColors::AppSecondary, this),
                                          kDeleteSize, ratio));
     QPalette datePalette = m_date->palette();

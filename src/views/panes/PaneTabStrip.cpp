@@ -22,6 +22,7 @@
 #include "SessionActions.h"
 #include "SessionLauncher.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QEvent>
 #include <QFileInfo>
@@ -32,10 +33,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -132,6 +137,7 @@ PaneTabStrip::PaneTabStrip(const Store& store, PaneID paneId, QWidget* parent)
     outer->addWidget(scroll, 1);
     m_scroll = scroll;
     scroll->viewport()->installEventFilter(this);
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PaneTabStrip::showWholeTabsOnly);
 
     m_overflowButton = new QToolButton(this);
     m_overflowButton->setAutoRaise(true);
@@ -279,24 +285,95 @@ QList<StripTab*> PaneTabStrip::shownTabs() const
 
 void PaneTabStrip::followOverflow()
 {
+    // The groups' own layouts first: a tab made this turn has no place yet, and the scroll range
+    // follows the row only once the scroll area has measured it again.
     QWidget* row = m_scroll->widget();
+    for (QWidget* group : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (group->layout())
+            group->layout()->activate();
+    }
     row->layout()->activate();
+    QEvent measure(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &measure);
     m_overflowButton->setVisible(row->minimumSizeHint().width() > m_scroll->viewport()->width());
     m_overflowButton->setToolTip(
         L10nEnvironment::of(this).text(QStringLiteral("All Tabs"), QStringLiteral("すべてのタブ")));
     for (StripTab* tab : shownTabs()) {
         if (tab->isSelected())
-            m_scroll->ensureWidgetVisible(tab, 0, 0);
+            scrollIntoView(tab);
     }
+    showWholeTabsOnly();
+}
+
+int PaneTabStrip::tabLeft(const StripTab* tab) const
+{
+    return tab->mapTo(m_scroll->widget(), QPoint()).x();
+}
+
+void PaneTabStrip::scrollIntoView(const StripTab* tab)
+{
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const int left = tabLeft(tab);
+    const int right = left + tab->width();
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + m_scroll->viewport()->width())
+        bar->setValue(right - m_scroll->viewport()->width());
+}
+
+void PaneTabStrip::scrollByTabs(int steps)
+{
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    QList<int> lefts {0};
+    for (const StripTab* tab : shownTabs())
+        lefts << tabLeft(tab);
+    std::sort(lefts.begin(), lefts.end());
+    int value = bar->value();
+    for (int step = 0; step < std::abs(steps); ++step) {
+        if (steps > 0) {
+            const auto next = std::upper_bound(lefts.cbegin(), lefts.cend(), value);
+            value = next != lefts.cend() ? *next : bar->maximum();
+        } else {
+            const auto next = std::lower_bound(lefts.cbegin(), lefts.cend(), value);
+            value = next != lefts.cbegin() ? *(next - 1) : 0;
+        }
+        if (value >= bar->maximum())
+            break;
+    }
+    bar->setValue(value);
+}
+
+void PaneTabStrip::showWholeTabsOnly()
+{
+    // A tab the strip's edge cuts is neither drawn nor clickable: a lone close button at the edge would
+    // close a tab the user cannot see.
+    QWidget* viewport = m_scroll->viewport();
+    const QRect visible = viewport->rect();
+    QRegion shown(visible);
+    for (const StripTab* tab : shownTabs()) {
+        const QRect at(tab->mapTo(viewport, QPoint()), tab->size());
+        if (at.intersects(visible) && !visible.contains(at))
+            shown -= at;
+    }
+    if (shown == QRegion(visible))
+        viewport->clearMask();
+    else
+        viewport->setMask(shown);
 }
 
 void PaneTabStrip::rebuildOverflowMenu(QMenu* menu)
 {
     menu->clear();
     for (StripTab* tab : shownTabs()) {
-        QAction* item = menu->addAction(tab->name());
-        item->setCheckable(true);
-        item->setChecked(tab->isSelected());
+        // The current tab is marked as the scope menu marks the current scope: a check mark and bold.
+        const QString name = MenuText::literal(tab->name());
+        QAction* item = menu->addAction(tab->isSelected() ? SymbolGlyph::text(QStringLiteral("checkmark")) + QLatin1Char(' ') + name
+                                                          : name);
+        if (tab->isSelected()) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
         connect(item, &QAction::triggered, this, [tab = QPointer<StripTab>(tab)] {
             if (tab && tab->onClick)
                 tab->onClick();
@@ -313,9 +390,15 @@ void PaneTabStrip::resizeEvent(QResizeEvent* event)
 bool PaneTabStrip::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        // A notch moves by a whole tab, so the strip always starts with one.
         const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
-        QScrollBar* bar = m_scroll->horizontalScrollBar();
-        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
+        const int turn = delta.x() != 0 ? delta.x() : delta.y();
+        m_wheelTurn += turn;
+        const int notches = m_wheelTurn / 120;
+        if (notches != 0) {
+            m_wheelTurn -= notches * 120;
+            scrollByTabs(-notches);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -645,7 +728,7 @@ void PaneTabStrip::rebuildScheduleMenu()
     if (pane.scheduleEditorTabName) {
         const bool inFront = pane.centerPane == CenterPane::ScheduleEditor;
         QAction* item = m_scheduleMenu->addAction(SymbolGlyph::text(QStringLiteral("clock")) + QLatin1Char(' ')
-                                                  + *pane.scheduleEditorTabName);
+                                                  + MenuText::literal(*pane.scheduleEditorTabName));
         item->setCheckable(true);
         item->setChecked(inFront);
         connect(item, &QAction::triggered, this, [this] { m_store.navigation.showScheduleEditorTab(m_paneId); });

@@ -131,6 +131,13 @@ private:
     // Once the tabs are laid out: the overflow button while they do not fit, and the selected tab
     // scrolled into view.
     void followOverflow();
+    // The tab's left edge in the scrolled row.
+    int tabLeft(const StripTab* tab) const;
+    // Scrolls the least that shows the whole tab.
+    void scrollIntoView(const StripTab* tab);
+    // Scrolls to the start of the tab `steps` tabs on (negative: back).
+    void scrollByTabs(int steps);
+    void showWholeTabsOnly();
     void rebuildOverflowMenu(QMenu* menu);
 
     Store m_store;
@@ -153,4 +160,6 @@ private:
     std::optional<QUuid> m_renamingSessionId;
     std::optional<QUuid> m_draggingSessionId;
     std::optional<QUuid> m_draggingFileId;
+    // What the wheel turned short of a notch, kept for the next turn.
+    int m_wheelTurn = 0;
 };

@@ -147,6 +147,8 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
     connect(m_createButton, &QPushButton::clicked, this, &NewAgentSheet::create);
     // The workspace's project counts while no folder is picked; it may change under the open sheet.
     connect(&m_scope, &WorkspaceScope::projectSelectionChanged, this, &NewAgentSheet::showForm);
+    // The name is what every agent needs first; the scope rows above it already hold a choice.
+    m_nameField->setFocus();
 }
 
 void NewAgentSheet::setScope(AgentScope scope)

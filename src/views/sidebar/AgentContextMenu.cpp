@@ -3,6 +3,7 @@
 #include "window/AppCommands.h"
 #include "controls/CLIProviderLabel.h"
 #include "window/CommandKeys.h"
+#include "language/MenuText.h"
 #include "SidebarState.h"
 #include "Catalogues.h"
 #include "SessionActions.h"
@@ -48,10 +49,7 @@ void AgentContextMenu::populate(QMenu& menu, const Agent& agent, WorkspaceScope&
                              catalogues.duplicateAgent(agent, Catalogues::userAgentsFolder());
                          });
     if (const std::optional<Project>& project = scope.projectSelection().project()) {
-        // Menu texts take "&" as a mnemonic marker; a project name shows it as typed.
-        QString projectName = project->name;
-        projectName.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        duplicate->addAction(QStringLiteral("Project (%1)").arg(projectName), &catalogues,
+        duplicate->addAction(QStringLiteral("Project (%1)").arg(MenuText::literal(project->name)), &catalogues,
                              [&catalogues, agent, folder = project->folderPath()] {
                                  catalogues.duplicateAgent(agent, Catalogues::projectAgentsFolder(folder));
                              });

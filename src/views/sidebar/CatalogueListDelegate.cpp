@@ -255,13 +255,7 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
                 ReloadButton::paintFace(painter, face, view);
                 break;
             case Button::Add:
-                if (row.buttons.contains(Button::UsageStats)) {
-                    // The Skills tab's header buttons are plain symbols.
-                    painter.drawPixmap(face.center() - QPoint(5, 5),
-                                       SymbolIcon::tinted(QStringLiteral("plus"), secondary, kSymbolSize, ratio));
-                } else {
-                    AddIconButton::paintFace(painter, QRectF(face), view, false);
-                }
+                AddIconButton::paintFace(painter, QRectF(face), view, false);
                 break;
             case Button::UsageStats:
                 painter.drawPixmap(face.center() - QPoint(5, 5),

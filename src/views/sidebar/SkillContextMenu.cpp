@@ -2,6 +2,7 @@
 
 #include "window/AppCommands.h"
 #include "window/CommandKeys.h"
+#include "language/MenuText.h"
 #include "controls/FileManagerReveal.h"
 #include "SidebarState.h"
 #include "Catalogues.h"
@@ -25,7 +26,7 @@ void SkillContextMenu::populate(QMenu& menu, const Skill& skill, WorkspaceScope&
                          });
     if (const std::optional<Project>& project = scope.projectSelection().project()) {
         const QString folder = Catalogues::projectSkillsFolder(project->folderPath());
-        duplicate->addAction(QStringLiteral("Project (%1)").arg(project->name), &catalogues,
+        duplicate->addAction(QStringLiteral("Project (%1)").arg(MenuText::literal(project->name)), &catalogues,
                              [&catalogues, skill, folder] { catalogues.duplicateSkill(skill, folder); });
     }
     duplicate->addAction(QStringLiteral("Other Project..."), &catalogues, [&catalogues, skill, chooseFolder] {

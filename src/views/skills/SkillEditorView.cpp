@@ -136,6 +136,12 @@ QWidget* SkillEditorView::buildEmptyState()
     title->setFont(UiFont::system(13, QFont::DemiBold));
     LiveLook::textColor(title, AppColors::AppMuted);
     column->addWidget(title, 0, Qt::AlignHCenter);
+    auto* subtitle = new QLabel(page);
+    LiveLook::text(subtitle, QStringLiteral("Select a skill from the sidebar to edit"),
+                   QStringLiteral("サイドバーからスキルを選択して編集"));
+    subtitle->setFont(UiFont::system(11));
+    LiveLook::textColor(subtitle, AppColors::AppSubtle);
+    column->addWidget(subtitle, 0, Qt::AlignHCenter);
     column->addStretch(1);
     ThemedBackground::install(page);
     return page;

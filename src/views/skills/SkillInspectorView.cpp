@@ -411,5 +411,8 @@ void SkillInspectorView::refreshUsage()
 void SkillInspectorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The tool logs uses while the inspector is away; shown again, it reads what was logged meanwhile.
+    if (m_state.copies.editingSkill())
+        m_state.skillUsage.reloadUsage();
     refreshUsage();
 }

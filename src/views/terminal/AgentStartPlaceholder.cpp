@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 AgentStartPlaceholder::AgentStartPlaceholder(QWidget* parent) : QWidget(parent)
 {
     ThemedBackground::install(this, [](const QPalette&) { return TerminalThemeColor::background(); });
@@ -26,9 +28,9 @@ AgentStartPlaceholder::AgentStartPlaceholder(QWidget* parent) : QWidget(parent)
     nameFont.setBold(true);
     m_name->setFont(nameFont);
     m_description = new QLabel(this);
+    m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignHCenter);
-    m_description->setMaximumWidth(300);
     // No Japanese form exists for this label.
     m_startButton = new QPushButton(SymbolIcon::get(QStringLiteral("terminal")), QStringLiteral("Start Agent"), this);
     QFont buttonFont = m_startButton->font();
@@ -61,6 +63,29 @@ void AgentStartPlaceholder::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColours();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitDescription();
+}
+
+void AgentStartPlaceholder::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitDescription();
+}
+
+void AgentStartPlaceholder::fitDescription()
+{
+    // A centred layout gives a wrapping label the size it asks for, not the height its width needs:
+    // the width is settled here (its lines, at most 300 px, at most the pane) and the height follows.
+    constexpr int kWidest = 300;
+    const int available = std::max(40, width() - 32);
+    const int needed = m_description->fontMetrics()
+                           .boundingRect(QRect(0, 0, kWidest, 100000), Qt::TextWordWrap, m_description->text())
+                           .width()
+        + 2;
+    const int shown = std::min({kWidest, available, needed});
+    m_description->setFixedWidth(shown);
+    m_description->setFixedHeight(m_description->heightForWidth(shown));
 }
 
 void AgentStartPlaceholder::setAgent(const Agent& agent)
@@ -69,4 +94,5 @@ void AgentStartPlaceholder::setAgent(const Agent& agent)
     m_name->setText(agent.name);
     m_description->setText(agent.description);
     m_description->setVisible(!agent.description.isEmpty());
+    fitDescription();
 }

@@ -16,16 +16,19 @@ public:
 
     void setAgent(const Agent& agent);
     const Agent& agent() const { return m_agent; }
+    QLabel* descriptionLabel() const { return m_description; }
 
 signals:
     void startRequested(const Agent& agent);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The muted colour of the description, resolved for the palette in use.
     void applyColours();
+    void fitDescription();
 
     Agent m_agent;
     QLabel* m_name = nullptr;

@@ -169,7 +169,7 @@ void TopBarView::refresh()
     chipFont.setWeight(QFont::Medium);
     m_projectButton->setFont(chipFont);
     const QString shortName = QFontMetrics(chipFont).elidedText(name, Qt::ElideMiddle, kChipNameWidth);
-    m_projectButton->setText(SymbolGlyph::text(icon) + QStringLiteral("  ") + shortName + QStringLiteral("  ")
+    m_projectButton->setText(SymbolGlyph::text(icon) + QStringLiteral("  ") + MenuText::literal(shortName) + QStringLiteral("  ")
                              + SymbolGlyph::text(QStringLiteral("chevron.down")));
     m_projectButton->setToolTip(name);
     m_projectButton->setStyleSheet(QStringLiteral("QToolButton { border-radius: 11px; padding: 3px 12px; "

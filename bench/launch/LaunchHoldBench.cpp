@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -82,9 +83,11 @@ class DatabaseLock {
 public:
     explicit DatabaseLock(const QString& path)
     {
+        // A write another connection has under way is waited out rather than taken for a failure.
         if (sqlite3_open(QFile::encodeName(path).constData(), &m_connection) != SQLITE_OK
+            || sqlite3_busy_timeout(m_connection, 30000) != SQLITE_OK
             || sqlite3_exec(m_connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            qFatal("cannot lock %s", qPrintable(path));
+            qFatal("cannot lock %s: %s", qPrintable(path), sqlite3_errmsg(m_connection));
     }
     ~DatabaseLock()
     {
@@ -103,10 +106,15 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     prepareHome();
     SystemRuntimeClock clock;
     std::unique_ptr<DatabaseLock> lock;
+    // The launch sync of an earlier benchmark's store runs on the global pool and may outlive its store,
+    // writing the database still: each benchmark starts once it has ended.
+    QThreadPool::globalInstance()->waitForDone();
     if (state.range(0) == 1) {
         // The database exists with its tables, as after an earlier run, and is then locked.
         const QString path = MemoryDatabaseManager(clock).databaseFilePath(MemoryDatabaseKey::global());
-        (void)MemoryDatabase::open(path);
+        const auto opened = MemoryDatabase::open(path);
+        if (const auto* error = std::get_if<MemoryDatabaseError>(&opened))
+            qFatal("cannot open %s: %s", qPrintable(path), qPrintable(error->message()));
         lock = std::make_unique<DatabaseLock>(path);
     }
     // The terminals the app gives its sessions, as the app sets them up: one is made ahead while the app

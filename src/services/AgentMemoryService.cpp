@@ -230,6 +230,22 @@ Result<void> AgentMemoryService::deleteMemory(const AgentMemory& memory, const A
 
 Result<void> AgentMemoryService::rebuildIndex(const Agent& agent) const
 {
+    return writeIndexes(agent, [this](const FolderHandle& folder, const QList<MemoryIndexFile::Entry>& entries) {
+        return MemoryIndexFile::writeLocked(folder, MemoryIndexFile::text(entries), notices.get());
+    });
+}
+
+Result<void> AgentMemoryService::completeIndex(const Agent& agent) const
+{
+    return writeIndexes(agent, [this](const FolderHandle& folder, const QList<MemoryIndexFile::Entry>& entries) {
+        return MemoryIndexFile::addMissingLocked(folder, entries, notices.get());
+    });
+}
+
+Result<void> AgentMemoryService::writeIndexes(
+    const Agent& agent,
+    const std::function<std::optional<QString>(const FolderHandle&, const QList<MemoryIndexFile::Entry>&)>& write) const
+{
     for (const AgentMemoryDirectory& directory : agent.allMemoryDirectories()) {
         // Listed under the lock, so that a memory saved meanwhile is either listed here or appended after.
         const MemoryIndexFile::FolderLock lock(directory.path);
@@ -244,7 +260,7 @@ Result<void> AgentMemoryService::rebuildIndex(const Agent& agent) const
         QList<MemoryIndexFile::Entry> entries;
         for (const AgentMemory& memory : memories)
             entries.append({QFileInfo(memory.filePath).fileName(), memory.description});
-        if (auto error = MemoryIndexFile::writeLocked(opened.value(), MemoryIndexFile::text(entries), notices.get()))
+        if (auto error = write(opened.value(), entries))
             return Failure {*error};
     }
     return {};

@@ -9,9 +9,12 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
+class FolderHandle;
 class MemoryIndex;
 class NoticeChannel;
 class RuntimeClock;
@@ -46,6 +49,9 @@ public:
     Result<void> deleteMemory(const AgentMemory& memory, const Agent& agent) const;
     // Rewrites the index of each of the agent's folders that holds a readable memory.
     Result<void> rebuildIndex(const Agent& agent) const;
+    // Adds to the index of each of the agent's folders a line for every memory of the folder it does not
+    // list (a save cut short between the file and its line); an index that lists them all is not written.
+    Result<void> completeIndex(const Agent& agent) const;
     Result<void> applyMemoryAction(const MemoryAction& action, const Agent& agent) const;
     // The texts of the agent's index files, joined by line feeds; "" without any.
     QString loadMemoryIndex(const Agent& agent) const;
@@ -66,6 +72,12 @@ public:
     static QString databaseAgentName(const Agent& agent);
 
 private:
+    // For each of the agent's folders that holds a readable memory, under the folder's lock: `write`
+    // with the opened folder and its memories' index entries, newest first. Stops at the first error.
+    Result<void> writeIndexes(const Agent& agent,
+                              const std::function<std::optional<QString>(const FolderHandle&,
+                                                                         const QList<std::pair<QString, QString>>&)>&
+                                  write) const;
     QList<AgentMemory> loadMemoriesFromDirectory(const QString& folder, MemoryStorage storage,
                                                  MemoryOwnership ownership) const;
     // The agent's memory file of that plain name, in the first of its folders that has one.

@@ -10,7 +10,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -38,6 +43,33 @@ constexpr const char* kUnindexTranscript = "INSERT INTO transcripts_fts(transcri
                                            "SELECT 'delete', rowid, content FROM transcripts WHERE id = ?";
 constexpr const char* kIndexTranscript = "INSERT INTO transcripts_fts(rowid, content)\n"
                                          "SELECT rowid, content FROM transcripts WHERE id = ?";
+
+// Whether lock waits are given up (quitting), and the wake-up of the waits under way.
+std::mutex g_lockWaitMutex;
+std::condition_variable g_lockWaitsAbandoned;
+bool g_abandoned = false;
+
+// The pauses between two tries for a lock, as SQLite's own wait takes them; the last repeats.
+constexpr int kLockWaitSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+
+// SQLite's busy handler: 1 to try again after a pause, 0 to give up. `timeout` is the whole wait in
+// milliseconds; `tries` how often it was called before for this lock. Unlike SQLite's own wait, a
+// pause ends at once when the waits are given up.
+int waitForLock(void* timeout, int tries)
+{
+    const auto total = static_cast<int>(reinterpret_cast<std::intptr_t>(timeout));
+    const int steps = int(std::size(kLockWaitSteps));
+    int waited = 0;
+    for (int step = 0; step < std::min(tries, steps); ++step)
+        waited += kLockWaitSteps[step];
+    if (tries > steps)
+        waited += (tries - steps) * kLockWaitSteps[steps - 1];
+    const int pause = std::min(kLockWaitSteps[std::min(tries, steps - 1)], total - waited);
+    std::unique_lock lock(g_lockWaitMutex);
+    if (pause <= 0 || g_abandoned)
+        return 0;
+    return g_lockWaitsAbandoned.wait_for(lock, std::chrono::milliseconds(pause), [] { return g_abandoned; }) ? 0 : 1;
+}
 
 MemoryDatabaseError fileSystemError(const QString& path, const QString& detail)
 {
@@ -71,6 +103,15 @@ MemoryDatabase::~MemoryDatabase()
     sqlite3_close_v2(m_connection);
 }
 
+void MemoryDatabase::setLockWaitsAbandoned(bool abandoned)
+{
+    {
+        std::lock_guard lock(g_lockWaitMutex);
+        g_abandoned = abandoned;
+    }
+    g_lockWaitsAbandoned.notify_all();
+}
+
 std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabase::open(
     const QString& path, std::chrono::milliseconds busyTimeout)
 {
@@ -89,7 +130,7 @@ std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabas
     }
     sqlite3_extended_result_codes(connection, 1);
     // The wait is set before switching to the write-ahead log, since that switch itself needs the lock.
-    sqlite3_busy_timeout(connection, int(busyTimeout.count()));
+    sqlite3_busy_handler(connection, &waitForLock, reinterpret_cast<void*>(std::intptr_t(busyTimeout.count())));
     std::unique_ptr<MemoryDatabase> database(new MemoryDatabase(connection, path));
     if (auto error = SqliteStatement::execute(connection, "PRAGMA journal_mode = WAL"))
         return *error;

@@ -32,6 +32,11 @@ public:
     // Vectors are stored as this many 32-bit floats in the machine's byte order; other sizes are skipped.
     static constexpr int kEmbeddingDimensions = 384;
 
+    // From now on (or again, with false) a statement that meets another connection's lock gives up at
+    // once, as if its wait had run out, and so does every wait under way: quitting is never held by a
+    // lock another program keeps.
+    static void setLockWaitsAbandoned(bool abandoned);
+
     // Creates the folder and the file when missing and brings the tables up to date.
     static std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> open(
         const QString& path, std::chrono::milliseconds busyTimeout = kBusyTimeout);

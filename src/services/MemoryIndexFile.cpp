@@ -75,9 +75,32 @@ QString oneLine(QString description)
     return description;
 }
 
+// What an index line holds of the file it lists.
+QString listingMarker(const QString& fileName)
+{
+    return QLatin1Char('[') + fileName + QLatin1Char(']');
+}
+
 }  // namespace
 
 namespace MemoryIndexFile {
+
+namespace {
+
+// Adds the entries' lines at the end of the index; the caller holds the folder's lock.
+std::optional<QString> appendLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
+                                    const NoticeChannel* notices)
+{
+    const auto read = readOrKeepAside(memoryFolder, notices);
+    if (const auto* error = std::get_if<QString>(&read))
+        return *error;
+    QString current = std::get<std::optional<QString>>(read).value_or(kHeading);
+    if (!current.isEmpty() && !current.endsWith(QLatin1Char('\n')))
+        current += QLatin1Char('\n');
+    return memoryFolder.replace(kIndexName, (current + text(entries).mid(kHeading.size())).toUtf8());
+}
+
+}  // namespace
 
 QString path(const QString& memoryFolder)
 {
@@ -114,13 +137,23 @@ std::optional<QString> append(const FolderHandle& memoryFolder, const QString& f
                               const NoticeChannel* notices)
 {
     const FolderLock lock(memoryFolder.path());
-    const auto read = readOrKeepAside(memoryFolder, notices);
-    if (const auto* error = std::get_if<QString>(&read))
-        return *error;
-    QString current = std::get<std::optional<QString>>(read).value_or(kHeading);
-    if (!current.isEmpty() && !current.endsWith(QLatin1Char('\n')))
-        current += QLatin1Char('\n');
-    return memoryFolder.replace(kIndexName, (current + text({{fileName, description}}).mid(kHeading.size())).toUtf8());
+    return appendLocked(memoryFolder, {{fileName, description}}, notices);
+}
+
+std::optional<QString> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
+                                        const NoticeChannel* notices)
+{
+    const auto read = memoryFolder.read(kIndexName, kMaxIndexBytes);
+    const auto* bytes = std::get_if<QByteArray>(&read);
+    const std::optional<QString> current = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+    QList<Entry> missing;
+    for (const Entry& entry : entries) {
+        if (!current || !current->contains(listingMarker(entry.first)))
+            missing.append(entry);
+    }
+    if (missing.isEmpty())
+        return std::nullopt;
+    return appendLocked(memoryFolder, missing, notices);
 }
 
 std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& fileName)
@@ -131,7 +164,7 @@ std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& f
     const std::optional<QString> current = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
     if (!current)
         return std::nullopt;
-    const QString marker = QLatin1Char('[') + fileName + QLatin1Char(']');
+    const QString marker = listingMarker(fileName);
     QStringList kept;
     for (const QString& line : current->split(QLatin1Char('\n'))) {
         if (!line.contains(marker))

@@ -43,6 +43,11 @@ private:
     QString m_folder;
 };
 
+// Adds a line at the end for each entry whose file the index does not list, writing the heading first
+// when there is no index; writes nothing when every file is listed. The caller holds the folder's lock.
+[[nodiscard]] std::optional<QString> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
+                                                      const NoticeChannel* notices = nullptr);
+
 // Writes `text` as the index; the caller holds the folder's lock.
 [[nodiscard]] std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text,
                                                  const NoticeChannel* notices = nullptr);

@@ -13,6 +13,10 @@ void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryServic
     QList<Agent> userAgents;
     QMap<QString, QList<Agent>> projectAgentsByRoot;
     for (const Agent& agent : agents) {
+        if (agent.memoryEnabled) {
+            if (const std::optional<QString> failure = memoryService.completeIndex(agent).failure())
+                memoryService.tell(*failure);
+        }
         if (agent.scope == AgentScope::User) {
             userAgents << agent;
         } else if (const QString root = agent.projectRootDirectory(); !root.isEmpty()) {

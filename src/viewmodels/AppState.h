@@ -156,7 +156,8 @@ public:
     // The services themselves, for the app's composition, tests and benchmarks (StoreServices.h).
     StoreServices services() const;
 
-    // Quitting: sessions that end from now on have their memories extracted at the next start.
+    // Quitting: sessions that end from now on have their memories extracted at the next start, and the
+    // memory work still under way stops waiting for a database another program holds locked.
     void closeMemoryExtraction();
 
 private:

@@ -10,6 +10,7 @@
 #include "MemoryExtractionQueue.h"
 #include "MemoryExtractionSettings.h"
 #include "MemoryExtractor.h"
+#include "MemoryDatabase.h"
 #include "MemoryLaunchSync.h"
 #include "MemoryState.h"
 #include "SessionHistoryService.h"
@@ -92,6 +93,8 @@ std::optional<Agent> AppState::memoryAgentOfSession(const QUuid& sessionId, cons
 void AppState::closeMemoryExtraction()
 {
     m_memoryExtractionQueue->close();
+    // The app ends once the workers are done, which a wait for another program's lock would hold back.
+    MemoryDatabase::setLockWaitsAbandoned(true);
 }
 
 void AppState::startMemoryExtraction(const QUuid& sessionId, const std::optional<QString>& terminalText,

@@ -5,6 +5,7 @@
 #include "MemoryDatabaseManager.h"
 #include "MemoryFileText.h"
 #include "MemoryIndexFile.h"
+#include "MemoryLaunchSync.h"
 #include "NonRegularFile.h"
 #include "TempHomeTest.h"
 
@@ -14,6 +15,8 @@
 #include <QtConcurrent>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -405,4 +408,38 @@ TEST(MemoryIndexFileTest, RemovalDropsOnlyTheLinesNamingTheFileAndADescriptionSt
     ASSERT_FALSE(MemoryIndexFile::remove(folder, QStringLiteral("a.md")));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), QByteArray("# Memory Index\n\n- [b.md](b.md) - b - [x.md](x.md) - planted  text\n"));
+}
+
+TEST_F(AgentMemoryServiceTest, TheLaunchSyncListsTheMemoryFilesAnIndexLacksAndLeavesAWholeIndexAsItWas)
+{
+    // A save killed between its file and its index line: the index lists "one" only.
+    writeMemoryFile(sharedFolder(), memory(QStringLiteral("one")));
+    writeMemoryFile(sharedFolder(), memory(QStringLiteral("two")));
+    const QString listed = QStringLiteral("# Memory Index\n\n- [one.md](one.md) - written by hand\n");
+    QFile index(MemoryIndexFile::path(sharedFolder()));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(listed.toUtf8());
+    index.close();
+    // A folder whose index was never written.
+    const QString privateFolder = m_project.memoryDirectory(MemoryStorage::Private);
+    writeMemoryFile(privateFolder, memory(QStringLiteral("three"), QStringLiteral("content"), MemoryStorage::Private));
+    m_project.memoryEnabled = true;
+    FakeMemoryIndex databases;
+
+    MemoryLaunchSync::run({m_project}, databases, m_service);
+    const QString completed = listed + QStringLiteral("- [two.md](two.md) - two in short\n");
+    EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())), completed);
+    EXPECT_EQ(readText(MemoryIndexFile::path(privateFolder)),
+              QStringLiteral("# Memory Index\n\n- [three.md](three.md) - three in short\n"));
+
+    // Every write replaces the file: the same file afterwards is no write.
+    const auto fileNumber = [this] {
+        struct stat status = {};
+        ::stat(QFile::encodeName(MemoryIndexFile::path(sharedFolder())).constData(), &status);
+        return status.st_ino;
+    };
+    const auto written = fileNumber();
+    MemoryLaunchSync::run({m_project}, databases, m_service);
+    EXPECT_EQ(readText(MemoryIndexFile::path(sharedFolder())), completed);
+    EXPECT_EQ(fileNumber(), written) << "a whole index is not written again";
 }

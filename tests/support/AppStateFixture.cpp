@@ -5,6 +5,7 @@
 #include "AgentProcessManager.h"
 #include "JsonDate.h"
 #include "LoginShellPath.h"
+#include "MemoryDatabase.h"
 #include "MemoryState.h"
 #include "OpenFileReader.h"
 #include "ProjectListFile.h"
@@ -33,6 +34,8 @@ void AppStateFixture::SetUp()
 void AppStateFixture::TearDown()
 {
     m_state.reset();
+    // A quit in the test gave up the memory databases' lock waits; the next test waits again.
+    MemoryDatabase::setLockWaitsAbandoned(false);
     TempHomeTest::TearDown();
 }
 

@@ -5,16 +5,21 @@
 #include "FileTabsState.h"
 #include "ChatSessionManager.h"
 #include "ManualRuntimeClock.h"
+#include "MemoryDatabase.h"
 #include "MemoryExtraction.h"
 #include "MemoryExtractionQueue.h"
 #include "window/QuitCoordinator.h"
 #include "StoreServices.h"
 #include "WindowState.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -131,6 +136,33 @@ TEST_F(QuitCoordinatorTest, TabsWithoutALiveSessionAreClosedAndTheAppEndsAtOnce)
     EXPECT_TRUE(store.sessionTabs().activeSessions().isEmpty()) << "their history records are still finalised";
     EXPECT_EQ(end.count(), 1);
     EXPECT_EQ(clock.pendingCount(), 0) << "nothing waits for a grace period";
+}
+
+TEST_F(QuitCoordinatorTest, MemoryWorkWaitingForADatabaseAnotherProgramHoldsGivesUpWhenTheAppQuits)
+{
+    const QString path = home() + QStringLiteral("/memory/held/memory.db");
+    // A wait far longer than the test may take: only the quit can end it.
+    auto opened = MemoryDatabase::open(path, std::chrono::hours(24));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(opened));
+    const std::unique_ptr<MemoryDatabase> database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    AgentMemory memory;
+    memory.name = QStringLiteral("held");
+    memory.content = QStringLiteral("written while another program holds the file");
+    std::optional<MemoryDatabaseError> error;
+    std::thread worker([&] { error = database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent); });
+    AppState store(m_clock);
+    QuitCoordinator quit(m_clock);
+    quit.setStore(&store);
+
+    EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow);
+    worker.join();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->isBusy()) << error->message().toStdString();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST_F(QuitCoordinatorTest, AChatWhoseToolStillRunsIsStoppedAndWaitedFor)

@@ -57,8 +57,9 @@ void BM_SchedulesTab_Show(benchmark::State& state)
 }
 BENCHMARK(BM_SchedulesTab_Show)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the schedule editor's instructions with 20 schedules stored: the edit, its write to
-// the schedules file and what the views do for it.
+// One keystroke in the schedule editor's instructions with 20 schedules stored: the edit, handing its
+// write to the store's worker (the file is written there, outside the figure) and what the views do
+// for it.
 void BM_ScheduleEditor_Keystroke(benchmark::State& state)
 {
     SystemRuntimeClock clock;

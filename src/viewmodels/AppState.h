@@ -159,6 +159,10 @@ public:
     // Quitting: sessions that end from now on have their memories extracted at the next start.
     void closeMemoryExtraction();
 
+signals:
+    // A session's hook reported a file it wrote: what is shown of the project's files may be stale.
+    void sessionReportedWrittenFile();
+
 private:
     void setupFileWatcher();
     void registerWatchDirectories();

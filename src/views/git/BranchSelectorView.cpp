@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kBranchNameWidth = 200;
+constexpr int kListHeight = 300;
 constexpr std::chrono::milliseconds kReloadSpin {500};
 
 // The small orange dot of a working tree with changes.
@@ -186,7 +187,7 @@ BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidg
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
-    m_list->setMaximumHeight(300);
+
     m_list->viewport()->setAutoFillBackground(false);
     popoverLayout->addWidget(m_list);
     popoverLayout->addWidget(GitPopup::divider(m_popover));
@@ -250,6 +251,13 @@ void BranchSelectorView::refresh()
 void BranchSelectorView::rebuildList()
 {
     m_model->setSections(BranchSections::build(m_git.branches(), m_search->text()), L10nEnvironment::of(this));
+    // The list is as tall as its rows, up to its limit, so that no row is cut while there is room.
+    int height = 2 * m_list->frameWidth();
+    for (int row = 0; row < m_model->rowCount() && height < kListHeight; ++row)
+        height += m_list->sizeHintForRow(row);
+    m_list->setFixedHeight(qMin(height, kListHeight));
+    if (m_popover->isVisible())
+        m_popover->adjustSize();
 }
 
 void BranchSelectorView::chooseRow(int row)

@@ -97,6 +97,10 @@ void BM_StatusRefreshOnTheGuiThread(benchmark::State& state)
     const QString folder = LargeRepository::shared().folder();
     SystemRuntimeClock clock;
     GitState git(clock);
+    // An answer is taken only for the folder in scope: the repository is the one.
+    GitState::Hooks hooks;
+    hooks.scopeFolder = [folder] { return std::optional<QString>(folder); };
+    git.setHooks(std::move(hooks));
     for (auto _ : state) {
         git.refresh(folder);
         state.PauseTiming();

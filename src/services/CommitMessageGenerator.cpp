@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "CLIPathResolver.h"
 #include "LoginShell.h"
+#include "ToolOutputText.h"
 #include "Utf8Text.h"
 
 #include <QFile>
@@ -24,6 +25,36 @@ QString toolName(CLIProviderType provider)
 QString fileName(const QString& prefix)
 {
     return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper() + QStringLiteral(".txt");
+}
+
+// How many of a failing tool's last lines its failure shows.
+constexpr int kFailureLines = 6;
+
+// The tool's own words about a failure: the text of `claude`'s JSON answer, else its last lines on
+// standard error, else on standard output.
+QString toolWords(bool codex, const ToolRun::Result& run)
+{
+    if (!codex) {
+        const QJsonValue result = QJsonDocument::fromJson(run.standardOutput).object().value(QStringLiteral("result"));
+        if (result.isString() && !result.toString().trimmed().isEmpty())
+            return ToolOutputText::lastLines(result.toString().toUtf8(), kFailureLines);
+    }
+    const QString error = ToolOutputText::lastLines(run.standardError, kFailureLines);
+    return error.isEmpty() ? ToolOutputText::lastLines(run.standardOutput, kFailureLines) : error;
+}
+
+// What the user can do about a failure the tool describes, where that is known.
+QString nextStep(CLIProviderType provider, const QString& words)
+{
+    const QString lower = words.toLower();
+    const bool loggedOut = lower.contains(QStringLiteral("/login")) || lower.contains(QStringLiteral("invalid api key"))
+        || lower.contains(QStringLiteral("not logged in")) || lower.contains(QStringLiteral("codex login"))
+        || lower.contains(QStringLiteral("401 unauthorized"));
+    if (!loggedOut)
+        return QString();
+    return provider == CLIProviderType::Codex
+        ? QStringLiteral("Log in with the tool: run \"codex login\" in a terminal, then generate again.")
+        : QStringLiteral("Log in with the tool: run \"claude\" in a terminal and enter /login, then generate again.");
 }
 
 }  // namespace
@@ -74,7 +105,7 @@ QString CommitMessageGenerator::codexCommandLine(const QString& toolPath, const 
                                    QStringLiteral("read-only"), QStringLiteral("--skip-git-repo-check"),
                                    QStringLiteral("--color"), QStringLiteral("never"), QStringLiteral("-m"),
                                    modelId(CLIProviderType::Codex, model), QStringLiteral("-o"), answerFile})
-           + QStringLiteral(" >/dev/null 2>&1");
+           + QStringLiteral(" >/dev/null");
 }
 
 QString CommitMessageGenerator::parseClaudeResult(const QByteArray& output)
@@ -130,12 +161,22 @@ std::variant<QString, CommitMessageError> CommitMessageGenerator::generate(CLIPr
         return failed(QStringLiteral("%1 did not finish within %2 s and was stopped")
                           .arg(toolName(provider))
                           .arg(QString::number(m_toolRun.timeLimit().count() / 1000.0)));
-    if (run.exitCode != 0)
-        return failed(QStringLiteral("%1 exited with code %2").arg(toolName(provider)).arg(run.exitCode));
+    if (run.exitCode != 0) {
+        QString text = QStringLiteral("%1 exited with code %2").arg(toolName(provider)).arg(run.exitCode);
+        const QString words = toolWords(codex, run);
+        if (!words.isEmpty())
+            text += QStringLiteral(":\n") + words;
+        const QString step = nextStep(provider, words);
+        if (!step.isEmpty())
+            text += QStringLiteral("\n\n") + step;
+        return failed(text);
+    }
+    // The message goes into a text field and a commit: nothing in it may act on a terminal that shows
+    // the log, turn the text around, or cut it short at a NUL.
     if (!codex)
-        return parseClaudeResult(run.standardOutput);
+        return ToolOutputText::printable(parseClaudeResult(run.standardOutput)).trimmed();
     QFile answer(answerFile);
     if (!answer.open(QIODevice::ReadOnly))
         return QString();
-    return Utf8Text::decode(answer.readAll()).value_or(QString()).trimmed();
+    return ToolOutputText::printable(Utf8Text::decode(answer.readAll()).value_or(QString())).trimmed();
 }

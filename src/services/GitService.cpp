@@ -1,8 +1,11 @@
 #include "GitService.h"
 
 #include "LoginShellPath.h"
+#include "TemporaryAgentsMd.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
@@ -18,6 +21,19 @@ const QString kBranchFormat = QStringLiteral("--format=%(refname)%09%(refname:sh
 QString loginShellPath()
 {
     return LoginShellPath::shared().value().value_or(kFallbackPath);
+}
+
+// The status entries of files named AGENTS.md, which may hold this app's temporary block.
+bool listsAnAgentsMd(const QByteArray& porcelain)
+{
+    return porcelain.contains("AGENTS.md");
+}
+
+// Options for every run that only reads, whatever the repository defines.
+QStringList fixedReadOnlyOptions()
+{
+    return {QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"), QStringLiteral("-c"),
+            QStringLiteral("core.hooksPath=/dev/null")};
 }
 
 QString gitProgram(const QString& path)
@@ -85,8 +101,7 @@ QProcessEnvironment GitService::environment(const QProcessEnvironment& base, con
     return environment;
 }
 
-GitService::RunResult GitService::run(const QStringList& arguments, const QString& folder, RunKind kind,
-                                      qint64 outputLimit)
+ToolRun::Invocation GitService::invocation(const QStringList& arguments, const QString& folder, RunKind kind) const
 {
     const QString path = loginShellPath();
     ToolRun::Invocation invocation;
@@ -94,8 +109,67 @@ GitService::RunResult GitService::run(const QStringList& arguments, const QStrin
     invocation.arguments = arguments;
     invocation.environment = environment(QProcessEnvironment::systemEnvironment(), path, kind);
     invocation.workingDirectory = folder;
-    invocation.mergeChannels = true;
+    return invocation;
+}
+
+QStringList GitService::readOnlyOptions(const QStringList& filterDrivers)
+{
+    QStringList options = fixedReadOnlyOptions();
+    for (const QString& driver : filterDrivers) {
+        // An empty command is no command; a driver that is required would then fail the run.
+        for (const char* key : {"clean=", "smudge=", "process=", "required=false"})
+            options << QStringLiteral("-c") << QStringLiteral("filter.") + driver + QLatin1Char('.') + QLatin1String(key);
+    }
+    return options;
+}
+
+QStringList GitService::repositoryFilterDrivers(const QByteArray& configListing)
+{
+    // Each entry: the scope, NUL, the key, a line feed and the value, NUL.
+    QStringList drivers;
+    const QList<QByteArray> fields = configListing.split('\0');
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
+        const QByteArray& scope = fields.at(i);
+        if (scope == "global" || scope == "system" || scope == "command")
+            continue;
+        const QByteArray key = fields.at(i + 1).left(fields.at(i + 1).indexOf('\n'));
+        // filter.<driver>.<variable>, where the driver's name may hold dots itself.
+        const int last = key.lastIndexOf('.');
+        if (!key.startsWith("filter.") || last <= 7)
+            continue;
+        const QString driver = QString::fromUtf8(key.mid(7, last - 7));
+        if (!drivers.contains(driver))
+            drivers.append(driver);
+    }
+    return drivers;
+}
+
+QStringList GitService::readOnlyOptionsFor(const QString& folder)
+{
+    const ToolRun::Result listing = m_toolRun.run(
+        invocation(fixedReadOnlyOptions()
+                       + QStringList {QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--show-scope"),
+                                      QStringLiteral("--includes"), QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
+                   folder, RunKind::BackgroundQuery));
+    return readOnlyOptions(repositoryFilterDrivers(listing.standardOutput));
+}
+
+GitService::RunResult GitService::read(const QStringList& arguments, const QString& folder, qint64 outputLimit)
+{
+    return run(readOnlyOptionsFor(folder) + arguments, folder, RunKind::BackgroundQuery, outputLimit);
+}
+
+GitService::RunResult GitService::run(const QStringList& arguments, const QString& folder, RunKind kind,
+                                      qint64 outputLimit)
+{
+    ToolRun::Invocation invocation = this->invocation(arguments, folder, kind);
     invocation.outputLimit = outputLimit;
+    return run(std::move(invocation));
+}
+
+GitService::RunResult GitService::run(ToolRun::Invocation invocation)
+{
+    invocation.mergeChannels = true;
     const ToolRun::Result run = m_toolRun.run(invocation);
 
     RunResult result;
@@ -116,8 +190,8 @@ GitService::RunResult GitService::run(const QStringList& arguments, const QStrin
 
 bool GitService::isGitRepository(const QString& folder)
 {
-    const RunResult result = run({QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, folder,
-                                 RunKind::BackgroundQuery);
+    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")},
+                                 folder, RunKind::BackgroundQuery);
     return result.exitStatus == 0 && result.output.trimmed() == QLatin1String("true");
 }
 
@@ -125,18 +199,45 @@ std::optional<GitService::Snapshot> GitService::snapshot(const QString& folder)
 {
     if (!isGitRepository(folder))
         return std::nullopt;
-    const QString path = loginShellPath();
-    ToolRun::Invocation invocation;
-    invocation.program = gitProgram(path);
-    invocation.arguments = QStringList {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-b"),
-                                        QStringLiteral("-z")};
-    invocation.environment = environment(QProcessEnvironment::systemEnvironment(), path, RunKind::BackgroundQuery);
-    invocation.workingDirectory = folder;
+    const QStringList options = readOnlyOptionsFor(folder);
     // The names are raw bytes here, not text: they are parsed before they are decoded.
-    const ToolRun::Result result = m_toolRun.run(invocation);
+    const ToolRun::Result result = m_toolRun.run(
+        invocation(options + QStringList {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-b"),
+                                          QStringLiteral("-z")},
+                   folder, RunKind::BackgroundQuery));
     if (!result.started || result.timedOut || result.exitCode != 0)
         return std::nullopt;
-    return parseStatus(result.standardOutput);
+    return parseStatus(result.standardOutput, blockOnlyChanges(folder, options, result.standardOutput));
+}
+
+QSet<QByteArray> GitService::blockOnlyChanges(const QString& folder, const QStringList& options, const QByteArray& porcelain)
+{
+    if (!listsAnAgentsMd(porcelain))
+        return {};
+    const RunResult top = run(options + QStringList {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, folder,
+                              RunKind::BackgroundQuery);
+    if (top.exitStatus != 0)
+        return {};
+    const QDir topFolder(QFileInfo(top.output.trimmed()).canonicalFilePath());
+    QSet<QByteArray> hidden;
+    for (const TemporaryAgentsMd::HeldBlock& block : TemporaryAgentsMd::heldBlocks(topFolder.path())) {
+        const QByteArray relative = QFile::encodeName(topFolder.relativeFilePath(block.path));
+        if (block.without == TemporaryAgentsMd::HeldBlock::Without::Unknown || !porcelain.contains(relative))
+            continue;
+        // What the index holds for the file; a file the index lacks is new, and only the block when the
+        // project has no such file of its own.
+        ToolRun::Invocation indexed = invocation(
+            options + QStringList {QStringLiteral("cat-file"), QStringLiteral("blob"), QLatin1Char(':') + QFile::decodeName(relative)},
+            folder, RunKind::BackgroundQuery);
+        const ToolRun::Result index = m_toolRun.run(indexed);
+        const bool inIndex = index.started && !index.timedOut && index.exitCode == 0;
+        const bool onlyTheBlock = inIndex ? block.without == TemporaryAgentsMd::HeldBlock::Without::ProjectText
+                                                && index.standardOutput == block.projectText
+                                          : block.without == TemporaryAgentsMd::HeldBlock::Without::NoFile;
+        if (onlyTheBlock)
+            hidden.insert(relative);
+    }
+    return hidden;
 }
 
 QList<GitChangedFile> GitService::changedFiles(const QString& folder)
@@ -145,7 +246,7 @@ QList<GitChangedFile> GitService::changedFiles(const QString& folder)
     return current ? current->changedFiles : QList<GitChangedFile>();
 }
 
-GitService::Snapshot GitService::parseStatus(const QByteArray& porcelain)
+GitService::Snapshot GitService::parseStatus(const QByteArray& porcelain, const QSet<QByteArray>& blockOnlyChanges)
 {
     Snapshot snapshot;
     const QList<QByteArray> entries = porcelain.split('\0');
@@ -159,7 +260,14 @@ GitService::Snapshot GitService::parseStatus(const QByteArray& porcelain)
         }
         if (entry.size() < 4)
             continue;
-        QString code = QString::fromLatin1(entry.left(2)).trimmed();
+        QByteArray codes = entry.left(2);
+        if (blockOnlyChanges.contains(entry.mid(3))) {
+            // Only the work tree side changed by the block drops out; what is staged stays listed.
+            if (codes == "??" || codes.at(0) == ' ')
+                continue;
+            codes[1] = ' ';
+        }
+        QString code = QString::fromLatin1(codes).trimmed();
         if (code.isEmpty())
             code = QStringLiteral("??");
         QString path = QString::fromUtf8(entry.mid(3));
@@ -174,9 +282,9 @@ GitService::Snapshot GitService::parseStatus(const QByteArray& porcelain)
 
 QList<GitBranch> GitService::listBranches(const QString& folder)
 {
-    const RunResult result = run({QStringLiteral("branch"), QStringLiteral("--all"),
-                                  QStringLiteral("--sort=-committerdate"), kBranchFormat},
-                                 folder, RunKind::BackgroundQuery);
+    const RunResult result = read({QStringLiteral("branch"), QStringLiteral("--all"),
+                                   QStringLiteral("--sort=-committerdate"), kBranchFormat},
+                                  folder);
     if (result.exitStatus != 0)
         return {};
     return parseBranches(result.output);
@@ -217,31 +325,55 @@ QList<GitBranch> GitService::parseBranches(const QString& listing)
     return branches;
 }
 
+QStringList GitService::switchArguments(const QString& name)
+{
+    return {QStringLiteral("switch"), QStringLiteral("--end-of-options"), name};
+}
+
+QStringList GitService::createArguments(const QString& name)
+{
+    return {QStringLiteral("switch"), QStringLiteral("--create=") + name};
+}
+
+QStringList GitService::trackArguments(const QString& remoteBranch, const QString& localName)
+{
+    return {QStringLiteral("switch"), QStringLiteral("--create=") + localName, QStringLiteral("--track"),
+            QStringLiteral("--end-of-options"), remoteBranch};
+}
+
+QStringList GitService::pushUpstreamArguments(const QString& branch)
+{
+    // The full name also keeps a leading "+" from reading as a forced push.
+    return {QStringLiteral("push"), QStringLiteral("--set-upstream"), QStringLiteral("origin"),
+            QStringLiteral("--end-of-options"), QStringLiteral("refs/heads/") + branch};
+}
+
 std::optional<GitError> GitService::switchBranch(const QString& name, const QString& folder)
 {
-    return failure(GitError::Kind::SwitchFailed, run({QStringLiteral("switch"), name}, folder, RunKind::Action));
+    return failure(GitError::Kind::SwitchFailed, run(switchArguments(name), folder, RunKind::Action));
 }
 
 std::optional<GitError> GitService::createBranch(const QString& name, const QString& folder)
 {
-    return failure(GitError::Kind::CreateFailed,
-                   run({QStringLiteral("switch"), QStringLiteral("-c"), name}, folder, RunKind::Action));
+    return failure(GitError::Kind::CreateFailed, run(createArguments(name), folder, RunKind::Action));
 }
 
 std::optional<GitError> GitService::checkoutRemoteBranch(const QString& remoteBranch, const QString& localName,
                                                          const QString& folder)
 {
-    return failure(GitError::Kind::SwitchFailed,
-                   run({QStringLiteral("switch"), QStringLiteral("-c"), localName, QStringLiteral("--track"), remoteBranch},
-                       folder, RunKind::Action));
+    return failure(GitError::Kind::SwitchFailed, run(trackArguments(remoteBranch, localName), folder, RunKind::Action));
 }
 
 std::optional<GitError> GitService::commitAll(const QString& message, const QString& folder)
 {
     if (auto staged = failure(GitError::Kind::StageFailed, run({QStringLiteral("add"), QStringLiteral("-A")}, folder, RunKind::Action)))
         return staged;
-    return failure(GitError::Kind::CommitFailed,
-                   run({QStringLiteral("commit"), QStringLiteral("-m"), message}, folder, RunKind::Action));
+    if (auto unstaged = unstageTemporaryBlocks(folder))
+        return unstaged;
+    // Read from standard input, a message is taken whole or refused: an argument would end at a NUL.
+    ToolRun::Invocation commit = invocation({QStringLiteral("commit"), QStringLiteral("--file=-")}, folder, RunKind::Action);
+    commit.standardInput = message.toUtf8();
+    return failure(GitError::Kind::CommitFailed, run(std::move(commit)));
 }
 
 std::optional<GitError> GitService::push(const QString& folder, const std::optional<QString>& branch)
@@ -252,9 +384,7 @@ std::optional<GitError> GitService::push(const QString& folder, const std::optio
         return std::nullopt;
     if (!first.output.contains(QStringLiteral("no upstream")) || !branch)
         return failure(GitError::Kind::PushFailed, first);
-    return failure(GitError::Kind::PushFailed,
-                   run({QStringLiteral("push"), QStringLiteral("--set-upstream"), QStringLiteral("origin"), *branch},
-                       folder, RunKind::Query));
+    return failure(GitError::Kind::PushFailed, run(pushUpstreamArguments(*branch), folder, RunKind::Query));
 }
 
 std::optional<GitError> GitService::pull(const QString& folder)
@@ -262,17 +392,102 @@ std::optional<GitError> GitService::pull(const QString& folder)
     return failure(GitError::Kind::PullFailed, run({QStringLiteral("pull")}, folder, RunKind::Action));
 }
 
+std::optional<QString> GitService::currentBranch(const QString& folder)
+{
+    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
+                                                                       QStringLiteral("--short"), QStringLiteral("HEAD")},
+                                 folder, RunKind::BackgroundQuery);
+    if (result.exitStatus != 0 || result.output.trimmed().isEmpty())
+        return std::nullopt;
+    return result.output.trimmed();
+}
+
+qint64 GitService::unpushedCommits(const QString& folder)
+{
+    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-list"), QStringLiteral("--count"),
+                                                                       QStringLiteral("HEAD"), QStringLiteral("--not"),
+                                                                       QStringLiteral("--remotes")},
+                                 folder, RunKind::BackgroundQuery);
+    return result.exitStatus == 0 ? result.output.trimmed().toLongLong() : 0;
+}
+
+std::optional<QString> GitService::headCommit(const QString& folder)
+{
+    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                                       QStringLiteral("--quiet"), QStringLiteral("HEAD")},
+                                 folder, RunKind::BackgroundQuery);
+    if (result.exitStatus != 0 || result.output.trimmed().isEmpty())
+        return std::nullopt;
+    return result.output.trimmed();
+}
+
+qint64 GitService::commitsSince(const QString& folder, const std::optional<QString>& commit)
+{
+    QStringList arguments = fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")};
+    if (commit)
+        arguments << QStringLiteral("--not") << *commit;
+    const RunResult result = run(arguments, folder, RunKind::BackgroundQuery);
+    return result.exitStatus == 0 ? result.output.trimmed().toLongLong() : 0;
+}
+
+std::optional<GitError> GitService::unstageTemporaryBlocks(const QString& folder)
+{
+    const RunResult top = run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, folder, RunKind::Query);
+    if (top.exitStatus != 0)
+        return std::nullopt;
+    const QDir topFolder(QFileInfo(top.output.trimmed()).canonicalFilePath());
+    for (const TemporaryAgentsMd::HeldBlock& block : TemporaryAgentsMd::heldBlocks(topFolder.path())) {
+        const QString relative = topFolder.relativeFilePath(block.path);
+        RunResult staged;
+        switch (block.without) {
+        case TemporaryAgentsMd::HeldBlock::Without::ProjectText: {
+            ToolRun::Invocation hash = invocation({QStringLiteral("hash-object"), QStringLiteral("-w"), QStringLiteral("--stdin"),
+                                                   QStringLiteral("--path=") + relative},
+                                                  topFolder.path(), RunKind::Query);
+            hash.standardInput = block.projectText;
+            const ToolRun::Result hashed = m_toolRun.run(hash);
+            if (!hashed.started || hashed.timedOut || hashed.exitCode != 0)
+                return GitError {GitError::Kind::StageFailed, QString::fromUtf8(hashed.standardError).trimmed()};
+            const QString mode = QFileInfo(block.path).isExecutable() ? QStringLiteral("100755") : QStringLiteral("100644");
+            staged = run({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"), mode,
+                          QString::fromLatin1(hashed.standardOutput.trimmed()), relative},
+                         topFolder.path(), RunKind::Action);
+            break;
+        }
+        case TemporaryAgentsMd::HeldBlock::Without::NoFile:
+            staged = run({QStringLiteral("update-index"), QStringLiteral("--force-remove"), QStringLiteral("--"), relative},
+                         topFolder.path(), RunKind::Action);
+            break;
+        case TemporaryAgentsMd::HeldBlock::Without::Unknown:
+            // What is ours cannot be told apart: the file stays as the last commit has it.
+            staged = run({QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--"), relative}, topFolder.path(),
+                         RunKind::Action);
+            if (staged.exitStatus != 0)
+                staged = run({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("--cached"), QStringLiteral("--ignore-unmatch"),
+                              QStringLiteral("--"), relative},
+                             topFolder.path(), RunKind::Action);
+            break;
+        }
+        if (auto failed = failure(GitError::Kind::StageFailed, staged))
+            return failed;
+    }
+    return std::nullopt;
+}
+
 QString GitService::diffSummary(const QString& folder, int maxCharacters)
 {
+    const QStringList options = readOnlyOptionsFor(folder);
+    const QStringList diffOptions {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv")};
     // The three reads are independent: run side by side, the summary takes as long as the slowest.
     auto stat = std::async(std::launch::async, [&] {
-        return run({QStringLiteral("diff"), QStringLiteral("--stat"), QStringLiteral("HEAD")}, folder, RunKind::BackgroundQuery);
-    });
-    auto untracked = std::async(std::launch::async, [&] {
-        return run({QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard")}, folder,
+        return run(options + diffOptions + QStringList {QStringLiteral("--stat"), QStringLiteral("HEAD")}, folder,
                    RunKind::BackgroundQuery);
     });
-    const RunResult diff = run({QStringLiteral("diff"), QStringLiteral("HEAD")}, folder, RunKind::BackgroundQuery,
+    auto untracked = std::async(std::launch::async, [&] {
+        return run(options + QStringList {QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard")},
+                   folder, RunKind::BackgroundQuery);
+    });
+    const RunResult diff = run(options + diffOptions + QStringList {QStringLiteral("HEAD")}, folder, RunKind::BackgroundQuery,
                                qint64(maxCharacters) * kDiffBytesPerCharacter + 1);
     QString summary = QStringLiteral("=== Changed files ===\n") + stat.get().output + QLatin1Char('\n');
     const QString untrackedNames = untracked.get().output.trimmed();

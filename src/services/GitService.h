@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,12 @@
 // /dev/null, git and ssh may not prompt, and a run that outlives the time limit is stopped with its
 // whole process group. Every call blocks until git ends: call it off the GUI thread. Holds no state
 // between calls; stop() ends the running git processes and refuses every later run (at quit).
+//
+// What only reads (the repository test, the status, the branches, the summary for a commit message)
+// starts no program that the repository's own config names: no fsmonitor, no hooks, no external diff
+// or text conversion, and the repository's filter drivers without their commands. A folder the user
+// merely selects may come from anywhere. The user's own switch, commit, push and pull run git as it
+// is configured, hooks included. Branch names are passed so that git can only read them as names.
 class GitService {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit = std::chrono::minutes(2);
@@ -50,6 +57,9 @@ public:
     };
 
     RunResult run(const QStringList& arguments, const QString& folder, RunKind kind, qint64 outputLimit = 0);
+    // A run that only reads: run() of `arguments` behind the options that keep the repository's config
+    // from starting programs (see readOnlyOptions()), asked afresh of `folder`'s config.
+    RunResult read(const QStringList& arguments, const QString& folder, qint64 outputLimit = 0);
 
     bool isGitRepository(const QString& folder);
 
@@ -78,6 +88,15 @@ public:
     std::optional<GitError> push(const QString& folder, const std::optional<QString>& branch);
     std::optional<GitError> pull(const QString& folder);
 
+    // The branch checked out now; none on a detached HEAD or when git fails.
+    std::optional<QString> currentBranch(const QString& folder);
+    // The commits on HEAD that no remote branch known here has: what a push sends.
+    qint64 unpushedCommits(const QString& folder);
+    // The commit HEAD names; none before the first commit or when git fails.
+    std::optional<QString> headCommit(const QString& folder);
+    // The commits HEAD has that `commit` does not (all of HEAD's without one); 0 when git fails.
+    qint64 commitsSince(const QString& folder, const std::optional<QString>& commit);
+
     // The changes for a commit message: the changed files' statistics, the untracked files and the diff
     // against HEAD, cut after `maxCharacters` user-perceived characters (and "\n... (truncated)").
     // Git's complaints (no commits yet, not a repository) become part of the text.
@@ -85,10 +104,25 @@ public:
 
     void stop() { m_toolRun.stop(); }
 
+    // The argument lists of the branch actions: a branch name that looks like an option (`--orphan=x`,
+    // `-fd`) is still read as a name.
+    static QStringList switchArguments(const QString& name);
+    static QStringList createArguments(const QString& name);
+    static QStringList trackArguments(const QString& remoteBranch, const QString& localName);
+    static QStringList pushUpstreamArguments(const QString& branch);
+
     // The environment of a run of `kind` on top of `base`, with `path` as PATH.
     static QProcessEnvironment environment(const QProcessEnvironment& base, const QString& path, RunKind kind);
-    // Parses `git status --porcelain=v1 -b -z`.
-    static Snapshot parseStatus(const QByteArray& porcelain);
+    // Parses `git status --porcelain=v1 -b -z`. A path in `blockOnlyChanges` changed in the work tree by
+    // nothing but this app's temporary block (see TemporaryAgentsMd): that change is not listed.
+    static Snapshot parseStatus(const QByteArray& porcelain, const QSet<QByteArray>& blockOnlyChanges = {});
+    // The options put before the command of a run that only reads: fsmonitor off, hooks nowhere, and
+    // each of `filterDrivers` without its clean, smudge and process commands and not required.
+    static QStringList readOnlyOptions(const QStringList& filterDrivers);
+    // The filter drivers defined in the repository's own config (its local and work tree files, and
+    // what they include), from `git config -z --show-scope --get-regexp`. The user's global and system
+    // drivers are the user's own choice and are kept.
+    static QStringList repositoryFilterDrivers(const QByteArray& configListing);
     // Parses the lines of the branch listing this service asks for (see listBranches()).
     static QList<GitBranch> parseBranches(const QString& listing);
     // The first `maxCharacters` grapheme clusters of `text`, with the truncation mark when cut or when
@@ -96,5 +130,16 @@ public:
     static QString limitDiff(const QString& text, int maxCharacters, bool cutEarlier);
 
 private:
+    RunResult run(ToolRun::Invocation invocation);
+    ToolRun::Invocation invocation(const QStringList& arguments, const QString& folder, RunKind kind) const;
+    // readOnlyOptions() for the filter drivers `folder`'s repository config defines now.
+    QStringList readOnlyOptionsFor(const QString& folder);
+    // The paths (relative to the top of the work tree) among `changed` whose change in the work tree
+    // is only this app's temporary block.
+    QSet<QByteArray> blockOnlyChanges(const QString& folder, const QStringList& options, const QByteArray& porcelain);
+    // Puts the project's own text of each AGENTS.md that holds this app's block into the index in place
+    // of what `add -A` staged; nothing on success.
+    std::optional<GitError> unstageTemporaryBlocks(const QString& folder);
+
     ToolRun m_toolRun;
 };

@@ -240,19 +240,64 @@ void TemporaryAgentsMd::remove(const QString& workingDirectory)
     removeLocked(QDir(workingDirectory).filePath(QStringLiteral("AGENTS.md")));
 }
 
+namespace {
+
+// The AGENTS.md a record file is about; empty when it cannot be read or does not name its own file (the
+// record's name is the digest of the path).
+QString recordedPath(const QFileInfo& recordFile)
+{
+    const auto bytes = RegularFile::read(recordFile.filePath(), kMaxRecordBytes);
+    const auto* content = std::get_if<QByteArray>(&bytes);
+    const QString path = content ? QJsonDocument::fromJson(*content).object().value(QStringLiteral("path")).toString()
+                                 : QString();
+    return !path.isEmpty() && recordPath(path) == recordFile.filePath() ? path : QString();
+}
+
+QFileInfoList recordFiles()
+{
+    return QDir(recordFolder()).entryInfoList({QStringLiteral("*.json")}, QDir::Files);
+}
+
+}  // namespace
+
 void TemporaryAgentsMd::removeLeftovers(const QDateTime& startedAt)
 {
     const std::lock_guard lock(g_agentsMdMutex);
-    const QFileInfoList records = QDir(recordFolder()).entryInfoList({QStringLiteral("*.json")}, QDir::Files);
-    for (const QFileInfo& recordFile : records) {
+    for (const QFileInfo& recordFile : recordFiles()) {
         if (recordFile.lastModified() >= startedAt)
             continue;
-        const auto bytes = RegularFile::read(recordFile.filePath(), kMaxRecordBytes);
-        const auto* content = std::get_if<QByteArray>(&bytes);
-        const QString path = content ? QJsonDocument::fromJson(*content).object().value(QStringLiteral("path")).toString()
-                                     : QString();
-        // Only a record that names its own file is followed: the name is the digest of the path.
-        if (!path.isEmpty() && recordPath(path) == recordFile.filePath())
+        const QString path = recordedPath(recordFile);
+        if (!path.isEmpty())
             removeLocked(path);
     }
+}
+
+QList<TemporaryAgentsMd::HeldBlock> TemporaryAgentsMd::heldBlocks(const QString& folder)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return {};
+    const QString rootPrefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    const std::lock_guard lock(g_agentsMdMutex);
+    QList<HeldBlock> blocks;
+    for (const QFileInfo& recordFile : recordFiles()) {
+        const QString path = recordedPath(recordFile);
+        const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+        if (canonical.isEmpty() || !canonical.startsWith(rootPrefix))
+            continue;
+        const std::optional<WrittenRecord> record = readRecord(path);
+        const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
+        const auto* bytes = std::get_if<QByteArray>(&existing);
+        const std::optional<QString> text = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+        if (!record || !text || !text->startsWith(marker()))
+            continue;
+        HeldBlock block;
+        block.path = canonical;
+        if (const std::optional<std::optional<QString>> kept = textWithoutBlock(*text, *record)) {
+            block.without = *kept ? HeldBlock::Without::ProjectText : HeldBlock::Without::NoFile;
+            block.projectText = kept->value_or(QString()).toUtf8();
+        }
+        blocks.append(block);
+    }
+    return blocks;
 }

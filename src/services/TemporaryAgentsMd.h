@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // The AGENTS.md through which a `codex` session receives its agent prompt. The file starts with a marker
@@ -30,6 +32,24 @@ public:
     // byte for byte, and the file goes when it held only the block. A file changed since so that what
     // is ours can no longer be told apart is left as it is. The record is dropped either way.
     static void remove(const QString& workingDirectory);
+    // An AGENTS.md that holds this app's block now, and what the file would be without it.
+    struct HeldBlock {
+        enum class Without {
+            // `projectText` is the project's own text.
+            ProjectText,
+            // The file held only the block: without it there is no file.
+            NoFile,
+            // The file was changed so that what is ours can no longer be told apart.
+            Unknown,
+        };
+        // The file's canonical path.
+        QString path;
+        Without without = Without::Unknown;
+        QByteArray projectText;
+    };
+    // The AGENTS.md files at or below `folder` (compared canonically) that hold this app's block now.
+    static QList<HeldBlock> heldBlocks(const QString& folder);
+
     // Takes out the blocks whose record was written before `startedAt`: those of sessions of an earlier
     // run that ended (or crashed) before its sessions did.
     static void removeLeftovers(const QDateTime& startedAt);

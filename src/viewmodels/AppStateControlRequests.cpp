@@ -101,8 +101,10 @@ void AppState::handlePreviewRequest(const SessionControlRequest& request,
     // concern, so only a missing file, or one that was refused rather than read, is a failure. A folder
     // shows nothing, as a binary file does.
     const QString path = text(request.path);
-    // What the agent wrote, made or removed shows in the file tree without a click.
+    // What the agent wrote, made or removed shows in the file tree and the git bar without a click.
     fileActions().followDisk();
+    if (!path.isEmpty())
+        emit sessionReportedWrittenFile();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return reply(failure(QStringLiteral("file not found")));
     const bool folder = QFileInfo(path).isDir();

@@ -24,6 +24,9 @@ constexpr std::chrono::milliseconds kOwnChangeMargin {1500};
 // At most this many git and tool runs at once: a hung remote must not hold every worker.
 constexpr int kWorkerCount = 4;
 
+// A session reports its writes one file at a time: the status is read once they pause this long.
+constexpr std::chrono::milliseconds kReportedWritesQuiet {300};
+
 std::optional<QString> describe(const std::optional<GitError>& error)
 {
     if (!error)
@@ -40,6 +43,7 @@ GitState::GitState(RuntimeClock& clock, QObject* parent)
       m_generator(std::make_shared<CommitMessageGenerator>())
 {
     m_workers.setMaxThreadCount(kWorkerCount);
+    m_refreshSoon = m_clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { refreshStatus(); });
 }
 
 GitState::~GitState()
@@ -84,6 +88,16 @@ void GitState::setChangedFiles(const QList<GitChangedFile>& value)
 void GitState::setLastError(const std::optional<QString>& value)
 {
     StoreField::assignIfChanged(*this, m_lastError, value, &GitState::lastErrorChanged);
+}
+
+void GitState::setLastTransfer(const std::optional<Transfer>& value)
+{
+    StoreField::assignAndNotify(*this, m_lastTransfer, value, &GitState::lastTransferChanged);
+}
+
+void GitState::refreshStatusSoon()
+{
+    m_refreshSoon->start(kReportedWritesQuiet);
 }
 
 template <typename Result>
@@ -239,12 +253,31 @@ void GitState::runRepositoryAction(std::function<std::optional<QString>(GitServi
                   setLastError(std::nullopt);
                   afterSuccess();
               },
-              [this, done = std::move(done)](const std::optional<QString>& error) {
+              [this, done = std::move(done), folder = *folder](const std::optional<QString>& error) {
                   if (--m_operationsRunning == 0)
                       emit isOperationInProgressChanged();
+                  // A failure may come from a status that was out of date: show the one git has now.
+                  if (error && isScopeFolder(folder))
+                      refreshStatus();
                   if (done)
                       done(error);
               });
+}
+
+void GitState::runTransfer(Transfer::Kind kind,
+                           std::function<std::optional<QString>(GitService&, const QString&, qint64& moved)> action,
+                           std::function<void()> afterSuccess, Done done)
+{
+    // Written on the worker before its result is handed over, read on the GUI thread after.
+    auto moved = std::make_shared<qint64>(0);
+    runRepositoryAction([action = std::move(action), moved](GitService& git, const QString& folder) {
+                            return action(git, folder, *moved);
+                        },
+                        [this, kind, moved, afterSuccess = std::move(afterSuccess)] {
+                            afterSuccess();
+                            setLastTransfer(Transfer {kind, *moved});
+                        },
+                        std::move(done));
 }
 
 void GitState::commitAll(const QString& message, Done done)
@@ -261,21 +294,34 @@ void GitState::commitAll(const QString& message, Done done)
 
 void GitState::push(Done done)
 {
-    // The branch is the one shown now; without a status no upstream can be set up.
-    const std::optional<QString> branch = m_status ? std::optional<QString>(m_status->currentBranch) : std::nullopt;
-    runRepositoryAction(
-        [branch](GitService& git, const QString& folder) { return describe(git.push(folder, branch)); },
+    runTransfer(
+        Transfer::Kind::Pushed,
+        [](GitService& git, const QString& folder, qint64& moved) {
+            // The branch is the one checked out now, not the one a status read earlier showed; on a
+            // detached HEAD no upstream can be set up.
+            const std::optional<QString> branch = git.currentBranch(folder);
+            moved = git.unpushedCommits(folder);
+            return describe(git.push(folder, branch));
+        },
         [this] { refreshStatus(); }, std::move(done));
 }
 
 void GitState::pull(Done done)
 {
-    runRepositoryAction([](GitService& git, const QString& folder) { return describe(git.pull(folder)); },
-                        [this] {
-                            refreshStatus();
-                            reloadWorkingTree();
-                        },
-                        std::move(done));
+    runTransfer(
+        Transfer::Kind::Pulled,
+        [](GitService& git, const QString& folder, qint64& moved) {
+            const std::optional<QString> before = git.headCommit(folder);
+            const std::optional<QString> error = describe(git.pull(folder));
+            if (!error)
+                moved = git.commitsSince(folder, before);
+            return error;
+        },
+        [this] {
+            refreshStatus();
+            reloadWorkingTree();
+        },
+        std::move(done));
 }
 
 void GitState::generateCommitMessage(MessageDone done)

@@ -61,6 +61,16 @@ public:
     void setChangedFiles(const QList<GitChangedFile>& value);
     // A commit, push or pull of this state runs.
     bool isOperationInProgress() const { return m_operationsRunning > 0; }
+    // What the last push or pull that succeeded moved; announced on every assignment, as the same
+    // result may come twice.
+    struct Transfer {
+        enum class Kind { Pushed, Pulled };
+        Kind kind = Kind::Pushed;
+        qint64 commits = 0;
+        bool operator==(const Transfer& other) const { return kind == other.kind && commits == other.commits; }
+    };
+    const std::optional<Transfer>& lastTransfer() const { return m_lastTransfer; }
+    void setLastTransfer(const std::optional<Transfer>& value);
     // The description of the last failed action, shown until dismissed or until a commit, push or pull
     // succeeds.
     const std::optional<QString>& lastError() const { return m_lastError; }
@@ -75,6 +85,8 @@ public:
     void refresh(const std::optional<QString>& folder);
     // refresh() for the scope's folder now.
     void refreshStatus();
+    // refreshStatus() once a burst of reports (files a session wrote, one by one) has ended.
+    void refreshStatusSoon();
     // Lists the branches while the scope's folder is a repository; otherwise keeps the list.
     void refreshBranches();
     // Lists the changed files while the scope's folder is a repository; otherwise empties the list.
@@ -106,6 +118,7 @@ signals:
     void changedFilesChanged();
     void isOperationInProgressChanged();
     void lastErrorChanged();
+    void lastTransferChanged();
 
 private:
     // Runs `work` on a worker and hands its result to `then` on the GUI thread, unless this is gone.
@@ -116,6 +129,9 @@ private:
     void runBranchAction(std::function<std::optional<QString>(GitService&, const QString&)> action, Done done);
     void runRepositoryAction(std::function<std::optional<QString>(GitService&, const QString&)> action,
                              std::function<void()> afterSuccess, Done done);
+    // push() and pull(): the action, then the status and what moved.
+    void runTransfer(Transfer::Kind kind, std::function<std::optional<QString>(GitService&, const QString&, qint64& moved)> action,
+                     std::function<void()> afterSuccess, Done done);
     std::optional<QString> scopeFolder() const;
     bool isScopeFolder(const QString& folder) const { return scopeFolder() == folder; }
     void reloadWorkingTree();
@@ -128,6 +144,8 @@ private:
     QList<GitChangedFile> m_changedFiles;
     int m_operationsRunning = 0;
     std::optional<QString> m_lastError;
+    std::optional<Transfer> m_lastTransfer;
+    std::unique_ptr<RuntimeTimer> m_refreshSoon;
     // Which of the refreshes of each kind started so far may still assign its answer.
     quint64 m_refreshGeneration = 0;
     quint64 m_branchesGeneration = 0;

@@ -11,13 +11,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // Answers from files the test leaves in $STANDIN_OUT: `reply` on standard output (or, for codex, in
-// the file after -o), the exit status in `status`; with `hang` present it never ends. It keeps its
+// the file after -o), `stderr` on standard error, the exit status in `status`; with `hang` present it never ends. It keeps its
 // arguments, the prompt it read and the modes of the files and folder it was given.
 const QByteArray kStandInTool = R"SH(#!/bin/sh
 cat > "$STANDIN_OUT/prompt"
 printf '%s\n' "$@" > "$STANDIN_OUT/arguments"
 stat -c %a "$STANDIN_PRIVATE"/commit_msg_* "$STANDIN_PRIVATE"/commit_msg_*/* > "$STANDIN_OUT/modes"
 [ -f "$STANDIN_OUT/hang" ] && exec sleep 30
+[ -f "$STANDIN_OUT/stderr" ] && cat "$STANDIN_OUT/stderr" >&2
 answer=""
 previous=""
 for argument in "$@"; do
@@ -95,7 +96,7 @@ TEST(CommitMessageGeneratorPieces, InstructionModelsAndCommandLines)
     EXPECT_EQ(CommitMessageGenerator::codexCommandLine(QStringLiteral("/bin/codex"), AgentModel::inherit(),
                                                        QStringLiteral("/p/in.txt"), QStringLiteral("/p/out.txt")),
               QStringLiteral("cat '/p/in.txt' | '/bin/codex' 'exec' '--ephemeral' '--sandbox' 'read-only' "
-                             "'--skip-git-repo-check' '--color' 'never' '-m' 'gpt-5.4-mini' '-o' '/p/out.txt' >/dev/null 2>&1"));
+                             "'--skip-git-repo-check' '--color' 'never' '-m' 'gpt-5.4-mini' '-o' '/p/out.txt' >/dev/null"));
 }
 
 TEST(CommitMessageGeneratorPieces, ClaudeAnswers)
@@ -159,4 +160,46 @@ TEST_F(CommitMessageGeneratorTest, FailuresAndTheTimeLimitLeaveNoFiles)
     EXPECT_EQ(std::get<CommitMessageError>(hung).description(),
               "Commit message generation failed: claude -p did not finish within 0.5 s and was stopped");
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(CommitMessageGeneratorTest, AProposedMessageIsPrintableAndWhole)
+{
+    answer(QStringLiteral("reply"),
+           R"({"result":"fix:\u001b[31m red\u001b[0m\u0007 \u202eok\u0000 after\tNUL\r\nsecond\u2066 line"})");
+    CommitMessageGenerator generator(30s);
+    EXPECT_EQ(std::get<QString>(generator.generate(CLIProviderType::Claude, m_tool, AgentModel::inherit(), QStringLiteral("S"))),
+              "fix: red ok after\tNUL\nsecond line");
+    const char withNul[] = "feat:\x1b]0;title\x07 x\0y\n";
+    answer(QStringLiteral("reply"), QByteArray(withNul, sizeof(withNul) - 1));
+    EXPECT_EQ(std::get<QString>(generator.generate(CLIProviderType::Codex, m_tool, AgentModel::inherit(), QStringLiteral("S"))),
+              "feat: xy");
+}
+
+TEST_F(CommitMessageGeneratorTest, AFailingToolIsQuotedWithWhatToDoNext)
+{
+    struct Case {
+        CLIProviderType provider;
+        QByteArray reply;
+        QByteArray standardError;
+        QString description;
+    };
+    const QList<Case> cases {
+        {CLIProviderType::Claude, R"({"type":"result","is_error":true,"result":"Invalid API key \u00b7 Please run /login"})", "",
+         "Commit message generation failed: claude -p exited with code 1:\nInvalid API key \u00b7 Please run /login\n\n"
+         "Log in with the tool: run \"claude\" in a terminal and enter /login, then generate again."},
+        {CLIProviderType::Claude, "", "line 1\n\n\x1b[1mline 2\x1b[0m \n  \n", 
+         "Commit message generation failed: claude -p exited with code 1:\nline 1\nline 2"},
+        {CLIProviderType::Codex, "", "a\nb\nc\nd\ne\nf\nERROR: 401 Unauthorized\n",
+         "Commit message generation failed: codex exec exited with code 1:\nb\nc\nd\ne\nf\nERROR: 401 Unauthorized\n\n"
+         "Log in with the tool: run \"codex login\" in a terminal, then generate again."},
+    };
+    answer(QStringLiteral("status"), "1");
+    CommitMessageGenerator generator(30s);
+    for (const Case& test : cases) {
+        answer(QStringLiteral("reply"), test.reply);
+        answer(QStringLiteral("stderr"), test.standardError);
+        const auto failed = generator.generate(test.provider, m_tool, AgentModel::inherit(), QStringLiteral("S"));
+        ASSERT_TRUE(std::holds_alternative<CommitMessageError>(failed));
+        EXPECT_EQ(std::get<CommitMessageError>(failed).description(), test.description);
+    }
 }

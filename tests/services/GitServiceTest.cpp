@@ -1,6 +1,7 @@
 #include "GitService.h"
 #include "GitTestRepository.h"
 #include "TempHomeTest.h"
+#include "TemporaryAgentsMd.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -283,4 +284,192 @@ TEST_F(GitServiceTest, DiffSummarySectionsAndAByteLimitedDiff)
     const QString cut = m_git.diffSummary(m_repo, 100);
     EXPECT_TRUE(cut.endsWith(QStringLiteral("\n... (truncated)")));
     EXPECT_LT(cut.size(), 1000);
+}
+
+namespace {
+
+// A script that leaves a marker file named `name` in `markers`, then does `then`.
+QString markerScript(const QString& folder, const QString& markers, const QString& name, const QByteArray& then)
+{
+    const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".sh");
+    GitTestRepository::write(path, "#!/bin/sh\ntouch '" + markers.toUtf8() + "/" + name.toUtf8() + "'\n" + then + "\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList markersIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Makes git compare the files' contents again, through their filters, at its next status.
+void touchFiles(const QString& folder, const QStringList& names, int minutesAgo)
+{
+    for (const QString& name : names) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime);
+    }
+}
+
+}  // namespace
+
+TEST_F(GitServiceTest, ReadsRunNothingTheRepositoryConfigNames)
+{
+    // A work tree whose .git file points to a repository elsewhere, whose config names a program for
+    // everything that can run one.
+    const QString tree = home() + QStringLiteral("/downloaded");
+    const QString markers = makeHomeFolder(QStringLiteral("markers"));
+    const QString scripts = makeHomeFolder(QStringLiteral("scripts"));
+    QDir().mkpath(tree);
+    git(tree, {"init", "-q", "-b", "main", "--separate-git-dir", home() + QStringLiteral("/elsewhere.git")});
+    GitTestRepository::write(tree + QStringLiteral("/.gitattributes"), "*.a filter=a\n*.b filter=b\n*.t diff=t\n");
+    GitTestRepository::write(tree + QStringLiteral("/x.a"), "a\n");
+    GitTestRepository::write(tree + QStringLiteral("/x.b"), "b\n");
+    GitTestRepository::write(tree + QStringLiteral("/x.t"), "t\n");
+    git(tree, {"add", "-A"});
+    git(tree, {"commit", "-q", "-m", "first"});
+    const QString hooks = makeHomeFolder(QStringLiteral("scripts/hooks"));
+    QFile::rename(markerScript(scripts, markers, QStringLiteral("hook"), ""), hooks + QStringLiteral("/post-index-change"));
+    const QList<std::pair<const char*, QString>> config {
+        {"core.fsmonitor", markerScript(scripts, markers, QStringLiteral("fsmonitor"), "exit 1")},
+        {"core.hooksPath", hooks},
+        {"filter.a.clean", markerScript(scripts, markers, QStringLiteral("clean"), "cat")},
+        {"filter.a.smudge", markerScript(scripts, markers, QStringLiteral("smudge"), "cat")},
+        {"filter.a.required", QStringLiteral("true")},
+        {"filter.b.process", markerScript(scripts, markers, QStringLiteral("process"), "exit 1")},
+        {"diff.external", markerScript(scripts, markers, QStringLiteral("external"), "")},
+        {"diff.t.textconv", markerScript(scripts, markers, QStringLiteral("textconv"), "cat \"$1\"")},
+    };
+    for (const auto& [key, value] : config)
+        git(tree, {"config", QString::fromLatin1(key), value});
+    GitTestRepository::write(tree + QStringLiteral("/x.t"), "t changed\n");
+
+    // Each setting is live: git as configured runs its program.
+    struct Live {
+        const char* marker;
+        QStringList arguments;
+    };
+    const QList<Live> live {
+        {"fsmonitor", {"-c", "filter.b.process=", "status"}},
+        {"clean", {"-c", "filter.b.process=", "status"}},
+        {"hook", {"-c", "filter.b.process=", "status"}},
+        {"process", {"-c", "filter.a.clean=", "-c", "filter.a.required=false", "status"}},
+        {"external", {"-c", "filter.b.process=", "diff", "HEAD"}},
+        {"textconv", {"-c", "filter.b.process=", "diff", "--no-ext-diff", "HEAD"}},
+        {"smudge", {"-c", "filter.b.process=", "checkout", "--", "x.a"}},
+    };
+    int minutesAgo = 10;
+    for (const Live& each : live) {
+        for (const QString& marker : markersIn(markers))
+            QFile::remove(markers + QLatin1Char('/') + marker);
+        touchFiles(tree, {"x.a", "x.b"}, ++minutesAgo);
+        if (QString::fromLatin1(each.marker) == QLatin1String("smudge"))
+            QFile::remove(tree + QStringLiteral("/x.a"));
+        git(tree, each.arguments, true);
+        EXPECT_TRUE(markersIn(markers).contains(QString::fromLatin1(each.marker))) << each.marker;
+    }
+    for (const QString& marker : markersIn(markers))
+        QFile::remove(markers + QLatin1Char('/') + marker);
+    touchFiles(tree, {"x.a", "x.b"}, ++minutesAgo);
+
+    // What Brindlow reads of its own accord runs none of them, and still reads the same.
+    EXPECT_TRUE(m_git.isGitRepository(tree));
+    const std::optional<GitService::Snapshot> snapshot = m_git.snapshot(tree);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->status.currentBranch, "main");
+    EXPECT_EQ(snapshot->changedFiles, QList<GitChangedFile> {changed("M", "x.t")});
+    EXPECT_EQ(m_git.changedFiles(tree), QList<GitChangedFile> {changed("M", "x.t")});
+    EXPECT_EQ(m_git.listBranches(tree).size(), 1);
+    const QString summary = m_git.diffSummary(tree, 8000);
+    EXPECT_TRUE(summary.contains(QStringLiteral("+t changed"))) << summary.toStdString();
+    EXPECT_EQ(markersIn(markers), QStringList());
+
+    // The user's own commit runs git as configured, hooks included.
+    EXPECT_EQ(m_git.commitAll(QStringLiteral("change t"), tree), std::nullopt);
+    EXPECT_TRUE(markersIn(markers).contains(QStringLiteral("hook")));
+}
+
+TEST(GitServiceParsing, OnlyTheRepositorysOwnFilterDriversAreSwitchedOff)
+{
+    const char raw[] = "global\0filter.lfs.process\ngit-lfs filter-process\0"
+                       "local\0filter.a.clean\nx\0local\0filter.a.required\ntrue\0"
+                       "local\0filter.dotted.name.smudge\ny\0worktree\0filter.w.process\nz\0"
+                       "system\0filter.s.clean\ns\0command\0filter.c.clean\nc\0";
+    const QByteArray listing(raw, sizeof(raw) - 1);
+    EXPECT_EQ(GitService::repositoryFilterDrivers(listing), (QStringList {"a", "dotted.name", "w"}));
+    EXPECT_EQ(GitService::readOnlyOptions({QStringLiteral("a")}),
+              (QStringList {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "-c", "filter.a.clean=", "-c",
+                            "filter.a.smudge=", "-c", "filter.a.process=", "-c", "filter.a.required=false"}));
+}
+
+TEST_F(GitServiceTest, BranchNamesThatLookLikeOptionsAreNames)
+{
+    const QString bare = home() + QStringLiteral("/remote.git");
+    GitTestRepository::addBareOrigin(m_repo, bare);
+    git(m_repo, {"push", "-q", "-u", "origin", "main"});
+    const QStringList names {"--orphan=x", "-fd", "+y"};
+    for (const QString& name : names)
+        git(m_repo, {"update-ref", QStringLiteral("refs/heads/") + name, "HEAD"});
+    git(m_repo, {"push", "-q", "origin", "refs/heads/-fd:refs/heads/-fd"});
+    git(m_repo, {"fetch", "-q"});
+
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(m_git.switchBranch(name, m_repo), std::nullopt);
+        EXPECT_EQ(git(m_repo, {"symbolic-ref", "HEAD"}).trimmed(), QStringLiteral("refs/heads/") + name);
+        // An orphan branch would have emptied the work tree.
+        EXPECT_TRUE(QFile::exists(m_repo + QStringLiteral("/README")));
+        // Pushing a branch without upstream sets it up under the same name, not as a forced push.
+        EXPECT_EQ(m_git.push(m_repo, name), std::nullopt);
+        EXPECT_EQ(git(m_repo, {"for-each-ref", "--format=%(upstream)", QStringLiteral("refs/heads/") + name}).trimmed(),
+                  QStringLiteral("refs/remotes/origin/") + name);
+        const std::optional<GitError> created = m_git.createBranch(name + QStringLiteral("2"), m_repo);
+        if (name.startsWith(QLatin1Char('-'))) {
+            // Git refuses to make such a name; the refusal is all that happens.
+            ASSERT_TRUE(created);
+            EXPECT_TRUE(created->output.contains(QStringLiteral("not a valid branch name"))) << created->output.toStdString();
+            EXPECT_EQ(git(m_repo, {"symbolic-ref", "HEAD"}).trimmed(), QStringLiteral("refs/heads/") + name);
+        } else {
+            EXPECT_EQ(created, std::nullopt);
+        }
+    }
+    EXPECT_EQ(m_git.checkoutRemoteBranch(QStringLiteral("origin/-fd"), QStringLiteral("tracking"), m_repo), std::nullopt);
+    EXPECT_EQ(git(m_repo, {"rev-parse", "--symbolic-full-name", "tracking@{u}"}).trimmed(), "refs/remotes/origin/-fd");
+    EXPECT_EQ(git(m_repo, {"for-each-ref", "--format=%(refname)", "refs/heads/--orphan=x"}).trimmed(), "refs/heads/--orphan=x");
+}
+
+TEST_F(GitServiceTest, TheTemporaryAgentsMdBlockNeverReachesTheIndexOrTheList)
+{
+    const QString agentsMd = m_repo + QStringLiteral("/AGENTS.md");
+    // A project without an AGENTS.md of its own: the file is only the block.
+    ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("PROMPT and memories"), m_repo), TemporaryAgentsMd::Outcome::Written);
+    std::optional<GitService::Snapshot> snapshot = m_git.snapshot(m_repo);
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(snapshot->changedFiles.isEmpty());
+    EXPECT_FALSE(snapshot->status.hasUncommittedChanges);
+    GitTestRepository::write(m_repo + QStringLiteral("/work.txt"), "w");
+    EXPECT_EQ(m_git.changedFiles(m_repo), QList<GitChangedFile> {changed("??", "work.txt")});
+    EXPECT_EQ(m_git.commitAll(QStringLiteral("work"), m_repo), std::nullopt);
+    EXPECT_EQ(git(m_repo, {"ls-files", "AGENTS.md"}).trimmed(), "");
+    TemporaryAgentsMd::remove(m_repo);
+    EXPECT_FALSE(QFile::exists(agentsMd));
+
+    // A project with its own AGENTS.md: the user's lines are committed as they are, ours never.
+    GitTestRepository::write(agentsMd, "# Our rules\n");
+    ASSERT_EQ(m_git.commitAll(QStringLiteral("rules"), m_repo), std::nullopt);
+    ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("PROMPT"), m_repo), TemporaryAgentsMd::Outcome::Written);
+    snapshot = m_git.snapshot(m_repo);
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(snapshot->changedFiles.isEmpty());
+    QFile file(agentsMd);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Keep tests green.\n");
+    file.close();
+    EXPECT_EQ(m_git.changedFiles(m_repo), QList<GitChangedFile> {changed("M", "AGENTS.md")});
+    EXPECT_EQ(m_git.commitAll(QStringLiteral("more rules"), m_repo), std::nullopt);
+    EXPECT_EQ(git(m_repo, {"show", "HEAD:AGENTS.md"}), "# Our rules\nKeep tests green.\n");
+    EXPECT_TRUE(m_git.changedFiles(m_repo).isEmpty());
+    TemporaryAgentsMd::remove(m_repo);
+    EXPECT_TRUE(m_git.changedFiles(m_repo).isEmpty());
 }

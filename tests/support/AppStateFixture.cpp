@@ -3,6 +3,8 @@
 #include "PanesState.h"
 
 #include "AgentProcessManager.h"
+#include "FileWatcherService.h"
+#include "GitState.h"
 #include "JsonDate.h"
 #include "LoginShellPath.h"
 #include "MemoryDatabase.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QTest>
 
 void AppStateFixture::SetUp()
@@ -155,6 +158,21 @@ bool AppStateFixture::advanceUntil(const std::function<bool()>& done)
             return done();
         },
         10000);
+}
+
+bool AppStateFixture::settleGit()
+{
+    const auto gitWorkEnded = [&] { return m_state->git().findChildren<QFutureWatcherBase*>().isEmpty(); };
+    FileWatcherService& watcher = m_state->services().gitHeadWatcher();
+    // A change git made was queued by the kernel before git ended, so one pass of the event loop takes it in.
+    for (int round = 0; round < 3; ++round) {
+        if (!QTest::qWaitFor(gitWorkEnded, 10000))
+            return false;
+        runPostedCalls();
+        if (watcher.isCallPending())
+            m_clock.advance(int(watcher.debounce().count()) + 1);
+    }
+    return gitWorkEnded() && !watcher.isCallPending();
 }
 
 void AppStateFixture::runPostedCalls()

@@ -62,6 +62,10 @@ protected:
     // Moves m_clock on past the store's watch debounces, again and again while the event loop takes in
     // what the file system reports, until `done` holds; false when it still does not after a while.
     bool advanceUntil(const std::function<bool()>& done);
+    // Brings m_state's git work to rest: the git runs started have ended and handed over their results,
+    // the events the repository's watcher was sent are taken in and its debounce has run out on m_clock.
+    // What could still change the git state afterwards has not started; false when the work does not end.
+    bool settleGit();
     // Lets every file read (and bundled-file write) that m_state has started finish, and hands the
     // results to it.
     void finishFileReads() const;

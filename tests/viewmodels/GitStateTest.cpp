@@ -139,8 +139,7 @@ TEST_F(GitStateTest, CommitClearsTheErrorAndCausesNoExtraRefresh)
     EXPECT_EQ(GitTestRepository::lastSubject(m_folder), "add new");
     EXPECT_FALSE(status()->hasUncommittedChanges);
     // The commit's own changes inside .git bring no second refresh.
-    for (int i = 0; i < 3; ++i)
-        advanceUntil([] { return false; });
+    ASSERT_TRUE(settleGit());
     EXPECT_EQ(refreshed.count(), 1);
 }
 

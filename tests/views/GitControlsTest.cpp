@@ -9,9 +9,12 @@
 #include "git/GitErrorPopover.h"
 #include "git/NewBranchDialog.h"
 #include "WorkspaceScope.h"
+#include "theme/ColorContrast.h"
+#include "theme/ThemePalettes.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -139,8 +142,7 @@ TEST_F(GitControlsTest, BranchSelectorSwitchesAsksFirstAndCreates)
     EXPECT_EQ(selector->alert()->defaultButton()->text(), QStringLiteral("キャンセル"));
     selector->alert()->defaultButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !selector->alert(); }));
-    for (int i = 0; i < 3; ++i)
-        advanceUntil([] { return false; });
+    ASSERT_TRUE(settleGit());
     EXPECT_EQ(state.git().status()->currentBranch, "main");
 
     selector->chooseBranch(branch("refs/heads/dev"));
@@ -171,7 +173,7 @@ TEST_F(GitControlsTest, BranchSelectorSwitchesAsksFirstAndCreates)
 TEST_F(GitControlsTest, ActionsBarFollowsTheStatus)
 {
     GitState git(m_clock);
-    GitActionsView bar(git);
+    GitActionsView bar(git, m_clock);
     EXPECT_FALSE(bar.commitButton()->isEnabled());
     EXPECT_TRUE(bar.errorButton()->isHidden());
 
@@ -242,4 +244,174 @@ TEST_F(GitControlsTest, TopBarCommitsWithAGeneratedMessage)
     popover->commitButton()->click();
     ASSERT_TRUE(advanceUntil([&] { return !state.git().status()->hasUncommittedChanges; }));
     EXPECT_EQ(GitTestRepository::lastSubject(project.folderPath()), "feat: x");
+}
+
+namespace {
+
+// The largest contrast a pixel of `area` in `shot` has against `surface`.
+double bestContrast(const QImage& shot, const QRect& area, const QColor& surface)
+{
+    double best = 1.0;
+    const QRect inside = area & shot.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, ColorContrast::ratio(shot.pixelColor(x, y), surface));
+    }
+    return best;
+}
+
+void hover(QAbstractItemView* view, const QModelIndex& index)
+{
+    const QPoint at = view->visualRect(index).center();
+    QHoverEvent move(QEvent::HoverMove, at, at - QPoint(1, 1));
+    QApplication::sendEvent(view->viewport(), &move);
+}
+
+}  // namespace
+
+TEST_F(GitControlsTest, BranchRowsStayReadableHoveredAndKeepTheirRemoteBadgeReadable)
+{
+    for (const ThemePalettes::Kind kind : {ThemePalettes::Dark, ThemePalettes::Light, ThemePalettes::Claude}) {
+        SCOPED_TRACE(int(kind));
+        GitState git(m_clock);
+        BranchSelectorView selector(git, m_clock);
+        QListView* list = selector.branchList();
+        list->setPalette(ThemePalettes::palette(kind));
+        list->resize(280, 300);
+        git.setBranches({branch("refs/heads/main", true, "first"), branch("refs/remotes/origin/topic", false, "Add the topic")});
+        const QModelIndex remote = selector.branchModel()->index(3);
+        ASSERT_EQ(remote.data().toString(), "topic");
+        hover(list, remote);
+        const QImage shot = list->grab().toImage();
+        const QRect row = list->visualRect(remote);
+        // The hovered row's fill, at its left end where nothing is written.
+        const QColor fill = shot.pixelColor(row.left() + 3, row.top() + 2);
+        ASSERT_NE(fill, shot.pixelColor(row.left() + 3, list->visualRect(selector.branchModel()->index(0)).top() + 2))
+            << "the row is drawn hovered";
+        const int nameLine = QFontMetrics(QFont(list->font().family(), -1)).height();
+        const QRect subject(row.left() + 30, row.top() + 5 + nameLine / 2 + 6, 80, row.height() - nameLine / 2 - 12);
+        EXPECT_GE(bestContrast(shot, subject, fill), 3.0) << "the subject shows on the hovered row";
+        // The badge's capsule ends 10 points from the right; its fill is taken just inside that end.
+        const QColor badgeFill = shot.pixelColor(row.right() - 10 - 3, row.center().y());
+        const QRect badgeText(row.right() - 10 - 40, row.center().y() - 4, 36, 8);
+        EXPECT_GE(bestContrast(shot, badgeText, badgeFill), 3.0) << "the origin badge can be read";
+    }
+}
+
+TEST_F(GitControlsTest, BranchButtonCarriesItsDotAndTheListTakesTheKeyboard)
+{
+    GitState git(m_clock);
+    BranchSelectorView selector(git, m_clock);
+    selector.resize(selector.sizeHint());
+    git.setStatus(statusOf(QStringLiteral("feature"), true));
+    selector.resize(selector.sizeHint());
+    QToolButton* button = selector.branchButton();
+    QWidget* dot = selector.dirtyDot();
+    ASSERT_FALSE(dot->isHidden());
+    // The dot sits inside the button, after the name and before the chevron.
+    EXPECT_EQ(dot->parentWidget(), button);
+    EXPECT_TRUE(button->rect().contains(dot->geometry()));
+    const QFontMetrics metrics(button->font());
+    EXPECT_GT(dot->x(), metrics.horizontalAdvance(QStringLiteral("feature")));
+    EXPECT_LT(dot->geometry().right(), button->width() - metrics.horizontalAdvance(QChar(0x25BE)));
+
+    // "+ Create New Branch..." is written from the left.
+    QToolButton* create = selector.createRow();
+    create->resize(280, create->sizeHint().height());
+    const QImage row = create->grab().toImage();
+    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
+    int firstInk = row.width();
+    for (int x = 0; x < row.width() && firstInk == row.width(); ++x) {
+        for (int y = 0; y < row.height(); ++y) {
+            if (ColorContrast::ratio(row.pixelColor(x, y), background) > 2.0) {
+                firstInk = x;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(firstInk, 30);
+
+    // Down moves among the branches the search leaves (over headers and the current branch), Return
+    // chooses one: with changes in the tree, that asks first.
+    git.setBranches({branch("refs/heads/main", true), branch("refs/heads/dev"), branch("refs/heads/feature/a"),
+                     branch("refs/remotes/origin/feature/b")});
+    selector.searchField()->setText(QStringLiteral("feat"));
+    QTest::keyClick(selector.searchField(), Qt::Key_Down);
+    EXPECT_EQ(selector.branchList()->currentIndex().data().toString(), "feature/a");
+    QTest::keyClick(selector.searchField(), Qt::Key_Down);
+    EXPECT_EQ(selector.branchList()->currentIndex().data().toString(), "feature/b");
+    QTest::keyClick(selector.searchField(), Qt::Key_Up);
+    EXPECT_EQ(selector.branchList()->currentIndex().data().toString(), "feature/a");
+    QTest::keyClick(selector.searchField(), Qt::Key_Return);
+    ASSERT_TRUE(selector.alert());
+    selector.alert()->close();
+}
+
+TEST(GitControlsPieces, ChangedFileNamesShowOnOneLine)
+{
+    ChangedFilesModel model;
+    model.setFiles({{QStringLiteral("??"), QStringLiteral("two\nlines.txt")}, {QStringLiteral("M"), QStringLiteral("tab\there\x1b.md")}});
+    EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("two\\nlines.txt"));
+    EXPECT_EQ(model.index(1).data().toString(), QStringLiteral("tab\\there\\x1b.md"));
+}
+
+TEST_F(GitControlsTest, PushAndPullSayTheyRunAndWhatTheyMoved)
+{
+    const Project project = registerProject(QStringLiteral("repo"));
+    GitTestRepository::make(project.folderPath());
+    GitTestRepository::addBareOrigin(project.folderPath(), home() + QStringLiteral("/remote.git"));
+    AppState& state = startStore();
+    state.scope().loadProject(project);
+    QWidget window;
+    L10nEnvironment::set(&window, L10n {AppLanguage::En});
+    auto* bar = new GitActionsView(state.git(), m_clock, &window);
+    ASSERT_TRUE(advanceUntil([&] { return state.git().status().has_value(); }));
+
+    bar->performPush();
+    EXPECT_TRUE(bar->pushButton()->text().startsWith(QChar(0x25CC)));
+    EXPECT_EQ(bar->transferNote()->text(), QStringLiteral("Pushing…"));
+    EXPECT_FALSE(bar->transferNote()->isHidden());
+    ASSERT_TRUE(advanceUntil([&] { return !bar->isPushing(); }));
+    EXPECT_EQ(bar->transferNote()->text(), QStringLiteral("Pushed 1 commit"));
+    EXPECT_FALSE(bar->transferNote()->isHidden());
+    m_clock.advance(5000);
+    EXPECT_TRUE(bar->transferNote()->isHidden());
+
+    L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
+    bar->performPull();
+    EXPECT_EQ(bar->transferNote()->text(), QStringLiteral("プル中…"));
+    ASSERT_TRUE(advanceUntil([&] { return !bar->isPulling(); }));
+    EXPECT_EQ(bar->transferNote()->text(), QStringLiteral("すでに最新です"));
+
+    // A failure opens the error instead.
+    git(project.folderPath(), {"remote", "set-url", "origin", home() + QStringLiteral("/gone.git")});
+    bar->performPull();
+    ASSERT_TRUE(advanceUntil([&] { return !bar->isPulling(); }));
+    EXPECT_TRUE(bar->transferNote()->isHidden());
+    ASSERT_TRUE(state.git().lastError());
+    EXPECT_TRUE(bar->errorPopover()->isVisible());
+    bar->errorPopover()->hide();
+}
+
+TEST_F(GitControlsTest, AFailedCommitKeepsItsMessageForTheNextTry)
+{
+    const Project project = registerProject(QStringLiteral("repo"));
+    GitTestRepository::make(project.folderPath());
+    AppState& state = startStore();
+    state.scope().loadProject(project);
+    ASSERT_TRUE(advanceUntil([&] { return state.git().status().has_value(); }));
+    QWidget anchor;
+    CommitPopover popover(state.git());
+    popover.open(&anchor);
+    // Nothing to commit: git refuses.
+    popover.messageField()->setPlainText(QStringLiteral("feat: keep me"));
+    popover.performCommit();
+    ASSERT_TRUE(advanceUntil([&] { return state.git().lastError().has_value(); }));
+    EXPECT_TRUE(state.git().lastError()->startsWith(QStringLiteral("Commit failed: ")));
+    popover.open(&anchor);
+    EXPECT_EQ(popover.messageField()->toPlainText(), QStringLiteral("feat: keep me"));
+    popover.hide();
+    popover.open(&anchor);
+    EXPECT_EQ(popover.messageField()->toPlainText(), QString());
+    popover.hide();
 }

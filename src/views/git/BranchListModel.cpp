@@ -68,6 +68,13 @@ QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
+// A translucent tint of `colour`: a fill that leaves the text drawn on it readable.
+QColor tint(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(alpha);
+    return colour;
+}
+
 }  // namespace
 
 void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -82,8 +89,11 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->restore();
         return;
     }
-    if ((option.state & QStyle::State_MouseOver) && (index.flags() & Qt::ItemIsEnabled))
-        painter->fillRect(option.rect, AppColors::color(AppColors::AppSubtle, palette));
+    const bool choosable = index.flags() & Qt::ItemIsEnabled;
+    if (choosable && (option.state & QStyle::State_Selected))
+        painter->fillRect(option.rect, tint(palette.color(QPalette::Active, QPalette::Highlight), 0.22));
+    else if (choosable && (option.state & QStyle::State_MouseOver))
+        painter->fillRect(option.rect, tint(palette.color(QPalette::Text), 0.08));
     if (index.data(BranchListModel::IsCurrentRole).toBool()) {
         painter->setFont(sized(option.font, 10, QFont::Bold));
         painter->setPen(palette.color(QPalette::Active, QPalette::Highlight));
@@ -99,9 +109,9 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         QPainterPath capsule;
         capsule.addRoundedRect(badge, 7, 7);
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(capsule, AppColors::color(AppColors::AppSubtle, palette));
+        painter->fillPath(capsule, tint(palette.color(QPalette::Text), 0.12));
         painter->setFont(badgeFont);
-        painter->setPen(AppColors::color(AppColors::AppTertiary, palette));
+        painter->setPen(palette.color(QPalette::Text));
         painter->drawText(badge, Qt::AlignCenter, remote);
         right = badge.left() - 6;
     }

@@ -13,18 +13,22 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kBranchNameWidth = 200;
+constexpr int kListHeight = 300;
 constexpr std::chrono::milliseconds kReloadSpin {500};
 
 // The small orange dot of a working tree with changes.
@@ -44,6 +48,108 @@ protected:
     }
 };
 
+// The branch button: the branch's symbol and name, the dot of a working tree with changes, then "▾".
+// The dot is the button's own child, so that it sits inside the button between the name and "▾".
+class BranchButton : public QToolButton {
+public:
+    explicit BranchButton(QWidget* parent) : QToolButton(parent), m_dot(new DirtyDot(this))
+    {
+        m_dot->setFixedSize(kDotSize, kDotSize);
+        m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dot->hide();
+    }
+
+    QWidget* dot() const { return m_dot; }
+
+    void show(const QString& name, const QString& chevron, bool dirty)
+    {
+        m_name = name;
+        m_chevron = chevron;
+        // The text is painted as it is; the button's own text only sizes it, and must not turn an "&" of
+        // the name into a shortcut.
+        setText(MenuText::literal(name) + QLatin1Char(' ') + chevron);
+        m_dot->setVisible(dirty);
+        updateGeometry();
+        placeDot();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QToolButton::sizeHint();
+        if (!m_dot->isHidden())
+            hint.rwidth() += kDotSize + kGap;
+        return hint;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        const Parts parts = layoutParts();
+        painter.drawText(QRect(parts.name, 0, parts.chevron - parts.name, height()), Qt::AlignLeft | Qt::AlignVCenter, m_name);
+        painter.drawText(QRect(parts.chevron, 0, width() - parts.chevron, height()), Qt::AlignLeft | Qt::AlignVCenter, m_chevron);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        placeDot();
+    }
+
+private:
+    static constexpr int kDotSize = 5;
+    static constexpr int kGap = 4;
+
+    // Where the name, the dot and the chevron begin, the three centred together.
+    struct Parts {
+        int name;
+        int dot;
+        int chevron;
+    };
+
+    Parts layoutParts() const
+    {
+        const QFontMetrics metrics(font());
+        const int nameWidth = metrics.horizontalAdvance(m_name);
+        const int middle = m_dot->isHidden() ? metrics.horizontalAdvance(QLatin1Char(' ')) : kGap + kDotSize + kGap;
+        const int total = nameWidth + middle + metrics.horizontalAdvance(m_chevron);
+        const int start = qMax(0, (width() - total) / 2);
+        return {start, start + nameWidth + kGap, start + nameWidth + middle};
+    }
+
+    void placeDot() { m_dot->move(layoutParts().dot, (height() - kDotSize) / 2); }
+
+    DirtyDot* m_dot;
+    QString m_name;
+    QString m_chevron;
+};
+
+// A row of the popover that acts as a button, its text at the left.
+class RowButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+    QSize sizeHint() const override { return QToolButton::sizeHint() + QSize(0, 12); }
+};
+
 }  // namespace
 
 BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidget* parent)
@@ -52,15 +158,14 @@ BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidg
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    m_branchButton = new QToolButton(this);
+    auto* branchButton = new BranchButton(this);
+    m_branchButton = branchButton;
     m_branchButton->setAutoRaise(true);
     m_branchButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_dirtyDot = new DirtyDot(this);
-    m_dirtyDot->setFixedSize(5, 5);
+    m_dirtyDot = branchButton->dot();
     m_reloadButton = new QToolButton(this);
     m_reloadButton->setAutoRaise(true);
     layout->addWidget(m_branchButton);
-    layout->addWidget(m_dirtyDot);
     layout->addWidget(m_reloadButton);
 
     m_popover = new GitPopup(this);
@@ -85,24 +190,22 @@ BranchSelectorView::BranchSelectorView(GitState& git, RuntimeClock& clock, QWidg
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
-    m_list->setMaximumHeight(300);
+
     m_list->viewport()->setAutoFillBackground(false);
     popoverLayout->addWidget(m_list);
     popoverLayout->addWidget(GitPopup::divider(m_popover));
-    m_createRow = new QToolButton(m_popover);
+    m_createRow = new RowButton(m_popover);
     m_createRow->setAutoRaise(true);
     m_createRow->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_createRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_createRow->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 8px 10px; }"));
     popoverLayout->addWidget(m_createRow);
 
     connect(m_branchButton, &QToolButton::clicked, this, &BranchSelectorView::togglePopover);
     connect(m_reloadButton, &QToolButton::clicked, this, &BranchSelectorView::reload);
     connect(m_search, &QLineEdit::textChanged, this, &BranchSelectorView::rebuildList);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (const GitBranch* branch = m_model->branch(index.row()); branch && !branch->isCurrent)
-            chooseBranch(GitBranch(*branch));
-    });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
+    m_search->installEventFilter(this);
+    m_list->installEventFilter(this);
     connect(m_createRow, &QToolButton::clicked, this, &BranchSelectorView::openNewBranchDialog);
     connect(&m_git, &GitState::statusChanged, this, &BranchSelectorView::refresh);
     connect(&m_git, &GitState::branchesChanged, this, &BranchSelectorView::rebuildList);
@@ -133,10 +236,10 @@ void BranchSelectorView::refresh()
                                  : QFontMetrics(buttonFont).elidedText(status->isDetachedHead ? QStringLiteral("HEAD")
                                                                                                : status->currentBranch,
                                                                        Qt::ElideMiddle, kBranchNameWidth);
-    m_branchButton->setText(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + MenuText::literal(name)
-                            + QLatin1Char(' ') + SymbolGlyph::text(QStringLiteral("chevron.down")));
+    static_cast<BranchButton*>(m_branchButton)
+        ->show(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + name,
+               SymbolGlyph::text(QStringLiteral("chevron.down")), status && status->hasUncommittedChanges);
     m_branchButton->setToolTip(status ? status->currentBranch : QString());
-    m_dirtyDot->setVisible(status && status->hasUncommittedChanges);
     QPalette reloadPalette = palette();
     reloadPalette.setColor(QPalette::ButtonText, m_isRefreshing ? palette().color(QPalette::Highlight)
                                                                 : AppColors::color(AppColors::AppSecondary, palette()));
@@ -151,6 +254,51 @@ void BranchSelectorView::refresh()
 void BranchSelectorView::rebuildList()
 {
     m_model->setSections(BranchSections::build(m_git.branches(), m_search->text()), L10nEnvironment::of(this));
+    // The list is as tall as its rows, up to its limit, so that no row is cut while there is room.
+    int height = 2 * m_list->frameWidth();
+    for (int row = 0; row < m_model->rowCount() && height < kListHeight; ++row)
+        height += m_list->sizeHintForRow(row);
+    m_list->setFixedHeight(qMin(height, kListHeight));
+    if (m_popover->isVisible())
+        m_popover->adjustSize();
+}
+
+void BranchSelectorView::chooseRow(int row)
+{
+    if (const GitBranch* branch = m_model->branch(row); branch && !branch->isCurrent)
+        chooseBranch(GitBranch(*branch));
+}
+
+void BranchSelectorView::moveInList(int step)
+{
+    // Headers and the current branch cannot be chosen: they are stepped over.
+    const int rows = m_model->rowCount();
+    int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : rows);
+    for (row += step; row >= 0 && row < rows; row += step) {
+        if (m_model->flags(m_model->index(row)) & Qt::ItemIsSelectable) {
+            m_list->setCurrentIndex(m_model->index(row));
+            return;
+        }
+    }
+}
+
+bool BranchSelectorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_search || watched == m_list) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            moveInList(key == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!m_list->currentIndex().isValid())
+                moveInList(1);
+            if (m_list->currentIndex().isValid())
+                chooseRow(m_list->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BranchSelectorView::togglePopover()

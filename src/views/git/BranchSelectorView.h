@@ -43,8 +43,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Down and Up in the search field or the list move among the branches shown; Return chooses one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void chooseRow(int row);
+    void moveInList(int step);
     void refresh();
     void rebuildList();
     void togglePopover();

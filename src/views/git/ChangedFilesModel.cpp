@@ -1,6 +1,7 @@
 #include "ChangedFilesModel.h"
 
 #include "GitColors.h"
+#include "GitText.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -23,7 +24,7 @@ QVariant ChangedFilesModel::data(const QModelIndex& index, int role) const
         return {};
     const GitChangedFile& file = m_files.at(index.row());
     if (role == Qt::DisplayRole)
-        return file.path;
+        return GitText::oneLinePath(file.path);
     if (role == StatusCodeRole)
         return file.statusCode;
     return {};

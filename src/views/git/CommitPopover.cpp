@@ -101,8 +101,11 @@ CommitPopover::CommitPopover(GitState& git, QWidget* parent) : GitPopup(parent),
 
 void CommitPopover::open(QWidget* anchor)
 {
+    m_git.refreshStatus();
     m_git.refreshChangedFiles();
-    m_message->clear();
+    // A message whose commit failed is offered again, so that it need not be written twice.
+    m_message->setPlainText(m_failedMessage);
+    m_failedMessage.clear();
     showFiles();
     showBelow(anchor);
     m_message->setFocus();
@@ -163,11 +166,16 @@ void CommitPopover::performCommit()
     const QString message = GitText::trimBlanks(m_message->toPlainText());
     if (message.isEmpty())
         return;
+    const QString typed = m_message->toPlainText();
     hide();
+    QPointer<CommitPopover> self(this);
     GitState* git = &m_git;
-    m_git.commitAll(message, [git](const std::optional<QString>& error) {
-        if (error)
-            git->setLastError(error);
+    m_git.commitAll(message, [self, git, typed](const std::optional<QString>& error) {
+        if (!error)
+            return;
+        git->setLastError(error);
+        if (self)
+            self->m_failedMessage = typed;
     });
 }
 

@@ -19,7 +19,8 @@ class CommitPopover : public GitPopup {
 public:
     explicit CommitPopover(GitState& git, QWidget* parent = nullptr);
 
-    // Opens under `anchor` with an empty message and asks for the changed files afresh.
+    // Opens under `anchor` and asks for the status and the changed files afresh. The message field is
+    // empty, or holds the message of the last commit if that failed.
     void open(QWidget* anchor);
 
     QLabel* countLabel() const { return m_count; }
@@ -51,4 +52,5 @@ private:
     QToolButton* m_generate;
     QPushButton* m_commit;
     bool m_isGenerating = false;
+    QString m_failedMessage;
 };

@@ -6,14 +6,19 @@
 #include "GitState.h"
 #include "language/L10nEnvironment.h"
 #include "controls/SymbolGlyph.h"
+#include "RuntimeClock.h"
 #include "theme/AppColors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
 namespace {
+
+// How long the note says what a pull or push moved.
+constexpr std::chrono::seconds kTransferNoteTime {5};
 
 QToolButton* plainButton(QWidget* parent)
 {
@@ -36,7 +41,8 @@ void paint(QToolButton* button, const QColor& colour)
 
 }  // namespace
 
-GitActionsView::GitActionsView(GitState& git, QWidget* parent) : QWidget(parent), m_git(git)
+GitActionsView::GitActionsView(GitState& git, RuntimeClock& clock, QWidget* parent)
+    : QWidget(parent), m_git(git), m_clock(clock)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,6 +53,13 @@ GitActionsView::GitActionsView(GitState& git, QWidget* parent) : QWidget(parent)
     m_errorButton = plainButton(this);
     for (QToolButton* button : {m_commitButton, m_pullButton, m_pushButton, m_errorButton})
         layout->addWidget(button);
+    m_transferNote = new QLabel(this);
+    m_transferNote->setTextFormat(Qt::PlainText);
+    QFont noteFont = m_transferNote->font();
+    noteFont.setPixelSize(11);
+    m_transferNote->setFont(noteFont);
+    m_transferNote->hide();
+    layout->addWidget(m_transferNote);
     m_commitPopover = new CommitPopover(git, this);
     m_errorPopover = new GitErrorPopover(git, this);
 
@@ -68,10 +81,8 @@ void GitActionsView::performPull()
     m_git.pull([self, git](const std::optional<QString>& error) {
         if (error)
             git->setLastError(error);
-        if (self) {
-            self->m_isPulling = false;
-            self->refresh();
-        }
+        if (self)
+            self->transferEnded(&self->m_isPulling, error);
     });
 }
 
@@ -84,11 +95,50 @@ void GitActionsView::performPush()
     m_git.push([self, git](const std::optional<QString>& error) {
         if (error)
             git->setLastError(error);
-        if (self) {
-            self->m_isPushing = false;
-            self->refresh();
-        }
+        if (self)
+            self->transferEnded(&self->m_isPushing, error);
     });
+}
+
+void GitActionsView::transferEnded(bool* running, const std::optional<QString>& error)
+{
+    *running = false;
+    refresh();
+    if (error) {
+        m_transferNote->hide();
+        m_errorPopover->showBelow(m_errorButton);
+        return;
+    }
+    const int generation = ++m_noteGeneration;
+    showTransferNote();
+    QPointer<GitActionsView> self(this);
+    m_clock.runAfter(kTransferNoteTime, this, [self, generation] {
+        if (self && self->m_noteGeneration == generation && !self->m_isPulling && !self->m_isPushing)
+            self->m_transferNote->hide();
+    });
+}
+
+void GitActionsView::showTransferNote()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    QString note;
+    if (m_isPulling) {
+        note = l10n.text(QStringLiteral("Pulling…"), QStringLiteral("プル中…"));
+    } else if (m_isPushing) {
+        note = l10n.text(QStringLiteral("Pushing…"), QStringLiteral("プッシュ中…"));
+    } else if (const std::optional<GitState::Transfer>& moved = m_git.lastTransfer()) {
+        const QString count = QString::number(moved->commits);
+        if (moved->commits == 0)
+            note = l10n.text(QStringLiteral("Already up to date"), QStringLiteral("すでに最新です"));
+        else if (moved->kind == GitState::Transfer::Kind::Pushed)
+            note = l10n.text(moved->commits == 1 ? QStringLiteral("Pushed 1 commit") : QStringLiteral("Pushed %1 commits").arg(count),
+                             QStringLiteral("%1 件のコミットをプッシュしました").arg(count));
+        else
+            note = l10n.text(moved->commits == 1 ? QStringLiteral("Pulled 1 commit") : QStringLiteral("Pulled %1 commits").arg(count),
+                             QStringLiteral("%1 件のコミットをプルしました").arg(count));
+    }
+    m_transferNote->setText(note);
+    m_transferNote->setVisible(!note.isEmpty());
 }
 
 void GitActionsView::refresh()
@@ -112,10 +162,16 @@ void GitActionsView::refresh()
         button->setEnabled(!running && !m_git.isOperationInProgress());
         paint(button, running ? tertiary : hasCount ? primary : secondary);
     };
-    transfer(m_pullButton, m_isPulling, QStringLiteral("arrow.down"), status ? status->behind : 0,
-             l10n.text(QStringLiteral("Pull"), QStringLiteral("プル")));
-    transfer(m_pushButton, m_isPushing, QStringLiteral("arrow.up"), status ? status->ahead : 0,
-             l10n.text(QStringLiteral("Push"), QStringLiteral("プッシュ")));
+    // A running pull or push shows the progress mark in place of its arrow.
+    transfer(m_pullButton, m_isPulling, m_isPulling ? QStringLiteral("circle.dotted") : QStringLiteral("arrow.down"),
+             status ? status->behind : 0, l10n.text(QStringLiteral("Pull"), QStringLiteral("プル")));
+    transfer(m_pushButton, m_isPushing, m_isPushing ? QStringLiteral("circle.dotted") : QStringLiteral("arrow.up"),
+             status ? status->ahead : 0, l10n.text(QStringLiteral("Push"), QStringLiteral("プッシュ")));
+    QPalette notePalette = m_transferNote->palette();
+    notePalette.setColor(QPalette::WindowText, secondary);
+    m_transferNote->setPalette(notePalette);
+    if (m_isPulling || m_isPushing || m_transferNote->isVisibleTo(this))
+        showTransferNote();
 
     m_errorButton->setText(SymbolGlyph::text(QStringLiteral("exclamationmark.triangle.fill")));
     paint(m_errorButton, GitColors::red(colours));

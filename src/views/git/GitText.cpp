@@ -22,4 +22,23 @@ QString trimBlanks(const QString& text)
     return text.mid(start, end - start);
 }
 
+QString oneLinePath(const QString& path)
+{
+    QString shown;
+    shown.reserve(path.size());
+    for (const QChar character : path) {
+        if (character == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (character == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (character == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (character.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(character.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += character;
+    }
+    return shown;
+}
+
 }  // namespace GitText

@@ -9,4 +9,8 @@ namespace GitText {
 // line breaks only is still a message).
 QString trimBlanks(const QString& text);
 
+// A file's path for a one-line list: a line break, tab or other control character in it is written as
+// its escape ("\n", "\t", "\x1b"), so that the whole name shows on its line.
+QString oneLinePath(const QString& path);
+
 }  // namespace GitText

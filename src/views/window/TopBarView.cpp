@@ -112,7 +112,7 @@ void TopBarView::ensureGitControls()
     if (!m_gitLayout->isEmpty())
         return;
     m_gitLayout->addWidget(new BranchSelectorView(m_git, m_clock, m_gitControls));
-    m_gitLayout->addWidget(new GitActionsView(m_git, m_gitControls));
+    m_gitLayout->addWidget(new GitActionsView(m_git, m_clock, m_gitControls));
 }
 
 QToolButton* TopBarView::makeIconButton()
@@ -263,6 +263,9 @@ void TopBarView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         refresh();
+    // Agents in terminals and other programs change the work tree while the window is in the back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_git.refreshStatus();
 }
 
 void TopBarView::placeLayers()

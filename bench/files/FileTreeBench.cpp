@@ -1,4 +1,6 @@
 #include "AppState.h"
+#include "Project.h"
+#include "WorkspaceScope.h"
 #include "FileTreeActions.h"
 #include "FileTreeLoader.h"
 #include "FileTreeService.h"
@@ -8,9 +10,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +89,79 @@ void BM_FileTree_OpenFolder(benchmark::State& state)
     state.counters["gui_ms"] = longestHold;
 }
 BENCHMARK(BM_FileTree_OpenFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Turns of the event loop until `shown` holds, each one timed: the longest is the longest hold of the
+// GUI thread on the way.
+template <typename Shown>
+void runUntil(Shown shown, double& longestHold)
+{
+    QElapsedTimer turn;
+    while (!shown()) {
+        turn.start();
+        QCoreApplication::processEvents();
+        longestHold = std::max(longestHold, turn.nsecsElapsed() / 1e6);
+    }
+}
+
+// A project whose root folder holds 100,000 entries is chosen. Timed: from the choice until the first
+// rows are painted, the tree's debounce included. gui_ms: the longest hold of the GUI thread on the way.
+void BM_FileTree_OpenBigRoot(benchmark::State& state)
+{
+    const QString folder = makeFolder(QStringLiteral("root100000"), 100000);
+    const Project project {QUuid::createUuid(), QStringLiteral("root100000"), Project::directoryUrl(folder), QDateTime::currentDateTimeUtc()};
+    SystemRuntimeClock clock;
+    double longestHold = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<AppState>(clock);
+        FileTreeView view({store->fileTree(), store->fileActions(), store->fileTabs(), store->panes(), store->files(), store->scope(), store->editorPreferences()});
+        view.resize(300, 800);
+        view.show();
+        settle();
+        state.ResumeTiming();
+        QElapsedTimer choice;
+        choice.start();
+        store->scope().loadProject(project);
+        longestHold = std::max(longestHold, choice.nsecsElapsed() / 1e6);
+        runUntil([&] { return view.model()->rowCount() > 0; }, longestHold);
+        QElapsedTimer paint;
+        paint.start();
+        view.viewport()->repaint();
+        longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
+    }
+    state.counters["gui_ms"] = longestHold;
+}
+BENCHMARK(BM_FileTree_OpenBigRoot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The baseline of the same run: Qt's own file system model in a bare tree view, from setting the root
+// until its first rows are painted.
+void BM_FileTree_OpenBigRootBaseline(benchmark::State& state)
+{
+    const QString folder = makeFolder(QStringLiteral("root100000"), 100000);
+    double longestHold = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<QFileSystemModel>();
+        QTreeView view;
+        view.resize(300, 800);
+        view.show();
+        settle();
+        state.ResumeTiming();
+        QElapsedTimer choice;
+        choice.start();
+        model->setRootPath(folder);
+        view.setModel(model.get());
+        view.setRootIndex(model->index(folder));
+        longestHold = std::max(longestHold, choice.nsecsElapsed() / 1e6);
+        runUntil([&] { return model->rowCount(view.rootIndex()) > 0; }, longestHold);
+        QElapsedTimer paint;
+        paint.start();
+        view.viewport()->repaint();
+        longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
+    }
+    state.counters["gui_ms"] = longestHold;
+}
+BENCHMARK(BM_FileTree_OpenBigRootBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A rebuild of a tree with 20 open folders of 1,000 entries. Timed: the GUI thread's part, the hand-over
 // of the new roots to the model and the view, with expansion restored; the listing runs on the worker.

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSet>
 
+#include <cstring>
 #include <utility>
 
 #include <sys/ioctl.h>
@@ -52,6 +53,24 @@ const QSet<QString> kImageExtensions = {
     QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("webp"),
     QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("svg"),
 };
+
+// Whether the chunk holds the resume marker. Every chunk of output is searched: a dash is rare in what
+// tools print, so finding each with memchr and comparing there costs a small part of a generic search.
+bool containsResumeMarker(const QByteArray& chunk)
+{
+    const char* next = chunk.constData();
+    const char* const end = next + chunk.size();
+    const auto markerSize = std::size_t(kResumeMarker.size());
+    while (std::size_t(end - next) >= markerSize) {
+        next = static_cast<const char*>(std::memchr(next, '-', std::size_t(end - next) - markerSize + 1));
+        if (!next)
+            return false;
+        if (std::memcmp(next, kResumeMarker.constData(), markerSize) == 0)
+            return true;
+        ++next;
+    }
+    return false;
+}
 
 // The final byte of a cursor key's sequence, or 0 for any other key.
 char cursorKeyLetter(int key)
@@ -572,15 +591,15 @@ void IMETerminalView::handleOpenLink(const QString& link)
 void IMETerminalView::receiveOutput(const QByteArray& chunk)
 {
     m_keyboardFlags.feed(chunk);
-    const bool containsResumeMarker = chunk.size() >= kResumeMarker.size() && chunk.contains(kResumeMarker);
+    const bool resumeMarker = containsResumeMarker(chunk);
     if (m_blockInput) {
         // Parsed before the next chunk is read: the child is held back by its terminal while the
         // emulator is busy, and nothing waits in between.
         m_blockInput->take(chunk);
-        reportShown(containsResumeMarker);
+        reportShown(resumeMarker);
         return;
     }
-    m_feed->write(chunk, containsResumeMarker);
+    m_feed->write(chunk, resumeMarker);
 }
 
 void IMETerminalView::reportShown(bool containsResumeMarker)

@@ -16,6 +16,7 @@
 #include "git/GitErrorPopover.h"
 #include "git/GitPopup.h"
 #include "schedules/NewScheduleSheet.h"
+#include "settings/SegmentedControl.h"
 #include "window/ContentView.h"
 #include "window/SidePanels.h"
 #include "inspector/MemoryEditSheet.h"
@@ -194,7 +195,7 @@ std::vector<ScreenEntry> ScreenCatalog::all()
                   auto* sheet = new NewScheduleSheet(state.catalogues(), state.scope(), state.schedules(), state.clock(),
                                                      std::nullopt, std::nullopt, host);
                   sheet->setCloudForm(new CloudScheduleForm(state.cloudTriggers()));
-                  const QList<QPushButton*> modes = sheet->modeSwitch()->findChildren<QPushButton*>();
+                  const QList<QPushButton*> modes = sheet->modeSwitch()->segments();
                   if (modes.size() == 2)
                       modes.last()->click();
                   return sheet;

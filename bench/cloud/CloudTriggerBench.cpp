@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 // What `claude -p --output-format json` prints for a list of `count` real-shaped triggers.
@@ -87,5 +89,34 @@ void BM_FetchOnTheGuiThread(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FetchOnTheGuiThread)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The longest hold of the GUI thread while a first fetch of range(0) triggers fills the shown cloud
+// section: each turn of the event loop is timed on its own (goal: one frame, 16 ms, whatever the count).
+void BM_FirstFillLongestTurn(benchmark::State& state)
+{
+    const QList<CloudTrigger> listed = decode(listReply(int(state.range(0))));
+    CLIPathResolver resolver;
+    CloudTriggerService service(resolver);
+    NoPanes panes;
+    for (auto _ : state) {
+        CloudTriggerState triggers(service, panes);
+        CloudTriggerSection section(triggers);
+        section.resize(280, 600);
+        section.show();
+        QCoreApplication::processEvents();
+        std::chrono::nanoseconds longest {0};
+        auto started = std::chrono::steady_clock::now();
+        triggers.setTriggers(listed);
+        triggers.setHasFetched(true);
+        for (bool more = true; more;) {
+            more = QCoreApplication::hasPendingEvents();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, std::chrono::steady_clock::now() - started);
+            started = std::chrono::steady_clock::now();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(longest).count());
+    }
+}
+BENCHMARK(BM_FirstFillLongestTurn)->Arg(2000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

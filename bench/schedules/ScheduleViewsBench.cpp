@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -39,14 +40,24 @@ AgentSchedule scheduleNumber(int number)
     return schedule;
 }
 
+// A store holding `count` schedules, and the sidebar state the Schedules tab reads.
+struct StoreWithSchedules {
+    explicit StoreWithSchedules(int count)
+    {
+        for (int number = 0; number < count; ++number)
+            store.schedules().addSchedule(scheduleNumber(number));
+    }
+    SystemRuntimeClock clock;
+    AppState store {clock};
+    SidebarState sidebar {store.clock(), store.sessionActions()};
+};
+
 // The Schedules tab made and shown with range(0) schedules in the store, up to its layout and paint.
 void BM_SchedulesTab_Show(benchmark::State& state)
 {
-    SystemRuntimeClock clock;
-    AppState store(clock);
-    for (int number = 0; number < state.range(0); ++number)
-        store.schedules().addSchedule(scheduleNumber(number));
-    SidebarState sidebar(store.clock(), store.sessionActions());
+    StoreWithSchedules filled(int(state.range(0)));
+    AppState& store = filled.store;
+    SidebarState& sidebar = filled.sidebar;
     for (auto _ : state) {
         SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
         tab.resize(280, 900);
@@ -56,6 +67,34 @@ void BM_SchedulesTab_Show(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SchedulesTab_Show)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The longest hold of the GUI thread while the Schedules tab with range(0) schedules is made, shown and
+// filled: each turn of the event loop is timed on its own (goal: one frame, 16 ms, whatever the count).
+void BM_SchedulesTab_LongestTurn(benchmark::State& state)
+{
+    StoreWithSchedules filled(int(state.range(0)));
+    AppState& store = filled.store;
+    SidebarState& sidebar = filled.sidebar;
+    for (auto _ : state) {
+        // The first turn makes and shows the tab; each later one runs what it left queued.
+        auto started = std::chrono::steady_clock::now();
+        auto* tab = new SchedulesTabView(store.schedules(), store.catalogues(), store.scope(), store.navigation(),
+                                         store.clock(), sidebar);
+        tab->resize(280, 900);
+        tab->show();
+        std::chrono::nanoseconds longest {0};
+        for (bool more = true; more;) {
+            more = QCoreApplication::hasPendingEvents();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, std::chrono::steady_clock::now() - started);
+            started = std::chrono::steady_clock::now();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(longest).count());
+        delete tab;
+        settle();
+    }
+}
+BENCHMARK(BM_SchedulesTab_LongestTurn)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // One keystroke in the schedule editor's instructions with 20 schedules stored: the edit, handing its
 // write to the store's worker (the file is written there, outside the figure) and what the views do

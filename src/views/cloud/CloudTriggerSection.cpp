@@ -106,8 +106,9 @@ void CloudTriggerSection::showState()
     ids.reserve(triggers.size());
     for (const CloudTrigger& trigger : triggers)
         ids << trigger.id;
-    const QList<CloudTriggerRowView*> rows = m_rows.sync(ids, [this, &triggers, &ids](const QString& id) {
-        auto* row = new CloudTriggerRowView(triggers.at(ids.indexOf(id)), this);
+    // A new row is filled below with the others; looking its trigger up here made the fill quadratic.
+    const QList<CloudTriggerRowView*> rows = m_rows.sync(ids, [this](const QString& id) {
+        auto* row = new CloudTriggerRowView(CloudTrigger(), this);
         connect(row, &CloudTriggerRowView::clicked, this, [this, row] { select(row->trigger()); });
         connect(row, &CloudTriggerRowView::contextMenuRequested, this,
                 [this, id](const QPoint& position) { showContextMenu(id, position); });

@@ -573,7 +573,9 @@ void ScheduleEditorView::renderHistory(const AgentSchedule& schedule)
             message->setFont(UiFont::system(10));
             message->setText(*run.errorMessage);
             message->setTextColor(SystemColors::color(SystemColors::Red));
-            layout->addWidget(message, 1);
+            // At the right beside the status word, cut short only when the row has no room for it.
+            message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            layout->addWidget(message);
         }
         QLabel* word = plainLabel(row, 10, QFont::Medium);
         word->setText(statusWord(run.status));

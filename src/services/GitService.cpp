@@ -392,42 +392,41 @@ std::optional<GitError> GitService::pull(const QString& folder)
     return failure(GitError::Kind::PullFailed, run({QStringLiteral("pull")}, folder, RunKind::Action));
 }
 
-std::optional<QString> GitService::currentBranch(const QString& folder)
+std::optional<QString> GitService::refAnswer(const QStringList& arguments, const QString& folder)
 {
-    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
-                                                                       QStringLiteral("--short"), QStringLiteral("HEAD")},
-                                 folder, RunKind::BackgroundQuery);
+    const RunResult result = run(fixedReadOnlyOptions() + arguments, folder, RunKind::BackgroundQuery);
     if (result.exitStatus != 0 || result.output.trimmed().isEmpty())
         return std::nullopt;
     return result.output.trimmed();
+}
+
+std::optional<QString> GitService::currentBranch(const QString& folder)
+{
+    return refAnswer({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+                     folder);
 }
 
 qint64 GitService::unpushedCommits(const QString& folder)
 {
-    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-list"), QStringLiteral("--count"),
-                                                                       QStringLiteral("HEAD"), QStringLiteral("--not"),
-                                                                       QStringLiteral("--remotes")},
-                                 folder, RunKind::BackgroundQuery);
-    return result.exitStatus == 0 ? result.output.trimmed().toLongLong() : 0;
+    return refAnswer({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD"), QStringLiteral("--not"),
+                      QStringLiteral("--remotes")},
+                     folder)
+        .value_or(QString())
+        .toLongLong();
 }
 
 std::optional<QString> GitService::headCommit(const QString& folder)
 {
-    const RunResult result = run(fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                                                       QStringLiteral("--quiet"), QStringLiteral("HEAD")},
-                                 folder, RunKind::BackgroundQuery);
-    if (result.exitStatus != 0 || result.output.trimmed().isEmpty())
-        return std::nullopt;
-    return result.output.trimmed();
+    return refAnswer({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"), QStringLiteral("HEAD")},
+                     folder);
 }
 
 qint64 GitService::commitsSince(const QString& folder, const std::optional<QString>& commit)
 {
-    QStringList arguments = fixedReadOnlyOptions() + QStringList {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")};
+    QStringList arguments {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")};
     if (commit)
         arguments << QStringLiteral("--not") << *commit;
-    const RunResult result = run(arguments, folder, RunKind::BackgroundQuery);
-    return result.exitStatus == 0 ? result.output.trimmed().toLongLong() : 0;
+    return refAnswer(arguments, folder).value_or(QString()).toLongLong();
 }
 
 std::optional<GitError> GitService::unstageTemporaryBlocks(const QString& folder)

@@ -132,6 +132,9 @@ public:
 private:
     RunResult run(ToolRun::Invocation invocation);
     ToolRun::Invocation invocation(const QStringList& arguments, const QString& folder, RunKind kind) const;
+    // The trimmed output of a read about refs and commits, which touches no file of the work tree; none
+    // when git fails or says nothing.
+    std::optional<QString> refAnswer(const QStringList& arguments, const QString& folder);
     // readOnlyOptions() for the filter drivers `folder`'s repository config defines now.
     QStringList readOnlyOptionsFor(const QString& folder);
     // The paths (relative to the top of the work tree) among `changed` whose change in the work tree

@@ -48,9 +48,23 @@ protected:
     }
 };
 
+// Draws `button`'s panel as its style does, without its text, and readies the pen for the text.
+template <typename Button>
+void drawPanel(Button& button, QStylePainter& painter)
+{
+    QStyleOptionToolButton option;
+    button.initStyleOption(&option);
+    option.text.clear();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    painter.setPen(button.palette().color(button.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+}
+
 // The branch button: the branch's symbol and name, the dot of a working tree with changes, then "▾".
 // The dot is the button's own child, so that it sits inside the button between the name and "▾".
 class BranchButton : public QToolButton {
+    template <typename Button>
+    friend void drawPanel(Button& button, QStylePainter& painter);
+
 public:
     explicit BranchButton(QWidget* parent) : QToolButton(parent), m_dot(new DirtyDot(this))
     {
@@ -86,11 +100,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        option.text.clear();
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        drawPanel(*this, painter);
         const Parts parts = layoutParts();
         painter.drawText(QRect(parts.name, 0, parts.chevron - parts.name, height()), Qt::AlignLeft | Qt::AlignVCenter, m_name);
         painter.drawText(QRect(parts.chevron, 0, width() - parts.chevron, height()), Qt::AlignLeft | Qt::AlignVCenter, m_chevron);
@@ -132,6 +142,9 @@ private:
 
 // A row of the popover that acts as a button, its text at the left.
 class RowButton : public QToolButton {
+    template <typename Button>
+    friend void drawPanel(Button& button, QStylePainter& painter);
+
 public:
     using QToolButton::QToolButton;
 
@@ -139,11 +152,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        option.text.clear();
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        drawPanel(*this, painter);
         painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 

@@ -458,3 +458,24 @@ TEST_F(FileTreeViewTest, TheRowMenusShowTheirSymbolsAndNameTheFileManagerAsLinux
         EXPECT_TRUE(texts(several.get()).contains(l10n.showItemsInFileManager(2)));
     }
 }
+
+TEST_F(FileTreeViewTest, BackInTheWindowTheTreeShowsWhatChangedOnTheDiskMeanwhile)
+{
+    writeHomeFile(QStringLiteral("proj/gone.txt"), "g");
+    AppState& state = projectStore();
+    QWidget window;
+    auto* tree = new FileTreeView({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()}, &window);
+    tree->resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QFile::remove(proj(QStringLiteral("gone.txt")));
+    writeHomeFile(QStringLiteral("proj/made.txt"), "m");
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    // The round the window's first activation asked for may still be out: this one comes after it.
+    state.fileActions().finishListings();
+    state.fileActions().finishListings();
+    EXPECT_FALSE(node(state, QStringLiteral("gone.txt")));
+    EXPECT_TRUE(node(state, QStringLiteral("made.txt")));
+}

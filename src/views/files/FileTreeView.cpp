@@ -169,11 +169,28 @@ void FileTreeView::commitRename(QWidget* editor)
         m_state.fileTree.setRenamingNodeId(std::nullopt);
 }
 
-bool FileTreeView::event(QEvent* event)
+void FileTreeView::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    // Qt tells the window, not the widgets in it, that it became active.
+    if (m_activationWatched == window())
+        return;
+    if (m_activationWatched)
+        m_activationWatched->removeEventFilter(this);
+    m_activationWatched = window();
+    m_activationWatched->installEventFilter(this);
+}
+
+bool FileTreeView::eventFilter(QObject* watched, QEvent* event)
 {
     // Back in the window, the user sees what agents and other programs changed meanwhile.
-    if (event->type() == QEvent::WindowActivate && isVisible())
+    if (watched == m_activationWatched && event->type() == QEvent::WindowActivate && isVisible())
         m_state.fileActions.followDisk();
+    return QTreeView::eventFilter(watched, event);
+}
+
+bool FileTreeView::event(QEvent* event)
+{
     // The tree's own keys win over the window's shortcuts while it has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -2,6 +2,7 @@
 
 #include "FileTreeMenus.h"
 
+#include <QPointer>
 #include <QTreeView>
 
 #include <memory>
@@ -47,6 +48,8 @@ protected:
     // The store's selection, as Qt asks for it before it starts a drag from the pressed row.
     QModelIndexList selectedIndexes() const override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -83,6 +86,8 @@ private:
     // The row the last press landed on, where a drag starts.
     std::shared_ptr<FileNode> m_pressedNode;
     bool m_backgroundDropTarget = false;
+    // The window whose activation lists the open folders again.
+    QPointer<QWidget> m_activationWatched;
     // The press's plain click is due at the release, unless a drag starts first.
     bool m_clickOnRelease = false;
 };

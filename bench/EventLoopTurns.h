@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +11,9 @@
 inline std::chrono::nanoseconds longestTurnUntilIdle(std::chrono::steady_clock::time_point started)
 {
     std::chrono::nanoseconds longest {0};
+    QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
     for (bool more = true; more;) {
-        more = QCoreApplication::hasPendingEvents();
-        QCoreApplication::processEvents();
+        more = dispatcher->processEvents(QEventLoop::AllEvents);
         longest = std::max(longest, std::chrono::steady_clock::now() - started);
         started = std::chrono::steady_clock::now();
     }

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../EventLoopTurns.h"
+
 #include <chrono>
 
 namespace {
@@ -104,16 +106,10 @@ void BM_FirstFillLongestTurn(benchmark::State& state)
         section.resize(280, 600);
         section.show();
         QCoreApplication::processEvents();
-        std::chrono::nanoseconds longest {0};
-        auto started = std::chrono::steady_clock::now();
+        const auto started = std::chrono::steady_clock::now();
         triggers.setTriggers(listed);
         triggers.setHasFetched(true);
-        for (bool more = true; more;) {
-            more = QCoreApplication::hasPendingEvents();
-            QCoreApplication::processEvents();
-            longest = std::max(longest, std::chrono::steady_clock::now() - started);
-            started = std::chrono::steady_clock::now();
-        }
+        const std::chrono::nanoseconds longest = longestTurnUntilIdle(started);
         state.SetIterationTime(std::chrono::duration<double>(longest).count());
     }
 }

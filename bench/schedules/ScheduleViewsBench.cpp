@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../EventLoopTurns.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -77,18 +79,12 @@ void BM_SchedulesTab_LongestTurn(benchmark::State& state)
     SidebarState& sidebar = filled.sidebar;
     for (auto _ : state) {
         // The first turn makes and shows the tab; each later one runs what it left queued.
-        auto started = std::chrono::steady_clock::now();
+        const auto started = std::chrono::steady_clock::now();
         auto* tab = new SchedulesTabView(store.schedules(), store.catalogues(), store.scope(), store.navigation(),
                                          store.clock(), sidebar);
         tab->resize(280, 900);
         tab->show();
-        std::chrono::nanoseconds longest {0};
-        for (bool more = true; more;) {
-            more = QCoreApplication::hasPendingEvents();
-            QCoreApplication::processEvents();
-            longest = std::max(longest, std::chrono::steady_clock::now() - started);
-            started = std::chrono::steady_clock::now();
-        }
+        const std::chrono::nanoseconds longest = longestTurnUntilIdle(started);
         state.SetIterationTime(std::chrono::duration<double>(longest).count());
         delete tab;
         settle();

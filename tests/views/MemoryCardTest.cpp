@@ -336,10 +336,14 @@ TEST_F(MemoryCardTest, PinEditAndDeleteKeepTheCardOpenAndTheInspectorWhereItWas)
     card->listButton()->click();
     ASSERT_EQ(card->rows().size(), 8);
     // The memory work runs on a worker: its result is handed back before the views settle.
+    // The written memory files reach the store's watchers too: what they reload must not move the card.
     const auto settle = [this] {
         finishLaunches();
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < 3; ++round) {
+            m_clock.advance(1500);
+            finishLaunches();
             QCoreApplication::processEvents();
+        }
     };
     settle();
     QScrollBar* scroll = inspector.scrollArea()->verticalScrollBar();
@@ -349,7 +353,10 @@ TEST_F(MemoryCardTest, PinEditAndDeleteKeepTheCardOpenAndTheInspectorWhereItWas)
     const QList<MemoryRow*> before = card->rows();
 
     const std::function<void()> actions[] = {
-        [&] { card->rows().at(6)->pinButton()->click(); },
+        [&] {
+            ASSERT_GE(card->rows().size(), 7);
+            card->rows().at(6)->pinButton()->click();
+        },
         [&] {
             MemoryRow* row = card->rows().at(5);
             QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() / 2, row->height() / 2));

@@ -123,7 +123,9 @@ void MemoryCard::followStore()
 {
     const std::optional<Agent> agent = m_catalogues.selectedAgent();
     const std::optional<QString> key = agent ? std::optional<QString>(agentKey(*agent)) : std::nullopt;
-    if (key == m_list->agentKey()) {
+    // No agent for a moment (the catalogue reloading what a memory write touched) changes nothing: the
+    // same agent comes back, and emptying the list meanwhile would fold it and move the inspector.
+    if (!key || key == m_list->agentKey()) {
         render();
         return;
     }

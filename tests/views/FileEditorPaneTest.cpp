@@ -14,8 +14,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -160,4 +163,40 @@ TEST_F(FileEditorPaneTest, AMarkdownSourceAndItsPreviewShareTheReadersPlace)
     preview->readerMoved(1.3);
     state.fileTabs().toggleFileViewMode(id);
     EXPECT_DOUBLE_EQ(preview->given, 1.0);
+}
+
+TEST_F(FileEditorPaneTest, ThePreviewSwitchDrawsItsSymbolInTheColourOfTheSideThatIsOn)
+{
+    const QString path = writeHomeFile(QStringLiteral("proj/README.md"), numberedLines(3));
+    AppState& state = openInPane(path, [](const OpenFile&) { return std::make_unique<FakePreview>(); });
+    QToolButton* toggle = nullptr;
+    for (QToolButton* button : m_pane->findChildren<QToolButton*>()) {
+        if (button->toolTip() == QStringLiteral("Show Preview"))
+            toggle = button;
+    }
+    ASSERT_NE(toggle, nullptr);
+    const QColor accent = toggle->palette().color(QPalette::Highlight);
+    const auto accentPixels = [&toggle, &accent] {
+        const QImage image = toggle->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green())
+                        + std::abs(pixel.blue() - accent.blue()) < 30)
+                    ++count;
+            }
+        }
+        return count;
+    };
+
+    // No text that a font may lack: a drawn symbol, muted while the source shows.
+    EXPECT_TRUE(toggle->text().isEmpty());
+    EXPECT_FALSE(toggle->icon().isNull());
+    EXPECT_EQ(accentPixels(), 0);
+
+    state.fileTabs().toggleFileViewMode(state.fileTabs().openFiles().first().id);
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show Source"));
+    EXPECT_TRUE(toggle->text().isEmpty());
+    EXPECT_GT(accentPixels(), 0);
 }

@@ -107,8 +107,9 @@ FileEditorPane::FileEditorPane(FileTabsState& fileTabs, PanesState& panes, Works
     m_path = new ElidedLabel(bar);
     m_path->setElideMode(Qt::ElideLeft);
     row->addWidget(m_path, 1);
-    m_previewSwitch = barButton(QStringLiteral("👁"), bar);
+    m_previewSwitch = barButton(QString(), bar);
     m_previewSwitch->setCheckable(false);
+    m_previewSwitch->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_wordWrap = barButton(QStringLiteral("↩"), bar);
     m_lineNumbers = barButton(QStringLiteral("#"), bar);
     m_revert = new QPushButton(bar);
@@ -257,10 +258,10 @@ void FileEditorPane::refresh()
     m_textStack->setCurrentWidget(inPreview ? m_previewHost : static_cast<QWidget*>(m_editor));
     const bool project = m_workspace.projectSelection().isProject();
     m_path->setFont(project ? UiFont::monospaced(10) : UiFont::system(12, QFont::Medium));
-    m_path->setTextColor(project ? AppColors::color(AppColors::AppTertiary, this) : palette().color(QPalette::WindowText));
+    showPathColour();
     m_path->setText(shownPath(*file));
     m_previewSwitch->setVisible(file->hasPreviewMode());
-    m_previewSwitch->setText(inPreview ? QStringLiteral("✎") : QStringLiteral("👁"));
+    showPreviewSwitchSymbol(inPreview);
     // Kept in place but out of reach while the preview shows.
     for (QToolButton* button : {m_wordWrap, m_lineNumbers}) {
         button->setEnabled(!inPreview);
@@ -352,8 +353,30 @@ void FileEditorPane::applyTexts()
                                           : l10n.text(QStringLiteral("Show Preview"), QStringLiteral("プレビューを表示")));
 }
 
+// The switch's symbol is drawn, not written: no font need hold an eye. Its colour says which side is on,
+// so it is drawn again whenever the palette changes.
+void FileEditorPane::showPreviewSwitchSymbol(bool inPreview)
+{
+    const QColor colour = inPreview ? palette().color(QPalette::Highlight) : AppColors::color(AppColors::AppTertiary, this);
+    const int size = QFontMetrics(m_previewSwitch->font()).height();
+    m_previewSwitch->setIconSize(QSize(size, size));
+    m_previewSwitch->setIcon(QIcon(SymbolIcon::tinted(inPreview ? QStringLiteral("pencil") : QStringLiteral("eye.fill"), colour,
+                                                      size, devicePixelRatioF())));
+}
+
+void FileEditorPane::showPathColour()
+{
+    const bool project = m_workspace.projectSelection().isProject();
+    m_path->setTextColor(project ? AppColors::color(AppColors::AppTertiary, this) : palette().color(QPalette::WindowText));
+}
+
 void FileEditorPane::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::PaletteChange) {
+        const auto file = selectedFile();
+        showPreviewSwitchSymbol(file && file->viewMode == FileViewMode::Preview);
+        showPathColour();
+    }
     if (event->type() == QEvent::LanguageChange)
         applyTexts();
     QWidget::changeEvent(event);

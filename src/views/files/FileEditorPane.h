@@ -50,6 +50,8 @@ private:
     std::optional<OpenFile> selectedFile() const;
     void refresh();
     void applyTexts();
+    void showPreviewSwitchSymbol(bool inPreview);
+    void showPathColour();
     void applyPreferences();
     void takeEdit();
     // Puts a new text in the editor with the caret on the same line and the view where it was.

@@ -245,7 +245,7 @@ TEST_F(ScheduleViewsTest, EverySymbolOfTheScheduleViewsIsBundledAndDrawnInTheAsk
     }
 }
 
-TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndOffersSaveOnlyAfterAChange)
+TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndKeepsSaveAndRevertAtHand)
 {
     writeAgent(home(), QStringLiteral("worker"));
     AppState& state = startStore();
@@ -255,8 +255,9 @@ TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndOffersSaveOnlyAfter
     state.navigation().showScheduleEditor(schedule);
     ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
     ASSERT_FALSE(editor.isShowingEmptyState());
-    EXPECT_FALSE(editor.saveButton()->isEnabled());
-    EXPECT_FALSE(editor.revertButton()->isEnabled());
+    // Every edit is stored as it is made: there is nothing unsaved for the buttons to wait for.
+    EXPECT_TRUE(editor.saveButton()->isEnabled());
+    EXPECT_TRUE(editor.revertButton()->isEnabled());
     EXPECT_EQ(editor.enableButton()->text(), QStringLiteral("Enable"));
     for (const QLabel* label : editor.findChildren<QLabel*>()) {
         for (const QChar character : label->text())
@@ -265,15 +266,13 @@ TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndOffersSaveOnlyAfter
     ASSERT_TRUE(editor.barColor()->isVisibleTo(&editor));
     EXPECT_EQ(editor.barColor()->color(), ScheduleLook::agentColor(state.catalogues().agents(), QStringLiteral("worker")));
 
-    // Loading another schedule is no change; an edit is.
+    // An edit is stored at once; Revert only closes the editor, undoing nothing.
     editor.promptEditor()->moveCursor(QTextCursor::End);
     editor.promptEditor()->insertPlainText(QStringLiteral("!"));
-    EXPECT_TRUE(editor.saveButton()->isEnabled());
-    EXPECT_TRUE(editor.revertButton()->isEnabled());
     editor.revertButton()->click();
     EXPECT_TRUE(editor.isShowingEmptyState());
     state.navigation().showScheduleEditor(*state.schedules().schedule(schedule.id));
-    EXPECT_FALSE(editor.saveButton()->isEnabled());
+    EXPECT_TRUE(editor.saveButton()->isEnabled());
     EXPECT_EQ(state.schedules().schedule(schedule.id)->prompt, QStringLiteral("Tidy up!"));
 
     state.schedules().deleteSchedule(schedule.id);

@@ -14,6 +14,7 @@
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"
 #include "theme/SystemColors.h"
@@ -56,7 +57,7 @@ QWidget* detailRow(const QString& label, QWidget* content, QWidget* parent)
     QLabel* title = plainLabel(row, 12);
     title->setText(label);
     title->setFixedWidth(140);
-    TextColor::apply(title, AppColors::color(AppColors::AppSecondary, title));
+    LiveLook::textColor(title, AppColors::AppSecondary);
     layout->addWidget(title);
     layout->addWidget(content, 1);
     return row;
@@ -345,7 +346,6 @@ QWidget* ScheduleEditorView::buildEditor()
         saveField(Field::MaxConcurrent);
     });
     connect(m_revert, &QPushButton::clicked, this, [this] {
-        setChanged(false);
         m_panes.setEditingSchedule(std::nullopt);
     });
     return page;
@@ -408,7 +408,6 @@ void ScheduleEditorView::syncEditingState(const AgentSchedule& schedule)
     if (m_lastSyncedScheduleId == schedule.id)
         return;
     m_lastSyncedScheduleId = schedule.id;
-    setChanged(false);
     // Loading shows the schedule as stored; it writes nothing.
     m_loading = true;
     m_prompt->setPlainText(schedule.prompt);
@@ -439,18 +438,10 @@ void ScheduleEditorView::saveField(Field field)
             break;
         }
     });
-    setChanged(true);
     if (stored == !m_deletedElsewhere)
         return;
     m_deletedElsewhere = !stored;
     m_deletedNotice->setVisible(m_deletedElsewhere);
-}
-
-void ScheduleEditorView::setChanged(bool changed)
-{
-    m_changed = changed;
-    m_revert->setEnabled(changed);
-    m_save->setEnabled(changed);
 }
 
 void ScheduleEditorView::changeScope(int index)
@@ -473,7 +464,6 @@ void ScheduleEditorView::changeScope(int index)
         stored.scope = scope;
         stored.projectPath = path;
     });
-    setChanged(true);
     refresh();
 }
 
@@ -486,11 +476,15 @@ void ScheduleEditorView::renderHeader(const AgentSchedule& schedule)
     showSymbolText({nullptr, m_statusSymbol, m_status},
                    schedule.isEnabled ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("pause.circle.fill"),
                    schedule.isEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"),
-                   schedule.isEnabled ? SystemColors::color(SystemColors::Green) : secondary, 11);
+                   schedule.isEnabled
+                       ? AppColors::readable(SystemColors::color(SystemColors::Green), palette(), ColorContrast::kText)
+                       : secondary,
+                   11);
     const int live = m_schedules.liveSessionCount(schedule.id);
     m_active->setVisible(live > 0);
     showSymbolText({nullptr, m_activeSymbol, m_activeText}, QStringLiteral("bolt.fill"),
-                   QStringLiteral("%1 active").arg(live), SystemColors::color(SystemColors::Orange), 11);
+                   QStringLiteral("%1 active").arg(live),
+                   AppColors::readable(SystemColors::color(SystemColors::Orange), palette(), ColorContrast::kText), 11);
     showSymbolText({nullptr, m_timetableSymbol, m_timetable}, ScheduleLook::kindSymbol(schedule.scheduleType.kind),
                    schedule.scheduleType.displayName(), secondary, 11);
     m_runNow->setIcon(SymbolIcon::get(QStringLiteral("play.fill")));

@@ -68,7 +68,6 @@ private:
     void syncEditingState(const AgentSchedule& schedule);
     void saveField(Field field);
     // Save and Revert are offered once the user changed something of the schedule here.
-    void setChanged(bool changed);
     void changeScope(int index);
     void renderHeader(const AgentSchedule& schedule);
     void renderDetails(const AgentSchedule& schedule);
@@ -82,7 +81,6 @@ private:
     std::optional<QUuid> m_lastSyncedScheduleId;
     bool m_loading = false;
     bool m_deletedElsewhere = false;
-    bool m_changed = false;
     std::function<bool()> m_paneHoldsTrigger;
 
     QStackedLayout* m_pages;

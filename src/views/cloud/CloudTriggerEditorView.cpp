@@ -12,6 +12,8 @@
 #include "theme/UiFont.h"
 #include "controls/WheelGuardedComboBox.h"
 #include "theme/AppColors.h"
+#include "theme/SystemColors.h"
+#include "theme/ColorContrast.h"
 #include "theme/FillStyle.h"
 #include "theme/ThemedBackground.h"
 
@@ -453,7 +455,8 @@ void CloudTriggerEditorView::applyColours()
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
     const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
     const bool enabled = m_shown && m_shown->enabled;
-    const QColor statusColour = enabled ? QColor(52, 199, 89) : secondary;
+    const QColor statusColour =
+        enabled ? AppColors::readable(SystemColors::color(SystemColors::Green), palette(), ColorContrast::kText) : secondary;
     setTextColour(m_status, statusColour);
     m_statusIcon->setPixmap(SymbolIcon::tinted(enabled ? QStringLiteral("checkmark.circle.fill")
                                                        : QStringLiteral("pause.circle.fill"),

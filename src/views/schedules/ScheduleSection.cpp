@@ -3,7 +3,7 @@
 #include "sidebar/ItemReorderDropDelegate.h"
 #include "ScheduleRowView.h"
 #include "sidebar/SidebarReorderLists.h"
-#include "theme/TextColor.h"
+#include "theme/LiveLook.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 
@@ -26,6 +26,7 @@ ScheduleSection::ScheduleSection(ScheduleState& schedules, Catalogues& catalogue
     m_header->setTextFormat(Qt::PlainText);
     m_header->setFont(UiFont::system(10, QFont::Medium));
     m_header->setContentsMargins(2, 0, 2, 0);
+    LiveLook::textColor(m_header, AppColors::AppSecondary);
     column->addWidget(m_header);
     m_rows.layout()->setSpacing(2);
     column->addLayout(m_rows.layout());
@@ -49,7 +50,6 @@ void ScheduleSection::setGroup(const ScheduleGroup& group)
 
 void ScheduleSection::render()
 {
-    TextColor::apply(m_header, AppColors::color(AppColors::AppSecondary, this));
     for (ScheduleRowView* row : m_rows.shown())
         row->update();
 }

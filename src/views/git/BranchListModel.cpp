@@ -2,9 +2,12 @@
 
 #include "controls/SymbolGlyph.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <optional>
 
 void BranchListModel::setSections(const BranchSections& sections, const L10n& l10n)
 {
@@ -90,10 +93,13 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const bool choosable = index.flags() & Qt::ItemIsEnabled;
+    std::optional<QColor> fill;
     if (choosable && (option.state & QStyle::State_Selected))
-        painter->fillRect(option.rect, tint(palette.color(QPalette::Active, QPalette::Highlight), 0.22));
+        fill = tint(palette.color(QPalette::Active, QPalette::Highlight), 0.22);
     else if (choosable && (option.state & QStyle::State_MouseOver))
-        painter->fillRect(option.rect, tint(palette.color(QPalette::Text), 0.08));
+        fill = tint(palette.color(QPalette::Text), 0.08);
+    if (fill)
+        painter->fillRect(option.rect, *fill);
     if (index.data(BranchListModel::IsCurrentRole).toBool()) {
         painter->setFont(sized(option.font, 10, QFont::Bold));
         painter->setPen(palette.color(QPalette::Active, QPalette::Highlight));
@@ -127,7 +133,9 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       QFontMetrics(nameFont).elidedText(index.data().toString(), Qt::ElideMiddle, text.width()));
     if (!subject.isEmpty()) {
         painter->setFont(subjectFont);
-        painter->setPen(AppColors::color(AppColors::AppSecondary, palette));
+        // The subject is small and lighter than the name: it must still read on the row's tint.
+        const QColor secondary = AppColors::color(AppColors::AppSecondary, palette);
+        painter->setPen(fill ? AppColors::readable(secondary, palette, ColorContrast::kText, {*fill}) : secondary);
         painter->drawText(QRect(text.left(), text.top() + nameHeight + 1, text.width(), text.height() - nameHeight - 1),
                           Qt::AlignLeft | Qt::AlignTop,
                           QFontMetrics(subjectFont).elidedText(subject, Qt::ElideRight, text.width()));

@@ -1,6 +1,7 @@
 #include "GitColors.h"
 
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
 
 namespace GitColors {
 
@@ -33,17 +34,19 @@ QColor blue(const QPalette& palette)
     return pick(palette, QColor(10, 132, 255), QColor(0, 110, 230));
 }
 
+// The letters are small text: each colour is taken as far as it must go to read on the popover.
 QColor forStatus(const QString& code, const QPalette& palette)
 {
+    QColor colour = AppColors::color(AppColors::AppSecondary, palette);
     if (code == QLatin1String("M"))
-        return orange(palette);
-    if (code == QLatin1String("A") || code == QLatin1String("??"))
-        return green(palette);
-    if (code == QLatin1String("D"))
-        return red(palette);
-    if (code == QLatin1String("R"))
-        return blue(palette);
-    return AppColors::color(AppColors::AppSecondary, palette);
+        colour = orange(palette);
+    else if (code == QLatin1String("A") || code == QLatin1String("??"))
+        colour = green(palette);
+    else if (code == QLatin1String("D"))
+        colour = red(palette);
+    else if (code == QLatin1String("R"))
+        colour = blue(palette);
+    return AppColors::readable(colour, palette, ColorContrast::kText);
 }
 
 }  // namespace GitColors

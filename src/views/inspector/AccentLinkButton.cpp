@@ -3,7 +3,9 @@
 #include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
-#include "theme/LiveLook.h"
+#include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
+#include "theme/TextColor.h"
 
 #include <QEvent>
 
@@ -16,7 +18,6 @@ AccentLinkButton::AccentLinkButton(const QString& symbol, int pointSize, QWidget
     setIconSize(QSize(pointSize, pointSize));
     PointingHandCursor::apply(this);
     setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    LiveLook::textColor(this, QPalette::Highlight);
     applyColours();
 }
 
@@ -27,7 +28,11 @@ void AccentLinkButton::changeEvent(QEvent* event)
         applyColours();
 }
 
+// The highlight as it reads on the cards: the system's accent is too light on a dark card for text.
 void AccentLinkButton::applyColours()
 {
-    setIcon(SymbolIcon::tinted(m_symbol, palette().color(QPalette::Highlight), m_pointSize, devicePixelRatioF()));
+    const QColor accent = AppColors::readable(palette().color(QPalette::Highlight), palette(), ColorContrast::kText);
+    if (palette().color(QPalette::ButtonText) != accent)
+        TextColor::apply(this, accent);
+    setIcon(SymbolIcon::tinted(m_symbol, accent, m_pointSize, devicePixelRatioF()));
 }

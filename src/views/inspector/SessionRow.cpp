@@ -6,8 +6,11 @@
 #include "theme/UiFont.h"
 #include "sidebar/SidebarView.h"
 #include "theme/AppColors.h"
+#include "theme/ColorContrast.h"
+#include "theme/TextColor.h"
 #include "theme/RoundedFill.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,13 +39,30 @@ void SessionRow::present(const QString& label, const AgentProcessStatus& status,
     m_label->setText(label);
     m_icon->setStatus(status);
     m_status->setText(SidebarView::statusText(status, L10nEnvironment::of(this)));
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(SessionStatusIcon::colorName(status), this));
-    m_status->setPalette(palette);
+    m_statusColour = SessionStatusIcon::colorName(status);
     if (m_selected != selected) {
         m_selected = selected;
         update();
     }
+    showStatusColour();
+}
+
+// The state's colour as it reads on the card, and on the selection's tint while selected; made again
+// with every change of palette, or a light window would keep the dark one's yellow.
+void SessionRow::showStatusColour()
+{
+    const QColor wanted = AppColors::color(m_statusColour, this);
+    const QColor colour = m_selected ? AppColors::readable(wanted, palette(), ColorContrast::kText,
+                                                           {RoundedFill::highlight(*this, 0.15)})
+                                     : wanted;
+    TextColor::apply(m_status, colour);
+}
+
+void SessionRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showStatusColour();
 }
 
 QString SessionRow::label() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/AppColors.h"
+
 #include "AgentProcessStatus.h"
 
 #include <QUuid>
@@ -26,6 +28,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -34,4 +37,7 @@ private:
     QLabel* m_label;
     QLabel* m_status;
     bool m_selected = false;
+    AppColors::Name m_statusColour = AppColors::StatusStopped;
+
+    void showStatusColour();
 };

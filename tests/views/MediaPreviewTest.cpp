@@ -229,6 +229,7 @@ TEST(MediaPreviewTest, UnreadableAndOversizedImagesShowAMessage)
 TEST(MediaPreviewTest, SizesAndTimesReadAsPeopleWriteThem)
 {
     EXPECT_EQ(MediaPreview::sizeText(512), QStringLiteral("512 bytes"));
+    EXPECT_EQ(MediaPreview::sizeText(512, L10n {AppLanguage::Ja}), QStringLiteral("512 バイト"));
     EXPECT_EQ(MediaPreview::sizeText(1100000), QStringLiteral("1.1 MB"));
     EXPECT_EQ(MediaPlayerControls::timeText(65000, 200000), QStringLiteral("1:05 / 3:20"));
     EXPECT_EQ(MediaPlayerControls::timeText(0, 3725000), QStringLiteral("0:00:00 / 1:02:05"));

@@ -5,6 +5,7 @@
 #include "VideoFrameView.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/SymbolIcon.h"
+#include "language/L10nEnvironment.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
@@ -201,6 +202,7 @@ QWidget* MediaPreview::buildBar()
     row->addWidget(m_path, 1);
     m_dimensions = barLabel(bar, AppColors::AppTertiary);
     m_size = barLabel(bar, AppColors::AppTertiary);
+    LiveLook::follow(m_size, [this] { m_size->setText(fileSizeText()); });
     m_zoomOut = symbolButton(QStringLiteral("minus.magnifyingglass"), bar);
     m_zoomText = barLabel(bar, AppColors::AppSecondary);
     m_zoomText->setFixedWidth(40);
@@ -290,8 +292,10 @@ MediaPreview::Facts MediaPreview::readFacts(const QString& path, bool decodeImag
     return facts;
 }
 
-QString MediaPreview::sizeText(qint64 bytes)
+QString MediaPreview::sizeText(qint64 bytes, const L10n& l10n)
 {
+    if (bytes >= 0 && bytes < 1000)
+        return l10n.text(QStringLiteral("%1 bytes"), QStringLiteral("%1 バイト")).arg(bytes);
     return QLocale(QLocale::English).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
@@ -408,7 +412,7 @@ QString MediaPreview::dimensionsText() const
 
 QString MediaPreview::fileSizeText() const
 {
-    return m_fileSize ? sizeText(*m_fileSize) : QString();
+    return m_fileSize ? sizeText(*m_fileSize, L10nEnvironment::of(m_size)) : QString();
 }
 
 QString MediaPreview::zoomText() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "L10n.h"
+
 #include "files/FilePreview.h"
 #include "ImageDecoder.h"
 #include "ImageZoom.h"
@@ -47,8 +49,9 @@ public:
         std::optional<ImageDecoder::Result> image;
     };
     static Facts readFacts(const QString& path, bool decodeImage);
-    // The size as the bar shows it ("1.1 MB"), decimal units.
-    static QString sizeText(qint64 bytes);
+    // The size as the bar shows it ("1.1 MB"), decimal units; a size under a kilobyte in the
+    // language's word for bytes.
+    static QString sizeText(qint64 bytes, const L10n& l10n = L10n());
 
     // What the bar shows, for tests.
     QString pathText() const;

@@ -19,6 +19,7 @@
 #include "SkillUsageService.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "sidebar/SidebarState.h"
+#include "schedules/ScheduleEditorView.h"
 #include "skills/SkillTotalsChart.h"
 #include "theme/ColorContrast.h"
 #include "theme/ReadableStyle.h"
@@ -85,6 +86,10 @@ const QStringList kSameInBothLanguages = {
     "Embedding", "Vector semantic search", "Brindlow", "Agent", "Skill", "Open in Default", "Switch Tab 1\u20139",
     "CLI", "Shell", "HISTORY", "View All...", "Resumable", "Quick Start", "Configure & Start\u2026", "FROM AGENT",
     "CLAUDE CLI", "[arg1] [arg2]", "ACTIVE",
+    // A timetable is described in English in both languages, locally and in the cloud.
+    "Weekdays at 09:00 UTC", "Every 1h",
+    // The agent tool's own tool names.
+    "Read", "Edit", "Write", "Bash", "Grep", "Glob", "WebSearch", "WebFetch",
     // The chat's own texts are Japanese in both languages.
     "メッセージを入力...", "考えています...",
 };
@@ -535,6 +540,16 @@ QStringList unreadable(QWidget* screen)
     return findings;
 }
 
+// The schedule editor speaks English in both languages, as its fixed texts are English only.
+bool inEnglishOnlyView(const QWidget* widget)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (qobject_cast<const ScheduleEditorView*>(at))
+            return true;
+    }
+    return false;
+}
+
 // Every text `screen` shows that the user reads: labels, buttons, placeholders and menu items.
 QStringList shownTexts(QWidget* screen)
 {
@@ -543,6 +558,8 @@ QStringList shownTexts(QWidget* screen)
     widgets.prepend(screen);
     for (QWidget* widget : widgets) {
         if (!widget->isVisibleTo(screen) && widget != screen)
+            continue;
+        if (inEnglishOnlyView(widget))
             continue;
         texts << ownText(widget);
         if (auto* line = qobject_cast<QLineEdit*>(widget))

@@ -31,6 +31,7 @@
 #include "WorkspaceScope.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -515,4 +517,75 @@ TEST_F(SettingsPageTest, APaneNarrowerThanThePageOffersAScrollBarToReachItsRight
     }
     ASSERT_NE(sideways, nullptr);
     EXPECT_GT(sideways->maximum(), 0);
+}
+
+// Controls of the page that lie outside what the page shows sideways, and texts cut short.
+static QStringList cutOrOutside(SettingsView& page)
+{
+    QStringList faults;
+    QWidget* section = page.currentSection();
+    const QScrollArea* column = nullptr;
+    for (const QScrollArea* scroll : page.findChildren<QScrollArea*>()) {
+        if (scroll->widget() && scroll->widget()->isAncestorOf(section))
+            column = scroll;
+    }
+    const QRect viewport(column->viewport()->mapTo(&page, QPoint(0, 0)), column->viewport()->size());
+    const QRect shown = viewport.intersected(page.rect());
+    for (QWidget* widget : section->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&page) || widget->width() <= 0)
+            continue;
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)
+                             || qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSlider*>(widget)
+                             || qobject_cast<SegmentedControl*>(widget);
+        const QRect place(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+        const QString name = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                              widget->property("text").toString());
+        if (control && (place.left() < shown.left() || place.right() > shown.right()))
+            faults << name + QStringLiteral(" runs out of the page sideways");
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()
+            && button->width() < button->sizeHint().width())
+            faults << name + QStringLiteral(" is narrower than its label");
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && !label->text().isEmpty()
+            && label->textFormat() != Qt::RichText
+            && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            faults << name + QStringLiteral(" is cut");
+    }
+    for (SettingsTabButton* button : page.tabButtons()) {
+        for (const QLabel* label : button->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                faults << QStringLiteral("tab \"%1\" is cut").arg(label->text());
+        }
+    }
+    for (const QScrollBar* bar : page.findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+            faults << QStringLiteral("a horizontal scroll bar shows");
+    }
+    return faults;
+}
+
+TEST_F(SettingsPageTest, EveryTabFitsWholeInAPaneFromSixHundredPixelsWideInEitherLanguage)
+{
+    AppState& state = startStore();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ja")}) {
+        Settings::shared().setValue(SharedSettingKeys::appLanguage, language);
+        for (const int width : {600, 760, 1400}) {
+            QWidget window;
+            L10nEnvironment::followSetting(&window);
+            auto* page = new SettingsView({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()}, &window);
+            page->resize(width, 800);
+            window.resize(width, 800);
+            window.show();
+            for (const SettingsTab tab : allCases<SettingsTab>()) {
+                page->selectTab(tab);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+                const QString where = QStringLiteral("%1 px, %2, tab %3").arg(width).arg(language, toRaw(tab));
+                EXPECT_EQ(cutOrOutside(*page).join(QLatin1Char('\n')).toStdString(), "") << where.toStdString();
+                if (width == 1400) {
+                    EXPECT_EQ(page->tabButtons().first()->parentWidget()->width(), 170) << where.toStdString();
+                    EXPECT_EQ(page->currentSection()->width(), 640) << where.toStdString();
+                }
+            }
+        }
+    }
 }

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace {
 
 const int kSessionLimits[] = {0, 1, 2, 3, 4, 5, 8, 10};
@@ -140,10 +142,13 @@ AgentSettingsSection::AgentSettingsSection(SkillUsageState& skillUsage, const Co
     m_commitTask = {m_commitProvider, m_commitModel, &SharedSettingKeys::commitMessageProvider,
                     &SharedSettingKeys::commitMessageClaudeModel, &SharedSettingKeys::commitMessageCodexModel};
     SettingsGroup* tasks = addGroup(l10n.text(QStringLiteral("Background Tasks"), QStringLiteral("バックグラウンドタスク")));
-    tasks->addWidget(new SettingsRow(l10n.text(QStringLiteral("Memory Extraction"), QStringLiteral("メモリ抽出")),
-                                     taskPickers(m_memoryTask)));
-    tasks->addWidget(new SettingsRow(l10n.text(QStringLiteral("Commit Messages"), QStringLiteral("コミットメッセージ")),
-                                     taskPickers(m_commitTask)));
+    for (auto [label, task] : {std::pair {l10n.text(QStringLiteral("Memory Extraction"), QStringLiteral("メモリ抽出")), &m_memoryTask},
+                               std::pair {l10n.text(QStringLiteral("Commit Messages"), QStringLiteral("コミットメッセージ")), &m_commitTask}}) {
+        QWidget* pickers = taskPickers(*task);
+        auto* row = new SettingsRow(label, pickers);
+        row->letGrow(pickers);
+        tasks->addWidget(row);
+    }
     tasks->addHelpText(l10n.text(
         QStringLiteral("Choose which CLI runs each background task. Claude consumes its programmatic credit pool; Codex "
                        "uses your Codex subscription. Schedule (cloud triggers) always uses Claude because it relies on "
@@ -199,8 +204,13 @@ QWidget* AgentSettingsSection::taskPickers(TaskPickers& task)
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(task.provider);
-    row->addWidget(task.model);
+    // The pair is never wider than its pickers, so the row's spare room stays after them.
+    row->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // Each 130 wide where the row has room; a narrow pane takes a little from both, never cutting a name.
+    for (QComboBox* picker : {task.provider, task.model}) {
+        picker->setMinimumWidth(120);
+        row->addWidget(picker, 1);
+    }
     return pair;
 }
 

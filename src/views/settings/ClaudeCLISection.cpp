@@ -25,12 +25,14 @@ ClaudeCLISection::ClaudeCLISection(const L10n& l10n, QWidget* parent)
     column->addWidget(group);
 
     m_field->setPlaceholderText(l10n.text(QStringLiteral("Auto-detect if empty"), QStringLiteral("空欄なら自動検出")));
+    // 300 wide where the row has room; a narrow pane takes from the field before the button is cut.
     m_field->setMaximumWidth(300);
-    m_field->setMinimumWidth(300);
+    m_field->setMinimumWidth(140);
     PointingHandCursor::apply(m_browse);
     auto* row = new SettingsRow(l10n.text(QStringLiteral("Binary Path"), QStringLiteral("バイナリパス")));
     row->addWidget(m_field);
     row->addWidget(m_browse);
+    row->letGrow(m_field);
     group->addWidget(row);
 
     auto* statusLine = new QWidget;

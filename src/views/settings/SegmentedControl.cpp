@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
-SegmentedControl::SegmentedControl(int width, QWidget* parent) : QWidget(parent), m_row(new QHBoxLayout(this))
+SegmentedControl::SegmentedControl(int width, QWidget* parent)
+    : QWidget(parent), m_width(width), m_row(new QHBoxLayout(this))
 {
-    setFixedWidth(width);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMaximumWidth(width);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
 }
@@ -38,8 +40,17 @@ void SegmentedControl::setOptions(const QList<Option>& options)
     }
     applyStyle();
     showValue();
-    // The width asked for, unless the labels need more: a segment never cuts its label.
-    setFixedWidth(std::max(minimumWidth(), m_row->sizeHint().width()));
+    // The width asked for at most, unless the labels need more; in a narrow row it gives way down to
+    // what the labels need, and never cuts one.
+    const int least = m_row->sizeHint().width();
+    setMinimumWidth(least);
+    setMaximumWidth(std::max(m_width, least));
+    updateGeometry();
+}
+
+QSize SegmentedControl::sizeHint() const
+{
+    return {std::max(m_width, minimumWidth()), QWidget::sizeHint().height()};
 }
 
 void SegmentedControl::applyStyle()

@@ -27,6 +27,8 @@ public:
     // The value of the segment that is on; none when none is.
     std::optional<QString> value() const;
     QList<QPushButton*> segments() const { return m_segments; }
+    // `width` when the row has room for it; a narrower row gets down to what the labels need.
+    QSize sizeHint() const override;
 
 signals:
     // The user turned a segment on (also the one already on).
@@ -40,6 +42,7 @@ private:
     void applyStyle();
     QColor onFill() const;
 
+    int m_width;
     QHBoxLayout* m_row;
     QList<Option> m_options;
     QList<QPushButton*> m_segments;

@@ -3,6 +3,8 @@
 // The measures the settings screens are laid out with, in device-independent pixels.
 namespace SettingsMetrics {
 
+// The widest the columns and the section get; a narrower pane takes from the margins and the flexible
+// fields first, then from the tab column down to what its labels need.
 constexpr int tabColumnWidth = 170;
 constexpr int contentColumnWidth = 704;
 constexpr int sectionWidth = 640;

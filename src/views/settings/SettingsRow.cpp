@@ -41,3 +41,9 @@ void SettingsRow::showLabel()
 {
     m_labelWidget->setText(m_label);
 }
+
+void SettingsRow::letGrow(QWidget* control)
+{
+    // Far above the closing stretch's, so the control fills up to its maximum before the stretch gets any.
+    m_row->setStretchFactor(control, 1000);
+}

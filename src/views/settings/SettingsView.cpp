@@ -16,7 +16,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The content column's side margins at their narrowest, in a pane too narrow for the full ones.
+constexpr int kLeastSideMargin = 8;
+constexpr int kContentTopMargin = 28;
 
 QScrollArea* pageColouredScrollArea(QWidget* parent)
 {
@@ -37,19 +43,22 @@ SettingsView::SettingsView(const Store& store, QWidget* parent) : QWidget(parent
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // A pane narrower than the page (the inspector open beside it) scrolls it sideways with a bar.
+    // Only a pane too narrow for the page at its narrowest scrolls it sideways with a bar.
     QScrollArea* pageScroll = pageColouredScrollArea(this);
     pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(pageScroll);
 
     auto* page = new QWidget;
-    page->setMinimumWidth(SettingsMetrics::tabColumnWidth + 1 + SettingsMetrics::contentColumnWidth);
+    m_page = page;
+    page->installEventFilter(this);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     auto* tabColumn = new QWidget(page);
+    m_tabColumn = tabColumn;
+    tabColumn->installEventFilter(this);
     tabColumn->setFixedWidth(SettingsMetrics::tabColumnWidth);
     auto* tabs = new QVBoxLayout(tabColumn);
     tabs->setContentsMargins(12, 16, 12, 16);
@@ -67,9 +76,11 @@ SettingsView::SettingsView(const Store& store, QWidget* parent) : QWidget(parent
     m_contentScroll = pageColouredScrollArea(page);
     m_contentScroll->setFixedWidth(SettingsMetrics::contentColumnWidth);
     m_contentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_contentScroll->viewport()->installEventFilter(this);
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(32, 28, 32, 28);
+    m_contentColumn = contentColumn;
+    contentColumn->setContentsMargins(32, kContentTopMargin, 32, kContentTopMargin);
     m_sectionSlot = new QVBoxLayout;
     m_sectionSlot->setContentsMargins(0, 0, 0, 0);
     contentColumn->addLayout(m_sectionSlot);
@@ -116,9 +127,51 @@ void SettingsView::showSection()
     }
     m_sectionLanguage = L10nEnvironment::of(this);
     m_section = makeSection(m_selectedTab);
-    m_section->setFixedWidth(SettingsMetrics::sectionWidth);
+    m_section->setMaximumWidth(SettingsMetrics::sectionWidth);
+    m_section->installEventFilter(this);
     m_sectionSlot->addWidget(m_section);
     m_contentScroll->verticalScrollBar()->setValue(0);
+    fitColumns();
+}
+
+void SettingsView::fitColumns()
+{
+    const int tabLeast = m_tabColumn->minimumSizeHint().width();
+    // Room for the vertical bar is kept whether it shows or not, so a long section is never cut by it.
+    const int bar = m_contentScroll->verticalScrollBar()->sizeHint().width();
+    const int sectionLeast = m_section ? m_section->minimumSizeHint().width() : 0;
+    const int contentLeast = sectionLeast + 2 * kLeastSideMargin + bar;
+    m_page->setMinimumWidth(tabLeast + 1 + contentLeast);
+    const int width = std::max(m_page->width(), m_page->minimumWidth());
+    const int tab = std::max(tabLeast, std::min(width - 1 - contentLeast, SettingsMetrics::tabColumnWidth));
+    m_tabColumn->setFixedWidth(tab);
+    m_contentScroll->setFixedWidth(std::max(contentLeast, std::min(width - 1 - tab, SettingsMetrics::contentColumnWidth)));
+    fitMargins();
+}
+
+void SettingsView::fitMargins()
+{
+    const int room = m_contentScroll->viewport()->width();
+    const int side = std::clamp((room - SettingsMetrics::sectionWidth) / 2, kLeastSideMargin,
+                                (SettingsMetrics::contentColumnWidth - SettingsMetrics::sectionWidth) / 2);
+    if (m_contentColumn->contentsMargins().left() != side)
+        m_contentColumn->setContentsMargins(side, kContentTopMargin, side, kContentTopMargin);
+}
+
+bool SettingsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_contentColumn)  // still being built
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_page)
+            fitColumns();
+        else if (watched == m_contentScroll->viewport())
+            fitMargins();
+    } else if (event->type() == QEvent::LayoutRequest && (watched == m_tabColumn || watched == m_section)) {
+        // A label came or changed: what the columns need at least may have changed with it.
+        fitColumns();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsView::rebuildSoon()

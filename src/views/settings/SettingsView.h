@@ -44,6 +44,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeSection(SettingsTab tab);
@@ -52,13 +53,20 @@ private:
     // one of the section's own controls, which must not be deleted while it is still at work.
     void rebuildSoon();
     void showTabLabels();
+    // Shares the pane's width out: the content column's margins and the section's flexible fields give
+    // way first, the tab column only when the section would otherwise be cut.
+    void fitColumns();
+    void fitMargins();
 
     Store m_store;
     SettingsTab m_selectedTab = SettingsTab::General;
     L10n m_sectionLanguage;
     QList<SettingsTabButton*> m_tabButtons;
-    QScrollArea* m_contentScroll;
-    QVBoxLayout* m_sectionSlot;
+    QWidget* m_page = nullptr;
+    QWidget* m_tabColumn = nullptr;
+    QScrollArea* m_contentScroll = nullptr;
+    QVBoxLayout* m_contentColumn = nullptr;
+    QVBoxLayout* m_sectionSlot = nullptr;
     QPointer<QWidget> m_section;
     bool m_rebuildPosted = false;
 };

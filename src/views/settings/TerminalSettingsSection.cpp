@@ -63,13 +63,15 @@ TerminalSettingsSection::TerminalSettingsSection(EditorPreferences& preferences,
     editor->addWidget(previewRow);
 
     m_fontSlider = new QSlider(Qt::Horizontal);
-    m_fontSlider->setFixedWidth(200);
+    m_fontSlider->setMaximumWidth(200);
+    m_fontSlider->setMinimumWidth(120);
     m_fontSizeText = new SecondaryTextLabel;
     m_fontSizeText->setFixedWidth(40);
     m_fontSizeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_fontSizeText->setFont(UiFont::monospaced(SettingsMetrics::bodyFontSize));
     auto* sizeRow = new SettingsRow(l10n.text(QStringLiteral("Size"), QStringLiteral("サイズ")), m_fontSlider);
     sizeRow->addWidget(m_fontSizeText);
+    sizeRow->letGrow(m_fontSlider);
     new FontSizeBinding(m_fontSlider, m_fontSizeText, this);
     addGroup(l10n.text(QStringLiteral("Font"), QStringLiteral("フォント")))->addWidget(sizeRow);
 

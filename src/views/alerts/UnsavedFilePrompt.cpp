@@ -53,6 +53,7 @@ QMessageBox* UnsavedFilePrompt::create(QWidget* parent, const OpenFile& file, L1
     const QString name = QFileInfo(file.url.toLocalFile()).fileName();
     auto* box = new QMessageBox(parent);
     box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
     box->setText(l10n.text(QStringLiteral("Close \"%1\" without saving?"), QStringLiteral("「%1」を保存せずに閉じますか？")).arg(name));
     box->setInformativeText(l10n.text(QStringLiteral("Your unsaved edits to this file will be lost."),
                                       QStringLiteral("このファイルの保存されていない変更は失われます。")));

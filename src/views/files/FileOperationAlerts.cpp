@@ -2,6 +2,7 @@
 
 #include "FileTreeState.h"
 #include "language/L10nEnvironment.h"
+#include "alerts/AlertBox.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -31,7 +32,7 @@ void FileOperationAlerts::present()
     }
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, m_window);
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(alert->message);
+    AlertBox::setMessage(box, alert->message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

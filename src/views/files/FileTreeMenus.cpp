@@ -8,6 +8,7 @@
 #include "FileOperations.h"
 #include "NativeFileNames.h"
 #include "WorkspaceScope.h"
+#include "alerts/AlertBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,8 +55,8 @@ void confirmAndTrash(const FileTreeMenus::Store& state, const Nodes& nodes, cons
     QMessageBox box(QMessageBox::Warning, l10n.text(QStringLiteral("Move to Trash?"), QStringLiteral("ゴミ箱に入れますか？")),
                     l10n.text(QStringLiteral("Move to Trash?"), QStringLiteral("ゴミ箱に入れますか？")), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(nodes.size() == 1 ? l10n.moveToTrashConfirmMessage(NativeFileNames::shown(nodes.first()->name))
-                                             : l10n.moveToTrashConfirmMessage(int(nodes.size())));
+    AlertBox::setMessage(&box, nodes.size() == 1 ? l10n.moveToTrashConfirmMessage(NativeFileNames::shown(nodes.first()->name))
+                                                 : l10n.moveToTrashConfirmMessage(int(nodes.size())));
     QPushButton* trash = box.addButton(l10n.text(QStringLiteral("Move to Trash"), QStringLiteral("ゴミ箱に入れる")), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);

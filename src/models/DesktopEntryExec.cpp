@@ -1,5 +1,7 @@
 #include "DesktopEntryExec.h"
 
+#include "LoginShell.h"
+
 #include <QFileInfo>
 #include <QUrl>
 #include <QVector>
@@ -99,13 +101,6 @@ bool isFileCode(QChar code)
 
 }  // namespace
 
-QString DesktopEntryExec::shellQuoted(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 std::optional<DesktopEntryExec::Command> DesktopEntryExec::expand(const QString& exec, const QString& filePath,
                                                                   const QString& name, const QString& icon,
                                                                   const QString& entryPath)
@@ -150,7 +145,7 @@ std::optional<DesktopEntryExec::Command> DesktopEntryExec::expand(const QString&
                 const QString file = code.toLower() == QLatin1Char('f') ? filePath : fileUrl;
                 // Text around the code in quotes is most likely a shell's to read: the name is one
                 // quoted word of it, never commands.
-                expanded += shellText || inQuotes ? shellQuoted(file) : file;
+                expanded += shellText || inQuotes ? LoginShell::quote(file) : file;
                 fileGiven = true;
             }
         }

@@ -27,7 +27,4 @@ struct Command {
 std::optional<Command> expand(const QString& exec, const QString& filePath, const QString& name = QString(),
                               const QString& icon = QString(), const QString& entryPath = QString());
 
-// `text` as one word of a POSIX shell: in single quotes, each single quote written as '\''.
-QString shellQuoted(const QString& text);
-
 }  // namespace DesktopEntryExec

@@ -134,7 +134,13 @@ bool FileOperations::saveFile(const QUuid& fileId)
     if (!written.openedIdentity.isEmpty()) {
         const QString leadsTo = OpenFilePath::identity(written.url);
         const QFileInfo target(leadsTo);
-        if (leadsTo != written.openedIdentity || (target.exists() && !target.isFile())) {
+        // A folder or a pipe there takes no text, whatever the user answers: say so instead of asking.
+        if (target.exists() && !target.isFile()) {
+            m_store.window().setErrorMessage(L10n::fromSettings().saveFailed(
+                QFileInfo(path).fileName(), QStringLiteral("%1 is not a regular file").arg(leadsTo)));
+            return false;
+        }
+        if (leadsTo != written.openedIdentity) {
             m_store.fileTabs().setSaveRedirect(FileTabsState::SaveRedirect {fileId, leadsTo});
             return false;
         }

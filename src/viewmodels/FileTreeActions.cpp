@@ -65,8 +65,13 @@ void FileTreeActions::rebuild()
     const quint64 generation = ++m_rebuildGeneration;
     m_pendingSelection.reset();
     m_loader->buildLater(rootFolder(), tree.expandedURLs(), [this, generation](const FileTreeLoader::Nodes& roots) {
-        if (generation == m_rebuildGeneration)
-            m_store.fileTree().setRoots(roots);
+        if (generation != m_rebuildGeneration)
+            return;
+        m_store.fileTree().setRoots(roots);
+        // Items pasted into the root, or into a folder the tree does not show, land here: a selection
+        // left pending would otherwise fire at the folder's next listing, over what the user chose then.
+        if (m_pendingSelection)
+            m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, std::nullopt)->urls);
     });
 }
 

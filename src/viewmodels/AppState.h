@@ -160,10 +160,6 @@ public:
     // memory work still under way stops waiting for a database another program holds locked.
     void closeMemoryExtraction();
 
-signals:
-    // A session's hook reported a file it wrote: what is shown of the project's files may be stale.
-    void sessionReportedWrittenFile();
-
 private:
     void setupFileWatcher();
     void registerWatchDirectories();

@@ -103,8 +103,9 @@ void AppState::handlePreviewRequest(const SessionControlRequest& request,
     const QString path = text(request.path);
     // What the agent wrote, made or removed shows in the file tree and the git bar without a click.
     fileActions().followDisk();
+    // The file may be anywhere in the repository, or its removal may be what was reported.
     if (!path.isEmpty())
-        emit sessionReportedWrittenFile();
+        m_git.refreshStatusSoon();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return reply(failure(QStringLiteral("file not found")));
     const bool folder = QFileInfo(path).isDir();

@@ -51,8 +51,6 @@ void AppState::setupGitState()
     CLIPathResolver& resolver = m_processManager->cliPathResolver();
     hooks.resolveTool = [&resolver](CLIProviderType provider) { return resolver.resolve(provider); };
     m_git.setHooks(std::move(hooks));
-    // The file may be anywhere in the repository, or its removal may be what was reported.
-    connect(this, &AppState::sessionReportedWrittenFile, &m_git, &GitState::refreshStatusSoon);
 }
 
 void AppState::refreshGitStatus()

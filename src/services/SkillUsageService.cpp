@@ -9,6 +9,7 @@
 #include "SkillUsageLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -50,6 +51,16 @@ QList<SkillUsageEntry> SkillUsageService::entries(const std::optional<QDateTime>
 
 void SkillUsageService::loadUsageCounts()
 {
+    // Asked again each time a view of the counts is shown: a log of up to kMaxLogBytes is read only
+    // when the tool has written to it since.
+    const QFileInfo info(logFilePath());
+    const std::optional<std::pair<qint64, QDateTime>> stamp =
+        info.exists() ? std::make_optional(std::make_pair(info.size(), info.lastModified())) : std::nullopt;
+    if (m_loadedLog && stamp == m_loadedLog) {
+        emit usageEntriesChanged();
+        return;
+    }
+    m_loadedLog = stamp;
     SkillUsageLog log;
     const auto read = RegularFile::read(logFilePath(), kMaxLogBytes);
     if (const auto* bytes = std::get_if<QByteArray>(&read))

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class ClaudeSettingsService;
 
@@ -55,4 +56,7 @@ private:
     const ClaudeSettingsService& m_settingsService;
     QMap<QString, int> m_usageCounts;
     QList<SkillUsageEntry> m_usageEntries;
+    // The log as it was when last read (size and change time); a log that has not changed since is
+    // not read again.
+    std::optional<std::pair<qint64, QDateTime>> m_loadedLog;
 };

@@ -75,7 +75,7 @@ public:
 
     QWidget* dot() const { return m_dot; }
 
-    void show(const QString& name, const QString& chevron, bool dirty)
+    void display(const QString& name, const QString& chevron, bool dirty)
     {
         m_name = name;
         m_chevron = chevron;
@@ -246,7 +246,7 @@ void BranchSelectorView::refresh()
                                                                                                : status->currentBranch,
                                                                        Qt::ElideMiddle, kBranchNameWidth);
     static_cast<BranchButton*>(m_branchButton)
-        ->show(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + name,
+        ->display(SymbolGlyph::text(QStringLiteral("arrow.triangle.branch")) + QLatin1Char(' ') + name,
                SymbolGlyph::text(QStringLiteral("chevron.down")), status && status->hasUncommittedChanges);
     m_branchButton->setToolTip(status ? status->currentBranch : QString());
     QPalette reloadPalette = palette();

@@ -4,6 +4,7 @@
 #include "RuntimeTimer.h"
 #include "language/L10nEnvironment.h"
 #include "theme/AppColors.h"
+#include "theme/LiveLook.h"
 
 #include <QChildEvent>
 #include <QDesktopServices>
@@ -171,6 +172,13 @@ void IsolatedWebView::showEnded(bool overCeiling)
         m_endedNotice->setWordWrap(true);
         m_endedNotice->setMargin(24);
         m_endedNotice->setAutoFillBackground(true);
+        // Its colours follow the appearance while the notice stays up.
+        LiveLook::follow(m_endedNotice, [this] {
+            QPalette look = m_endedNotice->palette();
+            look.setColor(QPalette::Window, AppColors::themedSurface(palette()));
+            look.setColor(QPalette::WindowText, AppColors::color(AppColors::AppMuted, this));
+            m_endedNotice->setPalette(look);
+        });
     }
     const L10n l10n = L10nEnvironment::of(this);
     m_endedNotice->setText(
@@ -179,10 +187,6 @@ void IsolatedWebView::showEnded(bool overCeiling)
                           .arg(m_memoryCeiling / (1024 * 1024))
                     : l10n.text(QStringLiteral("This page stopped: its renderer ended unexpectedly."),
                                 QStringLiteral("このページは停止しました。描画プロセスが予期せず終了しました。")));
-    QPalette look = m_endedNotice->palette();
-    look.setColor(QPalette::Window, AppColors::themedSurface(palette()));
-    look.setColor(QPalette::WindowText, AppColors::color(AppColors::AppMuted, this));
-    m_endedNotice->setPalette(look);
     m_endedNotice->setGeometry(rect());
     m_endedNotice->show();
     m_endedNotice->raise();

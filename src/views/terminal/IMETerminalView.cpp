@@ -54,15 +54,16 @@ const QSet<QString> kImageExtensions = {
     QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("svg"),
 };
 
-// Whether the chunk holds the resume marker. Every chunk of output is searched: a dash is rare in what
-// tools print, so finding each with memchr and comparing there costs a small part of a generic search.
+// Whether the chunk holds the resume marker. Every chunk of output is searched: the marker's first
+// character, a dash, is rare in what tools print, so finding each with memchr and comparing there costs
+// a small part of a generic search.
 bool containsResumeMarker(const QByteArray& chunk)
 {
     const char* next = chunk.constData();
     const char* const end = next + chunk.size();
     const auto markerSize = std::size_t(kResumeMarker.size());
     while (std::size_t(end - next) >= markerSize) {
-        next = static_cast<const char*>(std::memchr(next, '-', std::size_t(end - next) - markerSize + 1));
+        next = static_cast<const char*>(std::memchr(next, kResumeMarker.front(), std::size_t(end - next) - markerSize + 1));
         if (!next)
             return false;
         if (std::memcmp(next, kResumeMarker.constData(), markerSize) == 0)

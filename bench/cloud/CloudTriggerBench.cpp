@@ -6,6 +6,7 @@
 #include "cloud/CloudTriggerSection.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -92,8 +93,9 @@ void BM_FetchOnTheGuiThread(benchmark::State& state)
 }
 BENCHMARK(BM_FetchOnTheGuiThread)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The longest hold of the GUI thread while a first fetch of range(0) triggers fills the shown cloud
-// section: each turn of the event loop is timed on its own (goal: one frame, 16 ms, whatever the count).
+// The longest hold of the GUI thread while a first fetch of range(0) triggers fills the cloud section,
+// shown in a page that scrolls as the Schedules tab's does: each turn of the event loop is timed on its
+// own (goal: one frame, 16 ms, whatever the count).
 void BM_FirstFillLongestTurn(benchmark::State& state)
 {
     const QList<CloudTrigger> listed = decode(listReply(int(state.range(0))));
@@ -102,9 +104,12 @@ void BM_FirstFillLongestTurn(benchmark::State& state)
     NoPanes panes;
     for (auto _ : state) {
         CloudTriggerState triggers(service, panes);
-        CloudTriggerSection section(triggers);
-        section.resize(280, 600);
-        section.show();
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto* section = new CloudTriggerSection(triggers);
+        page.setWidget(section);
+        page.resize(280, 600);
+        page.show();
         QCoreApplication::processEvents();
         const auto started = std::chrono::steady_clock::now();
         triggers.setTriggers(listed);

@@ -4,6 +4,7 @@
 #include "CloudTriggerStandIn.h"
 #include "CloudTriggerState.h"
 #include "language/L10nEnvironment.h"
+#include "PaintedListRow.h"
 #include "QtPrinters.h"
 #include "ShownTextContrast.h"
 #include "theme/ColorContrast.h"
@@ -12,7 +13,8 @@
 #include "controls/WheelGuardedComboBox.h"
 #include "cloud/CloudScheduleForm.h"
 #include "cloud/CloudTriggerEditorView.h"
-#include "cloud/CloudTriggerRowView.h"
+#include "CloudTriggerListModel.h"
+#include "cloud/CloudTriggerListView.h"
 #include "cloud/CloudTriggerSection.h"
 #include "schedules/NewScheduleSheet.h"
 #include "settings/SegmentedControl.h"
@@ -20,8 +22,11 @@
 #include "sidebar/SidebarView.h"
 #include "WindowState.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -67,18 +72,18 @@ TEST_F(CloudTriggerViewsTest, OpeningTheSchedulesTabFetchesOnceAndAClickOpensThe
     EXPECT_EQ(m_standIn->instructions().size(), 1);
 
     EXPECT_EQ(section->titleLabel()->text(), QStringLiteral("CLOUD"));
-    ASSERT_EQ(section->rows().size(), 2);
-    CloudTriggerRowView* alpha = section->rows().at(0);
-    EXPECT_EQ(alpha->trigger().name, QStringLiteral("Alpha <b>x</b>"));
-    EXPECT_EQ(alpha->scheduleText(), QStringLiteral("Weekdays at 09:00 UTC"));
-    EXPECT_EQ(alpha->badgeText(), QStringLiteral("Haiku"));
-    EXPECT_EQ(alpha->disabledText(), std::nullopt);
-    EXPECT_EQ(section->rows().at(1)->disabledText(), QStringLiteral("Disabled"));
+    CloudTriggerListView* rows = section->list();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->trigger(0).name, QStringLiteral("Alpha <b>x</b>"));
+    EXPECT_EQ(rows->scheduleText(0), QStringLiteral("Weekdays at 09:00 UTC"));
+    EXPECT_EQ(rows->badgeText(0), QStringLiteral("Haiku"));
+    EXPECT_EQ(rows->disabledText(0), std::nullopt);
+    EXPECT_EQ(rows->disabledText(1), QStringLiteral("Disabled"));
     EXPECT_FALSE(section->statusLabel()->isVisibleTo(section));
     EXPECT_TRUE(section->reloadButton()->isVisibleTo(section));
 
-    QTest::mouseClick(alpha, Qt::LeftButton);
-    EXPECT_TRUE(alpha->isSelected());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(0).center());
+    EXPECT_TRUE(rows->isRowSelected(0));
     EXPECT_EQ(section->selectedTriggerId(), QStringLiteral("a"));
     EXPECT_EQ(state.panes().editingCloudTrigger()->id, QStringLiteral("a"));
     EXPECT_EQ(state.panes().centerPane(), CenterPane::ScheduleEditor);
@@ -219,18 +224,20 @@ TEST_F(CloudTriggerViewsTest, RowBadgesFollowTheModelText)
         {"opus-sonnet", "Opus"},         {"", ""},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(CloudTriggerRowView::modelShortName(QString::fromLatin1(test.model)), QString::fromLatin1(test.badge))
+        EXPECT_EQ(CloudTriggerListModel::modelShortName(QString::fromLatin1(test.model)), QString::fromLatin1(test.badge))
             << test.model;
 
     CloudTrigger bare;
     bare.name = QStringLiteral("n");
     bare.cronExpression = QStringLiteral("bogus cron");
+    AppState& state = startStore();
+    state.cloudTriggers().setTriggers({bare});
     QWidget window;
     L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
-    CloudTriggerRowView row(bare, &window);
-    EXPECT_EQ(row.badgeText(), std::nullopt) << "no session context, no badge";
-    EXPECT_EQ(row.scheduleText(), QStringLiteral("bogus cron"));
-    EXPECT_EQ(row.disabledText(), QStringLiteral("無効"));
+    CloudTriggerListView row(state.cloudTriggers(), &window);
+    EXPECT_EQ(row.badgeText(0), std::nullopt) << "no session context, no badge";
+    EXPECT_EQ(row.scheduleText(0), QStringLiteral("bogus cron"));
+    EXPECT_EQ(row.disabledText(0), QStringLiteral("無効"));
 }
 
 TEST_F(CloudTriggerViewsTest, TheCloudFormCreatesOnlyWithNameCronAndPromptAndKeepsItsValuesOnFailure)
@@ -283,22 +290,59 @@ TEST_F(CloudTriggerViewsTest, ASelectedRowIsPaintedTinted)
     trigger.name = QStringLiteral("Alpha");
     trigger.cronExpression = QStringLiteral("0 9 * * 1-5");
     trigger.enabled = true;
-    CloudTriggerRowView row(trigger);
-    row.resize(260, row.sizeHint().height());
+    AppState& state = startStore();
+    state.cloudTriggers().setTriggers({trigger});
+    CloudTriggerListView rows(state.cloudTriggers());
+    rows.resize(260, rows.height());
+    const QSize row = rows.rowRect(0).size();
     // The right end of an enabled row holds nothing but its background.
     const QPoint empty(row.width() - 4, row.height() / 2);
-    const QColor plain = row.grab().toImage().pixelColor(empty);
-    row.setSelected(true);
-    const QColor tinted = row.grab().toImage().pixelColor(empty);
+    const QColor plain = rows.grabRow(0).toImage().pixelColor(empty);
+    EXPECT_EQ(paintedListRow(rows, 0, QStyle::State_MouseOver), paintedListRow(rows, 0, QStyle::State_None))
+        << "a hovered row is drawn as any other";
+    rows.setSelectedId(trigger.id);
+    const QColor tinted = rows.grabRow(0).toImage().pixelColor(empty);
     EXPECT_NE(tinted, plain) << "the selected row is tinted";
-    const QColor highlight = row.palette().color(QPalette::Highlight);
+    const QColor highlight = rows.palette().color(QPalette::Highlight);
     const auto towardHighlight = [&](int plainPart, int tintedPart, int highlightPart) {
         return std::abs(tintedPart - plainPart) <= std::abs(highlightPart - plainPart);
     };
     EXPECT_TRUE(towardHighlight(plain.red(), tinted.red(), highlight.red())
                 && towardHighlight(plain.blue(), tinted.blue(), highlight.blue()));
-    row.setSelected(false);
-    EXPECT_EQ(row.grab().toImage().pixelColor(empty), plain);
+    rows.setSelectedId(std::nullopt);
+    EXPECT_EQ(rows.grabRow(0).toImage().pixelColor(empty), plain);
+}
+
+TEST_F(CloudTriggerViewsTest, ARowsMenuRunsSwitchesEditsOrDeletesOnTheWebThatTrigger)
+{
+    AppState& state = startStore();
+    state.cloudTriggers().fetch();
+    ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&state] { return state.cloudTriggers().hasFetched(); }));
+    CloudTriggerSection section(state.cloudTriggers());
+    CloudTriggerListView* rows = section.list();
+    ASSERT_EQ(rows->rowCount(), 2);
+    QStringList offered;
+    // The menu runs its own loop; this runs inside it.
+    QMetaObject::invokeMethod(
+        &section,
+        [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            menu->actions().at(3)->trigger();
+            menu->close();
+        },
+        Qt::QueuedConnection);
+    const QPoint onBeta = rows->rowRect(1).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onBeta, rows->viewport()->mapToGlobal(onBeta));
+    QApplication::sendEvent(rows->viewport(), &click);
+    EXPECT_EQ(offered, (QStringList {QStringLiteral("Run Now"), QString(), QStringLiteral("Enable"), QStringLiteral("Edit"),
+                                     QString(), QStringLiteral("Delete on Web...")}));
+    EXPECT_TRUE(rows->isRowSelected(1)) << "Edit selects the row it was opened on";
+    EXPECT_EQ(section.selectedTriggerId(), QStringLiteral("b"));
+    EXPECT_EQ(state.panes().editingCloudTrigger()->id, QStringLiteral("b"));
 }
 
 TEST_F(CloudTriggerViewsTest, TheSheetShowsWhichSideIsOnAndKeepsTheCreationFailureInBothForms)

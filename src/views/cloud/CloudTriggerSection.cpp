@@ -1,7 +1,7 @@
 #include "CloudTriggerSection.h"
 
 #include "BusyIndicator.h"
-#include "CloudTriggerRowView.h"
+#include "CloudTriggerListView.h"
 #include "CloudTriggerState.h"
 #include "language/L10nEnvironment.h"
 #include "Settings.h"
@@ -66,8 +66,10 @@ CloudTriggerSection::CloudTriggerSection(CloudTriggerState& state, QWidget* pare
     m_error->setContentsMargins(4, 0, 4, 0);
     column->addWidget(m_error);
 
-    m_rows.layout()->setSpacing(2);
-    column->addLayout(m_rows.layout());
+    m_list = new CloudTriggerListView(m_state, this);
+    column->addWidget(m_list);
+    connect(m_list, &CloudTriggerListView::triggerPressed, this, &CloudTriggerSection::select);
+    connect(m_list, &CloudTriggerListView::menuRequested, this, &CloudTriggerSection::showContextMenu);
 
     m_statusLine = new QWidget(this);
     auto* status = new QHBoxLayout(m_statusLine);
@@ -92,33 +94,19 @@ bool CloudTriggerSection::hasVisibleContent() const
     return !m_state.triggers().isEmpty() || m_state.isLoading() || m_state.error().has_value();
 }
 
+const std::optional<QString>& CloudTriggerSection::selectedTriggerId() const
+{
+    return m_list->selectedId();
+}
+
 void CloudTriggerSection::clearSelection()
 {
-    m_selectedId.reset();
-    for (CloudTriggerRowView* row : m_rows.shown())
-        row->setSelected(false);
+    m_list->setSelectedId(std::nullopt);
 }
 
 void CloudTriggerSection::showState()
 {
     const QList<CloudTrigger>& triggers = m_state.triggers();
-    QList<QString> ids;
-    ids.reserve(triggers.size());
-    for (const CloudTrigger& trigger : triggers)
-        ids << trigger.id;
-    // A new row is filled below with the others; looking its trigger up here made the fill quadratic.
-    const QList<CloudTriggerRowView*> rows = m_rows.sync(ids, [this](const QString& id) {
-        auto* row = new CloudTriggerRowView(CloudTrigger(), this);
-        connect(row, &CloudTriggerRowView::clicked, this, [this, row] { select(row->trigger()); });
-        connect(row, &CloudTriggerRowView::contextMenuRequested, this,
-                [this, id](const QPoint& position) { showContextMenu(id, position); });
-        return row;
-    });
-    for (int index = 0; index < rows.size(); ++index) {
-        rows.at(index)->setTrigger(triggers.at(index));
-        rows.at(index)->setSelected(m_selectedId == triggers.at(index).id);
-    }
-
     const bool loading = m_state.isLoading();
     m_headerBusy->setVisible(loading);
     m_reload->setVisible(!loading);
@@ -156,19 +144,15 @@ void CloudTriggerSection::changeEvent(QEvent* event)
 
 void CloudTriggerSection::select(const CloudTrigger& trigger)
 {
-    m_selectedId = trigger.id;
-    for (CloudTriggerRowView* row : m_rows.shown())
-        row->setSelected(row->trigger().id == trigger.id);
+    m_list->setSelectedId(trigger.id);
     emit triggerSelected();
     m_state.openInEditor(trigger);
 }
 
-void CloudTriggerSection::showContextMenu(const QString& triggerId, const QPoint& globalPosition)
+void CloudTriggerSection::showContextMenu(const CloudTrigger& shown, const QPoint& globalPosition)
 {
-    CloudTriggerRowView* row = m_rows.value(triggerId);
-    if (!row)
-        return;
-    const CloudTrigger trigger = row->trigger();
+    // The menu's actions outlive the list's rows.
+    const CloudTrigger trigger = shown;
     const L10n l10n = L10nEnvironment::of(this);
     QMenu menu(this);
     menu.addAction(l10n.text(QStringLiteral("Run Now"), QStringLiteral("今すぐ実行")), this,

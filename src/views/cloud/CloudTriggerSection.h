@@ -1,15 +1,12 @@
 #pragma once
 
-#include "CloudTriggerRowView.h"
-#include "controls/KeyedWidgets.h"
-
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 class BusyIndicator;
-
+class CloudTriggerListView;
 class CloudTriggerState;
 class QLabel;
 class ReloadButton;
@@ -31,10 +28,10 @@ public:
     bool hasVisibleContent() const;
 
     // The highlighted row; cleared by the tab when a local schedule row is clicked.
-    const std::optional<QString>& selectedTriggerId() const { return m_selectedId; }
+    const std::optional<QString>& selectedTriggerId() const;
     void clearSelection();
 
-    QList<CloudTriggerRowView*> rows() const { return m_rows.shown(); }
+    CloudTriggerListView* list() const { return m_list; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* errorLabel() const { return m_error; }
     QLabel* statusLabel() const { return m_status; }
@@ -53,17 +50,16 @@ private:
     void showState();
     void applyTexts();
     void select(const CloudTrigger& trigger);
-    void showContextMenu(const QString& triggerId, const QPoint& globalPosition);
+    void showContextMenu(const CloudTrigger& trigger, const QPoint& globalPosition);
 
     CloudTriggerState& m_state;
     QLabel* m_title;
     ReloadButton* m_reload;
     BusyIndicator* m_headerBusy;
     QLabel* m_error;
-    KeyedWidgets<QString, CloudTriggerRowView> m_rows {QBoxLayout::TopToBottom};
+    CloudTriggerListView* m_list;
     QWidget* m_statusLine;
     BusyIndicator* m_statusBusy;
     QLabel* m_status;
-    std::optional<QString> m_selectedId;
     bool m_hadVisibleContent = false;
 };

@@ -1,6 +1,5 @@
 #include "SidebarView.h"
 
-#include "cloud/CloudTriggerRowView.h"
 #include "cloud/CloudTriggerSection.h"
 
 #include "AgentsTabView.h"

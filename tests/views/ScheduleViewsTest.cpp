@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "PaintedListRow.h"
 #include "PanesState.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
@@ -8,22 +9,30 @@
 #include "schedules/ScheduleEditorView.h"
 #include "schedules/ScheduleGroups.h"
 #include "schedules/ScheduleLook.h"
-#include "schedules/ScheduleRowView.h"
+#include "schedules/ScheduleListView.h"
 #include "schedules/ScheduleSection.h"
 #include "schedules/SchedulesTabView.h"
 #include "controls/ColorBar.h"
 #include "controls/SymbolIcon.h"
+#include "sidebar/ItemReorderDrag.h"
+#include "sidebar/SidebarReorderLists.h"
 #include "sidebar/SidebarState.h"
 #include "Catalogues.h"
 #include "Navigation.h"
 #include "WorkspaceScope.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
 
@@ -189,10 +198,10 @@ TEST_F(ScheduleViewsTest, TheTabShowsItsEmptyStateOnlyWhenNothingLocalOrCloudIsT
     EXPECT_FALSE(tab.isShowingEmptyState());
     ASSERT_EQ(tab.sections().size(), 1);
     EXPECT_EQ(tab.sections().first()->title(), QStringLiteral("USER (GLOBAL)"));
-    ASSERT_EQ(tab.sections().first()->rows().size(), 1);
-    const ScheduleRowView* row = tab.sections().first()->rows().first();
-    EXPECT_EQ(row->barColor(), ScheduleLook::agentColor({}, QString()));
-    EXPECT_TRUE(row->disabledBadgeText().isEmpty());
+    const ScheduleListView* rows = tab.sections().first()->list();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->barColor(0), ScheduleLook::agentColor({}, QString()));
+    EXPECT_TRUE(rows->disabledBadgeText(0).isEmpty());
 }
 
 TEST(ScheduleGroupsTest, ProjectsOfOneNameStayApartInTheOrderOfTheirFolders)
@@ -291,15 +300,105 @@ TEST_F(ScheduleViewsTest, ARowOpensItsScheduleOnAClickNotOnThePressThatMayStartA
     SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
     tab.resize(280, 400);
     ASSERT_EQ(tab.sections().size(), 1);
-    ScheduleRowView* row = tab.sections().first()->rows().first();
-    const QImage plain = row->grab().toImage();
+    ScheduleListView* rows = tab.sections().first()->list();
+    const QRect row = rows->rowRect(0);
+    const QImage plain = rows->grabRow(0).toImage();
 
-    QTest::mousePress(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    QTest::mousePress(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     EXPECT_FALSE(state.panes().editingSchedule().has_value()) << "a press alone opens nothing";
-    QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     ASSERT_TRUE(state.panes().editingSchedule().has_value());
     EXPECT_EQ(state.panes().editingSchedule()->id, schedule.id);
-    EXPECT_TRUE(row->isSelected());
-    const QPoint empty(row->width() - 4, row->height() / 2);
-    EXPECT_NE(row->grab().toImage().pixelColor(empty), plain.pixelColor(empty)) << "the selected row is tinted";
+    EXPECT_TRUE(rows->isRowSelected(0));
+    const QPoint empty(row.width() - 4, row.height() / 2);
+    EXPECT_NE(rows->grabRow(0).toImage().pixelColor(empty), plain.pixelColor(empty)) << "the selected row is tinted";
+    EXPECT_EQ(paintedListRow(*rows, 0, QStyle::State_MouseOver), paintedListRow(*rows, 0, QStyle::State_None))
+        << "a hovered row is drawn as any other";
+}
+
+TEST_F(ScheduleViewsTest, ARowsMenuActsOnItsOwnScheduleAndTheRowShowsTheChange)
+{
+    AppState& state = startStore();
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    const AgentSchedule first = storedSchedule(QStringLiteral("first"));
+    const AgentSchedule second = storedSchedule(QStringLiteral("second"));
+    state.schedules().addSchedule(first);
+    state.schedules().addSchedule(second);
+    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    tab.resize(280, 400);
+    ScheduleListView* rows = tab.sections().first()->list();
+    ASSERT_EQ(rows->rowCount(), 2);
+
+    const QPoint onSecond = rows->rowRect(1).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onSecond, rows->viewport()->mapToGlobal(onSecond));
+    QApplication::sendEvent(rows->viewport(), &click);
+    auto* menu = rows->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QStringList offered;
+    for (QAction* action : menu->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, (QStringList {QStringLiteral("Run Now"), QString(), QStringLiteral("Disable"), QStringLiteral("Edit"),
+                                     QStringLiteral("Duplicate"), QString(), QStringLiteral("Delete")}));
+    menu->actions().at(2)->trigger();
+    EXPECT_FALSE(state.schedules().schedule(second.id)->isEnabled);
+    EXPECT_TRUE(state.schedules().schedule(first.id)->isEnabled);
+    tab.refresh();
+    EXPECT_EQ(rows->disabledBadgeText(1), QStringLiteral("Disabled")) << "the row shows the change";
+    menu->actions().at(3)->trigger();
+    ASSERT_TRUE(sidebar.scheduleToEdit().has_value());
+    EXPECT_EQ(sidebar.scheduleToEdit()->id, second.id);
+    menu->close();
+}
+
+TEST_F(ScheduleViewsTest, AScheduleDraggedOntoAnotherRowMovesBeforeItAndThePressOpensNothing)
+{
+    AppState& state = startStore();
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    QList<QUuid> ids;
+    for (const QString& agent : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        const AgentSchedule schedule = storedSchedule(agent);
+        state.schedules().addSchedule(schedule);
+        ids << schedule.id;
+    }
+    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    tab.resize(280, 400);
+    ScheduleListView* rows = tab.sections().first()->list();
+    const auto order = [&state] {
+        QStringList names;
+        for (const AgentSchedule& schedule : state.schedules().schedules())
+            names << schedule.agentName;
+        return names;
+    };
+
+    // The test platform ends every drag at once; the drag forgets the one a lost drag left behind.
+    sidebar.setDraggedScheduleId(ids.at(0));
+    const QPoint onC = rows->rowRect(2).center();
+    QMouseEvent press(QEvent::MouseButtonPress, onC, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &press);
+    QMouseEvent move(QEvent::MouseMove, onC - QPoint(0, 4 * QApplication::startDragDistance()), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, onC, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &release);
+    EXPECT_FALSE(sidebar.draggedScheduleId().has_value());
+    EXPECT_FALSE(state.panes().editingSchedule().has_value()) << "a drag is no click";
+
+    const ItemReorderList list = SidebarReorderLists::schedules(state.schedules(), sidebar);
+    const std::unique_ptr<QMimeData> data(ItemReorderDrag::mimeData(ids.at(2), list));
+    sidebar.setDraggedScheduleId(ids.at(2));
+    QMimeData text;
+    text.setText(ids.at(2).toString());
+    QDragEnterEvent foreign(rows->rowRect(0).center(), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &foreign);
+    EXPECT_FALSE(foreign.isAccepted()) << "only this list's own drags";
+    QDragEnterEvent enter(rows->rowRect(0).center(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(order(), (QStringList {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
+    QDropEvent drop(rows->rowRect(0).center(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(sidebar.draggedScheduleId().has_value()) << "the drop ends the drag";
+    tab.refresh();
+    EXPECT_EQ(rows->schedule(0).agentName, QStringLiteral("c")) << "the list shows the new order";
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/KeyedWidgets.h"
 #include "ScheduleGroups.h"
 
 #include <QUuid>
@@ -11,11 +10,11 @@ class Navigation;
 class RuntimeClock;
 class ScheduleState;
 class QLabel;
-class ScheduleRowView;
+class ScheduleListView;
 class SidebarState;
 
-// One titled group of the Schedules tab: the title in capitals, then one row per schedule. Rows are
-// kept across updates, so a drag running from one outlives the reorder it causes.
+// One titled group of the Schedules tab: the title in capitals, then one row per schedule. The list is
+// kept across updates, so a drag running from it outlives the reorder it causes.
 class ScheduleSection : public QWidget {
     Q_OBJECT
 public:
@@ -27,14 +26,9 @@ public:
     void render();
 
     QString title() const;
-    QList<ScheduleRowView*> rows() const;
+    ScheduleListView* list() const { return m_list; }
 
 private:
-    ScheduleState& m_schedules;
-    Catalogues& m_catalogues;
-    Navigation& m_navigation;
-    RuntimeClock& m_clock;
-    SidebarState& m_sidebar;
     QLabel* m_header;
-    KeyedWidgets<QUuid, ScheduleRowView> m_rows {QBoxLayout::TopToBottom};
+    ScheduleListView* m_list;
 };

@@ -1,15 +1,24 @@
 // A long chat reply as it streams: reading 1 MB of text in 20,000 text deltas from the tool's output,
-// what one turn of the event loop reads of a reply however long, and what one frame of the growing
-// reply costs the GUI thread once the reply is long.
+// what one turn of the event loop reads of a reply however long, what one frame of the growing reply
+// costs the GUI thread once the reply is long, and a whole 50 MB reply from a tool into a shown chat.
 
 #include "ChatLineSplitter.h"
+#include "ChatSessionManager.h"
 #include "ChatStreamParser.h"
 #include "ChatTurn.h"
 #include "chat/ChatBubbleView.h"
+#include "chat/ChatView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -95,5 +104,107 @@ void ChatReplyFrameAtEnd(benchmark::State& state)
     }
 }
 BENCHMARK(ChatReplyFrameAtEnd)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// The tool's whole output for a reply of at least `replyBytes` characters, written to `path` as the
+// tool streams it: JSON lines of short text deltas, then the result line.
+bool writeReplyOutput(const QString& path, qint64 replyBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block;
+    qint64 written = 0;
+    for (int index = 0; written < replyBytes; ++index) {
+        block += R"({"type":"stream_event","session_id":"s","event":{"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")"
+                 + piece(index) + "\"}}}\n";
+        written += kPieceLength - 1;
+        if (block.size() > (1 << 20)) {
+            if (file.write(block) != block.size())
+                return false;
+            block.clear();
+        }
+    }
+    block += R"({"type":"result","subtype":"success","is_error":false,"session_id":"s","result":"done"})" "\n";
+    return file.write(block) == block.size();
+}
+
+// The process's resident memory now (VmRSS) or at its peak (VmHWM), in bytes; -1 when unknown.
+qint64 residentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A whole reply of range(0) MB, from a stand-in tool that prints it as fast as the pipe takes it, into a
+// shown chat (without one when range(1) is 0: what the conversation alone holds): the longest the GUI
+// thread was held in one turn of the event loop (longest_turn_ms; goal 16 ms, a frame) and how far the
+// process's resident memory rose above where it started (peak_growth_mb), against the reply's own size
+// (reply_mb). Paints run as they come, as on screen.
+void ChatWholeReply(benchmark::State& state)
+{
+    const qint64 replyBytes = state.range(0) * 1024 * 1024;
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("reply.jsonl"));
+    const QString tool = folder.filePath(QStringLiteral("claude"));
+    QFile script(tool);
+    if (!folder.isValid() || !writeReplyOutput(output, replyBytes) || !script.open(QIODevice::WriteOnly)
+        || script.write("#!/bin/sh\ncat > /dev/null\nexec cat '" + QFile::encodeName(output) + "'\n") < 0) {
+        state.SkipWithError("the stand-in tool could not be written");
+        return;
+    }
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    double longest = 0;
+    double growth = 0;
+    qsizetype replyLength = 0;
+    for (auto _ : state) {
+        ChatSessionManager::Config config;
+        config.claudePath = tool;
+        ChatSessionManager chat(config);
+        std::optional<ChatView> view;
+        if (state.range(1)) {
+            view.emplace(chat);
+            view->resize(900, 700);
+            view->show();
+        }
+        QCoreApplication::processEvents();
+        // The peak is counted from here: the reply's memory, not what the process had before.
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        if (clearRefs.open(QIODevice::WriteOnly))
+            clearRefs.write("5");
+        clearRefs.close();
+        const qint64 before = residentBytes("VmRSS:");
+        chat.sendMessage(QStringLiteral("Write it all"));
+        QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+        while (chat.isProcessing()) {
+            const auto started = std::chrono::steady_clock::now();
+            if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
+                QThread::usleep(200);
+                continue;
+            }
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+        // What the end of the reply left to lay out and paint.
+        for (bool more = true; more;) {
+            const auto started = std::chrono::steady_clock::now();
+            more = dispatcher->processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+        growth = std::max(growth, double(residentBytes("VmHWM:") - before) / (1024 * 1024));
+        replyLength = chat.messages().isEmpty() ? 0 : chat.messages().last().content.size();
+    }
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["peak_growth_mb"] = growth;
+    state.counters["reply_mb"] = double(replyBytes) / (1024 * 1024);
+    state.counters["reply_text_mb"] = double(replyLength) / (1024 * 1024);
+}
+BENCHMARK(ChatWholeReply)->Args({50, 1})->Args({50, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

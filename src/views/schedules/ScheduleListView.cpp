@@ -6,7 +6,6 @@
 #include "ScheduleListModel.h"
 #include "ScheduleRowDelegate.h"
 #include "language/L10nEnvironment.h"
-#include "sidebar/ItemReorderDrag.h"
 #include "sidebar/SidebarReorderLists.h"
 #include "sidebar/SidebarState.h"
 
@@ -24,9 +23,9 @@ ScheduleListView::ScheduleListView(ScheduleState& schedules, Catalogues& catalog
       m_clock(clock),
       m_sidebar(sidebar),
       m_model(new ScheduleListModel(schedules, this)),
-      m_delegate(new ScheduleRowDelegate(catalogues, sidebar, this)),
-      m_reorderList(SidebarReorderLists::schedules(schedules, sidebar))
+      m_delegate(new ScheduleRowDelegate(catalogues, sidebar, this))
 {
+    m_drops.setList(SidebarReorderLists::schedules(schedules, sidebar));
     setItemDelegate(m_delegate);
     setModel(m_model);
     setFocusPolicy(Qt::NoFocus);
@@ -81,10 +80,7 @@ void ScheduleListView::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint pressed = *m_pressPosition;
     m_pressPosition.reset();
-    const QUuid id = m_model->schedule(m_pressedRow).id;
-    m_rowUnderDrag = id;
-    ItemReorderDrag::exec(this, grabRow(m_pressedRow), id, m_reorderList, pressed - rowRect(m_pressedRow).topLeft());
-    m_rowUnderDrag.reset();
+    m_drops.exec(this, grabRow(m_pressedRow), m_model->schedule(m_pressedRow).id, pressed - rowRect(m_pressedRow).topLeft());
 }
 
 void ScheduleListView::mouseReleaseEvent(QMouseEvent* event)
@@ -113,69 +109,33 @@ void ScheduleListView::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
-std::optional<QUuid> ScheduleListView::ownDraggedId(const QMimeData* data) const
+std::optional<QUuid> ScheduleListView::scheduleAt(const QPoint& position) const
 {
-    const std::optional<QUuid> carried = ItemReorderDrag::carriedId(data, m_reorderList);
-    const std::optional<QUuid> dragged = m_reorderList.draggedId();
-    if (!carried || carried != dragged)
-        return std::nullopt;
-    return dragged;
-}
-
-bool ScheduleListView::followDrag(const QMimeData* data, const QPoint& position)
-{
-    const std::optional<QUuid> dragged = ownDraggedId(data);
-    if (!dragged)
-        return false;
     const int row = rowAt(position);
     if (row < 0)
-        return true;
-    const QUuid target = m_model->schedule(row).id;
-    // Only coming onto another row moves: staying on it, or on the dragged row itself, does not.
-    if (target == m_rowUnderDrag)
-        return true;
-    m_rowUnderDrag = target;
-    if (target != *dragged)
-        m_reorderList.onMove(*dragged, target);
-    return true;
+        return std::nullopt;
+    return m_model->schedule(row).id;
 }
 
 void ScheduleListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!followDrag(event->mimeData(), event->pos())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    m_drops.follow(event, scheduleAt(event->pos()));
 }
 
 void ScheduleListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!followDrag(event->mimeData(), event->pos())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    m_drops.follow(event, scheduleAt(event->pos()));
 }
 
 void ScheduleListView::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    m_rowUnderDrag.reset();
+    m_drops.leave();
     event->accept();
 }
 
 void ScheduleListView::dropEvent(QDropEvent* event)
 {
-    if (!ownDraggedId(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    m_reorderList.setDraggedId(std::nullopt);
-    m_rowUnderDrag.reset();
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    m_drops.drop(event);
 }
 
 void ScheduleListView::changeEvent(QEvent* event)

@@ -2,7 +2,7 @@
 
 #include "AgentSchedule.h"
 #include "controls/InlineListView.h"
-#include "sidebar/ItemReorderList.h"
+#include "sidebar/ItemReorderViewDrops.h"
 
 #include <QPoint>
 #include <QUuid>
@@ -10,7 +10,6 @@
 #include <optional>
 
 class Catalogues;
-class QMimeData;
 class Navigation;
 class RuntimeClock;
 class ScheduleListModel;
@@ -50,11 +49,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The dragged schedule's id when the drag is one of this tab's and still remembered.
-    std::optional<QUuid> ownDraggedId(const QMimeData* data) const;
-    // Accepts a drag of this tab's schedules, moving the dragged one before the row the pointer has
-    // just come onto; false for any other drag.
-    bool followDrag(const QMimeData* data, const QPoint& position);
+    // The schedule of the row at `position`; none between rows.
+    std::optional<QUuid> scheduleAt(const QPoint& position) const;
 
     ScheduleState& m_schedules;
     Navigation& m_navigation;
@@ -62,8 +58,7 @@ private:
     SidebarState& m_sidebar;
     ScheduleListModel* m_model;
     ScheduleRowDelegate* m_delegate;
-    ItemReorderList m_reorderList;
+    ItemReorderViewDrops m_drops;
     std::optional<QPoint> m_pressPosition;
     int m_pressedRow = -1;
-    std::optional<QUuid> m_rowUnderDrag;
 };

@@ -1,7 +1,6 @@
 #include "CatalogueListView.h"
 
 #include "CatalogueListDelegate.h"
-#include "ItemReorderDrag.h"
 #include "controls/StatusPulseFollower.h"
 
 #include <QApplication>
@@ -98,16 +97,13 @@ void CatalogueListView::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint pressed = *m_pressPosition;
     m_pressPosition.reset();
-    if (m_pressedRow < 0 || m_pressedRow >= m_model->rowCount() || !m_reorderList)
+    if (m_pressedRow < 0 || m_pressedRow >= m_model->rowCount() || !m_drops.hasList())
         return;
     const CatalogueListRow row = m_model->row(m_pressedRow);
     if (!row.isItem())
         return;
     const QRect content = CatalogueListDelegate::contentRect(row, rowRect(m_pressedRow));
-    m_rowUnderDrag = row.id;
-    ItemReorderDrag::exec(this, CatalogueListDelegate::render(row, this, viewport()->width()), row.id, *m_reorderList,
-                          pressed - content.topLeft());
-    m_rowUnderDrag.reset();
+    m_drops.exec(this, CatalogueListDelegate::render(row, this, viewport()->width()), row.id, pressed - content.topLeft());
 }
 
 void CatalogueListView::mouseReleaseEvent(QMouseEvent* event)
@@ -184,71 +180,33 @@ void CatalogueListView::keyPressEvent(QKeyEvent* event)
     }
 }
 
-std::optional<QUuid> CatalogueListView::ownDraggedId(const QMimeData* data) const
+std::optional<QUuid> CatalogueListView::itemAt(const QPoint& position) const
 {
-    if (!m_reorderList)
-        return std::nullopt;
-    const std::optional<QUuid> carried = ItemReorderDrag::carriedId(data, *m_reorderList);
-    const std::optional<QUuid> dragged = m_reorderList->draggedId();
-    if (!carried || carried != dragged)
-        return std::nullopt;
-    return dragged;
-}
-
-bool CatalogueListView::followDrag(const QMimeData* data, const QPoint& position)
-{
-    const std::optional<QUuid> dragged = ownDraggedId(data);
-    if (!dragged)
-        return false;
     const int index = rowAt(position);
     if (index < 0 || !m_model->row(index).isItem())
-        return true;
-    const QUuid target = m_model->row(index).id;
-    // Only coming onto another row moves: staying on it, or on the dragged row itself, does not.
-    if (target == m_rowUnderDrag)
-        return true;
-    m_rowUnderDrag = target;
-    if (target != *dragged)
-        m_reorderList->onMove(*dragged, target);
-    return true;
+        return std::nullopt;
+    return m_model->row(index).id;
 }
 
 void CatalogueListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!followDrag(event->mimeData(), event->pos())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    m_drops.follow(event, itemAt(event->pos()));
 }
 
 void CatalogueListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!followDrag(event->mimeData(), event->pos())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    m_drops.follow(event, itemAt(event->pos()));
 }
 
 void CatalogueListView::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    m_rowUnderDrag.reset();
+    m_drops.leave();
     event->accept();
 }
 
 void CatalogueListView::dropEvent(QDropEvent* event)
 {
-    if (!ownDraggedId(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    m_reorderList->setDraggedId(std::nullopt);
-    m_rowUnderDrag.reset();
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    m_drops.drop(event);
 }
 
 void CatalogueListView::updateCursor(const QPoint& position)

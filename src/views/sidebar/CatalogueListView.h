@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CatalogueListModel.h"
-#include "ItemReorderList.h"
+#include "ItemReorderViewDrops.h"
 
 #include <QListView>
 #include <QPoint>
@@ -21,7 +21,7 @@ public:
     explicit CatalogueListView(QWidget* parent = nullptr);
 
     CatalogueListModel& listModel() const { return *m_model; }
-    void setReorderList(const ItemReorderList& list) { m_reorderList = list; }
+    void setReorderList(const ItemReorderList& list) { m_drops.setList(list); }
     // Keeps the running agents' symbols pulsing while any row shows one; they follow the window's
     // StatusPulse only while the list is shown.
     void updatePulse();
@@ -58,18 +58,15 @@ protected:
 
 private:
     int rowAt(const QPoint& position) const;
-    // The dragged item's id when the drag is one this list started and still remembers.
-    std::optional<QUuid> ownDraggedId(const QMimeData* data) const;
-    // Moves the dragged item before the item under `position` when the pointer has just come onto it.
-    bool followDrag(const QMimeData* data, const QPoint& position);
+    // The agent or skill of the row at `position`; none over a header or between rows.
+    std::optional<QUuid> itemAt(const QPoint& position) const;
     void updateCursor(const QPoint& position);
     void repaintRunningAgents();
 
     CatalogueListModel* m_model;
     CatalogueListDelegate* m_delegate;
     StatusPulseFollower* m_pulse;
-    std::optional<ItemReorderList> m_reorderList;
+    ItemReorderViewDrops m_drops;
     std::optional<QPoint> m_pressPosition;
     int m_pressedRow = -1;
-    std::optional<QUuid> m_rowUnderDrag;
 };

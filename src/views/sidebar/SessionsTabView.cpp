@@ -142,7 +142,7 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
     connect(&m_store.memory, &MemoryState::extractingSessionsChanged, this, &SessionsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_store.sessionTabs, signal, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SessionsTabView::scheduleRefresh);
     SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
                         &SessionProcesses::lastUserPromptChanged})

@@ -164,6 +164,16 @@ void SessionActions::renameSession(const QUuid& sessionId, const QString& name)
     });
 }
 
+void SessionActions::deleteHistoryRecord(const QUuid& recordId)
+{
+    m_store.sessionHistoryService().deleteRecord(recordId);
+}
+
+void SessionActions::clearHistory()
+{
+    m_store.sessionHistoryService().deleteAllRecords();
+}
+
 void SessionActions::shareContext(const QUuid& from, const QUuid& to)
 {
     const std::optional<QString> text = processManager().getTerminalText(from);

@@ -16,7 +16,7 @@ const Logger kResumeLog(QStringLiteral("ResumeID"));
 
 }  // namespace
 
-SessionHistoryService::SessionHistoryService(QObject* parent) : QObject(parent)
+SessionHistoryService::SessionHistoryService(QObject* parent) : SessionHistoryReader(parent)
 {
     connect(&m_writer, &SessionHistoryWriter::failed, this, &SessionHistoryService::fileProblem);
 }

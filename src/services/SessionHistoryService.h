@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AgentSession.h"
+#include "SessionHistoryReader.h"
 #include "SessionHistoryWriter.h"
 #include "SessionRecord.h"
 
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -17,7 +17,7 @@
 // (see SessionHistoryFile): the list lives here, and every change is handed at once to a writer that
 // saves it off the GUI thread (see SessionHistoryWriter). Operations that take an id act on the
 // first record with it, unless they say otherwise.
-class SessionHistoryService : public QObject {
+class SessionHistoryService : public SessionHistoryReader {
     Q_OBJECT
 
 public:
@@ -28,7 +28,7 @@ public:
 
     explicit SessionHistoryService(QObject* parent = nullptr);
 
-    const QList<SessionRecord>& records() const { return m_records; }
+    const QList<SessionRecord>& records() const override { return m_records; }
 
     // Reads the history file (else its backup), once at start. Records of sessions that were never
     // finalised (Brindlow ended first) get their start as end time and, when they have none, the
@@ -50,11 +50,8 @@ public:
     void setInitialPrompt(const QUuid& sessionId, const QString& prompt);
     void clearResumeId(const QUuid& sessionId);
     void markMemoryExtracted(const QUuid& sessionId);
-    // The records, in order, that are not excluded, lie in `projectPath` (exactly that text) when one is
-    // given, have a name containing `agentName` in any letter case when it is given and not empty, and,
-    // with `resumableOnly`, have a resume identifier.
     QList<SessionRecord> allRecords(const std::optional<QString>& projectPath, const std::optional<QString>& agentName,
-                                    bool resumableOnly, const QSet<QUuid>& excludingIds) const;
+                                    bool resumableOnly, const QSet<QUuid>& excludingIds) const override;
     // Removes every record with the id.
     void deleteRecord(const QUuid& id);
     void deleteAllRecords();
@@ -62,7 +59,6 @@ public:
     void waitForWrites() { m_writer.waitForWrites(); }
 
 signals:
-    void recordsChanged();
     // The history file could not be read or written; the message names it, says why and what to do.
     void fileProblem(const QString& message);
 

@@ -19,7 +19,6 @@
 #include "CodexSkillSync.h"
 #include "CodexSyncService.h"
 #include "FileTreeActions.h"
-#include "HistoryState.h"
 #include "FileWatcherService.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
@@ -44,6 +43,11 @@
 StoreServices AppState::services() const
 {
     return StoreServices(*this);
+}
+
+const SessionHistoryReader& AppState::history() const
+{
+    return *m_sessionHistoryService;
 }
 #include "WorkingCopies.h"
 #include "Catalogues.h"

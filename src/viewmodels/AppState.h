@@ -32,7 +32,7 @@ class CloudTriggerService;
 class CloudTriggerState;
 class FileTabsState;
 class FileWatcherService;
-class HistoryState;
+class SessionHistoryReader;
 class PresetState;
 class WorkingCopies;
 class MemoryDatabaseManager;
@@ -117,8 +117,8 @@ public:
     WorkingCopies& copies() const { return *m_copies; }
     // The session and shell presets.
     PresetState& presets() const { return *m_presets; }
-    // The session history.
-    HistoryState& history() const { return *m_history; }
+    // The session history, as the views read it.
+    const SessionHistoryReader& history() const;
     // The registered projects, the workspace scope and the window title.
     WorkspaceScope& scope() const { return *m_scope; }
     // The sidebar's tab, the error alert and the toast.
@@ -250,7 +250,6 @@ private:
     std::unique_ptr<ScheduleManager> m_scheduleManager;
     std::unique_ptr<ScheduleState> m_schedules;
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
-    std::unique_ptr<HistoryState> m_history;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<SessionControlServer> m_sessionControlServer;
     std::unique_ptr<FileWatcherService> m_gitHeadWatcher;

@@ -2,6 +2,7 @@
 #include "PanesState.h"
 
 #include "AppStateCloudTriggerPanes.h"
+#include "PaneUpdates.h"
 #include "WorkingCopies.h"
 #include "Navigation.h"
 
@@ -17,7 +18,7 @@ std::optional<CloudTrigger> AppStateCloudTriggerPanes::paneTrigger(PaneID pane) 
 
 void AppStateCloudTriggerPanes::setPaneTrigger(PaneID pane, const std::optional<CloudTrigger>& trigger)
 {
-    m_state.panes().updatePane(pane, [&trigger](PaneState& shown) { shown.editingCloudTrigger = trigger; });
+    PaneUpdates::apply(m_state.panes(), pane, [&trigger](PaneState& shown) { shown.editingCloudTrigger = trigger; });
 }
 
 void AppStateCloudTriggerPanes::showTrigger(const CloudTrigger& trigger)

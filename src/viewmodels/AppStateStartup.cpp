@@ -30,7 +30,6 @@
 #include "CloudTriggerState.h"
 #include "DatabaseMemoryIndex.h"
 #include "FileWatcherService.h"
-#include "HistoryState.h"
 #include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryExtractionQueue.h"
@@ -137,7 +136,6 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     connect(m_scheduleManager.get(), &ScheduleManager::fileProblem, &m_fileNotices, &FileNoticeState::tell);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     connect(m_sessionHistoryService.get(), &SessionHistoryService::fileProblem, &m_fileNotices, &FileNoticeState::tell);
-    m_history = std::make_unique<HistoryState>(*m_sessionHistoryService);
     m_skillUsageService = std::make_unique<SkillUsageService>(ClaudeSettingsService::shared());
     m_sessionControlServer = std::make_unique<SessionControlServer>(m_clock);
     m_gitHeadWatcher = std::make_unique<FileWatcherService>(m_clock, kGitAndPresetWatchDebounce);

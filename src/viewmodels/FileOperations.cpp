@@ -11,6 +11,7 @@
 #include "OpenFileReader.h"
 #include "OpenFileWatcherService.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "SessionTabsState.h"
 #include "StoreServices.h"
 #include "Utf8Text.h"
@@ -44,7 +45,7 @@ void FileOperations::openFile(const QUrl& url, FileOpenDone done)
         // Another request may have opened the file while it was read: its tab is the one to show.
         if (!focusOpenFile(url)) {
             const QUuid fileId = appendOpenFile(url, kind, std::get<QString>(content), m_store.panes().activePaneId(), FileViewMode::Source);
-            m_store.panes().updatePane(m_store.panes().activePaneId(), [&fileId](PaneState& pane) {
+            PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&fileId](PaneState& pane) {
                 pane.selectedFileId = fileId;
                 pane.centerPane = CenterPane::FileEditor;
             });
@@ -62,7 +63,7 @@ bool FileOperations::focusOpenFile(const QUrl& url)
             continue;
         const PaneID owner = file.paneId;
         const QUuid fileId = file.id;
-        m_store.panes().updatePane(owner, [&fileId](PaneState& pane) {
+        PaneUpdates::apply(m_store.panes(), owner, [&fileId](PaneState& pane) {
             pane.selectedFileId = fileId;
             pane.centerPane = CenterPane::FileEditor;
         });
@@ -185,7 +186,7 @@ void FileOperations::closeFileTab(const QUuid& fileId)
             lastLeft = file.id;
     }
     m_store.fileTabs().setOpenFiles(files);
-    m_store.panes().updatePane(owner, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), owner, [&](PaneState& pane) {
         if (pane.selectedFileId == fileId)
             pane.selectedFileId = lastLeft;
         if (!lastLeft && pane.centerPane == CenterPane::FileEditor)
@@ -366,7 +367,7 @@ void FileOperations::ensureSecondaryPaneForFiles()
 
 void FileOperations::showFileBeside(const QUuid& fileId, PaneID targetPane, PaneID sourcePane)
 {
-    m_store.panes().updatePane(targetPane, [&fileId](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), targetPane, [&fileId](PaneState& pane) {
         pane.selectedFileId = fileId;
         pane.centerPane = CenterPane::FileEditor;
     });

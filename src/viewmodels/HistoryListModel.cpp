@@ -1,11 +1,11 @@
 #include "HistoryListModel.h"
 
-#include "HistoryState.h"
+#include "SessionHistoryReader.h"
 
-HistoryListModel::HistoryListModel(HistoryState& history, QObject* parent)
+HistoryListModel::HistoryListModel(const SessionHistoryReader& history, QObject* parent)
     : QAbstractListModel(parent), m_history(history)
 {
-    connect(&m_history, &HistoryState::recordsChanged, this, &HistoryListModel::relist);
+    connect(&m_history, &SessionHistoryReader::recordsChanged, this, &HistoryListModel::relist);
     relist();
 }
 
@@ -27,7 +27,7 @@ void HistoryListModel::relist()
     beginResetModel();
     const std::optional<QString> agentName =
         m_filter.agentName.isEmpty() ? std::nullopt : std::optional<QString>(m_filter.agentName);
-    m_records = m_history.filteredRecords(m_filter.projectPath, agentName, m_filter.resumableOnly, m_filter.excludingIds);
+    m_records = m_history.allRecords(m_filter.projectPath, agentName, m_filter.resumableOnly, m_filter.excludingIds);
     endResetModel();
 }
 

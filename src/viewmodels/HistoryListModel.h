@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class HistoryState;
+class SessionHistoryReader;
 
 // The history records a list shows, newest first, narrowed by its filter; it follows the history as
 // it changes. A row's display text is its agent's name.
@@ -36,7 +36,7 @@ public:
         }
     };
 
-    explicit HistoryListModel(HistoryState& history, QObject* parent = nullptr);
+    explicit HistoryListModel(const SessionHistoryReader& history, QObject* parent = nullptr);
 
     const Filter& filter() const { return m_filter; }
     // Lists the records again when the filter is another one.
@@ -52,7 +52,7 @@ public:
 private:
     void relist();
 
-    HistoryState& m_history;
+    const SessionHistoryReader& m_history;
     Filter m_filter;
     QList<SessionRecord> m_records;
 };

@@ -7,6 +7,7 @@
 #include "CloudTrigger.h"
 #include "DefinitionEditing.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "SessionTabsState.h"
 #include "StoreServices.h"
 #include "WorkingCopies.h"
@@ -91,7 +92,7 @@ void Navigation::showScheduleEditor(AgentSchedule schedule)
     }
     // The editing copy follows through the selection-change handler.
     m_store.panes().setSelectedAgentId(agentId);
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [&schedule](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&schedule](PaneState& pane) {
         pane.editingSchedule = schedule;
         pane.editingCloudTrigger.reset();
         pane.scheduleEditorTabOpen = true;
@@ -106,7 +107,7 @@ void Navigation::showCloudTriggerEditor(const CloudTrigger& trigger)
         m_store.catalogues().saveAgent(*m_store.copies().editingAgent());
     if (m_store.editing().skillHasChanges() && m_store.copies().editingSkill())
         m_store.catalogues().saveSkill(*m_store.copies().editingSkill());
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [&trigger](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&trigger](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId.reset();
         pane.editingSchedule.reset();
@@ -123,7 +124,7 @@ std::optional<AgentSession> Navigation::showSessionInItsPane(const QUuid& sessio
     if (!session)
         return std::nullopt;
     m_store.panes().setActivePaneId(session->paneId);
-    m_store.panes().updatePane(session->paneId, [&sessionId](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), session->paneId, [&sessionId](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         pane.centerPane = CenterPane::Terminal;
     });
@@ -139,10 +140,10 @@ void Navigation::selectSession(const QUuid& sessionId)
     const std::optional<Agent> agent = m_store.catalogues().agentForSession(*session);
     if (!agent) {
         // A changed copy is saved and cleared by the selection-change handler.
-        m_store.panes().updatePane(paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
+        PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
         return;
     }
-    m_store.panes().updatePane(paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
+    PaneUpdates::apply(m_store.panes(), paneId, [&agent](PaneState& pane) { pane.selectedAgentId = agent->id; });
     if (m_store.editing().agentHasChanges() && m_store.copies().editingAgent())
         m_store.catalogues().saveAgent(*m_store.copies().editingAgent());
     m_store.copies().setEditingAgent(m_store.catalogues().listedAgent(agent->id).value_or(*agent));
@@ -151,7 +152,7 @@ void Navigation::selectSession(const QUuid& sessionId)
 void Navigation::closeAgentEditor()
 {
     m_store.editing().saveAgentEditorIfChanged();
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [](PaneState& pane) {
         pane.agentEditorTabOpen = false;
         pane.agentEditorTabName.reset();
     });
@@ -167,13 +168,13 @@ void Navigation::closeSkillEditor()
 {
     if (m_store.editing().skillHasChanges() && m_store.copies().editingSkill())
         m_store.catalogues().saveSkill(*m_store.copies().editingSkill());
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [](PaneState& pane) {
         pane.skillEditorTabOpen = false;
         pane.skillEditorTabName.reset();
         pane.selectedSkillId.reset();
     });
     m_store.copies().setEditingSkill(std::nullopt);
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [](PaneState& pane) {
         pane.viewingBundledFileURL.reset();
         if (pane.centerPane == CenterPane::SkillEditor)
             pane.centerPane = CenterPane::Terminal;
@@ -183,7 +184,7 @@ void Navigation::closeSkillEditor()
 void Navigation::closeScheduleEditor()
 {
     // The schedule and cloud-trigger editors keep their own unsaved state; nothing is written here.
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [](PaneState& pane) {
         pane.scheduleEditorTabOpen = false;
         pane.scheduleEditorTabName.reset();
         pane.editingSchedule.reset();

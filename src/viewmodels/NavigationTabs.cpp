@@ -4,6 +4,7 @@
 #include "Catalogues.h"
 #include "FileTabsState.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "SessionTabsState.h"
 #include "WorkingCopies.h"
 
@@ -12,16 +13,16 @@
 
 void Navigation::showOrgChartTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) { pane.centerPane = CenterPane::OrgChart; });
 }
 
 void Navigation::showAgentEditorTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) { pane.centerPane = CenterPane::AgentEditor; });
     if (m_store.panes().pane(paneId).selectedAgentId || !m_store.copies().editingAgent())
         return;
     const QUuid agentId = m_store.copies().editingAgent()->id;
-    m_store.panes().updatePane(paneId, [&agentId](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [&agentId](PaneState& pane) {
         pane.selectedSkillId.reset();
         pane.selectedAgentId = agentId;
     });
@@ -29,14 +30,14 @@ void Navigation::showAgentEditorTab(PaneID paneId)
 
 void Navigation::showSkillEditorTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) {
         pane.viewingBundledFileURL.reset();
         pane.centerPane = CenterPane::SkillEditor;
     });
     if (m_store.panes().pane(paneId).selectedSkillId || !m_store.copies().editingSkill())
         return;
     const QUuid skillId = m_store.copies().editingSkill()->id;
-    m_store.panes().updatePane(paneId, [&skillId](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [&skillId](PaneState& pane) {
         pane.selectedAgentId.reset();
         pane.selectedSkillId = skillId;
     });
@@ -44,12 +45,12 @@ void Navigation::showSkillEditorTab(PaneID paneId)
 
 void Navigation::showScheduleEditorTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) { pane.centerPane = CenterPane::ScheduleEditor; });
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) { pane.centerPane = CenterPane::ScheduleEditor; });
 }
 
 void Navigation::showSettingsTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) {
         pane.settingsTabOpen = true;
         pane.centerPane = CenterPane::Settings;
     });
@@ -57,7 +58,7 @@ void Navigation::showSettingsTab(PaneID paneId)
 
 void Navigation::closeOrgChartTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) {
         pane.orgChartTabOpen = false;
         if (pane.centerPane == CenterPane::OrgChart)
             pane.centerPane = CenterPane::Terminal;
@@ -66,7 +67,7 @@ void Navigation::closeOrgChartTab(PaneID paneId)
 
 void Navigation::closeSettingsTab(PaneID paneId)
 {
-    m_store.panes().updatePane(paneId, [](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [](PaneState& pane) {
         pane.settingsTabOpen = false;
         if (pane.centerPane == CenterPane::Settings)
             pane.centerPane = CenterPane::Terminal;
@@ -89,7 +90,7 @@ void Navigation::selectSessionTab(const QUuid& sessionId)
     if (const std::optional<Agent> agent = m_store.catalogues().agentForSession(*session))
         selectAgent(*agent);
     else
-        m_store.panes().updatePane(session->paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
+        PaneUpdates::apply(m_store.panes(), session->paneId, [](PaneState& pane) { pane.selectedAgentId.reset(); });
 }
 
 void Navigation::selectSessionByIndex(int index)
@@ -105,7 +106,7 @@ void Navigation::selectFileTab(const QUuid& fileId)
     if (!owner)
         return;
     m_store.panes().setActivePaneId(*owner);
-    m_store.panes().updatePane(*owner, [&fileId](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), *owner, [&fileId](PaneState& pane) {
         pane.selectedFileId = fileId;
         pane.centerPane = CenterPane::FileEditor;
     });
@@ -122,11 +123,11 @@ void Navigation::moveSession(const QUuid& sessionId, PaneID toPane)
         if (session.paneId == *fromPane)
             lastLeft = session.id;
     }
-    m_store.panes().updatePane(*fromPane, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), *fromPane, [&](PaneState& pane) {
         if (pane.selectedSessionId == sessionId)
             pane.selectedSessionId = lastLeft;
     });
-    m_store.panes().updatePane(toPane, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), toPane, [&](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         pane.centerPane = CenterPane::Terminal;
     });
@@ -146,14 +147,14 @@ void Navigation::moveOpenFile(const QUuid& fileId, PaneID toPane)
             lastLeft = file.id;
     }
     m_store.fileTabs().setOpenFiles(files);
-    m_store.panes().updatePane(*fromPane, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), *fromPane, [&](PaneState& pane) {
         if (pane.selectedFileId != fileId)
             return;
         pane.selectedFileId = lastLeft;
         if (!lastLeft && pane.centerPane == CenterPane::FileEditor)
             pane.centerPane = CenterPane::Terminal;
     });
-    m_store.panes().updatePane(toPane, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), toPane, [&](PaneState& pane) {
         pane.selectedFileId = fileId;
         pane.centerPane = CenterPane::FileEditor;
     });

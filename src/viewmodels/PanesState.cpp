@@ -4,6 +4,26 @@
 
 #include <QMetaObject>
 
+namespace {
+
+bool sameSelection(const PaneState& a, const PaneState& b)
+{
+    return a.selectedSessionId == b.selectedSessionId && a.selectedFileId == b.selectedFileId
+        && a.selectedAgentId == b.selectedAgentId && a.selectedSkillId == b.selectedSkillId;
+}
+
+bool sameTabs(const PaneState& a, const PaneState& b)
+{
+    return a.centerPane == b.centerPane && a.orgChartTabOpen == b.orgChartTabOpen
+        && a.agentEditorTabOpen == b.agentEditorTabOpen && a.agentEditorTabName == b.agentEditorTabName
+        && a.skillEditorTabOpen == b.skillEditorTabOpen && a.skillEditorTabName == b.skillEditorTabName
+        && a.scheduleEditorTabOpen == b.scheduleEditorTabOpen && a.scheduleEditorTabName == b.scheduleEditorTabName
+        && a.settingsTabOpen == b.settingsTabOpen && a.viewingBundledFileURL == b.viewingBundledFileURL
+        && a.editingSchedule == b.editingSchedule && a.editingCloudTrigger == b.editingCloudTrigger;
+}
+
+}  // namespace
+
 PanesState::PanesState(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
 {
     connect(this, &PanesState::primaryPaneChanged, this, &PanesState::activePaneChanged);
@@ -14,16 +34,28 @@ PanesState::PanesState(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(
 void PanesState::setPrimaryPane(const PaneState& value)
 {
     StoreField::assignAndNotify(*this, m_primaryPane, value, &PanesState::primaryPaneChanged);
+    announceActiveParts();
 }
 
 void PanesState::setSecondaryPane(const std::optional<PaneState>& value)
 {
     StoreField::assignAndNotify(*this, m_secondaryPane, value, &PanesState::secondaryPaneChanged);
+    announceActiveParts();
 }
 
 void PanesState::setActivePaneId(PaneID value)
 {
-    StoreField::assignIfChanged(*this, m_activePaneId, value, &PanesState::activePaneIdChanged);
+    if (value == m_activePaneId)
+        return;
+    m_activePaneId = value;
+    emit activePaneIdChanged();
+    announceActiveParts();
+}
+
+void PanesState::announceActiveParts()
+{
+    emit activeSelectionChanged();
+    emit activeTabsChanged();
 }
 
 void PanesState::setDraggingTabSourcePane(const std::optional<PaneID>& value)
@@ -65,12 +97,18 @@ void PanesState::updatePane(PaneID id, const std::function<void(PaneState&)>& mu
         return;
     PaneState& target = id == PaneID::Primary ? m_primaryPane : *m_secondaryPane;
     const std::optional<QUuid> previousAgent = target.selectedAgentId;
+    const PaneState activeBefore = activePane();
     mutate(target);
     const std::optional<QUuid> newAgent = target.selectedAgentId;
     if (id == PaneID::Primary)
         emit primaryPaneChanged();
     else
         emit secondaryPaneChanged();
+    const PaneState activeAfter = activePane();
+    if (!sameSelection(activeBefore, activeAfter))
+        emit activeSelectionChanged();
+    if (!sameTabs(activeBefore, activeAfter))
+        emit activeTabsChanged();
     if (id == m_activePaneId && newAgent != previousAgent && m_hooks.activeAgentMoved)
         m_hooks.activeAgentMoved(newAgent);
 

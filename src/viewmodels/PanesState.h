@@ -10,16 +10,13 @@
 #include <functional>
 #include <optional>
 
-class AppState;
-class AppStateCloudTriggerPanes;
-class AppStateFixture;
-
 // The two centre panes of the window: the primary one, the secondary one while the editor is split,
 // which of them is active, and the pane a tab is being dragged from. The active pane's fields are
 // reached directly here too: reading one reads the active pane, assigning one changes that pane.
 //
 // The panes and the active pane's fields announce every assignment (a pane has no equality); the
-// active pane's id and the drag source only a change.
+// active pane's id and the drag source only a change. A view that shows only part of the active pane
+// listens to the signal of that part: what it has selected, or what its centre and tabs show.
 class PanesState : public QObject {
     Q_OBJECT
 
@@ -94,21 +91,21 @@ signals:
     void draggingTabSourcePaneChanged();
     // Any change that can alter what the active pane holds: either pane, or which pane is active.
     void activePaneChanged();
+    // The active pane's selected session, file, agent or skill may be others now: one of them
+    // changed, another pane became active, or a pane was assigned whole.
+    void activeSelectionChanged();
+    // What the active pane's centre shows may be other now: its centre, its editor tabs and their
+    // titles, the skill file, schedule or cloud trigger being edited changed, another pane became
+    // active, or a pane was assigned whole.
+    void activeTabsChanged();
 
 private:
-    // The one way a pane's fields change, kept to the store's operations (and to tests, which set a
-    // pane up field by field). `mutate` is called at most once, before this returns; for the
-    // secondary pane without a split nothing happens at all. Afterwards the hooks hear of a moved
-    // selected agent of the active pane and of the sessions now on screen.
+    // See PaneUpdates::apply(), the store's way in.
     void updatePane(PaneID id, const std::function<void(PaneState&)>& mutate);
     void updateActivePane(const std::function<void(PaneState&)>& mutate) { updatePane(m_activePaneId, mutate); }
-    friend class AppState;
-    friend class FileOperations;
-    friend class AppStateCloudTriggerPanes;
-    friend class Navigation;
-    friend class AppStateFixture;
-    friend class SessionActions;
-    friend class SessionLauncher;
+    // Both of the active pane's parts, for a change that may have moved either.
+    void announceActiveParts();
+    friend class PaneUpdates;
 
     Hooks m_hooks;
     PaneState m_primaryPane {PaneID::Primary};

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "SessionTabsState.h"
 #include "StoreServices.h"
 
@@ -142,7 +143,7 @@ void SessionActions::advanceSelectionAfterClose(const QUuid& closedSessionId, Pa
         if (session.paneId == paneId)
             lastRemaining = session;
     }
-    m_store.panes().updatePane(paneId, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [&](PaneState& pane) {
         if (pane.selectedSessionId && *pane.selectedSessionId != closedSessionId)
             return;
         if (!lastRemaining) {
@@ -161,6 +162,16 @@ void SessionActions::renameSession(const QUuid& sessionId, const QString& name)
     m_store.sessionTabs().updateSession(sessionId, [&name](AgentSession& session) {
         session.customName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     });
+}
+
+void SessionActions::deleteHistoryRecord(const QUuid& recordId)
+{
+    m_store.sessionHistoryService().deleteRecord(recordId);
+}
+
+void SessionActions::clearHistory()
+{
+    m_store.sessionHistoryService().deleteAllRecords();
 }
 
 void SessionActions::shareContext(const QUuid& from, const QUuid& to)
@@ -197,7 +208,7 @@ void SessionActions::shareContext(const QUuid& from, const QUuid& to)
     // A pane selects only its own tabs: the target is shown in its pane, which takes the focus.
     const PaneID paneId = target ? target->paneId : m_store.panes().activePaneId();
     m_store.panes().setActivePaneId(paneId);
-    m_store.panes().updatePane(paneId, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [&](PaneState& pane) {
         pane.selectedSessionId = to;
         if (target)
             pane.selectedAgentId = target->agentId;

@@ -26,6 +26,10 @@ public:
     void closeAllSessions(const QUuid& agentId);
     // The tab's own name; an empty name gives the tab its agent's name back. Stored as given.
     void renameSession(const QUuid& sessionId, const QString& name);
+    // Removes every history record with the id; the file is written off the GUI thread.
+    void deleteHistoryRecord(const QUuid& recordId);
+    // Removes every history record.
+    void clearHistory();
 
     // Writes the source session's terminal text to a new private file and asks the target session, by
     // typing into it, to read that file; then shows the target.

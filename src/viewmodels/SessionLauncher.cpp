@@ -4,6 +4,7 @@
 #include "CLIProviderAvailability.h"
 #include "MemoryState.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "PresetState.h"
 #include "SessionPreset.h"
 #include "SessionTabsState.h"
@@ -63,7 +64,7 @@ void SessionLauncher::startAgent(const Agent& agent, const std::optional<CLIProv
 {
     if (agent.rawCommand && !agent.rawCommand->isEmpty()) {
         startManualSession(agent.name, *agent.rawCommand, nonEmpty(agent.effectiveDirectory()));
-        m_store.panes().updatePane(m_store.panes().activePaneId(),
+        PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(),
                                    [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
         return;
     }
@@ -74,7 +75,7 @@ void SessionLauncher::startAgent(const Agent& agent, const std::optional<CLIProv
                                return;
                            }
                            const QUuid sessionId = std::get<QUuid>(result);
-                           m_store.panes().updatePane(m_store.panes().activePaneId(), [&](PaneState& pane) {
+                           PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&](PaneState& pane) {
                                pane.selectedSessionId = sessionId;
                                pane.selectedAgentId = agentId;
                                pane.centerPane = CenterPane::Terminal;
@@ -246,8 +247,8 @@ void SessionLauncher::appendStartedSession(AgentSession& session, std::optional<
 void SessionLauncher::showSessionInActivePane(const QUuid& sessionId)
 {
     PanesState& panes = m_store.panes();
-    panes.updatePane(panes.activePaneId(), [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
-    panes.updatePane(panes.activePaneId(), [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
+    PaneUpdates::apply(panes, panes.activePaneId(), [&sessionId](PaneState& pane) { pane.selectedSessionId = sessionId; });
+    PaneUpdates::apply(panes, panes.activePaneId(), [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
 }
 
 void SessionLauncher::startAgentChat(const Agent& agent)
@@ -279,7 +280,7 @@ void SessionLauncher::startAgentChat(const Agent& agent)
         m_store.sessionTabs().addChatManager(session.id, new ChatSessionManager(config, &m_store));
         appendStartedSession(session);
         showSessionInActivePane(session.id);
-        m_store.panes().updatePane(m_store.panes().activePaneId(),
+        PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(),
                                    [&agent](PaneState& pane) { pane.selectedAgentId = agent.id; });
     });
 }

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "CreationSession.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "SessionTabsState.h"
 #include "StoreServices.h"
 
@@ -111,7 +112,7 @@ void SessionLauncher::openCreationSession(const CreationSession& creation, const
     QList<AgentSession> sessions = m_store.sessionTabs().activeSessions();
     sessions.append(tab);
     m_store.sessionTabs().setActiveSessions(sessions);
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [&tab](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&tab](PaneState& pane) {
         pane.selectedSessionId = tab.id;
         pane.selectedAgentId.reset();
     });
@@ -119,12 +120,12 @@ void SessionLauncher::openCreationSession(const CreationSession& creation, const
     if (variant.type == CreationType::Skill) {
         if (m_store.copies().editingSkill() && m_store.editing().skillHasChanges())
             m_store.catalogues().saveSkill(*m_store.copies().editingSkill());
-        m_store.panes().updatePane(m_store.panes().activePaneId(),
+        PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(),
                                    [](PaneState& pane) { pane.selectedSkillId.reset(); });
         m_store.copies().setEditingSkill(std::nullopt);
     }
     m_store.window().setSidebarTab(SidebarTab::Sessions);
-    m_store.panes().updatePane(m_store.panes().activePaneId(),
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(),
                                [](PaneState& pane) { pane.centerPane = CenterPane::Terminal; });
     if (variant.type == CreationType::Skill)
         startSkillCreationPolling();
@@ -157,7 +158,7 @@ void SessionLauncher::endCreationSession()
         if (session.paneId == paneId)
             lastTab = session.id;
     }
-    m_store.panes().updatePane(paneId, [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), paneId, [&](PaneState& pane) {
         if (pane.selectedSessionId == creationId)
             pane.selectedSessionId = lastTab;
     });

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "SessionTabsState.h"
 #include "StoreServices.h"
 
@@ -62,7 +63,7 @@ void SessionLauncher::resumeSession(const QUuid& requestedId)
         }
         // As a move, so that the pane the tab leaves does not keep it selected.
         m_store.navigation().moveSession(sessionId, m_store.panes().activePaneId());
-        m_store.panes().updatePane(m_store.panes().activePaneId(), [&](PaneState& pane) {
+        PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&](PaneState& pane) {
             pane.selectedSessionId = sessionId;
             pane.selectedAgentId = agent ? std::optional<QUuid>(agent->id) : std::nullopt;
             pane.centerPane = CenterPane::Terminal;
@@ -105,7 +106,7 @@ void SessionLauncher::forkSession(const QUuid& sessionId)
 
         // The fork sits beside its source; a pane selects only its own tabs, so that pane takes the focus.
         m_store.panes().setActivePaneId(fork.paneId);
-        m_store.panes().updatePane(fork.paneId, [&fork](PaneState& pane) {
+        PaneUpdates::apply(m_store.panes(), fork.paneId, [&fork](PaneState& pane) {
             pane.selectedSessionId = fork.id;
             pane.centerPane = CenterPane::Terminal;
         });
@@ -221,7 +222,7 @@ void SessionLauncher::openHistoryContinuation(const QUuid& sessionId, const Sess
     tab.cliProviderType = provider;
     appendStartedSession(tab);
 
-    m_store.panes().updatePane(m_store.panes().activePaneId(), [&](PaneState& pane) {
+    PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&](PaneState& pane) {
         pane.selectedSessionId = sessionId;
         if (agent)
             pane.selectedAgentId = agent->id;

@@ -10,6 +10,7 @@
 #include "MemoryDatabase.h"
 #include "MemoryState.h"
 #include "OpenFileReader.h"
+#include "PaneUpdates.h"
 #include "ProjectListFile.h"
 #include "SessionHistoryService.h"
 #include "Settings.h"
@@ -81,7 +82,7 @@ Project AppStateFixture::registerProject(const QString& relativeFolder) const
 
 void AppStateFixture::updatePane(AppState& state, PaneID id, const std::function<void(PaneState&)>& mutate)
 {
-    state.panes().updatePane(id, mutate);
+    PaneUpdates::apply(state.panes(), id, mutate);
 }
 
 void AppStateFixture::finishFileReads() const

@@ -1,6 +1,7 @@
 #include "AppStateFixture.h"
 #include "HistoryListModel.h"
-#include "HistoryState.h"
+#include "SessionActions.h"
+#include "SessionHistoryReader.h"
 #include "SessionHistoryService.h"
 
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ protected:
 TEST_F(HistoryListModelTest, TheRowsAreTheFilteredRecordsNewestFirst)
 {
     AppState state(m_clock);
-    state.history().clearHistory();
+    state.sessionActions().clearHistory();
     const QDateTime now = m_clock.now();
     const SessionRecord reviewer = addRecord(state, QStringLiteral("reviewer"), QStringLiteral("/srv/a"), QStringLiteral("r-1"), now);
     const SessionRecord writer = addRecord(state, QStringLiteral("Writer"), QStringLiteral("/srv/b"), std::nullopt, now);
@@ -66,7 +67,7 @@ TEST_F(HistoryListModelTest, TheRowsAreTheFilteredRecordsNewestFirst)
 TEST_F(HistoryListModelTest, TheListFollowsDeletesAndAnUnchangedFilterListsNothingAgain)
 {
     AppState state(m_clock);
-    state.history().clearHistory();
+    state.sessionActions().clearHistory();
     const QDateTime now = m_clock.now();
     const SessionRecord first = addRecord(state, QStringLiteral("first"), QStringLiteral("/srv"), std::nullopt, now);
     addRecord(state, QStringLiteral("second"), QStringLiteral("/srv"), std::nullopt, now);
@@ -76,11 +77,11 @@ TEST_F(HistoryListModelTest, TheListFollowsDeletesAndAnUnchangedFilterListsNothi
     model.setFilter(model.filter());
     EXPECT_EQ(reset.count(), 0);
 
-    state.history().deleteRecord(first.id);
+    state.sessionActions().deleteHistoryRecord(first.id);
     EXPECT_EQ(namesOf(model), QStringList {"second"});
     EXPECT_EQ(reset.count(), 1);
 
-    state.history().clearHistory();
+    state.sessionActions().clearHistory();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.historyIsEmpty());
     EXPECT_TRUE(state.sessionHistoryService().records().isEmpty());

@@ -1,8 +1,12 @@
 #include "PanesState.h"
+#include "PaneUpdates.h"
 #include "QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +119,40 @@ TEST(PanesStateTest, WhatTheActivePaneHoldsIsAnnouncedForEitherPaneAndTheSwitch)
     EXPECT_EQ(panes.inspectorTarget(), SidePanelTarget::Agent);
     panes.setSelectedSkillId(QUuid::createUuid());
     EXPECT_EQ(panes.inspectorTarget(), SidePanelTarget::Skill);
+}
+
+TEST(PanesStateTest, AViewHearsOnlyThePartOfTheActivePaneThatMoved)
+{
+    PanesState panes(PanesState::Hooks {});
+    panes.setSecondaryPane(PaneState(PaneID::Secondary));
+    QSignalSpy selection(&panes, &PanesState::activeSelectionChanged);
+    QSignalSpy tabs(&panes, &PanesState::activeTabsChanged);
+    const QUuid agent = QUuid::createUuid();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int selections;
+        int tabChanges;
+    };
+    const std::vector<Step> steps {
+        {"an agent selected", [&] { panes.setSelectedAgentId(agent); }, 1, 0},
+        {"the same agent again", [&] { panes.setSelectedAgentId(agent); }, 0, 0},
+        {"the settings tab opened", [&] { panes.setSettingsTabOpen(true); }, 0, 1},
+        {"the centre moved", [&] { panes.setCenterPane(CenterPane::OrgChart); }, 0, 1},
+        {"the other pane active", [&] { panes.setActivePaneId(PaneID::Secondary); }, 1, 1},
+        {"the inactive pane's selection",
+         [&] {
+             PaneUpdates::apply(panes, PaneID::Primary,
+                                [](PaneState& pane) { pane.selectedSessionId = QUuid::createUuid(); });
+         },
+         0, 0},
+        {"a pane assigned whole", [&] { panes.setPrimaryPane(panes.primaryPane()); }, 1, 1},
+    };
+    for (const Step& step : steps) {
+        selection.clear();
+        tabs.clear();
+        step.act();
+        EXPECT_EQ(selection.count(), step.selections) << step.what;
+        EXPECT_EQ(tabs.count(), step.tabChanges) << step.what;
+    }
 }

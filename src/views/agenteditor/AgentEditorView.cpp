@@ -66,7 +66,7 @@ AgentEditorView::AgentEditorView(WorkingCopies& copies, Catalogues& catalogues, 
     for (const auto changed : {&WorkingCopies::editingAgentContentChanged, &WorkingCopies::agentEditorHasChangesChanged})
         connect(&m_copies, changed, this, &AgentEditorView::refresh);
     connect(&catalogues, &Catalogues::agentsChanged, this, &AgentEditorView::refresh);
-    connect(&panes, &PanesState::activePaneChanged, this, &AgentEditorView::refresh);
+    connect(&panes, &PanesState::activeSelectionChanged, this, &AgentEditorView::refresh);
     connect(&preferences, &EditorPreferences::showLineNumbersChanged, this, &AgentEditorView::applyPreferences);
     connect(&preferences, &EditorPreferences::wordWrapChanged, this, &AgentEditorView::applyPreferences);
     applyPreferences();

@@ -1,5 +1,6 @@
 #include "alerts/FileCreationAlert.h"
 
+#include "controls/DialogButtons.h"
 #include "FileOperations.h"
 #include "FileTreeState.h"
 #include "language/L10nEnvironment.h"
@@ -38,15 +39,9 @@ void FileCreationAlert::follow()
     layout->addWidget(m_title);
     m_nameField = new QLineEdit(m_tree.fileCreationName(), box);
     layout->addWidget(m_nameField);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), box);
-    m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_cancel);
-    m_create = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), box);
-    m_create->setDefault(true);
-    buttons->addWidget(m_create);
-    layout->addLayout(buttons);
+    m_cancel = DialogButtons::cancel(l10n, box);
+    m_create = DialogButtons::confirm(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), box);
+    layout->addLayout(DialogButtons::trailingRow(m_cancel, m_create));
     m_box = box;
     showKind();
 

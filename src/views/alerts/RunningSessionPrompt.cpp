@@ -1,5 +1,6 @@
 #include "alerts/RunningSessionPrompt.h"
 
+#include "controls/DialogButtons.h"
 #include "SessionActions.h"
 #include "SessionProcesses.h"
 #include "SessionTabsState.h"
@@ -30,10 +31,7 @@ bool askWithDialog(QWidget* parent, const AgentSession& session)
                                      QStringLiteral("タブを閉じると、その中で実行中の処理は停止します。")));
     QPushButton* close =
         box.addButton(l10n.text(QStringLiteral("Close"), QStringLiteral("閉じる")), QMessageBox::DestructiveRole);
-    QPushButton* cancel =
-        box.addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
+    DialogButtons::addSafeCancel(box, l10n);
     box.exec();
     return box.clickedButton() == close;
 }

@@ -1,5 +1,6 @@
 #include "alerts/SaveRedirectAlert.h"
 
+#include "controls/DialogButtons.h"
 #include "alerts/AlertBox.h"
 #include "FileOperations.h"
 #include "FileTabsState.h"
@@ -35,9 +36,7 @@ void SaveRedirectAlert::follow()
             .arg(QFileInfo(file->url.toLocalFile()).fileName(), redirect->target));
     box->setIcon(QMessageBox::Warning);
     QPushButton* saveThere = box->addButton(l10n.text(QStringLiteral("Save There"), QStringLiteral("そこに保存")), QMessageBox::AcceptRole);
-    QPushButton* cancel = box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QPushButton* cancel = DialogButtons::addSafeCancel(*box, l10n);
     m_box = box;
     m_saveThere = saveThere;
     m_cancel = cancel;

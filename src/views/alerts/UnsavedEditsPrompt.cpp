@@ -1,5 +1,6 @@
 #include "alerts/UnsavedEditsPrompt.h"
 
+#include "controls/DialogButtons.h"
 #include "alerts/AlertBox.h"
 #include "language/L10nEnvironment.h"
 
@@ -44,7 +45,7 @@ QMessageBox* UnsavedEditsPrompt::create(QWidget* window, const QList<UnsavedEdit
                             QuitCoordinator::UnsavedChoice::Save);
     add(l10n.text(QStringLiteral("Discard"), QStringLiteral("破棄")), QMessageBox::DestructiveRole,
         QuitCoordinator::UnsavedChoice::Discard);
-    QPushButton* cancel = add(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole,
+    QPushButton* cancel = add(DialogButtons::cancelText(l10n), QMessageBox::RejectRole,
                               QuitCoordinator::UnsavedChoice::Cancel);
     box->setDefaultButton(save);
     box->setEscapeButton(cancel);

@@ -1,5 +1,6 @@
 #include "alerts/UnsavedFilePrompt.h"
 
+#include "controls/DialogButtons.h"
 #include "FileOperations.h"
 #include "FileTabsState.h"
 #include "language/L10nEnvironment.h"
@@ -59,10 +60,8 @@ QMessageBox* UnsavedFilePrompt::create(QWidget* parent, const OpenFile& file, L1
                                       QStringLiteral("このファイルの保存されていない変更は失われます。")));
     box->addButton(l10n.text(QStringLiteral("Close Without Saving"), QStringLiteral("保存せずに閉じる")),
                                           QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     // Enter keeps the edits; dropping them takes a deliberate click.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    DialogButtons::addSafeCancel(*box, l10n);
     return box;
 }
 

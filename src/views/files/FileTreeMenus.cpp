@@ -1,5 +1,6 @@
 #include "FileTreeMenus.h"
 
+#include "controls/DialogButtons.h"
 #include "EditorPreferences.h"
 #include "controls/FileManagerReveal.h"
 #include "FileTreeActions.h"
@@ -58,9 +59,7 @@ void confirmAndTrash(const FileTreeMenus::Store& state, const Nodes& nodes, cons
     AlertBox::setMessage(&box, nodes.size() == 1 ? l10n.moveToTrashConfirmMessage(NativeFileNames::shown(nodes.first()->name))
                                                  : l10n.moveToTrashConfirmMessage(int(nodes.size())));
     QPushButton* trash = box.addButton(l10n.text(QStringLiteral("Move to Trash"), QStringLiteral("ゴミ箱に入れる")), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
+    DialogButtons::addSafeCancel(box, l10n);
     box.exec();
     if (box.clickedButton() == trash)
         state.fileActions.trashFileNodes(nodes);

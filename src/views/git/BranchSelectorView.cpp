@@ -1,5 +1,6 @@
 #include "BranchSelectorView.h"
 
+#include "controls/DialogButtons.h"
 #include "alerts/AlertBox.h"
 #include "GitColors.h"
 #include "GitPopup.h"
@@ -364,11 +365,9 @@ void BranchSelectorView::askBeforeSwitching(const QString& name)
                                          QStringLiteral("未コミットの変更があります。切り替えますか？")),
                                QString());
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* cancel = m_alert->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
-    QPushButton* proceed = m_alert->addButton(l10n.text(QStringLiteral("Switch"), QStringLiteral("切り替え")), QMessageBox::AcceptRole);
     // Switching with changes is the risky answer: it is never the default.
-    m_alert->setDefaultButton(cancel);
-    m_alert->setEscapeButton(cancel);
+    DialogButtons::addSafeCancel(*m_alert, l10n);
+    QPushButton* proceed = m_alert->addButton(l10n.text(QStringLiteral("Switch"), QStringLiteral("切り替え")), QMessageBox::AcceptRole);
     connect(m_alert, &QMessageBox::buttonClicked, this, [this, proceed, name](QAbstractButton* button) {
         if (button == proceed)
             performSwitch(name);

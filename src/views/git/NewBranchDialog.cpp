@@ -1,5 +1,6 @@
 #include "NewBranchDialog.h"
 
+#include "controls/DialogButtons.h"
 #include "GitText.h"
 #include "language/L10nEnvironment.h"
 
@@ -58,6 +59,6 @@ void NewBranchDialog::retranslate()
     const L10n l10n = L10nEnvironment::of(this);
     m_title->setText(l10n.text(QStringLiteral("Create New Branch..."), QStringLiteral("新しいブランチを作成...")));
     m_name->setPlaceholderText(l10n.text(QStringLiteral("New branch name"), QStringLiteral("新しいブランチ名")));
-    m_cancel->setText(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")));
+    m_cancel->setText(DialogButtons::cancelText(l10n));
     m_create->setText(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")));
 }

@@ -40,7 +40,7 @@ InspectorActionBar::InspectorActionBar(WorkingCopies& copies, Catalogues& catalo
     // The catalogue's change counts too: a save replaces the stored agent.
     connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &InspectorActionBar::refresh);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &InspectorActionBar::refresh);
-    connect(&m_panes, &PanesState::activePaneChanged, this, &InspectorActionBar::refresh);
+    connect(&m_panes, &PanesState::activeSelectionChanged, this, &InspectorActionBar::refresh);
     retranslate();
     refresh();
 }

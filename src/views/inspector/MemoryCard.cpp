@@ -97,7 +97,7 @@ MemoryCard::MemoryCard(MemoryState& memory, WorkingCopies& copies, Catalogues& c
     });
     connect(&m_copies, &WorkingCopies::editingAgentChanged, this, &MemoryCard::followStore);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &MemoryCard::followStore);
-    connect(&m_panes, &PanesState::activePaneChanged, this, &MemoryCard::followStore);
+    connect(&m_panes, &PanesState::activeSelectionChanged, this, &MemoryCard::followStore);
     connect(m_list, &QAbstractItemModel::modelReset, this, &MemoryCard::render);
     applyColours();
     followStore();

@@ -1,5 +1,6 @@
 #include "MemoryEditSheet.h"
 
+#include "controls/DialogButtons.h"
 #include "language/L10nEnvironment.h"
 #include "MemoryState.h"
 #include "controls/PointingHandCursor.h"
@@ -123,15 +124,11 @@ MemoryEditSheet::MemoryEditSheet(MemoryState& memories, const AgentMemory& memor
     m_error->hide();
     layout->addWidget(m_error);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel->setText(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")));
+    m_cancel->setText(DialogButtons::cancelText(l10n));
     m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_cancel);
     m_save->setText(l10n.text(QStringLiteral("Save"), QStringLiteral("保存")));
     m_save->setDefault(true);
-    buttons->addWidget(m_save);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::trailingRow(m_cancel, m_save));
 
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

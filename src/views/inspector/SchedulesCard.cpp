@@ -102,7 +102,7 @@ SchedulesCard::SchedulesCard(const Store& store, QWidget* parent) : InspectorCar
     ScheduleState& schedules = m_store.schedules;
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesCard::refresh);
-    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SchedulesCard::refresh);
+    connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SchedulesCard::refresh);
     connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SchedulesCard::refresh);
     refresh();
 }

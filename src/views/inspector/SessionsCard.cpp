@@ -48,7 +48,7 @@ SessionsCard::SessionsCard(const Store& store, QWidget* parent)
 
     for (const auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_store.sessionTabs, changed, this, &SessionsCard::refresh);
-    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SessionsCard::refresh);
+    connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SessionsCard::refresh);
     connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SessionsCard::refresh);
     connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
     retranslate();

@@ -1,5 +1,6 @@
 #include "NewScheduleSheet.h"
 
+#include "controls/DialogButtons.h"
 #include "cloud/CloudScheduleForm.h"
 #include "settings/SegmentedControl.h"
 
@@ -149,16 +150,9 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     m_forms->addWidget(local);
     column->addWidget(m_forms);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    m_confirm = new QPushButton(isEditing() ? l10n.text(QStringLiteral("Save"), QStringLiteral("保存"))
-                                            : l10n.text(QStringLiteral("Create"), QStringLiteral("作成")),
-                                this);
-    m_confirm->setDefault(true);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    auto* cancel = DialogButtons::cancel(l10n, this);
+    m_confirm = DialogButtons::confirm(DialogButtons::saveOrCreateText(isEditing(), l10n), this);
+    column->addLayout(DialogButtons::sheetRow(cancel, m_confirm));
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &NewScheduleSheet::save);

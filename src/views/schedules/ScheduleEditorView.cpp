@@ -155,7 +155,7 @@ ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedul
     for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::executionHistoryChanged,
                         &ScheduleState::liveSessionsChanged})
         connect(&schedules, signal, this, &ScheduleEditorView::refresh);
-    connect(&m_panes, &PanesState::activePaneChanged, this, &ScheduleEditorView::refresh);
+    connect(&m_panes, &PanesState::activeTabsChanged, this, &ScheduleEditorView::refresh);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &ScheduleEditorView::refresh);
     refresh();
 }

@@ -1,5 +1,6 @@
 #include "AICreationSheet.h"
 
+#include "controls/DialogButtons.h"
 #include "CreationVariant.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
@@ -55,15 +56,9 @@ AICreationSheet::AICreationSheet(WorkspaceScope& workspace, SessionLauncher& lau
     m_rows = ScopeLocationRows::addTo(form, this, l10n);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    m_createButton = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
-    m_createButton->setDefault(true);
-    buttons->addWidget(m_createButton);
-    layout->addLayout(buttons);
+    auto* cancelButton = DialogButtons::cancel(l10n, this);
+    m_createButton = DialogButtons::confirm(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
+    layout->addLayout(DialogButtons::sheetRow(cancelButton, m_createButton));
 
     connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });

@@ -1,5 +1,6 @@
 #include "DuplicateSheet.h"
 
+#include "controls/DialogButtons.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
@@ -37,15 +38,9 @@ DuplicateSheet::DuplicateSheet(WorkspaceScope& workspace, Catalogues& catalogues
     m_rows = ScopeLocationRows::addTo(form, this, l10n);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    m_duplicateButton = new QPushButton(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), this);
-    m_duplicateButton->setDefault(true);
-    buttons->addWidget(m_duplicateButton);
-    layout->addLayout(buttons);
+    auto* cancelButton = DialogButtons::cancel(l10n, this);
+    m_duplicateButton = DialogButtons::confirm(l10n.text(QStringLiteral("Duplicate"), QStringLiteral("複製")), this);
+    layout->addLayout(DialogButtons::sheetRow(cancelButton, m_duplicateButton));
 
     connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });

@@ -1,14 +1,13 @@
 #include "NewAgentSheet.h"
 
+#include "controls/DialogButtons.h"
+#include "controls/SheetLayout.h"
 #include "controls/CLIProviderLabel.h"
 #include "DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
 #include "controls/MonospacedTextEditor.h"
 #include "controls/PermissionModeLabel.h"
-#include "theme/UiFont.h"
-#include "theme/AppColors.h"
-#include "theme/LiveLook.h"
 #include "Catalogues.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
@@ -18,7 +17,6 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,14 +34,8 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
-    auto* header = new QHBoxLayout;
-    auto* heading = new QLabel(title, this);
-    heading->setFont(UiFont::system(13, QFont::DemiBold));
-    header->addWidget(heading);
-    header->addStretch(1);
     m_manualSwitch = new QCheckBox(l10n.text(QStringLiteral("Manual"), QStringLiteral("マニュアル")), this);
-    header->addWidget(m_manualSwitch);
-    layout->addLayout(header);
+    layout->addLayout(SheetLayout::titleRow(title, m_manualSwitch, this));
 
     auto* form = new QVBoxLayout;
     form->setSpacing(10);
@@ -64,12 +56,7 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
     auto* commandLayout = new QVBoxLayout(m_commandSection);
     m_commandEditor = MonospacedTextEditor::create(80, 160, m_commandSection);
     commandLayout->addWidget(m_commandEditor);
-    auto* example = new QLabel(l10n.text(QStringLiteral("e.g. claude --model opus --dangerously-skip-permissions"),
-                                         QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
-                               m_commandSection);
-    example->setFont(UiFont::system(10));
-    LiveLook::textColor(example, AppColors::AppTertiary);
-    commandLayout->addWidget(example);
+    commandLayout->addWidget(SheetLayout::commandExample(l10n, m_commandSection));
     form->addWidget(m_commandSection);
 
     m_pickersSection = new QGroupBox(this);
@@ -102,15 +89,9 @@ NewAgentSheet::NewAgentSheet(WorkspaceScope& scope, SessionLauncher& launcher, C
     form->addWidget(m_flagsSection);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    m_createButton = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
-    m_createButton->setDefault(true);
-    buttons->addWidget(m_createButton);
-    layout->addLayout(buttons);
+    auto* cancelButton = DialogButtons::cancel(l10n, this);
+    m_createButton = DialogButtons::confirm(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
+    layout->addLayout(DialogButtons::sheetRow(cancelButton, m_createButton));
 
     fillModelPicker();
     showForm();

@@ -83,7 +83,7 @@ AgentsTabView::AgentsTabView(const Store& store, SidebarState& sidebar, QWidget*
     connect(&m_store.launcher, &SessionLauncher::availableCLIProvidersChanged, this, &AgentsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_store.sessionTabs, signal, this, &AgentsTabView::scheduleRefresh);
-    connect(&m_store.panes, &PanesState::activePaneChanged, this, &AgentsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &AgentsTabView::scheduleRefresh);
     connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this, &AgentsTabView::scheduleRefresh);
 
     retranslate();

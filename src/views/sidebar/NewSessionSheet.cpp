@@ -1,5 +1,7 @@
 #include "NewSessionSheet.h"
 
+#include "controls/DialogButtons.h"
+#include "controls/SheetLayout.h"
 #include "controls/CLIProviderLabel.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
@@ -8,7 +10,6 @@
 #include "controls/PermissionModeLabel.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
-#include "theme/LiveLook.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
@@ -43,18 +44,10 @@ NewSessionSheet::NewSessionSheet(WorkspaceScope& scope, SessionLauncher& launche
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(20);
-
-    auto* header = new QHBoxLayout;
-    auto* title = new QLabel(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")), this);
-    title->setFont(UiFont::system(13, QFont::DemiBold));
-    header->addWidget(title);
-    header->addStretch(1);
+    QVBoxLayout* layout = SheetLayout::column(this);
     m_manualSwitch = new QCheckBox(l10n.text(QStringLiteral("Manual"), QStringLiteral("マニュアル")), this);
-    header->addWidget(m_manualSwitch);
-    layout->addLayout(header);
+    layout->addLayout(SheetLayout::titleRow(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")),
+                                            m_manualSwitch, this));
 
     auto* form = new QVBoxLayout;
     form->setSpacing(10);
@@ -79,12 +72,7 @@ NewSessionSheet::NewSessionSheet(WorkspaceScope& scope, SessionLauncher& launche
     auto* commandLayout = new QVBoxLayout(m_commandSection);
     m_commandEditor = MonospacedTextEditor::create(80, 160, m_commandSection);
     commandLayout->addWidget(m_commandEditor);
-    auto* hint = new QLabel(l10n.text(QStringLiteral("e.g. claude --model opus --dangerously-skip-permissions"),
-                                      QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
-                            m_commandSection);
-    hint->setFont(UiFont::system(10));
-    LiveLook::textColor(hint, AppColors::AppTertiary);
-    commandLayout->addWidget(hint);
+    commandLayout->addWidget(SheetLayout::commandExample(l10n, m_commandSection));
     form->addWidget(m_commandSection);
 
     m_toolSections = new QWidget(this);
@@ -121,15 +109,9 @@ NewSessionSheet::NewSessionSheet(WorkspaceScope& scope, SessionLauncher& launche
     form->addStretch(1);
     layout->addLayout(form, 1);
 
-    auto* buttons = new QHBoxLayout;
-    m_cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    m_cancelButton->setAutoDefault(false);
-    buttons->addWidget(m_cancelButton);
-    buttons->addStretch(1);
-    m_startButton = new QPushButton(l10n.text(QStringLiteral("Start"), QStringLiteral("開始")), this);
-    m_startButton->setDefault(true);
-    buttons->addWidget(m_startButton);
-    layout->addLayout(buttons);
+    m_cancelButton = DialogButtons::cancel(l10n, this);
+    m_startButton = DialogButtons::confirm(l10n.text(QStringLiteral("Start"), QStringLiteral("開始")), this);
+    layout->addLayout(DialogButtons::sheetRow(m_cancelButton, m_startButton));
 
     fillModelPicker();
     showDirectory();

@@ -1,10 +1,10 @@
 #include "SessionHistoryView.h"
 
+#include "controls/DialogButtons.h"
 #include "alerts/AlertBox.h"
 #include "SessionTabsState.h"
 #include "controls/DividerLine.h"
 #include "HistoryListModel.h"
-#include "HistoryState.h"
 #include "language/L10nEnvironment.h"
 #include "SessionHistoryRowView.h"
 #include "SessionTimeGroup.h"
@@ -14,6 +14,8 @@
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
 #include "MemoryState.h"
+#include "SessionActions.h"
+#include "SessionHistoryReader.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
@@ -49,15 +51,14 @@ HistoryListModel::Filter historyFilter(const SessionTabsState& tabs, const Works
 
 }  // namespace
 
-SessionHistoryView::SessionHistoryView(HistoryState& history, MemoryState& memory, SessionTabsState& tabs,
-                                       WorkspaceScope& scope, SessionLauncher& launcher, QWidget* parent)
+SessionHistoryView::SessionHistoryView(const Store& store, QWidget* parent)
     : QDialog(parent),
-      m_history(history),
-      m_memory(memory),
-      m_tabs(tabs),
-      m_scope(scope),
-      m_launcher(launcher),
-      m_records(new HistoryListModel(history, this))
+      m_sessionActions(store.sessionActions),
+      m_memory(store.memory),
+      m_tabs(store.tabs),
+      m_scope(store.scope),
+      m_launcher(store.launcher),
+      m_records(new HistoryListModel(store.history, this))
 {
     const L10n l10n = L10nEnvironment::of(parent);
     const QString title = l10n.text(QStringLiteral("Session History"), QStringLiteral("セッション履歴"));
@@ -141,13 +142,13 @@ SessionHistoryView::SessionHistoryView(HistoryState& history, MemoryState& memor
     refresh();
 }
 
-QList<SessionRecord> SessionHistoryView::filteredHistoryRecords(const HistoryState& history, const SessionTabsState& tabs,
+QList<SessionRecord> SessionHistoryView::filteredHistoryRecords(const SessionHistoryReader& history, const SessionTabsState& tabs,
                                                                const WorkspaceScope& scope, const QString& filterText,
                                                                bool resumableOnly)
 {
     const HistoryListModel::Filter filter = historyFilter(tabs, scope, filterText, resumableOnly);
     const std::optional<QString> agentName = filterText.isEmpty() ? std::nullopt : std::optional<QString>(filterText);
-    return history.filteredRecords(filter.projectPath, agentName, resumableOnly, filter.excludingIds);
+    return history.allRecords(filter.projectPath, agentName, resumableOnly, filter.excludingIds);
 }
 
 void SessionHistoryView::updateFilter()
@@ -224,7 +225,7 @@ void SessionHistoryView::showRecordMenu(const SessionRecord& record, QWidget* ro
     menu->addSeparator();
     const QUuid recordId = record.id;
     menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), this,
-                    [this, recordId] { m_history.deleteRecord(recordId); });
+                    [this, recordId] { m_sessionActions.deleteHistoryRecord(recordId); });
     menu->popup(row->mapToGlobal(position));
 }
 
@@ -251,15 +252,12 @@ void SessionHistoryView::confirmClearAll()
         l10n.text(QStringLiteral("Are you sure you want to delete all session history? This cannot be undone."),
                   QStringLiteral("すべてのセッション履歴を削除しますか？この操作は取り消せません。")));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* cancel =
-        box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    DialogButtons::addSafeCancel(*box, l10n);
     QPushButton* clear =
         box->addButton(l10n.text(QStringLiteral("Clear All"), QStringLiteral("すべてクリア")), QMessageBox::DestructiveRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* button) {
         if (button == clear)
-            m_history.clearHistory();
+            m_sessionActions.clearHistory();
     });
     box->open();
 }

@@ -7,8 +7,9 @@
 #include <QPair>
 #include <QUuid>
 
-class HistoryState;
 class MemoryState;
+class SessionActions;
+class SessionHistoryReader;
 class SessionLauncher;
 class SessionTabsState;
 class WorkspaceScope;
@@ -30,13 +31,22 @@ public:
     static constexpr int sheetWidth = 480;
     static constexpr int sheetHeight = 500;
 
-    SessionHistoryView(HistoryState& history, MemoryState& memory, SessionTabsState& tabs, WorkspaceScope& scope,
-                       SessionLauncher& launcher, QWidget* parent = nullptr);
+    // The store's objects the sheet shows and calls.
+    struct Store {
+        const SessionHistoryReader& history;
+        SessionActions& sessionActions;
+        MemoryState& memory;
+        SessionTabsState& tabs;
+        WorkspaceScope& scope;
+        SessionLauncher& launcher;
+    };
+
+    explicit SessionHistoryView(const Store& store, QWidget* parent = nullptr);
 
     // The records the sheet lists, newest first: not of an open tab, in the single project's folder
     // (every folder for home and all), with a name containing `filterText` as typed in any letter case,
     // and, with `resumableOnly`, only those that can be resumed.
-    static QList<SessionRecord> filteredHistoryRecords(const HistoryState& history, const SessionTabsState& tabs,
+    static QList<SessionRecord> filteredHistoryRecords(const SessionHistoryReader& history, const SessionTabsState& tabs,
                                                        const WorkspaceScope& scope, const QString& filterText,
                                                        bool resumableOnly);
 
@@ -64,7 +74,7 @@ private:
     void colourClearAll();
     void showRecordMenu(const SessionRecord& record, QWidget* row, const QPoint& position);
 
-    HistoryState& m_history;
+    SessionActions& m_sessionActions;
     MemoryState& m_memory;
     SessionTabsState& m_tabs;
     WorkspaceScope& m_scope;

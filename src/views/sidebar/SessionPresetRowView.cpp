@@ -1,12 +1,8 @@
 #include "SessionPresetRowView.h"
 
 #include "controls/ElidedLabel.h"
-#include "ItemReorderDrag.h"
-#include "language/L10nEnvironment.h"
 #include "controls/PermissionModeLabel.h"
-#include "controls/PointingHandCursor.h"
 #include "PresetState.h"
-#include "RowPressDrag.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
@@ -16,37 +12,19 @@
 #include "theme/UiFont.h"
 #include "SessionLauncher.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-
-#include <QMenu>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 SessionPresetRowView::SessionPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar,
                                            QWidget* parent)
-    : QWidget(parent), m_presets(presets), m_launcher(launcher), m_sidebar(sidebar)
+    : PresetRowView(presets, launcher, sidebar, parent)
 {
-    PointingHandCursor::apply(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 6, 8, 6);
-    column->setSpacing(2);
-
-    auto* firstLine = new QHBoxLayout;
-    firstLine->setSpacing(6);
-    m_icon = new QLabel(this);
-    firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_name = new ElidedLabel(this);
-    m_name->setFont(UiFont::system(12, QFont::Medium));
-    firstLine->addWidget(m_name, 1);
-    column->addLayout(firstLine);
-
     m_detailLine = new QWidget(this);
     m_detailLayout = new QHBoxLayout(m_detailLine);
     m_detailLayout->setContentsMargins(15, 0, 0, 0);
     m_detailLayout->setSpacing(4);
-    column->addWidget(m_detailLine);
+    m_column->addWidget(m_detailLine);
 }
 
 void SessionPresetRowView::setPreset(const SessionPreset& preset)
@@ -108,51 +86,26 @@ void SessionPresetRowView::applyColours()
         label->setTextColor(AppColors::color(AppColors::AppTertiary, this));
 }
 
-void SessionPresetRowView::mousePressEvent(QMouseEvent* event)
+ItemReorderList SessionPresetRowView::reorderList()
 {
-    m_gesture.press(*event);
-    QWidget::mousePressEvent(event);
+    return SidebarReorderLists::sessionPresets(m_presets, m_sidebar);
 }
 
-void SessionPresetRowView::mouseMoveEvent(QMouseEvent* event)
+void SessionPresetRowView::start()
 {
-    if (!m_gesture.startsDrag(*event)) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::sessionPresets(m_presets, m_sidebar), event->pos());
+    m_launcher.startSessionPreset(m_preset);
 }
 
-void SessionPresetRowView::mouseReleaseEvent(QMouseEvent* event)
+std::function<void()> SessionPresetRowView::editAction()
 {
-    const bool clicked = m_gesture.clicks(*this, *event);
-    QWidget::mouseReleaseEvent(event);
-    if (clicked)
-        m_launcher.startSessionPreset(m_preset);
-}
-
-void SessionPresetRowView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const L10n l10n = L10nEnvironment::of(this);
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const SessionPreset preset = m_preset;
-    SidebarState& sidebar = m_sidebar;
-    PresetState& presets = m_presets;
-    menu->addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), &sidebar, [&sidebar, preset] {
+    return [&sidebar = m_sidebar, preset = m_preset] {
         PresetSheetConfig<SessionPreset> config;
         config.editing = preset;
         sidebar.setSessionPresetSheetConfig(config);
-    });
-    menu->addSeparator();
-    menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sidebar,
-                    [&presets, preset] { presets.deleteSessionPreset(preset); });
-    menu->popup(event->globalPos());
+    };
 }
 
-void SessionPresetRowView::changeEvent(QEvent* event)
+std::function<void()> SessionPresetRowView::deleteAction()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColours();
+    return [&presets = m_presets, preset = m_preset] { presets.deleteSessionPreset(preset); };
 }

@@ -1,22 +1,16 @@
 #pragma once
 
-#include "RowPressDrag.h"
+#include "PresetRowView.h"
 #include "SessionPreset.h"
 
 #include <QStringList>
-#include <QWidget>
 
 class ElidedLabel;
 class QHBoxLayout;
-class QLabel;
-class PresetState;
-class SessionLauncher;
-class SidebarState;
 
 // One session preset in the Sessions tab: a pin (or, for a command line, a terminal) and its name,
-// and under it what it runs. A click starts it; it can be dragged to reorder the presets, edited and
-// deleted from its menu.
-class SessionPresetRowView : public QWidget {
+// and under it what it runs.
+class SessionPresetRowView : public PresetRowView {
     Q_OBJECT
 public:
     SessionPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar, QWidget* parent = nullptr);
@@ -29,25 +23,19 @@ public:
     static QStringList detailTexts(const SessionPreset& preset);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QUuid presetId() const override { return m_preset.id; }
+    ItemReorderList reorderList() override;
+    void start() override;
+    std::function<void()> editAction() override;
+    std::function<void()> deleteAction() override;
+    // Colours the icon and the second line for the palette.
+    void applyColours() override;
 
 private:
     // Shows the preset, making the second line's labels again.
     void render();
-    // Colours the icon and the second line for the palette.
-    void applyColours();
 
-    PresetState& m_presets;
-    SessionLauncher& m_launcher;
-    SidebarState& m_sidebar;
     SessionPreset m_preset;
-    RowPressDrag m_gesture;
-    QLabel* m_icon;
-    ElidedLabel* m_name;
     QWidget* m_detailLine;
     QHBoxLayout* m_detailLayout;
     QList<ElidedLabel*> m_details;

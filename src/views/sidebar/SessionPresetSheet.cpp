@@ -1,20 +1,19 @@
 #include "SessionPresetSheet.h"
 
+#include "controls/DialogButtons.h"
 #include "controls/CLIProviderLabel.h"
 #include "language/L10nEnvironment.h"
 #include "controls/MonospacedTextEditor.h"
 #include "controls/PermissionModeLabel.h"
 #include "PresetState.h"
-#include "controls/SymbolIcon.h"
-#include "theme/TextColor.h"
-#include "theme/AppColors.h"
+#include "controls/FolderField.h"
+#include "controls/LabelledGrid.h"
+#include "controls/SheetLayout.h"
 #include "theme/UiFont.h"
 #include "WorkingDirectoryPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,32 +46,17 @@ SessionPresetSheet::SessionPresetSheet(WorkspaceScope& scope, PresetState& prese
     setWindowModality(Qt::WindowModal);
     setFixedWidth(sheetWidth);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(20);
+    QVBoxLayout* layout = SheetLayout::column(this);
 
-    auto* header = new QHBoxLayout;
-    auto* titleLabel = new QLabel(title, this);
-    titleLabel->setFont(UiFont::system(13, QFont::DemiBold));
-    header->addWidget(titleLabel);
-    header->addStretch(1);
     m_manualSwitch = new QCheckBox(l10n.text(QStringLiteral("Manual"), QStringLiteral("マニュアル")), this);
-    header->addWidget(m_manualSwitch);
-    layout->addLayout(header);
+    layout->addLayout(SheetLayout::titleRow(title, m_manualSwitch, this));
 
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(12);
-    grid->setHorizontalSpacing(10);
-    grid->setColumnMinimumWidth(0, 100);
-    grid->setColumnStretch(1, 1);
-    int row = 0;
-    const auto addRow = [this, grid, &row](const QString& label, QWidget* control, QList<QWidget*>* modeRows) {
-        auto* text = new QLabel(label, this);
-        grid->addWidget(text, row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(control, row, 1);
+    LabelledGrid grid(this, 100, Qt::AlignRight | Qt::AlignTop);
+    // A row shown in one mode only joins that mode's list.
+    const auto addRow = [&grid](const QString& label, QWidget* control, QList<QWidget*>* modeRows) {
+        QLabel* text = grid.addRow(label, control);
         if (modeRows)
             *modeRows << text << control;
-        ++row;
     };
 
     m_nameField = new QLineEdit(this);
@@ -86,12 +70,7 @@ SessionPresetSheet::SessionPresetSheet(WorkspaceScope& scope, PresetState& prese
     commandLayout->setSpacing(4);
     m_commandEditor = MonospacedTextEditor::create(80, 160, command);
     commandLayout->addWidget(m_commandEditor);
-    auto* hint = new QLabel(l10n.text(QStringLiteral("e.g. claude --model opus --dangerously-skip-permissions"),
-                                      QStringLiteral("例: claude --model opus --dangerously-skip-permissions")),
-                            command);
-    hint->setFont(UiFont::system(10));
-    TextColor::apply(hint, AppColors::color(AppColors::AppTertiary, this));
-    commandLayout->addWidget(hint);
+    commandLayout->addWidget(SheetLayout::commandExample(l10n, command));
     addRow(l10n.text(QStringLiteral("Command"), QStringLiteral("コマンド")), command, &m_commandRows);
 
     m_providerPicker = new QComboBox(this);
@@ -100,16 +79,9 @@ SessionPresetSheet::SessionPresetSheet(WorkspaceScope& scope, PresetState& prese
     addRow(QStringLiteral("CLI"), m_providerPicker, &m_toolRows);
 
     // One directory row, shown in both modes.
-    auto* directory = new QWidget(this);
-    auto* directoryLayout = new QHBoxLayout(directory);
-    directoryLayout->setContentsMargins(0, 0, 0, 0);
-    m_directoryField = monospacedField(directory);
-    directoryLayout->addWidget(m_directoryField, 1);
-    auto* folderButton = new QToolButton(directory);
-    folderButton->setAutoRaise(true);
-    folderButton->setIcon(SymbolIcon::get(QStringLiteral("folder")));
-    directoryLayout->addWidget(folderButton);
-    addRow(l10n.text(QStringLiteral("Directory"), QStringLiteral("ディレクトリ")), directory, nullptr);
+    const FolderField directory = FolderField::create(this);
+    m_directoryField = directory.field;
+    addRow(l10n.text(QStringLiteral("Directory"), QStringLiteral("ディレクトリ")), directory.row, nullptr);
 
     m_modelPicker = new QComboBox(this);
     addRow(l10n.text(QStringLiteral("Model"), QStringLiteral("モデル")), m_modelPicker, &m_toolRows);
@@ -123,19 +95,11 @@ SessionPresetSheet::SessionPresetSheet(WorkspaceScope& scope, PresetState& prese
     m_promptEditor = MonospacedTextEditor::create(60, 120, this);
     addRow(l10n.text(QStringLiteral("System Prompt"), QStringLiteral("システムプロンプト")), m_promptEditor,
            &m_toolRows);
-    layout->addLayout(grid);
+    layout->addLayout(grid.layout());
 
-    auto* buttons = new QHBoxLayout;
-    m_cancelButton = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    m_cancelButton->setAutoDefault(false);
-    buttons->addWidget(m_cancelButton);
-    buttons->addStretch(1);
-    m_confirmButton = new QPushButton(m_editing ? l10n.text(QStringLiteral("Save"), QStringLiteral("保存"))
-                                                : l10n.text(QStringLiteral("Create"), QStringLiteral("作成")),
-                                      this);
-    m_confirmButton->setDefault(true);
-    buttons->addWidget(m_confirmButton);
-    layout->addLayout(buttons);
+    m_cancelButton = DialogButtons::cancel(l10n, this);
+    m_confirmButton = DialogButtons::confirm(DialogButtons::saveOrCreateText(m_editing.has_value(), l10n), this);
+    layout->addLayout(DialogButtons::sheetRow(m_cancelButton, m_confirmButton));
 
     // The prefilled form into the fields; the edits then flow back into the form.
     m_nameField->setText(m_form.name);
@@ -159,7 +123,7 @@ SessionPresetSheet::SessionPresetSheet(WorkspaceScope& scope, PresetState& prese
         m_confirmButton->setEnabled(m_form.canSave());
     });
     connect(m_directoryField, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.directory = text; });
-    connect(folderButton, &QToolButton::clicked, this, &SessionPresetSheet::pickDirectory);
+    connect(directory.button, &QToolButton::clicked, this, &SessionPresetSheet::pickDirectory);
     connect(m_providerPicker, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         m_form.selectProvider(kProviders.value(index));
         fillModelPicker();

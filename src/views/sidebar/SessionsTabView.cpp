@@ -5,7 +5,8 @@
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
-#include "HistoryState.h"
+#include "SessionActions.h"
+#include "SessionHistoryReader.h"
 #include "ItemReorderDropDelegate.h"
 #include "language/L10nEnvironment.h"
 #include "NewSessionPopover.h"
@@ -142,13 +143,13 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
     connect(&m_store.memory, &MemoryState::extractingSessionsChanged, this, &SessionsTabView::scheduleRefresh);
     for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
         connect(&m_store.sessionTabs, signal, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_store.panes, &PanesState::activePaneChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SessionsTabView::scheduleRefresh);
     SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
                         &SessionProcesses::lastUserPromptChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
     connect(&m_store.presets, &PresetState::sessionPresetsChanged, this, &SessionsTabView::scheduleRefresh);
-    connect(&m_store.history, &HistoryState::recordsChanged, this, &SessionsTabView::scheduleRefresh);
+    connect(&m_store.history, &SessionHistoryReader::recordsChanged, this, &SessionsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -340,7 +341,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
     groupsLayout->setContentsMargins(0, 0, 0, 0);
     groupsLayout->setSpacing(10);
     SessionLauncher& launcher = m_store.launcher;
-    HistoryState& history = m_store.history;
+    SessionActions& sessionActions = m_store.sessionActions;
     for (const SessionTimeGroup& group : SessionTimeGroup::group(records, l10n)) {
         auto* groupLayout = new QVBoxLayout;
         groupLayout->setSpacing(4);
@@ -360,7 +361,7 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 onResume = [&launcher, record] { launcher.resumeFromHistory(record); };
             auto* row = new SessionHistoryRowView(record, onResume, extracting.contains(record.id), m_historyGroups);
             row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, row, [row, record, &launcher, &history](const QPoint& position) {
+            connect(row, &QWidget::customContextMenuRequested, row, [row, record, &launcher, &sessionActions](const QPoint& position) {
                 const L10n rowLanguage = L10nEnvironment::of(row);
                 auto* menu = new QMenu(row);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -372,8 +373,8 @@ void SessionsTabView::refreshHistory(const QList<SessionRecord>& records)
                 }
                 menu->addSeparator();
                 const QUuid recordId = record.id;
-                menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &history,
-                                [&history, recordId] { history.deleteRecord(recordId); });
+                menu->addAction(rowLanguage.text(QStringLiteral("Delete"), QStringLiteral("削除")), &sessionActions,
+                                [&sessionActions, recordId] { sessionActions.deleteHistoryRecord(recordId); });
                 menu->popup(row->mapToGlobal(position));
             });
             rows->addWidget(row);

@@ -11,7 +11,7 @@
 
 class AddIconButton;
 class Catalogues;
-class HistoryState;
+class SessionHistoryReader;
 class MemoryState;
 class Navigation;
 class PanesState;
@@ -42,7 +42,7 @@ public:
         SessionProcesses& sessionProcesses;
         PanesState& panes;
         PresetState& presets;
-        HistoryState& history;
+        const SessionHistoryReader& history;
         MemoryState& memory;
         Catalogues& catalogues;
         WorkspaceScope& scope;

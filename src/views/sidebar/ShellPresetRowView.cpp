@@ -2,11 +2,7 @@
 
 #include "SessionLauncher.h"
 #include "controls/ElidedLabel.h"
-#include "ItemReorderDrag.h"
-#include "language/L10nEnvironment.h"
-#include "controls/PointingHandCursor.h"
 #include "PresetState.h"
-#include "RowPressDrag.h"
 #include "SidebarReorderLists.h"
 #include "SidebarState.h"
 #include "controls/SymbolIcon.h"
@@ -16,31 +12,14 @@
 #include "theme/SystemColors.h"
 #include "theme/UiFont.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 ShellPresetRowView::ShellPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar,
                                        QWidget* parent)
-    : QWidget(parent), m_presets(presets), m_launcher(launcher), m_sidebar(sidebar)
+    : PresetRowView(presets, launcher, sidebar, parent)
 {
-    PointingHandCursor::apply(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 6, 8, 6);
-    column->setSpacing(2);
-
-    auto* firstLine = new QHBoxLayout;
-    firstLine->setSpacing(6);
-    m_icon = new QLabel(this);
-    firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_name = new ElidedLabel(this);
-    m_name->setFont(UiFont::system(12, QFont::Medium));
-    firstLine->addWidget(m_name, 1);
-    column->addLayout(firstLine);
-
     auto* detailLine = new QHBoxLayout;
     detailLine->setContentsMargins(15, 0, 0, 0);
     detailLine->setSpacing(4);
@@ -56,7 +35,7 @@ ShellPresetRowView::ShellPresetRowView(PresetState& presets, SessionLauncher& la
     m_command = new ElidedLabel(this);
     m_command->setFont(UiFont::monospaced(9));
     detailLine->addWidget(m_command, 1);
-    column->addLayout(detailLine);
+    m_column->addLayout(detailLine);
 }
 
 void ShellPresetRowView::setPreset(const ShellPreset& preset)
@@ -92,51 +71,26 @@ void ShellPresetRowView::render()
     m_command->setTextColor(tertiary);
 }
 
-void ShellPresetRowView::mousePressEvent(QMouseEvent* event)
+ItemReorderList ShellPresetRowView::reorderList()
 {
-    m_gesture.press(*event);
-    QWidget::mousePressEvent(event);
+    return SidebarReorderLists::shellPresets(m_presets, m_sidebar);
 }
 
-void ShellPresetRowView::mouseMoveEvent(QMouseEvent* event)
+void ShellPresetRowView::start()
 {
-    if (!m_gesture.startsDrag(*event)) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    ItemReorderDrag::exec(this, m_preset.id, SidebarReorderLists::shellPresets(m_presets, m_sidebar), event->pos());
+    m_launcher.startShellPreset(m_preset);
 }
 
-void ShellPresetRowView::mouseReleaseEvent(QMouseEvent* event)
+std::function<void()> ShellPresetRowView::editAction()
 {
-    const bool clicked = m_gesture.clicks(*this, *event);
-    QWidget::mouseReleaseEvent(event);
-    if (clicked)
-        m_launcher.startShellPreset(m_preset);
-}
-
-void ShellPresetRowView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const L10n l10n = L10nEnvironment::of(this);
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const ShellPreset preset = m_preset;
-    SidebarState& sidebar = m_sidebar;
-    PresetState& presets = m_presets;
-    menu->addAction(l10n.text(QStringLiteral("Edit"), QStringLiteral("編集")), &sidebar, [&sidebar, preset] {
+    return [&sidebar = m_sidebar, preset = m_preset] {
         PresetSheetConfig<ShellPreset> config;
         config.editing = preset;
         sidebar.setShellPresetSheetConfig(config);
-    });
-    menu->addSeparator();
-    menu->addAction(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), &presets,
-                    [&presets, preset] { presets.deleteShellPreset(preset); });
-    menu->popup(event->globalPos());
+    };
 }
 
-void ShellPresetRowView::changeEvent(QEvent* event)
+std::function<void()> ShellPresetRowView::deleteAction()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        render();
+    return [&presets = m_presets, preset = m_preset] { presets.deleteShellPreset(preset); };
 }

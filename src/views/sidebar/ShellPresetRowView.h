@@ -1,21 +1,13 @@
 #pragma once
 
-#include "RowPressDrag.h"
+#include "PresetRowView.h"
 #include "ShellPreset.h"
 
-#include <QWidget>
-
-
 class ElidedLabel;
-class QLabel;
-class PresetState;
-class SessionLauncher;
-class SidebarState;
 
 // One shell preset in the Shells tab: a pin and its name, and under it its folder ("." for none) and
-// the command it types. A click starts it; it can be dragged to reorder the presets, edited and
-// deleted from its menu.
-class ShellPresetRowView : public QWidget {
+// the command it types.
+class ShellPresetRowView : public PresetRowView {
     Q_OBJECT
 public:
     ShellPresetRowView(PresetState& presets, SessionLauncher& launcher, SidebarState& sidebar, QWidget* parent = nullptr);
@@ -26,22 +18,17 @@ public:
     QString detailText() const;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QUuid presetId() const override { return m_preset.id; }
+    ItemReorderList reorderList() override;
+    void start() override;
+    std::function<void()> editAction() override;
+    std::function<void()> deleteAction() override;
+    void applyColours() override { render(); }
 
 private:
     void render();
 
-    PresetState& m_presets;
-    SessionLauncher& m_launcher;
-    SidebarState& m_sidebar;
     ShellPreset m_preset;
-    RowPressDrag m_gesture;
-    QLabel* m_icon;
-    ElidedLabel* m_name;
     ElidedLabel* m_directory;
     QLabel* m_arrow;
     ElidedLabel* m_command;

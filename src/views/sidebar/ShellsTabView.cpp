@@ -92,7 +92,7 @@ ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget*
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
     connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
     connect(&m_store.sessionTabs, &SessionTabsState::activeSessionsChanged, this, &ShellsTabView::scheduleRefresh);
-    connect(&m_store.panes, &PanesState::activePaneChanged, this, &ShellsTabView::scheduleRefresh);
+    connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &ShellsTabView::scheduleRefresh);
     connect(&m_store.presets, &PresetState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
     SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged})

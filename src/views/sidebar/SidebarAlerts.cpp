@@ -1,5 +1,6 @@
 #include "SidebarAlerts.h"
 
+#include "controls/DialogButtons.h"
 #include "alerts/AlertBox.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
@@ -118,12 +119,9 @@ void SidebarAlerts::present(const QString& title, const QString& message, std::f
     QMessageBox* box = AlertBox::create(m_host, title, message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Warning);
-    QPushButton* cancel =
-        box->addButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    DialogButtons::addSafeCancel(*box, l10n);
     QPushButton* remove =
         box->addButton(l10n.text(QStringLiteral("Delete"), QStringLiteral("削除")), QMessageBox::DestructiveRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [remove, confirm](QAbstractButton* button) {
         if (button == remove)
             confirm();

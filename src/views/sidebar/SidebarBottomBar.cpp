@@ -68,7 +68,7 @@ SidebarBottomBar::SidebarBottomBar(WindowState& window, PanesState& panes, Catal
     connect(&m_sidebar, &SidebarState::showingShortcutsChanged, this, &SidebarBottomBar::showOrCloseShortcuts);
     connect(&m_window, &WindowState::sidebarTabChanged, this, &SidebarBottomBar::render);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &SidebarBottomBar::render);
-    connect(&m_panes, &PanesState::activePaneChanged, this, &SidebarBottomBar::render);
+    connect(&m_panes, &PanesState::activeTabsChanged, this, &SidebarBottomBar::render);
     render();
 }
 

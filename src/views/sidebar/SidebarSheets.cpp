@@ -70,8 +70,9 @@ void SidebarSheets::presentNewSession()
 
 void SidebarSheets::presentFullHistory()
 {
-    open(new SessionHistoryView(m_store.history, m_store.memory, m_store.sessionTabs, m_store.scope,
-                                m_store.launcher, m_host),
+    open(new SessionHistoryView({m_store.history, m_store.sessionActions, m_store.memory, m_store.sessionTabs,
+                                 m_store.scope, m_store.launcher},
+                                m_host),
          [sidebar = &m_sidebar] { sidebar->setShowingFullHistory(false); });
 }
 

@@ -12,7 +12,8 @@
 
 class Catalogues;
 class CloudTriggerState;
-class HistoryState;
+class SessionActions;
+class SessionHistoryReader;
 class MemoryState;
 class PresetState;
 class QDialog;
@@ -35,7 +36,8 @@ public:
     struct Store {
         WorkspaceScope& scope;
         PresetState& presets;
-        HistoryState& history;
+        const SessionHistoryReader& history;
+        SessionActions& sessionActions;
         MemoryState& memory;
         SessionTabsState& sessionTabs;
         Catalogues& catalogues;

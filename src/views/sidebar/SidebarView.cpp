@@ -79,9 +79,9 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
             m_state.cloudTriggers().fetchOnFirstShow();
     });
 
-    m_sheets = new SidebarSheets({state.scope(), state.presets(), state.history(), state.memory(), state.sessionTabs(),
-                                  state.catalogues(), state.schedules(), state.cloudTriggers(), state.skillUsage(),
-                                  state.launcher(), state.clock()},
+    m_sheets = new SidebarSheets({state.scope(), state.presets(), state.history(), state.sessionActions(), state.memory(),
+                                  state.sessionTabs(), state.catalogues(), state.schedules(), state.cloudTriggers(),
+                                  state.skillUsage(), state.launcher(), state.clock()},
                                  *m_sidebarState, this);
     m_alerts = new SidebarAlerts(state.copies(), state.editing(), state.catalogues(), state.schedules(), *m_sidebarState,
                                  this);

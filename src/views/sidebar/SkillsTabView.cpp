@@ -102,7 +102,7 @@ SkillsTabView::SkillsTabView(Catalogues& catalogues, WorkspaceScope& scope, Pane
 
     connect(&catalogues, &Catalogues::skillsChanged, this, &SkillsTabView::refresh);
     connect(&scope, &WorkspaceScope::projectSelectionChanged, this, &SkillsTabView::refresh);
-    connect(&panes, &PanesState::activePaneChanged, this, &SkillsTabView::refresh);
+    connect(&panes, &PanesState::activeSelectionChanged, this, &SkillsTabView::refresh);
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "NewSkillSheet.h"
 
+#include "controls/DialogButtons.h"
 #include "language/L10nEnvironment.h"
 #include "NewSkillInput.h"
 #include "theme/UiFont.h"
@@ -86,15 +87,9 @@ NewSkillSheet::NewSkillSheet(WorkspaceScope& workspace, Catalogues& catalogues, 
     what->addWidget(m_description);
     column->addLayout(what);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")), this);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    m_create = new QPushButton(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
-    m_create->setDefault(true);
-    buttons->addWidget(m_create);
-    column->addLayout(buttons);
+    auto* cancel = DialogButtons::cancel(l10n, this);
+    m_create = DialogButtons::confirm(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
+    column->addLayout(DialogButtons::sheetRow(cancel, m_create));
     LiveLook::follow(m_projectPath, [this] { colourPath(m_projectPath, resolvedProjectDirectory().has_value()); });
 
     // A single open project is the likely target; otherwise the user's own folder.

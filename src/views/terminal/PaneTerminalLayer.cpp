@@ -1,5 +1,6 @@
 #include "PaneTerminalLayer.h"
 
+#include "controls/DialogButtons.h"
 #include "SessionProcesses.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
@@ -263,7 +264,7 @@ void PaneTerminalLayer::retranslate()
                           QStringLiteral("例：「PDF操作に役立つスキルが欲しい」"))
               : l10n.text(QStringLiteral("e.g. \"I want an agent for code review\""),
                           QStringLiteral("例：「コードレビュー用のエージェントが欲しい」")));
-    m_cancelCreationButton->setText(l10n.text(QStringLiteral("Cancel"), QStringLiteral("キャンセル")));
+    m_cancelCreationButton->setText(DialogButtons::cancelText(l10n));
     m_resumeText->setText(l10n.text(QStringLiteral("Session stopped"), QStringLiteral("セッション停止")));
     m_resumeButton->setText(l10n.text(QStringLiteral("Resume"), QStringLiteral("再開")));
     m_startButton->setText(l10n.text(QStringLiteral("Start Agent"), QStringLiteral("エージェントを開始")));

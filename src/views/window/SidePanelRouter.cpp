@@ -14,7 +14,7 @@ SidePanelRouter::SidePanelRouter(PanesState& panes, WindowState& window, QWidget
     m_skillInspector.widget->setObjectName(QStringLiteral("skillInspectorSlot"));
     m_stack->addWidget(m_agentInspector.widget);
     m_stack->addWidget(m_skillInspector.widget);
-    connect(&m_panes, &PanesState::activePaneChanged, this, &SidePanelRouter::route);
+    connect(&m_panes, &PanesState::activeSelectionChanged, this, &SidePanelRouter::route);
     connect(&m_window, &WindowState::sidebarTabChanged, this, &SidePanelRouter::route);
     route();
 }

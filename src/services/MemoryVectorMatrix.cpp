@@ -356,29 +356,33 @@ std::vector<size_t> MemoryVectorMatrix::candidates(const QVector<float>& query, 
     const auto reach = [&](size_t row) { return queryLength * double(m_coarseError[row]) + kUnderflowSlack; };
 
     // No row scores below the `limit`-th best of the lowest exact scores the coarse ones allow; a row
-    // whose highest possible score is below that has `limit` rows strictly ahead of it.
+    // whose highest possible score is below that has `limit` rows strictly ahead of it. That bar only
+    // rises as rows are read, so a row below it on the way is below it at the end.
     std::vector<double> floors;
     floors.reserve(size_t(limit) + 1);
+    double bar = -std::numeric_limits<double>::infinity();
+    std::vector<size_t> rows;
     for (size_t row = 0; row < m_rowIds.size(); ++row) {
         if (!m_hasVector[row] || !inScope(row, scope, ownAgent))
             continue;
-        const double floor = double(m_coarseScores[row]) - reach(row);
+        const double coarse = m_coarseScores[row];
+        const double reached = reach(row);
         if (floors.size() < size_t(limit)) {
-            floors.push_back(floor);
+            floors.push_back(coarse - reached);
             std::push_heap(floors.begin(), floors.end(), std::greater<>());
-        } else if (floor > floors.front()) {
+        } else if (coarse - reached > floors.front()) {
             std::pop_heap(floors.begin(), floors.end(), std::greater<>());
-            floors.back() = floor;
+            floors.back() = coarse - reached;
             std::push_heap(floors.begin(), floors.end(), std::greater<>());
         }
-    }
-    const double bar = floors.size() == size_t(limit) ? floors.front() : -std::numeric_limits<double>::infinity();
-
-    std::vector<size_t> rows;
-    for (size_t row = 0; row < m_rowIds.size(); ++row) {
-        if (m_hasVector[row] && inScope(row, scope, ownAgent) && !(double(m_coarseScores[row]) + reach(row) < bar))
+        if (floors.size() == size_t(limit))
+            bar = floors.front();
+        if (!(coarse + reached < bar))
             rows.push_back(row);
     }
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](size_t row) { return double(m_coarseScores[row]) + reach(row) < bar; }),
+               rows.end());
     return rows;
 }
 

@@ -18,6 +18,12 @@ struct sqlite3;
 // every vector from the file, and a full-text match is checked against the scope without reading its
 // row. The rows are read again only when the database changed since: by another connection
 // (`PRAGMA data_version`) or by this one (the caller's count of its own writes).
+//
+// Beside each vector the matrix keeps a coarse copy of one byte per value and a bound on how far a
+// score taken from that copy can be from the exact one. A search for a few places among many rows
+// reads the coarse copy (a quarter of the bytes), keeps every row whose bound reaches the best exact
+// scores possible, and scores only those exactly: its places and scores are the exact product's, to
+// the last bit, for a quarter more memory.
 class MemoryVectorMatrix {
 public:
     struct ScoredRow {

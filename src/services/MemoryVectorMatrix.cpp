@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +34,23 @@ constexpr int kBlocksPerChunk = 32;
 // Blocks scored side by side by the wide kernel: independent sums keep the adder busy while each
 // one's additions still come in index order.
 constexpr int kBlocksAtOnce = 4;
+
+// The coarse pass pays off for a few places among many rows; for more places the exact product alone
+// is read, as the rows worth scoring exactly would be most of them.
+constexpr size_t kRowsPerCoarsePlace = 64;
+// Coarse values run from -kCoarseSteps to kCoarseSteps steps of their row.
+constexpr int kCoarseSteps = 127;
+// Vectors and queries beyond this size, or so small that a step would vanish, are scored exactly
+// always, so that no sum can overflow or lose its steps to underflow.
+constexpr double kLargestCoarseValue = 1e10;
+constexpr double kSmallestCoarseValue = 1e-30;
+// Rounding of single-precision arithmetic, and the relative error a sum of kDimensions rounded products
+// may carry in any order of addition (n u / (1 - n u)).
+constexpr double kUnitRoundoff = 1.0 / double(1 << 24);
+constexpr double kSumError = kDimensions * kUnitRoundoff / (1 - kDimensions * kUnitRoundoff);
+// Covers the rounding of the bounds' own arithmetic in double and what underflow could take off a sum.
+constexpr double kBoundSlack = 1e-6;
+constexpr double kUnderflowSlack = 1e-30;
 
 void scoreBlocksPlain(const float* blocks, const float* query, int firstBlock, int endBlock, float* scores)
 {
@@ -79,6 +98,46 @@ __attribute__((target("avx2"))) void scoreBlocksWide(const float* blocks, const 
         scoreBlocksWideRun<kBlocksAtOnce>(blocks, query, blockIndex, scores);
     for (; blockIndex < endBlock; ++blockIndex)
         scoreBlocksWideRun<1>(blocks, query, blockIndex, scores);
+}
+
+void scoreCoarseBlocksPlain(const qint8* blocks, const float* steps, const float* query, int firstBlock,
+                            int endBlock, float* scores)
+{
+    for (int blockIndex = firstBlock; blockIndex < endBlock; ++blockIndex) {
+        const qint8* block = blocks + size_t(blockIndex) * kBlockFloats;
+        float sums[kRowsPerBlock] = {};
+        for (int index = 0; index < kDimensions; ++index) {
+            const float value = query[index];
+            for (int row = 0; row < kRowsPerBlock; ++row)
+                sums[row] += value * float(block[index * kRowsPerBlock + row]);
+        }
+        const size_t first = size_t(blockIndex) * kRowsPerBlock;
+        for (int row = 0; row < kRowsPerBlock; ++row)
+            scores[first + row] = sums[row] * steps[first + row];
+    }
+}
+
+// Any order of addition and fused products do for the coarse scores: their bound holds for all.
+__attribute__((target("avx2,fma"))) void scoreCoarseBlocksWide(const qint8* blocks, const float* steps,
+                                                                 const float* query, int firstBlock, int endBlock,
+                                                                 float* scores)
+{
+    for (int blockIndex = firstBlock; blockIndex < endBlock; ++blockIndex) {
+        const qint8* block = blocks + size_t(blockIndex) * kBlockFloats;
+        __m256 sums[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int index = 0; index < kDimensions; index += 4) {
+#pragma GCC unroll 4
+            for (int at = 0; at < 4; ++at) {
+                const __m128i bytes =
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + (index + at) * kRowsPerBlock));
+                sums[at] = _mm256_fmadd_ps(_mm256_broadcast_ss(query + index + at),
+                                           _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(bytes)), sums[at]);
+            }
+        }
+        const size_t first = size_t(blockIndex) * kRowsPerBlock;
+        const __m256 sum = _mm256_add_ps(_mm256_add_ps(sums[0], sums[1]), _mm256_add_ps(sums[2], sums[3]));
+        _mm256_storeu_ps(scores + first, _mm256_mul_ps(sum, _mm256_loadu_ps(steps + first)));
+    }
 }
 
 using ScoredRow = MemoryVectorMatrix::ScoredRow;
@@ -154,6 +213,9 @@ void MemoryVectorMatrix::clear()
     m_agentOfRow.clear();
     m_isGlobal.clear();
     m_hasVector.clear();
+    m_coarseBlocks.clear();
+    m_coarseStep.clear();
+    m_coarseError.clear();
     m_agentKeys.clear();
     m_dataVersion.reset();
 }
@@ -182,15 +244,50 @@ std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connecti
 void MemoryVectorMatrix::append(qint64 rowId, const QString& agentKey, bool isGlobal, const char* vectorBytes)
 {
     const size_t row = m_rowIds.size();
-    if (row % kRowsPerBlock == 0)
+    if (row % kRowsPerBlock == 0) {
         m_blocks.resize(m_blocks.size() + kBlockFloats, 0.0f);
+        m_coarseBlocks.resize(m_coarseBlocks.size() + kBlockFloats, 0);
+    }
+    float step = 0.0f;
+    double error = 0.0;
     if (vectorBytes) {
         float vector[kDimensions];
         std::memcpy(vector, vectorBytes, kEmbeddingBytes);
-        float* block = m_blocks.data() + (row / kRowsPerBlock) * kBlockFloats;
-        for (int index = 0; index < kDimensions; ++index)
-            block[index * kRowsPerBlock + row % kRowsPerBlock] = vector[index];
+        const size_t at = (row / kRowsPerBlock) * kBlockFloats + row % kRowsPerBlock;
+        double largest = 0.0;
+        for (int index = 0; index < kDimensions; ++index) {
+            m_blocks[at + size_t(index) * kRowsPerBlock] = vector[index];
+            largest = std::isfinite(vector[index]) ? std::max(largest, double(std::abs(vector[index])))
+                                                   : std::numeric_limits<double>::infinity();
+        }
+        if (largest == 0.0) {
+            // Every score is exactly 0.
+        } else if (largest > kLargestCoarseValue || largest < kSmallestCoarseValue) {
+            error = std::numeric_limits<double>::infinity();
+        } else {
+            step = float(largest / kCoarseSteps);
+            // |exact - coarse| <= |exact - q.v| + |q.v - q.w| + |q.w - coarse| for the coarse vector w;
+            // the first and last are rounding (at most kSumError of |q||v|, and of |q||w| with the
+            // product by the step), the middle is at most |q||v - w|.
+            double missed = 0.0;
+            double coarseLength = 0.0;
+            double length = 0.0;
+            for (int index = 0; index < kDimensions; ++index) {
+                const double value = vector[index];
+                const long steps = std::clamp(std::lround(value / step), -long(kCoarseSteps), long(kCoarseSteps));
+                m_coarseBlocks[at + size_t(index) * kRowsPerBlock] = qint8(steps);
+                const double coarse = double(step) * double(steps);
+                missed += (value - coarse) * (value - coarse);
+                coarseLength += coarse * coarse;
+                length += value * value;
+            }
+            error = (std::sqrt(missed) + (kSumError + 2 * kUnitRoundoff) * std::sqrt(coarseLength) +
+                     kSumError * std::sqrt(length)) *
+                (1 + kBoundSlack);
+        }
     }
+    m_coarseStep.push_back(step);
+    m_coarseError.push_back(std::nextafter(float(error), std::numeric_limits<float>::infinity()));
 
     int agent = m_agentKeys.isEmpty() || m_agentKeys.constLast() != agentKey ? m_agentKeys.indexOf(agentKey)
                                                                               : m_agentKeys.size() - 1;
@@ -210,6 +307,12 @@ void MemoryVectorMatrix::scoreBlocks(const float* query, int firstBlock, int end
                                                                           scores);
 }
 
+void MemoryVectorMatrix::scoreCoarseBlocks(const float* query, int firstBlock, int endBlock, float* scores) const
+{
+    (WideInstructions::available() ? scoreCoarseBlocksWide : scoreCoarseBlocksPlain)(
+        m_coarseBlocks.data(), m_coarseStep.data(), query, firstBlock, endBlock, scores);
+}
+
 bool MemoryVectorMatrix::inScope(size_t row, MemorySearchScope scope, int ownAgent) const
 {
     return MemorySearchScopes::includes(scope, m_isGlobal[row], m_agentOfRow[row] == ownAgent);
@@ -223,46 +326,113 @@ bool MemoryVectorMatrix::includes(qint64 rowId, MemorySearchScope scope, const Q
     return inScope(size_t(found - m_rowIds.begin()), scope, m_agentKeys.indexOf(agentKey));
 }
 
+void MemoryVectorMatrix::scoreAll(const std::function<void(int, int)>& kernel, int blockCount,
+                                  const std::function<void()>& meanwhile) const
+{
+    if (blockCount < kBlocksWorthSharing) {
+        if (meanwhile)
+            meanwhile();
+        kernel(0, blockCount);
+        return;
+    }
+    const auto product = std::make_shared<SharedProduct>(blockCount, kernel);
+    QThreadPool& pool = helperPool();
+    const int helpers = std::min(pool.maxThreadCount(), (blockCount - 1) / kBlocksPerChunk);
+    for (int helper = 0; helper < helpers; ++helper)
+        pool.start([product] { product->takePart(); });
+    if (meanwhile)
+        meanwhile();
+    product->takePart();
+    product->waitUntilDone();
+}
+
+std::vector<size_t> MemoryVectorMatrix::candidates(const QVector<float>& query, MemorySearchScope scope, int ownAgent,
+                                                   int limit) const
+{
+    double squares = 0.0;
+    for (const float value : query)
+        squares += double(value) * double(value);
+    const double queryLength = std::sqrt(squares) * (1 + kBoundSlack);
+    const auto reach = [&](size_t row) { return queryLength * double(m_coarseError[row]) + kUnderflowSlack; };
+
+    // No row scores below the `limit`-th best of the lowest exact scores the coarse ones allow; a row
+    // whose highest possible score is below that has `limit` rows strictly ahead of it. That bar only
+    // rises as rows are read, so a row below it on the way is below it at the end.
+    std::vector<double> floors;
+    floors.reserve(size_t(limit) + 1);
+    double bar = -std::numeric_limits<double>::infinity();
+    std::vector<size_t> rows;
+    for (size_t row = 0; row < m_rowIds.size(); ++row) {
+        if (!m_hasVector[row] || !inScope(row, scope, ownAgent))
+            continue;
+        const double coarse = m_coarseScores[row];
+        const double reached = reach(row);
+        if (floors.size() < size_t(limit)) {
+            floors.push_back(coarse - reached);
+            std::push_heap(floors.begin(), floors.end(), std::greater<>());
+        } else if (coarse - reached > floors.front()) {
+            std::pop_heap(floors.begin(), floors.end(), std::greater<>());
+            floors.back() = coarse - reached;
+            std::push_heap(floors.begin(), floors.end(), std::greater<>());
+        }
+        if (floors.size() == size_t(limit))
+            bar = floors.front();
+        if (!(coarse + reached < bar))
+            rows.push_back(row);
+    }
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](size_t row) { return double(m_coarseScores[row]) + reach(row) < bar; }),
+               rows.end());
+    return rows;
+}
+
 std::vector<ScoredRow> MemoryVectorMatrix::best(const QVector<float>& query, MemorySearchScope scope,
                                                 const QString& agentKey, int limit,
                                                 const std::function<void()>& meanwhile) const
 {
     const int blockCount = int((m_rowIds.size() + kRowsPerBlock - 1) / kRowsPerBlock);
     const bool scored = limit > 0 && query.size() == kDimensions;
-    // Every block is written when the rows are scored; otherwise every row scores 0.
-    if (scored)
+    const float* values = query.constData();
+    const int ownAgent = m_agentKeys.indexOf(agentKey);
+    const bool coarseFirst = scored && blockCount >= kBlocksWorthSharing &&
+        size_t(limit) * kRowsPerCoarsePlace <= m_rowIds.size() &&
+        std::all_of(query.begin(), query.end(), [](float value) { return std::abs(value) <= kLargestCoarseValue; });
+
+    // The rows to choose from, in stored order; every row when all are scored exactly.
+    std::vector<size_t> chosenFrom;
+    if (coarseFirst) {
+        m_coarseScores.resize(size_t(blockCount) * kRowsPerBlock);
+        float* coarse = m_coarseScores.data();
+        scoreAll([this, values, coarse](int begin, int end) { scoreCoarseBlocks(values, begin, end, coarse); },
+                 blockCount, meanwhile);
+        chosenFrom = candidates(query, scope, ownAgent, limit);
+        // The same kernel as a whole product, so each row's score is the same to the last bit.
         m_scores.resize(size_t(blockCount) * kRowsPerBlock);
-    else
-        m_scores.assign(size_t(blockCount) * kRowsPerBlock, 0.0f);
-    if (scored && blockCount >= kBlocksWorthSharing) {
-        const float* values = query.constData();
+        int scoredBlock = -1;
+        for (const size_t row : chosenFrom) {
+            const int block = int(row / kRowsPerBlock);
+            if (block != scoredBlock)
+                scoreBlocks(values, block, block + 1, m_scores.data());
+            scoredBlock = block;
+        }
+    } else if (scored) {
+        m_scores.resize(size_t(blockCount) * kRowsPerBlock);
         float* scores = m_scores.data();
-        const auto product = std::make_shared<SharedProduct>(
-            blockCount, [this, values, scores](int begin, int end) { scoreBlocks(values, begin, end, scores); });
-        QThreadPool& pool = helperPool();
-        const int helpers = std::min(pool.maxThreadCount(), (blockCount - 1) / kBlocksPerChunk);
-        for (int helper = 0; helper < helpers; ++helper)
-            pool.start([product] { product->takePart(); });
-        if (meanwhile)
-            meanwhile();
-        product->takePart();
-        product->waitUntilDone();
+        scoreAll([this, values, scores](int begin, int end) { scoreBlocks(values, begin, end, scores); }, blockCount,
+                 meanwhile);
     } else {
+        // Every row scores 0.
+        m_scores.assign(size_t(blockCount) * kRowsPerBlock, 0.0f);
         if (meanwhile)
             meanwhile();
-        if (scored)
-            scoreBlocks(query.constData(), 0, blockCount, m_scores.data());
     }
 
     std::vector<ScoredRow> kept;
     if (limit <= 0)
         return kept;
     // The best `limit` so far, as a heap whose top is the worst of them.
-    const int ownAgent = m_agentKeys.indexOf(agentKey);
     kept.reserve(size_t(limit) + 1);
-    for (size_t row = 0; row < m_rowIds.size(); ++row) {
-        if (!m_hasVector[row] || !inScope(row, scope, ownAgent))
-            continue;
+    const auto consider = [&](size_t row) {
         const ScoredRow candidate{m_rowIds[row], m_scores[row], row};
         if (kept.size() < size_t(limit)) {
             kept.push_back(candidate);
@@ -271,6 +441,15 @@ std::vector<ScoredRow> MemoryVectorMatrix::best(const QVector<float>& query, Mem
             std::pop_heap(kept.begin(), kept.end(), better);
             kept.back() = candidate;
             std::push_heap(kept.begin(), kept.end(), better);
+        }
+    };
+    if (coarseFirst) {
+        for (const size_t row : chosenFrom)
+            consider(row);
+    } else {
+        for (size_t row = 0; row < m_rowIds.size(); ++row) {
+            if (m_hasVector[row] && inScope(row, scope, ownAgent))
+                consider(row);
         }
     }
     std::sort_heap(kept.begin(), kept.end(), better);

@@ -18,6 +18,12 @@ struct sqlite3;
 // every vector from the file, and a full-text match is checked against the scope without reading its
 // row. The rows are read again only when the database changed since: by another connection
 // (`PRAGMA data_version`) or by this one (the caller's count of its own writes).
+//
+// Beside each vector the matrix keeps a coarse copy of one byte per value and a bound on how far a
+// score taken from that copy can be from the exact one. A search for a few places among many rows
+// reads the coarse copy (a quarter of the bytes), keeps every row whose bound reaches the best exact
+// scores possible, and scores only those exactly: its places and scores are the exact product's, to
+// the last bit, for a quarter more memory.
 class MemoryVectorMatrix {
 public:
     struct ScoredRow {
@@ -53,6 +59,15 @@ private:
     void clear();
     void append(qint64 rowId, const QString& agentKey, bool isGlobal, const char* vectorBytes);
     void scoreBlocks(const float* query, int firstBlock, int endBlock, float* scores) const;
+    void scoreCoarseBlocks(const float* query, int firstBlock, int endBlock, float* scores) const;
+    // Scores the blocks [0, blockCount) into `scores` with `kernel`, on other threads too when there are
+    // many; `meanwhile` runs on this thread in the meantime.
+    void scoreAll(const std::function<void(int, int)>& kernel, int blockCount,
+                  const std::function<void()>& meanwhile) const;
+    // The rows in scope with a vector that may be among the `limit` best by their exact score, told
+    // from the coarse scores in m_coarseScores; ascending.
+    std::vector<size_t> candidates(const QVector<float>& query, MemorySearchScope scope, int ownAgent,
+                                   int limit) const;
     bool inScope(size_t row, MemorySearchScope scope, int ownAgent) const;
 
     std::vector<float> m_blocks;
@@ -61,9 +76,16 @@ private:
     std::vector<int> m_agentOfRow;
     std::vector<char> m_isGlobal;
     std::vector<char> m_hasVector;
+    // The coarse copy in the same blocks, each value a multiple of its row's step, and per row the
+    // largest difference between a coarse score and the exact one for a query of length 1 (infinite
+    // for a vector the copy cannot stand for).
+    std::vector<qint8> m_coarseBlocks;
+    std::vector<float> m_coarseStep;
+    std::vector<float> m_coarseError;
     QStringList m_agentKeys;
     // Every row's score in the last search, kept to spare an allocation per search.
     mutable std::vector<float> m_scores;
+    mutable std::vector<float> m_coarseScores;
     std::optional<qint64> m_dataVersion;
     quint64 m_ownWrites = 0;
 };

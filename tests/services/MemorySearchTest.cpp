@@ -7,7 +7,12 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -186,6 +191,43 @@ protected:
         return std::get<QList<MemorySearchResult>>(results);
     }
 
+    // A row written straight through SQLite; its id and name are its number.
+    struct RawRow {
+        const char* agent;
+        const char* ownership;
+        QVector<float> vector;
+    };
+
+    // Writes rows 0 to count - 1 in one transaction straight through SQLite: as many memories written one
+    // by one, they would take long.
+    void insertRows(int count, const std::function<RawRow(int)>& rowAt)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(home() + QStringLiteral("/memory.db")).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO memories (id, agent_name, name, description, type, content, file_path, ownership, "
+                           "storage, pinned, created_at, updated_at, embedding) VALUES (?, ?, ?, '', 'project', 'x', '', "
+                           "?, 'local', 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z', ?)",
+                           -1, &insert, nullptr);
+        for (int row = 0; row < count; ++row) {
+            const RawRow written = rowAt(row);
+            const QByteArray id = QByteArray::number(row);
+            sqlite3_bind_text(insert, 1, id.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, written.agent, -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, id.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 4, written.ownership, -1, SQLITE_STATIC);
+            sqlite3_bind_blob(insert, 5, written.vector.constData(), int(written.vector.size() * sizeof(float)),
+                              SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(raw);
+    }
+
     std::unique_ptr<MemoryDatabase> m_database;
 };
 
@@ -343,29 +385,10 @@ TEST_F(MemorySearchTest, AVectorSearchSeesWhatWasWrittenSinceByThisConnectionOrA
 TEST_F(MemorySearchTest, AVectorSearchOverManyRowsScoresEveryRowInScope)
 {
     constexpr int kRows = 9003;
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(home() + QStringLiteral("/memory.db")).constData(), &raw), SQLITE_OK);
-    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO memories (id, agent_name, name, description, type, content, file_path, ownership, "
-                       "storage, pinned, created_at, updated_at, embedding) VALUES (?, ?, ?, '', 'project', 'x', '', "
-                       "?, 'local', 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z', ?)",
-                       -1, &insert, nullptr);
-    for (int row = 0; row < kRows; ++row) {
-        const QByteArray id = QByteArray::number(row);
-        const QVector<float> vector = axis(row % MemoryDatabase::kEmbeddingDimensions, 1.0f + float(row) / kRows);
-        sqlite3_bind_text(insert, 1, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, row % 2 ? "dev" : "ops", -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, row % 3 ? "agent" : "global", -1, SQLITE_STATIC);
-        sqlite3_bind_blob(insert, 5, vector.constData(), int(vector.size() * sizeof(float)), SQLITE_TRANSIENT);
-        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(raw);
+    insertRows(kRows, [](int row) {
+        return RawRow{row % 2 ? "dev" : "ops", row % 3 ? "agent" : "global",
+                      axis(row % MemoryDatabase::kEmbeddingDimensions, 1.0f + float(row) / kRows)};
+    });
 
     // The last row on each axis has the largest weight; "self" sees "dev" rows (odd) and global ones
     // (multiples of 3).
@@ -439,6 +462,77 @@ TEST_F(MemorySearchTest, HybridSearchOfAManyRowDatabaseEqualsBlendingItsTwoSearc
                     << scope.toStdString() << " / " << query.toStdString() << " / " << limit;
                 EXPECT_EQ(std::get<QList<MemorySearchResult>>(hybrid).size(), limit);
             }
+        }
+    }
+}
+
+TEST_F(MemorySearchTest, AFewPlacesAmongManyVectorsAreTheExactBestToTheLastBit)
+{
+    // Random directions, a crowd of near copies of the query whose scores differ in the fourth decimal,
+    // exact copies (equal scores), tiny lengths and lengths a little over 1, and rows of another agent
+    // in between.
+    constexpr int kRows = 12000;
+    constexpr int kDimensions = MemoryDatabase::kEmbeddingDimensions;
+    std::mt19937 random(75);
+    std::normal_distribution<float> normal;
+    const auto direction = [&](const QVector<float>& around, float spread) {
+        QVector<float> vector(kDimensions);
+        float length = 0;
+        for (int index = 0; index < kDimensions; ++index) {
+            vector[index] = (around.isEmpty() ? 0.0f : around[index]) + spread * normal(random);
+            length += vector[index] * vector[index];
+        }
+        for (float& value : vector)
+            value /= std::sqrt(length);
+        return vector;
+    };
+    const QVector<float> query = direction({}, 1.0f);
+
+    std::vector<QVector<float>> vectors;
+    std::vector<bool> mine;
+    insertRows(kRows, [&](int row) {
+        QVector<float> vector;
+        switch (row % 6) {
+        case 0:
+        case 1:
+            vector = direction(query, 0.02f);
+            break;
+        case 2:
+            vector = vectors[size_t(row - 2)];
+            break;
+        case 3:
+            vector = direction(query, 0.02f);
+            for (float& value : vector)
+                value *= row % 12 == 3 ? 1e-3f : 1.0f + 1e-4f * float(row % 5);
+            break;
+        default:
+            vector = direction({}, 1.0f);
+            break;
+        }
+        vectors.push_back(vector);
+        mine.push_back(row % 7 != 0);
+        return RawRow{mine.back() ? "dev" : "ops", "agent", vector};
+    });
+
+    // Each row's products summed in single precision in index order; equal scores in stored order.
+    std::vector<std::pair<float, int>> expected;
+    for (int row = 0; row < kRows; ++row) {
+        if (!mine[size_t(row)])
+            continue;
+        float score = 0;
+        for (int index = 0; index < kDimensions; ++index)
+            score += query[index] * vectors[size_t(row)][index];
+        expected.emplace_back(score, row);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& left, const auto& right) { return left.first > right.first; });
+
+    for (const int limit : {1, 20, 40, 150}) {
+        const QList<MemorySearchResult> results = vectorSearch(query, QStringLiteral("self"), limit);
+        ASSERT_EQ(results.size(), limit);
+        for (int place = 0; place < limit; ++place) {
+            EXPECT_EQ(results[place].name, QString::number(expected[size_t(place)].second)) << limit << " / " << place;
+            EXPECT_EQ(results[place].score, double(expected[size_t(place)].first)) << limit << " / " << place;
         }
     }
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <variant>
 
 namespace {
@@ -275,6 +276,32 @@ TEST_F(CenterPaneAreaTest, ADividerDragStoresTheFractionOnceWhenReleased)
     QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, middle + QPoint(200, 0));
     EXPECT_DOUBLE_EQ(Settings::shared().value(ViewSettingKeys::secondaryPaneFraction), 0.7);
     EXPECT_EQ(area->paneContainer(PaneID::Primary)->width(), 700);
+}
+
+TEST_F(CenterPaneAreaTest, TheActivePaneIsOutlinedWhileTheAreaIsSplit)
+{
+    m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
+    PaneContainer* primary = area->paneContainer(PaneID::Primary);
+    PaneContainer* secondary = area->paneContainer(PaneID::Secondary);
+    const QColor accent = primary->palette().color(QPalette::Highlight);
+    // A pixel of the pane's left edge, halfway down.
+    const auto edge = [](PaneContainer* pane) { return pane->grab().toImage().pixelColor(0, pane->height() / 2); };
+    const auto distance = [&](const QColor& colour) {
+        return std::abs(colour.red() - accent.red()) + std::abs(colour.green() - accent.green()) +
+            std::abs(colour.blue() - accent.blue());
+    };
+
+    m_state->panes().setActivePaneId(PaneID::Primary);
+    const QColor primaryActive = edge(primary);
+    const QColor secondaryIdle = edge(secondary);
+    m_state->panes().setActivePaneId(PaneID::Secondary);
+    const QColor primaryIdle = edge(primary);
+    EXPECT_LT(distance(primaryActive), distance(primaryIdle));
+    EXPECT_LT(distance(edge(secondary)), distance(secondaryIdle));
+
+    m_state->panes().setActivePaneId(PaneID::Primary);
+    m_state->navigation().closeSecondaryPane();
+    EXPECT_EQ(edge(primary), primaryIdle) << "one pane alone is not outlined";
 }
 
 TEST_F(CenterPaneAreaTest, ATabDroppedOnTheOtherPaneMovesThere)

@@ -29,6 +29,17 @@ TEST_F(SymbolIconTest, BundledSymbolsDrawInTheGivenColourAndUnknownOnesDrawNothi
     EXPECT_EQ(image.pixelColor(16, 6).alpha(), 255);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "outside the disc";
     EXPECT_EQ(image.pixelColor(11, 18).alpha(), 0) << "the check is cut out of the disc";
+
+    // Each look is kept once drawn: another colour, size or pixel ratio is a look of its own.
+    const QColor red(0xFF, 0x45, 0x3A);
+    EXPECT_EQ(SymbolIcon::tinted(QStringLiteral("checkmark.circle.fill"), red, 32).toImage().pixelColor(16, 6).rgb(),
+              red.rgb());
+    EXPECT_EQ(SymbolIcon::tinted(QStringLiteral("checkmark.circle.fill"), green, 32).toImage().pixelColor(16, 6).rgb(),
+              green.rgb());
+    EXPECT_EQ(SymbolIcon::tinted(QStringLiteral("checkmark.circle.fill"), green, 16).size(), QSize(16, 16));
+    const QPixmap sharp = SymbolIcon::tinted(QStringLiteral("checkmark.circle.fill"), green, 16, 2.0);
+    EXPECT_EQ(sharp.size(), QSize(32, 32));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
 }
 
 TEST_F(SymbolIconTest, TheSkillSymbolsAreBundled)

@@ -7,7 +7,6 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyle>
 #include <QSvgRenderer>
 
@@ -45,6 +44,30 @@ const QHash<QString, ThemeIcon>& themeIcons()
     };
     return icons;
 }
+
+// One rasterised look of a bundled symbol.
+struct TintedLook {
+    QString symbol;
+    QRgb colour;
+    int size;
+    qreal devicePixelRatio;
+
+    bool operator==(const TintedLook& other) const
+    {
+        return colour == other.colour && size == other.size && devicePixelRatio == other.devicePixelRatio &&
+            symbol == other.symbol;
+    }
+};
+
+uint qHash(const TintedLook& look, uint seed = 0)
+{
+    return ::qHash(look.symbol, seed) ^ ::qHash(look.colour, seed) ^ ::qHash(look.size, seed) ^
+        ::qHash(look.devicePixelRatio, seed);
+}
+
+// The appearances have few colours, so the looks stay few; the bound keeps colours worked out on the
+// fly from filling it without end.
+constexpr int kMostTintedLooks = 512;
 
 QString bundledPath(const QString& symbol)
 {
@@ -110,14 +133,14 @@ QIcon SymbolIcon::get(const QString& symbol)
 
 QPixmap SymbolIcon::tinted(const QString& symbol, const QColor& colour, int size, qreal devicePixelRatio)
 {
-    // Painted on every frame of a pulse and for every row: rasterise each look once.
-    const QString key = QStringLiteral("symbol:%1:%2:%3:%4")
-                            .arg(symbol, colour.name(QColor::HexArgb))
-                            .arg(size)
-                            .arg(devicePixelRatio);
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
+    // Painted on every frame of a pulse and for every row: each look is rasterised once, and finding
+    // it again formats no text.
+    // Never destroyed: a pixmap may not outlive the application object, which a static would.
+    static auto& looks = *new QHash<TintedLook, QPixmap>;
+    const TintedLook look{symbol, colour.rgba(), size, devicePixelRatio};
+    const auto found = looks.constFind(look);
+    if (found != looks.constEnd())
+        return *found;
 
     const int pixels = qMax(1, qRound(size * devicePixelRatio));
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -131,6 +154,8 @@ QPixmap SymbolIcon::tinted(const QString& symbol, const QColor& colour, int size
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    QPixmapCache::insert(key, pixmap);
+    if (looks.size() >= kMostTintedLooks)
+        looks.clear();
+    looks.insert(look, pixmap);
     return pixmap;
 }

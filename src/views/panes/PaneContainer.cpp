@@ -28,13 +28,21 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    // Shown only while it draws something: over the pane, it would otherwise be painted again with
+    // every change of the terminal under it, which is every frame of a session's output.
+    void follow()
+    {
+        setVisible(isOutlined() || m_isDropTarget);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor accent = palette().color(QPalette::Highlight);
-        if (m_panes.secondaryPane() && m_panes.activePaneId() == m_paneId) {
+        if (isOutlined()) {
             QColor border = accent;
             border.setAlphaF(0.5);
             painter.setPen(QPen(border, 1));
@@ -52,6 +60,8 @@ protected:
     }
 
 private:
+    bool isOutlined() const { return m_panes.secondaryPane() && m_panes.activePaneId() == m_paneId; }
+
     const PanesState& m_panes;
     const PaneID m_paneId;
     const bool& m_isDropTarget;
@@ -77,12 +87,14 @@ PaneContainer::PaneContainer(const Store& store, PaneID paneId, QWidget* parent)
     connect(strip, &PaneTabStrip::closeAgentEditorRequested, &store.navigation, &Navigation::closeAgentEditor);
     connect(strip, &PaneTabStrip::closeSkillEditorRequested, &store.navigation, &Navigation::closeSkillEditor);
     connect(strip, &PaneTabStrip::closeScheduleEditorRequested, &store.navigation, &Navigation::closeScheduleEditor);
-    m_overlay = new PaneOverlay(store.panes, paneId, m_isDropTarget, this);
+    auto* overlay = new PaneOverlay(store.panes, paneId, m_isDropTarget, this);
+    m_overlay = overlay;
     m_overlay->raise();
+    overlay->follow();
     setAcceptDrops(true);
     MouseDownMonitor::install(this, [this] { m_paneView->activatePane(); });
     for (auto changed : {&PanesState::activePaneIdChanged, &PanesState::secondaryPaneChanged})
-        connect(&store.panes, changed, m_overlay, qOverload<>(&QWidget::update));
+        connect(&store.panes, changed, overlay, &PaneOverlay::follow);
 }
 
 void PaneContainer::resizeEvent(QResizeEvent* event)
@@ -104,7 +116,7 @@ void PaneContainer::setDropTarget(bool isTarget)
     if (m_isDropTarget == isTarget)
         return;
     m_isDropTarget = isTarget;
-    m_overlay->update();
+    static_cast<PaneOverlay*>(m_overlay)->follow();
 }
 
 void PaneContainer::dragEnterEvent(QDragEnterEvent* event)

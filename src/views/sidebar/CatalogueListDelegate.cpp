@@ -190,6 +190,13 @@ QRect CatalogueListDelegate::contentRect(const CatalogueListRow& row, const QRec
     return rowRect.adjusted(kSideMargin, row.gapAbove, -kSideMargin, -row.gapBelow);
 }
 
+QRect CatalogueListDelegate::statusIconRect(const CatalogueListRow& row, const QRect& rowRect)
+{
+    const QRect inner =
+        contentRect(row, rowRect).adjusted(kRowPaddingX, kRowPaddingY, -kRowPaddingX, -kRowPaddingY);
+    return QRect(inner.left(), inner.center().y() - kStatusIconSize / 2, kStatusIconSize, kStatusIconSize);
+}
+
 QRect CatalogueListDelegate::buttonRect(const CatalogueListRow& row, const QRect& rowRect, Button button)
 {
     const int position = int(row.buttons.indexOf(button));
@@ -280,7 +287,7 @@ void CatalogueListDelegate::paintRow(QPainter& painter, const CatalogueListRow& 
         const QRect inner = content.adjusted(kRowPaddingX, kRowPaddingY, -kRowPaddingX, -kRowPaddingY);
         int left = inner.left();
         const int middle = inner.center().y();
-        SessionStatusIcon::paint(painter, QPoint(left, middle - kStatusIconSize / 2), row.status, kStatusIconSize,
+        SessionStatusIcon::paint(painter, statusIconRect(row, rowRect).topLeft(), row.status, kStatusIconSize,
                                  row.status.statusCase() == AgentProcessStatus::Case::Running ? pulseOpacity : 1.0,
                                  *view);
         left += kStatusIconSize + 8;

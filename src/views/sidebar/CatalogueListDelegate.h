@@ -26,6 +26,8 @@ public:
     // The header button under `position`, if any.
     static std::optional<CatalogueListRow::Button> buttonAt(const CatalogueListRow& row, const QRect& rowRect,
                                                            const QPoint& position);
+    // Where an agent row drawn in `rowRect` draws its state symbol, the only part a pulse changes.
+    static QRect statusIconRect(const CatalogueListRow& row, const QRect& rowRect);
     // The part of `rowRect` the row draws on (gaps and the list's margins left out).
     static QRect contentRect(const CatalogueListRow& row, const QRect& rowRect);
     // The row drawn alone on a pixmap, as a drag shows it.

@@ -47,7 +47,7 @@ void CatalogueListView::repaintRunningAgents()
     for (int index = 0; index < m_model->rowCount(); ++index) {
         const CatalogueListRow& row = m_model->row(index);
         if (row.kind == CatalogueListRow::Kind::Agent && row.status.statusCase() == AgentProcessStatus::Case::Running)
-            viewport()->update(rowRect(index));
+            viewport()->update(CatalogueListDelegate::statusIconRect(row, rowRect(index)));
     }
 }
 

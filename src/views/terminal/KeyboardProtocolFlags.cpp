@@ -50,6 +50,12 @@ void KeyboardProtocolFlags::feed(const QByteArray& output)
             next = static_cast<const char*>(std::memchr(next, kEscape, std::size_t(end - next)));
             if (!next)
                 return;
+            // Most escapes open colours and cursor moves, whose first byte already tells them apart;
+            // the rest of such a sequence is passed over with the text after it.
+            if (end - next >= 3 && next[1] == '[' && next[2] != kEscape && !opensKeyboardRequest(next[2])) {
+                next += 3;
+                continue;
+            }
         }
         step(*next++);
     }
@@ -80,17 +86,12 @@ void KeyboardProtocolFlags::step(char byte)
         } else if (byte == kEscape) {
             m_state = State::Escape;
         } else if (m_sequence.isEmpty() && !opensKeyboardRequest(byte)) {
-            // Colours, cursor moves and the like: nothing of them is kept.
-            m_state = State::OtherSequence;
+            // Colours, cursor moves and the like: nothing of them is kept, and as text no byte of
+            // theirs but an escape can start a request.
+            m_state = State::Ground;
         } else if (m_sequence.size() < kLongestSequence) {
             m_sequence.append(byte);
         }
-        break;
-    case State::OtherSequence:
-        if (isFinalByte(byte))
-            m_state = State::Ground;
-        else if (byte == kEscape)
-            m_state = State::Escape;
         break;
     }
 }

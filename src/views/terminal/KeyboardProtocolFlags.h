@@ -14,8 +14,9 @@ public:
     int flags() const { return m_stack.empty() ? 0 : m_stack.back(); }
 
 private:
-    // OtherSequence: a control sequence that cannot be a keyboard-protocol request, skipped to its end.
-    enum class State { Ground, Escape, ControlSequence, OtherSequence };
+    // A control sequence that cannot be a keyboard-protocol request is read as text: none of its
+    // bytes but an escape could start one.
+    enum class State { Ground, Escape, ControlSequence };
 
     void step(char byte);
     void finishSequence(char finalByte);

@@ -3,11 +3,14 @@
 #include "Logger.h"
 #include "RuntimeClock.h"
 #include "SessionDiagnosticsLog.h"
+#include "SessionTerminalSettings.h"
 #include "SharedSettingKeys.h"
 #include "TemporaryAgentsMd.h"
 #include "TerminalPalette.h"
 #include "TerminalTheme.h"
 #include "UuidText.h"
+
+#include <QPointer>
 
 #include <csignal>
 
@@ -22,7 +25,7 @@ AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnostics
                                          LoginShellPath& loginShellPath, QObject* parent)
     : QObject(parent), m_cliPathResolver(loginShellPath), m_loginShellPath(loginShellPath), m_clock(clock),
       m_diagnostics(diagnostics), m_turns(m_sessions, m_viewingSessionIds, clock), m_resumeIds(m_sessions, clock),
-      m_starter(*this)
+      m_starter(*this, m_resumeIds, m_cliPathResolver, loginShellPath, clock, *this)
 {
     connect(&m_turns, &SessionTurnTracker::lastDataReceivedChanged, this, &AgentProcessManager::lastDataReceivedChanged);
     connect(&m_turns, &SessionTurnTracker::expectingResponseChanged, this,
@@ -276,6 +279,80 @@ AgentProcessManager::LaunchResult AgentProcessManager::forkFromHistory(const QSt
 {
     return m_starter.forkFromHistory(resumeId, agentId, agent, memoryContext, workingDirectory, memoryDbPath,
                                      provider);
+}
+
+SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
+{
+    SessionTerminal* terminal = terminalFactory ? terminalFactory() : nullptr;
+    if (!terminal)
+        return nullptr;
+
+    // A terminal made ahead of time already has these; each setter leaves alone what is unchanged.
+    SessionTerminalSettings::apply(*terminal);
+
+    QObject* lifetime = terminal->lifetimeObject();
+
+    // Prompts, resume lines and what output changes are handled as later tasks, after the launch has
+    // returned. Output itself only has its time stamped, at once: it comes with every chunk. A link
+    // needs its answer at once.
+    const QPointer<AgentProcessManager> self(this);
+    terminal->onDataReceived = [self, sessionId] {
+        if (self)
+            self->m_turns.outputReceived(sessionId);
+    };
+    terminal->onPromptSubmitted = [self, sessionId](const std::optional<QString>& prompt) {
+        if (self)
+            self->post([self, sessionId, prompt] { self->handlePromptSubmitted(sessionId, prompt); });
+    };
+    terminal->onResumeLineDetected = [self, sessionId] {
+        if (self)
+            self->post([self, sessionId] { self->m_resumeIds.readFromTerminal(sessionId); });
+    };
+    terminal->onOpenLink = [self, sessionId](const QString& link) {
+        return self && self->onOpenLinkRequested && self->onOpenLinkRequested(sessionId, link);
+    };
+    terminal->onProcessTerminated = [self, sessionId, lifetime](std::optional<int> exitCode) {
+        if (self)
+            self->post([self, sessionId, lifetime, exitCode] { self->handleProcessTerminated(sessionId, lifetime, exitCode); });
+    };
+    return terminal;
+}
+
+int AgentProcessManager::liveSessionCount() const
+{
+    int live = 0;
+    for (const ManagedSession& session : m_sessions) {
+        if (session.process && !session.process->status().isStopped())
+            ++live;
+    }
+    return live;
+}
+
+void AgentProcessManager::noteShellLaunch(const QUuid& sessionId, const QString& shell,
+                                          const std::optional<LaunchReceipt>& receipt)
+{
+    ManagedSession& session = m_sessions[sessionId];
+    forgetShellLaunch(session);
+    session.loginShell = shell;
+    session.launchReceipt = receipt;
+}
+
+void AgentProcessManager::adoptStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
+                                              const QDateTime& startTime, const QString& launcherName)
+{
+    record->setPid(terminal->processId());
+    logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
+                       .arg(launcherName, UuidText::format(sessionId))
+                       .arg(record->pid()));
+    registerProcess(sessionId, record);
+    setTerminalView(sessionId, terminal);
+    m_sessions[sessionId].exitReporter = terminal->lifetimeObject();
+    m_turns.sessionStarted(sessionId, record, startTime);
+}
+
+void AgentProcessManager::holdAgentsMd(const QUuid& sessionId, const QString& folder)
+{
+    m_sessions[sessionId].temporaryAgentsMdFolder = folder;
 }
 
 void AgentProcessManager::post(std::function<void()> task)

@@ -12,6 +12,7 @@
 #include "ProcessManagerError.h"
 #include "ResumeIdProbe.h"
 #include "RuntimeClock.h"
+#include "SessionLaunchTarget.h"
 #include "SessionStarter.h"
 #include "SessionTerminal.h"
 #include "SessionTurnTracker.h"
@@ -37,8 +38,9 @@ class SessionDiagnosticsLog;
 //
 // It keeps the session table and composes the parts that work on it: the starter launches the
 // children (SessionStarter), the turn tracker moves the turns and runs the idle check
-// (SessionTurnTracker) and the probe learns the tools' resume identifiers (ResumeIdProbe).
-class AgentProcessManager : public QObject {
+// (SessionTurnTracker) and the probe learns the tools' resume identifiers (ResumeIdProbe). The starter
+// reaches the table through the narrow SessionLaunchTarget the manager implements.
+class AgentProcessManager : public QObject, private SessionLaunchTarget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds idleCheckInterval = SessionTurnTracker::idleCheckInterval;
@@ -124,7 +126,7 @@ public:
 
     // The record of every session that has one, by session id.
     QHash<QUuid, AgentProcess*> processes() const;
-    AgentProcess* process(const QUuid& sessionId) const;
+    AgentProcess* process(const QUuid& sessionId) const override;
     // The record's status; stopped without an exit status for a session the manager does not know.
     AgentProcessStatus status(const QUuid& sessionId) const;
     // Stores `process` under the session id, replacing (and deleting) any record there; the manager
@@ -132,7 +134,7 @@ public:
     void registerProcess(const QUuid& sessionId, AgentProcess* process);
 
     // The terminal of a session, or none (also once a window that showed it has ended it).
-    SessionTerminal* terminalView(const QUuid& sessionId) const;
+    SessionTerminal* terminalView(const QUuid& sessionId) const override;
     QList<QUuid> terminalViewSessionIds() const;
     // Stores the session's terminal, replacing (and deleting) any terminal there; the manager owns it.
     void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
@@ -188,7 +190,7 @@ public:
     // started) and marks the record stopped at once; `reason` goes to the diagnostics log only.
     // stopHangUpDelayMs later a child that has not ended has its terminal hung up, as closing the
     // terminal would, so that a shell ends the jobs it started in process groups of their own.
-    void stop(const QUuid& sessionId, const QString& reason);
+    void stop(const QUuid& sessionId, const QString& reason) override;
     // Forgets the session: its record, terminal and bookkeeping. Sends no signal to the child.
     void removeProcess(const QUuid& sessionId);
     // removeProcess() once `delay` has passed on the manager's clock.
@@ -206,6 +208,9 @@ public:
     // A link was opened in a session's terminal; true when the store handled it itself.
     std::function<bool(const QUuid& sessionId, const QString& link)> onOpenLinkRequested;
 
+    // The launches, exits and resumes log under the manager's name, wherever their code lives.
+    static const Logger& log();
+
 signals:
     void processesChanged();
     void terminalViewsChanged();
@@ -218,9 +223,14 @@ signals:
     void idleTimerChanged();
 
 private:
-    friend class SessionStarter;
-    // The launches, exits and resumes log under the manager's name, wherever their code lives.
-    static const Logger& log();
+    // The session table as the starter reaches it (SessionLaunchTarget).
+    SessionTerminal* makeTerminal(const QUuid& sessionId) override;
+    int liveSessionCount() const override;
+    void noteShellLaunch(const QUuid& sessionId, const QString& shell,
+                         const std::optional<LaunchReceipt>& receipt) override;
+    void adoptStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
+                             const QDateTime& startTime, const QString& launcherName) override;
+    void holdAgentsMd(const QUuid& sessionId, const QString& folder) override;
 
     // Runs `task` later on the GUI thread, unless the manager is gone by then.
     void post(std::function<void()> task);
@@ -238,7 +248,7 @@ private:
     // A codex session's AGENTS.md block is kept while a session started in that folder runs; the last
     // one to end (or a launch that failed) takes it out again.
     void releaseAgentsMd(ManagedSession& session);
-    void releaseAgentsMdFolder(const QString& folder);
+    void releaseAgentsMdFolder(const QString& folder) override;
 
     QHash<QUuid, ManagedSession> m_sessions;
     QSet<QUuid> m_viewingSessionIds;

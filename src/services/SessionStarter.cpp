@@ -5,10 +5,15 @@
 #include "AgentProcess.h"
 #include "AgentProcessManager.h"
 #include "AppPaths.h"
+#include "CLIPathResolver.h"
 #include "Logger.h"
 #include "LoginShell.h"
+#include "LoginShellPath.h"
+#include "ResumeIdProbe.h"
+#include "RuntimeClock.h"
 #include "SharedSettingKeys.h"
-#include "SessionTerminalSettings.h"
+#include "SessionLaunchTarget.h"
+#include "SessionTerminal.h"
 #include "ShellCommandLine.h"
 #include "UuidText.h"
 
@@ -28,7 +33,12 @@ QString quotedList(const QStringList& items)
 
 }  // namespace
 
-SessionStarter::SessionStarter(AgentProcessManager& manager) : m_manager(manager) {}
+SessionStarter::SessionStarter(SessionLaunchTarget& sessions, ResumeIdProbe& resumeIds, CLIPathResolver& tools,
+                               LoginShellPath& loginShellPath, RuntimeClock& clock, QObject& context)
+    : m_sessions(sessions), m_resumeIds(resumeIds), m_tools(tools), m_loginShellPath(loginShellPath), m_clock(clock),
+      m_context(context)
+{
+}
 
 SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
                                                              const std::optional<QString>& memoryContext,
@@ -42,7 +52,7 @@ SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
     const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString workingDirectory = agent.effectiveDirectory();
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.agentSession(agent, provider, memoryContext, memoryDbPath, sessionId);
     if (command.memoryServerArguments.isEmpty())
         AgentProcessManager::log().info(QStringLiteral("WARNING: MCP config args empty — recall_memory will not be available"));
@@ -58,7 +68,7 @@ SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
 
     const QDateTime startTime = registerNewSession(sessionId, agent.id, provider, terminal,
                                                    QStringLiteral("start(agent:memoryContext:memoryDbPath:provider:)"));
-    m_manager.m_resumeIds.start(sessionId, provider, workingDirectory, startTime);
+    m_resumeIds.start(sessionId, provider, workingDirectory, startTime);
     return sessionId;
 }
 
@@ -76,7 +86,7 @@ SessionStarter::LaunchResult SessionStarter::startStandalone(const AgentModel& m
     const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString folder = workingDirectory.value_or(QString());
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.standaloneSession(model, permissionMode, folder,
                                                              systemPrompt.value_or(QString()), provider, sessionId);
     const QString commandLine =
@@ -89,7 +99,7 @@ SessionStarter::LaunchResult SessionStarter::startStandalone(const AgentModel& m
     const QDateTime startTime = registerNewSession(
         sessionId, sessionId, provider, terminal,
         QStringLiteral("startStandalone(model:permissionMode:workingDirectory:systemPrompt:customFlags:provider:)"));
-    m_manager.m_resumeIds.start(sessionId, provider, folder, startTime);
+    m_resumeIds.start(sessionId, provider, folder, startTime);
     return sessionId;
 }
 
@@ -103,7 +113,7 @@ SessionStarter::LaunchResult SessionStarter::startManual(const QString& rawComma
     SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
 
     // The line is the user's own shell text: it goes to the shell untouched, as a terminal would take it.
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     if (const auto error = startChild(sessionId, terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
                                       workingDirectory.value_or(QString())))
         return *error;
@@ -129,7 +139,7 @@ SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
         AgentProcessManager::log().warning(QStringLiteral("%1 is not installed; session %2 opens %3 instead")
                                  .arg(toRaw(shell), UuidText::format(sessionId), program));
     }
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
                                         workingDirectory.value_or(QString())))
         return *error;
@@ -146,15 +156,15 @@ SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
         firstInput = firstCommand + QLatin1Char('\n');
     }
     if (!firstInput.isEmpty()) {
-        m_manager.m_clock.runAfter(AgentProcessManager::shellFirstInputDelay, &m_manager,
-                                   [this, sessionId, firstInput] { typeShellFirstInput(sessionId, firstInput); });
+        m_clock.runAfter(AgentProcessManager::shellFirstInputDelay, &m_context,
+                         [this, sessionId, firstInput] { typeShellFirstInput(sessionId, firstInput); });
     }
     return sessionId;
 }
 
 void SessionStarter::typeShellFirstInput(const QUuid& sessionId, const QString& text)
 {
-    if (SessionTerminal* terminal = m_manager.terminalView(sessionId))
+    if (SessionTerminal* terminal = m_sessions.terminalView(sessionId))
         terminal->sendText(text);
 }
 
@@ -169,7 +179,7 @@ SessionStarter::LaunchResult SessionStarter::startCreationSession(const Creation
 
     // The target is <root>/.claude/agents and the like: the tool works in <root>.
     const QString folder = QDir::cleanPath(session.targetDirectory + QStringLiteral("/../.."));
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.creationSession(systemPrompt);
     if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
                                       command.environment, folder))
@@ -186,24 +196,24 @@ std::optional<ProcessManagerError> SessionStarter::resume(const QUuid& sessionId
                                                                const std::optional<QString>& workingDirectory,
                                                                const std::optional<QString>& memoryDbPath)
 {
-    AgentProcess* record = m_manager.process(sessionId);
+    AgentProcess* record = m_sessions.process(sessionId);
     if (!record || !record->claudeResumeId())
         return ProcessManagerError::noResumeId();
     const CLIProviderType provider = record->cliProviderType();
-    const std::optional<QString> toolPath = m_manager.m_cliPathResolver.resolve(provider);
+    const std::optional<QString> toolPath = m_tools.resolve(provider);
     if (!toolPath)
         return ProcessManagerError::cliNotFound(provider);
 
     // The old child would otherwise run on without a record or terminal that answers for it.
     if (!record->status().isStopped())
-        m_manager.stop(sessionId, QStringLiteral("resume"));
+        m_sessions.stop(sessionId, QStringLiteral("resume"));
 
-    SessionTerminal* terminal = createTerminalView(sessionId);
+    SessionTerminal* terminal = m_sessions.makeTerminal(sessionId);
     if (!terminal)
         return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
 
     const QString folder = workingDirectory.value_or(QString());
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command =
         builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
                                  memoryContext, folder, memoryDbPath, sessionId);
@@ -214,11 +224,11 @@ std::optional<ProcessManagerError> SessionStarter::resume(const QUuid& sessionId
     if (error)
         return *error;
 
-    if (SessionTerminal* previous = m_manager.terminalView(sessionId))
+    if (SessionTerminal* previous = m_sessions.terminalView(sessionId))
         previous->detachFromWindow();
     record->setStatus(AgentProcessStatus::running());
     record->setStoppedAt(std::nullopt);
-    registerStartedSession(sessionId, record, terminal, m_manager.m_clock.now(),
+    m_sessions.adoptStartedSession(sessionId, record, terminal, m_clock.now(),
                            QStringLiteral("resume(sessionId:agent:memoryContext:workingDirectory:memoryDbPath:)"));
     return std::nullopt;
 }
@@ -229,7 +239,7 @@ SessionStarter::LaunchResult SessionStarter::forkSession(const QUuid& sourceSess
                                                                    const std::optional<QString>& workingDirectory,
                                                                    const std::optional<QString>& memoryDbPath)
 {
-    const AgentProcess* source = m_manager.process(sourceSessionId);
+    const AgentProcess* source = m_sessions.process(sourceSessionId);
     if (!source || !source->claudeResumeId())
         return ProcessManagerError::noResumeId();
     return launchFork(*source->claudeResumeId(), source->agentId(), agent, memoryContext, workingDirectory,
@@ -264,7 +274,7 @@ SessionStarter::LaunchResult SessionStarter::launchFork(const QString& resumeId,
     const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
 
     const QString folder = workingDirectory.value_or(QString());
-    const AgentCommandBuilder builder(AgentLaunchContext::current(m_manager.m_loginShellPath));
+    const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
                                                             resumeId, memoryContext, folder, memoryDbPath, sessionId);
     const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
@@ -277,14 +287,14 @@ SessionStarter::LaunchResult SessionStarter::launchFork(const QString& resumeId,
     // A codex fork's identifier comes from its output or its exit: its day folders cannot tell a fork
     // from the conversation it came from.
     if (provider == CLIProviderType::Claude)
-        m_manager.m_resumeIds.start(sessionId, provider, folder, startTime);
+        m_resumeIds.start(sessionId, provider, folder, startTime);
     return sessionId;
 }
 
 std::variant<SessionTerminal*, ProcessManagerError> SessionStarter::openTerminal(const QUuid& sessionId,
                                                                                       bool checkLimit)
 {
-    SessionTerminal* terminal = createTerminalView(sessionId);
+    SessionTerminal* terminal = m_sessions.makeTerminal(sessionId);
     if (!terminal)
         return ProcessManagerError::startFailed(QStringLiteral("No terminal is available for sessions"));
     if (checkLimit && concurrencyLimitReached()) {
@@ -297,50 +307,13 @@ std::variant<SessionTerminal*, ProcessManagerError> SessionStarter::openTerminal
 std::variant<SessionStarter::ToolTerminal, ProcessManagerError>
 SessionStarter::openToolTerminal(CLIProviderType provider, const QUuid& sessionId, bool checkLimit)
 {
-    const std::optional<QString> toolPath = m_manager.m_cliPathResolver.resolve(provider);
+    const std::optional<QString> toolPath = m_tools.resolve(provider);
     if (!toolPath)
         return ProcessManagerError::cliNotFound(provider);
     const auto opened = openTerminal(sessionId, checkLimit);
     if (const auto* error = std::get_if<ProcessManagerError>(&opened))
         return *error;
     return ToolTerminal{*toolPath, std::get<SessionTerminal*>(opened)};
-}
-
-SessionTerminal* SessionStarter::createTerminalView(const QUuid& sessionId)
-{
-    SessionTerminal* terminal = m_manager.terminalFactory ? m_manager.terminalFactory() : nullptr;
-    if (!terminal)
-        return nullptr;
-
-    // A terminal made ahead of time already has these; each setter leaves alone what is unchanged.
-    SessionTerminalSettings::apply(*terminal);
-
-    QObject* lifetime = terminal->lifetimeObject();
-
-    // Prompts, resume lines and what output changes are handled as later tasks, after the launch has
-    // returned. Output itself only has its time stamped, at once: it comes with every chunk. A link
-    // needs its answer at once.
-    const QPointer<AgentProcessManager> self(&m_manager);
-    terminal->onDataReceived = [self, sessionId] {
-        if (self)
-            self->m_turns.outputReceived(sessionId);
-    };
-    terminal->onPromptSubmitted = [self, sessionId](const std::optional<QString>& prompt) {
-        if (self)
-            self->post([self, sessionId, prompt] { self->handlePromptSubmitted(sessionId, prompt); });
-    };
-    terminal->onResumeLineDetected = [self, sessionId] {
-        if (self)
-            self->post([self, sessionId] { self->m_resumeIds.readFromTerminal(sessionId); });
-    };
-    terminal->onOpenLink = [self, sessionId](const QString& link) {
-        return self && self->onOpenLinkRequested && self->onOpenLinkRequested(sessionId, link);
-    };
-    terminal->onProcessTerminated = [self, sessionId, lifetime](std::optional<int> exitCode) {
-        if (self)
-            self->post([self, sessionId, lifetime, exitCode] { self->handleProcessTerminated(sessionId, lifetime, exitCode); });
-    };
-    return terminal;
 }
 
 void SessionStarter::discardTerminalView(SessionTerminal* terminal)
@@ -353,12 +326,7 @@ bool SessionStarter::concurrencyLimitReached() const
     const int limit = Settings::shared().value(SharedSettingKeys::maxConcurrentAgents);
     if (limit <= 0)
         return false;
-    int live = 0;
-    for (const ManagedSession& session : m_manager.m_sessions) {
-        if (session.process && !session.process->status().isStopped())
-            ++live;
-    }
-    return live >= limit;
+    return m_sessions.liveSessionCount() >= limit;
 }
 
 std::optional<ProcessManagerError> SessionStarter::startChild(const QUuid& sessionId, SessionTerminal* terminal,
@@ -380,10 +348,7 @@ std::optional<ProcessManagerError> SessionStarter::startChild(const QUuid& sessi
     if (auto error = startProgram(terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
                                   workingDirectory))
         return error;
-    ManagedSession& session = m_manager.m_sessions[sessionId];
-    AgentProcessManager::forgetShellLaunch(session);
-    session.loginShell = shell;
-    session.launchReceipt = receipt;
+    m_sessions.noteShellLaunch(sessionId, shell, receipt);
     return std::nullopt;
 }
 
@@ -413,37 +378,22 @@ QDateTime SessionStarter::registerNewSession(const QUuid& sessionId, const QUuid
                                                   std::optional<CLIProviderType> provider, SessionTerminal* terminal,
                                                   const QString& launcherName)
 {
-    const QDateTime startTime = m_manager.m_clock.now();
+    const QDateTime startTime = m_clock.now();
     auto* record = new AgentProcess(recordAgentId);
     record->setStartedAt(startTime);
     if (provider)
         record->setCliProviderType(*provider);
-    registerStartedSession(sessionId, record, terminal, startTime, launcherName);
+    m_sessions.adoptStartedSession(sessionId, record, terminal, startTime, launcherName);
     return startTime;
 }
-
-void SessionStarter::registerStartedSession(const QUuid& sessionId, AgentProcess* record,
-                                                 SessionTerminal* terminal, const QDateTime& startTime,
-                                                 const QString& launcherName)
-{
-    record->setPid(terminal->processId());
-    m_manager.logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
-                       .arg(launcherName, UuidText::format(sessionId))
-                       .arg(record->pid()));
-    m_manager.registerProcess(sessionId, record);
-    m_manager.setTerminalView(sessionId, terminal);
-    m_manager.m_sessions[sessionId].exitReporter = terminal->lifetimeObject();
-    m_manager.m_turns.sessionStarted(sessionId, record, startTime);
-}
-
 
 void SessionStarter::holdAgentsMd(const QUuid& sessionId, const std::optional<QString>& folder, bool started)
 {
     if (!folder)
         return;
     if (started)
-        m_manager.m_sessions[sessionId].temporaryAgentsMdFolder = folder;
+        m_sessions.holdAgentsMd(sessionId, *folder);
     else
-        m_manager.releaseAgentsMdFolder(*folder);
+        m_sessions.releaseAgentsMdFolder(*folder);
 }
 

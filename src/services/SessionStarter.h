@@ -17,17 +17,24 @@
 #include <variant>
 
 class AgentProcess;
-class AgentProcessManager;
+class CLIPathResolver;
+class LoginShellPath;
+class QObject;
+class ResumeIdProbe;
+class RuntimeClock;
+class SessionLaunchTarget;
 class SessionTerminal;
 
-// Launches the process manager's sessions: finds the tool, makes the session's terminal, starts the
-// child through the login shell and registers the new record and terminal with the manager. A
-// refused launch leaves nothing behind. It is a part of the manager and works on its session table.
+// Launches the process manager's sessions: finds the tool, has the session's terminal made, starts the
+// child through the login shell and hands the new record and terminal to the session table. A refused
+// launch leaves nothing behind. It reaches the table only through SessionLaunchTarget.
 class SessionStarter {
 public:
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
 
-    explicit SessionStarter(AgentProcessManager& manager);
+    // A shell terminal's first input is typed on `clock`, unless `context` is gone by then.
+    SessionStarter(SessionLaunchTarget& sessions, ResumeIdProbe& resumeIds, CLIPathResolver& tools,
+                   LoginShellPath& loginShellPath, RuntimeClock& clock, QObject& context);
 
     // The launchers; AgentProcessManager tells what each does.
     LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
@@ -55,8 +62,6 @@ public:
 
 private:
     // The steps every launcher shares, in the order a launch takes them.
-    // A new terminal for the session, themed and wired to the manager; not yet stored.
-    SessionTerminal* createTerminalView(const QUuid& sessionId);
     // Deletes a terminal that a refused launch created.
     void discardTerminalView(SessionTerminal* terminal);
     // The "maxConcurrentAgents" setting, when above 0, against the sessions that are not stopped.
@@ -70,7 +75,7 @@ private:
     std::optional<ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
                                                     const QStringList& arguments, const QStringList& environment,
                                                     const QString& workingDirectory);
-    // createTerminalView(), then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
+    // A new terminal from the table, then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
     // behind when the launch is refused.
     std::variant<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
     // The tool's path, then openTerminal(): the first steps of every launch that runs an agent tool.
@@ -87,11 +92,8 @@ private:
                             const QString& launcherName);
     // Types a shell terminal's first input, when the terminal is still there.
     void typeShellFirstInput(const QUuid& sessionId, const QString& text);
-    // Logs the start, stores the record and terminal with the start time and starts the turn.
-    void registerStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
-                                const QDateTime& startTime, const QString& launcherName);
-    // A new record for a freshly started session (its agent id, and its tool when one runs), stored
-    // by registerStartedSession(); the start time.
+    // A new record for a freshly started session (its agent id, and its tool when one runs), handed to
+    // the table; the start time.
     QDateTime registerNewSession(const QUuid& sessionId, const QUuid& recordAgentId,
                                  std::optional<CLIProviderType> provider, SessionTerminal* terminal,
                                  const QString& launcherName);
@@ -99,5 +101,10 @@ private:
     // that failed takes it out again unless another session holds it.
     void holdAgentsMd(const QUuid& sessionId, const std::optional<QString>& folder, bool started);
 
-    AgentProcessManager& m_manager;
+    SessionLaunchTarget& m_sessions;
+    ResumeIdProbe& m_resumeIds;
+    CLIPathResolver& m_tools;
+    LoginShellPath& m_loginShellPath;
+    RuntimeClock& m_clock;
+    QObject& m_context;
 };

@@ -1,6 +1,7 @@
 #include "SessionActions.h"
 
 #include "AppState.h"
+#include "ChatSessionManager.h"
 #include "PanesState.h"
 #include "PaneUpdates.h"
 #include "SessionTabsState.h"

@@ -1,6 +1,7 @@
 #include "SessionLauncher.h"
 
 #include "AppState.h"
+#include "ChatSessionManager.h"
 #include "CLIProviderAvailability.h"
 #include "MemoryState.h"
 #include "PanesState.h"

@@ -1,5 +1,7 @@
 #include "SessionTabsState.h"
 
+#include "ChatConversation.h"
+#include "ChatSessionManager.h"
 #include "StoreField.h"
 #include "TabReorder.h"
 
@@ -41,7 +43,41 @@ void SessionTabsState::toggleTabSort()
 
 void SessionTabsState::setChatManagers(const QHash<QUuid, ChatSessionManager*>& value)
 {
-    StoreField::assignAndNotify(*this, m_chatManagers, value, &SessionTabsState::chatManagersChanged);
+    m_chatManagers = value;
+    followChatManagers();
+    emit chatManagersChanged();
+}
+
+ChatConversation* SessionTabsState::chatConversation(const QUuid& sessionId) const
+{
+    return m_chatConversations.value(sessionId);
+}
+
+bool SessionTabsState::hasLiveChatTurn() const
+{
+    for (const QPointer<ChatConversation>& conversation : m_chatConversations) {
+        if (conversation && conversation->hasLiveTurn())
+            return true;
+    }
+    return false;
+}
+
+void SessionTabsState::followChatManagers()
+{
+    QHash<QUuid, QPointer<ChatConversation>> conversations;
+    for (auto it = m_chatManagers.cbegin(); it != m_chatManagers.cend(); ++it) {
+        QPointer<ChatConversation> conversation = m_chatConversations.value(it.key());
+        if (!conversation || conversation->parent() != it.value()) {
+            conversation = it.value()->findChild<ChatConversation*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!conversation) {
+                conversation = new ChatConversation(*it.value());
+                connect(conversation, &ChatConversation::isProcessingChanged, this,
+                        &SessionTabsState::chatProcessingChanged);
+            }
+        }
+        conversations.insert(it.key(), conversation);
+    }
+    m_chatConversations = conversations;
 }
 
 void SessionTabsState::updateSession(const QUuid& sessionId, const std::function<void(AgentSession&)>& mutate)
@@ -111,13 +147,16 @@ void SessionTabsState::reorderSessionTabs(const QUuid& draggedId, const QUuid& t
 void SessionTabsState::addChatManager(const QUuid& sessionId, ChatSessionManager* manager)
 {
     m_chatManagers.insert(sessionId, manager);
+    followChatManagers();
     emit chatManagersChanged();
 }
 
 void SessionTabsState::removeChatManager(const QUuid& sessionId)
 {
-    if (m_chatManagers.remove(sessionId) > 0)
+    if (m_chatManagers.remove(sessionId) > 0) {
+        m_chatConversations.remove(sessionId);
         emit chatManagersChanged();
+    }
 }
 
 void SessionTabsState::addHandoffPrompt(const QUuid& sessionId, const QString& prompt)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AgentSession.h"
-#include "ChatSessionManager.h"
 #include "CreationSession.h"
 #include "PaneID.h"
 
@@ -11,8 +10,13 @@
 #include <QString>
 #include <QUuid>
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
+
+class ChatConversation;
+class ChatSessionManager;
 
 // The session tabs of both panes, in the store's order (each tab carries the id of its pane), with the
 // AI-assisted creation running in one of them, whether the strips sort their tabs, the chat controllers
@@ -37,6 +41,10 @@ public:
     // The controllers belong to the store, which parents them.
     const QHash<QUuid, ChatSessionManager*>& chatManagers() const { return m_chatManagers; }
     void setChatManagers(const QHash<QUuid, ChatSessionManager*>& value);
+    // The conversation a chat tab shows; none for a tab without a chat controller.
+    ChatConversation* chatConversation(const QUuid& sessionId) const;
+    // Whether some chat's turn still has a child that has not ended.
+    bool hasLiveChatTurn() const;
     // Handoff prompts of split sessions that have not yet first waited for input, by session id.
     const QHash<QUuid, QString>& pendingHandoffPrompts() const { return m_pendingHandoffPrompts; }
 
@@ -73,12 +81,18 @@ signals:
     void creationSessionChanged();
     void isTabSortEnabledChanged();
     void chatManagersChanged();
+    // Some chat's turn started or ended.
+    void chatProcessingChanged();
     void pendingHandoffPromptsChanged();
 
 private:
     QList<AgentSession> m_activeSessions;
     std::optional<CreationSession> m_creationSession;
     bool m_isTabSortEnabled {false};
+    // Gives every chat controller its conversation; the conversation ends with its controller.
+    void followChatManagers();
+
     QHash<QUuid, ChatSessionManager*> m_chatManagers;
+    QHash<QUuid, QPointer<ChatConversation>> m_chatConversations;
     QHash<QUuid, QString> m_pendingHandoffPrompts;
 };

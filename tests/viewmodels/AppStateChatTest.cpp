@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ChatSessionManager.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "AppStateFixture.h"

@@ -1,3 +1,4 @@
+#include "ChatSessionManager.h"
 #include "SessionTabsState.h"
 #include "QtPrinters.h"
 

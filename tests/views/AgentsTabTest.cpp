@@ -1,5 +1,6 @@
 #include "AgentProcessManager.h"
 #include "AppStateFixture.h"
+#include "ChatSessionManager.h"
 #include "SessionTabsState.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"

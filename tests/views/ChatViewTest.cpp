@@ -1,3 +1,4 @@
+#include "ChatConversation.h"
 #include "ChatSessionManager.h"
 #include "TempHomeTest.h"
 #include "chat/ChatBubbleView.h"
@@ -49,7 +50,7 @@ protected:
         ChatSessionManager::Config config;
         config.claudePath = fixturesBinDirectory() + QStringLiteral("/claude");
         m_chat = std::make_unique<ChatSessionManager>(config);
-        m_view = std::make_unique<ChatView>(*m_chat);
+        m_view = std::make_unique<ChatView>(*new ChatConversation(*m_chat));
         m_view->resize(700, 600);
     }
 

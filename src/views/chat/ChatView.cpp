@@ -3,7 +3,7 @@
 #include "ChatBubbleFrame.h"
 #include "ChatBubbleView.h"
 #include "ChatInputField.h"
-#include "ChatSessionManager.h"
+#include "ChatConversation.h"
 #include "controls/DividerLine.h"
 #include "controls/SymbolIcon.h"
 #include "theme/UiFont.h"
@@ -50,9 +50,9 @@ QStringList imageNameFilters()
 
 }  // namespace
 
-ChatView::ChatView(ChatSessionManager& chatManager, QWidget* parent)
+ChatView::ChatView(ChatConversation& conversation, QWidget* parent)
     : QWidget(parent),
-      m_chatManager(chatManager),
+      m_chatManager(conversation),
       m_scroll(new QScrollArea(this)),
       m_list(new QWidget),
       m_bubbles(QBoxLayout::TopToBottom),
@@ -108,11 +108,11 @@ ChatView::ChatView(ChatSessionManager& chatManager, QWidget* parent)
     column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(buildInputBar());
 
-    connect(&m_chatManager, &ChatSessionManager::messagesChanged, this, [this] {
+    connect(&m_chatManager, &ChatConversation::messagesChanged, this, [this] {
         syncMessages();
         followLastMessage();
     });
-    connect(&m_chatManager, &ChatSessionManager::messageTextAppended, this,
+    connect(&m_chatManager, &ChatConversation::messageTextAppended, this,
             [this](const QUuid& messageId, const QString& piece) {
                 if (ChatBubbleView* bubble = m_bubbles.value(messageId))
                     bubble->appendText(piece);
@@ -120,7 +120,7 @@ ChatView::ChatView(ChatSessionManager& chatManager, QWidget* parent)
                 if (!m_chatManager.messages().isEmpty() && m_chatManager.messages().last().id == messageId)
                     followLastMessage();
             });
-    connect(&m_chatManager, &ChatSessionManager::messageChanged, this, [this](const QUuid& messageId) {
+    connect(&m_chatManager, &ChatConversation::messageChanged, this, [this](const QUuid& messageId) {
         ChatBubbleView* bubble = m_bubbles.value(messageId);
         for (const ChatMessage& message : m_chatManager.messages()) {
             if (message.id == messageId && bubble) {
@@ -133,7 +133,7 @@ ChatView::ChatView(ChatSessionManager& chatManager, QWidget* parent)
         }
         refreshThinking();
     });
-    connect(&m_chatManager, &ChatSessionManager::isProcessingChanged, this, [this] {
+    connect(&m_chatManager, &ChatConversation::isProcessingChanged, this, [this] {
         refreshSendButton();
         refreshThinking();
     });

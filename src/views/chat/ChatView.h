@@ -9,20 +9,20 @@
 #include <QWidget>
 
 class ChatInputField;
-class ChatSessionManager;
+class ChatConversation;
 class QLabel;
 class QScrollArea;
 class QToolButton;
 
 // The centre of a session tab shown as a chat: the conversation, a thinking line while a reply has
 // nothing yet, and the input bar. It keeps only what is not sent yet (the text and the attachments);
-// the conversation belongs to the chat manager, which it asks to send and to cancel. A streaming
+// the conversation belongs to the chat tab's controller, which it asks to send and to cancel. A streaming
 // reply is appended to its bubble, never rebuilt. Its fixed texts are Japanese in either language.
 class ChatView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChatView(ChatSessionManager& chatManager, QWidget* parent = nullptr);
+    explicit ChatView(ChatConversation& conversation, QWidget* parent = nullptr);
 
     // Something to send (text beyond blanks, or an attachment) and no turn running.
     bool canSend() const;
@@ -59,7 +59,7 @@ private:
     // Keeps the last message in view after the list has been laid out anew.
     void followLastMessage();
 
-    ChatSessionManager& m_chatManager;
+    ChatConversation& m_chatManager;
     QList<ChatAttachment> m_attachments;
 
     QScrollArea* m_scroll;

@@ -1,7 +1,6 @@
 #include "SessionsCard.h"
 
 #include "AccentLinkButton.h"
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
@@ -46,11 +45,13 @@ SessionsCard::SessionsCard(const Store& store, QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &SessionsCard::startSession);
     connect(m_new, &QToolButton::clicked, this, &SessionsCard::startSession);
 
-    for (const auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+    for (const auto changed : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged,
+                               &SessionTabsState::chatProcessingChanged})
         connect(&m_store.sessionTabs, changed, this, &SessionsCard::refresh);
     connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SessionsCard::refresh);
     connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SessionsCard::refresh);
     connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this, &SessionsCard::refresh);
+    connect(&m_store.sessionProcesses, &SessionProcesses::statusChanged, this, &SessionsCard::refresh);
     retranslate();
     refresh();
 }
@@ -114,27 +115,8 @@ void SessionsCard::retranslate()
     m_new->setText(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")));
 }
 
-void SessionsCard::watchLiveObjects()
-{
-    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
-        if (m_watched.contains(process))
-            continue;
-        m_watched.insert(process);
-        connect(process, &AgentProcess::statusChanged, this, &SessionsCard::refresh);
-        connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
-    }
-    for (ChatSessionManager* chat : m_store.sessionTabs.chatManagers()) {
-        if (m_watched.contains(chat))
-            continue;
-        m_watched.insert(chat);
-        connect(chat, &ChatSessionManager::isProcessingChanged, this, &SessionsCard::refresh);
-        connect(chat, &QObject::destroyed, this, [this, chat] { m_watched.remove(chat); });
-    }
-}
-
 void SessionsCard::refresh()
 {
-    watchLiveObjects();
     const std::optional<Agent> agent = m_store.catalogues.selectedAgent();
     const QList<AgentSession> sessions =
         agent ? sessionsOf(m_store.sessionTabs.activeSessions(), agent->id) : QList<AgentSession>();

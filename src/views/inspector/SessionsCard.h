@@ -3,7 +3,6 @@
 #include "AgentSession.h"
 
 #include <QList>
-#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -57,7 +56,6 @@ protected:
 private:
     void retranslate();
     void refresh();
-    void watchLiveObjects();
     void startSession();
     void showSession(const QUuid& sessionId);
 
@@ -66,5 +64,4 @@ private:
     QVBoxLayout* m_rows;
     QPushButton* m_start;
     AccentLinkButton* m_new;
-    QSet<QObject*> m_watched;
 };

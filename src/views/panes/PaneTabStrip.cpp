@@ -1,6 +1,5 @@
 #include "PaneTabStrip.h"
 
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
@@ -182,6 +181,13 @@ PaneTabStrip::PaneTabStrip(const Store& store, PaneID paneId, QWidget* parent)
         connect(&m_store.sessionTabs, changed, this, &PaneTabStrip::refreshSessionTabs);
     connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this,
             &PaneTabStrip::refreshSessionTabs);
+    // A status change redraws that tab's icon alone.
+    connect(&m_store.sessionProcesses, &SessionProcesses::statusChanged, this, [this](const QUuid& sessionId) {
+        StripTab* tab = m_sessionTabs.value(sessionId);
+        const std::optional<AgentSession> session = activeSession(sessionId);
+        if (tab && session)
+            showStateIcon(tab, *session);
+    });
     connect(&m_store.fileTabs, &FileTabsState::openFilesChanged, this, &PaneTabStrip::refreshFileTabs);
     for (auto changed : {&PanesState::primaryPaneChanged, &PanesState::secondaryPaneChanged})
         connect(&m_store.panes, changed, this, &PaneTabStrip::refresh);
@@ -232,24 +238,6 @@ void PaneTabStrip::showStateIcon(StripTab* tab, const AgentSession& session)
                        palette().color(QPalette::Highlight), 9);
     else
         tab->setStatus(m_store.sessionActions.sessionStatus(session));
-}
-
-void PaneTabStrip::followProcessStatus(const QUuid& sessionId)
-{
-    AgentProcess* process = m_store.sessionProcesses.process(sessionId);
-    StatusWatch& watch = m_statusWatches[sessionId];
-    if (watch.process == process)
-        return;
-    disconnect(watch.connection);
-    watch.process = process;
-    if (!process)
-        return;
-    watch.connection = connect(process, &AgentProcess::statusChanged, this, [this, sessionId] {
-        StripTab* tab = m_sessionTabs.value(sessionId);
-        const std::optional<AgentSession> session = activeSession(sessionId);
-        if (tab && session)
-            showStateIcon(tab, *session);
-    });
 }
 
 QString PaneTabStrip::badgeText(const QUuid& sessionId) const
@@ -417,13 +405,11 @@ void PaneTabStrip::refreshSessionTabs()
             // Only the state: cancelRename() would refresh mid-sync. The field goes with its tab.
             if (m_renamingSessionId == id)
                 m_renamingSessionId.reset();
-            disconnect(m_statusWatches.take(id).connection);
         });
     for (int index = 0; index < sessions.size(); ++index) {
         const AgentSession& session = sessions.at(index);
         StripTab* tab = tabs.at(index);
         showStateIcon(tab, session);
-        followProcessStatus(session.id);
         tab->setName(sessionDisplayName(session));
         tab->setBadge(m_renamingSessionId != session.id ? badgeText(session.id) : QString());
         tab->setSelected(pane.centerPane == CenterPane::Terminal && pane.selectedSessionId == session.id);

@@ -14,7 +14,6 @@
 
 #include <optional>
 
-class AgentProcess;
 class FileOperations;
 class FileTabsState;
 class Navigation;
@@ -102,12 +101,6 @@ protected:
 private:
     friend class StripTab;
 
-    // The tab's state source: a process whose status changes redraws that tab's icon alone.
-    struct StatusWatch {
-        QPointer<AgentProcess> process;
-        QMetaObject::Connection connection;
-    };
-
     void refresh();
     void refreshSessionTabs();
     void refreshFileTabs();
@@ -123,7 +116,6 @@ private:
     // The keys that select the session's tab, or nothing past the ninth tab.
     QString badgeText(const QUuid& sessionId) const;
     void showStateIcon(StripTab* tab, const AgentSession& session);
-    void followProcessStatus(const QUuid& sessionId);
     void beginDrag(StripTab* tab);
     void rebuildScheduleMenu();
     // The tabs left to right.
@@ -156,7 +148,6 @@ private:
     KeyedWidgets<QUuid, StripTab> m_fileTabs {QBoxLayout::LeftToRight};
     // By the kind of editor tab.
     KeyedWidgets<QString, StripTab> m_editorTabs {QBoxLayout::LeftToRight};
-    QHash<QUuid, StatusWatch> m_statusWatches;
     std::optional<QUuid> m_renamingSessionId;
     std::optional<QUuid> m_draggingSessionId;
     std::optional<QUuid> m_draggingFileId;

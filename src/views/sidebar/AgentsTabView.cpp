@@ -1,7 +1,6 @@
 #include "AgentsTabView.h"
 
 #include "AgentContextMenu.h"
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "AgentsTabGroups.h"
 #include "CatalogueListView.h"
@@ -81,10 +80,14 @@ AgentsTabView::AgentsTabView(const Store& store, SidebarState& sidebar, QWidget*
     for (auto signal : {&WorkspaceScope::projectSelectionChanged, &WorkspaceScope::projectsChanged})
         connect(&m_store.scope, signal, this, &AgentsTabView::scheduleRefresh);
     connect(&m_store.launcher, &SessionLauncher::availableCLIProvidersChanged, this, &AgentsTabView::scheduleRefresh);
-    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+    // A chat tab runs while its chat answers, which no process record tells.
+    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged,
+                        &SessionTabsState::chatProcessingChanged})
         connect(&m_store.sessionTabs, signal, this, &AgentsTabView::scheduleRefresh);
     connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &AgentsTabView::scheduleRefresh);
     connect(&m_store.sessionProcesses, &SessionProcesses::processesChanged, this, &AgentsTabView::scheduleRefresh);
+    for (auto signal : {&SessionProcesses::statusChanged, &SessionProcesses::backgroundTasksChanged})
+        connect(&m_store.sessionProcesses, signal, this, &AgentsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -105,30 +108,9 @@ void AgentsTabView::scheduleRefresh()
         Qt::QueuedConnection);
 }
 
-void AgentsTabView::watchProcesses()
-{
-    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
-        if (m_watched.contains(process))
-            continue;
-        m_watched.insert(process);
-        for (auto signal : {&AgentProcess::statusChanged, &AgentProcess::backgroundTasksChanged})
-            connect(process, signal, this, &AgentsTabView::scheduleRefresh);
-        connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
-    }
-    // A chat tab runs while its chat answers, which no process record tells.
-    for (ChatSessionManager* chat : m_store.sessionTabs.chatManagers()) {
-        if (m_watched.contains(chat))
-            continue;
-        m_watched.insert(chat);
-        connect(chat, &ChatSessionManager::isProcessingChanged, this, &AgentsTabView::scheduleRefresh);
-        connect(chat, &QObject::destroyed, this, [this, chat] { m_watched.remove(chat); });
-    }
-}
-
 void AgentsTabView::refresh()
 {
     m_refreshPending = false;
-    watchProcesses();
     const bool empty = m_store.catalogues.agents().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_list));
 

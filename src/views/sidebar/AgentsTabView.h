@@ -3,7 +3,6 @@
 #include "CatalogueListModel.h"
 
 #include <QList>
-#include <QSet>
 #include <QWidget>
 
 class CatalogueListView;
@@ -63,7 +62,6 @@ protected:
 
 private:
     void scheduleRefresh();
-    void watchProcesses();
     QList<CatalogueListRow> rowsOfKind(CatalogueListRow::Kind kind) const;
     QList<CatalogueListRow> warningRows() const;
     void retranslate();
@@ -76,7 +74,6 @@ private:
     Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
-    QSet<QObject*> m_watched;
 
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;

@@ -1,6 +1,5 @@
 #include "SessionRowModel.h"
 
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
@@ -32,10 +31,8 @@ SessionRowModel SessionRowModel::make(const AgentSession& session, const Session
     if (agent)
         model.agentColor = agent->color;
 
-    if (const AgentProcess* process = manager.process(session.id)) {
-        model.showsUnreadDot = process->hasUnreadOutput() && !model.isSelected;
-        model.backgroundTaskCount = process->backgroundTasks().size();
-    }
+    model.showsUnreadDot = manager.hasUnreadOutput(session.id) && !model.isSelected;
+    model.backgroundTaskCount = manager.backgroundTasks(session.id).size();
 
     if (!session.workingDirectory.isEmpty())
         model.folder = session.workingDirectory;

@@ -1,7 +1,6 @@
 #include "SessionsTabView.h"
 
 #include "AddIconButton.h"
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
@@ -141,12 +140,16 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
     // Everything the tab shows; any change rebuilds it once, on the next turn of the event loop.
     connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SessionsTabView::scheduleRefresh);
     connect(&m_store.memory, &MemoryState::extractingSessionsChanged, this, &SessionsTabView::scheduleRefresh);
-    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged})
+    for (auto signal : {&SessionTabsState::activeSessionsChanged, &SessionTabsState::chatManagersChanged,
+                        &SessionTabsState::chatProcessingChanged})
         connect(&m_store.sessionTabs, signal, this, &SessionsTabView::scheduleRefresh);
     connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SessionsTabView::scheduleRefresh);
     SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged,
                         &SessionProcesses::lastUserPromptChanged})
+        connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
+    for (auto signal : {&SessionProcesses::statusChanged, &SessionProcesses::unreadOutputChanged,
+                        &SessionProcesses::backgroundTasksChanged})
         connect(&manager, signal, this, &SessionsTabView::scheduleRefresh);
     connect(&m_store.presets, &PresetState::sessionPresetsChanged, this, &SessionsTabView::scheduleRefresh);
     connect(&m_store.history, &SessionHistoryReader::recordsChanged, this, &SessionsTabView::scheduleRefresh);
@@ -246,30 +249,9 @@ void SessionsTabView::scheduleRefresh()
     });
 }
 
-void SessionsTabView::watchLiveObjects()
-{
-    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
-        if (m_watched.contains(process))
-            continue;
-        m_watched.insert(process);
-        for (auto signal : {&AgentProcess::statusChanged, &AgentProcess::hasUnreadOutputChanged,
-                            &AgentProcess::backgroundTasksChanged})
-            connect(process, signal, this, &SessionsTabView::scheduleRefresh);
-        connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
-    }
-    for (ChatSessionManager* chat : m_store.sessionTabs.chatManagers()) {
-        if (m_watched.contains(chat))
-            continue;
-        m_watched.insert(chat);
-        connect(chat, &ChatSessionManager::isProcessingChanged, this, &SessionsTabView::scheduleRefresh);
-        connect(chat, &QObject::destroyed, this, [this, chat] { m_watched.remove(chat); });
-    }
-}
-
 void SessionsTabView::refresh()
 {
     m_refreshPending = false;
-    watchLiveObjects();
     const QList<AgentSession> sessions =
         SidebarView::sortedSessions(m_store.sessionTabs.activeSessions(), m_store.sessionProcesses.lastInteractions());
     const QList<SessionRecord> history =

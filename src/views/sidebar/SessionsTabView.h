@@ -71,7 +71,6 @@ protected:
 
 private:
     void scheduleRefresh();
-    void watchLiveObjects();
     void refreshActive(const QList<AgentSession>& sessions);
     void refreshPresets();
     void refreshHistory(const QList<SessionRecord>& records);
@@ -85,7 +84,6 @@ private:
     Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
-    QSet<QObject*> m_watched;
 
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;

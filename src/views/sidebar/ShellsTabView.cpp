@@ -1,7 +1,6 @@
 #include "ShellsTabView.h"
 
 #include "AddIconButton.h"
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
@@ -97,6 +96,7 @@ ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget*
     SessionProcesses& manager = m_store.sessionProcesses;
     for (auto signal : {&SessionProcesses::processesChanged, &SessionProcesses::lastInteractionChanged})
         connect(&manager, signal, this, &ShellsTabView::scheduleRefresh);
+    connect(&manager, &SessionProcesses::statusChanged, this, &ShellsTabView::scheduleRefresh);
 
     retranslate();
     applyColours();
@@ -147,21 +147,9 @@ void ShellsTabView::scheduleRefresh()
     });
 }
 
-void ShellsTabView::watchProcesses()
-{
-    for (AgentProcess* process : m_store.sessionProcesses.processes()) {
-        if (m_watched.contains(process))
-            continue;
-        m_watched.insert(process);
-        connect(process, &AgentProcess::statusChanged, this, &ShellsTabView::scheduleRefresh);
-        connect(process, &QObject::destroyed, this, [this, process] { m_watched.remove(process); });
-    }
-}
-
 void ShellsTabView::refresh()
 {
     m_refreshPending = false;
-    watchProcesses();
     const bool empty = m_store.sessionTabs.activeShellSessions().isEmpty() && m_store.presets.shellPresets().isEmpty();
     m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
     refreshShells();

@@ -2,7 +2,6 @@
 
 #include "controls/KeyedWidgets.h"
 
-#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -59,7 +58,6 @@ protected:
 
 private:
     void scheduleRefresh();
-    void watchProcesses();
     void refreshShells();
     void refreshPresets();
     void retranslate();
@@ -69,7 +67,6 @@ private:
     Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
-    QSet<QObject*> m_watched;
 
     QStackedLayout* m_pages;
     QWidget* m_emptyPage;

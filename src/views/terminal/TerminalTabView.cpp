@@ -1,7 +1,7 @@
 #include "TerminalTabView.h"
 
-#include "AgentProcess.h"
 #include "SessionProcesses.h"
+#include "ChatConversation.h"
 #include "AgentStartPlaceholder.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
@@ -88,6 +88,13 @@ TerminalTabView::TerminalTabView(const Store& store, PaneID paneId, QWidget* par
     SessionProcesses& processes = m_store.sessionProcesses;
     connect(&processes, &SessionProcesses::terminalsChanged, this, &TerminalTabView::refresh);
     connect(&processes, &SessionProcesses::processesChanged, this, &TerminalTabView::refresh);
+    // Redraws when the displayed session's process stops or learns its resume id.
+    for (auto changed : {&SessionProcesses::statusChanged, &SessionProcesses::resumeIdChanged}) {
+        connect(&processes, changed, this, [this](const QUuid& sessionId) {
+            if (sessionId == m_watchedSessionId)
+                refresh();
+        });
+    }
     refresh();
 }
 
@@ -188,8 +195,7 @@ PaneVisibility TerminalTabView::visibility() const
 bool TerminalTabView::canResumeDisplayedSession() const
 {
     const std::optional<QUuid> id = displayedSessionId();
-    const AgentProcess* process = id ? m_store.sessionProcesses.process(*id) : nullptr;
-    return process && process->status().isStopped() && process->claudeResumeId().has_value();
+    return id && m_store.sessionProcesses.status(*id).isStopped() && m_store.sessionProcesses.resumeId(*id).has_value();
 }
 
 QWidget* TerminalTabView::frontContent() const
@@ -223,7 +229,7 @@ void TerminalTabView::refresh()
     const std::optional<AgentSession> displayed = displayedSession();
     const std::optional<Agent> selectedAgent = paneSelectedAgent();
     const bool hasOpenFiles = !paneOpenFiles().isEmpty();
-    watchDisplayedProcess(displayedId);
+    m_watchedSessionId = displayedId;
 
     PaneTerminalLayer::Content content;
     content.sessionId = displayedId;
@@ -246,7 +252,7 @@ void TerminalTabView::refresh()
         keepLayer(m_chatLayer, false, [] { return nullptr; });
     m_chatLayerSessionId = chatPresent ? std::optional<QUuid>(displayed->id) : std::nullopt;
     keepLayer(m_chatLayer, chatPresent, [this, displayed]() -> QWidget* {
-        if (ChatSessionManager* chat = m_store.sessionTabs.chatManagers().value(displayed->id))
+        if (ChatConversation* chat = m_store.sessionTabs.chatConversation(displayed->id))
             return new ChatView(*chat);
         return new CenterContentPlaceholder(QStringLiteral("Chat session not found"));
     });
@@ -299,19 +305,4 @@ void TerminalTabView::refresh()
         if (layer)
             layer->setVisible(layer == front);
     }
-}
-
-void TerminalTabView::watchDisplayedProcess(const std::optional<QUuid>& sessionId)
-{
-    AgentProcess* process = sessionId ? m_store.sessionProcesses.process(*sessionId) : nullptr;
-    if (process == m_watchedProcess)
-        return;
-    for (const QMetaObject::Connection& connection : m_processConnections)
-        disconnect(connection);
-    m_processConnections.clear();
-    m_watchedProcess = process;
-    if (!process)
-        return;
-    m_processConnections << connect(process, &AgentProcess::statusChanged, this, &TerminalTabView::refresh)
-                         << connect(process, &AgentProcess::claudeResumeIdChanged, this, &TerminalTabView::refresh);
 }

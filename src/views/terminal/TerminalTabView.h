@@ -14,7 +14,6 @@
 
 #include <optional>
 
-class AgentProcess;
 class AgentStartPlaceholder;
 class Catalogues;
 class CloudTriggerState;
@@ -111,8 +110,6 @@ signals:
 
 private:
     void refresh();
-    // Redraws when the displayed session's process stops or learns its resume id.
-    void watchDisplayedProcess(const std::optional<QUuid>& sessionId);
     // Creates a layer when it becomes present, deletes it when it stops being present.
     template <typename Make>
     void keepLayer(QPointer<QWidget>& layer, bool present, Make make);
@@ -132,6 +129,6 @@ private:
     QPointer<QWidget> m_scheduleEditorLayer;
     QPointer<QWidget> m_settingsLayer;
     QPointer<QWidget> m_fileEditorLayer;
-    QList<QMetaObject::Connection> m_processConnections;
-    QPointer<AgentProcess> m_watchedProcess;
+    // The session shown at the last refresh, whose process changes redraw the view.
+    std::optional<QUuid> m_watchedSessionId;
 };

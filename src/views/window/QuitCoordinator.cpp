@@ -1,6 +1,7 @@
 #include "window/QuitCoordinator.h"
 
 #include "SessionProcesses.h"
+#include "ChatConversation.h"
 #include "AppState.h"
 #include "SessionTabsState.h"
 #include "RuntimeClock.h"
@@ -39,7 +40,7 @@ QuitCoordinator::Reply QuitCoordinator::requestQuit()
     for (const AgentSession& session : m_store->sessionTabs().activeSessions()) {
         sessionIds.append(session.id);
         anyLive = anyLive || m_store->sessionProcesses().isRunning(session.id);
-        const ChatSessionManager* chat = m_store->sessionTabs().chatManagers().value(session.id);
+        const ChatConversation* chat = m_store->sessionTabs().chatConversation(session.id);
         anyLive = anyLive || (chat && chat->hasLiveTurn());
     }
     // Closing still finalises each tab's history record; only a live child needs time to stop.

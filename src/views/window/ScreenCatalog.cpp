@@ -1,7 +1,7 @@
 #include "window/ScreenCatalog.h"
 
 #include "AppState.h"
-#include "ChatSessionManager.h"
+#include "ChatConversation.h"
 #include "CloudTriggerState.h"
 #include "FileOperations.h"
 #include "FileTabsState.h"
@@ -217,8 +217,10 @@ std::vector<ScreenEntry> ScreenCatalog::all()
                        }
                    }
                    state.launcher().startAgentChat(state.catalogues().agents().first());
-                   for (ChatSessionManager* chat : state.sessionTabs().chatManagers())
-                       chat->sendMessage(QStringLiteral("Summarise the release"));
+                   for (const AgentSession& session : state.sessionTabs().activeSessions()) {
+                       if (ChatConversation* chat = state.sessionTabs().chatConversation(session.id))
+                           chat->sendMessage(QStringLiteral("Summarise the release"));
+                   }
                }),
         sheet(QStringLiteral("branch list"),
               [](AppState& state, SidebarState&, QWidget* host) -> QWidget* {

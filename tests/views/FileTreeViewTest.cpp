@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -478,4 +479,44 @@ TEST_F(FileTreeViewTest, BackInTheWindowTheTreeShowsWhatChangedOnTheDiskMeanwhil
     state.fileActions().finishListings();
     EXPECT_FALSE(node(state, QStringLiteral("gone.txt")));
     EXPECT_TRUE(node(state, QStringLiteral("made.txt")));
+}
+
+// A folder of thousands of entries shows its first rows at once and the rest as the view lays out; a
+// row not shown yet still opens its name field when it is renamed.
+TEST_F(FileTreeViewTest, AFolderOfThousandsOfEntriesShowsItsFirstRowsAtOnceAndEveryRowOnceTheViewFillsIn)
+{
+    AppState& state = startStore();
+    FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const auto folder = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(proj(QStringLiteral("big"))), true);
+    QList<std::shared_ptr<FileNode>> entries;
+    for (int number = 0; number < 5000; ++number) {
+        const QString name = QStringLiteral("item%1.txt").arg(number, 4, 10, QLatin1Char('0'));
+        entries.append(std::make_shared<FileNode>(name, QUrl::fromLocalFile(proj(QStringLiteral("big/") + name)), false));
+    }
+    folder->children = entries;
+    folder->isExpanded = true;
+    state.fileTree().setRoots({folder, std::make_shared<FileNode>(QStringLiteral("last.txt"), QUrl::fromLocalFile(proj(QStringLiteral("last.txt"))), false)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.nodeAt(rowRect(&tree, entries.first()).center()), entries.first()) << "the first rows show at once";
+
+    state.fileTree().beginRename(entries.at(4321));
+    auto* field = tree.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("item4321.txt"));
+    state.fileTree().setRenamingNodeId(std::nullopt);
+
+    // The view fetches a piece as it lays itself out, and lays itself out again once the piece is in,
+    // until the folder is whole.
+    for (int turn = 0; turn < 100 && tree.model()->rowCount(tree.model()->index(0, 0)) < entries.size(); ++turn)
+        QCoreApplication::processEvents();
+    // The last piece is in; the view lays it out on the next turn.
+    QCoreApplication::processEvents();
+    tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rowRect(&tree, entries.last()).isEmpty()) << "the folder's last entry shows at the end";
+    EXPECT_FALSE(rowRect(&tree, state.fileTree().roots().last()).isEmpty()) << "the row after the folder shows below it";
 }

@@ -485,22 +485,20 @@ TEST_F(FileTreeViewTest, BackInTheWindowTheTreeShowsWhatChangedOnTheDiskMeanwhil
 // row not shown yet still opens its name field when it is renamed.
 TEST_F(FileTreeViewTest, AFolderOfThousandsOfEntriesShowsItsFirstRowsAtOnceAndEveryRowOnceTheViewFillsIn)
 {
-    AppState& state = startStore();
+    QDir().mkpath(proj(QStringLiteral("big")));
+    for (int number = 0; number < 5000; ++number)
+        QFile(proj(QStringLiteral("big/item%1.txt").arg(number, 4, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
+    writeHomeFile(QStringLiteral("proj/last.txt"), "x");
+    AppState& state = projectStore();
     FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
     tree.resize(300, 200);
     tree.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
-    const auto folder = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(proj(QStringLiteral("big"))), true);
-    QList<std::shared_ptr<FileNode>> entries;
-    for (int number = 0; number < 5000; ++number) {
-        const QString name = QStringLiteral("item%1.txt").arg(number, 4, 10, QLatin1Char('0'));
-        entries.append(std::make_shared<FileNode>(name, QUrl::fromLocalFile(proj(QStringLiteral("big/") + name)), false));
-    }
-    folder->children = entries;
-    folder->isExpanded = true;
-    state.fileTree().setRoots({folder, std::make_shared<FileNode>(QStringLiteral("last.txt"), QUrl::fromLocalFile(proj(QStringLiteral("last.txt"))), false)});
+    open(state, node(state, QStringLiteral("big")));
     QCoreApplication::processEvents();
-    EXPECT_EQ(tree.nodeAt(rowRect(&tree, entries.first()).center()), entries.first()) << "the first rows show at once";
+    const QList<std::shared_ptr<FileNode>> entries = node(state, QStringLiteral("big"))->children.value_or(QList<std::shared_ptr<FileNode>>());
+    ASSERT_EQ(entries.size(), 5000);
+    EXPECT_FALSE(rowRect(&tree, entries.first()).isEmpty()) << "the first rows show at once";
 
     state.fileTree().beginRename(entries.at(4321));
     auto* field = tree.findChild<QLineEdit*>();

@@ -49,6 +49,33 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Lists the project around `folder` afresh and gives the folder's node, not listed yet: the tree's own
+// listings (a window's activation lists it again) keep it, where a made-up root would be replaced.
+std::shared_ptr<FileNode> freshFolderNode(AppState& store, const QString& folder)
+{
+    if (store.fileTree().roots().isEmpty()) {
+        const QString around = QFileInfo(folder).path();
+        store.scope().loadProject({QUuid::createUuid(), QStringLiteral("bench"), Project::directoryUrl(around), QDateTime::currentDateTimeUtc()});
+    } else {
+        if (const auto open = store.fileTree().findNode(QUrl::fromLocalFile(folder)); open && open->isExpanded)
+            store.fileActions().toggleExpanded(open);
+        store.fileActions().rebuild();
+    }
+    store.fileActions().finishListings();
+    settle();
+    return store.fileTree().findNode(QUrl::fromLocalFile(folder));
+}
+
+QModelIndex rowOf(QTreeView& view, const QString& folder)
+{
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QModelIndex index = view.model()->index(row, 0);
+        if (index.data(Qt::EditRole).toString() == QFileInfo(folder).fileName())
+            return index;
+    }
+    return {};
+}
+
 // The listing of one folder level, on whichever thread runs it (the worker in the app).
 void BM_FileTree_ListFolder(benchmark::State& state)
 {
@@ -83,16 +110,15 @@ void BM_FileTree_OpenFolder(benchmark::State& state)
     FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
-    // The store lists its own start-up tree: done first, it cannot replace the folder under the test.
-    store.fileActions().finishListings();
-    settle();
     double longestHold = 0;
     double longestFillHold = 0;
     for (auto _ : state) {
-        const auto node = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(folder), true);
-        store.fileTree().setRoots({node});
-        settle();
-        const QModelIndex folderRow = view.model()->index(0, 0);
+        const auto node = freshFolderNode(store, folder);
+        const QModelIndex folderRow = rowOf(view, folder);
+        if (!node || !folderRow.isValid()) {
+            state.SkipWithError("the project did not list");
+            break;
+        }
         QElapsedTimer click;
         click.start();
         store.fileActions().toggleExpanded(node);
@@ -149,11 +175,12 @@ void BM_FileTree_OpenBigRoot(benchmark::State& state)
 BENCHMARK(BM_FileTree_OpenBigRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The baseline of the same run: Qt's own file system model in a bare tree view, from setting the root
-// until its first rows are painted.
+// until its first rows are painted; fill_gui_ms as above, until the model holds every entry.
 void BM_FileTree_OpenBigRootBaseline(benchmark::State& state)
 {
     const QString folder = makeFolder(QStringLiteral("root100000"), 100000);
     double longestHold = 0;
+    double longestFillHold = 0;
     for (auto _ : state) {
         auto model = std::make_unique<QFileSystemModel>();
         QTreeView view;
@@ -172,8 +199,13 @@ void BM_FileTree_OpenBigRootBaseline(benchmark::State& state)
         view.viewport()->repaint();
         longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
         state.SetIterationTime(choice.nsecsElapsed() / 1e9);
+        // Bounded, should the model leave an entry out.
+        QElapsedTimer fill;
+        fill.start();
+        runUntil([&] { return model->rowCount(view.rootIndex()) >= 100000 || fill.elapsed() > 20000; }, longestFillHold);
     }
     state.counters["gui_ms"] = longestHold;
+    state.counters["fill_gui_ms"] = longestFillHold;
 }
 BENCHMARK(BM_FileTree_OpenBigRootBaseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -212,16 +244,17 @@ void BM_FileTree_ScrollFrame(benchmark::State& state)
     FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
-    store.fileActions().finishListings();
-    settle();
-    const auto node = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(folder), true);
-    store.fileTree().setRoots({node});
-    settle();
+    const auto node = freshFolderNode(store, folder);
+    if (!node) {
+        state.SkipWithError("the project did not list");
+        return;
+    }
     store.fileActions().toggleExpanded(node);
     store.fileActions().finishListings();
     settle();
     double fillHold = 0;
-    runUntil([&] { return view.model()->rowCount(view.model()->index(0, 0)) == 100000; }, fillHold);
+    const QModelIndex folderRow = rowOf(view, folder);
+    runUntil([&] { return view.model()->rowCount(folderRow) == 100000; }, fillHold);
     QScrollBar* bar = view.verticalScrollBar();
     int value = 0;
     for (auto _ : state) {

@@ -4,6 +4,8 @@
 #include "FileTreeActions.h"
 #include "FileTreeLoader.h"
 #include "FileTreeService.h"
+#include "FileWatcherService.h"
+#include "StoreServices.h"
 #include "SystemRuntimeClock.h"
 #include "files/FileTreeView.h"
 
@@ -47,6 +49,33 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Lists the project around `folder` afresh and gives the folder's node, not listed yet: the tree's own
+// listings (a window's activation lists it again) keep it, where a made-up root would be replaced.
+std::shared_ptr<FileNode> freshFolderNode(AppState& store, const QString& folder)
+{
+    if (store.fileTree().roots().isEmpty()) {
+        const QString around = QFileInfo(folder).path();
+        store.scope().loadProject({QUuid::createUuid(), QStringLiteral("bench"), Project::directoryUrl(around), QDateTime::currentDateTimeUtc()});
+    } else {
+        if (const auto open = store.fileTree().findNode(QUrl::fromLocalFile(folder)); open && open->isExpanded)
+            store.fileActions().toggleExpanded(open);
+        store.fileActions().rebuild();
+    }
+    store.fileActions().finishListings();
+    settle();
+    return store.fileTree().findNode(QUrl::fromLocalFile(folder));
+}
+
+QModelIndex rowOf(QTreeView& view, const QString& folder)
+{
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QModelIndex index = view.model()->index(row, 0);
+        if (index.data(Qt::EditRole).toString() == QFileInfo(folder).fileName())
+            return index;
+    }
+    return {};
+}
+
 // The listing of one folder level, on whichever thread runs it (the worker in the app).
 void BM_FileTree_ListFolder(benchmark::State& state)
 {
@@ -55,40 +84,6 @@ void BM_FileTree_ListFolder(benchmark::State& state)
         benchmark::DoNotOptimize(FileTreeService().loadChildren(folder));
 }
 BENCHMARK(BM_FileTree_ListFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// A folder of range(0) entries is opened in a shown tree. Timed: from the click's store call until the
-// rows are in the view and painted, the worker's listing included ("first rows appear"). The counter
-// gui_ms is the longest the GUI thread was held at once on the way.
-void BM_FileTree_OpenFolder(benchmark::State& state)
-{
-    const QString folder = makeFolder(QStringLiteral("open%1").arg(state.range(0)), int(state.range(0)));
-    SystemRuntimeClock clock;
-    AppState store(clock);
-    FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
-    view.resize(300, 800);
-    view.show();
-    double longestHold = 0;
-    for (auto _ : state) {
-        const auto node = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(folder), true);
-        store.fileTree().setRoots({node});
-        settle();
-        QElapsedTimer hold;
-        hold.start();
-        store.fileActions().toggleExpanded(node);
-        settle();
-        longestHold = std::max(longestHold, hold.nsecsElapsed() / 1e6);
-        store.fileActions().finishListings();
-        QElapsedTimer handover;
-        handover.start();
-        settle();
-        view.viewport()->repaint();
-        longestHold = std::max(longestHold, handover.nsecsElapsed() / 1e6);
-        if (!node->children || node->children->size() != state.range(0))
-            state.SkipWithError("the folder did not list");
-    }
-    state.counters["gui_ms"] = longestHold;
-}
-BENCHMARK(BM_FileTree_OpenFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Turns of the event loop until `shown` holds, each one timed: the longest is the longest hold of the
 // GUI thread on the way.
@@ -103,22 +98,64 @@ void runUntil(Shown shown, double& longestHold)
     }
 }
 
+// A folder of range(0) entries is opened in a shown tree. Timed: from the click's store call until the
+// first rows are in the view and painted, the worker's listing included ("first rows appear"). The
+// counter gui_ms is the longest the GUI thread was held at once on the way; fill_gui_ms the longest
+// after that, until every entry is a row.
+void BM_FileTree_OpenFolder(benchmark::State& state)
+{
+    const QString folder = makeFolder(QStringLiteral("open%1").arg(state.range(0)), int(state.range(0)));
+    SystemRuntimeClock clock;
+    AppState store(clock);
+    FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
+    view.resize(300, 800);
+    view.show();
+    double longestHold = 0;
+    double longestFillHold = 0;
+    for (auto _ : state) {
+        const auto node = freshFolderNode(store, folder);
+        const QModelIndex folderRow = rowOf(view, folder);
+        if (!node || !folderRow.isValid()) {
+            state.SkipWithError("the project did not list");
+            break;
+        }
+        QElapsedTimer click;
+        click.start();
+        store.fileActions().toggleExpanded(node);
+        longestHold = std::max(longestHold, click.nsecsElapsed() / 1e6);
+        runUntil([&] { return view.model()->rowCount(folderRow) > 0; }, longestHold);
+        QElapsedTimer paint;
+        paint.start();
+        view.viewport()->repaint();
+        longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
+        state.SetIterationTime(click.nsecsElapsed() / 1e9);
+        runUntil([&] { return view.model()->rowCount(folderRow) == state.range(0); }, longestFillHold);
+        if (!node->children || node->children->size() != state.range(0))
+            state.SkipWithError("the folder did not list");
+    }
+    state.counters["gui_ms"] = longestHold;
+    state.counters["fill_gui_ms"] = longestFillHold;
+}
+BENCHMARK(BM_FileTree_OpenFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+
 // A project whose root folder holds 100,000 entries is chosen. Timed: from the choice until the first
 // rows are painted, the tree's debounce included. gui_ms: the longest hold of the GUI thread on the way.
+// fill_gui_ms: the longest hold after that, until every entry is a row of the tree and the folder
+// watch has taken its first look at the root.
 void BM_FileTree_OpenBigRoot(benchmark::State& state)
 {
     const QString folder = makeFolder(QStringLiteral("root100000"), 100000);
     const Project project {QUuid::createUuid(), QStringLiteral("root100000"), Project::directoryUrl(folder), QDateTime::currentDateTimeUtc()};
     SystemRuntimeClock clock;
     double longestHold = 0;
+    double longestFillHold = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto store = std::make_unique<AppState>(clock);
         FileTreeView view({store->fileTree(), store->fileActions(), store->fileTabs(), store->panes(), store->files(), store->scope(), store->editorPreferences()});
         view.resize(300, 800);
         view.show();
         settle();
-        state.ResumeTiming();
         QElapsedTimer choice;
         choice.start();
         store->scope().loadProject(project);
@@ -128,25 +165,28 @@ void BM_FileTree_OpenBigRoot(benchmark::State& state)
         paint.start();
         view.viewport()->repaint();
         longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
+        state.SetIterationTime(choice.nsecsElapsed() / 1e9);
+        FileWatcherService& watcher = store->services().fileWatcher();
+        runUntil([&] { return view.model()->rowCount() == 100000 && !watcher.isLooking(); }, longestFillHold);
     }
     state.counters["gui_ms"] = longestHold;
+    state.counters["fill_gui_ms"] = longestFillHold;
 }
-BENCHMARK(BM_FileTree_OpenBigRoot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FileTree_OpenBigRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The baseline of the same run: Qt's own file system model in a bare tree view, from setting the root
-// until its first rows are painted.
+// until its first rows are painted; fill_gui_ms as above, until the model holds every entry.
 void BM_FileTree_OpenBigRootBaseline(benchmark::State& state)
 {
     const QString folder = makeFolder(QStringLiteral("root100000"), 100000);
     double longestHold = 0;
+    double longestFillHold = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto model = std::make_unique<QFileSystemModel>();
         QTreeView view;
         view.resize(300, 800);
         view.show();
         settle();
-        state.ResumeTiming();
         QElapsedTimer choice;
         choice.start();
         model->setRootPath(folder);
@@ -158,10 +198,16 @@ void BM_FileTree_OpenBigRootBaseline(benchmark::State& state)
         paint.start();
         view.viewport()->repaint();
         longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
+        state.SetIterationTime(choice.nsecsElapsed() / 1e9);
+        // Bounded, should the model leave an entry out.
+        QElapsedTimer fill;
+        fill.start();
+        runUntil([&] { return model->rowCount(view.rootIndex()) >= 100000 || fill.elapsed() > 20000; }, longestFillHold);
     }
     state.counters["gui_ms"] = longestHold;
+    state.counters["fill_gui_ms"] = longestFillHold;
 }
-BENCHMARK(BM_FileTree_OpenBigRootBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FileTree_OpenBigRootBaseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // A rebuild of a tree with 20 open folders of 1,000 entries. Timed: the GUI thread's part, the hand-over
 // of the new roots to the model and the view, with expansion restored; the listing runs on the worker.
@@ -176,6 +222,8 @@ void BM_FileTree_RebuildHandOver(benchmark::State& state)
     FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
+    store.fileActions().finishListings();
+    settle();
     for (auto _ : state) {
         state.PauseTiming();
         const auto roots = FileTreeLoader::build(root, expanded);
@@ -196,12 +244,17 @@ void BM_FileTree_ScrollFrame(benchmark::State& state)
     FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
     view.resize(300, 800);
     view.show();
-    const auto node = std::make_shared<FileNode>(QStringLiteral("big"), QUrl::fromLocalFile(folder), true);
-    store.fileTree().setRoots({node});
-    settle();
+    const auto node = freshFolderNode(store, folder);
+    if (!node) {
+        state.SkipWithError("the project did not list");
+        return;
+    }
     store.fileActions().toggleExpanded(node);
     store.fileActions().finishListings();
     settle();
+    double fillHold = 0;
+    const QModelIndex folderRow = rowOf(view, folder);
+    runUntil([&] { return view.model()->rowCount(folderRow) == 100000; }, fillHold);
     QScrollBar* bar = view.verticalScrollBar();
     int value = 0;
     for (auto _ : state) {

@@ -36,15 +36,29 @@ void FileTreeLoader::listLater(const QString& folder, Done done)
     post([folder] { return FileTreeService().loadChildren(folder); }, std::move(done));
 }
 
-void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done)
+void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done, Done first)
 {
-    post([root, expanded] { return build(root, expanded); }, std::move(done));
+    Done early;
+    if (first) {
+        early = [this, first = std::move(first)](const Nodes& nodes) {
+            QMetaObject::invokeMethod(this, [first, nodes] { first(nodes); }, Qt::QueuedConnection);
+        };
+    }
+    post([root, expanded, early] { return build(root, expanded, early); }, std::move(done));
 }
 
-FileTreeLoader::Nodes FileTreeLoader::build(const QString& root, const QSet<QUrl>& expanded)
+FileTreeLoader::Nodes FileTreeLoader::build(const QString& root, const QSet<QUrl>& expanded, const Done& first)
 {
     const FileTreeService lister;
-    Nodes roots = lister.loadChildren(root);
+    Nodes roots = lister.loadChildren(root, kFirstRows, first);
+    if (first && roots.size() > kFirstRows) {
+        // Those nodes are the GUI thread's now: an open folder among them is listed into a node of its own.
+        for (int index = 0; index < kFirstRows; ++index) {
+            const FileNode& handedOver = *roots[index];
+            if (handedOver.isDirectory && expanded.contains(handedOver.url))
+                roots[index] = std::make_shared<FileNode>(handedOver.name, handedOver.url, true);
+        }
+    }
     restoreExpansion(roots, expanded, lister);
     return roots;
 }

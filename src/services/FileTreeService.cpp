@@ -1,13 +1,18 @@
 #include "FileTreeService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-// The file manager's order: letter case ignored, runs of digits compared by their value.
+// The file manager's order on names already folded to one case: runs of digits compared by their value.
 int compareNaturally(const QString& left, const QString& right)
 {
     int i = 0;
@@ -34,33 +39,89 @@ int compareNaturally(const QString& left, const QString& right)
             j = rightEnd;
             continue;
         }
-        const QChar a = left.at(i).toCaseFolded();
-        const QChar b = right.at(j).toCaseFolded();
-        if (a != b)
-            return a < b ? -1 : 1;
+        if (left.at(i) != right.at(j))
+            return left.at(i) < right.at(j) ? -1 : 1;
         ++i;
         ++j;
     }
     return (left.size() - i) - (right.size() - j);
 }
 
+struct Entry {
+    QString path;
+    QString name;
+    // The name with each character folded to one case once, rather than at every comparison.
+    QString folded;
+    bool isDirectory = false;
+};
+
+bool listedBefore(const Entry& left, const Entry& right)
+{
+    if (left.isDirectory != right.isDirectory)
+        return left.isDirectory;
+    if (const int order = compareNaturally(left.folded, right.folded))
+        return order < 0;
+    return left.name < right.name;
+}
+
+// The folder's items straight from the directory stream: a folder of a hundred thousand items is read
+// in a few milliseconds when the stream says each one's kind; only links and items of an unknown kind
+// are looked up.
+std::vector<Entry> readEntries(const QString& folder)
+{
+    std::vector<Entry> entries;
+    const QString base = QDir(folder).path();
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    DIR* stream = ::opendir(QFile::encodeName(base).constData());
+    if (!stream)
+        return entries;
+    while (const dirent* item = ::readdir(stream)) {
+        if (::strcmp(item->d_name, ".") == 0 || ::strcmp(item->d_name, "..") == 0)
+            continue;
+        Entry entry;
+        entry.name = QFile::decodeName(item->d_name);
+        if (entry.name == QLatin1String(".DS_Store") || entry.name == QLatin1String("Thumbs.db"))
+            continue;
+        entry.path = prefix + entry.name;
+        entry.isDirectory = item->d_type == DT_DIR
+            || ((item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) && QFileInfo(entry.path).isDir());
+        entry.folded = entry.name;
+        for (QChar& character : entry.folded)
+            character = character.toCaseFolded();
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(stream);
+    return entries;
+}
+
+std::shared_ptr<FileNode> nodeOf(const Entry& entry)
+{
+    return std::make_shared<FileNode>(entry.name, QUrl::fromLocalFile(entry.path), entry.isDirectory);
+}
+
 }  // namespace
 
-QList<std::shared_ptr<FileNode>> FileTreeService::loadChildren(const QString& folder) const
+FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder) const
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    QList<std::shared_ptr<FileNode>> nodes;
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name == QLatin1String(".DS_Store") || name == QLatin1String("Thumbs.db"))
-            continue;
-        nodes.append(std::make_shared<FileNode>(name, QUrl::fromLocalFile(entry.filePath()), entry.isDir()));
+    return loadChildren(folder, 0, {});
+}
+
+FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder, int count,
+                                                     const std::function<void(const Nodes&)>& first) const
+{
+    std::vector<Entry> entries = readEntries(folder);
+    Nodes nodes;
+    nodes.reserve(int(entries.size()));
+    if (first && count > 0 && int(entries.size()) > count) {
+        std::partial_sort(entries.begin(), entries.begin() + count, entries.end(), listedBefore);
+        for (int index = 0; index < count; ++index)
+            nodes.append(nodeOf(entries[size_t(index)]));
+        first(nodes);
+        std::sort(entries.begin() + count, entries.end(), listedBefore);
+    } else {
+        std::sort(entries.begin(), entries.end(), listedBefore);
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& left, const auto& right) {
-        if (left->isDirectory != right->isDirectory)
-            return left->isDirectory;
-        return compareNaturally(left->name, right->name) < 0;
-    });
+    for (size_t index = size_t(nodes.size()); index < entries.size(); ++index)
+        nodes.append(nodeOf(entries[index]));
     return nodes;
 }

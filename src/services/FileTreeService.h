@@ -5,13 +5,20 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Lists one folder level into fresh file-tree nodes. Holds no state.
 class FileTreeService {
 public:
+    using Nodes = QList<std::shared_ptr<FileNode>>;
+
     // Folders before files, each kind in the file manager's order (letter case ignored, numbers by
-    // value); ".DS_Store" and "Thumbs.db" are left out, other hidden items shown. A folder that cannot
-    // be listed gives an empty list.
-    QList<std::shared_ptr<FileNode>> loadChildren(const QString& folder) const;
+    // value, names that differ only in case by their code points); ".DS_Store" and "Thumbs.db" are
+    // left out, other hidden items shown. A folder that cannot be listed gives an empty list.
+    Nodes loadChildren(const QString& folder) const;
+    // The same listing; when the folder holds more than `count` items, `first` hears the first `count`
+    // of them as soon as they are known, before the rest are ordered and made into nodes. The result
+    // then begins with those same nodes.
+    Nodes loadChildren(const QString& folder, int count, const std::function<void(const Nodes&)>& first) const;
 };

@@ -12,14 +12,26 @@ FileWatcherService::FileWatcherService(RuntimeClock& clock, std::chrono::millise
     : QObject(parent),
       m_debounceTime(debounce),
       m_debounce(clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] {
-          const QStringList changed = std::exchange(m_changedPaths, {});
-          if (onChange)
-              onChange();
-          if (onEntriesChanged)
-              onEntriesChanged(changed);
+          m_callDue = true;
+          callOnceLooked();
       }))
 {
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatcherService::handleDirectoryEvent);
+    connect(&m_looks, &BackgroundWorker::idle, this, &FileWatcherService::callOnceLooked);
+}
+
+void FileWatcherService::callOnceLooked()
+{
+    // The looks at what changed are nearly always back long before the debounce runs out; the call
+    // waits for any still out, so that it tells every change it was started by.
+    if (!m_callDue || m_looks.isBusy())
+        return;
+    m_callDue = false;
+    const QStringList changed = std::exchange(m_changedPaths, {});
+    if (onChange)
+        onChange();
+    if (onEntriesChanged)
+        onEntriesChanged(changed);
 }
 
 void FileWatcherService::handleDirectoryEvent(const QString& directory)
@@ -35,8 +47,7 @@ void FileWatcherService::handleDirectoryEvent(const QString& directory)
     const QStringList missing = m_anchors.keys();
     for (const QString& path : missing) {
         if (m_anchors.value(path) == directory && rearm(path)) {
-            if (!m_changedPaths.contains(path))
-                m_changedPaths.append(path);
+            note(path);
             changed = true;
         }
     }
@@ -49,7 +60,7 @@ bool FileWatcherService::rearm(const QString& directory, bool retry)
 {
     if (QFileInfo(directory).isDir() && (m_watcher.directories().contains(directory) || m_watcher.addPath(directory))) {
         m_anchors.remove(directory);
-        m_snapshots.insert(directory, snapshotOf(directory));
+        lookFirst(directory);
         return true;
     }
     m_watcher.removePath(directory);
@@ -59,7 +70,7 @@ bool FileWatcherService::rearm(const QString& directory, bool retry)
     if (!m_watcher.directories().contains(anchor))
         m_watcher.addPath(anchor);
     m_anchors.insert(directory, anchor);
-    m_snapshots.remove(directory);
+    forget(directory);
     // Made again between the event and now: nothing would report it.
     if (retry && QFileInfo(directory).isDir())
         return rearm(directory, false);
@@ -100,26 +111,77 @@ FileWatcherService::Snapshot FileWatcherService::snapshotOf(const QString& direc
     return snapshot;
 }
 
+void FileWatcherService::note(const QString& path)
+{
+    if (!m_changedPaths.contains(path))
+        m_changedPaths.append(path);
+}
+
+void FileWatcherService::lookFirst(const QString& directory)
+{
+    ++m_firstLooksOut[directory];
+    const quint64 epoch = m_epoch;
+    m_looks.run([this, directory, epoch, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+        snapshots->byFolder.insert(directory, snapshotOf(directory));
+        return [this, directory, epoch] {
+            if (epoch == m_epoch && --m_firstLooksOut[directory] <= 0)
+                m_firstLooksOut.remove(directory);
+        };
+    });
+}
+
+void FileWatcherService::forget(const QString& directory)
+{
+    m_firstLooksOut.remove(directory);
+    m_waitingLooks.remove(directory);
+    m_looks.run([directory, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+        snapshots->byFolder.remove(directory);
+        return {};
+    });
+}
+
 void FileWatcherService::noteChanges(const QString& directory)
 {
-    const auto note = [this](const QString& path) {
-        if (!m_changedPaths.contains(path))
-            m_changedPaths.append(path);
-    };
-    if (!QFileInfo(directory).isDir())
+    // Changed before its first look was taken, the change may be in that look and so in no difference.
+    if (m_firstLooksOut.contains(directory))
         note(directory);
-    const Snapshot before = m_snapshots.value(directory);
-    const Snapshot after = snapshotOf(directory);
-    for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
-        const auto old = before.constFind(entry.key());
-        if (old == before.cend() || !(old.value() == entry.value()))
-            note(directory + QLatin1Char('/') + entry.key());
-    }
-    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
-        if (!after.contains(entry.key()))
-            note(directory + QLatin1Char('/') + entry.key());
-    }
-    m_snapshots.insert(directory, after);
+    // A look that has not started yet will see this change too: a burst in a large folder makes one
+    // look, not one a change.
+    const auto waiting = m_waitingLooks.value(directory);
+    if (waiting && !waiting->load())
+        return;
+    const auto started = std::make_shared<std::atomic_bool>(false);
+    m_waitingLooks.insert(directory, started);
+    const quint64 epoch = m_epoch;
+    m_looks.run([this, directory, epoch, started, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+        started->store(true);
+        QStringList changed;
+        if (!QFileInfo(directory).isDir())
+            changed.append(directory);
+        const Snapshot before = snapshots->byFolder.value(directory);
+        const Snapshot after = snapshotOf(directory);
+        for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
+            const auto old = before.constFind(entry.key());
+            if (old == before.cend() || !(old.value() == entry.value()))
+                changed.append(directory + QLatin1Char('/') + entry.key());
+        }
+        for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+            if (!after.contains(entry.key()))
+                changed.append(directory + QLatin1Char('/') + entry.key());
+        }
+        snapshots->byFolder.insert(directory, after);
+        return [this, epoch, changed] {
+            if (epoch != m_epoch)
+                return;
+            for (const QString& path : changed)
+                note(path);
+        };
+    });
+}
+
+void FileWatcherService::finishLooks()
+{
+    m_looks.finishAll();
 }
 
 void FileWatcherService::watch(const QString& directory)
@@ -135,14 +197,14 @@ void FileWatcherService::watch(const QString& directory)
     if (!m_watcher.directories().contains(directory) && !m_watcher.addPath(directory))
         return;
     m_paths.append(directory);
-    m_snapshots.insert(directory, snapshotOf(directory));
+    lookFirst(directory);
 }
 
 void FileWatcherService::stopWatching(const QString& directory)
 {
     if (!m_paths.removeOne(directory))
         return;
-    m_snapshots.remove(directory);
+    forget(directory);
     m_anchors.remove(directory);
     // Kept while it stands in for a folder below it that is gone.
     releaseUnusedAnchors();
@@ -153,7 +215,14 @@ void FileWatcherService::stopAll()
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_paths.clear();
-    m_snapshots.clear();
+    ++m_epoch;
+    m_callDue = false;
+    m_firstLooksOut.clear();
+    m_waitingLooks.clear();
+    m_looks.run([snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+        snapshots->byFolder.clear();
+        return {};
+    });
     m_anchors.clear();
     m_changedPaths.clear();
     m_debounce->stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "RuntimeClock.h"
 
 #include <QFileSystemWatcher>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -31,12 +33,16 @@ public:
     void stopWatching(const QString& directory);
     // Stops every watch and drops a pending call.
     void stopAll();
+    // Whether a look at the folders' entries is still out on the worker.
+    bool isLooking() const { return m_looks.isBusy(); }
+    // Waits until every look at the folders' entries asked for so far is back (for tests and benches).
+    void finishLooks();
 
     // In the order the folders were added. A folder that was removed from disk stays listed until
     // stopWatching() or stopAll(), and is watched again once it exists again.
     const QStringList& watchedPaths() const { return m_paths; }
     // True while a change waits out the debounce.
-    bool isCallPending() const { return m_debounce->isActive(); }
+    bool isCallPending() const { return m_debounce->isActive() || m_callDue; }
     // How long after the last change the call comes.
     std::chrono::milliseconds debounce() const { return m_debounceTime; }
 
@@ -59,9 +65,20 @@ private:
         }
     };
     using Snapshot = QHash<QString, EntryStamp>;
+    // Each watched folder's entries as last seen; touched only by the work on the worker's one thread,
+    // which runs in the order it was given.
+    struct Snapshots {
+        QHash<QString, Snapshot> byFolder;
+    };
 
     static Snapshot snapshotOf(const QString& directory);
+    // The first look at a folder's entries, which later changes are told against.
+    void lookFirst(const QString& directory);
+    void forget(const QString& directory);
     void noteChanges(const QString& directory);
+    void note(const QString& path);
+    // Makes the call the debounce ran out for, once no look is out.
+    void callOnceLooked();
     void handleDirectoryEvent(const QString& directory);
     // Watches the nearest existing parent of a listed folder that is gone, or the folder itself again
     // once it is back (then true).
@@ -70,10 +87,20 @@ private:
 
     QFileSystemWatcher m_watcher;
     QStringList m_paths;
-    QHash<QString, Snapshot> m_snapshots;
+    std::shared_ptr<Snapshots> m_snapshots = std::make_shared<Snapshots>();
+    // The folders whose first look is not back yet.
+    QHash<QString, int> m_firstLooksOut;
+    // By folder, whether its last look for changes has started on the worker.
+    QHash<QString, std::shared_ptr<std::atomic_bool>> m_waitingLooks;
+    // The debounce has run out; the call waits for the looks still out.
+    bool m_callDue = false;
+    // Moved on by stopAll(), so that the looks it leaves behind tell nothing.
+    quint64 m_epoch = 0;
     // Each listed folder that is gone, with the existing parent watched in its place.
     QHash<QString, QString> m_anchors;
     QStringList m_changedPaths;
     const std::chrono::milliseconds m_debounceTime;
     std::unique_ptr<RuntimeTimer> m_debounce;
+    // Last, so that it goes first: a look still on its way is dropped before the rest goes.
+    BackgroundWorker m_looks {1};
 };

@@ -34,7 +34,9 @@ void AppState::reloadForScope()
     catalogues().reloadAgents();
     catalogues().reloadSkills();
     syncMemoriesToDatabase();
-    files().loadFileTree();
+    // The new scope's tree is listed at once: the pause that gathers a burst of reloads is for a
+    // tree already shown.
+    m_fileActions->rebuild();
     setupFileWatcher();
     refreshGitStatus();
     setupGitHeadWatcher();

@@ -64,15 +64,26 @@ void FileTreeActions::rebuild()
     FileTreeState& tree = m_store.fileTree();
     const quint64 generation = ++m_rebuildGeneration;
     m_pendingSelection.reset();
-    m_loader->buildLater(rootFolder(), tree.expandedURLs(), [this, generation](const FileTreeLoader::Nodes& roots) {
+    const QString root = rootFolder();
+    // A tree that shows another folder, or nothing, shows a large root's first rows before the rest is
+    // listed; one that shows this folder keeps showing it whole until the new listing is.
+    FileTreeLoader::Done first;
+    if (root != m_listedRoot || tree.roots().isEmpty()) {
+        first = [this, generation](const FileTreeLoader::Nodes& roots) {
+            if (generation == m_rebuildGeneration)
+                m_store.fileTree().setRoots(roots);
+        };
+    }
+    m_loader->buildLater(root, tree.expandedURLs(), [this, generation, root](const FileTreeLoader::Nodes& roots) {
         if (generation != m_rebuildGeneration)
             return;
+        m_listedRoot = root;
         m_store.fileTree().setRoots(roots);
         // Items pasted into the root, or into a folder the tree does not show, land here: a selection
         // left pending would otherwise fire at the folder's next listing, over what the user chose then.
         if (m_pendingSelection)
             m_store.fileTree().selectNodesAt(std::exchange(m_pendingSelection, std::nullopt)->urls);
-    });
+    }, std::move(first));
 }
 
 void FileTreeActions::followDisk()

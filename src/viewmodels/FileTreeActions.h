@@ -136,6 +136,8 @@ private:
     std::unique_ptr<FileTreeLoader> m_loader;
     // Counts the rebuilds asked for; an older one's result is dropped.
     quint64 m_rebuildGeneration = 0;
+    // The folder whose whole tree the last rebuild handed over.
+    QString m_listedRoot;
     // The listings of the round of followDisk() still out, and whether another round was asked meanwhile.
     int m_followListings = 0;
     bool m_followAgain = false;

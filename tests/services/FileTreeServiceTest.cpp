@@ -21,3 +21,27 @@ TEST_F(FileTreeServiceTest, FoldersComeFirstInNaturalOrderWithoutSystemClutter)
     EXPECT_EQ(names, (QStringList {"docs", "src", ".gitignore", "File1", "file2", "file10", "README.md", "thumbs.db"}));
     EXPECT_TRUE(FileTreeService().loadChildren(root + QStringLiteral("/missing")).isEmpty());
 }
+
+// A large folder's first items are handed over ahead of the rest, in the listing's order, and the whole
+// listing goes on from those same nodes; a folder of no more items than that is handed over once.
+TEST_F(FileTreeServiceTest, ALargeFolderHandsItsFirstItemsOverAheadAsTheSameNodes)
+{
+    const QString root = home() + QStringLiteral("/big");
+    QDir().mkpath(root + QStringLiteral("/zeta"));
+    for (const char* file : {"b10", "B2", "a", "c", "b1", "D"})
+        writeHomeFile(QStringLiteral("big/") + QLatin1String(file), "x");
+
+    FileTreeService::Nodes first;
+    const FileTreeService::Nodes whole =
+        FileTreeService().loadChildren(root, 3, [&first](const FileTreeService::Nodes& nodes) { first = nodes; });
+    QStringList names;
+    for (const auto& node : whole)
+        names.append(node->name);
+    EXPECT_EQ(names, (QStringList {"zeta", "a", "b1", "B2", "b10", "c", "D"}));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_TRUE(std::equal(first.cbegin(), first.cend(), whole.cbegin()));
+
+    bool handedEarly = false;
+    EXPECT_EQ(FileTreeService().loadChildren(root, 7, [&handedEarly](const FileTreeService::Nodes&) { handedEarly = true; }).size(), 7);
+    EXPECT_FALSE(handedEarly);
+}

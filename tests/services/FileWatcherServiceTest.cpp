@@ -37,10 +37,12 @@ protected:
         return QTest::qWaitFor([this] { return m_watcher->isCallPending(); }, 10000);
     }
 
-    // Takes in what the file system has reported by now, then lets the debounce run out.
+    // Takes in what the file system has reported by now and the looks at what changed, then lets the
+    // debounce run out.
     void settle()
     {
         QCoreApplication::processEvents();
+        m_watcher->finishLooks();
         m_clock.advance(kDebounceMs);
     }
 

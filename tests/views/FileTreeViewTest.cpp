@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -478,4 +479,42 @@ TEST_F(FileTreeViewTest, BackInTheWindowTheTreeShowsWhatChangedOnTheDiskMeanwhil
     state.fileActions().finishListings();
     EXPECT_FALSE(node(state, QStringLiteral("gone.txt")));
     EXPECT_TRUE(node(state, QStringLiteral("made.txt")));
+}
+
+// A folder of thousands of entries shows its first rows at once and the rest as the view lays out; a
+// row not shown yet still opens its name field when it is renamed.
+TEST_F(FileTreeViewTest, AFolderOfThousandsOfEntriesShowsItsFirstRowsAtOnceAndEveryRowOnceTheViewFillsIn)
+{
+    QDir().mkpath(proj(QStringLiteral("big")));
+    for (int number = 0; number < 5000; ++number)
+        QFile(proj(QStringLiteral("big/item%1.txt").arg(number, 4, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
+    writeHomeFile(QStringLiteral("proj/last.txt"), "x");
+    AppState& state = projectStore();
+    FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    open(state, node(state, QStringLiteral("big")));
+    QCoreApplication::processEvents();
+    const QList<std::shared_ptr<FileNode>> entries = node(state, QStringLiteral("big"))->children.value_or(QList<std::shared_ptr<FileNode>>());
+    ASSERT_EQ(entries.size(), 5000);
+    EXPECT_FALSE(rowRect(&tree, entries.first()).isEmpty()) << "the first rows show at once";
+
+    state.fileTree().beginRename(entries.at(4321));
+    auto* field = tree.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("item4321.txt"));
+    state.fileTree().setRenamingNodeId(std::nullopt);
+
+    // The view fetches a piece as it lays itself out, and lays itself out again once the piece is in,
+    // until the folder is whole.
+    for (int turn = 0; turn < 100 && tree.model()->rowCount(tree.model()->index(0, 0)) < entries.size(); ++turn)
+        QCoreApplication::processEvents();
+    // The last piece is in; the view lays it out on the next turn.
+    QCoreApplication::processEvents();
+    tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rowRect(&tree, entries.last()).isEmpty()) << "the folder's last entry shows at the end";
+    EXPECT_FALSE(rowRect(&tree, state.fileTree().roots().last()).isEmpty()) << "the row after the folder shows below it";
 }

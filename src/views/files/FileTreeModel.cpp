@@ -3,7 +3,12 @@
 #include "FileTreeState.h"
 #include "NativeFileNames.h"
 
+#include <algorithm>
+
 namespace {
+
+// A piece is a small part of a frame: recording its rows and laying the view out again.
+constexpr int kRowsPerPiece = 1000;
 
 const QList<std::shared_ptr<FileNode>>& noRows()
 {
@@ -30,10 +35,10 @@ const QList<std::shared_ptr<FileNode>>& FileTreeModel::rowsOf(const FileNode* pa
 
 QModelIndex FileTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    const auto& rows = rowsOf(static_cast<const FileNode*>(parent.internalPointer()));
-    if (column != 0 || row < 0 || row >= rows.size())
+    const auto* folder = static_cast<const FileNode*>(parent.internalPointer());
+    if (column != 0 || row < 0 || row >= shownRows(folder))
         return {};
-    return createIndex(row, 0, rows.at(row).get());
+    return createIndex(row, 0, rowsOf(folder).at(row).get());
 }
 
 QModelIndex FileTreeModel::parent(const QModelIndex& child) const
@@ -48,7 +53,7 @@ int FileTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return int(rowsOf(static_cast<const FileNode*>(parent.internalPointer())).size());
+    return shownRows(static_cast<const FileNode*>(parent.internalPointer()));
 }
 
 int FileTreeModel::columnCount(const QModelIndex&) const
@@ -62,8 +67,10 @@ bool FileTreeModel::hasChildren(const QModelIndex& parent) const
         return !m_roots.isEmpty();
     // A folder shows its chevron before it is listed; the click lists it.
     const auto* node = static_cast<const FileNode*>(parent.internalPointer());
+    if (!node->isDirectory)
+        return false;
     const auto shown = m_shownChildren.constFind(node);
-    return node->isDirectory && (shown == m_shownChildren.cend() || !shown->isEmpty());
+    return shown == m_shownChildren.cend() || !shown->isEmpty();
 }
 
 QVariant FileTreeModel::data(const QModelIndex& index, int role) const
@@ -85,6 +92,47 @@ Qt::ItemFlags FileTreeModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEditable;
 }
 
+bool FileTreeModel::canFetchMore(const QModelIndex& parent) const
+{
+    const auto* folder = static_cast<const FileNode*>(parent.internalPointer());
+    return parent.column() <= 0 && !m_piecesDue.contains(folder) && nextPiece(folder) > 0;
+}
+
+void FileTreeModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // The view asks while it lays itself out, when rows coming in would lay it out again inside that;
+    // the piece comes on the next turn of the event loop instead.
+    const auto* folder = static_cast<const FileNode*>(parent.internalPointer());
+    m_piecesDue.insert(folder);
+    QMetaObject::invokeMethod(
+        this,
+        [this, folder] {
+            // A new listing of the folder (or of the whole tree) since has dropped the piece.
+            if (m_piecesDue.remove(folder))
+                showNextPiece(folder);
+        },
+        Qt::QueuedConnection);
+}
+
+void FileTreeModel::showNextPiece(const FileNode* folder)
+{
+    const QModelIndex parentIndex = indexOf(folder);
+    const int count = nextPiece(folder);
+    if ((folder && !parentIndex.isValid()) || count <= 0)
+        return;
+    const int first = shownRows(folder);
+    beginInsertRows(parentIndex, first, first + count - 1);
+    showRows(folder, count);
+    endInsertRows();
+}
+
+int FileTreeModel::nextPiece(const FileNode* parent) const
+{
+    return std::min(kRowsPerPiece, int(rowsOf(parent).size()) - shownRows(parent));
+}
+
 std::shared_ptr<FileNode> FileTreeModel::node(const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -103,14 +151,49 @@ QModelIndex FileTreeModel::indexOf(const FileNode* node) const
     return createIndex(m_rowOf.value(node), 0, const_cast<FileNode*>(node));
 }
 
+void FileTreeModel::fetchThrough(const std::shared_ptr<FileNode>& node)
+{
+    if (!node || indexOf(node.get()).isValid())
+        return;
+    QList<std::shared_ptr<FileNode>> chain;
+    for (auto link = node; link; link = m_tree.findParentNode(link))
+        chain.prepend(link);
+    const FileNode* parent = nullptr;
+    for (const auto& link : chain) {
+        const int row = int(rowsOf(parent).indexOf(link));
+        const QModelIndex parentIndex = indexOf(parent);
+        if (row < 0 || (parent && !parentIndex.isValid()))
+            return;
+        const int first = shownRows(parent);
+        if (row >= first) {
+            beginInsertRows(parentIndex, first, row);
+            showRows(parent, row - first + 1);
+            endInsertRows();
+        }
+        parent = link.get();
+    }
+}
+
 void FileTreeModel::adoptRoots()
 {
+    // The rest of a listing whose first rows came ahead: those rows stay as they are (scrolled,
+    // selected, being renamed), and the rest follows them in pieces.
+    const QList<std::shared_ptr<FileNode>>& fresh = m_tree.roots();
+    if (!m_roots.isEmpty() && fresh.size() > m_roots.size()
+        && std::equal(m_roots.cbegin(), m_roots.cend(), fresh.cbegin())) {
+        m_roots = fresh;
+        m_piecesDue.remove(nullptr);
+        showNextPiece(nullptr);
+        return;
+    }
     beginResetModel();
     m_parents.clear();
     m_rowOf.clear();
     m_shownChildren.clear();
+    m_shownRows.clear();
+    m_piecesDue.clear();
     m_roots = m_tree.roots();
-    recordParents(nullptr, m_roots);
+    showRows(nullptr, nextPiece(nullptr));
     endResetModel();
 }
 
@@ -119,45 +202,51 @@ void FileTreeModel::adoptChildren(const std::shared_ptr<FileNode>& node)
     const QModelIndex parentIndex = indexOf(node.get());
     if (!parentIndex.isValid())
         return;
-    const QList<std::shared_ptr<FileNode>> old = m_shownChildren.value(node.get());
-    if (!old.isEmpty()) {
-        beginRemoveRows(parentIndex, 0, int(old.size()) - 1);
-        forgetParents(old);
-        m_shownChildren.insert(node.get(), {});
+    m_piecesDue.remove(node.get());
+    const int shown = shownRows(node.get());
+    if (shown > 0) {
+        beginRemoveRows(parentIndex, 0, shown - 1);
+        forgetParents(node.get());
         endRemoveRows();
     }
-    const QList<std::shared_ptr<FileNode>> fresh = node->children.value_or(QList<std::shared_ptr<FileNode>>());
-    if (fresh.isEmpty()) {
-        m_shownChildren.insert(node.get(), {});
+    m_shownChildren.insert(node.get(), node->children.value_or(QList<std::shared_ptr<FileNode>>()));
+    const int count = nextPiece(node.get());
+    if (count <= 0) {
         // The chevron goes: the folder is known to be empty now.
         emit dataChanged(parentIndex, parentIndex);
         return;
     }
-    beginInsertRows(parentIndex, 0, int(fresh.size()) - 1);
-    m_shownChildren.insert(node.get(), fresh);
-    recordParents(node.get(), fresh);
+    beginInsertRows(parentIndex, 0, count - 1);
+    showRows(node.get(), count);
     endInsertRows();
 }
 
-void FileTreeModel::recordParents(const FileNode* parent, const QList<std::shared_ptr<FileNode>>& children)
+void FileTreeModel::showRows(const FileNode* parent, int count)
 {
-    for (int row = 0; row < children.size(); ++row) {
-        const auto& child = children.at(row);
+    // A copy: taking in a child's listing may move the folder's own.
+    const QList<std::shared_ptr<FileNode>> rows = rowsOf(parent);
+    const int first = shownRows(parent);
+    for (int row = first; row < first + count; ++row) {
+        const auto& child = rows.at(row);
         m_parents.insert(child.get(), parent);
         m_rowOf.insert(child.get(), row);
-        if (child->children) {
+        if (child->children)
             m_shownChildren.insert(child.get(), *child->children);
-            recordParents(child.get(), *child->children);
-        }
     }
+    m_shownRows.insert(parent, first + count);
 }
 
-void FileTreeModel::forgetParents(const QList<std::shared_ptr<FileNode>>& children)
+void FileTreeModel::forgetParents(const FileNode* parent)
 {
-    for (const auto& child : children) {
-        m_parents.remove(child.get());
-        m_rowOf.remove(child.get());
-        const auto shown = m_shownChildren.take(child.get());
-        forgetParents(shown);
+    const QList<std::shared_ptr<FileNode>> rows = rowsOf(parent);
+    const int shown = shownRows(parent);
+    for (int row = 0; row < shown; ++row) {
+        const FileNode* child = rows.at(row).get();
+        m_parents.remove(child);
+        m_rowOf.remove(child);
+        forgetParents(child);
+        m_shownChildren.remove(child);
     }
+    m_shownRows.remove(parent);
+    m_piecesDue.remove(parent);
 }

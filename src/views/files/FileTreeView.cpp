@@ -90,10 +90,10 @@ FileTreeView::FileTreeView(const Store& state, QWidget* parent)
     connect(&tree, &FileTreeState::renamingNodeIdChanged, this, &FileTreeView::followRenaming);
     // New rows arrive collapsed in the view: open those the nodes say are open.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncExpansion(QModelIndex()); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (const auto node = m_model->node(parent))
             setExpanded(parent, node->isExpanded);
-        syncExpansion(parent);
+        syncExpansion(parent, first, last);
     });
     connect(m_delegate, &QAbstractItemDelegate::commitData, this, &FileTreeView::commitRename);
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
@@ -114,10 +114,10 @@ FileTreeMenus::Store FileTreeView::menuStore() const
     return {m_state.fileTree, m_state.fileActions, m_state.files, m_state.workspace, m_state.preferences};
 }
 
-void FileTreeView::syncExpansion(const QModelIndex& parent)
+void FileTreeView::syncExpansion(const QModelIndex& parent, int first, int last)
 {
-    const int rows = m_model->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
+    last = last < 0 ? m_model->rowCount(parent) - 1 : last;
+    for (int row = first; row <= last; ++row) {
         const QModelIndex child = m_model->index(row, 0, parent);
         const auto node = m_model->node(child);
         if (node && node->isDirectory && node->isExpanded) {
@@ -143,6 +143,7 @@ void FileTreeView::followRenaming()
         return;
     }
     const auto node = m_state.fileTree.findNodeById(*id);
+    m_model->fetchThrough(node);
     const QModelIndex index = node ? m_model->indexOf(node.get()) : QModelIndex();
     if (!index.isValid())
         return;

@@ -67,7 +67,9 @@ private:
     // A click on the row: selects (Shift for a range, Ctrl to toggle); a plain click opens a file or
     // opens and closes a folder.
     void click(const std::shared_ptr<FileNode>& node, Qt::KeyboardModifiers modifiers);
-    void syncExpansion(const QModelIndex& parent);
+    // Opens the rows from `first` to `last` (all of them with -1) of the parent that the nodes say are
+    // open, and theirs below.
+    void syncExpansion(const QModelIndex& parent, int first = 0, int last = -1);
     void followExpanded(const std::shared_ptr<FileNode>& node);
     void followRenaming();
     void commitRename(QWidget* editor);

@@ -177,7 +177,7 @@ private:
     void finishMemoryExtraction(const QUuid& sessionId);
     void runPendingMemoryExtraction(const MemoryExtractionJob& job);
     void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
-    void setupScheduleManager();
+    void setupScheduleManager(CatalogueLoad catalogueLoad);
     // The repeating schedule check and the catch-up after it; once.
     void startScheduleChecks();
     void setupGitHeadWatcher();

@@ -191,7 +191,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     if (catalogueLoad == CatalogueLoad::Now)
         setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
-    setupScheduleManager();
+    setupScheduleManager(catalogueLoad);
     setupSessionControlServer();
     SessionControlPrompt::removeLegacySkills();
     // Blocks that codex sessions of an earlier run left in AGENTS.md files when it ended before them.

@@ -181,6 +181,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     scope().applyInitialProjectSelection();
     if (catalogueLoad == CatalogueLoad::InBackground) {
         m_catalogueLoader->load();
+    } else if (catalogueLoad == CatalogueLoad::AfterWindow) {
+        m_catalogueLoader->expectLoad();
     } else {
         catalogues().reloadAgents();
         catalogues().reloadSkills();
@@ -203,6 +205,12 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     setupShellPresetWatcher();
     if (catalogueLoad == CatalogueLoad::Now)
         finishCatalogueLoad();
+}
+
+void AppState::startCatalogueLoad()
+{
+    if (m_catalogueLoader->isLoadExpected())
+        m_catalogueLoader->load();
 }
 
 void AppState::finishCatalogueLoad()

@@ -2,6 +2,7 @@
 
 #include "AgentProcessManager.h"
 #include "AppState.h"
+#include "BackgroundWorker.h"
 #include "LoginShellPath.h"
 #include "window/MainWindow.h"
 #include "controls/PlainTextLabels.h"
@@ -12,6 +13,7 @@
 #include "settings/SettingsWindow.h"
 #include "terminal/IMETerminalView.h"
 #include "terminal/TerminalReserve.h"
+#include "window/FirstPaint.h"
 #include "window/FirstSessionWarmUp.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
@@ -20,11 +22,36 @@
 #include "StoreServices.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPointer>
+
+namespace {
+
+constexpr std::chrono::milliseconds kCatalogueLoadLimit {1000};
+
+// The window's first text would read the font configuration, list the installed fonts and look up the
+// interface font's fallbacks on the GUI thread; read on a worker meanwhile (Qt's font database is
+// thread-safe and keeps them for every thread), the window finds them read, or waits only for the rest.
+std::unique_ptr<BackgroundWorker> readFontsAhead()
+{
+    auto worker = std::make_unique<BackgroundWorker>();
+    worker->run([font = QApplication::font()]() -> BackgroundWorker::Finish {
+        (void)QFontDatabase().families();
+        (void)QFontMetrics(font).height();
+        return {};
+    });
+    return worker;
+}
+
+}  // namespace
 
 BrindlowApp::BrindlowApp()
-    : m_terminals(std::make_unique<TerminalReserve>(
+    : m_fontReading(readFontsAhead()),
+      m_terminals(std::make_unique<TerminalReserve>(
           m_clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); })),
       m_desktop(std::make_unique<DesktopColorScheme>()),
+      m_busConnection(std::make_unique<BackgroundWorker>()),
       m_appearance(std::make_unique<AppearanceController>(m_desktop.get())),
       m_quit(std::make_unique<QuitCoordinator>(m_clock))
 {
@@ -33,8 +60,17 @@ BrindlowApp::BrindlowApp()
     LoginShellPath::shared().prefetch();
     PlainTextLabels::install();
     m_appearance->start();
-    // The definitions are read while the window is being built; the lists fill once it is up.
-    m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::InBackground);
+    // The portal answers after the first frame in any case, so the window need not wait for the bus.
+    m_busConnection->run([desktop = QPointer<DesktopColorScheme>(m_desktop.get())]() -> BackgroundWorker::Finish {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        return [desktop, bus] {
+            if (desktop)
+                desktop->follow(bus);
+        };
+    });
+    // The definitions are read once the window is on screen (showMainWindow), on a worker that would
+    // otherwise take CPU time from the window's build; the lists fill when they arrive.
+    m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::AfterWindow);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
     m_store->services().processManager().terminalFactory = [terminals = m_terminals.get()] { return terminals->take(); };
     m_store->services().processManager().prepareTerminal = [terminals = m_terminals.get()] { return terminals->fill(); };
@@ -77,6 +113,9 @@ SettingsWindow& BrindlowApp::settingsWindow()
 
 void BrindlowApp::showMainWindow()
 {
+    FirstPaint::then(*m_mainWindow, [store = m_store.get()] { store->startCatalogueLoad(); });
+    // A window that starts hidden (another workspace, minimised) is not painted: the lists come anyway.
+    m_clock.runAfter(kCatalogueLoadLimit, m_store.get(), [store = m_store.get()] { store->startCatalogueLoad(); });
     FirstSessionWarmUp::afterFirstPaint(*m_mainWindow, *m_terminals);
     m_mainWindow->show();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppState;
+class BackgroundWorker;
 class AppearanceController;
 class DesktopColorScheme;
 class MainWindow;
@@ -29,9 +30,13 @@ private:
 
     // Every delay of the app runs on it: made first, it goes last.
     SystemRuntimeClock m_clock;
+    // Reads the installed fonts while the store and the window are built.
+    std::unique_ptr<BackgroundWorker> m_fontReading;
     // The sessions' terminals come from it; it outlives the store that asks for them.
     std::unique_ptr<TerminalReserve> m_terminals;
     std::unique_ptr<DesktopColorScheme> m_desktop;
+    // Connects to the session bus for the desktop's colour scheme.
+    std::unique_ptr<BackgroundWorker> m_busConnection;
     std::unique_ptr<AppearanceController> m_appearance;
     std::unique_ptr<AppState> m_store;
     std::unique_ptr<QuitCoordinator> m_quit;

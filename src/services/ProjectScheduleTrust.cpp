@@ -1,6 +1,7 @@
 #include "ProjectScheduleTrust.h"
 
 #include "AppPaths.h"
+#include "BackgroundWorker.h"
 #include "GuardedFile.h"
 #include "Logger.h"
 #include "UuidText.h"
@@ -33,22 +34,35 @@ GuardedFile guarded()
 
 }  // namespace
 
-ProjectScheduleTrust::ProjectScheduleTrust()
+ProjectScheduleTrust::ProjectScheduleTrust() : ProjectScheduleTrust(read())
+{
+}
+
+ProjectScheduleTrust::ProjectScheduleTrust(QSet<QString> entries)
+    : m_keys(std::move(entries)), m_writes(std::make_unique<BackgroundWorker>())
+{
+}
+
+ProjectScheduleTrust::~ProjectScheduleTrust() = default;
+
+QSet<QString> ProjectScheduleTrust::read()
 {
     QString error;
     const std::optional<QByteArray> bytes = guarded().read(&error);
     if (!bytes) {
         if (!error.isEmpty())
             kLog.warning(error);
-        return;
+        return {};
     }
     const std::optional<QJsonArray> entries = entriesOf(*bytes);
     if (!entries) {
         kLog.warning(QStringLiteral("%1 is not a list of texts; no project schedule is trusted").arg(path()));
-        return;
+        return {};
     }
+    QSet<QString> keys;
     for (const QJsonValue& entry : *entries)
-        m_keys.insert(entry.toString());
+        keys.insert(entry.toString());
+    return keys;
 }
 
 QString ProjectScheduleTrust::path()
@@ -56,9 +70,14 @@ QString ProjectScheduleTrust::path()
     return AppPaths::appSupportDirectory() + QStringLiteral("/trusted_project_schedules.json");
 }
 
+bool ProjectScheduleTrust::isTrusted(const QSet<QString>& entries, const QString& projectPath, const QUuid& scheduleId)
+{
+    return entries.contains(keyOf(projectPath, scheduleId));
+}
+
 bool ProjectScheduleTrust::isTrusted(const QString& projectPath, const QUuid& scheduleId) const
 {
-    return m_keys.contains(keyOf(projectPath, scheduleId));
+    return isTrusted(m_keys, projectPath, scheduleId);
 }
 
 void ProjectScheduleTrust::setTrusted(const QString& projectPath, const QUuid& scheduleId, bool trusted)
@@ -73,16 +92,25 @@ void ProjectScheduleTrust::setTrusted(const QString& projectPath, const QUuid& s
     save();
 }
 
+void ProjectScheduleTrust::finishWrites()
+{
+    m_writes->finishAll();
+}
+
 QString ProjectScheduleTrust::keyOf(const QString& projectPath, const QUuid& scheduleId)
 {
     return UuidText::format(scheduleId) + QLatin1Char(' ') + projectPath;
 }
 
-void ProjectScheduleTrust::save() const
+void ProjectScheduleTrust::save()
 {
     QStringList keys(m_keys.begin(), m_keys.end());
     keys.sort();
-    QString error;
-    if (!guarded().replace(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact), &error))
-        kLog.warning(error);
+    // The sync and rename of a replacement wait for the disk; one worker thread keeps the writes in order.
+    m_writes->run([keys]() -> BackgroundWorker::Finish {
+        QString error;
+        if (!guarded().replace(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact), &error))
+            kLog.warning(error);
+        return {};
+    });
 }

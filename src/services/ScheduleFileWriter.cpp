@@ -243,6 +243,12 @@ void ScheduleFileWriter::writeHistory(const QList<ScheduleExecution>& history)
     handOver();
 }
 
+void ScheduleFileWriter::runInTurn(std::function<std::function<void()>()> work)
+{
+    handOver();
+    m_worker->run(std::move(work));
+}
+
 void ScheduleFileWriter::handOver()
 {
     if (m_batchDepth > 0)

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,9 @@ public:
     // Writes exactly these entries, in this order.
     void replaceAll(const QString& path, const QList<AgentSchedule>& schedules);
     void writeHistory(const QList<ScheduleExecution>& history);
+    // Runs `work` on the writer's thread after the writes asked for so far (batches aside), so that a
+    // read finds them written; its finish comes back here like theirs.
+    void runInTurn(std::function<std::function<void()>()> work);
 
     // Hands over what was asked so far (open batches included) and waits up to `limit` for it to be
     // written and reported; false when a write was still running then, and at every later call.

@@ -1,6 +1,7 @@
 #include "ScheduleManager.h"
 
 #include "AppPaths.h"
+#include "BackgroundWorker.h"
 #include "ScheduleFileWriter.h"
 #include "Logger.h"
 #include "ProjectScheduleTrust.h"
@@ -22,7 +23,7 @@ const Logger kLog(QStringLiteral("ScheduleManager"));
 ScheduleManager::ScheduleManager(RuntimeClock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock),
-      m_trust(std::make_unique<ProjectScheduleTrust>()),
+      m_trust(std::make_unique<ProjectScheduleTrust>(QSet<QString>())),
       m_checkTimer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { checkSchedules(false); })),
       m_writer(std::make_unique<ScheduleFileWriter>(historyPath()))
 {
@@ -61,8 +62,22 @@ bool ScheduleManager::isSchedulesFileEntry(const QString& path)
 
 void ScheduleManager::load(const QStringList& projectPaths)
 {
-    loadSchedules(projectPaths);
-    loadHistory();
+    take(readFiles(projectPaths));
+}
+
+void ScheduleManager::loadInBackground(const QStringList& projectPaths)
+{
+    ++m_loadsUnderWay;
+    QPointer<ScheduleManager> manager(this);
+    m_writer->runInTurn([manager, projectPaths]() -> BackgroundWorker::Finish {
+        auto files = std::make_shared<const Files>(readFiles(projectPaths));
+        return [manager, files] {
+            if (!manager)
+                return;
+            --manager->m_loadsUnderWay;
+            manager->take(*files);
+        };
+    });
 }
 
 void ScheduleManager::start(const QStringList& projectPaths)
@@ -89,43 +104,54 @@ QList<AgentSchedule> ScheduleManager::schedulesForAgent(const QString& name) con
     return matching;
 }
 
-void ScheduleManager::loadSchedules(const QStringList& projectPaths)
+ScheduleManager::Files ScheduleManager::readFiles(const QStringList& projectPaths)
 {
-    const auto read = [this](const QString& path) {
+    Files files;
+    files.trusted = ProjectScheduleTrust::read();
+    const auto read = [&files](const QString& path) {
         QString error;
         const std::optional<QList<AgentSchedule>> schedules = ScheduleFileWriter::readSchedules(path, &error);
         if (!error.isEmpty())
             kLog.warning(error);
         if (!schedules && !error.isEmpty())
-            emit fileProblem(QStringLiteral("The schedules in %1 were not loaded (%2). Move that file away, then "
-                                            "restart the app.")
-                                 .arg(path, error));
+            files.problems.append(QStringLiteral("The schedules in %1 were not loaded (%2). Move that file away, then "
+                                                 "restart the app.")
+                                      .arg(path, error));
         return schedules.value_or(QList<AgentSchedule>());
     };
-    QList<AgentSchedule> loaded = read(userSchedulesPath());
+    files.schedules = read(userSchedulesPath());
     for (const QString& projectPath : projectPaths) {
         for (AgentSchedule schedule : read(projectSchedulesPath(projectPath))) {
             // Whatever the entry says, it belongs to the project whose file holds it.
             schedule.scope = AgentScope::Project;
             schedule.projectPath = projectPath;
-            if (!m_trust->isTrusted(projectPath, schedule.id))
+            if (!ProjectScheduleTrust::isTrusted(files.trusted, projectPath, schedule.id))
                 schedule.isEnabled = false;
-            loaded.append(schedule);
+            files.schedules.append(schedule);
         }
     }
-    setSchedules(loaded);
-}
-
-void ScheduleManager::loadHistory()
-{
     QString error;
-    const std::optional<QList<ScheduleExecution>> history = ScheduleFileWriter::readHistory(historyPath(), &error);
+    files.history = ScheduleFileWriter::readHistory(historyPath(), &error);
     if (!error.isEmpty())
         kLog.warning(error);
-    if (!history)
-        return;
-    m_executionHistory = *history;
-    announceHistory();
+    return files;
+}
+
+void ScheduleManager::take(const Files& files)
+{
+    m_trust->take(files.trusted);
+    for (const QString& problem : files.problems)
+        emit fileProblem(problem);
+    setSchedules(files.schedules);
+    if (files.history) {
+        m_executionHistory = *files.history;
+        announceHistory();
+    }
+    // Checks asked for while the files were read run now that there is something to check.
+    if (m_loadsUnderWay == 0 && std::exchange(m_checksAwaitingLoad, false))
+        startCheckTimer();
+    if (m_loadsUnderWay == 0 && std::exchange(m_catchUpAwaitingLoad, false))
+        executeMissedSchedules();
 }
 
 void ScheduleManager::setSchedules(const QList<AgentSchedule>& schedules)
@@ -248,6 +274,10 @@ void ScheduleManager::runNow(const QUuid& scheduleId)
 
 void ScheduleManager::startCheckTimer()
 {
+    if (m_loadsUnderWay > 0) {
+        m_checksAwaitingLoad = true;
+        return;
+    }
     if (m_checkTimer->isActive())
         return;
     m_checkTimer->start(kCheckInterval);
@@ -256,6 +286,10 @@ void ScheduleManager::startCheckTimer()
 
 void ScheduleManager::executeMissedSchedules()
 {
+    if (m_loadsUnderWay > 0) {
+        m_catchUpAwaitingLoad = true;
+        return;
+    }
     checkSchedules(true);
 }
 
@@ -446,6 +480,7 @@ void ScheduleManager::trustWritten(const QList<AgentSchedule>& decided)
 void ScheduleManager::finishWrites()
 {
     m_writer->finishWrites();
+    m_trust->finishWrites();
 }
 
 int ScheduleManager::fileWrites(const QString& path) const

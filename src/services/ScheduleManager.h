@@ -67,6 +67,9 @@ public:
     // cannot be read or decoded adds nothing (the reason is logged; a refused file is told through
     // fileProblem).
     void load(const QStringList& projectPaths);
+    // The same, read on the writer's worker: the lists change when the files have been read. Checks
+    // asked for meanwhile (startCheckTimer(), executeMissedSchedules()) wait for them.
+    void loadInBackground(const QStringList& projectPaths);
     // load(), then startCheckTimer().
     void start(const QStringList& projectPaths);
 
@@ -121,8 +124,16 @@ signals:
     void fileProblem(const QString& message);
 
 private:
-    void loadSchedules(const QStringList& projectPaths);
-    void loadHistory();
+    // What the files hold, read on any thread.
+    struct Files {
+        QSet<QString> trusted;
+        QList<AgentSchedule> schedules;
+        std::optional<QList<ScheduleExecution>> history;
+        // For fileProblem.
+        QStringList problems;
+    };
+    static Files readFiles(const QStringList& projectPaths);
+    void take(const Files& files);
     void checkSchedules(bool isCatchUp);
     void executeSchedule(const QUuid& scheduleId, const QDateTime& now, bool isCatchUp);
     // Records how the start that `executeSchedule` asked for went.
@@ -165,6 +176,10 @@ private:
     // agent's memory, and until it answers its schedule has not run, so a later check must not start it again.
     QHash<QUuid, int> m_startsUnderWay;
     QHash<QUuid, PendingPrompt> m_pendingPrompts;
+    // Loads in the background not yet taken, and what waits for them.
+    int m_loadsUnderWay = 0;
+    bool m_checksAwaitingLoad = false;
+    bool m_catchUpAwaitingLoad = false;
     std::unique_ptr<ProjectScheduleTrust> m_trust;
     std::unique_ptr<RuntimeTimer> m_checkTimer;
     std::unique_ptr<ScheduleFileWriter> m_writer;

@@ -86,14 +86,19 @@ class AppState : public QObject {
 
 public:
     // When the agent and skill catalogues are first read: before the constructor returns, or on a
-    // worker, so that the window can show first (the lists fill when the reading arrives).
-    enum class CatalogueLoad { Now, InBackground };
+    // worker, so that the window can show first (the lists fill when the reading arrives; the schedule
+    // files are then read on a worker too); AfterWindow starts the catalogues' worker only at
+    // startCatalogueLoad(), so that it takes nothing from the window's build.
+    enum class CatalogueLoad { Now, InBackground, AfterWindow };
 
     // Builds the state objects and the services and runs the start-up steps. A control
     // request or watcher event that arrives meanwhile is handled once construction has returned.
     // Every delay of the store and of what it builds runs on `clock`, which outlives the store.
     explicit AppState(RuntimeClock& clock, QObject* parent = nullptr, CatalogueLoad catalogueLoad = CatalogueLoad::Now);
     ~AppState() override;
+    // Starts the catalogues' first reading of a store built with CatalogueLoad::AfterWindow; nothing
+    // for any other, or a second time.
+    void startCatalogueLoad();
 
     // The state objects.
     FileTreeState& fileTree() { return m_fileTree; }
@@ -177,7 +182,7 @@ private:
     void finishMemoryExtraction(const QUuid& sessionId);
     void runPendingMemoryExtraction(const MemoryExtractionJob& job);
     void handleResumeIdDetected(const QUuid& sessionId, const QString& resumeId);
-    void setupScheduleManager();
+    void setupScheduleManager(CatalogueLoad catalogueLoad);
     // The repeating schedule check and the catch-up after it; once.
     void startScheduleChecks();
     void setupGitHeadWatcher();

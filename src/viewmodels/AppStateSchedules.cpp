@@ -10,7 +10,7 @@
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
-void AppState::setupScheduleManager()
+void AppState::setupScheduleManager(CatalogueLoad catalogueLoad)
 {
     QStringList projectPaths;
     for (const Project& project : scope().projects())
@@ -32,7 +32,11 @@ void AppState::setupScheduleManager()
         m_scheduleManager->handleSessionBecameIdle(sessionId);
         sessionActions().deliverPendingHandoffPrompt(sessionId);
     };
-    m_scheduleManager->load(projectPaths);
+    // Read with the catalogues: on a worker when the window is not to wait for them.
+    if (catalogueLoad == CatalogueLoad::Now)
+        m_scheduleManager->load(projectPaths);
+    else
+        m_scheduleManager->loadInBackground(projectPaths);
     // A check before the agent list is read would find no agent and record a failure for every due
     // schedule: the checks start once the catalogue is there (finishCatalogueLoad).
     if (!m_catalogueLoader->isLoading())

@@ -179,6 +179,8 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     scope().applyInitialProjectSelection();
     if (catalogueLoad == CatalogueLoad::InBackground) {
         m_catalogueLoader->load();
+    } else if (catalogueLoad == CatalogueLoad::AfterWindow) {
+        m_catalogueLoader->expectLoad();
     } else {
         catalogues().reloadAgents();
         catalogues().reloadSkills();
@@ -189,7 +191,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     if (catalogueLoad == CatalogueLoad::Now)
         setupFileWatcher();
     m_openFileWatcher->onFileChanged = [this](const QUuid& fileId) { handleOpenFileChanged(fileId); };
-    setupScheduleManager();
+    setupScheduleManager(catalogueLoad);
     setupSessionControlServer();
     SessionControlPrompt::removeLegacySkills();
     // Blocks that codex sessions of an earlier run left in AGENTS.md files when it ended before them.
@@ -201,6 +203,12 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     setupShellPresetWatcher();
     if (catalogueLoad == CatalogueLoad::Now)
         finishCatalogueLoad();
+}
+
+void AppState::startCatalogueLoad()
+{
+    if (m_catalogueLoader->isLoadExpected())
+        m_catalogueLoader->load();
 }
 
 void AppState::finishCatalogueLoad()

@@ -17,6 +17,7 @@ CatalogueLoader::CatalogueLoader(AgentCatalog& agents, SkillCatalog& skills, con
 
 void CatalogueLoader::load()
 {
+    m_expected = false;
     const AgentCatalog::Scope agentScope = m_agents.scope();
     const QList<Project> skillScope = m_skills.scope();
     const int agentReloads = m_agents.reloadCount();

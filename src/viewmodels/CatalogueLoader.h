@@ -24,8 +24,12 @@ public:
 
     // Reads both catalogues for the workspace scope as it is now.
     void load();
+    // A load() is to come later: until then isLoading() is true, so that the empty lists are not taken
+    // for read.
+    void expectLoad() { m_expected = true; }
+    bool isLoadExpected() const { return m_expected; }
     // A read has not reached the catalogues yet.
-    bool isLoading() const { return m_worker.isBusy(); }
+    bool isLoading() const { return m_expected || m_worker.isBusy(); }
     // Waits until the reads given so far are done; their results are then queued on the event loop.
     void waitForLoads() { m_worker.waitForWork(); }
 
@@ -40,4 +44,5 @@ private:
     const AgentRelationService& m_relations;
     const SkillConfigService& m_skillConfig;
     BackgroundWorker m_worker;
+    bool m_expected = false;
 };

@@ -15,6 +15,7 @@
 #include "SessionHistoryService.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
+#include "ScheduleManager.h"
 #include "StoreServices.h"
 #include "Catalogues.h"
 #include "SessionLauncher.h"
@@ -119,6 +120,8 @@ void AppStateFixture::finishCatalogueLoads(AppState& state)
 {
     state.catalogues().waitForCatalogueLoads();
     runPostedCalls();
+    // The schedule files, read on their writer's worker beside the catalogues.
+    state.services().scheduleManager().finishWrites();
 }
 
 SessionLauncher::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& agent, CLIProviderType provider,

@@ -75,8 +75,8 @@ protected:
     // memory card's reads and writes finish, with what they bring handed to the store.
     void finishLaunches() const;
     static void finishLaunches(AppState& state);
-    // Lets a store built with AppState::CatalogueLoad::InBackground read its catalogues, and hands
-    // what was read to it.
+    // Lets a store built with AppState::CatalogueLoad::InBackground read its catalogues and schedule
+    // files, and hands what was read to it.
     static void finishCatalogueLoads(AppState& state);
     // The state's launchAgentSession() carried out: the new session's id, or the error.
     static SessionLauncher::LaunchResult launchNow(AppState& state, const Agent& agent, CLIProviderType provider,

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,20 @@ TEST_F(AppStateSchedulesTest, TheFirstCheckWaitsForTheAgentListReadInTheBackgrou
     m_clock.advance(ScheduleManager::kCatchUpDelay);
     finishLaunches(state);
     EXPECT_EQ(state.schedules().executionHistory().size(), 1);
+}
+
+TEST_F(AppStateSchedulesTest, TheScheduleFilesReadOnAWorkerFillTheListWhenTheyArrive)
+{
+    const AgentSchedule stored = workerSchedule(QStringLiteral("later"));
+    writeHomeFile(QStringLiteral(".claude/schedules.json"), AgentSchedule::encodeList({stored}));
+
+    AppState& state = startStore(AppState::CatalogueLoad::InBackground);
+    QSignalSpy changed(&state.schedules(), &ScheduleState::schedulesChanged);
+    EXPECT_TRUE(state.schedules().schedules().isEmpty()) << "the reading arrives on the event loop, after the constructor";
+    finishCatalogueLoads(state);
+    ASSERT_EQ(state.schedules().schedules().size(), 1);
+    EXPECT_EQ(state.schedules().schedules().first().prompt, QStringLiteral("later"));
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(AppStateSchedulesTest, ARefusedWriteOfTheSchedulesFileIsToldInTheWindow)

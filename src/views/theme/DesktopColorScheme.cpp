@@ -15,14 +15,20 @@ const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 }  // namespace
 
-DesktopColorScheme::DesktopColorScheme(QObject* parent)
-    : DesktopColorScheme(QDBusConnection::sessionBus(), parent)
+DesktopColorScheme::DesktopColorScheme(QObject* parent) : QObject(parent)
 {
 }
 
-DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus)
+DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* parent) : QObject(parent)
 {
+    follow(bus);
+}
+
+void DesktopColorScheme::follow(const QDBusConnection& bus)
+{
+    if (m_bus.isConnected())
+        return;
+    m_bus = bus;
     watch();
 }
 

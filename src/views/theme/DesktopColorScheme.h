@@ -15,9 +15,14 @@ public:
     enum Preference { NoPreference = 0, PreferDark = 1, PreferLight = 2 };
     Q_ENUM(Preference)
 
+    // Without a bus until follow() gives one: connecting to the session bus waits for the bus daemon
+    // (or, with none, for an attempt to start one), which the window should not.
     explicit DesktopColorScheme(QObject* parent = nullptr);
-    // Talks to the portal on `bus` instead of the session bus.
+    // Talks to the portal on `bus` at once.
     DesktopColorScheme(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    // Asks the portal on `bus` and follows its changes; nothing when a bus is followed already.
+    void follow(const QDBusConnection& bus);
 
     Preference preference() const { return m_preference; }
 
@@ -35,6 +40,6 @@ private:
     void watch();
     void setPreference(Preference preference);
 
-    QDBusConnection m_bus;
+    QDBusConnection m_bus {QString()};
     Preference m_preference = NoPreference;
 };

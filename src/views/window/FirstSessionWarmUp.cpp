@@ -1,5 +1,7 @@
 #include "window/FirstSessionWarmUp.h"
 
+#include "window/FirstPaint.h"
+
 #include "AgentProcessStatus.h"
 #include "window/TabShortcutKeys.h"
 #include "panes/StripTab.h"
@@ -9,7 +11,6 @@
 #include <qtermwidget.h>
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QIcon>
 #include <QMetaObject>
 #include <QWidget>
@@ -32,31 +33,6 @@ void runInTurns(std::shared_ptr<const FirstSessionWarmUp::Steps> steps, std::siz
         },
         Qt::QueuedConnection);
 }
-
-// Watches a window until its first paint, then starts the set-up and goes.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget& window, TerminalReserve& terminals) : QObject(&window), m_terminals(terminals)
-    {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_started) {
-            m_started = true;
-            watched->removeEventFilter(this);
-            // Queued: the set-up's first step comes after this paint has reached the screen.
-            FirstSessionWarmUp::whenIdle(m_terminals);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    TerminalReserve& m_terminals;
-    bool m_started = false;
-};
 
 }  // namespace
 
@@ -95,5 +71,5 @@ void FirstSessionWarmUp::whenIdle(TerminalReserve& terminals)
 
 void FirstSessionWarmUp::afterFirstPaint(QWidget& window, TerminalReserve& terminals)
 {
-    new FirstPaintWatch(window, terminals);
+    FirstPaint::then(window, [&terminals] { whenIdle(terminals); });
 }

@@ -17,13 +17,9 @@ CodexSkillSync::CodexSkillSync(const CodexSyncService& service, const ClaudeSett
 
 void CodexSkillSync::readIsOn(QObject* receiver, std::function<void(bool on)> done) const
 {
-    m_work.run([&settings = m_settings, receiver = QPointer<QObject>(receiver),
-                done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_work.runFor(receiver, [&settings = m_settings, done = std::move(done)]() -> BackgroundWorker::Finish {
         const bool on = settings.hasCodexSyncHook();
-        return [receiver, done, on] {
-            if (receiver)
-                done(on);
-        };
+        return [done, on] { done(on); };
     });
 }
 

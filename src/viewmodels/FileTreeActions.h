@@ -134,8 +134,8 @@ private:
 
     AppState& m_store;
     std::unique_ptr<FileTreeLoader> m_loader;
-    // Counts the rebuilds asked for; an older one's result is dropped.
-    quint64 m_rebuildGeneration = 0;
+    // An older rebuild's result is dropped.
+    NewestRequest m_rebuilds;
     // The listings of the round of followDisk() still out, and whether another round was asked meanwhile.
     int m_followListings = 0;
     bool m_followAgain = false;

@@ -176,7 +176,7 @@ std::optional<QByteArray> FolderHandle::writeTemporary(const QString& name, cons
     return temporary;
 }
 
-std::optional<QString> FolderHandle::replace(const QString& name, const QByteArray& bytes) const
+Result<void> FolderHandle::replace(const QString& name, const QByteArray& bytes) const
 {
     // The file there is opened without following a link and checked on its descriptor.
     FileDescriptor existing(
@@ -186,45 +186,46 @@ std::optional<QString> FolderHandle::replace(const QString& name, const QByteArr
         ? ::fstat(existing.get(), &status) == 0
         : ::fstatat(m_fd.get(), encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (found && !S_ISREG(status.st_mode)) {
-        return QStringLiteral("%1 is %2, not a regular file, so it is left as it is; remove it, then try again.")
-            .arg(filePath(name), kindOf(status.st_mode));
+        return Failure {QStringLiteral("%1 is %2, not a regular file, so it is left as it is; remove it, then try "
+                                       "again.")
+                            .arg(filePath(name), kindOf(status.st_mode))};
     }
     existing.reset();
     QString error;
     const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
     if (!temporary)
-        return error;
+        return Failure {error};
     if (::renameat(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()) != 0) {
         error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
         ::unlinkat(m_fd.get(), temporary->constData(), 0);
-        return error;
+        return Failure {error};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
+Result<void> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
 {
     *existed = false;
     QString error;
     const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
     if (!temporary)
-        return error;
+        return Failure {error};
     if (const int code = renameNoReplace(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()); code != 0) {
         ::unlinkat(m_fd.get(), temporary->constData(), 0);
         *existed = code == EEXIST;
-        return QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code));
+        return Failure {QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code))};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> FolderHandle::remove(const QString& name) const
+Result<void> FolderHandle::remove(const QString& name) const
 {
     if (::unlinkat(m_fd.get(), encoded(name).constData(), 0) == 0 || errno == ENOENT)
-        return std::nullopt;
-    return QStringLiteral("Could not delete %1: %2").arg(filePath(name), systemReason(errno));
+        return {};
+    return Failure {QStringLiteral("Could not delete %1: %2").arg(filePath(name), systemReason(errno))};
 }
 
-std::optional<QString> FolderHandle::keepAside(const QString& name, QString* keptName) const
+Result<void> FolderHandle::keepAside(const QString& name, QString* keptName) const
 {
     for (int attempt = 1;; ++attempt) {
         const QString kept = name + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
@@ -232,9 +233,9 @@ std::optional<QString> FolderHandle::keepAside(const QString& name, QString* kep
         if (code == 0) {
             if (keptName)
                 *keptName = kept;
-            return std::nullopt;
+            return {};
         }
         if (code != EEXIST)
-            return QStringLiteral("Could not move %1 aside: %2").arg(filePath(name), systemReason(code));
+            return Failure {QStringLiteral("Could not move %1 aside: %2").arg(filePath(name), systemReason(code))};
     }
 }

@@ -27,10 +27,10 @@ void CodexSkillSync::setOn(bool on, QObject* receiver, std::function<void(const 
 {
     m_work.run([&service = m_service, on, receiver = QPointer<QObject>(receiver),
                 failed = std::move(failed)]() -> BackgroundWorker::Finish {
-        const std::optional<QString> problem = on ? service.enable() : service.disable();
-        if (!problem)
+        const Result<void> changed = on ? service.enable() : service.disable();
+        if (changed.ok())
             return {};
-        return [receiver, failed, problem = *problem] {
+        return [receiver, failed, problem = changed.error()] {
             kLog.warning(problem);
             if (receiver)
                 failed(problem);

@@ -61,17 +61,17 @@ bool writeWhole(int fd, const QByteArray& data)
 
 }  // namespace
 
-std::variant<FolderHandle, QString> FolderHandle::open(const QString& root, const QString& folder, bool create)
+Result<FolderHandle> FolderHandle::open(const QString& root, const QString& folder, bool create)
 {
     const QString cleanRoot = QDir::cleanPath(root);
     const QString cleanFolder = QDir::cleanPath(folder);
     if (cleanFolder != cleanRoot && !cleanFolder.startsWith(cleanRoot + QLatin1Char('/')))
-        return QStringLiteral("The folder %1 is not inside %2.").arg(folder, root);
+        return Failure {QStringLiteral("The folder %1 is not inside %2.").arg(folder, root)};
     if (create && !QDir().mkpath(cleanRoot))
-        return QStringLiteral("The folder %1 could not be created; check its permissions.").arg(cleanRoot);
+        return Failure {QStringLiteral("The folder %1 could not be created; check its permissions.").arg(cleanRoot)};
     FileDescriptor current(::open(encoded(cleanRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid())
-        return QStringLiteral("The folder %1 could not be opened: %2.").arg(cleanRoot, systemReason(errno));
+        return Failure {QStringLiteral("The folder %1 could not be opened: %2.").arg(cleanRoot, systemReason(errno))};
     QString reached = cleanRoot;
     const QStringList parts = cleanFolder.mid(cleanRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
@@ -80,16 +80,16 @@ std::variant<FolderHandle, QString> FolderHandle::open(const QString& root, cons
         int next = ::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
             if (::mkdirat(current.get(), name.constData(), 0777) != 0 && errno != EEXIST)
-                return QStringLiteral("The folder %1 could not be created: %2.").arg(reached, systemReason(errno));
+                return Failure {QStringLiteral("The folder %1 could not be created: %2.").arg(reached, systemReason(errno))};
             next = ::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) {
             const int code = errno;
             if (code == ELOOP || code == ENOTDIR)
-                return QStringLiteral("%1 is a link or no folder, so nothing is written into it; replace it with a "
-                                      "folder of its own.")
-                    .arg(reached);
-            return QStringLiteral("The folder %1 could not be opened: %2.").arg(reached, systemReason(code));
+                return Failure {QStringLiteral("%1 is a link or no folder, so nothing is written into it; replace it "
+                                               "with a folder of its own.")
+                                    .arg(reached)};
+            return Failure {QStringLiteral("The folder %1 could not be opened: %2.").arg(reached, systemReason(code))};
         }
         current = FileDescriptor(next);
     }

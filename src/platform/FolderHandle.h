@@ -19,7 +19,7 @@ public:
     // Opens `folder`, which must lie below `root`. The root itself may be reached through links; every
     // folder from there down must be a real folder, never a link. With `create`, missing folders (the
     // root's too) are made. Else the error says which folder is missing, a link or no folder.
-    static std::variant<FolderHandle, QString> open(const QString& root, const QString& folder, bool create);
+    static Result<FolderHandle> open(const QString& root, const QString& folder, bool create);
 
     const QString& path() const { return m_path; }
     QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }

@@ -45,20 +45,12 @@ QString memoryRootOf(const Agent& agent, MemoryStorage storage)
 
 // The agent's memory folder that holds `path`, opened for changes; the error when the path lies in none
 // of them or the folder is a link.
-Result<FolderHandle> openFolder(const QString& root, const QString& folder, bool create)
-{
-    auto opened = FolderHandle::open(root, folder, create);
-    if (auto* error = std::get_if<QString>(&opened))
-        return Failure {*error};
-    return std::get<FolderHandle>(std::move(opened));
-}
-
 Result<FolderHandle> openFolderOf(const QString& path, const Agent& agent)
 {
     const QString folder = QFileInfo(path).absolutePath();
     for (const AgentMemoryDirectory& known : agent.allMemoryDirectories()) {
         if (QDir::cleanPath(known.path) == QDir::cleanPath(folder))
-            return openFolder(memoryRootOf(agent, known.storage), known.path, false);
+            return FolderHandle::open(memoryRootOf(agent, known.storage), known.path, false);
     }
     return Failure {QStringLiteral("%1 is not in a memory folder of the agent %2.").arg(path, agent.name)};
 }
@@ -169,7 +161,7 @@ Result<void> AgentMemoryService::saveMemory(const AgentMemory& memory, const Age
     const QString folderPath = agent.memoryDirectory(memory.storage);
     if (folderPath.isEmpty())
         return {};
-    const Result<FolderHandle> opened = openFolder(memoryRootOf(agent, memory.storage), folderPath, true);
+    const Result<FolderHandle> opened = FolderHandle::open(memoryRootOf(agent, memory.storage), folderPath, true);
     if (!opened.ok())
         return Failure {opened.error()};
     const FolderHandle& folder = opened.value();
@@ -254,7 +246,7 @@ Result<void> AgentMemoryService::writeIndexes(
             loadMemoriesFromDirectory(directory.path, directory.storage, MemoryOwnership::Agent);
         if (memories.isEmpty())
             continue;
-        const Result<FolderHandle> opened = openFolder(memoryRootOf(agent, directory.storage), directory.path, false);
+        const Result<FolderHandle> opened = FolderHandle::open(memoryRootOf(agent, directory.storage), directory.path, false);
         if (!opened.ok())
             return Failure {opened.error()};
         sortNewestFirst(memories);

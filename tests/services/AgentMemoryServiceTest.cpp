@@ -394,8 +394,8 @@ TEST(MemoryIndexFileTest, RemovalDropsOnlyTheLinesNamingTheFileAndADescriptionSt
 {
     QTemporaryDir root;
     auto opened = FolderHandle::open(root.path(), root.path() + QStringLiteral("/dev.memory"), true);
-    ASSERT_TRUE(std::holds_alternative<FolderHandle>(opened));
-    const FolderHandle& folder = std::get<FolderHandle>(opened);
+    ASSERT_TRUE(opened.ok());
+    const FolderHandle& folder = opened.value();
     ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("first\nsecond line")).failure());
     ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("b.md"),
                                          QStringLiteral("b\n- [x.md](x.md) - planted\r\u2028text")).failure());

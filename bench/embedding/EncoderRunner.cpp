@@ -126,9 +126,9 @@ int write(const QString& folder)
 int time(const QString& folder, int tokens, double seconds)
 {
     auto loaded = BertEncoder::load(folder);
-    if (auto* error = std::get_if<QString>(&loaded))
-        return fail(*error);
-    const BertEncoder& encoder = *std::get<std::unique_ptr<BertEncoder>>(loaded);
+    if (!loaded.ok())
+        return fail(loaded.error());
+    const BertEncoder& encoder = *loaded.value();
     std::vector<std::int32_t> ids(size_t(std::max(tokens, 1)));
     std::iota(ids.begin(), ids.end(), 5);
     const EmbeddingInput input = EmbeddingInput::fromTokenIds(ids);

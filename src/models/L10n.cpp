@@ -1,5 +1,6 @@
 #include "L10n.h"
 
+#include "Result.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 
@@ -98,4 +99,9 @@ QString L10n::saveFailed(const QString& name, const QString& reason) const
     return text(QStringLiteral("Could not save %1: %2. Save it under another name or discard the changes."),
                 QStringLiteral("%1 を保存できませんでした: %2。別の名前で保存するか、変更を破棄してください。"))
         .arg(name, reason);
+}
+
+QString L10n::failure(const Failure& failure) const
+{
+    return lang == AppLanguage::Ja && !failure.japanese.isEmpty() ? failure.japanese : failure.message;
 }

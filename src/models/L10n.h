@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct Failure;
+
 // The interface language of a window and the fixed texts built from it. A view keeps both forms of
 // each of its fixed texts and picks one with text(); texts that hold a count or a name are made here,
 // one operation each, so that both forms of such a text stay side by side.
@@ -34,6 +36,8 @@ struct L10n {
     QString renameRefusedWhileTrashing(const QString& name) const;
     // Why a file's save failed, with the system's own words for it.
     QString saveFailed(const QString& name, const QString& reason) const;
+    // Why an operation failed, in this language: the one place a Failure becomes the text shown.
+    QString failure(const Failure& failure) const;
 
     bool operator==(const L10n& other) const { return lang == other.lang; }
     bool operator!=(const L10n& other) const { return lang != other.lang; }

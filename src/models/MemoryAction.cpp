@@ -37,10 +37,10 @@ QJsonObject MemoryAction::toJson() const
                                                     {QStringLiteral("reason"), removal.reason}}}};
 }
 
-std::variant<MemoryAction, QString> MemoryAction::fromJson(const QJsonObject& object)
+Result<MemoryAction> MemoryAction::fromJson(const QJsonObject& object)
 {
     if (object.size() != 1)
-        return QStringLiteral("Invalid number of keys found, expected one.");
+        return Failure {QStringLiteral("Invalid number of keys found, expected one.")};
     const QString caseName = object.begin().key();
     const QJsonObject values = object.begin().value().toObject();
     QStringList keys;
@@ -51,16 +51,16 @@ std::variant<MemoryAction, QString> MemoryAction::fromJson(const QJsonObject& ob
     else if (caseName == QLatin1String("delete"))
         keys = QStringList {QStringLiteral("existingFile"), QStringLiteral("reason")};
     else
-        return QStringLiteral("Unknown memory action \"%1\".").arg(caseName);
+        return Failure {QStringLiteral("Unknown memory action \"%1\".").arg(caseName)};
 
     const auto read = stringValues(values, keys);
     if (const auto* missing = std::get_if<QString>(&read))
-        return QStringLiteral("No value for key \"%1\".").arg(*missing);
+        return Failure {QStringLiteral("No value for key \"%1\".").arg(*missing)};
     const QStringList& texts = std::get<QStringList>(read);
     if (caseName == QLatin1String("create")) {
         const auto type = fromRaw<AgentMemoryType>(texts.at(2));
         if (!type)
-            return QStringLiteral("Unknown memory type \"%1\".").arg(texts.at(2));
+            return Failure {QStringLiteral("Unknown memory type \"%1\".").arg(texts.at(2))};
         return MemoryAction {Create {texts.at(0), texts.at(1), *type, texts.at(3)}};
     }
     if (caseName == QLatin1String("update"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentMemoryType.h"
+#include "Result.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -45,5 +46,5 @@ struct MemoryAction {
     // An object with exactly one key, "create", "update" or "delete", holding the case's values.
     QJsonObject toJson() const;
     // The action, or why the object is not one.
-    static std::variant<MemoryAction, QString> fromJson(const QJsonObject& object);
+    static Result<MemoryAction> fromJson(const QJsonObject& object);
 };

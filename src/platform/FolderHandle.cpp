@@ -61,17 +61,17 @@ bool writeWhole(int fd, const QByteArray& data)
 
 }  // namespace
 
-std::variant<FolderHandle, QString> FolderHandle::open(const QString& root, const QString& folder, bool create)
+Result<FolderHandle> FolderHandle::open(const QString& root, const QString& folder, bool create)
 {
     const QString cleanRoot = QDir::cleanPath(root);
     const QString cleanFolder = QDir::cleanPath(folder);
     if (cleanFolder != cleanRoot && !cleanFolder.startsWith(cleanRoot + QLatin1Char('/')))
-        return QStringLiteral("The folder %1 is not inside %2.").arg(folder, root);
+        return Failure {QStringLiteral("The folder %1 is not inside %2.").arg(folder, root)};
     if (create && !QDir().mkpath(cleanRoot))
-        return QStringLiteral("The folder %1 could not be created; check its permissions.").arg(cleanRoot);
+        return Failure {QStringLiteral("The folder %1 could not be created; check its permissions.").arg(cleanRoot)};
     FileDescriptor current(::open(encoded(cleanRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid())
-        return QStringLiteral("The folder %1 could not be opened: %2.").arg(cleanRoot, systemReason(errno));
+        return Failure {QStringLiteral("The folder %1 could not be opened: %2.").arg(cleanRoot, systemReason(errno))};
     QString reached = cleanRoot;
     const QStringList parts = cleanFolder.mid(cleanRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
@@ -80,16 +80,16 @@ std::variant<FolderHandle, QString> FolderHandle::open(const QString& root, cons
         int next = ::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
             if (::mkdirat(current.get(), name.constData(), 0777) != 0 && errno != EEXIST)
-                return QStringLiteral("The folder %1 could not be created: %2.").arg(reached, systemReason(errno));
+                return Failure {QStringLiteral("The folder %1 could not be created: %2.").arg(reached, systemReason(errno))};
             next = ::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) {
             const int code = errno;
             if (code == ELOOP || code == ENOTDIR)
-                return QStringLiteral("%1 is a link or no folder, so nothing is written into it; replace it with a "
-                                      "folder of its own.")
-                    .arg(reached);
-            return QStringLiteral("The folder %1 could not be opened: %2.").arg(reached, systemReason(code));
+                return Failure {QStringLiteral("%1 is a link or no folder, so nothing is written into it; replace it "
+                                               "with a folder of its own.")
+                                    .arg(reached)};
+            return Failure {QStringLiteral("The folder %1 could not be opened: %2.").arg(reached, systemReason(code))};
         }
         current = FileDescriptor(next);
     }
@@ -176,7 +176,7 @@ std::optional<QByteArray> FolderHandle::writeTemporary(const QString& name, cons
     return temporary;
 }
 
-std::optional<QString> FolderHandle::replace(const QString& name, const QByteArray& bytes) const
+Result<void> FolderHandle::replace(const QString& name, const QByteArray& bytes) const
 {
     // The file there is opened without following a link and checked on its descriptor.
     FileDescriptor existing(
@@ -186,45 +186,46 @@ std::optional<QString> FolderHandle::replace(const QString& name, const QByteArr
         ? ::fstat(existing.get(), &status) == 0
         : ::fstatat(m_fd.get(), encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (found && !S_ISREG(status.st_mode)) {
-        return QStringLiteral("%1 is %2, not a regular file, so it is left as it is; remove it, then try again.")
-            .arg(filePath(name), kindOf(status.st_mode));
+        return Failure {QStringLiteral("%1 is %2, not a regular file, so it is left as it is; remove it, then try "
+                                       "again.")
+                            .arg(filePath(name), kindOf(status.st_mode))};
     }
     existing.reset();
     QString error;
     const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
     if (!temporary)
-        return error;
+        return Failure {error};
     if (::renameat(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()) != 0) {
         error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
         ::unlinkat(m_fd.get(), temporary->constData(), 0);
-        return error;
+        return Failure {error};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
+Result<void> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
 {
     *existed = false;
     QString error;
     const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
     if (!temporary)
-        return error;
+        return Failure {error};
     if (const int code = renameNoReplace(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()); code != 0) {
         ::unlinkat(m_fd.get(), temporary->constData(), 0);
         *existed = code == EEXIST;
-        return QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code));
+        return Failure {QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code))};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> FolderHandle::remove(const QString& name) const
+Result<void> FolderHandle::remove(const QString& name) const
 {
     if (::unlinkat(m_fd.get(), encoded(name).constData(), 0) == 0 || errno == ENOENT)
-        return std::nullopt;
-    return QStringLiteral("Could not delete %1: %2").arg(filePath(name), systemReason(errno));
+        return {};
+    return Failure {QStringLiteral("Could not delete %1: %2").arg(filePath(name), systemReason(errno))};
 }
 
-std::optional<QString> FolderHandle::keepAside(const QString& name, QString* keptName) const
+Result<void> FolderHandle::keepAside(const QString& name, QString* keptName) const
 {
     for (int attempt = 1;; ++attempt) {
         const QString kept = name + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
@@ -232,9 +233,9 @@ std::optional<QString> FolderHandle::keepAside(const QString& name, QString* kep
         if (code == 0) {
             if (keptName)
                 *keptName = kept;
-            return std::nullopt;
+            return {};
         }
         if (code != EEXIST)
-            return QStringLiteral("Could not move %1 aside: %2").arg(filePath(name), systemReason(code));
+            return Failure {QStringLiteral("Could not move %1 aside: %2").arg(filePath(name), systemReason(code))};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "FileReadError.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,7 @@ public:
     // Opens `folder`, which must lie below `root`. The root itself may be reached through links; every
     // folder from there down must be a real folder, never a link. With `create`, missing folders (the
     // root's too) are made. Else the error says which folder is missing, a link or no folder.
-    static std::variant<FolderHandle, QString> open(const QString& root, const QString& folder, bool create);
+    static Result<FolderHandle> open(const QString& root, const QString& folder, bool create);
 
     const QString& path() const { return m_path; }
     QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
@@ -29,14 +30,14 @@ public:
     bool contains(const QString& name) const;
     // Writes the bytes as `name` atomically: readers see the old file or the new one. Only a regular
     // file is replaced; a link or anything else there is left as it was and named in the error.
-    [[nodiscard]] std::optional<QString> replace(const QString& name, const QByteArray& bytes) const;
+    [[nodiscard]] Result<void> replace(const QString& name, const QByteArray& bytes) const;
     // Like replace(), but only while nothing has that name; `existed` tells that refusal apart.
-    [[nodiscard]] std::optional<QString> create(const QString& name, const QByteArray& bytes, bool* existed) const;
+    [[nodiscard]] Result<void> create(const QString& name, const QByteArray& bytes, bool* existed) const;
     // Removes `name` (a link itself, never its target); nothing there is no failure.
-    [[nodiscard]] std::optional<QString> remove(const QString& name) const;
+    [[nodiscard]] Result<void> remove(const QString& name) const;
     // Moves `name` to "<name>.bad" (or "<name>.bad.<n>" when that is taken), where nothing replaces
     // it; the error says why it could not be moved.
-    [[nodiscard]] std::optional<QString> keepAside(const QString& name, QString* keptName = nullptr) const;
+    [[nodiscard]] Result<void> keepAside(const QString& name, QString* keptName = nullptr) const;
 
 private:
     FolderHandle(FileDescriptor fd, QString path) : m_fd(std::move(fd)), m_path(std::move(path)) {}

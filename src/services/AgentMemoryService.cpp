@@ -45,20 +45,12 @@ QString memoryRootOf(const Agent& agent, MemoryStorage storage)
 
 // The agent's memory folder that holds `path`, opened for changes; the error when the path lies in none
 // of them or the folder is a link.
-Result<FolderHandle> openFolder(const QString& root, const QString& folder, bool create)
-{
-    auto opened = FolderHandle::open(root, folder, create);
-    if (auto* error = std::get_if<QString>(&opened))
-        return Failure {*error};
-    return std::get<FolderHandle>(std::move(opened));
-}
-
 Result<FolderHandle> openFolderOf(const QString& path, const Agent& agent)
 {
     const QString folder = QFileInfo(path).absolutePath();
     for (const AgentMemoryDirectory& known : agent.allMemoryDirectories()) {
         if (QDir::cleanPath(known.path) == QDir::cleanPath(folder))
-            return openFolder(memoryRootOf(agent, known.storage), known.path, false);
+            return FolderHandle::open(memoryRootOf(agent, known.storage), known.path, false);
     }
     return Failure {QStringLiteral("%1 is not in a memory folder of the agent %2.").arg(path, agent.name)};
 }
@@ -73,11 +65,11 @@ Result<QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& 
     for (int attempt = 1;; ++attempt) {
         const QString candidate = attempt == 1 ? fileName : QStringLiteral("%1-%2.md").arg(stem).arg(attempt);
         bool existed = false;
-        const std::optional<QString> error = folder.create(candidate, bytes, &existed);
-        if (!error)
+        const Result<void> written = folder.create(candidate, bytes, &existed);
+        if (written.ok())
             return candidate;
         if (!existed)
-            return Failure {*error};
+            return written.reason();
     }
 }
 
@@ -169,7 +161,7 @@ Result<void> AgentMemoryService::saveMemory(const AgentMemory& memory, const Age
     const QString folderPath = agent.memoryDirectory(memory.storage);
     if (folderPath.isEmpty())
         return {};
-    const Result<FolderHandle> opened = openFolder(memoryRootOf(agent, memory.storage), folderPath, true);
+    const Result<FolderHandle> opened = FolderHandle::open(memoryRootOf(agent, memory.storage), folderPath, true);
     if (!opened.ok())
         return Failure {opened.error()};
     const FolderHandle& folder = opened.value();
@@ -177,8 +169,8 @@ Result<void> AgentMemoryService::saveMemory(const AgentMemory& memory, const Age
     if (!created.ok())
         return Failure {created.error()};
     const QString& fileName = created.value();
-    if (auto error = MemoryIndexFile::append(folder, fileName, memory.description, notices.get()))
-        return Failure {*error};
+    if (Result<void> listed = MemoryIndexFile::append(folder, fileName, memory.description, notices.get()); !listed.ok())
+        return listed;
     // The row must carry the id every later reading of the file gives, or the database and the files
     // would disagree about which memory this is.
     AgentMemory saved = memory;
@@ -197,9 +189,10 @@ Result<void> AgentMemoryService::updateMemory(const AgentMemory& memory, const A
         return Failure {opened.error()};
     AgentMemory updated = memory;
     updated.updatedAt = m_clock.now();
-    if (auto error = opened.value().replace(QFileInfo(memory.filePath).fileName(),
-                                            MemoryFileText::serialize(updated).toUtf8()))
-        return Failure {*error};
+    if (Result<void> written = opened.value().replace(QFileInfo(memory.filePath).fileName(),
+                                                      MemoryFileText::serialize(updated).toUtf8());
+        !written.ok())
+        return written;
     syncToDatabase(updated, agent);
     return {};
 }
@@ -213,12 +206,12 @@ Result<void> AgentMemoryService::deleteMemory(const AgentMemory& memory, const A
         return Failure {opened.error()};
     const FolderHandle& folder = opened.value();
     // While the file stays, so do its index line and its row: the memory is still there for the user.
-    if (auto error = folder.remove(QFileInfo(memory.filePath).fileName()))
+    if (Result<void> removed = folder.remove(QFileInfo(memory.filePath).fileName()); !removed.ok())
         return Failure {QStringLiteral("The memory \"%1\" was not deleted. %2; check the memory folder can be written, "
                               "then try again.")
-                            .arg(memory.name, *error)};
-    if (auto error = MemoryIndexFile::remove(folder, QFileInfo(memory.filePath).fileName()))
-        return Failure {*error};
+                            .arg(memory.name, removed.error())};
+    if (Result<void> unlisted = MemoryIndexFile::remove(folder, QFileInfo(memory.filePath).fileName()); !unlisted.ok())
+        return unlisted;
     if (const std::optional<QString> key = resolveDatabase(agent);
         key && !memoryIndex->deleteMemory(*key, UuidText::format(memory.id)))
         return Failure {QStringLiteral("The memory \"%1\" was deleted, but the memory database could not drop it, so "
@@ -244,7 +237,7 @@ Result<void> AgentMemoryService::completeIndex(const Agent& agent) const
 
 Result<void> AgentMemoryService::writeIndexes(
     const Agent& agent,
-    const std::function<std::optional<QString>(const FolderHandle&, const QList<MemoryIndexFile::Entry>&)>& write) const
+    const std::function<Result<void>(const FolderHandle&, const QList<MemoryIndexFile::Entry>&)>& write) const
 {
     for (const AgentMemoryDirectory& directory : agent.allMemoryDirectories()) {
         // Listed under the lock, so that a memory saved meanwhile is either listed here or appended after.
@@ -253,15 +246,15 @@ Result<void> AgentMemoryService::writeIndexes(
             loadMemoriesFromDirectory(directory.path, directory.storage, MemoryOwnership::Agent);
         if (memories.isEmpty())
             continue;
-        const Result<FolderHandle> opened = openFolder(memoryRootOf(agent, directory.storage), directory.path, false);
+        const Result<FolderHandle> opened = FolderHandle::open(memoryRootOf(agent, directory.storage), directory.path, false);
         if (!opened.ok())
             return Failure {opened.error()};
         sortNewestFirst(memories);
         QList<MemoryIndexFile::Entry> entries;
         for (const AgentMemory& memory : memories)
             entries.append({QFileInfo(memory.filePath).fileName(), memory.description});
-        if (auto error = write(opened.value(), entries))
-            return Failure {*error};
+        if (Result<void> written = write(opened.value(), entries); !written.ok())
+            return written;
     }
     return {};
 }

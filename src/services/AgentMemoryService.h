@@ -44,15 +44,15 @@ public:
     void tell(const QString& message) const;
 
     // Each fails with why the change could not be written; succeeds when it was (or had nothing to do).
-    Result<void> saveMemory(const AgentMemory& memory, const Agent& agent) const;
-    Result<void> updateMemory(const AgentMemory& memory, const Agent& agent) const;
-    Result<void> deleteMemory(const AgentMemory& memory, const Agent& agent) const;
+    [[nodiscard]] Result<void> saveMemory(const AgentMemory& memory, const Agent& agent) const;
+    [[nodiscard]] Result<void> updateMemory(const AgentMemory& memory, const Agent& agent) const;
+    [[nodiscard]] Result<void> deleteMemory(const AgentMemory& memory, const Agent& agent) const;
     // Rewrites the index of each of the agent's folders that holds a readable memory.
-    Result<void> rebuildIndex(const Agent& agent) const;
+    [[nodiscard]] Result<void> rebuildIndex(const Agent& agent) const;
     // Adds to the index of each of the agent's folders a line for every memory of the folder it does not
     // list (a save cut short between the file and its line); an index that lists them all is not written.
-    Result<void> completeIndex(const Agent& agent) const;
-    Result<void> applyMemoryAction(const MemoryAction& action, const Agent& agent) const;
+    [[nodiscard]] Result<void> completeIndex(const Agent& agent) const;
+    [[nodiscard]] Result<void> applyMemoryAction(const MemoryAction& action, const Agent& agent) const;
     // The texts of the agent's index files, joined by line feeds; "" without any.
     QString loadMemoryIndex(const Agent& agent) const;
 
@@ -74,9 +74,9 @@ public:
 private:
     // For each of the agent's folders that holds a readable memory, under the folder's lock: `write`
     // with the opened folder and its memories' index entries, newest first. Stops at the first error.
-    Result<void> writeIndexes(const Agent& agent,
-                              const std::function<std::optional<QString>(const FolderHandle&,
-                                                                         const QList<std::pair<QString, QString>>&)>&
+    [[nodiscard]] Result<void> writeIndexes(const Agent& agent,
+                              const std::function<Result<void>(const FolderHandle&,
+                                                               const QList<std::pair<QString, QString>>&)>&
                                   write) const;
     QList<AgentMemory> loadMemoriesFromDirectory(const QString& folder, MemoryStorage storage,
                                                  MemoryOwnership ownership) const;

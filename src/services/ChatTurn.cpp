@@ -9,9 +9,7 @@
 #include "LoginShell.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QTemporaryFile>
-#include <QtConcurrent>
 
 #include <csignal>
 
@@ -54,7 +52,10 @@ QString writeMemoryFile(const QString& memoryContext)
 
 }  // namespace
 
-ChatTurn::ChatTurn(ChatTurnConfig config) : m_config(std::move(config)) {}
+ChatTurn::ChatTurn(ChatTurnConfig config)
+    : m_config(std::move(config)), m_preparation(1, nullptr, BackgroundWorker::Leftover::LeaveIt)
+{
+}
 
 ChatTurn::~ChatTurn()
 {
@@ -84,13 +85,10 @@ ChatTurn::Prepared ChatTurn::prepare(const ChatTurnConfig& config)
 
 void ChatTurn::start()
 {
-    auto* watcher = new QFutureWatcher<Prepared>(this);
-    connect(watcher, &QFutureWatcher<Prepared>::finished, this, [this, watcher] {
-        const Prepared prepared = watcher->result();
-        watcher->deleteLater();
-        launch(prepared);
+    m_preparation.run([this, config = m_config]() -> BackgroundWorker::Finish {
+        const Prepared prepared = prepare(config);
+        return [this, prepared] { launch(prepared); };
     });
-    watcher->setFuture(QtConcurrent::run([config = m_config] { return prepare(config); }));
 }
 
 void ChatTurn::launch(const Prepared& prepared)

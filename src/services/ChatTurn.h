@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "ChatLineSplitter.h"
 #include "ChatParseState.h"
 #include "ChatTurnConfig.h"
@@ -89,4 +90,5 @@ private:
     // Set once the child has exited: the turn ends when its output has all been read.
     std::optional<int> m_exitStatus;
     bool m_readQueued = false;
+    BackgroundWorker m_preparation;
 };

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -61,14 +62,14 @@ private:
 }  // namespace
 
 CloudTriggerService::CloudTriggerService(CLIPathResolver& claudePathResolver, std::chrono::milliseconds timeLimit)
-    : m_claudePathResolver(claudePathResolver), m_toolRun(timeLimit), m_receiver(std::make_unique<QObject>())
+    : m_claudePathResolver(claudePathResolver), m_toolRun(timeLimit), m_workers(QThread::idealThreadCount())
 {
 }
 
 CloudTriggerService::~CloudTriggerService()
 {
     m_toolRun.stop();
-    m_workers.waitForDone();
+    m_workers.waitForWork();
 }
 
 void CloudTriggerService::stop()
@@ -86,16 +87,9 @@ QString CloudTriggerService::commandLine(const QString& claudePath, const QStrin
 template <typename T>
 void CloudTriggerService::start(std::function<Outcome<T>()> work, QObject* context, Done<T> done)
 {
-    QObject* receiver = m_receiver.get();
-    m_workers.start([work = std::move(work), guard = QPointer<QObject>(context), done = std::move(done), receiver] {
+    m_workers.runFor(context, [work = std::move(work), done = std::move(done)]() -> BackgroundWorker::Finish {
         Outcome<T> outcome = work();
-        QMetaObject::invokeMethod(
-            receiver,
-            [guard, done, outcome = std::move(outcome)] {
-                if (guard)
-                    done(outcome);
-            },
-            Qt::QueuedConnection);
+        return [done, outcome = std::move(outcome)] { done(outcome); };
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "CloudTrigger.h"
 #include "CloudTriggerCreateRequest.h"
 #include "CloudTriggerError.h"
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 
 #include <chrono>
 #include <functional>
@@ -69,7 +69,5 @@ private:
 
     CLIPathResolver& m_claudePathResolver;
     ToolRun m_toolRun;
-    // Results hop to the asking thread through this object, which outlives every worker.
-    std::unique_ptr<QObject> m_receiver;
-    QThreadPool m_workers;
+    BackgroundWorker m_workers;
 };

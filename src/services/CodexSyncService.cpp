@@ -47,7 +47,7 @@ QString CodexSyncService::scriptText(const QString& homeWithSlash)
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<QString> CodexSyncService::installSyncScript() const
+Result<void> CodexSyncService::installSyncScript() const
 {
     const QString path = hookScriptPath();
     AtomicFile::Options options;
@@ -57,30 +57,30 @@ std::optional<QString> CodexSyncService::installSyncScript() const
     const QString home = QDir::homePath();
     const QString homeWithSlash = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
     if (!AtomicFile::write(path, scriptText(homeWithSlash).toUtf8(), &error, options))
-        return QStringLiteral("The Codex skill sync could not be switched on: %1").arg(error);
-    return std::nullopt;
+        return Failure {QStringLiteral("The Codex skill sync could not be switched on: %1").arg(error)};
+    return {};
 }
 
-std::optional<QString> CodexSyncService::enable() const
+Result<void> CodexSyncService::enable() const
 {
     m_skillConfigService.syncAllSkillsToCodex();
-    std::optional<QString> error = installSyncScript();
-    if (!error) {
+    Result<void> result = installSyncScript();
+    if (result.ok()) {
         if (const auto settingsError = m_settingsService.setCodexSyncHook(true, hookScriptPath()))
-            error = settingsError->message();
+            result = Failure {settingsError->message()};
     }
-    if (error) {
+    if (!result.ok()) {
         QFile::remove(hookScriptPath());
         m_skillConfigService.unsyncAllSkillsFromCodex();
     }
-    return error;
+    return result;
 }
 
-std::optional<QString> CodexSyncService::disable() const
+Result<void> CodexSyncService::disable() const
 {
     if (const auto settingsError = m_settingsService.setCodexSyncHook(false, QString()))
-        return settingsError->message();
+        return Failure {settingsError->message()};
     QFile::remove(hookScriptPath());
     m_skillConfigService.unsyncAllSkillsFromCodex();
-    return std::nullopt;
+    return {};
 }

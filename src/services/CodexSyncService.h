@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "Result.h"
 
-#include <optional>
+#include <QString>
 
 class ClaudeSettingsService;
 class SkillConfigService;
@@ -16,9 +16,9 @@ public:
 
     // Links the current skills, writes the script and adds the hook. On failure nothing stays switched
     // on and the result says why.
-    [[nodiscard]] std::optional<QString> enable() const;
+    [[nodiscard]] Result<void> enable() const;
     // Removes the hook, then the script and the links. When the hook cannot be removed, nothing is.
-    [[nodiscard]] std::optional<QString> disable() const;
+    [[nodiscard]] Result<void> disable() const;
 
     // `<app support>/hooks/sync-skills-to-codex.sh`.
     static QString hookScriptPath();
@@ -26,7 +26,7 @@ public:
     static QString scriptText(const QString& homeWithSlash);
 
 private:
-    std::optional<QString> installSyncScript() const;
+    Result<void> installSyncScript() const;
 
     const SkillConfigService& m_skillConfigService;
     const ClaudeSettingsService& m_settingsService;

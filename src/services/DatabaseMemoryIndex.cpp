@@ -100,10 +100,10 @@ std::optional<QVector<float>> DatabaseMemoryIndex::queryEmbedding(const QString&
 {
     if (!isEmbeddingModelAvailable())
         return std::nullopt;
-    auto vector = m_embedder->embedQuery(text);
-    if (const auto* reason = std::get_if<QString>(&vector)) {
-        kLog.info(QStringLiteral("Query embedding failed: ") + *reason);
+    Result<QVector<float>> vector = m_embedder->embedQuery(text);
+    if (!vector.ok()) {
+        kLog.info(QStringLiteral("Query embedding failed: ") + vector.error());
         return std::nullopt;
     }
-    return std::get<QVector<float>>(std::move(vector));
+    return std::move(vector).value();
 }

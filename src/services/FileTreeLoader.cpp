@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+
 namespace {
 
 void restoreExpansion(const FileTreeLoader::Nodes& nodes, const QSet<QUrl>& expanded, const FileTreeService& lister)
@@ -20,16 +21,9 @@ void restoreExpansion(const FileTreeLoader::Nodes& nodes, const QSet<QUrl>& expa
 
 }  // namespace
 
-FileTreeLoader::FileTreeLoader(QObject* parent) : QObject(parent)
-{
-    // One thread keeps the results in the order of the requests.
-    m_pool.setMaxThreadCount(1);
-}
+FileTreeLoader::FileTreeLoader(QObject* parent) : QObject(parent) {}
 
-FileTreeLoader::~FileTreeLoader()
-{
-    m_pool.waitForDone();
-}
+FileTreeLoader::~FileTreeLoader() = default;
 
 void FileTreeLoader::listLater(const QString& folder, Done done)
 {
@@ -65,15 +59,13 @@ FileTreeLoader::Nodes FileTreeLoader::build(const QString& root, const QSet<QUrl
 
 void FileTreeLoader::waitForListings()
 {
-    m_pool.waitForDone();
+    m_worker.waitForWork();
 }
 
 void FileTreeLoader::post(std::function<Nodes()> work, Done done)
 {
-    m_pool.start([this, work = std::move(work), done = std::move(done)] {
+    m_worker.run([work = std::move(work), done = std::move(done)]() -> BackgroundWorker::Finish {
         Nodes nodes = work();
-        // Queued events for a loader that is going are dropped with it.
-        QMetaObject::invokeMethod(
-            this, [done, nodes = std::move(nodes)] { done(nodes); }, Qt::QueuedConnection);
+        return [done, nodes = std::move(nodes)] { done(nodes); };
     });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "FileNode.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -45,9 +45,13 @@ public:
     // Waits until every listing asked for so far has run; their callbacks are then queued on the event
     // loop.
     void waitForListings();
+    // Runs the listings asked for so far to their end and hands their results back here, with any
+    // listings those results ask for in turn.
+    void finishListings() { m_worker.finishAll(); }
 
 private:
     void post(std::function<Nodes()> work, Done done);
 
-    QThreadPool m_pool;
+    // One thread keeps the results in the order of the requests.
+    BackgroundWorker m_worker;
 };

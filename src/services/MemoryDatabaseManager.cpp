@@ -250,11 +250,11 @@ void MemoryDatabaseManager::generateMissingEmbeddings(MemoryDatabase& database, 
             const std::optional<QString> text = std::get<std::optional<QString>>(content);
             if (!text)
                 continue;
-            auto vector = embedder.embed(*text);
+            const Result<QVector<float>> vector = embedder.embed(*text);
             QString failure;
-            if (const auto* reason = std::get_if<QString>(&vector))
-                failure = *reason;
-            else if (auto error = database.updateEmbedding(id, std::get<QVector<float>>(vector)))
+            if (!vector.ok())
+                failure = vector.error();
+            else if (auto error = database.updateEmbedding(id, vector.value()))
                 failure = error->message();
             if (!failure.isNull()) {
                 kLog.info(QStringLiteral("Embedding generation failed for %1: %2").arg(id, failure));
@@ -289,10 +289,10 @@ void MemoryDatabaseManager::generateEmbeddingAsync(const QString& memoryId, cons
         const std::optional<QString> text = std::get<std::optional<QString>>(content);
         if (!text)
             return;
-        auto vector = embedder->embed(*text);
-        if (const auto* reason = std::get_if<QString>(&vector))
-            return failed(*reason);
-        if (auto error = database->updateEmbedding(memoryId, std::get<QVector<float>>(vector)))
+        const Result<QVector<float>> vector = embedder->embed(*text);
+        if (!vector.ok())
+            return failed(vector.error());
+        if (auto error = database->updateEmbedding(memoryId, vector.value()))
             failed(error->message());
     });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QVector>
-
-#include <variant>
 
 // What the memory databases need of the on-device embedding model: whether it can be used at all, the
 // vector of one memory's text and that of a search text. Calls may come from any worker thread.
@@ -14,7 +14,7 @@ public:
     // False when the model or its tokenizer is missing; no vector is then asked for anywhere.
     virtual bool isModelAvailable() const = 0;
     // The vector of a stored memory's text, or why none could be made.
-    virtual std::variant<QVector<float>, QString> embed(const QString& text) = 0;
+    virtual Result<QVector<float>> embed(const QString& text) = 0;
     // The vector of a search text, made to be compared with the stored ones.
-    virtual std::variant<QVector<float>, QString> embedQuery(const QString& text) = 0;
+    virtual Result<QVector<float>> embedQuery(const QString& text) = 0;
 };

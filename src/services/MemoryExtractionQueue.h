@@ -1,13 +1,13 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "MemoryExtraction.h"
 
 #include <QObject>
-#include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // Runs memory extractions one at a time, in the order asked, on a worker of their own, and reports
 // each one's end on the thread of the object that asked. When the queue goes, extractions not yet begun
@@ -34,12 +34,8 @@ public:
     bool isClosed() const { return m_closed; }
 
 private:
-    struct Liveness {
-        std::mutex mutex;
-        bool alive = true;
-    };
-
-    std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
-    std::unique_ptr<QThreadPool> m_worker;
+    // False once the queue is going: extractions not yet begun are skipped.
+    std::atomic<bool> m_alive {true};
     bool m_closed = false;
+    BackgroundWorker m_worker;
 };

@@ -74,14 +74,14 @@ std::optional<MemoryAction> actionOf(const MemoryExtractionEntry& entry)
 
 namespace MemoryExtractionReply {
 
-std::variant<QList<MemoryAction>, QString> parse(const QByteArray& output, CLIProviderType provider)
+Result<QList<MemoryAction>> parse(const QByteArray& output, CLIProviderType provider)
 {
     const std::optional<QString> text = Utf8Text::decode(output);
     if (!text) {
         kLog.warning(QStringLiteral("Failed to decode extraction result as UTF-8"));
         MemoryExtractionLog::shared().log(
             QStringLiteral("ERROR: Output is not valid UTF-8 (%1 bytes)").arg(output.size()));
-        return QStringLiteral("CLI output was not valid UTF-8");
+        return Failure {QStringLiteral("CLI output was not valid UTF-8")};
     }
     kLog.info(QStringLiteral("Raw extraction result (%1): %2").arg(toRaw(provider), text->left(500)));
 
@@ -92,7 +92,7 @@ std::variant<QList<MemoryAction>, QString> parse(const QByteArray& output, CLIPr
             MemoryExtractionLog::shared().log(
                 QStringLiteral("ERROR: codex JSONL had no item.completed/agent_message event. Raw output: ")
                 + text->left(500));
-            return QStringLiteral("codex JSONL output contained no agent_message event");
+            return Failure {QStringLiteral("codex JSONL output contained no agent_message event")};
         }
         kLog.info(QStringLiteral("Extracted text from Codex JSONL: ") + message->left(300));
         reply = *message;
@@ -105,7 +105,7 @@ std::variant<QList<MemoryAction>, QString> parse(const QByteArray& output, CLIPr
     if (!response) {
         kLog.warning(QStringLiteral("Failed to parse extraction JSON: ") + json.left(300));
         MemoryExtractionLog::shared().log(QStringLiteral("ERROR: Failed to parse extraction JSON: ") + json.left(300));
-        return QStringLiteral("Extraction result was not valid JSON: ") + json.left(200);
+        return Failure {QStringLiteral("Extraction result was not valid JSON: ") + json.left(200)};
     }
     QList<MemoryAction> actions;
     for (const MemoryExtractionEntry& entry : response->memories) {

@@ -2,6 +2,7 @@
 
 #include "CLIProviderType.h"
 #include "MemoryAction.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +16,6 @@
 namespace MemoryExtractionReply {
 
 // The actions in the reply's order (entries that do not qualify are left out), or what went wrong.
-std::variant<QList<MemoryAction>, QString> parse(const QByteArray& output, CLIProviderType provider);
+Result<QList<MemoryAction>> parse(const QByteArray& output, CLIProviderType provider);
 
 }  // namespace MemoryExtractionReply

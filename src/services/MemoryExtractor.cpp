@@ -161,9 +161,9 @@ bool MemoryExtractor::runExtraction(const QString& conversation, const QString& 
     };
     const auto reply =
         callExtractionLLM(conversation, m_memoryService.loadMemoryIndex(agent), provider, model);
-    if (const QString* error = std::get_if<QString>(&reply))
-        return fail(*error);
-    const QList<MemoryAction>& actions = std::get<QList<MemoryAction>>(reply);
+    if (!reply.ok())
+        return fail(reply.error());
+    const QList<MemoryAction>& actions = reply.value();
     kLog.info(QStringLiteral("[%1] LLM returned %2 memory action(s)").arg(agentName).arg(actions.size()));
     extractionLog(QStringLiteral("[%1] LLM returned %2 memory action(s)").arg(agentName).arg(actions.size()));
     for (const MemoryAction& action : actions) {
@@ -185,15 +185,14 @@ bool MemoryExtractor::runExtraction(const QString& conversation, const QString& 
     return true;
 }
 
-std::variant<QList<MemoryAction>, QString> MemoryExtractor::callExtractionLLM(const QString& conversation,
-                                                                              const QString& existingMemories,
-                                                                              CLIProviderType provider,
-                                                                              const AgentModel& model)
+Result<QList<MemoryAction>> MemoryExtractor::callExtractionLLM(const QString& conversation,
+                                                               const QString& existingMemories,
+                                                               CLIProviderType provider, const AgentModel& model)
 {
     const std::optional<std::pair<QString, CLIProviderType>> tool = resolveExtractionCLI(provider);
     if (!tool) {
         kLog.warning(QStringLiteral("No CLI path found for extraction, skipping"));
-        return QStringLiteral("No CLI binary found (claude/codex)");
+        return Failure {QStringLiteral("No CLI binary found (claude/codex)")};
     }
     const auto& [cliPath, usedProvider] = *tool;
     const QString prompt = MemoryExtractionPrompt::build(conversation, existingMemories);
@@ -202,10 +201,10 @@ std::variant<QList<MemoryAction>, QString> MemoryExtractor::callExtractionLLM(co
     extractionLog(QStringLiteral("Calling %1 at %2 (model %3, prompt %4 chars)")
                       .arg(toRaw(usedProvider), cliPath, model.rawValue())
                       .arg(prompt.size()));
-    const auto output = executeCLIExtraction(cliPath, usedProvider, model, prompt);
-    if (const QString* error = std::get_if<QString>(&output))
-        return *error;
-    const QByteArray& bytes = std::get<QByteArray>(output);
+    const Result<QByteArray> output = executeCLIExtraction(cliPath, usedProvider, model, prompt);
+    if (!output.ok())
+        return output.reason();
+    const QByteArray& bytes = output.value();
     kLog.info(QStringLiteral("%1 returned %2 bytes").arg(toRaw(usedProvider)).arg(bytes.size()));
     return MemoryExtractionReply::parse(bytes, usedProvider);
 }
@@ -225,18 +224,16 @@ std::optional<std::pair<QString, CLIProviderType>> MemoryExtractor::resolveExtra
     return std::nullopt;
 }
 
-std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QString& cliPath,
-                                                                        CLIProviderType provider,
-                                                                        const AgentModel& model,
-                                                                        const QString& prompt)
+Result<QByteArray> MemoryExtractor::executeCLIExtraction(const QString& cliPath, CLIProviderType provider,
+                                                        const AgentModel& model, const QString& prompt)
 {
     // The prompt holds the conversation: a temporary file is readable by the user only, and goes when
     // the run ends.
     QTemporaryFile promptFile(QDir::tempPath() + QStringLiteral("/memory_extract_XXXXXXXX.txt"));
     if (!promptFile.open() || promptFile.write(prompt.toUtf8()) < 0 || !promptFile.flush())
-        return QStringLiteral("Could not write the extraction prompt to %1: %2. Check that the temporary folder "
+        return Failure {QStringLiteral("Could not write the extraction prompt to %1: %2. Check that the temporary folder "
                               "is writable.")
-            .arg(QDir::tempPath(), promptFile.errorString());
+            .arg(QDir::tempPath(), promptFile.errorString())};
     promptFile.close();
 
     const QString command =
@@ -247,8 +244,8 @@ std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QS
 
     const ToolRun::Result run = m_toolRun.run(command, environment);
     if (!run.started) {
-        return run.stopped ? QStringLiteral("Extraction stopped because Brindlow is quitting")
-                           : QStringLiteral("Could not start the login shell %1 for %2").arg(cliPath, toRaw(provider));
+        return Failure {run.stopped ? QStringLiteral("Extraction stopped because Brindlow is quitting")
+                                    : QStringLiteral("Could not start the login shell %1 for %2").arg(cliPath, toRaw(provider))};
     }
     if (run.timedOut) {
         const QString error = QStringLiteral("%1 did not finish within %2 s and was stopped")
@@ -256,7 +253,7 @@ std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QS
                                   .arg(m_toolRun.timeLimit().count() / 1000.0);
         kLog.warning(error);
         extractionLog(QStringLiteral("ERROR: ") + error);
-        return error;
+        return Failure {error};
     }
     if (run.exitCode != 0) {
         QString stderrText = QString::fromUtf8(run.standardError).trimmed().right(1000);
@@ -265,7 +262,7 @@ std::variant<QByteArray, QString> MemoryExtractor::executeCLIExtraction(const QS
         kLog.warning(QStringLiteral("%1 extraction failed (exit %2): %3")
                          .arg(toRaw(provider)).arg(run.exitCode).arg(stderrText));
         extractionLog(QStringLiteral("ERROR: %1 exited %2: %3").arg(toRaw(provider)).arg(run.exitCode).arg(stderrText));
-        return QStringLiteral("CLI exited with code %1: %2").arg(run.exitCode).arg(stderrText);
+        return Failure {QStringLiteral("CLI exited with code %1: %2").arg(run.exitCode).arg(stderrText)};
     }
     extractionLog(QStringLiteral("%1 exited 0, stdout %2 bytes").arg(toRaw(provider)).arg(run.standardOutput.size()));
     return run.standardOutput;

@@ -3,6 +3,7 @@
 #include "ToolRun.h"
 #include "MemoryAction.h"
 #include "MemoryExtraction.h"
+#include "Result.h"
 
 #include <QSet>
 #include <QString>
@@ -59,12 +60,11 @@ private:
                          CLIProviderType provider, const AgentModel& model);
     bool runExtraction(const QString& conversation, const QString& agentName, const Agent& agent,
                        CLIProviderType provider, const AgentModel& model);
-    std::variant<QList<MemoryAction>, QString> callExtractionLLM(const QString& conversation,
-                                                                 const QString& existingMemories,
-                                                                 CLIProviderType provider, const AgentModel& model);
+    Result<QList<MemoryAction>> callExtractionLLM(const QString& conversation, const QString& existingMemories,
+                                                  CLIProviderType provider, const AgentModel& model);
     std::optional<std::pair<QString, CLIProviderType>> resolveExtractionCLI(CLIProviderType preferred);
-    std::variant<QByteArray, QString> executeCLIExtraction(const QString& cliPath, CLIProviderType provider,
-                                                           const AgentModel& model, const QString& prompt);
+    Result<QByteArray> executeCLIExtraction(const QString& cliPath, CLIProviderType provider,
+                                            const AgentModel& model, const QString& prompt);
     void saveTranscriptToDatabase(const QString& sessionId, const QString& agentName, const QString& content,
                                   const Agent& agent);
 

@@ -36,7 +36,7 @@ QString folderKey(const QString& memoryFolder)
 // The index's text: nothing without an index, the error when it is a link or the system refuses it.
 // An index that cannot be decoded, is too large or is no regular file is moved aside first, so that
 // what it held is kept when a new one is written.
-std::variant<std::optional<QString>, QString> readOrKeepAside(const FolderHandle& folder, const NoticeChannel* notices)
+Result<std::optional<QString>> readOrKeepAside(const FolderHandle& folder, const NoticeChannel* notices)
 {
     const auto read = folder.read(kIndexName, kMaxIndexBytes);
     const auto* refused = std::get_if<FileReadError>(&read);
@@ -47,12 +47,12 @@ std::variant<std::optional<QString>, QString> readOrKeepAside(const FolderHandle
         return std::optional<QString>();
     } else if (refused->reason == FileReadError::Reason::Unreadable
                || refused->detail == QLatin1String("a symbolic link")) {
-        return QStringLiteral("The memory index %1 could not be read (%2); fix or remove it, then try again.")
-            .arg(refused->path, refused->reasonText());
+        return Failure {QStringLiteral("The memory index %1 could not be read (%2); fix or remove it, then try again.")
+                            .arg(refused->path, refused->reasonText())};
     }
     QString kept;
-    if (std::optional<QString> error = folder.keepAside(kIndexName, &kept))
-        return *error;
+    if (Result<void> keptAside = folder.keepAside(kIndexName, &kept); !keptAside.ok())
+        return keptAside.reason();
     kLog.warning(QStringLiteral("Kept the memory index that could not be read as %1").arg(folder.filePath(kept)));
     if (notices)
         notices->tell(QStringLiteral("%1. It was kept as %2 and a new index was written; copy what you need "
@@ -88,13 +88,12 @@ namespace MemoryIndexFile {
 namespace {
 
 // Adds the entries' lines at the end of the index; the caller holds the folder's lock.
-std::optional<QString> appendLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
-                                    const NoticeChannel* notices)
+Result<void> appendLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries, const NoticeChannel* notices)
 {
     const auto read = readOrKeepAside(memoryFolder, notices);
-    if (const auto* error = std::get_if<QString>(&read))
-        return *error;
-    QString current = std::get<std::optional<QString>>(read).value_or(kHeading);
+    if (!read.ok())
+        return read.reason();
+    QString current = read.value().value_or(kHeading);
     if (!current.isEmpty() && !current.endsWith(QLatin1Char('\n')))
         current += QLatin1Char('\n');
     return memoryFolder.replace(kIndexName, (current + text(entries).mid(kHeading.size())).toUtf8());
@@ -123,25 +122,25 @@ FolderLock::~FolderLock()
     g_folderReleased.notify_all();
 }
 
-std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text, const NoticeChannel* notices)
+Result<void> writeLocked(const FolderHandle& memoryFolder, const QString& text, const NoticeChannel* notices)
 {
     if (memoryFolder.contains(kIndexName)) {
         const auto current = readOrKeepAside(memoryFolder, notices);
-        if (const auto* error = std::get_if<QString>(&current))
-            return *error;
+        if (!current.ok())
+            return current.reason();
     }
     return memoryFolder.replace(kIndexName, text.toUtf8());
 }
 
-std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName, const QString& description,
-                              const NoticeChannel* notices)
+Result<void> append(const FolderHandle& memoryFolder, const QString& fileName, const QString& description,
+                    const NoticeChannel* notices)
 {
     const FolderLock lock(memoryFolder.path());
     return appendLocked(memoryFolder, {{fileName, description}}, notices);
 }
 
-std::optional<QString> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
-                                        const NoticeChannel* notices)
+Result<void> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
+                              const NoticeChannel* notices)
 {
     const auto read = memoryFolder.read(kIndexName, kMaxIndexBytes);
     const auto* bytes = std::get_if<QByteArray>(&read);
@@ -152,18 +151,18 @@ std::optional<QString> addMissingLocked(const FolderHandle& memoryFolder, const 
             missing.append(entry);
     }
     if (missing.isEmpty())
-        return std::nullopt;
+        return {};
     return appendLocked(memoryFolder, missing, notices);
 }
 
-std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& fileName)
+Result<void> remove(const FolderHandle& memoryFolder, const QString& fileName)
 {
     const FolderLock lock(memoryFolder.path());
     const auto read = memoryFolder.read(kIndexName, kMaxIndexBytes);
     const auto* bytes = std::get_if<QByteArray>(&read);
     const std::optional<QString> current = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
     if (!current)
-        return std::nullopt;
+        return {};
     const QString marker = listingMarker(fileName);
     QStringList kept;
     for (const QString& line : current->split(QLatin1Char('\n'))) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,10 +25,10 @@ QString path(const QString& memoryFolder);
 // Adds the memory's line at the end, even when the file name is listed already; writes the heading
 // first when there is no index yet. The error says why the index could not be written. An index kept
 // aside is told to `notices` (when given).
-[[nodiscard]] std::optional<QString> append(const FolderHandle& memoryFolder, const QString& fileName,
-                                            const QString& description, const NoticeChannel* notices = nullptr);
+[[nodiscard]] Result<void> append(const FolderHandle& memoryFolder, const QString& fileName, const QString& description,
+                                  const NoticeChannel* notices = nullptr);
 // Drops every line holding "[<file name>]"; an index that cannot be read is left alone.
-[[nodiscard]] std::optional<QString> remove(const FolderHandle& memoryFolder, const QString& fileName);
+[[nodiscard]] Result<void> remove(const FolderHandle& memoryFolder, const QString& fileName);
 // The whole index with these entries, in order.
 QString text(const QList<Entry>& entries);
 
@@ -45,11 +47,11 @@ private:
 
 // Adds a line at the end for each entry whose file the index does not list, writing the heading first
 // when there is no index; writes nothing when every file is listed. The caller holds the folder's lock.
-[[nodiscard]] std::optional<QString> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
-                                                      const NoticeChannel* notices = nullptr);
+[[nodiscard]] Result<void> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entry>& entries,
+                                            const NoticeChannel* notices = nullptr);
 
 // Writes `text` as the index; the caller holds the folder's lock.
-[[nodiscard]] std::optional<QString> writeLocked(const FolderHandle& memoryFolder, const QString& text,
-                                                 const NoticeChannel* notices = nullptr);
+[[nodiscard]] Result<void> writeLocked(const FolderHandle& memoryFolder, const QString& text,
+                                       const NoticeChannel* notices = nullptr);
 
 }  // namespace MemoryIndexFile

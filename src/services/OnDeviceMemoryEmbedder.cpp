@@ -2,7 +2,7 @@
 
 #include "NoticeChannel.h"
 
-std::variant<QVector<float>, QString> OnDeviceMemoryEmbedder::toMemoryVector(const EmbeddingService::Result& result) const
+Result<QVector<float>> OnDeviceMemoryEmbedder::toMemoryVector(const EmbeddingService::Result& result) const
 {
     if (const auto* error = std::get_if<EmbeddingError>(&result)) {
         // A missing model is how a machine without one runs; files that are there but refused need the
@@ -11,7 +11,7 @@ std::variant<QVector<float>, QString> OnDeviceMemoryEmbedder::toMemoryVector(con
             error->kind == EmbeddingError::Kind::ModelUnusable || error->kind == EmbeddingError::Kind::TokenizerUnusable;
         if (refused && notices)
             notices->tell(error->message());
-        return error->message();
+        return Failure {error->message()};
     }
     const std::vector<float>& values = std::get<std::vector<float>>(result);
     return QVector<float>(values.begin(), values.end());
@@ -22,12 +22,12 @@ bool OnDeviceMemoryEmbedder::isModelAvailable() const
     return EmbeddingService::isModelAvailable();
 }
 
-std::variant<QVector<float>, QString> OnDeviceMemoryEmbedder::embed(const QString& text)
+Result<QVector<float>> OnDeviceMemoryEmbedder::embed(const QString& text)
 {
     return toMemoryVector(m_service.generateEmbedding(text));
 }
 
-std::variant<QVector<float>, QString> OnDeviceMemoryEmbedder::embedQuery(const QString& text)
+Result<QVector<float>> OnDeviceMemoryEmbedder::embedQuery(const QString& text)
 {
     return toMemoryVector(m_service.generateQueryEmbedding(text));
 }

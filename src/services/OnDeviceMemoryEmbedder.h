@@ -16,11 +16,11 @@ public:
     std::shared_ptr<NoticeChannel> notices;
 
     bool isModelAvailable() const override;
-    std::variant<QVector<float>, QString> embed(const QString& text) override;
-    std::variant<QVector<float>, QString> embedQuery(const QString& text) override;
+    Result<QVector<float>> embed(const QString& text) override;
+    Result<QVector<float>> embedQuery(const QString& text) override;
 
 private:
-    std::variant<QVector<float>, QString> toMemoryVector(const EmbeddingService::Result& result) const;
+    Result<QVector<float>> toMemoryVector(const EmbeddingService::Result& result) const;
 
     EmbeddingService m_service;
 };

@@ -5,18 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 
-OpenFileReader::OpenFileReader(QObject* parent) : QObject(parent)
-{
-    // One thread keeps the results in the order of the requests.
-    m_pool.setMaxThreadCount(1);
-}
+OpenFileReader::OpenFileReader(QObject* parent) : QObject(parent) {}
 
-OpenFileReader::~OpenFileReader()
-{
-    m_pool.waitForDone();
-}
+OpenFileReader::~OpenFileReader() = default;
 
 OpenFileReader::Content OpenFileReader::read(const QString& path, FileKind kind)
 {
@@ -42,16 +34,14 @@ FileKind OpenFileReader::kindOf(const QString& path)
 
 void OpenFileReader::readLater(const QString& path, Done done)
 {
-    m_pool.start([this, path, done = std::move(done)] {
+    m_worker.run([path, done = std::move(done)]() -> BackgroundWorker::Finish {
         const FileKind kind = kindOf(path);
         Content content = read(path, kind);
-        // Queued events for a reader that is going are dropped with it.
-        QMetaObject::invokeMethod(
-            this, [done, kind, content = std::move(content)] { done(kind, content); }, Qt::QueuedConnection);
+        return [done, kind, content = std::move(content)] { done(kind, content); };
     });
 }
 
 void OpenFileReader::waitForReads()
 {
-    m_pool.waitForDone();
+    m_worker.waitForWork();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "FileKind.h"
 #include "FileReadError.h"
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 #include <variant>
@@ -45,5 +45,6 @@ public:
     void waitForReads();
 
 private:
-    QThreadPool m_pool;
+    // One thread keeps the results in the order of the requests.
+    BackgroundWorker m_worker;
 };

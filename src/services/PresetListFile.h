@@ -2,6 +2,7 @@
 
 #include "GuardedFile.h"
 #include "Logger.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,17 +52,17 @@ public:
     }
 
     // Replaces the file with the list, creating its folder. A failure prints "Failed to save presets:
-    // <error>" and returns the message for the user; the old file is then still there, or kept aside
-    // when it did not decode.
+    // <error>" and says why for the user; the old file is then still there, or kept aside when it did
+    // not decode.
     template <typename Preset>
-    std::optional<QString> save(const QList<Preset>& presets) const
+    Result<void> save(const QList<Preset>& presets) const
     {
         QString error;
         if (file<Preset>().replace(Preset::encodeList(presets), &error))
-            return std::nullopt;
+            return {};
         m_log.info(QStringLiteral("Failed to save presets: ") + error);
-        return QStringLiteral("The presets could not be saved to %1 (%2). Move that file away, then try again.")
-            .arg(m_path, error);
+        return Failure {QStringLiteral("The presets could not be saved to %1 (%2). Move that file away, then try again.")
+                            .arg(m_path, error)};
     }
 
 private:

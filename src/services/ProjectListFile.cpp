@@ -57,23 +57,23 @@ ProjectListFile::LoadResult ProjectListFile::read() const
     return result;
 }
 
-std::optional<QString> ProjectListFile::save(const QList<Project>& projects) const
+Result<void> ProjectListFile::save(const QList<Project>& projects) const
 {
     const LoadResult current = read();
     if (current.refusal)
-        return QStringLiteral("%1, so the project list was not saved. Move it away, then try again.").arg(current.refusal->message());
+        return Failure {QStringLiteral("%1, so the project list was not saved. Move it away, then try again.").arg(current.refusal->message())};
     if (current.state == State::Unreadable || current.skipped > 0) {
         const QString aside = m_path + QStringLiteral(".unreadable-")
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         if (!QFile::rename(m_path, aside)) {
-            return QStringLiteral("The project list %1 could not be read and could not be set aside, so it was "
-                                  "not replaced. Move or repair it, then try again.")
-                .arg(m_path);
+            return Failure {QStringLiteral("The project list %1 could not be read and could not be set aside, so it "
+                                           "was not replaced. Move or repair it, then try again.")
+                                .arg(m_path)};
         }
         kLog.warning(QStringLiteral("Kept the unreadable project list as %1").arg(aside));
     }
     QString error;
     if (!AtomicFile::write(m_path, Project::encodeList(projects), &error))
-        return error;
-    return std::nullopt;
+        return Failure {error};
+    return {};
 }

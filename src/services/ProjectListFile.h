@@ -2,6 +2,7 @@
 
 #include "FileReadError.h"
 #include "Project.h"
+#include "Result.h"
 
 #include <QList>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     // Logs a file it could not read, with its path.
     LoadResult load() const;
     // Nothing on success, else the reason the list was not written.
-    [[nodiscard]] std::optional<QString> save(const QList<Project>& projects) const;
+    [[nodiscard]] Result<void> save(const QList<Project>& projects) const;
 
 private:
     LoadResult read() const;

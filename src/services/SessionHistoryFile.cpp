@@ -58,7 +58,7 @@ std::optional<QList<SessionRecord>> SessionHistoryFile::load(QString* problem) c
     return restored;
 }
 
-std::optional<QString> SessionHistoryFile::save(const QList<SessionRecord>& records) const
+Result<void> SessionHistoryFile::save(const QList<SessionRecord>& records) const
 {
     const GuardedFile primary = guarded(path());
     const GuardedFile backup = guarded(backupPath());
@@ -71,11 +71,12 @@ std::optional<QString> SessionHistoryFile::save(const QList<SessionRecord>& reco
         backup.replace(*previous, &error);
     if (!primary.replace(SessionRecord::encodeList(records), &error)) {
         kLog.info(QStringLiteral("Failed to save the session history: ") + error);
-        return QStringLiteral("The session history could not be saved (%1), so new sessions are not recorded. "
-                              "Move away what is at %2, or free the folder, then start a session again.")
-            .arg(error, path());
+        return Failure {QStringLiteral("The session history could not be saved (%1), so new sessions are not "
+                                       "recorded. Move away what is at %2, or free the folder, then start a "
+                                       "session again.")
+                            .arg(error, path())};
     }
     if (!previousDecodes)
         backup.remove(&error);
-    return std::nullopt;
+    return {};
 }

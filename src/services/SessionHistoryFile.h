@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuardedFile.h"
+#include "Result.h"
 #include "SessionRecord.h"
 
 #include <QList>
@@ -26,5 +27,5 @@ public:
     // the backup path; without one, the old backup is removed only once the new file is in place.
     // Nothing on success; else one console line and the message for the user (the history was then
     // saved nowhere, and the files are as they were or moved aside).
-    [[nodiscard]] std::optional<QString> save(const QList<SessionRecord>& records) const;
+    [[nodiscard]] Result<void> save(const QList<SessionRecord>& records) const;
 };

@@ -35,7 +35,7 @@ void SessionHistoryWriter::writeNewest()
     }
     if (!records)
         return;
-    if (const std::optional<QString> failure = SessionHistoryFile().save(*records))
+    if (const std::optional<QString> failure = SessionHistoryFile().save(*records).failure())
         QMetaObject::invokeMethod(this, [this, message = *failure] { emit failed(message); }, Qt::QueuedConnection);
 }
 

@@ -23,7 +23,7 @@ QList<SessionPreset> SessionPresetService::loadPresets(QString* problem) const
     return presetFile().load<SessionPreset>(problem);
 }
 
-std::optional<QString> SessionPresetService::savePresets(const QList<SessionPreset>& presets) const
+Result<void> SessionPresetService::savePresets(const QList<SessionPreset>& presets) const
 {
     return presetFile().save(presets);
 }

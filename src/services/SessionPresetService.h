@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "SessionPreset.h"
 
 #include <QList>
@@ -18,5 +19,5 @@ public:
     QList<SessionPreset> loadPresets(QString* problem = nullptr) const;
     // Replaces the file atomically, creating its folder; a failure is printed and its message for the
     // user returned. A file that cannot be read or does not wholly decode is first kept aside as "session-presets.json.bad".
-    std::optional<QString> savePresets(const QList<SessionPreset>& presets) const;
+    Result<void> savePresets(const QList<SessionPreset>& presets) const;
 };

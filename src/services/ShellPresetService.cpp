@@ -29,7 +29,7 @@ std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const
     return presetFile().read<ShellPreset>(&error);
 }
 
-std::optional<QString> ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
+Result<void> ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
 {
     return presetFile().save(presets);
 }

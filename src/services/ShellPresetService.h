@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "ShellPreset.h"
 
 #include <QList>
@@ -20,5 +21,5 @@ public:
     std::optional<QList<ShellPreset>> readPresets() const;
     // Replaces the file atomically, creating its folder; a failure is printed and its message for the
     // user returned. A file that cannot be read or does not wholly decode is first kept aside as "shell-presets.json.bad".
-    std::optional<QString> savePresets(const QList<ShellPreset>& presets) const;
+    Result<void> savePresets(const QList<ShellPreset>& presets) const;
 };

@@ -11,7 +11,6 @@
 #include "MemoryExtractionSettings.h"
 #include "MemoryExtractor.h"
 #include "MemoryDatabase.h"
-#include "MemoryLaunchSync.h"
 #include "MemoryState.h"
 #include "SessionHistoryService.h"
 #include "Catalogues.h"
@@ -19,7 +18,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 namespace {
 
@@ -165,13 +163,7 @@ void AppState::finishMemoryExtraction(const QUuid& sessionId)
 
 void AppState::syncMemoriesToDatabase()
 {
-    const std::shared_ptr<MemoryIndex> index = m_memoryService->memoryIndex;
-    if (!index)
-        return;
-    // The task keeps its own references, so it may outlive the store; it sees the agents as they are now.
-    QtConcurrent::run([agents = catalogues().agents(), index, memoryService = m_memoryService] {
-        MemoryLaunchSync::run(agents, *index, *memoryService);
-    });
+    m_memory->syncDatabases(catalogues().agents());
 }
 
 void AppState::processPendingMemoryExtractions()

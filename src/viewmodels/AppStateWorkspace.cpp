@@ -106,7 +106,7 @@ void AppState::setupShellPresetWatcher()
 {
     const QString path = ShellPresetService::filePath();
     if (!QFileInfo::exists(path)) {
-        if (const std::optional<QString> failure = ShellPresetService().savePresets({}))
+        if (const std::optional<QString> failure = ShellPresetService().savePresets({}).failure())
             m_fileNotices.tell(*failure);
     }
     m_shellPresetWatcher->onFileChanged = [this](const QUuid&) { m_presets->reloadShellPresetsFromFile(); };

@@ -4,9 +4,7 @@
 #include "Settings.h"
 #include "SharedSettingKeys.h"
 
-#include <QFutureWatcher>
 #include <QPair>
-#include <QtConcurrent>
 
 #include <iterator>
 #include <optional>
@@ -20,7 +18,7 @@ constexpr CLIProviderType kProviderOrder[] = {CLIProviderType::Claude, CLIProvid
 }  // namespace
 
 CLIProviderAvailability::CLIProviderAvailability(CLIPathResolver& resolver, QObject* parent)
-    : QObject(parent), m_resolver(resolver)
+    : QObject(parent), m_resolver(resolver), m_lookups(1, nullptr, BackgroundWorker::Leftover::LeaveIt)
 {
     for (const char* key : {SharedSettingKeys::claudeBinaryPath.name, SharedSettingKeys::codexBinaryPath.name})
         Settings::shared().observe(QString::fromLatin1(key), this, [this] { refresh(); });
@@ -28,7 +26,7 @@ CLIProviderAvailability::CLIProviderAvailability(CLIPathResolver& resolver, QObj
 
 void CLIProviderAvailability::refresh()
 {
-    const quint64 generation = ++m_generation;
+    m_refreshes.dropAll();
     QList<CLIProviderType> unknown;
     setProviders(knownProviders(&unknown));
     m_lookingUp = !unknown.isEmpty();
@@ -37,23 +35,18 @@ void CLIProviderAvailability::refresh()
 
     // Only static lookups run on the worker: the resolver may be gone by the time they end.
     std::shared_future<LoginShellPath::Answer> loginShellPath = m_resolver.loginShellPATH();
-    auto* watcher = new QFutureWatcher<LoginShellAnswers>(this);
-    connect(watcher, &QFutureWatcher<LoginShellAnswers>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != m_generation)
-            return;
-        for (const auto& [provider, path] : watcher->result())
-            m_resolver.rememberLoginShellAnswer(provider, path);
-        m_lookingUp = false;
-        setProviders(knownProviders(nullptr));
-        emit lookupFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([unknown, loginShellPath] {
+    m_lookups.runNewest(this, m_refreshes, [this, unknown, loginShellPath]() -> BackgroundWorker::Finish {
         LoginShellAnswers answers;
         for (const CLIProviderType provider : unknown)
             answers.append({provider, CLIPathResolver::findInLoginShellPATH(provider, loginShellPath.get())});
-        return answers;
-    }));
+        return [this, answers] {
+            for (const auto& [provider, path] : answers)
+                m_resolver.rememberLoginShellAnswer(provider, path);
+            m_lookingUp = false;
+            setProviders(knownProviders(nullptr));
+            emit lookupFinished();
+        };
+    });
 }
 
 void CLIProviderAvailability::recheckSoon()

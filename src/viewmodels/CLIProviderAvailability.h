@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "CLIProviderType.h"
 
 #include <QList>
@@ -42,8 +43,9 @@ private:
 
     CLIPathResolver& m_resolver;
     QList<CLIProviderType> m_providers;
-    // Which refresh a finishing lookup belongs to; only the latest one's answer is taken.
-    quint64 m_generation = 0;
+    // Only the latest refresh's lookup is taken.
+    NewestRequest m_refreshes;
     bool m_lookingUp = false;
     bool m_recheckPosted = false;
+    BackgroundWorker m_lookups;
 };

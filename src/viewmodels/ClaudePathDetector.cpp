@@ -2,22 +2,17 @@
 
 #include "CLIPathResolver.h"
 
-#include <QtConcurrent>
-
 ClaudePathDetector::ClaudePathDetector(QObject* parent)
     : QObject(parent), m_loginShellLookup([] {
           return CLIPathResolver::findInLoginShellPATH(CLIProviderType::Claude, LoginShellPath::shared().answer().get());
-      })
+      }),
+      m_worker(1, nullptr, BackgroundWorker::Leftover::LeaveIt)
 {
 }
 
 void ClaudePathDetector::detect()
 {
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
+    m_lookups.dropAll();
     m_detectedPath.reset();
     m_finished = false;
 
@@ -29,28 +24,17 @@ void ClaudePathDetector::detect()
         emit finished();
         return;
     }
-    m_watcher = new QFutureWatcher<std::optional<QString>>(this);
-    connect(m_watcher, &QFutureWatcherBase::finished, this, &ClaudePathDetector::takeAnswer);
-    m_watcher->setFuture(QtConcurrent::run([lookup = m_loginShellLookup] { return lookup(); }));
+    m_worker.runNewest(this, m_lookups, [this, lookup = m_loginShellLookup]() -> BackgroundWorker::Finish {
+        std::optional<QString> path = lookup();
+        return [this, path] {
+            m_detectedPath = path;
+            m_finished = true;
+            emit finished();
+        };
+    });
 }
 
 void ClaudePathDetector::waitForFinished()
 {
-    if (!m_watcher)
-        return;
-    m_watcher->waitForFinished();
-    takeAnswer();
-}
-
-void ClaudePathDetector::takeAnswer()
-{
-    if (!m_watcher)
-        return;
-    QFutureWatcher<std::optional<QString>>* watcher = m_watcher;
-    m_watcher = nullptr;
-    watcher->disconnect(this);
-    watcher->deleteLater();
-    m_detectedPath = watcher->result();
-    m_finished = true;
-    emit finished();
+    m_worker.finishAll();
 }

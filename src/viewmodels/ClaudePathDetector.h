@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QFutureWatcher>
+#include "BackgroundWorker.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -35,10 +35,9 @@ signals:
     void finished();
 
 private:
-    void takeAnswer();
-
     LoginShellLookup m_loginShellLookup;
-    QPointer<QFutureWatcher<std::optional<QString>>> m_watcher;
     std::optional<QString> m_detectedPath;
     bool m_finished = false;
+    NewestRequest m_lookups;
+    BackgroundWorker m_worker;
 };

@@ -17,13 +17,9 @@ CodexSkillSync::CodexSkillSync(const CodexSyncService& service, const ClaudeSett
 
 void CodexSkillSync::readIsOn(QObject* receiver, std::function<void(bool on)> done) const
 {
-    m_work.run([&settings = m_settings, receiver = QPointer<QObject>(receiver),
-                done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_work.runFor(receiver, [&settings = m_settings, done = std::move(done)]() -> BackgroundWorker::Finish {
         const bool on = settings.hasCodexSyncHook();
-        return [receiver, done, on] {
-            if (receiver)
-                done(on);
-        };
+        return [done, on] { done(on); };
     });
 }
 
@@ -31,10 +27,10 @@ void CodexSkillSync::setOn(bool on, QObject* receiver, std::function<void(const 
 {
     m_work.run([&service = m_service, on, receiver = QPointer<QObject>(receiver),
                 failed = std::move(failed)]() -> BackgroundWorker::Finish {
-        const std::optional<QString> problem = on ? service.enable() : service.disable();
-        if (!problem)
+        const Result<void> changed = on ? service.enable() : service.disable();
+        if (changed.ok())
             return {};
-        return [receiver, failed, problem = *problem] {
+        return [receiver, failed, problem = changed.error()] {
             kLog.warning(problem);
             if (receiver)
                 failed(problem);

@@ -12,17 +12,13 @@
 void DefinitionEditing::readBundledSkillFile(const QUrl& fileUrl, QObject* receiver,
                                              std::function<void(const std::optional<QString>& text)> done)
 {
-    m_bundledFiles.run([path = fileUrl.toLocalFile(), receiver = QPointer<QObject>(receiver),
-                        done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_bundledFiles.runFor(receiver, [path = fileUrl.toLocalFile(), done = std::move(done)]() -> BackgroundWorker::Finish {
         // As much as a text can hold: the editor takes the file whole, whatever its size.
         const auto read = Utf8Text::readFile(path, std::numeric_limits<int>::max() - 1);
         std::optional<QString> text;
         if (const QString* decoded = std::get_if<QString>(&read))
             text = *decoded;
-        return [receiver, done, text] {
-            if (receiver)
-                done(text);
-        };
+        return [done, text] { done(text); };
     });
 }
 

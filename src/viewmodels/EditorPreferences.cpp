@@ -5,15 +5,13 @@
 #include "StoreSettingKeys.h"
 
 #include <QDesktopServices>
-#include <QFutureWatcher>
-#include <QPointer>
 #include <QUrl>
-#include <QtConcurrent>
 
 EditorPreferences::EditorPreferences(QObject* parent)
     : QObject(parent)
     , m_showLineNumbers(Settings::shared().value(StoreSettingKeys::editorShowLineNumbers))
     , m_wordWrap(Settings::shared().value(StoreSettingKeys::editorWordWrap))
+    , m_applicationLists(1, nullptr, BackgroundWorker::Leftover::LeaveIt)
 {
     const SettingKey<QString>& editor = StoreSettingKeys::preferredEditorBundleId;
     if (Settings::shared().contains(QLatin1String(editor.name)))
@@ -74,16 +72,12 @@ QList<EditorPreferences::EditorOption> EditorPreferences::availableEditors() con
 }
 
 void EditorPreferences::listInstalledApplications(QObject* context,
-                                                  std::function<void(const QList<EditorOption>&)> done) const
+                                                  std::function<void(const QList<EditorOption>&)> done)
 {
-    auto* watcher = new QFutureWatcher<QList<EditorOption>>();
-    QPointer<QObject> receiver(context);
-    connect(watcher, &QFutureWatcher<QList<EditorOption>>::finished, watcher, [watcher, receiver, done = std::move(done)] {
-        watcher->deleteLater();
-        if (receiver)
-            done(watcher->result());
+    m_applicationLists.runFor(context, [done = std::move(done)]() -> BackgroundWorker::Finish {
+        QList<EditorOption> options = optionsOf(ExternalEditorService::installedApplications());
+        return [done, options] { done(options); };
     });
-    watcher->setFuture(QtConcurrent::run([] { return optionsOf(ExternalEditorService::installedApplications()); }));
 }
 
 bool EditorPreferences::openInExternalEditor(const QString& filePath) const

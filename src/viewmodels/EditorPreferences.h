@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackgroundWorker.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,7 +39,7 @@ public:
     QList<EditorOption> availableEditors() const;
     // Every installed application the user could choose, listed off the GUI thread; `done` runs on
     // the GUI thread afterwards, unless `context` is gone by then.
-    void listInstalledApplications(QObject* context, std::function<void(const QList<EditorOption>&)> done) const;
+    void listInstalledApplications(QObject* context, std::function<void(const QList<EditorOption>&)> done);
     // Opens the file in the preferred editor when it is installed, else in the desktop's default
     // application. A file the default opener could run (a desktop entry, an executable) is never handed
     // to it: false, and the caller shows the file in the file manager instead. True otherwise.
@@ -54,4 +56,5 @@ private:
     std::optional<QString> m_preferredEditorBundleId;
     bool m_showLineNumbers;
     bool m_wordWrap;
+    BackgroundWorker m_applicationLists;
 };

@@ -62,20 +62,20 @@ QString FileTreeActions::rootFolder() const
 void FileTreeActions::rebuild()
 {
     FileTreeState& tree = m_store.fileTree();
-    const quint64 generation = ++m_rebuildGeneration;
+    const NewestRequest::Ticket request = m_rebuilds.next();
     m_pendingSelection.reset();
     const QString root = rootFolder();
     // A tree that shows another folder, or nothing, shows a large root's first rows before the rest is
     // listed; one that shows this folder keeps showing it whole until the new listing is.
     FileTreeLoader::Done first;
     if (root != m_listedRoot || tree.roots().isEmpty()) {
-        first = [this, generation](const FileTreeLoader::Nodes& roots) {
-            if (generation == m_rebuildGeneration)
+        first = [this, request](const FileTreeLoader::Nodes& roots) {
+            if (m_rebuilds.isNewest(request))
                 m_store.fileTree().setRoots(roots);
         };
     }
-    m_loader->buildLater(root, tree.expandedURLs(), [this, generation, root](const FileTreeLoader::Nodes& roots) {
-        if (generation != m_rebuildGeneration)
+    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root](const FileTreeLoader::Nodes& roots) {
+        if (!m_rebuilds.isNewest(request))
             return;
         m_listedRoot = root;
         m_store.fileTree().setRoots(roots);
@@ -97,14 +97,14 @@ void FileTreeActions::followDisk()
         if (node->isDirectory && node->isExpanded && node->children)
             folders.append(node);
     }
-    const quint64 generation = m_rebuildGeneration;
+    const NewestRequest::Ticket rebuild = m_rebuilds.newest();
     const QString root = rootFolder();
     m_followListings = int(folders.size());
     for (const auto& folder : folders) {
         const QString path = folder ? folder->url.toLocalFile() : root;
-        m_loader->listLater(path, [this, folder, generation, root](const FileTreeLoader::Nodes& fresh) {
+        m_loader->listLater(path, [this, folder, rebuild, root](const FileTreeLoader::Nodes& fresh) {
             // A rebuild or a change of scope since replaced what was asked about.
-            if (generation == m_rebuildGeneration && root == rootFolder())
+            if (m_rebuilds.isNewest(rebuild) && root == rootFolder())
                 adoptListing(folder, fresh);
             if (--m_followListings == 0 && std::exchange(m_followAgain, false))
                 followDisk();
@@ -175,7 +175,7 @@ void FileTreeActions::finishListings()
 {
     m_loader->waitForListings();
     QCoreApplication::sendPostedEvents(this);
-    QCoreApplication::sendPostedEvents(m_loader.get());
+    m_loader->finishListings();
 }
 
 void FileTreeActions::finishOperations()

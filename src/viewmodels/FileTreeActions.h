@@ -134,8 +134,8 @@ private:
 
     AppState& m_store;
     std::unique_ptr<FileTreeLoader> m_loader;
-    // Counts the rebuilds asked for; an older one's result is dropped.
-    quint64 m_rebuildGeneration = 0;
+    // An older rebuild's result is dropped.
+    NewestRequest m_rebuilds;
     // The folder whose whole tree the last rebuild handed over.
     QString m_listedRoot;
     // The listings of the round of followDisk() still out, and whether another round was asked meanwhile.

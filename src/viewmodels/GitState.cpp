@@ -7,9 +7,7 @@
 #include "SharedSettingKeys.h"
 #include "StoreField.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -40,9 +38,9 @@ GitState::GitState(RuntimeClock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_git(std::make_shared<GitService>()),
-      m_generator(std::make_shared<CommitMessageGenerator>())
+      m_generator(std::make_shared<CommitMessageGenerator>()),
+      m_workers(kWorkerCount)
 {
-    m_workers.setMaxThreadCount(kWorkerCount);
     m_refreshSoon = m_clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { refreshStatus(); });
 }
 
@@ -56,7 +54,7 @@ void GitState::shutDown()
     m_git->stop();
     m_generator->stop();
     m_hooks = {};
-    m_workers.waitForDone();
+    m_workers.waitForWork();
 }
 
 void GitState::setServices(std::shared_ptr<GitService> git, std::shared_ptr<CommitMessageGenerator> generator)
@@ -103,12 +101,10 @@ void GitState::refreshStatusSoon()
 template <typename Result>
 void GitState::inBackground(std::function<Result()> work, std::function<void(const Result&)> then)
 {
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcher<Result>::finished, this, [watcher, then = std::move(then)] {
-        watcher->deleteLater();
-        then(watcher->result());
+    m_workers.run([work = std::move(work), then = std::move(then)]() -> BackgroundWorker::Finish {
+        Result result = work();
+        return [then, result = std::move(result)] { then(result); };
     });
-    watcher->setFuture(QtConcurrent::run(&m_workers, std::move(work)));
 }
 
 std::optional<QString> GitState::scopeFolder() const
@@ -129,7 +125,7 @@ void GitState::reloadWorkingTree()
 
 void GitState::refresh(const std::optional<QString>& folder)
 {
-    const quint64 generation = ++m_refreshGeneration;
+    const NewestRequest::Ticket request = m_refreshes.next();
     if (!folder) {
         setIsRepository(false);
         setStatus(std::nullopt);
@@ -145,8 +141,8 @@ void GitState::refresh(const std::optional<QString>& folder)
             }
             return result;
         },
-        [this, generation, folder = *folder](const GitRefreshResult& result) {
-            if (generation != m_refreshGeneration || !isScopeFolder(folder))
+        [this, request, folder = *folder](const GitRefreshResult& result) {
+            if (!m_refreshes.isNewest(request) || !isScopeFolder(folder))
                 return;
             setIsRepository(result.isRepository);
             setStatus(result.status);
@@ -160,25 +156,25 @@ void GitState::refreshBranches()
     const std::optional<QString> folder = scopeFolder();
     if (!folder || !m_isRepository)
         return;
-    const quint64 generation = ++m_branchesGeneration;
+    const NewestRequest::Ticket request = m_branchLists.next();
     inBackground<QList<GitBranch>>([git = m_git, folder = *folder] { return git->listBranches(folder); },
-                                   [this, generation, folder = *folder](const QList<GitBranch>& branches) {
-                                       if (generation == m_branchesGeneration && isScopeFolder(folder))
+                                   [this, request, folder = *folder](const QList<GitBranch>& branches) {
+                                       if (m_branchLists.isNewest(request) && isScopeFolder(folder))
                                            setBranches(branches);
                                    });
 }
 
 void GitState::refreshChangedFiles()
 {
-    const quint64 generation = ++m_changedFilesGeneration;
+    const NewestRequest::Ticket request = m_changedFileLists.next();
     const std::optional<QString> folder = scopeFolder();
     if (!folder || !m_isRepository) {
         setChangedFiles({});
         return;
     }
     inBackground<QList<GitChangedFile>>([git = m_git, folder = *folder] { return git->changedFiles(folder); },
-                                        [this, generation, folder = *folder](const QList<GitChangedFile>& files) {
-                                            if (generation == m_changedFilesGeneration && isScopeFolder(folder))
+                                        [this, request, folder = *folder](const QList<GitChangedFile>& files) {
+                                            if (m_changedFileLists.isNewest(request) && isScopeFolder(folder))
                                                 setChangedFiles(files);
                                         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "CLIProviderType.h"
 #include "GitBranch.h"
 #include "GitChangedFile.h"
@@ -9,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <chrono>
 #include <functional>
@@ -147,14 +147,14 @@ private:
     std::optional<Transfer> m_lastTransfer;
     std::unique_ptr<RuntimeTimer> m_refreshSoon;
     // Which of the refreshes of each kind started so far may still assign its answer.
-    quint64 m_refreshGeneration = 0;
-    quint64 m_branchesGeneration = 0;
-    quint64 m_changedFilesGeneration = 0;
+    NewestRequest m_refreshes;
+    NewestRequest m_branchLists;
+    NewestRequest m_changedFileLists;
     // Actions that change the repository: how many run, and when the last one ended.
     int m_actionsRunning = 0;
     std::optional<RuntimeClock::Instant> m_lastActionEnd;
     std::shared_ptr<GitService> m_git;
     std::shared_ptr<CommitMessageGenerator> m_generator;
     // Declared last: destroyed (and waited for) first, while everything its tasks use is still there.
-    QThreadPool m_workers;
+    BackgroundWorker m_workers;
 };

@@ -5,6 +5,7 @@
 #include "MemoryDatabaseManager.h"
 #include "MemoryDisplayOrder.h"
 #include "MemoryExtractionLog.h"
+#include "MemoryLaunchSync.h"
 
 #include <QDir>
 #include <QPointer>
@@ -27,7 +28,7 @@ QString MemoryState::agentKey(const Agent& agent)
 
 void MemoryState::loadCard(const std::optional<Agent>& agent)
 {
-    const quint64 generation = ++m_cardGeneration;
+    m_cardLoads.dropAll();
     const std::optional<QString> key = agent ? std::optional<QString>(agentKey(*agent)) : std::nullopt;
     m_cardRequestedKey = key;
     if (!agent) {
@@ -38,12 +39,10 @@ void MemoryState::loadCard(const std::optional<Agent>& agent)
         }
         return;
     }
-    m_cardWorker.run([this, generation, key, agent = *agent, service = m_service]() -> BackgroundWorker::Finish {
+    // A list overtaken by a newer load is already out of date.
+    m_cardWorker.runNewest(this, m_cardLoads, [this, key, agent = *agent, service = m_service]() -> BackgroundWorker::Finish {
         QList<AgentMemory> memories = MemoryDisplayOrder::sorted(service->loadMemories(agent));
-        return [this, generation, key, memories = std::move(memories)] {
-            // A newer load is on its way: this list is already out of date.
-            if (generation != m_cardGeneration)
-                return;
+        return [this, key, memories = std::move(memories)] {
             m_cardAgentKey = key;
             m_cardMemories = memories;
             emit cardMemoriesChanged();
@@ -133,6 +132,18 @@ void MemoryState::prepareLaunch(AgentFinder findAgent, const std::optional<QStri
                 QDir().mkpath(folder);
         }
         return [ready, agent, memory] { ready(agent, memory); };
+    });
+}
+
+void MemoryState::syncDatabases(const QList<Agent>& agents)
+{
+    const std::shared_ptr<MemoryIndex> index = m_service->memoryIndex;
+    if (!index)
+        return;
+    // The work keeps its own references, so it may outlive the store.
+    m_syncWorker.run([agents, index, service = m_service]() -> BackgroundWorker::Finish {
+        MemoryLaunchSync::run(agents, *index, *service);
+        return {};
     });
 }
 

@@ -72,6 +72,10 @@ public:
     // Waits until the work given so far has run; its results are then queued on the event loop.
     void waitForWork();
 
+    // Brings the memory databases up to date with the agents' memory files, on a worker that nothing
+    // waits for, quitting included; it sees the agents as they are now.
+    void syncDatabases(const QList<Agent>& agents);
+
     // The card's key of an agent.
     static QString agentKey(const Agent& agent);
 
@@ -100,6 +104,7 @@ private:
     BackgroundWorker m_cardWorker {1};
     // The launches' memory blocks, in the order the launches were asked for.
     BackgroundWorker m_launchWorker {1};
+    BackgroundWorker m_syncWorker {1, nullptr, BackgroundWorker::Leftover::LeaveIt};
     // Making the extraction log before it is opened; the memory's state stays as it is, so a const
     // object still does it.
     mutable BackgroundWorker m_logWorker {1};
@@ -107,7 +112,7 @@ private:
     std::optional<QString> m_cardAgentKey;
     // The agent of the newest load asked for.
     std::optional<QString> m_cardRequestedKey;
-    // Counts the card loads asked for, so that only the newest one's result is shown.
-    quint64 m_cardGeneration = 0;
+    // Only the newest card load's result is shown.
+    NewestRequest m_cardLoads;
     QSet<QUuid> m_extractingSessions;
 };

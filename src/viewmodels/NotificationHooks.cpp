@@ -22,16 +22,12 @@ NotificationHooks::NotificationHooks(const ClaudeSettingsService& settings) : m_
 void NotificationHooks::read(const QStringList& events, QObject* receiver,
                              std::function<void(const Readings& readings)> done) const
 {
-    m_work.run([&settings = m_settings, events, receiver = QPointer<QObject>(receiver),
-                done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_work.runFor(receiver, [&settings = m_settings, events, done = std::move(done)]() -> BackgroundWorker::Finish {
         Readings readings;
         const auto hooks = settings.readNotificationHooks(events);
         for (auto it = hooks.cbegin(); it != hooks.cend(); ++it)
             readings.insert(it.key(), Reading(*it));
-        return [receiver, done, readings] {
-            if (receiver)
-                done(readings);
-        };
+        return [done, readings] { done(readings); };
     });
 }
 

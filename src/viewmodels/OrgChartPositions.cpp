@@ -1,47 +1,33 @@
 #include "OrgChartPositions.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 OrgChartPositions::OrgChartPositions(RuntimeClock& clock, QString filePath, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_file(std::move(filePath)),
       m_saveTimer(clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { save(); }))
 {
-    m_writer.setMaxThreadCount(1);
 }
 
-OrgChartPositions::~OrgChartPositions()
-{
-    m_writer.waitForDone();
-}
+OrgChartPositions::~OrgChartPositions() = default;
 
 void OrgChartPositions::load()
 {
     if (m_loadStarted)
         return;
     m_loadStarted = true;
-    const OrgChartPositionsFile file = m_file;
-    QPointer<OrgChartPositions> self(this);
-    QThreadPool::globalInstance()->start([file, self] {
+    m_worker.run([this, file = m_file]() -> BackgroundWorker::Finish {
         OrgChartPositionsFile::Positions read = file.read();
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, read = std::move(read)] {
-                if (!self)
-                    return;
-                // Places set before the file arrived are newer than the file's.
-                for (auto entry = read.cbegin(); entry != read.cend(); ++entry) {
-                    if (!self->m_positions.contains(entry.key()))
-                        self->m_positions.insert(entry.key(), entry.value());
-                }
-                self->m_loaded = true;
-                emit self->loaded();
-                if (self->m_saveWaitsForLoad)
-                    self->save();
-            },
-            Qt::QueuedConnection);
+        return [this, read = std::move(read)] {
+            // Places set before the file arrived are newer than the file's.
+            for (auto entry = read.cbegin(); entry != read.cend(); ++entry) {
+                if (!m_positions.contains(entry.key()))
+                    m_positions.insert(entry.key(), entry.value());
+            }
+            m_loaded = true;
+            emit loaded();
+            if (m_saveWaitsForLoad)
+                save();
+        };
     });
 }
 
@@ -65,7 +51,7 @@ void OrgChartPositions::scheduleSave()
 
 void OrgChartPositions::waitForWrites()
 {
-    m_writer.waitForDone();
+    m_worker.waitForWork();
 }
 
 void OrgChartPositions::save()
@@ -75,5 +61,8 @@ void OrgChartPositions::save()
     if (m_saveWaitsForLoad)
         return;
     ++m_savesStarted;
-    m_writer.start([file = m_file, snapshot = m_positions] { file.write(snapshot); });
+    m_worker.run([file = m_file, snapshot = m_positions]() -> BackgroundWorker::Finish {
+        file.write(snapshot);
+        return {};
+    });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "OrgChartPositionsFile.h"
 #include "RuntimeClock.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -50,7 +50,7 @@ private:
     bool m_loaded = false;
     bool m_saveWaitsForLoad = false;
     std::unique_ptr<RuntimeTimer> m_saveTimer;
-    // One writer thread, so that saves reach the file in the order they were made.
-    QThreadPool m_writer;
     int m_savesStarted = 0;
+    // One thread, so that the file is read before any save and saves reach it in the order they were made.
+    BackgroundWorker m_worker;
 };

@@ -70,7 +70,7 @@ void PresetState::reloadShellPresetsFromFile()
 
 void PresetState::showSessionPresetsWhenSaved(const QList<SessionPreset>& presets)
 {
-    if (const std::optional<QString> failure = SessionPresetService().savePresets(presets)) {
+    if (const std::optional<QString> failure = SessionPresetService().savePresets(presets).failure()) {
         m_notices.tell(*failure);
         return;
     }
@@ -79,7 +79,7 @@ void PresetState::showSessionPresetsWhenSaved(const QList<SessionPreset>& preset
 
 void PresetState::showShellPresetsWhenSaved(const QList<ShellPreset>& presets)
 {
-    if (const std::optional<QString> failure = ShellPresetService().savePresets(presets)) {
+    if (const std::optional<QString> failure = ShellPresetService().savePresets(presets).failure()) {
         m_notices.tell(*failure);
         return;
     }

@@ -36,27 +36,19 @@ bool SkillUsageState::hasSkillUsageHook() const
 
 void SkillUsageState::readSkillUsageHook(QObject* receiver, std::function<void(bool on)> done) const
 {
-    m_hookWork.run([&settings = m_settings, receiver = QPointer<QObject>(receiver),
-                    done = std::move(done)]() -> BackgroundWorker::Finish {
+    m_hookWork.runFor(receiver, [&settings = m_settings, done = std::move(done)]() -> BackgroundWorker::Finish {
         const bool on = settings.hasSkillUsageHook();
-        return [receiver, done, on] {
-            if (receiver)
-                done(on);
-        };
+        return [done, on] { done(on); };
     });
 }
 
 void SkillUsageState::setSkillUsageHook(bool on, QObject* receiver, std::function<void(const QString& problem)> failed)
 {
-    m_hookWork.run([&service = std::as_const(m_service), on, receiver = QPointer<QObject>(receiver),
-                    failed = std::move(failed)]() -> BackgroundWorker::Finish {
+    m_hookWork.runFor(receiver, [&service = std::as_const(m_service), on, failed = std::move(failed)]() -> BackgroundWorker::Finish {
         const std::optional<QString> problem = on ? service.installHook() : service.uninstallHook();
         if (!problem)
             return {};
-        return [receiver, failed, problem = *problem] {
-            if (receiver)
-                failed(problem);
-        };
+        return [failed, problem = *problem] { failed(problem); };
     });
 }
 

@@ -57,7 +57,7 @@ void WorkspaceScope::readRegisteredProjects()
 void WorkspaceScope::saveRegisteredProjects()
 {
     // A failure leaves the list in memory as it is; the file keeps what it had.
-    if (const std::optional<QString> failure = ProjectListFile().save(m_projects))
+    if (const std::optional<QString> failure = ProjectListFile().save(m_projects).failure())
         m_notices.tell(*failure);
 }
 

@@ -1,4 +1,5 @@
 #include "L10n.h"
+#include "Result.h"
 #include "TempHomeTest.h"
 
 #include <functional>
@@ -60,6 +61,11 @@ TEST_F(L10nTest, CountedPhrasesInBothLanguages)
          "to the Trash has finished.",
          "\"src\" またはその中の項目がゴミ箱に移動中のため、名前は変更されませんでした。ゴミ箱への移動が終わってから、"
          "もう一度名前を変更してください。"},
+        {[](const L10n& l) { return l.failure(Failure {QStringLiteral("Disk full."), QStringLiteral("ディスクがいっぱいです。")}); },
+         "Disk full.", "ディスクがいっぱいです。"},
+        // A failure with no Japanese form (the system's own words) reads the same in both languages.
+        {[](const L10n& l) { return l.failure(Failure {QStringLiteral("No space left on device")}); },
+         "No space left on device", "No space left on device"},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(entry.phrase(kEnglish).toStdString(), entry.english);

@@ -155,14 +155,14 @@ TEST(MemoryActionTest, JsonRoundTripAndRefusals)
     };
     for (const MemoryAction& action : actions) {
         const auto decoded = MemoryAction::fromJson(action.toJson());
-        ASSERT_TRUE(std::holds_alternative<MemoryAction>(decoded));
-        EXPECT_TRUE(std::get<MemoryAction>(decoded) == action);
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_TRUE(decoded.value() == action);
     }
     const auto tooMany = MemoryAction::fromJson(QJsonDocument::fromJson(R"({"update":{},"delete":{}})").object());
-    EXPECT_EQ(std::get<QString>(tooMany), QStringLiteral("Invalid number of keys found, expected one."));
-    EXPECT_EQ(std::get<QString>(MemoryAction::fromJson({})), QStringLiteral("Invalid number of keys found, expected one."));
+    EXPECT_EQ(tooMany.error(), QStringLiteral("Invalid number of keys found, expected one."));
+    EXPECT_EQ(MemoryAction::fromJson({}).error(), QStringLiteral("Invalid number of keys found, expected one."));
     const auto missing = MemoryAction::fromJson(QJsonDocument::fromJson(R"({"update":{"content":"c"}})").object());
-    EXPECT_TRUE(std::holds_alternative<QString>(missing));
+    EXPECT_FALSE(missing.ok());
 }
 
 TEST(MemoryExtractionResponseTest, DecodesEntriesAndNeedsTheMemoriesKey)

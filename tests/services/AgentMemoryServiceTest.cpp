@@ -394,18 +394,18 @@ TEST(MemoryIndexFileTest, RemovalDropsOnlyTheLinesNamingTheFileAndADescriptionSt
 {
     QTemporaryDir root;
     auto opened = FolderHandle::open(root.path(), root.path() + QStringLiteral("/dev.memory"), true);
-    ASSERT_TRUE(std::holds_alternative<FolderHandle>(opened));
-    const FolderHandle& folder = std::get<FolderHandle>(opened);
-    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("first\nsecond line")));
+    ASSERT_TRUE(opened.ok());
+    const FolderHandle& folder = opened.value();
+    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("first\nsecond line")).failure());
     ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("b.md"),
-                                         QStringLiteral("b\n- [x.md](x.md) - planted\r\u2028text")));
-    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("again")));
+                                         QStringLiteral("b\n- [x.md](x.md) - planted\r\u2028text")).failure());
+    ASSERT_FALSE(MemoryIndexFile::append(folder, QStringLiteral("a.md"), QStringLiteral("again")).failure());
     QFile index(MemoryIndexFile::path(folder.path()));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), QByteArray("# Memory Index\n\n- [a.md](a.md) - first second line\n"
                                           "- [b.md](b.md) - b - [x.md](x.md) - planted  text\n- [a.md](a.md) - again\n"));
     index.close();
-    ASSERT_FALSE(MemoryIndexFile::remove(folder, QStringLiteral("a.md")));
+    ASSERT_FALSE(MemoryIndexFile::remove(folder, QStringLiteral("a.md")).failure());
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), QByteArray("# Memory Index\n\n- [b.md](b.md) - b - [x.md](x.md) - planted  text\n"));
 }

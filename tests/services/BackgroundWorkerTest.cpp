@@ -1,6 +1,7 @@
 #include "BackgroundWorker.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -44,6 +45,50 @@ TEST(BackgroundWorkerTest, AResultStillOnItsWayWhenTheWorkerGoesIsDropped)
         worker.run([&arrived]() -> BackgroundWorker::Finish { return [&arrived] { arrived = true; }; });
         worker.waitForWork();
     }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(arrived);
+}
+
+TEST(BackgroundWorkerTest, AResultIsHandedOnlyToAReceiverThatLivesAndOnlyForTheNewestRequest)
+{
+    BackgroundWorker worker;
+    auto receiver = std::make_unique<QObject>();
+    NewestRequest requests;
+    QList<int> arrived;
+    const auto answer = [&arrived](int value) {
+        return [&arrived, value]() -> BackgroundWorker::Finish { return [&arrived, value] { arrived << value; }; };
+    };
+    worker.runNewest(receiver.get(), requests, answer(1));
+    worker.runNewest(receiver.get(), requests, answer(2));
+    worker.runFor(receiver.get(), answer(3));
+    worker.finishAll();
+    EXPECT_EQ(arrived, (QList<int> {2, 3})) << "the first request was overtaken by the second";
+
+    worker.runFor(receiver.get(), answer(4));
+    worker.runNewest(receiver.get(), requests, answer(5));
+    requests.dropAll();
+    worker.runNewest(receiver.get(), requests, answer(6));
+    receiver.reset();
+    worker.finishAll();
+    EXPECT_EQ(arrived, (QList<int> {2, 3})) << "nothing reaches a receiver that went";
+}
+
+TEST(BackgroundWorkerTest, AWorkerThatLeavesItsWorkGoesWithoutWaitingAndDropsTheResult)
+{
+    auto release = std::make_shared<QSemaphore>();
+    auto ran = std::make_shared<QSemaphore>();
+    bool arrived = false;
+    {
+        BackgroundWorker worker(1, nullptr, BackgroundWorker::Leftover::LeaveIt);
+        worker.run([release, ran, &arrived]() -> BackgroundWorker::Finish {
+            release->acquire();
+            ran->release();
+            return [&arrived] { arrived = true; };
+        });
+    }
+    release->release();
+    ran->acquire();
+    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(arrived);
 }

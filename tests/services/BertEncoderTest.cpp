@@ -21,11 +21,11 @@ QString modelFolder()
 std::unique_ptr<BertEncoder> fixtureEncoder()
 {
     auto loaded = BertEncoder::load(modelFolder());
-    if (auto* error = std::get_if<QString>(&loaded)) {
-        ADD_FAILURE() << error->toStdString();
+    if (!loaded.ok()) {
+        ADD_FAILURE() << loaded.error().toStdString();
         return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<BertEncoder>>(loaded));
+    return std::move(loaded).value();
 }
 
 // The reference vectors come from a separate forward pass in double precision over the same weights.
@@ -101,7 +101,7 @@ TEST_F(BertEncoderFilesTest, ExplainsWhyWeightsCannotBeUsed)
     };
     for (const auto& testCase : cases) {
         auto loaded = BertEncoder::load(modelWith(testCase.file, testCase.content));
-        const auto* error = std::get_if<QString>(&loaded);
+        const std::optional<QString> error = loaded.failure();
         ASSERT_TRUE(error) << testCase.name;
         EXPECT_TRUE(error->contains(QLatin1String(testCase.reason))) << testCase.name << ": " << error->toStdString();
     }

@@ -65,8 +65,8 @@ TEST_F(CodexSyncServiceTest, SwitchingOnTwiceLeavesOneHookGroupAndTheScript)
     makeSkill(claudeSkill(QStringLiteral("alpha")));
     makeSkill(claudeSkill(QStringLiteral("notes")), false);
 
-    ASSERT_EQ(sync.enable(), std::nullopt);
-    ASSERT_EQ(sync.enable(), std::nullopt);
+    ASSERT_EQ(sync.enable().failure(), std::nullopt);
+    ASSERT_EQ(sync.enable().failure(), std::nullopt);
 
     const QString script = CodexSyncService::hookScriptPath();
     EXPECT_EQ(script, AppPaths::appSupportDirectory() + QStringLiteral("/hooks/sync-skills-to-codex.sh"));
@@ -110,7 +110,7 @@ TEST_F(CodexSyncServiceTest, SwitchingOnTwiceLeavesOneHookGroupAndTheScript)
 TEST_F(CodexSyncServiceTest, SwitchingOffRemovesHookScriptAndOnlyTheLinksIntoClaudeSkills)
 {
     makeSkill(claudeSkill(QStringLiteral("alpha")));
-    ASSERT_EQ(sync.enable(), std::nullopt);
+    ASSERT_EQ(sync.enable().failure(), std::nullopt);
     ASSERT_TRUE(QFileInfo(codexEntry(QStringLiteral("alpha"))).isSymLink());
 
     makeSkill(codexEntry(QStringLiteral("own")));
@@ -121,7 +121,7 @@ TEST_F(CodexSyncServiceTest, SwitchingOffRemovesHookScriptAndOnlyTheLinksIntoCla
     // The script may already be gone; switching off still removes the hook and the links.
     QFile::remove(CodexSyncService::hookScriptPath());
 
-    ASSERT_EQ(sync.disable(), std::nullopt);
+    ASSERT_EQ(sync.disable().failure(), std::nullopt);
 
     EXPECT_FALSE(settings.hasCodexSyncHook());
     EXPECT_FALSE(QFileInfo::exists(CodexSyncService::hookScriptPath()));
@@ -137,7 +137,7 @@ TEST_F(CodexSyncServiceTest, ScriptLinksNewSkillsOfTheHomeItWasSwitchedOnFor)
     const QString oddHome = home() + QStringLiteral("/it's a $HOME \"dir\"");
     QDir().mkpath(oddHome);
     setEnvironment("HOME", oddHome.toUtf8());
-    ASSERT_EQ(sync.enable(), std::nullopt);
+    ASSERT_EQ(sync.enable().failure(), std::nullopt);
     // The script runs with whatever HOME the tool has; its folders were fixed when it was written.
     setEnvironment("HOME", home().toUtf8());
     const QString claudeSkills = oddHome + QStringLiteral("/.claude/skills/");
@@ -163,7 +163,7 @@ TEST_F(CodexSyncServiceTest, UnreadableSettingsLeaveTheSyncOffAndTheFileUntouche
     writeHomeFile(QStringLiteral(".claude/settings.json"), "{ broken");
     makeSkill(claudeSkill(QStringLiteral("alpha")));
 
-    const auto error = sync.enable();
+    const auto error = sync.enable().failure();
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains(ClaudeSettingsService::settingsFilePath()));
     EXPECT_EQ(readBytes(ClaudeSettingsService::settingsFilePath()), QByteArray("{ broken"));

@@ -19,15 +19,15 @@ public:
     QStringList failingTexts;
 
     bool isModelAvailable() const override { return available; }
-    std::variant<QVector<float>, QString> embed(const QString& text) override
+    Result<QVector<float>> embed(const QString& text) override
     {
         for (const QString& failing : failingTexts) {
             if (text.contains(failing))
-                return QStringLiteral("no vector for ") + failing;
+                return Failure {QStringLiteral("no vector for ") + failing};
         }
         return QVector<float>(MemoryDatabase::kEmbeddingDimensions, 0.25f);
     }
-    std::variant<QVector<float>, QString> embedQuery(const QString& text) override { return embed(text); }
+    Result<QVector<float>> embedQuery(const QString& text) override { return embed(text); }
 };
 
 AgentMemory memoryNamed(const QString& name, const QDateTime& updatedAt)

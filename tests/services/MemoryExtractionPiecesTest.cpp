@@ -119,7 +119,7 @@ TEST_F(MemoryExtractionReplyTest, RepliesGiveTheirActionsOrAnError)
         const char* name;
         CLIProviderType provider;
         QByteArray output;
-        std::variant<QList<MemoryAction>, QString> result;
+        Result<QList<MemoryAction>> result;
     };
     const Case cases[] = {
         {"claude wrapper around fenced JSON", CLIProviderType::Claude,
@@ -127,9 +127,9 @@ TEST_F(MemoryExtractionReplyTest, RepliesGiveTheirActionsOrAnError)
          QList<MemoryAction> {create}},
         {"claude without wrapper", CLIProviderType::Claude, "prose " + createJson + " more", QList<MemoryAction> {create}},
         {"reversed braces", CLIProviderType::Claude, R"({"result":"} words {"})",
-         QStringLiteral("Extraction result was not valid JSON: } words {")},
-        {"no brace", CLIProviderType::Claude, "garbage", QStringLiteral("Extraction result was not valid JSON: garbage")},
-        {"not UTF-8", CLIProviderType::Claude, QByteArray("\xff\xfe"), QStringLiteral("CLI output was not valid UTF-8")},
+         Failure {QStringLiteral("Extraction result was not valid JSON: } words {")}},
+        {"no brace", CLIProviderType::Claude, "garbage", Failure {QStringLiteral("Extraction result was not valid JSON: garbage")}},
+        {"not UTF-8", CLIProviderType::Claude, QByteArray("\xff\xfe"), Failure {QStringLiteral("CLI output was not valid UTF-8")}},
         {"codex: the later message wins", CLIProviderType::Codex,
          "{\"type\":\"item.completed\",\"item\":{\"type\":\"agent_message\",\"text\":\"{\\\"memories\\\":[]}\"}}\n"
          "{\"type\":\"item.completed\",\"item\":{\"type\":\"agent_message\",\"text\":"
@@ -137,7 +137,7 @@ TEST_F(MemoryExtractionReplyTest, RepliesGiveTheirActionsOrAnError)
              + "}}\n{\"type\":\"turn.completed\"}\n",
          QList<MemoryAction> {create}},
         {"codex without a message", CLIProviderType::Codex, "{\"type\":\"turn.completed\"}\n",
-         QStringLiteral("codex JSONL output contained no agent_message event")},
+         Failure {QStringLiteral("codex JSONL output contained no agent_message event")}},
         {"entries that do not qualify are left out", CLIProviderType::Claude,
          R"({"memories":[{"action":"create","name":"n","description":"d","type":"Feedback","content":"c"},
             {"action":"create","name":"n","description":"d","type":"user"},{"action":"rename","existing_file":"a.md"},

@@ -39,7 +39,7 @@ TEST_F(ProjectListFileTest, SavesAndLoadsTheList)
     EXPECT_EQ(file.load().state, ProjectListFile::State::Missing);
 
     const QList<Project> projects {projectAt("/w/a"), projectAt("/w/b")};
-    ASSERT_FALSE(file.save(projects).has_value());
+    ASSERT_FALSE(file.save(projects).failure().has_value());
     const auto loaded = file.load();
     EXPECT_EQ(loaded.state, ProjectListFile::State::Read);
     EXPECT_EQ(loaded.projects, projects);
@@ -64,7 +64,7 @@ TEST_F(ProjectListFileTest, WhatCouldNotBeReadIsKeptBeforeAWrite)
 
         const auto loaded = file.load();
         EXPECT_EQ(readBytes(file.path()), content) << label;
-        ASSERT_FALSE(file.save({projectAt("/w/new")}).has_value()) << label;
+        ASSERT_FALSE(file.save({projectAt("/w/new")}).failure().has_value()) << label;
 
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1) << label;

@@ -96,7 +96,7 @@ TEST_F(RefusedFilesTest, EveryReaderRefusesWhatIsNoRegularFileOrTooLargeAndLeave
              const ProjectListFile file;
              const auto loaded = file.load();
              EXPECT_EQ(loaded.state, ProjectListFile::State::Refused);
-             return file.save({}).value_or(QStringLiteral("<saved>"));
+             return file.save({}).failure().value_or(QStringLiteral("<saved>"));
          }},
         {"shell presets", QStringLiteral(".claude/quillmere/shell-presets.json"), PresetListFile::kMaxBytes, "[",
          [](const QString&) {

@@ -69,7 +69,7 @@ TEST_F(ShellPresetServiceTest, ABadPresetIsLeftOutAndToldAndTheFileKeptBeforeASa
         EXPECT_EQ(ShellPresetService().loadPresets(&problem).size(), c.loaded);
         EXPECT_TRUE(problem.contains(ShellPresetService::filePath())) << problem.toStdString();
         QFile::remove(ShellPresetService::filePath() + QStringLiteral(".bad"));
-        EXPECT_FALSE(ShellPresetService().savePresets({}));
+        EXPECT_FALSE(ShellPresetService().savePresets({}).failure());
         QFile kept(ShellPresetService::filePath() + QStringLiteral(".bad"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the presets left out are not lost";
         EXPECT_EQ(kept.readAll(), c.content);

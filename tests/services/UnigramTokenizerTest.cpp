@@ -17,11 +17,11 @@ QByteArray fixtureFile(const QString& name)
 std::unique_ptr<UnigramTokenizer> fixtureTokenizer()
 {
     auto loaded = UnigramTokenizer::load(EmbeddingFixtures::tinyModelFolder() + QStringLiteral("/e5_tokenizer"));
-    if (auto* error = std::get_if<QString>(&loaded)) {
-        ADD_FAILURE() << error->toStdString();
+    if (!loaded.ok()) {
+        ADD_FAILURE() << loaded.error().toStdString();
         return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<UnigramTokenizer>>(loaded));
+    return std::move(loaded).value();
 }
 
 // Accents (composed and combining), CJK, full- and half-width forms, runs of white space, tabs and
@@ -72,7 +72,7 @@ TEST(UnigramTokenizerTest, RefusesFilesItCannotFollow)
     };
     for (const auto& testCase : cases) {
         auto loaded = UnigramTokenizer::fromJson(testCase.tokenizer, testCase.config);
-        const auto* error = std::get_if<QString>(&loaded);
+        const std::optional<QString> error = loaded.failure();
         ASSERT_TRUE(error) << testCase.name;
         EXPECT_TRUE(error->contains(QLatin1String(testCase.reason))) << testCase.name << ": " << error->toStdString();
     }

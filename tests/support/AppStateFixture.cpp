@@ -77,7 +77,7 @@ Project AppStateFixture::registerProject(const QString& relativeFolder) const
                      JsonDate::fromReferenceSeconds(700000000)};
     QList<Project> projects = ProjectListFile().load().projects;
     projects.append(project);
-    EXPECT_FALSE(ProjectListFile().save(projects).has_value());
+    EXPECT_FALSE(ProjectListFile().save(projects).failure().has_value());
     return project;
 }
 

@@ -119,7 +119,7 @@ TEST_F(AppStateFilesTest, WorkContextReadsTheActivePaneThenTheScopeThenTheLastTa
     QDir().mkpath(home() + QStringLiteral("/shop"));
     const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
                         JsonDate::fromReferenceSeconds(700000000)};
-    ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
+    ASSERT_FALSE(ProjectListFile().save({shop}).failure().has_value());
     AppState state(m_clock);
     state.scope().setProjectSelection(ProjectSelection::all());
     EXPECT_EQ(context(state), "<none>") << "no scope project, no sessions, no files";

@@ -131,7 +131,7 @@ TEST_F(ContentViewTest, TitleNamesWhatTheActivePaneWorksOn)
     QDir().mkpath(home() + QStringLiteral("/shop"));
     const Project shop {QUuid::createUuid(), QStringLiteral("Shop"), Project::directoryUrl(home() + QStringLiteral("/shop")),
                         JsonDate::fromReferenceSeconds(700000000)};
-    ASSERT_FALSE(ProjectListFile().save({shop}).has_value());
+    ASSERT_FALSE(ProjectListFile().save({shop}).failure().has_value());
     AppState store(m_clock);
     store.scope().setProjectSelection(ProjectSelection::home());
     ContentView view(store);

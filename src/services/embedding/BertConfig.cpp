@@ -11,11 +11,11 @@ constexpr qint64 kMaxConfigBytes = 1024 * 1024;
 
 }  // namespace
 
-std::variant<BertConfig, QString> BertConfig::read(const QString& path)
+Result<BertConfig> BertConfig::read(const QString& path)
 {
     const auto text = Utf8Text::readFile(path, kMaxConfigBytes);
     if (const auto* error = std::get_if<FileReadError>(&text))
-        return error->message();
+        return Failure {error->message()};
     const QJsonObject object = QJsonDocument::fromJson(std::get<QString>(text).toUtf8()).object();
     const auto size = [&object](const char* key) { return object.value(QLatin1String(key)).toInt(0); };
 
@@ -33,8 +33,8 @@ std::variant<BertConfig, QString> BertConfig::read(const QString& path)
     if (config.hiddenSize <= 0 || config.layerCount <= 0 || config.headCount <= 0 || config.intermediateSize <= 0
         || config.maxPositions <= 0 || config.typeVocabularySize <= 0 || config.vocabularySize <= 0
         || config.hiddenSize % config.headCount != 0)
-        return QStringLiteral("%1 does not describe a BERT encoder (sizes missing or inconsistent)").arg(path);
+        return Failure {QStringLiteral("%1 does not describe a BERT encoder (sizes missing or inconsistent)").arg(path)};
     if (activation != QLatin1String("gelu"))
-        return QStringLiteral("%1 asks for the activation \"%2\"; only \"gelu\" is supported").arg(path, activation);
+        return Failure {QStringLiteral("%1 asks for the activation \"%2\"; only \"gelu\" is supported").arg(path, activation)};
     return config;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <variant>
@@ -16,5 +18,5 @@ struct BertConfig {
     float layerNormEpsilon = 1e-12f;
 
     // The configuration in the file; else why it cannot be used.
-    static std::variant<BertConfig, QString> read(const QString& path);
+    static Result<BertConfig> read(const QString& path);
 };

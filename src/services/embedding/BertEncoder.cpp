@@ -36,13 +36,13 @@ public:
 private:
     Matrix take(const QString& name, const std::vector<qint64>& shape)
     {
-        auto taken = m_file.take(name, shape);
-        if (auto* error = std::get_if<QString>(&taken)) {
+        Result<Matrix> taken = m_file.take(name, shape);
+        if (!taken.ok()) {
             if (m_firstError.isEmpty())
-                m_firstError = *error;
+                m_firstError = taken.error();
             return {};
         }
-        return std::move(std::get<Matrix>(taken));
+        return std::move(taken).value();
     }
 
     SafetensorsFile& m_file;
@@ -70,17 +70,17 @@ BertEncoder::BertEncoder(BertConfig config, Weights weights) : m_config(config),
     m_weights.layers.shrink_to_fit();
 }
 
-std::variant<std::unique_ptr<BertEncoder>, QString> BertEncoder::load(const QString& folder)
+Result<std::unique_ptr<BertEncoder>> BertEncoder::load(const QString& folder)
 {
-    auto config = BertConfig::read(folder + QStringLiteral("/config.json"));
-    if (auto* error = std::get_if<QString>(&config))
-        return *error;
-    const BertConfig& sizes = std::get<BertConfig>(config);
-    auto file = SafetensorsFile::read(folder + QStringLiteral("/model.safetensors"));
-    if (auto* error = std::get_if<QString>(&file))
-        return *error;
+    const Result<BertConfig> config = BertConfig::read(folder + QStringLiteral("/config.json"));
+    if (!config.ok())
+        return config.reason();
+    const BertConfig& sizes = config.value();
+    Result<SafetensorsFile> file = SafetensorsFile::read(folder + QStringLiteral("/model.safetensors"));
+    if (!file.ok())
+        return file.reason();
 
-    TensorTaker tensors(std::get<SafetensorsFile>(file));
+    TensorTaker tensors(file.value());
     const qint64 hidden = sizes.hiddenSize;
     Weights weights;
     weights.wordEmbeddings = tensors.matrix(QStringLiteral("embeddings.word_embeddings.weight"), sizes.vocabularySize, hidden);
@@ -103,7 +103,7 @@ std::variant<std::unique_ptr<BertEncoder>, QString> BertEncoder::load(const QStr
         weights.layers.push_back(std::move(layer));
     }
     if (!tensors.firstError().isEmpty())
-        return tensors.firstError();
+        return Failure {tensors.firstError()};
     return std::make_unique<BertEncoder>(sizes, std::move(weights));
 }
 

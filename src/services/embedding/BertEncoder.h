@@ -45,7 +45,7 @@ public:
 
     // The encoder in `folder`: `config.json` and `model.safetensors` with the tensor names of a
     // BertModel checkpoint; else why it cannot be used.
-    static std::variant<std::unique_ptr<BertEncoder>, QString> load(const QString& folder);
+    static Result<std::unique_ptr<BertEncoder>> load(const QString& folder);
 
     const BertConfig& config() const { return m_config; }
 

@@ -82,16 +82,16 @@ std::optional<EmbeddingError> EmbeddingService::load()
     if (!QFileInfo(modelWeights()).isFile())
         return EmbeddingError{EmbeddingError::Kind::ModelNotFound, {}};
     auto model = BertEncoder::load(modelFolder());
-    if (auto* reason = std::get_if<QString>(&model))
-        return EmbeddingError{EmbeddingError::Kind::ModelUnusable, *reason};
-    m_model = std::move(std::get<std::unique_ptr<BertEncoder>>(model));
+    if (!model.ok())
+        return EmbeddingError{EmbeddingError::Kind::ModelUnusable, model.error()};
+    m_model = std::move(model).value();
 
     if (!QFileInfo(tokenizerFolder()).isDir())
         return EmbeddingError{EmbeddingError::Kind::TokenizerNotFound, {}};
     auto tokenizer = UnigramTokenizer::load(tokenizerFolder());
-    if (auto* reason = std::get_if<QString>(&tokenizer))
-        return EmbeddingError{EmbeddingError::Kind::TokenizerUnusable, *reason};
-    m_tokenizer = std::move(std::get<std::unique_ptr<UnigramTokenizer>>(tokenizer));
+    if (!tokenizer.ok())
+        return EmbeddingError{EmbeddingError::Kind::TokenizerUnusable, tokenizer.error()};
+    m_tokenizer = std::move(tokenizer).value();
     m_isLoaded = true;
     return std::nullopt;
 }

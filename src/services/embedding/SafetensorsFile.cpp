@@ -24,28 +24,28 @@ QString shapeText(const std::vector<qint64>& shape)
 
 }  // namespace
 
-std::variant<SafetensorsFile, QString> SafetensorsFile::read(const QString& path)
+Result<SafetensorsFile> SafetensorsFile::read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return Failure {QStringLiteral("cannot open %1: %2").arg(path, file.errorString())};
     const qint64 fileSize = file.size();
     const uchar* bytes = file.map(0, fileSize);
     if (!bytes)
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return Failure {QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
 
     quint64 headerLength = 0;
     if (fileSize < 8)
-        return QStringLiteral("%1 is too short to be a safetensors file").arg(path);
+        return Failure {QStringLiteral("%1 is too short to be a safetensors file").arg(path)};
     for (int index = 7; index >= 0; --index)
         headerLength = (headerLength << 8) | bytes[index];
     if (headerLength > kMaxHeaderBytes || headerLength > quint64(fileSize - 8))
-        return QStringLiteral("%1 has a header longer than the file").arg(path);
+        return Failure {QStringLiteral("%1 has a header longer than the file").arg(path)};
     const QByteArray headerText(reinterpret_cast<const char*>(bytes + 8), int(headerLength));
     QJsonParseError parseError;
     const QJsonDocument header = QJsonDocument::fromJson(headerText, &parseError);
     if (!header.isObject())
-        return QStringLiteral("%1 has an unreadable header: %2").arg(path, parseError.errorString());
+        return Failure {QStringLiteral("%1 has an unreadable header: %2").arg(path, parseError.errorString())};
 
     const quint64 dataSize = quint64(fileSize - 8) - headerLength;
     const uchar* data = bytes + 8 + headerLength;
@@ -57,13 +57,13 @@ std::variant<SafetensorsFile, QString> SafetensorsFile::read(const QString& path
         const QJsonObject description = entry.value().toObject();
         const QString type = description.value(QLatin1String("dtype")).toString();
         if (type != QLatin1String("F32"))
-            return QStringLiteral("tensor %1 in %2 holds %3 values; only F32 is read").arg(entry.key(), path, type);
+            return Failure {QStringLiteral("tensor %1 in %2 holds %3 values; only F32 is read").arg(entry.key(), path, type)};
         Tensor tensor;
         quint64 count = 1;
         for (const QJsonValue& size : description.value(QLatin1String("shape")).toArray()) {
             const qint64 dimension = size.toVariant().toLongLong();
             if (dimension < 0 || (dimension > 0 && count > std::numeric_limits<quint32>::max() / quint64(dimension)))
-                return QStringLiteral("tensor %1 in %2 has an invalid shape").arg(entry.key(), path);
+                return Failure {QStringLiteral("tensor %1 in %2 has an invalid shape").arg(entry.key(), path)};
             tensor.shape.push_back(dimension);
             count *= quint64(dimension);
         }
@@ -71,7 +71,7 @@ std::variant<SafetensorsFile, QString> SafetensorsFile::read(const QString& path
         const qint64 begin = range.at(0).toVariant().toLongLong();
         const qint64 end = range.at(1).toVariant().toLongLong();
         if (range.size() != 2 || begin < 0 || end < begin || quint64(end) > dataSize || quint64(end - begin) != count * 4)
-            return QStringLiteral("tensor %1 in %2 lies outside the file or does not fit its shape").arg(entry.key(), path);
+            return Failure {QStringLiteral("tensor %1 in %2 lies outside the file or does not fit its shape").arg(entry.key(), path)};
         const qint64 rows = tensor.shape.size() < 2 ? 1 : tensor.shape.front();
         const qint64 columns = rows == 0 ? 0 : qint64(count) / rows;
         tensor.values.resize(rows, columns);
@@ -82,14 +82,14 @@ std::variant<SafetensorsFile, QString> SafetensorsFile::read(const QString& path
     return result;
 }
 
-std::variant<SafetensorsFile::Matrix, QString> SafetensorsFile::take(const QString& name, const std::vector<qint64>& shape)
+Result<SafetensorsFile::Matrix> SafetensorsFile::take(const QString& name, const std::vector<qint64>& shape)
 {
     const auto found = m_tensors.find(name);
     if (found == m_tensors.end())
-        return QStringLiteral("the weights have no tensor %1").arg(name);
+        return Failure {QStringLiteral("the weights have no tensor %1").arg(name)};
     if (found->second.shape != shape)
-        return QStringLiteral("tensor %1 has the shape %2, expected %3")
-            .arg(name, shapeText(found->second.shape), shapeText(shape));
+        return Failure {QStringLiteral("tensor %1 has the shape %2, expected %3")
+            .arg(name, shapeText(found->second.shape), shapeText(shape))};
     Matrix values = std::move(found->second.values);
     m_tensors.erase(found);
     return values;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <Eigen/Core>
@@ -21,10 +23,10 @@ public:
     };
 
     // Every tensor of the file; else why the file cannot be used.
-    static std::variant<SafetensorsFile, QString> read(const QString& path);
+    static Result<SafetensorsFile> read(const QString& path);
 
     // Hands over the tensor of that name when it has exactly that shape; else why not.
-    std::variant<Matrix, QString> take(const QString& name, const std::vector<qint64>& shape);
+    Result<Matrix> take(const QString& name, const std::vector<qint64>& shape);
 
 private:
     std::map<QString, Tensor> m_tensors;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Loaded = std::variant<std::unique_ptr<UnigramTokenizer>, QString>;
+using Loaded = Result<std::unique_ptr<UnigramTokenizer>>;
 
 // The real vocabulary's file is some 17 MB.
 constexpr qint64 kMaxTokenizerBytes = 256 * 1024 * 1024;
@@ -22,27 +22,26 @@ QString typeOf(const QJsonObject& object)
     return object.value(QLatin1String("type")).toString();
 }
 
-std::optional<QString> readNormalizer(const QJsonObject& normalizer,
-                                      std::optional<PrecompiledCharsMap>& charsMap,
-                                      std::vector<UnigramTokenizer::Replacement>& replacements)
+Result<void> readNormalizer(const QJsonObject& normalizer, std::optional<PrecompiledCharsMap>& charsMap,
+                            std::vector<UnigramTokenizer::Replacement>& replacements)
 {
     const QString type = typeOf(normalizer);
     if (type == QLatin1String("Sequence")) {
         for (const QJsonValue& part : normalizer.value(QLatin1String("normalizers")).toArray()) {
-            if (auto error = readNormalizer(part.toObject(), charsMap, replacements))
-                return error;
+            if (Result<void> read = readNormalizer(part.toObject(), charsMap, replacements); !read.ok())
+                return read;
         }
-        return std::nullopt;
+        return {};
     }
     if (type == QLatin1String("Precompiled")) {
         const QByteArray bytes =
             QByteArray::fromBase64(normalizer.value(QLatin1String("precompiled_charsmap")).toString().toLatin1());
         if (charsMap)
-            return QStringLiteral("tokenizer.json has more than one precompiled character map");
+            return Failure {QStringLiteral("tokenizer.json has more than one precompiled character map")};
         charsMap = PrecompiledCharsMap::fromBytes(bytes);
         if (!charsMap)
-            return QStringLiteral("the precompiled character map in tokenizer.json is damaged");
-        return std::nullopt;
+            return Failure {QStringLiteral("the precompiled character map in tokenizer.json is damaged")};
+        return {};
     }
     if (type == QLatin1String("Replace")) {
         const QJsonObject pattern = normalizer.value(QLatin1String("pattern")).toObject();
@@ -53,12 +52,12 @@ std::optional<QString> readNormalizer(const QJsonObject& normalizer,
             replacement.pattern =
                 QRegularExpression(QRegularExpression::escape(pattern.value(QLatin1String("String")).toString()));
         if (!replacement.pattern.isValid() || replacement.pattern.pattern().isEmpty())
-            return QStringLiteral("tokenizer.json has a replacement with an unusable pattern");
+            return Failure {QStringLiteral("tokenizer.json has a replacement with an unusable pattern")};
         replacement.content = normalizer.value(QLatin1String("content")).toString();
         replacements.push_back(std::move(replacement));
-        return std::nullopt;
+        return {};
     }
-    return QStringLiteral("tokenizer.json uses the normalizer \"%1\", which is not supported").arg(type);
+    return Failure {QStringLiteral("tokenizer.json uses the normalizer \"%1\", which is not supported").arg(type)};
 }
 
 // The identifier of a token named in the template or the configuration.
@@ -73,17 +72,17 @@ std::optional<std::vector<std::int32_t>> specialIds(const QJsonObject& specialTo
     return result;
 }
 
-std::optional<QString> readTemplate(const QJsonObject& processor, std::vector<UnigramTokenizer::TemplatePart>& parts)
+Result<void> readTemplate(const QJsonObject& processor, std::vector<UnigramTokenizer::TemplatePart>& parts)
 {
     const QString type = typeOf(processor);
     if (type == QLatin1String("RobertaProcessing")) {
         const QJsonArray start = processor.value(QLatin1String("cls")).toArray();
         const QJsonArray end = processor.value(QLatin1String("sep")).toArray();
         parts = {{{start.at(1).toInt()}, false}, {{}, true}, {{end.at(1).toInt()}, false}};
-        return std::nullopt;
+        return {};
     }
     if (type != QLatin1String("TemplateProcessing"))
-        return QStringLiteral("tokenizer.json uses the post-processor \"%1\", which is not supported").arg(type);
+        return Failure {QStringLiteral("tokenizer.json uses the post-processor \"%1\", which is not supported").arg(type)};
     const QJsonObject specialTokens = processor.value(QLatin1String("special_tokens")).toObject();
     for (const QJsonValue& item : processor.value(QLatin1String("single")).toArray()) {
         const QJsonObject object = item.toObject();
@@ -94,10 +93,10 @@ std::optional<QString> readTemplate(const QJsonObject& processor, std::vector<Un
         const QString name = object.value(QLatin1String("SpecialToken")).toObject().value(QLatin1String("id")).toString();
         const auto ids = specialIds(specialTokens, name);
         if (!ids)
-            return QStringLiteral("the template in tokenizer.json names the unknown token \"%1\"").arg(name);
+            return Failure {QStringLiteral("the template in tokenizer.json names the unknown token \"%1\"").arg(name)};
         parts.push_back({*ids, false});
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -106,12 +105,12 @@ Loaded UnigramTokenizer::load(const QString& folder)
 {
     const auto config = RegularFile::read(folder + QStringLiteral("/tokenizer_config.json"), kMaxConfigBytes);
     if (const auto* error = std::get_if<FileReadError>(&config))
-        return error->reason == FileReadError::Reason::Missing
-            ? QStringLiteral("The tokenizer configuration tokenizer_config.json is missing from %1").arg(folder)
-            : error->message();
+        return Failure {error->reason == FileReadError::Reason::Missing
+                            ? QStringLiteral("The tokenizer configuration tokenizer_config.json is missing from %1").arg(folder)
+                            : error->message()};
     const auto data = RegularFile::read(folder + QStringLiteral("/tokenizer.json"), kMaxTokenizerBytes);
     if (const auto* error = std::get_if<FileReadError>(&data))
-        return error->message();
+        return Failure {error->message()};
     return fromJson(std::get<QByteArray>(data), std::get<QByteArray>(config));
 }
 
@@ -120,21 +119,21 @@ Loaded UnigramTokenizer::fromJson(const QByteArray& tokenizerJson, const QByteAr
     const QJsonObject config = QJsonDocument::fromJson(tokenizerConfigJson).object();
     const QString tokenizerClass = config.value(QLatin1String("tokenizer_class")).toString();
     if (!kSupportedClasses.contains(tokenizerClass))
-        return QStringLiteral("The tokenizer class \"%1\" is not supported; expected %2")
-            .arg(tokenizerClass, kSupportedClasses.join(QStringLiteral(" or ")));
+        return Failure {QStringLiteral("The tokenizer class \"%1\" is not supported; expected %2")
+            .arg(tokenizerClass, kSupportedClasses.join(QStringLiteral(" or ")))};
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(tokenizerJson, &parseError);
     if (!document.isObject())
-        return QStringLiteral("tokenizer.json is not valid JSON: %1").arg(parseError.errorString());
+        return Failure {QStringLiteral("tokenizer.json is not valid JSON: %1").arg(parseError.errorString())};
     const QJsonObject root = document.object();
     std::unique_ptr<UnigramTokenizer> tokenizer(new UnigramTokenizer);
 
     const QJsonObject model = root.value(QLatin1String("model")).toObject();
     if (typeOf(model) != QLatin1String("Unigram"))
-        return QStringLiteral("tokenizer.json holds a \"%1\" model; only Unigram is supported").arg(typeOf(model));
+        return Failure {QStringLiteral("tokenizer.json holds a \"%1\" model; only Unigram is supported").arg(typeOf(model))};
     if (model.value(QLatin1String("byte_fallback")).toBool())
-        return QStringLiteral("tokenizer.json asks for byte fallback, which is not supported");
+        return Failure {QStringLiteral("tokenizer.json asks for byte fallback, which is not supported")};
     std::vector<std::pair<std::string, double>> pieces;
     for (const QJsonValue& entry : model.value(QLatin1String("vocab")).toArray()) {
         const QJsonArray pair = entry.toArray();
@@ -142,7 +141,7 @@ Loaded UnigramTokenizer::fromJson(const QByteArray& tokenizerJson, const QByteAr
     }
     const int unknownId = model.value(QLatin1String("unk_id")).toInt(-1);
     if (pieces.empty() || unknownId < 0 || unknownId >= int(pieces.size()))
-        return QStringLiteral("tokenizer.json has no vocabulary or no unknown token");
+        return Failure {QStringLiteral("tokenizer.json has no vocabulary or no unknown token")};
     tokenizer->m_model = std::make_unique<UnigramModel>(std::move(pieces), unknownId);
 
     for (const QJsonValue& entry : root.value(QLatin1String("added_tokens")).toArray()) {
@@ -155,14 +154,15 @@ Loaded UnigramTokenizer::fromJson(const QByteArray& tokenizerJson, const QByteAr
 
     const QJsonValue normalizer = root.value(QLatin1String("normalizer"));
     if (normalizer.isObject()) {
-        if (auto error = readNormalizer(normalizer.toObject(), tokenizer->m_charsMap, tokenizer->m_replacements))
-            return *error;
+        if (Result<void> read = readNormalizer(normalizer.toObject(), tokenizer->m_charsMap, tokenizer->m_replacements);
+            !read.ok())
+            return read.reason();
     }
 
     const QJsonObject preTokenizer = root.value(QLatin1String("pre_tokenizer")).toObject();
     if (typeOf(preTokenizer) != QLatin1String("Metaspace"))
-        return QStringLiteral("tokenizer.json uses the pre-tokenizer \"%1\"; only Metaspace is supported")
-            .arg(typeOf(preTokenizer));
+        return Failure {QStringLiteral("tokenizer.json uses the pre-tokenizer \"%1\"; only Metaspace is supported")
+            .arg(typeOf(preTokenizer))};
     tokenizer->m_metaspace = preTokenizer.value(QLatin1String("replacement")).toString(QStringLiteral("\u2581")).toStdString();
     const QString scheme = preTokenizer.value(QLatin1String("prepend_scheme")).toString();
     if (scheme == QLatin1String("first"))
@@ -172,12 +172,12 @@ Loaded UnigramTokenizer::fromJson(const QByteArray& tokenizerJson, const QByteAr
         tokenizer->m_prependScheme = PrependScheme::Never;
     tokenizer->m_splitOnMetaspace = preTokenizer.value(QLatin1String("split")).toBool(true);
     if (tokenizer->m_metaspace.empty())
-        return QStringLiteral("tokenizer.json has an empty Metaspace replacement");
+        return Failure {QStringLiteral("tokenizer.json has an empty Metaspace replacement")};
 
     const QJsonValue processor = root.value(QLatin1String("post_processor"));
     if (processor.isObject()) {
-        if (auto error = readTemplate(processor.toObject(), tokenizer->m_template))
-            return *error;
+        if (Result<void> read = readTemplate(processor.toObject(), tokenizer->m_template); !read.ok())
+            return read.reason();
     } else {
         tokenizer->m_template = {{{}, true}};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrecompiledCharsMap.h"
+#include "Result.h"
 #include "UnigramModel.h"
 
 #include <QRegularExpression>
@@ -18,10 +19,10 @@
 class UnigramTokenizer {
 public:
     // The tokenizer of the folder; else why it cannot be used.
-    static std::variant<std::unique_ptr<UnigramTokenizer>, QString> load(const QString& folder);
+    static Result<std::unique_ptr<UnigramTokenizer>> load(const QString& folder);
     // The tokenizer of the two files' contents; else what is wrong with them.
-    static std::variant<std::unique_ptr<UnigramTokenizer>, QString> fromJson(const QByteArray& tokenizerJson,
-                                                                             const QByteArray& tokenizerConfigJson);
+    static Result<std::unique_ptr<UnigramTokenizer>> fromJson(const QByteArray& tokenizerJson,
+                                                              const QByteArray& tokenizerConfigJson);
 
     // The token identifiers of the text, with the special tokens added.
     std::vector<std::int32_t> encode(const QString& text) const;

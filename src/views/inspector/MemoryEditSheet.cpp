@@ -168,20 +168,20 @@ void MemoryEditSheet::save()
     QPointer<MemoryEditSheet> sheet(this);
     m_memories.saveEditedMemory(edited, m_agent, [sheet](const Result<void>& saved) {
         if (sheet)
-            sheet->finishSave(saved.failure());
+            sheet->finishSave(saved);
     });
 }
 
-void MemoryEditSheet::finishSave(const std::optional<QString>& failure)
+void MemoryEditSheet::finishSave(const Result<void>& written)
 {
     holdFields(false);
-    if (failure) {
+    if (!written.ok()) {
         const L10n l10n = L10nEnvironment::of(this);
         m_error->setText(l10n.text(QStringLiteral("The memory could not be saved: %1. Your edits are kept; check the "
                                                   "memory folder can be written and save again."),
                                    QStringLiteral("メモリを保存できませんでした: %1。編集内容は残っています。"
                                                   "メモリフォルダに書き込めるか確認して、もう一度保存してください。"))
-                             .arg(*failure));
+                             .arg(l10n.failure(written.reason())));
         m_error->show();
         return;
     }

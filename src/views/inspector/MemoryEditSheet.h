@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 #include "AgentMemory.h"
+#include "Result.h"
 
 #include <QDialog>
 
@@ -35,7 +36,7 @@ private:
     void updateSaveEnabled();
     void save();
     void holdFields(bool held);
-    void finishSave(const std::optional<QString>& failure);
+    void finishSave(const Result<void>& written);
 
     MemoryState& m_memories;
     AgentMemory m_memory;

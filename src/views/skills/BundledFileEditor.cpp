@@ -109,7 +109,7 @@ void BundledFileEditor::setFile(const QUrl& fileUrl)
     m_editor->clear();
     m_pages->setCurrentWidget(m_editor);
     if (fileUrl.isEmpty()) {
-        ++m_readGeneration;
+        m_reads.dropAll();
         m_loading = false;
         m_editor->setReadOnly(false);
         updateButtons();
@@ -133,11 +133,11 @@ void BundledFileEditor::loadContent()
 
 void BundledFileEditor::readShownFile(std::function<void(const std::optional<QString>& text)> arrived)
 {
-    const quint64 generation = ++m_readGeneration;
+    const NewestRequest::Ticket read = m_reads.next();
     const QUrl fileUrl = m_fileUrl;
-    m_editing.readBundledSkillFile(fileUrl, this, [this, generation, fileUrl, arrived = std::move(arrived)](
+    m_editing.readBundledSkillFile(fileUrl, this, [this, read, fileUrl, arrived = std::move(arrived)](
                                                       const std::optional<QString>& text) {
-        if (generation == m_readGeneration && fileUrl == m_fileUrl)
+        if (m_reads.isNewest(read) && fileUrl == m_fileUrl)
             arrived(text);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NewestRequest.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -66,8 +68,8 @@ private:
     bool m_loadError = false;
     // A read whose text replaces the editor's is on its way.
     bool m_loading = false;
-    // Counts the reads asked for; only the newest one's text is taken.
-    quint64 m_readGeneration = 0;
+    // Only the newest read's text is taken.
+    NewestRequest m_reads;
     QStackedLayout* m_pages;
     SyntaxHighlightTextView* m_editor;
     QWidget* m_binaryPage;

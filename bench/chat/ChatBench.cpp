@@ -3,6 +3,7 @@
 // costs the GUI thread once the reply is long, and a whole 50 MB reply from a tool into a shown chat.
 
 #include "ChatLineSplitter.h"
+#include "ChatConversation.h"
 #include "ChatSessionManager.h"
 #include "ChatStreamParser.h"
 #include "ChatTurn.h"
@@ -168,9 +169,10 @@ void ChatWholeReply(benchmark::State& state)
         ChatSessionManager::Config config;
         config.claudePath = tool;
         ChatSessionManager chat(config);
+        ChatConversation conversation(chat);
         std::optional<ChatView> view;
         if (state.range(1)) {
-            view.emplace(chat);
+            view.emplace(conversation);
             view->resize(900, 700);
             view->show();
         }

@@ -47,8 +47,25 @@ OpenFile readmeTab(const QString& path, const QString& content)
     return file;
 }
 
-// Shows the preview and waits for its page: true when it finished loading.
-bool renderOnce(RuntimeClock& clock, const OpenFile& file)
+// Waits for the page's answer to a script; -1 when none came within 10 s.
+int numberFromPage(IsolatedWebView* view, const QString& script)
+{
+    int answer = -1;
+    bool answered = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        answer = value.toInt();
+        answered = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return answer;
+}
+
+// Shows the preview and waits for its page: true when it finished loading. `sections` is then how
+// many of the README's headings the page shows (none for a page that only says the file is too large).
+bool renderOnce(RuntimeClock& clock, const OpenFile& file, int* sections = nullptr)
 {
     MarkdownPreview preview(clock, AppPaths::resourcesDirectory());
     preview.widget()->resize(1000, 800);
@@ -65,6 +82,8 @@ bool renderOnce(RuntimeClock& clock, const OpenFile& file)
     waited.start();
     while (!finished && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (sections && finished && ok)
+        *sections = numberFromPage(view, QStringLiteral("document.querySelectorAll('h2').length"));
     return finished && ok;
 }
 
@@ -80,7 +99,8 @@ void BM_MarkdownPreview_OpenToRendered(benchmark::State& state)
     SystemRuntimeClock clock;
     const OpenFile tab = readmeTab(path, text);
     // The engine's own start is the first preview's, not every README's.
-    if (!renderOnce(clock, tab)) {
+    int sections = 0;
+    if (!renderOnce(clock, tab, &sections)) {
         state.SkipWithError("the page did not render: is there a display, and the web assets?");
         return;
     }
@@ -94,6 +114,9 @@ void BM_MarkdownPreview_OpenToRendered(benchmark::State& state)
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
     state.counters["bytes"] = text.toUtf8().size();
+    // The README's sections the page shows: 0 means the preview did not render the file at all.
+    state.counters["sections_shown"] = sections;
+    state.counters["sections"] = text.count(QStringLiteral("\n## "));
     state.counters["goal_ms"] = 500;
 }
 BENCHMARK(BM_MarkdownPreview_OpenToRendered)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -3,8 +3,10 @@
 #include "OpenFile.h"
 #include "PaneID.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -29,7 +31,9 @@ public:
 
     explicit FileTabsState(QObject* parent = nullptr);
 
-    const QList<OpenFile>& openFiles() const { return m_openFiles; }
+    // The tabs, each with its newest text: what an editor holds for a tab (see followEditorText()) is
+    // taken into it first.
+    const QList<OpenFile>& openFiles() const;
     void setOpenFiles(const QList<OpenFile>& value);
     std::optional<QUuid> fileConflictFileId() const { return m_fileConflictFileId; }
     void setFileConflictFileId(const std::optional<QUuid>& value);
@@ -47,6 +51,14 @@ public:
     // Stores edited text in the tab and marks it changed (also for text equal to the old). Nothing for an
     // unknown id.
     void updateFileContent(const QUuid& fileId, const QString& content);
+    // An editor showing the tab now holds newer text than the tab: the tab is marked changed at once
+    // (announced only when it was clean), and `currentText` gives its text when the tabs are next read,
+    // so that a keystroke copies nothing. Until then the editor is the text's only holder: it hands
+    // its text over with releaseEditor() before it goes or shows another text. A later text stored
+    // in the tab replaces the editor's. Nothing for an unknown id.
+    void followEditorText(const QUuid& fileId, QObject* editor, std::function<QString()> currentText);
+    // Takes the texts `editor` holds into their tabs and stops following it.
+    void releaseEditor(QObject* editor);
     // Switches a Markdown or HTML tab between its source and its preview; nothing for other tabs.
     void toggleFileViewMode(const QUuid& fileId);
     // The reorder a drag makes as it enters another file tab: the dragged tab takes the target's place
@@ -61,7 +73,16 @@ signals:
     void saveRedirectChanged();
 
 private:
-    QList<OpenFile> m_openFiles;
+    struct HeldText {
+        QPointer<QObject> editor;
+        std::function<QString()> currentText;
+    };
+    // Takes the editors' newer texts into the tabs. Const, as reading the tabs is where it happens.
+    void takeEditorTexts() const;
+
+    mutable QList<OpenFile> m_openFiles;
+    // The tabs whose newest text is in an editor, by tab id.
+    mutable QHash<QUuid, HeldText> m_editorTexts;
     std::optional<QUuid> m_fileConflictFileId;
     std::optional<QUuid> m_deletedFileId;
     std::optional<SaveRedirect> m_saveRedirect;

@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -199,4 +200,26 @@ TEST_F(FileEditorPaneTest, ThePreviewSwitchDrawsItsSymbolInTheColourOfTheSideTha
     EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show Source"));
     EXPECT_TRUE(toggle->text().isEmpty());
     EXPECT_GT(accentPixels(), 0);
+}
+
+TEST_F(FileEditorPaneTest, TypingMarksTheTabAndASaveWritesWhatWasTypedInTheFilesLineBreaks)
+{
+    const QString path = writeHomeFile(QStringLiteral("proj/notes.txt"), "one\r\ntwo\r\n");
+    AppState& state = openInPane(path);
+    SyntaxHighlightTextView* editor = m_pane->editor();
+    QSignalSpy announced(&state.fileTabs(), &FileTabsState::openFilesChanged);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("three"));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_EQ(announced.count(), 1) << "the mark is told once, not at every key";
+
+    const QUuid id = state.fileTabs().openFiles().first().id;
+    ASSERT_TRUE(state.files().saveFile(id));
+    EXPECT_EQ(readBytes(path), QByteArray("one\r\ntwo\r\nthree"));
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+
+    // The next edit marks the tab again, and the store reads it from the editor.
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("one\r\ntwo\r\nthree!"));
 }

@@ -369,12 +369,19 @@ void SyntaxHighlightTextView::setText(const QString& text)
     m_colourTimer->stop();
     m_highlighter->pending = true;
     m_highlighter->frontier.setPosition(0);
+    followEdits(false);
     setPlainText(text);
     m_settingText = false;
     // The new blocks carry no colours yet.
     m_coloured = false;
     if (!applyDefinition())
         restartColouring();
+}
+
+void SyntaxHighlightTextView::setText(const QString& text, const QString& language)
+{
+    m_language = language;
+    setText(text);
 }
 
 void SyntaxHighlightTextView::colourOnFrom(const QTextBlock& block)
@@ -398,8 +405,10 @@ void SyntaxHighlightTextView::restartColouring()
     const bool colours = m_highlighter->definition().isValid() || m_skillVariables;
     if (!colours && !m_coloured) {
         m_highlighter->pending = false;
+        followEdits(false);
         return;
     }
+    followEdits(true);
     m_coloured = colours;
     m_highlighter->pending = true;
     m_highlighter->frontier.setPosition(0);
@@ -452,6 +461,23 @@ void SyntaxHighlightTextView::colourBlocks(int characters, int throughBlock)
     m_highlighter->colourRange(first, last);
     chunk.endEditBlock();
     m_colouringChunk = false;
+    // A pass that only took the colours of an earlier one away leaves nothing to follow.
+    if (!m_highlighter->pending && !m_coloured)
+        followEdits(false);
+}
+
+// Qt's highlighter reformats every block an edit touches, and every block of a new text before it is
+// shown, giving each a layout. That is the whole cost of a large text that is never coloured, and of
+// a text the pass will colour anyway; so it hears of edits only while there are colours to keep.
+void SyntaxHighlightTextView::followEdits(bool follow)
+{
+    if (follow == m_followingEdits)
+        return;
+    m_followingEdits = follow;
+    if (follow)
+        connect(document(), SIGNAL(contentsChange(int,int,int)), m_highlighter, SLOT(_q_reformatBlocks(int,int,int)));
+    else
+        disconnect(document(), SIGNAL(contentsChange(int,int,int)), m_highlighter, SLOT(_q_reformatBlocks(int,int,int)));
 }
 
 bool SyntaxHighlightTextView::applyDefinition()
@@ -463,9 +489,11 @@ bool SyntaxHighlightTextView::applyDefinition()
         return false;
     m_highlighter->useDefinition(definition);
     // States of another language mean nothing to this one; without them the pass starts each block
-    // afresh instead of finding every state changed.
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        block.setUserData(nullptr);
+    // afresh instead of finding every state changed. Without a language they are never read.
+    if (definition.isValid()) {
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            block.setUserData(nullptr);
+    }
     restartColouring();
     return true;
 }

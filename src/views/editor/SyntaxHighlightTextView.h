@@ -40,6 +40,8 @@ public:
     // Replaces the whole text; a text too large is never coloured. The visible blocks are coloured at
     // once, the rest in order from the top over the next turns of the event loop.
     void setText(const QString& text);
+    // The same with the text's language (see setLanguage()), coloured once in that language.
+    void setText(const QString& text, const QString& language);
     // Whether part of the text still waits to be coloured.
     bool colouringPending() const;
 
@@ -88,6 +90,8 @@ private:
     // Whether the definition changed (and colouring started again).
     bool applyDefinition();
     void restartColouring();
+    // Whether the colourer hears of every change of the text (see followEdits's comment).
+    void followEdits(bool follow);
     // Colours on from a block whose start state changed, in the pass's chunks.
     void colourOnFrom(const QTextBlock& block);
     // Colours in order from the pass's frontier: at least `characters`, and through `throughBlock`.
@@ -108,5 +112,6 @@ private:
     bool m_colouringChunk = false;
     // Whether the blocks may carry colours of an earlier pass.
     bool m_coloured = false;
+    bool m_followingEdits = true;
     double m_lastScrollPosition = -1;
 };

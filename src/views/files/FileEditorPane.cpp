@@ -173,7 +173,10 @@ FileEditorPane::FileEditorPane(FileTabsState& fileTabs, PanesState& panes, Works
     refresh();
 }
 
-FileEditorPane::~FileEditorPane() = default;
+FileEditorPane::~FileEditorPane()
+{
+    m_fileTabs.releaseEditor(m_editor);
+}
 
 std::optional<OpenFile> FileEditorPane::selectedFile() const
 {
@@ -232,14 +235,14 @@ void FileEditorPane::refresh()
         return;
     }
     m_pages->setCurrentWidget(m_textPage);
-    // The text the editor last gave the store shares its data with the tab's, so this is cheap
-    // while the user types.
+    // The text the editor last gave the store shares its data with the tab's, so this is cheap.
     if (newTab || file->content != m_appliedText) {
+        // Whatever the editor still held for the tab it showed is the tab's before it goes.
+        m_fileTabs.releaseEditor(m_editor);
         m_filling = true;
         if (newTab) {
             const QFileInfo info(file->url.toLocalFile());
-            m_editor->setLanguage(SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
-            m_editor->setText(file->content);
+            m_editor->setText(file->content, SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
             m_editor->setRelativeScrollPosition(m_markdownScroll.value(file->url, 0.0));
         } else {
             // The same tab's text came anew (from disk, a revert): the reader stays where they were.
@@ -300,17 +303,19 @@ void FileEditorPane::replaceKeepingPlace(const QString& text)
 
 void FileEditorPane::takeEdit()
 {
-    if (m_filling)
+    // The colourer's marks are no change of the text; the pane's own fills are the tab's text already.
+    if (m_filling || !m_shownId || m_pages->currentWidget() != m_textPage)
         return;
-    const auto file = selectedFile();
-    if (!file || file->kind != FileKind::Text)
-        return;
+    // The store takes the text when it is read (a save, a switch of tabs), not at every keystroke: a
+    // copy of a large file per key would be felt.
+    m_fileTabs.followEditorText(*m_shownId, m_editor, [this] { return editedText(); });
+}
+
+QString FileEditorPane::editedText()
+{
     // Lines the user did not touch keep their own breaks, so saving rewrites only what was edited.
-    const QString text = EditorText::withLineEndingsOf(EditorText::of(m_editor), m_loadedText);
-    if (text == m_appliedText)
-        return;
-    m_appliedText = text;
-    m_fileTabs.updateFileContent(file->id, m_appliedText);
+    m_appliedText = EditorText::withLineEndingsOf(EditorText::of(m_editor), m_loadedText);
+    return m_appliedText;
 }
 
 bool FileEditorPane::eventFilter(QObject* watched, QEvent* event)

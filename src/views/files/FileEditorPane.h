@@ -54,6 +54,8 @@ private:
     void showPathColour();
     void applyPreferences();
     void takeEdit();
+    // The editor's text with the line breaks of the file it came from, now also the one last handed over.
+    QString editedText();
     // Puts a new text in the editor with the caret on the same line and the view where it was.
     void replaceKeepingPlace(const QString& text);
     QString shownPath(const OpenFile& file) const;

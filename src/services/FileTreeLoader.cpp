@@ -4,7 +4,6 @@
 
 #include <QMetaObject>
 
-
 namespace {
 
 void restoreExpansion(const FileTreeLoader::Nodes& nodes, const QSet<QUrl>& expanded, const FileTreeService& lister)

@@ -1,9 +1,10 @@
 #include "language/LocaleTime.h"
+#include "sidebar/SessionListOrder.h"
+#include "sidebar/SessionStatusText.h"
 #include "window/TabShortcutKeys.h"
 #include "TempHomeTest.h"
 #include "sidebar/SessionPresetRowView.h"
 #include "sidebar/SidebarTabPicker.h"
-#include "sidebar/SidebarView.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,14 @@ TEST_F(SessionListLogicTest, SortedSessionsLeaveShellsOutAndPutTheLatestActivity
     const QList<AgentSession> open {a, shell(9), b, c, d};
 
     // Without interactions, the start decides; c and d started together and keep their tab order.
-    EXPECT_EQ(names(SidebarView::sortedSessions(open, {})), (QStringList {"b", "c", "d", "a"}));
+    EXPECT_EQ(names(SessionListOrder::sortedSessions(open, {})), (QStringList {"b", "c", "d", "a"}));
 
     // A new interaction wins over a later start; equal times still keep the tab order.
     const QHash<QUuid, QDateTime> interactions {{a.id, kBase.addSecs(600)}, {d.id, kBase.addSecs(300)},
                                                 {c.id, kBase.addSecs(300)}};
-    EXPECT_EQ(names(SidebarView::sortedSessions(open, interactions)), (QStringList {"a", "b", "c", "d"}));
+    EXPECT_EQ(names(SessionListOrder::sortedSessions(open, interactions)), (QStringList {"a", "b", "c", "d"}));
 
-    EXPECT_TRUE(SidebarView::sortedSessions({shell(1), shell(2)}, {}).isEmpty());
+    EXPECT_TRUE(SessionListOrder::sortedSessions({shell(1), shell(2)}, {}).isEmpty());
 }
 
 TEST_F(SessionListLogicTest, HistoryListsTheFirstTwentyResumableRecordsOfClosedSessions)
@@ -83,16 +84,16 @@ TEST_F(SessionListLogicTest, HistoryListsTheFirstTwentyResumableRecordsOfClosedS
         resumable.append(records.last().id);
     }
 
-    const QList<SessionRecord> shown = SidebarView::historyRecords({stillOpen, openShell}, records);
-    ASSERT_EQ(shown.size(), SidebarView::historyLimit);
+    const QList<SessionRecord> shown = SessionListOrder::historyRecords({stillOpen, openShell}, records);
+    ASSERT_EQ(shown.size(), SessionListOrder::historyLimit);
     for (int index = 0; index < shown.size(); ++index)
         EXPECT_EQ(shown[index].id, resumable[index]);
 
     // Once the session is closed, its record is listed at its own place.
-    const QList<SessionRecord> afterClose = SidebarView::historyRecords({}, records);
+    const QList<SessionRecord> afterClose = SessionListOrder::historyRecords({}, records);
     EXPECT_EQ(afterClose.first().id, stillOpen.id);
     EXPECT_EQ(afterClose[1].id, openShell.id);
-    EXPECT_EQ(afterClose.size(), SidebarView::historyLimit);
+    EXPECT_EQ(afterClose.size(), SessionListOrder::historyLimit);
 }
 
 TEST_F(SessionListLogicTest, StatusWordsInBothLanguages)
@@ -110,8 +111,8 @@ TEST_F(SessionListLogicTest, StatusWordsInBothLanguages)
         {AgentProcessStatus::stopped(256), "Stopped", "停止"},
     };
     for (const auto& entry : cases) {
-        EXPECT_EQ(SidebarView::statusText(entry.status, L10n()), QString::fromUtf8(entry.english));
-        EXPECT_EQ(SidebarView::statusText(entry.status, japanese), QString::fromUtf8(entry.japanese));
+        EXPECT_EQ(sessionStatusText(entry.status, L10n()), QString::fromUtf8(entry.english));
+        EXPECT_EQ(sessionStatusText(entry.status, japanese), QString::fromUtf8(entry.japanese));
     }
 }
 

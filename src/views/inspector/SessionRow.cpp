@@ -1,10 +1,10 @@
 #include "SessionRow.h"
+#include "sidebar/SessionStatusText.h"
 
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "controls/SessionStatusIcon.h"
 #include "theme/UiFont.h"
-#include "sidebar/SidebarView.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"
 #include "theme/TextColor.h"
@@ -38,7 +38,7 @@ void SessionRow::present(const QString& label, const AgentProcessStatus& status,
 {
     m_label->setText(label);
     m_icon->setStatus(status);
-    m_status->setText(SidebarView::statusText(status, L10nEnvironment::of(this)));
+    m_status->setText(sessionStatusText(status, L10nEnvironment::of(this)));
     m_statusColour = SessionStatusIcon::colorName(status);
     if (m_selected != selected) {
         m_selected = selected;

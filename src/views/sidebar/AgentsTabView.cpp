@@ -1,4 +1,5 @@
 #include "AgentsTabView.h"
+#include "SessionStatusText.h"
 
 #include "AgentContextMenu.h"
 #include "SessionProcesses.h"
@@ -15,7 +16,6 @@
 #include "SidebarReorderLists.h"
 #include "SidebarListPages.h"
 #include "SidebarState.h"
-#include "SidebarView.h"
 #include "controls/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
@@ -140,7 +140,7 @@ void AgentsTabView::refresh()
             row.title = agent.name;
             row.status = m_store.sessionActions.bestStatus(agent.id);
             row.detail = row.status.statusCase() != AgentProcessStatus::Case::Stopped
-                ? SidebarView::statusText(row.status, l10n)
+                ? sessionStatusText(row.status, l10n)
                 : agent.description;
             row.barColour = SystemColors::agent(agent.color);
             row.tabCount = m_store.sessionActions.sessionCount(agent.id);

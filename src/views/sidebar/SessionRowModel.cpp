@@ -1,11 +1,11 @@
 #include "SessionRowModel.h"
+#include "SessionStatusText.h"
 
 #include "SessionProcesses.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
 #include "FolderTag.h"
 #include "panes/PaneTabOrder.h"
-#include "SidebarView.h"
 #include "window/TabShortcutKeys.h"
 #include "Catalogues.h"
 #include "SessionActions.h"
@@ -59,7 +59,7 @@ QString SessionRowModel::statusLineText(const L10n& l10n) const
     if (status.statusCase() == AgentProcessStatus::Case::Background && backgroundTaskCount > 0)
         return l10n.text(QStringLiteral("Background"), QStringLiteral("BG実行中"))
             + QStringLiteral(" \u00B7 ") + QString::number(backgroundTaskCount);
-    return SidebarView::statusText(status, l10n);
+    return sessionStatusText(status, l10n);
 }
 
 bool SessionRowModel::operator==(const SessionRowModel& other) const

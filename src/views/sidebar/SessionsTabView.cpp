@@ -1,4 +1,5 @@
 #include "SessionsTabView.h"
+#include "SessionListOrder.h"
 
 #include "AddIconButton.h"
 #include "SessionProcesses.h"
@@ -19,7 +20,6 @@
 #include "SidebarReorderLists.h"
 #include "SidebarListPages.h"
 #include "SidebarState.h"
-#include "SidebarView.h"
 #include "controls/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/AppColors.h"
@@ -253,9 +253,9 @@ void SessionsTabView::refresh()
 {
     m_refreshPending = false;
     const QList<AgentSession> sessions =
-        SidebarView::sortedSessions(m_store.sessionTabs.activeSessions(), m_store.sessionProcesses.lastInteractions());
+        SessionListOrder::sortedSessions(m_store.sessionTabs.activeSessions(), m_store.sessionProcesses.lastInteractions());
     const QList<SessionRecord> history =
-        SidebarView::historyRecords(m_store.sessionTabs.activeSessions(), m_store.history.records());
+        SessionListOrder::historyRecords(m_store.sessionTabs.activeSessions(), m_store.history.records());
     const bool empty = sessions.isEmpty() && m_store.presets.sessionPresets().isEmpty() && history.isEmpty();
     m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
 

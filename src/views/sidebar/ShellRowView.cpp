@@ -1,4 +1,5 @@
 #include "ShellRowView.h"
+#include "SessionStatusText.h"
 
 #include "controls/ElidedLabel.h"
 #include "FolderTag.h"
@@ -9,7 +10,6 @@
 #include "controls/SessionStatusIcon.h"
 #include "SessionRowInput.h"
 #include "SidebarState.h"
-#include "SidebarView.h"
 #include "controls/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
@@ -87,7 +87,7 @@ QString ShellRowView::shownName() const
 
 QString ShellRowView::statusText() const
 {
-    return SidebarView::statusText(m_status, L10nEnvironment::of(this));
+    return sessionStatusText(m_status, L10nEnvironment::of(this));
 }
 
 QString ShellRowView::folderText() const

@@ -1,16 +1,9 @@
 #pragma once
 
-#include "AgentProcessStatus.h"
-#include "AgentSession.h"
-#include "L10n.h"
-#include "SessionRecord.h"
 #include "SidebarTab.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QMap>
-#include <QUuid>
 #include <QWidget>
 
 #include <set>
@@ -36,8 +29,6 @@ class SkillsTabView;
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int historyLimit = 20;
-
     explicit SidebarView(AppState& state, QWidget* parent = nullptr);
 
     // The content of a tab whose list is made elsewhere (schedules, files);
@@ -56,17 +47,6 @@ public:
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
     SidebarSheets& sheets() const { return *m_sheets; }
     SidebarAlerts& alerts() const { return *m_alerts; }
-
-    // The open agent sessions (shells have a tab of their own), the latest activity first: a session's
-    // last prompt or turn start, else its start. Equal times keep their tab order.
-    static QList<AgentSession> sortedSessions(const QList<AgentSession>& activeSessions,
-                                              const QHash<QUuid, QDateTime>& lastInteraction);
-    // The newest `historyLimit` records, in history order, that can be resumed and whose session is
-    // not open any more.
-    static QList<SessionRecord> historyRecords(const QList<AgentSession>& activeSessions,
-                                               const QList<SessionRecord>& records);
-    // The word for a session's state in the interface language.
-    static QString statusText(const AgentProcessStatus& status, const L10n& l10n);
 
 private:
     void showSelectedTab();

@@ -6,7 +6,7 @@
 #include "SystemRuntimeClock.h"
 #include "schedules/ScheduleEditorView.h"
 #include "schedules/SchedulesTabView.h"
-#include "sidebar/SidebarState.h"
+#include "lists/SidebarState.h"
 #include "Navigation.h"
 
 #include <QCoreApplication>

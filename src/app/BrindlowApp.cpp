@@ -8,7 +8,7 @@
 #include "controls/PlainTextLabels.h"
 #include "window/QuitCoordinator.h"
 #include "TerminationSignalNotifier.h"
-#include "alerts/UnsavedEditsPrompt.h"
+#include "window/UnsavedEditsPrompt.h"
 #include "settings/PreferencesView.h"
 #include "settings/SettingsWindow.h"
 #include "terminal/IMETerminalView.h"

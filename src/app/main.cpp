@@ -1,7 +1,7 @@
 #include "BrindlowApp.h"
 #include "NativeFileNames.h"
 #include "WebEngineSwitches.h"
-#include "window/WindowDrawing.h"
+#include "controls/WindowDrawing.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "controls/ElidedLabel.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
-#include "settings/AICreationSheet.h"
+#include "creation/AICreationSheet.h"
 #include "WorkspaceScope.h"
 
 #include <QComboBox>

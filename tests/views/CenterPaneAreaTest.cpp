@@ -12,7 +12,7 @@
 #include "terminal/IMETerminalView.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/TerminalHostView.h"
-#include "terminal/TerminalTabView.h"
+#include "panes/TerminalTabView.h"
 #include "window/ContentView.h"
 #include "StoreServices.h"
 #include "Navigation.h"

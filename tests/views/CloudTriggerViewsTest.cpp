@@ -17,8 +17,8 @@
 #include "cloud/CloudTriggerListView.h"
 #include "cloud/CloudTriggerSection.h"
 #include "schedules/NewScheduleSheet.h"
-#include "settings/SegmentedControl.h"
-#include "sidebar/ReloadButton.h"
+#include "controls/SegmentedControl.h"
+#include "lists/ReloadButton.h"
 #include "sidebar/SidebarView.h"
 #include "WindowState.h"
 

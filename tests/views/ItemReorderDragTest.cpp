@@ -2,11 +2,11 @@
 #include "SessionTabsState.h"
 #include "PresetState.h"
 #include "SessionPresetService.h"
-#include "sidebar/ItemReorderDrag.h"
-#include "sidebar/SessionPresetRowView.h"
-#include "sidebar/SessionsTabView.h"
-#include "sidebar/SidebarReorderLists.h"
-#include "sidebar/SidebarState.h"
+#include "lists/ItemReorderDrag.h"
+#include "sessions/SessionPresetRowView.h"
+#include "sessions/SessionsTabView.h"
+#include "lists/SidebarReorderLists.h"
+#include "lists/SidebarState.h"
 #include "sidebar/SidebarView.h"
 
 #include <QApplication>

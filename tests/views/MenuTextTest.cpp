@@ -3,15 +3,15 @@
 #include "GitState.h"
 #include "PanesState.h"
 #include "SessionTabsState.h"
-#include "sidebar/SidebarState.h"
+#include "lists/SidebarState.h"
 #include "WorkspaceScope.h"
 #include "editor/ExternalEditorGroup.h"
 #include "git/BranchSelectorView.h"
 #include "L10n.h"
 #include "language/MenuText.h"
 #include "panes/PaneTabStrip.h"
-#include "sidebar/AgentContextMenu.h"
-#include "sidebar/SkillContextMenu.h"
+#include "agents/AgentContextMenu.h"
+#include "skills/SkillContextMenu.h"
 #include "window/TopBarView.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "Project.h"
 #include "TempHomeTest.h"
-#include "sidebar/NewSessionForm.h"
+#include "sessions/NewSessionForm.h"
 
 #include <QDir>
 

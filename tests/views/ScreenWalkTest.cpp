@@ -18,7 +18,7 @@
 #include "window/SidePanels.h"
 #include "SkillUsageService.h"
 #include "editor/SyntaxHighlightTextView.h"
-#include "sidebar/SidebarState.h"
+#include "lists/SidebarState.h"
 #include "schedules/ScheduleEditorView.h"
 #include "skills/SkillTotalsChart.h"
 #include "theme/ColorContrast.h"

@@ -1,10 +1,10 @@
 #include "language/LocaleTime.h"
-#include "sidebar/SessionListOrder.h"
-#include "sidebar/SessionStatusText.h"
-#include "window/TabShortcutKeys.h"
+#include "sessions/SessionListOrder.h"
+#include "lists/SessionStatusText.h"
+#include "commands/TabShortcutKeys.h"
 #include "TempHomeTest.h"
-#include "sidebar/SessionPresetRowView.h"
-#include "sidebar/SidebarTabPicker.h"
+#include "sessions/SessionPresetRowView.h"
+#include "lists/SidebarTabPicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sidebar/SessionPresetForm.h"
+#include "sessions/SessionPresetForm.h"
 
 #include <gtest/gtest.h>
 

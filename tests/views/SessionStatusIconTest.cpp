@@ -1,7 +1,7 @@
 #include "ManualRuntimeClock.h"
 #include "controls/SessionStatusIcon.h"
 #include "controls/StatusPulse.h"
-#include "sidebar/CatalogueListView.h"
+#include "lists/CatalogueListView.h"
 
 #include <QSignalSpy>
 #include <QWidget>

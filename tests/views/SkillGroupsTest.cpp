@@ -1,4 +1,4 @@
-#include "sidebar/SkillGroups.h"
+#include "skills/SkillGroups.h"
 #include "skills/BundledFileLook.h"
 
 #include <QUrl>

@@ -1,9 +1,9 @@
 #include "ChatToolUse.h"
 #include "controls/SymbolGlyph.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "TempHomeTest.h"
 #include "settings/SettingsTab.h"
-#include "sidebar/SidebarTabPicker.h"
+#include "lists/SidebarTabPicker.h"
 #include "skills/BundledFileLook.h"
 #include "theme/ThemePalettes.h"
 

@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
 #include "settings/ColorSchemeSwatch.h"
-#include "settings/SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 #include "settings/TerminalSettingsSection.h"
 #include "SharedSettingKeys.h"
 #include "TerminalColorScheme.h"

@@ -7,7 +7,7 @@
 #include "MemoryState.h"
 #include "terminal/PaneTerminalLayer.h"
 #include "terminal/PaneVisibility.h"
-#include "terminal/TerminalTabView.h"
+#include "panes/TerminalTabView.h"
 #include "window/ContentView.h"
 #include "StoreServices.h"
 #include "Catalogues.h"

@@ -1,5 +1,5 @@
 #include "TempHomeTest.h"
-#include "alerts/UnsavedEditsPrompt.h"
+#include "window/UnsavedEditsPrompt.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -7,7 +7,7 @@
 #include "editor/EditorSaveShortcut.h"
 #include "controls/FilePathDrop.h"
 #include "language/L10nEnvironment.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"

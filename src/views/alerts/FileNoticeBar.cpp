@@ -2,7 +2,7 @@
 
 #include "FileNoticeState.h"
 #include "language/L10nEnvironment.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "RuntimeClock.h"
 #include "theme/AppColors.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "WindowState.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "ChatBubbleFrame.h"
 #include "ChatTextView.h"
 #include "RecallMemoryToolCardView.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "ToolUseCardView.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"

@@ -5,7 +5,7 @@
 #include "ChatInputField.h"
 #include "ChatConversation.h"
 #include "controls/DividerLine.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"

@@ -1,7 +1,7 @@
 #include "ToolCardHeader.h"
 
 #include "controls/ElidedLabel.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"

@@ -8,7 +8,7 @@
 #include "controls/FillCard.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "controls/WheelGuardedComboBox.h"
 #include "theme/AppColors.h"

@@ -2,7 +2,7 @@
 
 #include "CloudTriggerListModel.h"
 #include "controls/InlineListView.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "language/L10nEnvironment.h"
 #include "theme/AppColors.h"
 #include "theme/FillStyle.h"

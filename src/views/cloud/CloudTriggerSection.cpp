@@ -5,10 +5,10 @@
 #include "CloudTriggerState.h"
 #include "language/L10nEnvironment.h"
 #include "Settings.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "ViewSettingKeys.h"
-#include "sidebar/ReloadButton.h"
+#include "lists/ReloadButton.h"
 #include "theme/AppColors.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "controls/FolderField.h"
 
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "controls/SessionStatusIcon.h"
 
 #include "controls/StatusPulseFollower.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 
 #include <QPainter>
 

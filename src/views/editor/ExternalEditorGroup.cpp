@@ -4,7 +4,7 @@
 #include "language/L10nEnvironment.h"
 #include "language/MenuText.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/LiveLook.h"
 

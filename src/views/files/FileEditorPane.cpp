@@ -11,7 +11,7 @@
 #include "controls/MouseDownMonitor.h"
 #include "PlainTextPreview.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"

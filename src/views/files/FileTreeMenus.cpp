@@ -5,7 +5,7 @@
 #include "controls/FileManagerReveal.h"
 #include "FileTreeActions.h"
 #include "FileTreeState.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "FileOperations.h"
 #include "NativeFileNames.h"
 #include "WorkspaceScope.h"

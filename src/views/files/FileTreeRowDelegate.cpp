@@ -3,7 +3,7 @@
 #include "FileNode.h"
 #include "FileTypeLook.h"
 #include "NativeFileNames.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "FileTypeLook.h"
 
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 
 #include <QFileInfo>

@@ -17,7 +17,7 @@
 #include "language/L10nEnvironment.h"
 #include "MemoryCard.h"
 #include "SessionsCard.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"

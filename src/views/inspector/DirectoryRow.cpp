@@ -3,7 +3,7 @@
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/SystemColors.h"

@@ -9,7 +9,7 @@
 #include "MemorySettingsSection.h"
 #include "MemoryState.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/UiFont.h"
 #include "WorkingCopies.h"

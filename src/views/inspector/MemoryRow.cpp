@@ -2,7 +2,7 @@
 
 #include "controls/ElidedLabel.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/ColorContrast.h"

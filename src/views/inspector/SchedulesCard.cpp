@@ -7,7 +7,7 @@
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "ScheduleState.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
 #include "schedules/NewScheduleSheet.h"

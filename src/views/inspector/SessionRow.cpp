@@ -1,5 +1,5 @@
 #include "SessionRow.h"
-#include "sidebar/SessionStatusText.h"
+#include "lists/SessionStatusText.h"
 
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"

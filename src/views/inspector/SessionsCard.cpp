@@ -8,7 +8,7 @@
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "SessionRow.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "Catalogues.h"
 #include "Navigation.h"

@@ -1,7 +1,7 @@
 #include "TagChip.h"
 
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 #include "theme/FillStyle.h"

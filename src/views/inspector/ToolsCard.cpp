@@ -6,7 +6,7 @@
 #include "language/L10nEnvironment.h"
 #include "language/MenuText.h"
 #include "SubAgentRow.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "TagListView.h"
 #include "theme/AppColors.h"
 #include "ToolPickerPopover.h"

@@ -1,6 +1,6 @@
 #include "OrgChartCapsuleButton.h"
 
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
 

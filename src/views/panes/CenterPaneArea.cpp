@@ -5,7 +5,7 @@
 #include "panes/PaneDivider.h"
 #include "panes/SplitPaneLayout.h"
 #include "ViewSettingKeys.h"
-#include "terminal/TerminalTabView.h"
+#include "panes/TerminalTabView.h"
 
 CenterPaneArea::CenterPaneArea(const Store& store, QWidget* parent) : QWidget(parent), m_store(store)
 {

@@ -7,7 +7,7 @@
 #include "FileTabsState.h"
 #include "controls/MouseDownMonitor.h"
 #include "panes/PaneTabDrag.h"
-#include "terminal/TerminalTabView.h"
+#include "panes/TerminalTabView.h"
 #include "Navigation.h"
 #include "SessionActions.h"
 #include "SessionLauncher.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PaneID.h"
-#include "terminal/TerminalTabView.h"
+#include "panes/TerminalTabView.h"
 
 #include <QWidget>
 

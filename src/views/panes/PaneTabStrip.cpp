@@ -13,7 +13,7 @@
 #include "alerts/RunningSessionPrompt.h"
 #include "StripTab.h"
 #include "controls/SymbolGlyph.h"
-#include "window/TabShortcutKeys.h"
+#include "commands/TabShortcutKeys.h"
 #include "alerts/UnsavedFilePrompt.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"

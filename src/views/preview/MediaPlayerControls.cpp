@@ -1,7 +1,7 @@
 #include "MediaPlayerControls.h"
 
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 
 #include <QHBoxLayout>

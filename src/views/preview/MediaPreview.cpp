@@ -4,7 +4,7 @@
 #include "MediaPlayerControls.h"
 #include "VideoFrameView.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "language/L10nEnvironment.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"

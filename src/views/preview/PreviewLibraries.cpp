@@ -1,7 +1,7 @@
 #include "PreviewLibraries.h"
 
 #include "OptionalLibrary.h"
-#include "window/WindowDrawing.h"
+#include "controls/WindowDrawing.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>

@@ -2,7 +2,7 @@
 
 #include "controls/DialogButtons.h"
 #include "cloud/CloudScheduleForm.h"
-#include "settings/SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 
 #include "RuntimeClock.h"
 #include "AgentSchedule.h"

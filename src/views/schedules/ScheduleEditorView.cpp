@@ -6,7 +6,7 @@
 #include "controls/ElidedLabel.h"
 #include "controls/FillCard.h"
 #include "controls/FilePathDrop.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
 #include "ScheduleState.h"

@@ -6,8 +6,8 @@
 #include "ScheduleListModel.h"
 #include "ScheduleRowDelegate.h"
 #include "language/L10nEnvironment.h"
-#include "sidebar/SidebarReorderLists.h"
-#include "sidebar/SidebarState.h"
+#include "lists/SidebarReorderLists.h"
+#include "lists/SidebarState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -2,7 +2,7 @@
 
 #include "AgentSchedule.h"
 #include "controls/InlineListView.h"
-#include "sidebar/ItemReorderViewDrops.h"
+#include "lists/ItemReorderViewDrops.h"
 
 #include <QPoint>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #include "ClaudePathStatusLabel.h"
 
 #include "SettingsMetrics.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"

@@ -2,14 +2,14 @@
 
 #include "AppearanceMode.h"
 #include "ClaudeCLISection.h"
-#include "SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 #include "SettingsGroup.h"
 #include "SettingsRow.h"
 #include "SharedSettingKeys.h"
 #include "SidebarTabsSection.h"
 #include "StartupProjectChoice.h"
 #include "StoreSettingKeys.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "WorkspaceScope.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "controls/PointingHandCursor.h"
 #include "SettingsGroup.h"
 #include "SettingsRow.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "NotificationHooks.h"
 #include "controls/PointingHandCursor.h"
 #include "SettingsMetrics.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

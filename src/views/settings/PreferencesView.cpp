@@ -4,9 +4,9 @@
 #include "ClaudePathBinding.h"
 #include "ClaudePathStatusLabel.h"
 #include "FontSizeBinding.h"
-#include "SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 #include "SharedSettingKeys.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 
 #include "controls/PointingHandCursor.h"
 #include "SettingsMetrics.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"

@@ -1,10 +1,10 @@
 #include "SidebarTabOrderRow.h"
 
 #include "SettingsMetrics.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
-#include "sidebar/SidebarTabPicker.h"
+#include "lists/SidebarTabPicker.h"
 #include "theme/AppColors.h"
 
 #include <QApplication>

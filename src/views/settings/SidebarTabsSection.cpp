@@ -3,7 +3,7 @@
 #include "controls/DividerLine.h"
 #include "SettingsGroup.h"
 #include "SidebarTabOrderRow.h"
-#include "sidebar/SidebarTabPicker.h"
+#include "lists/SidebarTabPicker.h"
 #include "ViewSettingKeys.h"
 
 #include <QDrag>

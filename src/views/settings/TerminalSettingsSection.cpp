@@ -4,7 +4,7 @@
 #include "ColorSchemeSwatch.h"
 #include "FontSizeBinding.h"
 #include "SecondaryTextLabel.h"
-#include "SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 #include "SettingsGroup.h"
 #include "SettingsMetrics.h"
 #include "SettingsRow.h"

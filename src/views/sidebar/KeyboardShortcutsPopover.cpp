@@ -1,7 +1,7 @@
 #include "KeyboardShortcutsPopover.h"
 
-#include "window/AppCommands.h"
-#include "window/CommandKeys.h"
+#include "commands/AppCommands.h"
+#include "commands/CommandKeys.h"
 #include "controls/DividerLine.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"

@@ -5,7 +5,7 @@
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleState.h"
-#include "SidebarState.h"
+#include "lists/SidebarState.h"
 #include "WorkingCopies.h"
 #include "Catalogues.h"
 #include "DefinitionEditing.h"

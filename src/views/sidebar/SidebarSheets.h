@@ -2,7 +2,7 @@
 
 #include "AgentSchedule.h"
 #include "CreationType.h"
-#include "PresetSheetConfig.h"
+#include "lists/PresetSheetConfig.h"
 #include "SessionPreset.h"
 #include "ShellPreset.h"
 

@@ -7,7 +7,7 @@
 #include "editor/ExternalEditorGroup.h"
 #include "controls/FileManagerReveal.h"
 #include "language/L10nEnvironment.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "theme/AppColors.h"

@@ -10,7 +10,7 @@
 #include "controls/ElidedLabel.h"
 #include "controls/FilePathDrop.h"
 #include "language/L10nEnvironment.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"

@@ -6,7 +6,7 @@
 #include "controls/FileManagerReveal.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/RoundedFill.h"

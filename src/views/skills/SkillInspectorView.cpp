@@ -12,7 +12,7 @@
 #include "controls/PointingHandCursor.h"
 #include "SkillFilesSection.h"
 #include "SkillToolsSection.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/SystemColors.h"

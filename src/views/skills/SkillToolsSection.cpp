@@ -3,7 +3,7 @@
 #include "inspector/TagListView.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 #include "theme/UiFont.h"

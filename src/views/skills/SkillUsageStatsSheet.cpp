@@ -8,9 +8,9 @@
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
 #include "SkillTotalsChart.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/UiFont.h"
-#include "settings/SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 #include "theme/AppColors.h"
 #include "theme/LiveLook.h"
 

@@ -1,6 +1,6 @@
 #include "AgentStartPlaceholder.h"
 
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "TerminalThemeColor.h"
 #include "theme/AppColors.h"
 #include "theme/ThemedBackground.h"

@@ -1,7 +1,7 @@
 #include "NoSelectionPlaceholder.h"
 
 #include "language/L10nEnvironment.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "TerminalThemeColor.h"
 #include "theme/TextColor.h"
 #include "theme/AppColors.h"

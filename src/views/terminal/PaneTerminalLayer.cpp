@@ -5,7 +5,7 @@
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
 #include "SessionTerminal.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "TerminalHostView.h"
 #include "TerminalThemeColor.h"
 #include "TypedText.h"

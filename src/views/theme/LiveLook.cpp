@@ -1,7 +1,7 @@
 #include "LiveLook.h"
 
 #include "language/L10nEnvironment.h"
-#include "controls/SymbolIcon.h"
+#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 
 #include <QAbstractButton>

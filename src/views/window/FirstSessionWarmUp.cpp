@@ -3,7 +3,7 @@
 #include "window/FirstPaint.h"
 
 #include "AgentProcessStatus.h"
-#include "window/TabShortcutKeys.h"
+#include "commands/TabShortcutKeys.h"
 #include "panes/StripTab.h"
 #include "terminal/TerminalFont.h"
 #include "terminal/TerminalReserve.h"

@@ -1,6 +1,6 @@
 #include "window/MainWindow.h"
 
-#include "window/AppCommands.h"
+#include "commands/AppCommands.h"
 #include "AppState.h"
 #include "window/ContentView.h"
 #include "window/FileCreationShortcuts.h"

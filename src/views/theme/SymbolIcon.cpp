@@ -1,0 +1,161 @@
+#include "theme/SymbolIcon.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+// Resources of a static library have to be registered by name from outside any namespace.
+static void registerBundledSymbols()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(symbols);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace {
+
+struct ThemeIcon {
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+const QHash<QString, ThemeIcon>& themeIcons()
+{
+    static const QHash<QString, ThemeIcon> icons = {
+        {QStringLiteral("terminal"), {"utilities-terminal", QStyle::SP_ComputerIcon}},
+        {QStringLiteral("play.fill"), {"media-playback-start", QStyle::SP_MediaPlay}},
+        {QStringLiteral("paperclip"), {"mail-attachment", QStyle::SP_FileIcon}},
+        {QStringLiteral("sparkles"), {"tools-wizard", QStyle::SP_MessageBoxInformation}},
+        {QStringLiteral("arrow.clockwise"), {"view-refresh", QStyle::SP_BrowserReload}},
+        {QStringLiteral("checkmark.circle.fill"), {"emblem-ok-symbolic", QStyle::SP_DialogApplyButton}},
+        {QStringLiteral("doc.badge.plus"), {"document-new", QStyle::SP_FileIcon}},
+        {QStringLiteral("folder.badge.plus"), {"folder-new", QStyle::SP_FileDialogNewFolder}},
+        {QStringLiteral("questionmark.circle"), {"help-contents", QStyle::SP_MessageBoxQuestion}},
+    };
+    return icons;
+}
+
+// One rasterised look of a bundled symbol.
+struct TintedLook {
+    QString symbol;
+    QRgb colour;
+    int size;
+    qreal devicePixelRatio;
+
+    bool operator==(const TintedLook& other) const
+    {
+        return colour == other.colour && size == other.size && devicePixelRatio == other.devicePixelRatio &&
+            symbol == other.symbol;
+    }
+};
+
+uint qHash(const TintedLook& look, uint seed = 0)
+{
+    return ::qHash(look.symbol, seed) ^ ::qHash(look.colour, seed) ^ ::qHash(look.size, seed) ^
+        ::qHash(look.devicePixelRatio, seed);
+}
+
+// The appearances have few colours, so the looks stay few; the bound keeps colours worked out on the
+// fly from filling it without end.
+constexpr int kMostTintedLooks = 512;
+
+QString bundledPath(const QString& symbol)
+{
+    registerBundledSymbols();
+    return QStringLiteral(":/symbols/") + symbol + QStringLiteral(".svg");
+}
+
+// The bundled drawing in the text colour of the application's palette at the time it is painted,
+// so an icon made once reads in whichever appearance is on when a menu or a button shows it.
+class PaletteTintedEngine : public QIconEngine {
+public:
+    explicit PaletteTintedEngine(const QString& symbol) : m_symbol(symbol) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette palette = QGuiApplication::palette();
+        QColor colour = palette.color(QPalette::Active, QPalette::WindowText);
+        if (mode == QIcon::Disabled)
+            colour = palette.color(QPalette::Disabled, QPalette::WindowText);
+        else if (mode == QIcon::Selected)
+            colour = palette.color(QPalette::Active, QPalette::HighlightedText);
+        return SymbolIcon::tinted(m_symbol, colour, std::min(size.width(), size.height()));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QIconEngine* clone() const override { return new PaletteTintedEngine(m_symbol); }
+
+private:
+    QString m_symbol;
+};
+
+}  // namespace
+
+bool SymbolIcon::isBundled(const QString& symbol)
+{
+    return QFile::exists(bundledPath(symbol));
+}
+
+QIcon SymbolIcon::get(const QString& symbol)
+{
+    if (isBundled(symbol))
+        return QIcon(new PaletteTintedEngine(symbol));
+    const auto found = themeIcons().constFind(symbol);
+    if (found != themeIcons().constEnd()) {
+        const QIcon themed = QIcon::fromTheme(QLatin1String(found->themeName));
+        if (!themed.isNull())
+            return themed;
+    }
+    if (found != themeIcons().constEnd())
+        return QApplication::style()->standardIcon(found->fallback);
+    return QIcon();
+}
+
+QPixmap SymbolIcon::tinted(const QString& symbol, const QColor& colour, int size, qreal devicePixelRatio)
+{
+    // Painted on every frame of a pulse and for every row: each look is rasterised once, and finding
+    // it again formats no text.
+    // Never destroyed: a pixmap may not outlive the application object, which a static would.
+    static auto& looks = *new QHash<TintedLook, QPixmap>;
+    const TintedLook look{symbol, colour.rgba(), size, devicePixelRatio};
+    const auto found = looks.constFind(look);
+    if (found != looks.constEnd())
+        return *found;
+
+    const int pixels = qMax(1, qRound(size * devicePixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(bundledPath(symbol));
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    if (looks.size() >= kMostTintedLooks)
+        looks.clear();
+    looks.insert(look, pixmap);
+    return pixmap;
+}

@@ -15,9 +15,10 @@ endfunction()
 
 # A layer library is built from every source below its folder, so adding a file needs no CMake edit.
 # A layer that has no sources yet is an interface target that only passes its dependencies on.
-# EXCLUDE takes regular expressions of the sources that belong to a library of their own.
+# EXCLUDE takes regular expressions of the sources that belong to a library of their own. HIDDEN names
+# libraries the layer links without passing their headers on to the layers above it.
 function(brindlow_add_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;HIDDEN" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
@@ -25,7 +26,7 @@ function(brindlow_add_layer name)
   if(sources MATCHES "\\.cpp")
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_HIDDEN})
     brindlow_rerun_moc_on_new_files(${name} "${sources}")
   else()
     add_library(${name} INTERFACE)

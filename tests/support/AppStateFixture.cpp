@@ -122,6 +122,9 @@ void AppStateFixture::finishCatalogueLoads(AppState& state)
     runPostedCalls();
     // The schedule files, read on their writer's worker beside the catalogues.
     state.services().scheduleManager().finishWrites();
+    // The folders the lists brought are watched from their first look on, which runs on a worker: a file
+    // written before that look is back would be part of what the watch compares against.
+    state.services().fileWatcher().finishLooks();
 }
 
 SessionLauncher::LaunchResult AppStateFixture::launchNow(AppState& state, const Agent& agent, CLIProviderType provider,

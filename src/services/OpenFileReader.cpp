@@ -41,6 +41,14 @@ void OpenFileReader::readLater(const QString& path, Done done)
     });
 }
 
+void OpenFileReader::readTextLater(const QString& path, std::function<void(const Content&)> done)
+{
+    m_worker.run([path, done = std::move(done)]() -> BackgroundWorker::Finish {
+        Content content = read(path, FileKind::Text);
+        return [done, content = std::move(content)] { done(content); };
+    });
+}
+
 void OpenFileReader::waitForReads()
 {
     m_worker.waitForWork();

@@ -40,6 +40,9 @@ public:
 
     // kindOf() and read() on the worker thread; `done` is called with both later, on the reader's thread.
     void readLater(const QString& path, Done done);
+    // read() of a text file on the worker thread; `done` is called with the text later, on the reader's
+    // thread, in order with the other reads.
+    void readTextLater(const QString& path, std::function<void(const Content&)> done);
 
     // Waits until every read asked for so far has run; their callbacks are then queued on the event loop.
     void waitForReads();

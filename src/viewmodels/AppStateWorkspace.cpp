@@ -120,6 +120,35 @@ void AppState::performLoadFileTree()
     m_fileActions->rebuild();
 }
 
+namespace {
+
+// A clean tab's file read again after a change on disk; `shown` is the tab's text when the read was asked.
+void takeChangedFile(FileTabsState& fileTabs, const QUuid& fileId, const QUrl& url, const QString& shown,
+                     const OpenFileReader::Content& content)
+{
+    // Text that is no longer valid UTF-8 is not taken: patched with replacement characters, the next
+    // save would write them over the file's real bytes. Nor is a file grown past the reader's limit or
+    // replaced by something that is no regular file.
+    const auto* text = std::get_if<QString>(&content);
+    for (const OpenFile& file : fileTabs.openFiles()) {
+        if (file.id != fileId || file.url != url)
+            continue;
+        // The tab's own save comes back here too: the same text is nothing to take.
+        if (!text || *text == shown)
+            return;
+        // Edits made while the file was read are the user's: they are not replaced, the user is asked.
+        if (file.hasChanges) {
+            fileTabs.setFileConflictFileId(fileId);
+            return;
+        }
+        const QString newText = *text;
+        fileTabs.updateFile(fileId, [&newText](OpenFile& changed) { changed.content = newText; });
+        return;
+    }
+}
+
+}  // namespace
+
 void AppState::handleOpenFileChanged(const QUuid& fileId)
 {
     if (editing().followEditedDefinitionFile(fileId))
@@ -138,15 +167,11 @@ void AppState::handleOpenFileChanged(const QUuid& fileId)
         }
         if (file.kind != FileKind::Text)
             return;
-        // Text that is no longer valid UTF-8 is not taken: patched with replacement characters, the
-        // next save would write them over the file's real bytes. Nor is a file grown past the reader's
-        // limit or replaced by something that is no regular file.
-        const auto content = OpenFileReader::read(file.url.toLocalFile(), FileKind::Text);
-        const auto* text = std::get_if<QString>(&content);
-        if (!text)
-            return;
-        const QString newText = *text;
-        m_fileTabs->updateFile(fileId, [&newText](OpenFile& changed) { changed.content = newText; });
+        const QUrl url = file.url;
+        m_openFileReader->readTextLater(url.toLocalFile(), [this, fileId, url, shown = file.content](const OpenFileReader::Content& content) {
+            takeChangedFile(*m_fileTabs, fileId, url, shown, content);
+        });
         return;
     }
 }
+

@@ -259,6 +259,53 @@ TEST_F(AppStateFileTabsTest, AFileDeletedUnderEditsIsToldAsADeletion)
     EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
 }
 
+// A clean tab's file is read again off the GUI thread: the tab changes when the read is back, and
+// edits the user made meanwhile are kept and asked about rather than replaced.
+TEST_F(AppStateFileTabsTest, AChangeOnDiskIsReadInTheBackgroundAndKeepsEditsMadeMeanwhile)
+{
+    const QString path = writeHomeFile(QStringLiteral("notes.txt"), "disk\n");
+    const QString other = writeHomeFile(QStringLiteral("other.txt"), "other\n");
+    AppState state(m_clock);
+    state.files().openFile(QUrl::fromLocalFile(path));
+    state.files().openFile(QUrl::fromLocalFile(other));
+    finishFileReads(state);
+    ASSERT_EQ(state.fileTabs().openFiles().size(), 2);
+    const QUuid id = state.fileTabs().openFiles().first().id;
+    const QUuid otherId = state.fileTabs().openFiles().last().id;
+
+    writeHomeFile(QStringLiteral("notes.txt"), "changed\n");
+    state.services().openFileWatcher().onFileChanged(id);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("disk\n")) << "the read is not back yet";
+    finishFileReads(state);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("changed\n"));
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_FALSE(state.fileTabs().fileConflictFileId());
+
+    // The tab's own text coming back (as after a save) is nothing to take, under edits or not.
+    state.services().openFileWatcher().onFileChanged(id);
+    state.fileTabs().updateFileContent(id, QStringLiteral("typing\n"));
+    finishFileReads(state);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("typing\n"));
+    EXPECT_FALSE(state.fileTabs().fileConflictFileId());
+    state.files().saveFile(id);
+    ASSERT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+
+    writeHomeFile(QStringLiteral("notes.txt"), "theirs\n");
+    state.services().openFileWatcher().onFileChanged(id);
+    state.fileTabs().updateFileContent(id, QStringLiteral("mine\n"));
+    finishFileReads(state);
+    EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("mine\n"));
+    EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_EQ(state.fileTabs().fileConflictFileId(), id);
+
+    // A tab closed while its file is read is not brought back.
+    writeHomeFile(QStringLiteral("other.txt"), "changed\n");
+    state.services().openFileWatcher().onFileChanged(otherId);
+    state.files().closeFileTab(otherId);
+    finishFileReads(state);
+    EXPECT_FALSE(state.fileTabs().openFile(otherId));
+}
+
 TEST_F(AppStateFileTabsTest, AFailedSaveSaysWhyInTheChosenLanguage)
 {
     AppState state(m_clock);

@@ -116,6 +116,7 @@ TEST_F(FileEditorPaneTest, AFileRefreshedFromDiskKeepsTheCaretsLineAndTheView)
     // Another program rewrites the file; the clean tab takes the new text where the reader was.
     writeHomeFile(QStringLiteral("proj/long.txt"), numberedLines(400, QStringLiteral("row")));
     state.services().openFileWatcher().onFileChanged(id);
+    finishFileReads();
     ASSERT_TRUE(editor->toPlainText().startsWith(QStringLiteral("row 0")));
     EXPECT_EQ(editor->textCursor().blockNumber(), 200);
     EXPECT_EQ(editor->textCursor().positionInBlock(), 3);
@@ -125,6 +126,7 @@ TEST_F(FileEditorPaneTest, AFileRefreshedFromDiskKeepsTheCaretsLineAndTheView)
     // A text grown shorter than the caret's line puts the caret on its last line.
     writeHomeFile(QStringLiteral("proj/long.txt"), "one\ntwo");
     state.services().openFileWatcher().onFileChanged(id);
+    finishFileReads();
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("one\ntwo"));
     EXPECT_EQ(editor->textCursor().blockNumber(), 1);
     EXPECT_EQ(editor->textCursor().positionInBlock(), 3);

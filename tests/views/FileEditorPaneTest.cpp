@@ -225,3 +225,38 @@ TEST_F(FileEditorPaneTest, TypingMarksTheTabAndASaveWritesWhatWasTypedInTheFiles
     EXPECT_TRUE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_EQ(state.fileTabs().openFiles().first().content, QStringLiteral("one\r\ntwo\r\nthree!"));
 }
+
+// A large file goes into the editor over a few turns: until all of it is in, no key, drop or save can
+// put a part of it over the file, and once it is, edits and saves work on the whole text.
+TEST_F(FileEditorPaneTest, ALargeFileStillGoingInCannotBeSavedAsAPart)
+{
+    const QByteArray original = numberedLines(100000);
+    const QString path = writeHomeFile(QStringLiteral("proj/big.txt"), original);
+    AppState& state = openInPane(path);
+    SyntaxHighlightTextView* editor = m_pane->editor();
+    ASSERT_TRUE(editor->textArriving());
+    EXPECT_TRUE(editor->toPlainText().startsWith(QStringLiteral("line 0\nline 1\n")));
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_X);
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+    QDropEvent drop(QPoint(40, 20), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor->viewport(), &drop);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_EQ(readBytes(path), original);
+
+    for (int turn = 0; editor->textArriving() && turn < 10000; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(editor->textArriving());
+    EXPECT_EQ(editor->toPlainText().toUtf8(), original);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_FALSE(editor->document()->isUndoAvailable());
+
+    editor->moveCursor(QTextCursor::Start);
+    QTest::keyClick(editor, Qt::Key_X);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+    EXPECT_EQ(readBytes(path), "x" + original);
+}

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,92 @@ TEST(SyntaxHighlightTextViewTest, ALargeTextShowsItsFirstScreenColouredAndTheRes
     EXPECT_FALSE(view.colouringPending());
     EXPECT_EQ(firstMiscolouredBlock(view), -1) << "the same colours as all at once";
     EXPECT_EQ(changed.count(), announced) << "colouring is no change of the text";
+}
+
+// Turns of the event loop until a text given in pieces is all in; how many.
+int finishArrival(const SyntaxHighlightTextView& view)
+{
+    int turns = 0;
+    while (view.textArriving() && turns < 100000) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    return turns;
+}
+
+// A large text handed over in pieces shows its first lines at once and ends as the same document as
+// the text set whole; until then nothing can be typed into it, and its undo starts from the whole text.
+TEST(SyntaxHighlightTextViewTest, ALargeTextInPiecesEndsAsTheWholeTextWithUndoFromThere)
+{
+    QString crlf;
+    while (crlf.size() < 300000)
+        crlf += QStringLiteral("value = %1  # kept with its own line breaks\r\n").arg(crlf.size());
+    QString longLine;
+    while (longLine.size() < 300000)
+        longLine += QString::fromUtf8("word \xF0\x9F\x98\x80 ");
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"python lines", pythonSource(300000)},
+        {"CR LF lines", crlf},
+        {"one long line of surrogate pairs", longLine},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        SyntaxHighlightTextView whole;
+        whole.setText(entry.text, QStringLiteral("python"));
+        SyntaxHighlightTextView view;
+        view.resize(600, 400);
+        view.show();
+        view.setFocus();
+        QSignalSpy arrived(&view, &SyntaxHighlightTextView::textArrived);
+        view.setTextInPieces(entry.text, QStringLiteral("python"));
+
+        ASSERT_TRUE(view.textArriving());
+        EXPECT_TRUE(view.isReadOnly());
+        EXPECT_LT(view.document()->characterCount(), whole.document()->characterCount());
+        EXPECT_GT(view.document()->characterCount(), 10000) << "more than the first screen at once";
+        QTest::keyClick(&view, Qt::Key_X);
+        EXPECT_TRUE(whole.toPlainText().startsWith(view.toPlainText())) << "nothing typed in a part";
+
+        EXPECT_GT(finishArrival(view), 1) << "in several turns";
+        EXPECT_EQ(arrived.count(), 1);
+        EXPECT_FALSE(view.isReadOnly());
+        EXPECT_EQ(view.toPlainText(), whole.toPlainText());
+        EXPECT_EQ(view.blockCount(), whole.blockCount()) << "no line break doubled or lost between pieces";
+        EXPECT_FALSE(view.document()->isUndoAvailable()) << "the history starts from the whole text";
+        QTest::keyClick(&view, Qt::Key_X);
+        EXPECT_NE(view.toPlainText(), whole.toPlainText());
+        view.undo();
+        EXPECT_EQ(view.toPlainText(), whole.toPlainText());
+        EXPECT_FALSE(view.document()->isUndoAvailable());
+    }
+}
+
+TEST(SyntaxHighlightTextViewTest, AColouredTextInPiecesEndsInTheRightColoursAndANewTextDropsTheRest)
+{
+    SyntaxHighlightTextView view;
+    view.resize(600, 400);
+    view.show();
+    const QString text = pythonSource(300000);
+    view.setTextInPieces(text, QStringLiteral("python"));
+    for (QTextBlock block = view.document()->firstBlock(); block.isValid() && block.blockNumber() < 20; block = block.next())
+        EXPECT_TRUE(block.text().trimmed().isEmpty() || isColoured(block)) << "visible line " << block.blockNumber();
+    finishArrival(view);
+    finishColouring(view);
+    EXPECT_EQ(view.toPlainText(), text);
+    EXPECT_EQ(firstMiscolouredBlock(view), -1) << "the same colours as all at once";
+
+    view.setTextInPieces(text, QStringLiteral("python"));
+    ASSERT_TRUE(view.textArriving());
+    view.setText(QStringLiteral("x = 1\n"));
+    EXPECT_FALSE(view.textArriving());
+    EXPECT_FALSE(view.isReadOnly());
+    finishColouring(view);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("x = 1\n")) << "nothing of the earlier text comes after";
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("x = 1\n"));
 }
 
 TEST(SyntaxHighlightTextViewTest, SmallTextsAreColouredAtOnce)

@@ -20,6 +20,8 @@ QString separatorBefore(const QString& text)
 template <typename Editor>
 void appendToDocument(Editor* editor, const QString& path)
 {
+    if (editor->isReadOnly())
+        return;
     QTextCursor cursor(editor->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(separatorBefore(editor->toPlainText()) + path);

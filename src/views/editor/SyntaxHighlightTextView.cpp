@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -127,6 +128,25 @@ constexpr int kFirstColourChars = 16000;
 constexpr int kColourChunkChars = 8000;
 // Visible blocks further down than this are coloured out of turn rather than by colouring all above.
 constexpr int kMaxInTurnBlocks = 400;
+// A text handed over in pieces: the first is several screens, each later one a few milliseconds of
+// the document's own work.
+constexpr qsizetype kFirstPieceChars = 32 * 1024;
+constexpr qsizetype kPieceChars = 128 * 1024;
+
+// Where a piece of `text` from `from` of about `size` characters ends: after a line feed, or in a long
+// line anywhere but inside a "\r\n" (two line breaks when apart) or a surrogate pair.
+qsizetype pieceEnd(const QString& text, qsizetype from, qsizetype size)
+{
+    qsizetype cut = from + size;
+    if (cut >= text.size())
+        return text.size();
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), cut);
+    if (lineFeed >= 0 && lineFeed < cut + size)
+        return lineFeed + 1;
+    while (cut < text.size() && (text.at(cut - 1) == QLatin1Char('\r') || text.at(cut - 1).isHighSurrogate()))
+        ++cut;
+    return cut;
+}
 
 int utf8Length(QChar c)
 {
@@ -251,6 +271,7 @@ SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
     , m_highlighter(new Highlighter(document()))
     , m_lineNumbers(new LineNumberArea(this))
     , m_colourTimer(new QTimer(this))
+    , m_pieceTimer(new QTimer(this))
 {
     // Settles the colouring Qt would otherwise run over the whole document on the first turn of the
     // event loop; the document is still empty, and the pass colours from here on.
@@ -262,6 +283,9 @@ SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
         if (m_highlighter->pending)
             m_colourTimer->start();
     });
+    m_pieceTimer->setSingleShot(true);
+    m_pieceTimer->setInterval(0);
+    connect(m_pieceTimer, &QTimer::timeout, this, &SyntaxHighlightTextView::appendArrivingPiece);
     setFont(UiFont::monospaced(12));
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
@@ -363,7 +387,14 @@ QString SyntaxHighlightTextView::themeInUse() const
 
 void SyntaxHighlightTextView::setText(const QString& text)
 {
-    m_withinLimits = isHighlightable(text);
+    m_scrollAfterArrival = -1;
+    endArrival();
+    putText(text, isHighlightable(text));
+}
+
+void SyntaxHighlightTextView::putText(const QString& text, bool withinLimits)
+{
+    m_withinLimits = withinLimits;
     m_settingText = true;
     // Nothing is coloured while the text goes in: the pass afterwards colours what is on screen first.
     m_colourTimer->stop();
@@ -382,6 +413,80 @@ void SyntaxHighlightTextView::setText(const QString& text, const QString& langua
 {
     m_language = language;
     setText(text);
+}
+
+void SyntaxHighlightTextView::setTextInPieces(const QString& text, const QString& language)
+{
+    const qsizetype first = pieceEnd(text, 0, kFirstPieceChars);
+    if (first >= text.size()) {
+        setText(text, language);
+        return;
+    }
+    endArrival();
+    m_language = language;
+    m_readOnlyBeforeArrival = isReadOnly();
+    m_undoBeforeArrival = document()->isUndoRedoEnabled();
+    // Nothing typed or dropped may land in a text that is not all there: saved, it would cut the file.
+    setReadOnly(true);
+    m_arriving = text;
+    m_arrived = first;
+    m_arrivingLines = int(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, std::numeric_limits<int>::max()));
+    putText(text.left(first), isHighlightable(text));
+    document()->setUndoRedoEnabled(false);
+    // The first screen is coloured; the pass goes on once the whole text is in, so that it neither
+    // hears of each piece nor runs out of text before the last.
+    m_colourTimer->stop();
+    followEdits(false);
+    m_pieceTimer->start();
+}
+
+void SyntaxHighlightTextView::appendArrivingPiece()
+{
+    if (!textArriving())
+        return;
+    const qsizetype end = pieceEnd(m_arriving, m_arrived, kPieceChars);
+    const bool wasPending = m_highlighter->pending;
+    const int colouredUpTo = document()->characterCount() - 1;
+    QTextCursor atEnd(document());
+    atEnd.movePosition(QTextCursor::End);
+    m_settingText = true;
+    atEnd.insertText(m_arriving.mid(m_arrived, end - m_arrived));
+    m_settingText = false;
+    m_arrived = end;
+    // A pass that had reached the end of the text so far goes on from the new piece.
+    if (!wasPending && m_coloured) {
+        m_highlighter->pending = true;
+        m_highlighter->frontier.setPosition(colouredUpTo);
+    }
+    if (m_arrived < m_arriving.size()) {
+        m_pieceTimer->start();
+        return;
+    }
+    endArrival();
+    emit textArrived();
+}
+
+void SyntaxHighlightTextView::endArrival()
+{
+    if (!textArriving())
+        return;
+    m_pieceTimer->stop();
+    m_arriving = QString();
+    m_arrived = 0;
+    m_arrivingLines = 0;
+    document()->setUndoRedoEnabled(m_undoBeforeArrival);
+    document()->setModified(false);
+    setReadOnly(m_readOnlyBeforeArrival);
+    if (m_highlighter->pending) {
+        followEdits(true);
+        m_colourTimer->start();
+    }
+    if (m_scrollAfterArrival >= 0) {
+        const double position = m_scrollAfterArrival;
+        m_scrollAfterArrival = -1;
+        m_lastScrollPosition = -1;
+        setRelativeScrollPosition(position);
+    }
 }
 
 void SyntaxHighlightTextView::colourOnFrom(const QTextBlock& block)
@@ -543,7 +648,7 @@ int SyntaxHighlightTextView::lineNumberAreaWidth() const
     if (!m_showLineNumbers)
         return 0;
     // Wide enough for the numbers of long files too.
-    const int digits = QString::number(std::max(1, blockCount())).size();
+    const int digits = QString::number(std::max({1, blockCount(), m_arrivingLines})).size();
     return std::max(kGutterWidth, fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + kNumberGap + 8);
 }
 
@@ -566,6 +671,9 @@ double SyntaxHighlightTextView::relativeScrollPosition() const
 void SyntaxHighlightTextView::setRelativeScrollPosition(double position)
 {
     const double wanted = std::clamp(position, 0.0, 1.0);
+    // A place in a text not all there yet is a place in the whole text.
+    if (textArriving())
+        m_scrollAfterArrival = wanted;
     if (m_lastScrollPosition >= 0 && std::abs(m_lastScrollPosition - wanted) < 0.001)
         return;
     QScrollBar* bar = verticalScrollBar();

@@ -42,6 +42,14 @@ public:
     void setText(const QString& text);
     // The same with the text's language (see setLanguage()), coloured once in that language.
     void setText(const QString& text, const QString& language);
+    // As setText(text, language), but a text longer than a first piece goes in over several turns of
+    // the event loop, so that no turn holds the window long: the first piece (more than a screen) at
+    // once, coloured, and the rest in pieces of whole lines. Until the last piece is in, textArriving()
+    // is true (each piece still emits textChanged()), the view is read-only and keeps no undo history;
+    // the history starts from the whole text. A later setText() drops what had not arrived yet.
+    void setTextInPieces(const QString& text, const QString& language);
+    // Whether a text given to setTextInPieces() is still going in.
+    bool textArriving() const { return !m_arriving.isNull(); }
     // Whether part of the text still waits to be coloured.
     bool colouringPending() const;
 
@@ -73,6 +81,8 @@ public:
 signals:
     // The user scrolled to a new relative position.
     void relativeScrollPositionChanged(double position);
+    // The last piece of a text given to setTextInPieces() is in.
+    void textArrived();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -97,6 +107,10 @@ private:
     // Colours in order from the pass's frontier: at least `characters`, and through `throughBlock`.
     void colourBlocks(int characters, int throughBlock);
     void checkLimitsAfterEdit(int position, int added);
+    // Replaces the whole text, whose colouring limits are already known.
+    void putText(const QString& text, bool withinLimits);
+    void appendArrivingPiece();
+    void endArrival();
 
     Highlighter* m_highlighter;
     LineNumberArea* m_lineNumbers;
@@ -114,4 +128,15 @@ private:
     bool m_coloured = false;
     bool m_followingEdits = true;
     double m_lastScrollPosition = -1;
+    // The text still going in (null when none), how much of it is in, and what the view was before.
+    QString m_arriving;
+    qsizetype m_arrived = 0;
+    bool m_readOnlyBeforeArrival = false;
+    bool m_undoBeforeArrival = true;
+    // The whole text's lines: the gutter is as wide for them from the first piece on, as widening it
+    // later lays the whole document out again.
+    int m_arrivingLines = 0;
+    // A scroll position asked for while the text goes in, taken once it is all in.
+    double m_scrollAfterArrival = -1;
+    QTimer* m_pieceTimer;
 };

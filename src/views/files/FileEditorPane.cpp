@@ -242,7 +242,8 @@ void FileEditorPane::refresh()
         m_filling = true;
         if (newTab) {
             const QFileInfo info(file->url.toLocalFile());
-            m_editor->setText(file->content, SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
+            // A large file goes in over a few turns, its first screen at once, so the window stays live.
+            m_editor->setTextInPieces(file->content, SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
             m_editor->setRelativeScrollPosition(m_markdownScroll.value(file->url, 0.0));
         } else {
             // The same tab's text came anew (from disk, a revert): the reader stays where they were.
@@ -303,8 +304,9 @@ void FileEditorPane::replaceKeepingPlace(const QString& text)
 
 void FileEditorPane::takeEdit()
 {
-    // The colourer's marks are no change of the text; the pane's own fills are the tab's text already.
-    if (m_filling || !m_shownId || m_pages->currentWidget() != m_textPage)
+    // The colourer's marks are no change of the text; the pane's own fills, and the pieces of a text still
+    // going in, are the tab's text already.
+    if (m_filling || m_editor->textArriving() || !m_shownId || m_pages->currentWidget() != m_textPage)
         return;
     // The store takes the text when it is read (a save, a switch of tabs), not at every keystroke: a
     // copy of a large file per key would be felt.

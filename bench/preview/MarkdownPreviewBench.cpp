@@ -1,4 +1,5 @@
-// The Markdown preview of a 1 MB README, from the tab's first showing to the rendered page. The web
+// The Markdown preview of a 1 MB README, from the tab's first showing to its first section on the
+// rendered page (the reported time, `first_section_ms`) and to all of its sections (`whole_ms`). The web
 // engine needs a display: run it under a virtual one,
 //   QT_QPA_PLATFORM=xcb xvfb-run -a ./bench/preview_bench
 // (as root also with QTWEBENGINE_DISABLE_SANDBOX=1). It prints the milliseconds per page against the
@@ -16,6 +17,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,28 +69,57 @@ int numberFromPage(IsolatedWebView* view, const QString& script)
     return answer;
 }
 
-// Shows the preview and waits for its page: true when it finished loading. `sections` is then how
-// many of the README's headings the page shows (none for a page that only says the file is too large).
-bool renderOnce(RuntimeClock& clock, const OpenFile& file, int* sections = nullptr)
+QString sectionsScript()
 {
+    return QStringLiteral("document.documentElement.scrollHeight > 0 ? document.querySelectorAll('#content h2').length : 0");
+}
+
+// What one showing of the preview took, in milliseconds from the tab's showing, and what it showed.
+struct Render {
+    bool loaded = false;
+    // The first of the README's sections laid out on the page.
+    double firstSectionMs = 0;
+    // All of them.
+    double wholeMs = 0;
+    // The sections shown in the end: 0 when none within 10 s (a page that only says the file is too large).
+    int sections = 0;
+};
+
+// Shows the preview, waits for its page, then asks it how many of the README's sections it shows until
+// it shows all `expected` (each answer comes after the preview's own scripts for the page).
+Render renderOnce(RuntimeClock& clock, const OpenFile& file, int expected)
+{
+    QElapsedTimer timer;
+    timer.start();
     MarkdownPreview preview(clock, AppPaths::resourcesDirectory());
     preview.widget()->resize(1000, 800);
     preview.widget()->show();
     preview.show(file, true);
     IsolatedWebView* view = preview.webView();
     bool finished = false;
-    bool ok = false;
+    Render render;
     QObject::connect(view, &QWebEngineView::loadFinished, [&](bool loaded) {
         finished = true;
-        ok = loaded;
+        render.loaded = loaded;
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (!finished && waited.elapsed() < 30000)
+    while (!finished && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (sections && finished && ok)
-        *sections = numberFromPage(view, QStringLiteral("document.querySelectorAll('h2').length"));
-    return finished && ok;
+    if (!render.loaded)
+        return render;
+    const qint64 asked = timer.elapsed();
+    while (render.sections < expected && timer.elapsed() - asked < 10000) {
+        render.sections = std::max(0, numberFromPage(view, sectionsScript()));
+        if (render.sections > 0 && render.firstSectionMs == 0)
+            render.firstSectionMs = timer.nsecsElapsed() / 1e6;
+    }
+    render.wholeMs = timer.nsecsElapsed() / 1e6;
+    return render;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_MarkdownPreview_OpenToRendered(benchmark::State& state)
@@ -98,25 +133,30 @@ void BM_MarkdownPreview_OpenToRendered(benchmark::State& state)
     file.close();
     SystemRuntimeClock clock;
     const OpenFile tab = readmeTab(path, text);
+    const int expected = int(text.count(QStringLiteral("\n## ")));
     // The engine's own start is the first preview's, not every README's.
-    int sections = 0;
-    if (!renderOnce(clock, tab, &sections)) {
-        state.SkipWithError("the page did not render: is there a display, and the web assets?");
+    const Render first = renderOnce(clock, tab, expected);
+    state.counters["sections"] = expected;
+    state.counters["sections_shown"] = first.sections;
+    if (!first.loaded || first.sections == 0) {
+        state.SkipWithError("the page did not render the README: is there a display, and the web assets?");
         return;
     }
+    std::vector<double> firstSection;
+    std::vector<double> whole;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!renderOnce(clock, tab)) {
-            state.SkipWithError("the page did not render");
+        const Render render = renderOnce(clock, tab, expected);
+        if (!render.loaded || render.sections != expected) {
+            state.SkipWithError("the page did not render the whole README");
             return;
         }
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        firstSection.push_back(render.firstSectionMs);
+        whole.push_back(render.wholeMs);
+        state.SetIterationTime(render.firstSectionMs / 1000);
     }
     state.counters["bytes"] = text.toUtf8().size();
-    // The README's sections the page shows: 0 means the preview did not render the file at all.
-    state.counters["sections_shown"] = sections;
-    state.counters["sections"] = text.count(QStringLiteral("\n## "));
+    state.counters["first_section_ms"] = median(firstSection);
+    state.counters["whole_ms"] = median(whole);
     state.counters["goal_ms"] = 500;
 }
 BENCHMARK(BM_MarkdownPreview_OpenToRendered)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -118,3 +118,26 @@ TEST(MarkdownPageTest, OnlyPagesUnderTheDataUrlLimitLoadInline)
     // Spaces triple when percent-encoded.
     EXPECT_FALSE(MarkdownPage::fitsInlineLoad(QString(800 * 1024, QLatin1Char(' '))));
 }
+
+TEST(MarkdownPageTest, ATextHandedToItsPageTravelsAsAJsonStringAndOnlyUpToTheLimit)
+{
+    const QString markdown = QStringLiteral("# T\n</script><script>alert(1)</script>\u2028");
+    EXPECT_EQ(MarkdownPage::handOverScript(markdown),
+              QStringLiteral("window.showMarkdown(") + MarkdownPage::scriptLiteral(markdown) + QStringLiteral("[0]);"));
+    EXPECT_FALSE(MarkdownPage::handOverScript(markdown).contains(QLatin1Char('<')));
+
+    constexpr int limit = 2 * 1024 * 1024;
+    const struct {
+        const char* what;
+        QString text;
+        bool fits;
+    } cases[] = {
+        {"empty", QString(), true},
+        {"ASCII at the limit", QString(limit, QLatin1Char('a')), true},
+        {"ASCII past the limit", QString(limit + 1, QLatin1Char('a')), false},
+        {"three-byte characters at the limit", QString(limit / 3, QChar(0x65E5)), true},
+        {"three-byte characters past the limit", QString(limit / 3 + 1, QChar(0x65E5)), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkdownPage::fitsPreview(c.text), c.fits) << c.what;
+}

@@ -247,6 +247,57 @@ TEST(PreviewPagesTest, MarkdownRendersWithoutRunningTheHtmlItCarries)
         << "the page is not on the screen";
 }
 
+// A Markdown file too large to load with its page goes into the page afterwards as a string: all of it
+// shows, a link defined at its end works at its top, and its HTML still runs nothing.
+TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHtml)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("notes/README.md"));
+    QString markdown = QStringLiteral("# Top\n\nSee [the guide][guide].\n\nText with `</script>` in it.\n\n"
+                                      "<img src=\"missing.png\" onerror=\"document.title='owned'\">\n\n");
+    for (int section = 0; markdown.size() < 600 * 1024; ++section)
+        markdown += QStringLiteral("## Section %1\n\nA paragraph about part %1 of the text.\n\n"
+                                   "```python\ndef part_%1():\n    return %1\n```\n\n")
+                        .arg(section);
+    markdown += QStringLiteral("## Last\n\n<script>document.title = 'owned too';</script>\n\n"
+                               "<img src=\"gone.png\" onerror=\"document.title='owned'\">\n\n[guide]: https://example.com/guide\n");
+    writeFile(path, markdown.toUtf8());
+
+    ManualRuntimeClock clock;
+    MarkdownPreview preview(clock, resourcesDirectory());
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(path, markdown), true);
+    EXPECT_FALSE(preview.lastPage().contains(QStringLiteral("Section 1"))) << "the page is loaded without the text";
+    QWebEnginePage* page = preview.webView()->page();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(page, QStringLiteral("Array.prototype.some.call(document.querySelectorAll('#content h2'),"
+                                                 " function (h) { return h.textContent === 'Last'; })"))
+                .toBool();
+        },
+        30000));
+
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content h1').textContent")).toString(), QStringLiteral("Top"));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content h1').length")).toInt(), 1);
+    EXPECT_TRUE(evaluate(page, QStringLiteral("document.getElementById('content').textContent")).toString().contains(QStringLiteral("</script>")));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content a').getAttribute('href')")).toString(),
+              QStringLiteral("https://example.com/guide"));
+    // Every code block is coloured, and takes the theme's code class.
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('pre code:not(.hljs)').length")).toInt(), 0);
+    EXPECT_GT(evaluate(page, QStringLiteral("document.querySelectorAll('pre code .hljs-keyword').length")).toInt(), 100);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(page, QStringLiteral("Array.prototype.every.call(document.querySelectorAll('#content img'),"
+                                                 " function (img) { return img.complete; })"))
+                .toBool();
+        },
+        15000));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.title.indexOf('owned')")).toInt(), -1);
+}
+
 TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)
 {
     if (needsDisplay())

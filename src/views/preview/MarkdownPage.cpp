@@ -11,6 +11,8 @@ namespace MarkdownPage {
 namespace {
 
 constexpr qsizetype kDataUrlLimit = 2 * 1024 * 1024;
+// Larger Markdown takes the page's renderer more than a second or two.
+constexpr qsizetype kMaxPreviewBytes = 2 * 1024 * 1024;
 
 QString readText(const QString& path)
 {
@@ -125,6 +127,7 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
     page += QStringLiteral("<script%1>\n").arg(nonceAttribute);
     page += QStringLiteral("(function () {\n");
     page += QStringLiteral("  var md = ") + scriptLiteral(markdown) + QStringLiteral("[0];\n");
+    // Code is coloured once, as the renderer meets it; each block then takes the theme's code class.
     page += QStringLiteral(
         "  marked.setOptions({\n"
         "    gfm: true,\n"
@@ -140,13 +143,72 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
         "      }\n"
         "    }\n"
         "  });\n"
-        "  document.getElementById('content').innerHTML = marked.parse(md);\n"
-        "  document.querySelectorAll('pre code').forEach(function (el) {\n"
-        "    try {\n"
-        "      hljs.highlightElement(el);\n"
-        "    } catch (e) {\n"
+        // A long text is shown in pieces that start at headings outside code, the first at once and
+        // each later one in a task of its own, so that the first screen is drawn before the rest is
+        // parsed and laid out. Link definitions go with every piece, as they hold for the whole text.
+        "  var waiting = [];\n"
+        "  var showing = 0;\n"
+        "  function piecesOf(text) {\n"
+        "    var lines = text.split('\\n');\n"
+        "    var pieces = [];\n"
+        "    var definitions = [];\n"
+        "    var piece = [];\n"
+        "    var size = 0;\n"
+        "    var fence = null;\n"
+        "    for (var i = 0; i < lines.length; ++i) {\n"
+        "      var line = lines[i];\n"
+        "      var marker = /^ {0,3}(`{3,}|~{3,})/.exec(line);\n"
+        "      if (marker && (fence === null || (marker[1][0] === fence[0] && marker[1].length >= fence.length))) {\n"
+        "        fence = fence === null ? marker[1] : null;\n"
+        "      } else if (fence === null) {\n"
+        "        if (size >= (pieces.length ? 131072 : 8192) && /^ {0,3}#{1,6}(\\s|$)/.test(line)) {\n"
+        "          pieces.push(piece.join('\\n'));\n"
+        "          piece = [];\n"
+        "          size = 0;\n"
+        "        }\n"
+        "        if (/^ {0,3}\\[[^\\]]+\\]:/.test(line)) definitions.push(line);\n"
+        "      }\n"
+        "      piece.push(line);\n"
+        "      size += line.length + 1;\n"
         "    }\n"
-        "  });\n");
+        "    pieces.push(piece.join('\\n'));\n"
+        "    var shared = definitions.length ? '\\n\\n' + definitions.join('\\n') + '\\n' : '';\n"
+        "    return pieces.length > 1 && shared ? pieces.map(function (part) { return part + shared; }) : pieces;\n"
+        "  }\n"
+        "  function append(content, text) {\n"
+        "    var piece = document.createElement('template');\n"
+        "    piece.innerHTML = marked.parse(text);\n"
+        "    piece.content.querySelectorAll('pre code').forEach(function (el) {\n"
+        "      el.classList.add('hljs');\n"
+        "    });\n"
+        "    content.appendChild(piece.content);\n"
+        "  }\n"
+        "  window.afterMarkdown = function (done) {\n"
+        "    if (showing) waiting.push(done); else done();\n"
+        "  };\n"
+        "  window.showMarkdown = function (text) {\n"
+        "    var content = document.getElementById('content');\n"
+        "    var pieces = piecesOf(text);\n"
+        "    var run = ++showing;\n"
+        "    content.innerHTML = '';\n"
+        "    append(content, pieces[0]);\n"
+        "    var next = 1;\n"
+        "    function more() {\n"
+        "      if (run !== showing) return;\n"
+        "      if (next < pieces.length) {\n"
+        "        append(content, pieces[next++]);\n"
+        "        setTimeout(more, 0);\n"
+        "        return;\n"
+        "      }\n"
+        "      showing = 0;\n"
+        "      var done = waiting;\n"
+        "      waiting = [];\n"
+        "      done.forEach(function (f) { f(); });\n"
+        "    }\n"
+        "    if (pieces.length > 1) setTimeout(more, 0); else more();\n"
+        "    return pieces.length;\n"
+        "  };\n"
+        "  window.showMarkdown(md);\n");
     page += QStringLiteral("})();\n</script>\n</body>\n</html>");
     return page;
 }
@@ -159,6 +221,19 @@ QByteArray makeNonce()
     bytes[16] = char(QRandomGenerator::system()->generate());
     bytes[17] = char(QRandomGenerator::system()->generate());
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QString handOverScript(const QString& markdown)
+{
+    return QStringLiteral("window.showMarkdown(") + scriptLiteral(markdown) + QStringLiteral("[0]);");
+}
+
+bool fitsPreview(const QString& markdown)
+{
+    // Every UTF-16 unit is at most three bytes of UTF-8: most texts are judged without a copy.
+    if (markdown.size() * 3 <= kMaxPreviewBytes)
+        return true;
+    return markdown.size() <= kMaxPreviewBytes && markdown.toUtf8().size() <= kMaxPreviewBytes;
 }
 
 bool fitsInlineLoad(const QString& page)

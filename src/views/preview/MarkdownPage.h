@@ -25,8 +25,16 @@ struct Colors {
     bool dark = true;
 };
 
-// The complete page for `markdown`. `nonce` marks the page's own scripts in its security policy.
+// The complete page for `markdown`. `nonce` marks the page's own scripts in its security policy. The
+// page's `showMarkdown(text)` replaces what it shows with another Markdown text (see handOverScript()).
 QString build(const QString& markdown, const Colors& colors, const Assets& assets, const QByteArray& nonce);
+
+// A script that shows `markdown` in a page of build(), for a text too large to load inline: it goes in
+// as a JSON string, never as markup or code. Its value is how many headings the page then shows.
+QString handOverScript(const QString& markdown);
+
+// Whether the page may show `markdown` at all: at most 2 MB of UTF-8.
+bool fitsPreview(const QString& markdown);
 
 // A fresh random nonce for one page.
 QByteArray makeNonce();

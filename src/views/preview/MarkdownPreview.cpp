@@ -14,14 +14,19 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kFadeMs = 150;
+// Longer Markdown is not tried inline: its page would not fit the engine's limit anyway.
+constexpr qsizetype kMaxInlineChars = 256 * 1024;
 
-// The page scrolls to `fraction` of its scrollable height.
+// The page scrolls to `fraction` of its scrollable height once all of its text is shown.
 QString scrollScript(double fraction)
 {
-    return QStringLiteral("window.scrollTo(0, %1 * Math.max(0, document.documentElement.scrollHeight - window.innerHeight));")
+    return QStringLiteral("(window.afterMarkdown || function (f) { f(); })(function () {"
+                          " window.scrollTo(0, %1 * Math.max(0, document.documentElement.scrollHeight - window.innerHeight)); });")
         .arg(std::clamp(fraction, 0.0, 1.0), 0, 'f', 6);
 }
 
@@ -155,10 +160,22 @@ void MarkdownPreview::render(const MarkdownRenderState::Request& request)
 {
     ensureView();
     const MarkdownPage::Colors colors {request.surface, request.dark};
-    QString page = MarkdownPage::build(request.content, colors, MarkdownPage::readAssets(m_resourcesDirectory, request.dark),
-                                       MarkdownPage::makeNonce());
-    if (!MarkdownPage::fitsInlineLoad(page))
+    const MarkdownPage::Assets assets = MarkdownPage::readAssets(m_resourcesDirectory, request.dark);
+    const QByteArray nonce = MarkdownPage::makeNonce();
+    m_handOver.clear();
+    QString page;
+    if (!MarkdownPage::fitsPreview(request.content)) {
         page = tooLargePage(colors, L10nEnvironment::of(m_host.get()));
+    } else {
+        // A short text loads with its page; a longer one would pass the engine's limit for a page handed
+        // over whole, so it goes into the loaded page afterwards.
+        if (request.content.size() <= kMaxInlineChars)
+            page = MarkdownPage::build(request.content, colors, assets, nonce);
+        if (page.isEmpty() || !MarkdownPage::fitsInlineLoad(page)) {
+            page = MarkdownPage::build(QString(), colors, assets, nonce);
+            m_handOver = MarkdownPage::handOverScript(request.content);
+        }
+    }
     m_lastPage = page;
     m_allowedFolder = m_access.folderFor(request.fileUrl.toLocalFile());
     m_view->setAllowedFolder(m_allowedFolder);
@@ -175,6 +192,22 @@ void MarkdownPreview::onLoadFinished(bool ok)
     m_expectingOwnLoad = false;
     if (m_loadsFinished < m_loadsIssued || !m_state.pending())
         return;
+    if (ok && !m_handOver.isEmpty()) {
+        const QString script = std::exchange(m_handOver, QString());
+        QPointer<QWidget> host = m_host.get();
+        const int load = m_loadsIssued;
+        // The page is rendered once its script has shown the text; a newer render makes this one stale.
+        m_view->page()->runJavaScript(script, [this, host, load](const QVariant&) {
+            if (host && load == m_loadsIssued && m_state.pending())
+                finishRender(true);
+        });
+        return;
+    }
+    finishRender(ok);
+}
+
+void MarkdownPreview::finishRender(bool ok)
+{
     m_state.loadFinished(ok);
     if (!ok) {
         hideCover();

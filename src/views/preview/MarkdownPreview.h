@@ -44,6 +44,8 @@ private:
     void apply(const OpenFile& file, bool visible);
     void render(const MarkdownRenderState::Request& request);
     void onLoadFinished(bool ok);
+    // The pending render is on the page (or failed): the reader's place comes back and the cover goes.
+    void finishRender(bool ok);
     void keepScrollPosition();
     void restoreScrollPosition();
     void coverWithSnapshot();
@@ -66,6 +68,9 @@ private:
     double m_relativeScroll = 0;
     std::function<void(double)> m_scrollMoved;
     QString m_lastPage;
+    // The script that puts the pending render's text into its page once the page has loaded; empty
+    // when the page carries its text itself.
+    QString m_handOver;
     int m_loadsIssued = 0;
     int m_loadsFinished = 0;
     bool m_expectingOwnLoad = false;

@@ -260,3 +260,34 @@ TEST_F(FileEditorPaneTest, ALargeFileStillGoingInCannotBeSavedAsAPart)
     EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_EQ(readBytes(path), "x" + original);
 }
+
+// A large file rewritten on disk goes in over a few turns too; the reader's line and view come back
+// once all of it is in.
+TEST_F(FileEditorPaneTest, ALargeFileRefreshedFromDiskKeepsTheCaretsLineAndTheViewOnceItIsIn)
+{
+    const QString path = writeHomeFile(QStringLiteral("proj/long.txt"), numberedLines(60000));
+    AppState& state = openInPane(path);
+    SyntaxHighlightTextView* editor = m_pane->editor();
+    const auto finishArrival = [editor] {
+        for (int turn = 0; editor->textArriving() && turn < 10000; ++turn)
+            QCoreApplication::processEvents();
+    };
+    finishArrival();
+    QTextCursor caret(editor->document()->findBlockByNumber(30000));
+    caret.setPosition(caret.position() + 3);
+    editor->setTextCursor(caret);
+    QScrollBar* bar = editor->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+
+    writeHomeFile(QStringLiteral("proj/long.txt"), numberedLines(60000, QStringLiteral("row")));
+    state.services().openFileWatcher().onFileChanged(state.fileTabs().openFiles().first().id);
+    finishFileReads();
+    ASSERT_TRUE(editor->textArriving());
+    finishArrival();
+    EXPECT_EQ(editor->toPlainText().toUtf8(), numberedLines(60000, QStringLiteral("row")));
+    EXPECT_EQ(editor->textCursor().blockNumber(), 30000);
+    EXPECT_EQ(editor->textCursor().positionInBlock(), 3);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
+}

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -131,6 +132,10 @@ FileEditorPane::FileEditorPane(FileTabsState& fileTabs, PanesState& panes, Works
     // Drops land on the editor's viewport: there the paths go in, as one step of its undo.
     FilePathDrop::install(m_editor);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &FileEditorPane::takeEdit);
+    connect(m_editor, &SyntaxHighlightTextView::textArrived, this, [this] {
+        if (const std::optional<Place> place = std::exchange(m_placeAfterArrival, std::nullopt))
+            goToPlace(*place);
+    });
     connect(m_editor, &SyntaxHighlightTextView::relativeScrollPositionChanged, this, [this](double position) {
         if (m_filling)
             return;
@@ -241,6 +246,7 @@ void FileEditorPane::refresh()
         m_fileTabs.releaseEditor(m_editor);
         m_filling = true;
         if (newTab) {
+            m_placeAfterArrival.reset();
             const QFileInfo info(file->url.toLocalFile());
             // A large file goes in over a few turns, its first screen at once, so the window stays live.
             m_editor->setTextInPieces(file->content, SyntaxHighlightTextView::languageFor(info.suffix(), info.fileName()));
@@ -287,19 +293,27 @@ bool FileEditorPane::isMarkdown(const OpenFile& file)
 
 void FileEditorPane::replaceKeepingPlace(const QString& text)
 {
+    // A text still going in holds the place the reader left.
     const QTextCursor caret = m_editor->textCursor();
-    const int line = caret.blockNumber();
-    const int column = caret.positionInBlock();
-    const int vertical = m_editor->verticalScrollBar()->value();
-    const int horizontal = m_editor->horizontalScrollBar()->value();
-    m_editor->setText(text);
+    const Place place = m_placeAfterArrival.value_or(Place {caret.blockNumber(), caret.positionInBlock(),
+                                                            m_editor->verticalScrollBar()->value(),
+                                                            m_editor->horizontalScrollBar()->value()});
+    m_editor->setTextInPieces(text, m_editor->language());
+    if (m_editor->textArriving())
+        m_placeAfterArrival = place;
+    else
+        goToPlace(place);
+}
+
+void FileEditorPane::goToPlace(const Place& place)
+{
     // The same line, or the last one when the text got shorter; the column as far as the line reaches.
-    const QTextBlock block = m_editor->document()->findBlockByNumber(std::min(line, m_editor->document()->blockCount() - 1));
+    const QTextBlock block = m_editor->document()->findBlockByNumber(std::min(place.line, m_editor->document()->blockCount() - 1));
     QTextCursor placed(block);
-    placed.setPosition(block.position() + std::min(column, block.length() - 1));
+    placed.setPosition(block.position() + std::min(place.column, block.length() - 1));
     m_editor->setTextCursor(placed);
-    m_editor->verticalScrollBar()->setValue(vertical);
-    m_editor->horizontalScrollBar()->setValue(horizontal);
+    m_editor->verticalScrollBar()->setValue(place.vertical);
+    m_editor->horizontalScrollBar()->setValue(place.horizontal);
 }
 
 void FileEditorPane::takeEdit()

@@ -56,8 +56,16 @@ private:
     void takeEdit();
     // The editor's text with the line breaks of the file it came from, now also the one last handed over.
     QString editedText();
-    // Puts a new text in the editor with the caret on the same line and the view where it was.
+    // Puts a new text in the editor with the caret on the same line and the view where it was, once the
+    // text is all in.
     void replaceKeepingPlace(const QString& text);
+    struct Place {
+        int line = 0;
+        int column = 0;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    void goToPlace(const Place& place);
     QString shownPath(const OpenFile& file) const;
     static bool isMarkdown(const OpenFile& file);
 
@@ -95,4 +103,6 @@ private:
     // Where the reader is in each Markdown file this pane showed, 0 (top) to 1 (bottom), shared by
     // its source and its preview.
     QHash<QUrl, double> m_markdownScroll;
+    // Where the reader was in a text that came anew from disk and is still going in.
+    std::optional<Place> m_placeAfterArrival;
 };

@@ -2,6 +2,8 @@
 #include "TempHomeTest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,29 @@ TEST_F(FileTreeServiceTest, FoldersComeFirstInNaturalOrderWithoutSystemClutter)
         names.append(node->name);
     EXPECT_EQ(names, (QStringList {"docs", "src", ".gitignore", "File1", "file2", "file10", "README.md", "thumbs.db"}));
     EXPECT_TRUE(FileTreeService().loadChildren(root + QStringLiteral("/missing")).isEmpty());
+}
+
+// Letters beyond ASCII fold to one case as ASCII ones do, names that differ only in case keep their
+// code points' order, and a name that is not UTF-8 takes its place by the bytes it keeps.
+TEST_F(FileTreeServiceTest, NamesBeyondAsciiAndNamesThatAreNotUtf8TakeTheirPlaceInTheSameOrder)
+{
+    const QString root = makeHomeFolder(QStringLiteral("mixed"));
+    for (const QString& name : {QStringLiteral("\u00C9T\u00C9"), QStringLiteral("\u00E4ngel"), QStringLiteral("Zebra"),
+                                QStringLiteral("\u00C4ngel"), QStringLiteral("apfel"), QStringLiteral("V10"), QStringLiteral("v2"),
+                                QStringLiteral("cafe")})
+        writeHomeFile(QStringLiteral("mixed/") + name, "x");
+    const QByteArray kept = QFile::encodeName(root) + "/caf\xe9";
+    QFile file(QFile::decodeName(kept));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(kept)));
+
+    QStringList names;
+    for (const auto& node : FileTreeService().loadChildren(root))
+        names.append(node->name);
+    EXPECT_EQ(names, (QStringList {QStringLiteral("apfel"), QStringLiteral("cafe"), QFile::decodeName(QByteArray("caf\xe9")),
+                                   QStringLiteral("v2"), QStringLiteral("V10"), QStringLiteral("Zebra"), QStringLiteral("\u00C4ngel"),
+                                   QStringLiteral("\u00E4ngel"), QStringLiteral("\u00C9T\u00C9")}));
 }
 
 // A large folder's first items are handed over ahead of the rest, in the listing's order, and the whole

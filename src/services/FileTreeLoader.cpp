@@ -29,6 +29,11 @@ void FileTreeLoader::listLater(const QString& folder, Done done)
     post([folder] { return FileTreeService().loadChildren(folder); }, std::move(done));
 }
 
+void FileTreeLoader::relistLater(const QString& folder, const Nodes& listed, Done done)
+{
+    post([folder, listed] { return FileTreeService().loadChildren(folder, listed); }, std::move(done));
+}
+
 void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done, Done first)
 {
     Done early;

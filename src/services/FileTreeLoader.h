@@ -27,6 +27,8 @@ public:
 
     // One level of `folder` (FileTreeService::loadChildren()).
     void listLater(const QString& folder, Done done);
+    // `folder` listed again beside its `listed` nodes (FileTreeService::loadChildren(folder, listed)).
+    void relistLater(const QString& folder, const Nodes& listed, Done done);
 
     // The whole tree below `root`: its top level, and below every listed folder whose URL is in
     // `expanded` its children, listed and marked expanded, level by level. A folder not in the set is

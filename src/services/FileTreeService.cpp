@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <dirent.h>
 
@@ -85,9 +86,9 @@ struct Listing {
         return name(left) < name(right);
     }
 
-    std::shared_ptr<FileNode> nodeOf(const Entry& entry) const
+    std::shared_ptr<FileNode> nodeOf(const Entry& entry) const { return nodeOf(entry, name(entry)); }
+    std::shared_ptr<FileNode> nodeOf(const Entry& entry, const QString& itemName) const
     {
-        const QString itemName = name(entry);
         return std::make_shared<FileNode>(itemName, QUrl::fromLocalFile(prefix + itemName), entry.isDirectory);
     }
 };
@@ -157,5 +158,24 @@ FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder, int 
     }
     for (size_t index = size_t(nodes.size()); index < entries.size(); ++index)
         nodes.append(listing.nodeOf(entries[index]));
+    return nodes;
+}
+
+FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder, const Nodes& listed) const
+{
+    Listing listing = readEntries(folder);
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&listing](const Entry& left, const Entry& right) { return listing.listedBefore(left, right); });
+    QHash<QString, std::shared_ptr<FileNode>> kept;
+    kept.reserve(int(listed.size()));
+    for (const auto& node : listed)
+        kept.insert(node->name, node);
+    Nodes nodes;
+    nodes.reserve(int(listing.entries.size()));
+    for (const Entry& entry : listing.entries) {
+        const QString name = listing.name(entry);
+        const auto same = kept.constFind(name);
+        nodes.append(same != kept.cend() && (*same)->isDirectory == entry.isDirectory ? *same : listing.nodeOf(entry, name));
+    }
     return nodes;
 }

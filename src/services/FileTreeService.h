@@ -21,4 +21,7 @@ public:
     // of them as soon as they are known, before the rest are ordered and made into nodes. The result
     // then begins with those same nodes.
     Nodes loadChildren(const QString& folder, int count, const std::function<void(const Nodes&)>& first) const;
+    // The folder listed again beside the nodes it was `listed` into: an item still there, by name and
+    // kind, keeps its node (and so its selection, its open state and its own listing).
+    Nodes loadChildren(const QString& folder, const Nodes& listed) const;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -64,6 +65,8 @@ struct Entry {
     quint32 foldedAt = 0;
     quint32 foldedSize = 0;
     bool isDirectory = false;
+    // Its place among the items handed over before the folder was read to its end; -1 for the rest.
+    int handedOver = -1;
 };
 
 struct Listing {
@@ -95,8 +98,9 @@ struct Listing {
 
 // The folder's items straight from the directory stream: a folder of a hundred thousand items is read
 // in a few milliseconds when the stream says each one's kind; only links and items of an unknown kind
-// are looked up.
-Listing readEntries(const QString& folder)
+// are looked up. With `early`, a folder of more than `count` items is shown its first `count` as soon
+// as they are read.
+Listing readEntries(const QString& folder, size_t count = 0, const std::function<void(Listing&)>& early = {})
 {
     Listing listing;
     const QString base = QDir(folder).path();
@@ -109,6 +113,8 @@ Listing readEntries(const QString& folder)
         if (::strcmp(name, ".") == 0 || ::strcmp(name, "..") == 0 || ::strcmp(name, ".DS_Store") == 0
             || ::strcmp(name, "Thumbs.db") == 0)
             continue;
+        if (early && listing.entries.size() == count)
+            early(listing);
         const size_t size = ::strlen(name);
         Entry entry;
         entry.nameAt = quint32(listing.names.size());
@@ -142,22 +148,31 @@ FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder) cons
 FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder, int count,
                                                      const std::function<void(const Nodes&)>& first) const
 {
-    Listing listing = readEntries(folder);
-    std::vector<Entry>& entries = listing.entries;
-    const auto listedBefore = [&listing](const Entry& left, const Entry& right) { return listing.listedBefore(left, right); };
-    Nodes nodes;
-    nodes.reserve(int(entries.size()));
-    if (first && count > 0 && int(entries.size()) > count) {
-        std::partial_sort(entries.begin(), entries.begin() + count, entries.end(), listedBefore);
-        for (int index = 0; index < count; ++index)
-            nodes.append(listing.nodeOf(entries[size_t(index)]));
-        first(nodes);
-        std::sort(entries.begin() + count, entries.end(), listedBefore);
-    } else {
-        std::sort(entries.begin(), entries.end(), listedBefore);
+    const auto orderOf = [](const Listing& listing) {
+        return [&listing](const Entry& left, const Entry& right) { return listing.listedBefore(left, right); };
+    };
+    Nodes handedOver;
+    std::function<void(Listing&)> early;
+    if (first && count > 0) {
+        early = [&handedOver, &first, &orderOf](Listing& listing) {
+            std::vector<Entry> read = listing.entries;
+            for (size_t index = 0; index < read.size(); ++index)
+                read[index].handedOver = int(index);
+            std::sort(read.begin(), read.end(), orderOf(listing));
+            handedOver.reserve(int(read.size()));
+            for (Entry& entry : read) {
+                listing.entries[size_t(entry.handedOver)].handedOver = int(handedOver.size());
+                handedOver.append(listing.nodeOf(entry));
+            }
+            first(handedOver);
+        };
     }
-    for (size_t index = size_t(nodes.size()); index < entries.size(); ++index)
-        nodes.append(listing.nodeOf(entries[index]));
+    Listing listing = readEntries(folder, size_t(std::max(count, 0)), early);
+    std::sort(listing.entries.begin(), listing.entries.end(), orderOf(listing));
+    Nodes nodes;
+    nodes.reserve(int(listing.entries.size()));
+    for (const Entry& entry : listing.entries)
+        nodes.append(entry.handedOver >= 0 ? handedOver.at(entry.handedOver) : listing.nodeOf(entry));
     return nodes;
 }
 

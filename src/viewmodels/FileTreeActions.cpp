@@ -68,13 +68,17 @@ void FileTreeActions::rebuild()
     // A tree that shows another folder, or nothing, shows a large root's first rows before the rest is
     // listed; one that shows this folder keeps showing it whole until the new listing is.
     FileTreeLoader::Done first;
+    // Handed over out of turn (a test that runs the listings to their end), the first rows would hide
+    // the whole listing.
+    const auto whole = std::make_shared<bool>(false);
     if (root != m_listedRoot || tree.roots().isEmpty()) {
-        first = [this, request](const FileTreeLoader::Nodes& roots) {
-            if (m_rebuilds.isNewest(request))
+        first = [this, request, whole](const FileTreeLoader::Nodes& roots) {
+            if (m_rebuilds.isNewest(request) && !*whole)
                 m_store.fileTree().setRoots(roots);
         };
     }
-    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root](const FileTreeLoader::Nodes& roots) {
+    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole](const FileTreeLoader::Nodes& roots) {
+        *whole = true;
         if (!m_rebuilds.isNewest(request))
             return;
         m_listedRoot = root;

@@ -47,8 +47,9 @@ TEST_F(FileTreeServiceTest, NamesBeyondAsciiAndNamesThatAreNotUtf8TakeTheirPlace
                                    QStringLiteral("\u00E4ngel"), QStringLiteral("\u00C9T\u00C9")}));
 }
 
-// A large folder's first items are handed over ahead of the rest, in the listing's order, and the whole
-// listing goes on from those same nodes; a folder of no more items than that is handed over once.
+// A large folder's first items read are handed over ahead of the rest, in the listing's order among
+// themselves, and the whole listing holds those same nodes in that order; a folder of no more items
+// than that is handed over once.
 TEST_F(FileTreeServiceTest, ALargeFolderHandsItsFirstItemsOverAheadAsTheSameNodes)
 {
     const QString root = home() + QStringLiteral("/big");
@@ -64,7 +65,12 @@ TEST_F(FileTreeServiceTest, ALargeFolderHandsItsFirstItemsOverAheadAsTheSameNode
         names.append(node->name);
     EXPECT_EQ(names, (QStringList {"zeta", "a", "b1", "B2", "b10", "c", "D"}));
     ASSERT_EQ(first.size(), 3);
-    EXPECT_TRUE(std::equal(first.cbegin(), first.cend(), whole.cbegin()));
+    int place = 0;
+    for (const auto& handed : first) {
+        const int found = int(whole.indexOf(handed));
+        EXPECT_GE(found, place) << handed->name.toStdString() << " is among the whole listing's nodes, after the one handed before it";
+        place = found + 1;
+    }
 
     bool handedEarly = false;
     EXPECT_EQ(FileTreeService().loadChildren(root, 7, [&handedEarly](const FileTreeService::Nodes&) { handedEarly = true; }).size(), 7);

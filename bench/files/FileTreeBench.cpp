@@ -174,6 +174,49 @@ void BM_FileTree_OpenBigRoot(benchmark::State& state)
 }
 BENCHMARK(BM_FileTree_OpenBigRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// The window becomes active again over a project whose root folder holds 100,000 entries, all of them
+// rows, one selected: the tree lists the root again and merges it with what it shows. With range(0) 1,
+// a file was added meanwhile. Timed: from the activation until the merged listing is in (or found
+// unchanged). gui_ms: the longest hold of the GUI thread on the way.
+void BM_FileTree_RelistBigRoot(benchmark::State& state)
+{
+    const QString folder = makeFolder(QStringLiteral("root100000"), 100000);
+    const Project project {QUuid::createUuid(), QStringLiteral("root100000"), Project::directoryUrl(folder), QDateTime::currentDateTimeUtc()};
+    SystemRuntimeClock clock;
+    AppState store(clock);
+    FileTreeView view({store.fileTree(), store.fileActions(), store.fileTabs(), store.panes(), store.files(), store.scope(), store.editorPreferences()});
+    view.resize(300, 800);
+    view.show();
+    store.scope().loadProject(project);
+    double fillHold = 0;
+    runUntil([&] { return view.model()->rowCount() >= 100000 && !store.services().fileWatcher().isLooking(); }, fillHold);
+    const auto selected = store.fileTree().roots().at(500);
+    store.fileTree().handleSelection(selected, false, false);
+    double longestHold = 0;
+    int added = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            QFile(folder + QStringLiteral("/added%1.txt").arg(++added)).open(QIODevice::WriteOnly);
+        const int rowsBefore = int(store.fileTree().roots().size());
+        QElapsedTimer activation;
+        activation.start();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(view.window(), &activate);
+        longestHold = std::max(longestHold, activation.nsecsElapsed() / 1e6);
+        runUntil([&] { return !store.fileActions().isFollowingDisk(); }, longestHold);
+        state.SetIterationTime(activation.nsecsElapsed() / 1e9);
+        if (int(store.fileTree().roots().size()) != rowsBefore + int(state.range(0))
+            || store.fileTree().selectedNodes() != QList<std::shared_ptr<FileNode>> {selected}) {
+            state.SkipWithError("the root did not follow the disk, or lost its selection");
+            break;
+        }
+    }
+    for (int number = 1; number <= added; ++number)
+        QFile::remove(folder + QStringLiteral("/added%1.txt").arg(number));
+    state.counters["gui_ms"] = longestHold;
+}
+BENCHMARK(BM_FileTree_RelistBigRoot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 // The baseline of the same run: Qt's own file system model in a bare tree view, from setting the root
 // until its first rows are painted; fill_gui_ms as above, until the model holds every entry.
 void BM_FileTree_OpenBigRootBaseline(benchmark::State& state)

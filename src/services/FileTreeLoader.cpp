@@ -29,6 +29,11 @@ void FileTreeLoader::listLater(const QString& folder, Done done)
     post([folder] { return FileTreeService().loadChildren(folder); }, std::move(done));
 }
 
+void FileTreeLoader::relistLater(const QString& folder, const Nodes& listed, Done done)
+{
+    post([folder, listed] { return FileTreeService().loadChildren(folder, listed); }, std::move(done));
+}
+
 void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done, Done first)
 {
     Done early;
@@ -43,13 +48,21 @@ void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded,
 FileTreeLoader::Nodes FileTreeLoader::build(const QString& root, const QSet<QUrl>& expanded, const Done& first)
 {
     const FileTreeService lister;
-    Nodes roots = lister.loadChildren(root, kFirstRows, first);
-    if (first && roots.size() > kFirstRows) {
+    QSet<const FileNode*> handedOver;
+    Done early;
+    if (first) {
+        early = [&handedOver, &first](const Nodes& nodes) {
+            for (const auto& node : nodes)
+                handedOver.insert(node.get());
+            first(nodes);
+        };
+    }
+    Nodes roots = lister.loadChildren(root, kFirstRows, early);
+    if (!handedOver.isEmpty()) {
         // Those nodes are the GUI thread's now: an open folder among them is listed into a node of its own.
-        for (int index = 0; index < kFirstRows; ++index) {
-            const FileNode& handedOver = *roots[index];
-            if (handedOver.isDirectory && expanded.contains(handedOver.url))
-                roots[index] = std::make_shared<FileNode>(handedOver.name, handedOver.url, true);
+        for (auto& node : roots) {
+            if (node->isDirectory && expanded.contains(node->url) && handedOver.contains(node.get()))
+                node = std::make_shared<FileNode>(node->name, node->url, true);
         }
     }
     restoreExpansion(roots, expanded, lister);

@@ -27,13 +27,16 @@ public:
 
     // One level of `folder` (FileTreeService::loadChildren()).
     void listLater(const QString& folder, Done done);
+    // `folder` listed again beside its `listed` nodes (FileTreeService::loadChildren(folder, listed)).
+    void relistLater(const QString& folder, const Nodes& listed, Done done);
 
     // The whole tree below `root`: its top level, and below every listed folder whose URL is in
     // `expanded` its children, listed and marked expanded, level by level. A folder not in the set is
     // neither listed nor entered, so a symbolic link back to an ancestor is only followed as far as
-    // the user opened it before. With `first`, a root of more than kFirstRows items hands its first
-    // kFirstRows over to it as soon as they are known, unopened, while the rest is ordered and listed;
-    // `done` then has those same nodes first, except the folders among them it opens, made anew.
+    // the user opened it before. With `first`, a root of more than kFirstRows items hands the first
+    // kFirstRows read from the disk over to it, in order among themselves and unopened, while the rest
+    // is read; `done` then has those same nodes at their places in the whole order, except the folders
+    // among them it opens, made anew.
     void buildLater(const QString& root, const QSet<QUrl>& expanded, Done done, Done first = {});
 
     // The tree buildLater() hands over, built on the calling thread; `first` is called there too.

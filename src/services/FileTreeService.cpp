@@ -3,100 +3,139 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
+bool isDigit(char16_t character)
+{
+    return character < 0x80 ? character >= u'0' && character <= u'9' : QChar::isDigit(character);
+}
+
 // The file manager's order on names already folded to one case: runs of digits compared by their value.
-int compareNaturally(const QString& left, const QString& right)
+int compareNaturally(const char16_t* left, int leftSize, const char16_t* right, int rightSize)
 {
     int i = 0;
     int j = 0;
-    while (i < left.size() && j < right.size()) {
-        if (left.at(i).isDigit() && right.at(j).isDigit()) {
+    while (i < leftSize && j < rightSize) {
+        if (isDigit(left[i]) && isDigit(right[j])) {
             int leftEnd = i;
             int rightEnd = j;
-            while (leftEnd < left.size() && left.at(leftEnd).isDigit())
+            while (leftEnd < leftSize && isDigit(left[leftEnd]))
                 ++leftEnd;
-            while (rightEnd < right.size() && right.at(rightEnd).isDigit())
+            while (rightEnd < rightSize && isDigit(right[rightEnd]))
                 ++rightEnd;
-            QStringRef leftDigits = left.midRef(i, leftEnd - i);
-            QStringRef rightDigits = right.midRef(j, rightEnd - j);
-            while (leftDigits.size() > 1 && leftDigits.startsWith(QLatin1Char('0')))
-                leftDigits = leftDigits.mid(1);
-            while (rightDigits.size() > 1 && rightDigits.startsWith(QLatin1Char('0')))
-                rightDigits = rightDigits.mid(1);
-            if (leftDigits.size() != rightDigits.size())
-                return leftDigits.size() < rightDigits.size() ? -1 : 1;
-            if (const int order = leftDigits.compare(rightDigits))
-                return order;
+            int leftDigits = i;
+            int rightDigits = j;
+            while (leftEnd - leftDigits > 1 && left[leftDigits] == u'0')
+                ++leftDigits;
+            while (rightEnd - rightDigits > 1 && right[rightDigits] == u'0')
+                ++rightDigits;
+            if (leftEnd - leftDigits != rightEnd - rightDigits)
+                return leftEnd - leftDigits < rightEnd - rightDigits ? -1 : 1;
+            for (; leftDigits < leftEnd; ++leftDigits, ++rightDigits) {
+                if (left[leftDigits] != right[rightDigits])
+                    return left[leftDigits] < right[rightDigits] ? -1 : 1;
+            }
             i = leftEnd;
             j = rightEnd;
             continue;
         }
-        if (left.at(i) != right.at(j))
-            return left.at(i) < right.at(j) ? -1 : 1;
+        if (left[i] != right[j])
+            return left[i] < right[j] ? -1 : 1;
         ++i;
         ++j;
     }
-    return (left.size() - i) - (right.size() - j);
+    return (leftSize - i) - (rightSize - j);
 }
 
+// One item of a folder, as places in its listing's buffers rather than strings of its own: a folder
+// of a hundred thousand items is read and ordered without an allocation per item.
 struct Entry {
-    QString path;
-    QString name;
+    quint32 nameAt = 0;
+    quint32 nameSize = 0;
     // The name with each character folded to one case once, rather than at every comparison.
-    QString folded;
+    quint32 foldedAt = 0;
+    quint32 foldedSize = 0;
     bool isDirectory = false;
+    // Its place among the items handed over before the folder was read to its end; -1 for the rest.
+    int handedOver = -1;
 };
 
-bool listedBefore(const Entry& left, const Entry& right)
-{
-    if (left.isDirectory != right.isDirectory)
-        return left.isDirectory;
-    if (const int order = compareNaturally(left.folded, right.folded))
-        return order < 0;
-    return left.name < right.name;
-}
+struct Listing {
+    QString prefix;
+    // Every name's bytes as the directory gives them, one after the other.
+    std::vector<char> names;
+    std::vector<char16_t> folded;
+    std::vector<Entry> entries;
+
+    QByteArray nameBytes(const Entry& entry) const { return QByteArray::fromRawData(names.data() + entry.nameAt, int(entry.nameSize)); }
+    QString name(const Entry& entry) const { return QFile::decodeName(nameBytes(entry)); }
+
+    bool listedBefore(const Entry& left, const Entry& right) const
+    {
+        if (left.isDirectory != right.isDirectory)
+            return left.isDirectory;
+        if (const int order = compareNaturally(folded.data() + left.foldedAt, int(left.foldedSize),
+                                               folded.data() + right.foldedAt, int(right.foldedSize)))
+            return order < 0;
+        return name(left) < name(right);
+    }
+
+    std::shared_ptr<FileNode> nodeOf(const Entry& entry) const { return nodeOf(entry, name(entry)); }
+    std::shared_ptr<FileNode> nodeOf(const Entry& entry, const QString& itemName) const
+    {
+        return std::make_shared<FileNode>(itemName, QUrl::fromLocalFile(prefix + itemName), entry.isDirectory);
+    }
+};
 
 // The folder's items straight from the directory stream: a folder of a hundred thousand items is read
 // in a few milliseconds when the stream says each one's kind; only links and items of an unknown kind
-// are looked up.
-std::vector<Entry> readEntries(const QString& folder)
+// are looked up. With `early`, a folder of more than `count` items is shown its first `count` as soon
+// as they are read.
+Listing readEntries(const QString& folder, size_t count = 0, const std::function<void(Listing&)>& early = {})
 {
-    std::vector<Entry> entries;
+    Listing listing;
     const QString base = QDir(folder).path();
-    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    listing.prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     DIR* stream = ::opendir(QFile::encodeName(base).constData());
     if (!stream)
-        return entries;
+        return listing;
     while (const dirent* item = ::readdir(stream)) {
-        if (::strcmp(item->d_name, ".") == 0 || ::strcmp(item->d_name, "..") == 0)
+        const char* name = item->d_name;
+        if (::strcmp(name, ".") == 0 || ::strcmp(name, "..") == 0 || ::strcmp(name, ".DS_Store") == 0
+            || ::strcmp(name, "Thumbs.db") == 0)
             continue;
+        if (early && listing.entries.size() == count)
+            early(listing);
+        const size_t size = ::strlen(name);
         Entry entry;
-        entry.name = QFile::decodeName(item->d_name);
-        if (entry.name == QLatin1String(".DS_Store") || entry.name == QLatin1String("Thumbs.db"))
-            continue;
-        entry.path = prefix + entry.name;
+        entry.nameAt = quint32(listing.names.size());
+        entry.nameSize = quint32(size);
+        listing.names.insert(listing.names.end(), name, name + size);
+        entry.foldedAt = quint32(listing.folded.size());
+        const bool ascii = std::all_of(name, name + size, [](char byte) { return uchar(byte) < 0x80; });
+        if (ascii) {
+            for (const char* byte = name; byte != name + size; ++byte)
+                listing.folded.push_back(*byte >= 'A' && *byte <= 'Z' ? char16_t(*byte + ('a' - 'A')) : char16_t(*byte));
+        } else {
+            for (const QChar character : listing.name(entry))
+                listing.folded.push_back(character.toCaseFolded().unicode());
+        }
+        entry.foldedSize = quint32(listing.folded.size()) - entry.foldedAt;
         entry.isDirectory = item->d_type == DT_DIR
-            || ((item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) && QFileInfo(entry.path).isDir());
-        entry.folded = entry.name;
-        for (QChar& character : entry.folded)
-            character = character.toCaseFolded();
-        entries.push_back(std::move(entry));
+            || ((item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) && QFileInfo(listing.prefix + listing.name(entry)).isDir());
+        listing.entries.push_back(entry);
     }
     ::closedir(stream);
-    return entries;
-}
-
-std::shared_ptr<FileNode> nodeOf(const Entry& entry)
-{
-    return std::make_shared<FileNode>(entry.name, QUrl::fromLocalFile(entry.path), entry.isDirectory);
+    return listing;
 }
 
 }  // namespace
@@ -109,19 +148,49 @@ FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder) cons
 FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder, int count,
                                                      const std::function<void(const Nodes&)>& first) const
 {
-    std::vector<Entry> entries = readEntries(folder);
-    Nodes nodes;
-    nodes.reserve(int(entries.size()));
-    if (first && count > 0 && int(entries.size()) > count) {
-        std::partial_sort(entries.begin(), entries.begin() + count, entries.end(), listedBefore);
-        for (int index = 0; index < count; ++index)
-            nodes.append(nodeOf(entries[size_t(index)]));
-        first(nodes);
-        std::sort(entries.begin() + count, entries.end(), listedBefore);
-    } else {
-        std::sort(entries.begin(), entries.end(), listedBefore);
+    const auto orderOf = [](const Listing& listing) {
+        return [&listing](const Entry& left, const Entry& right) { return listing.listedBefore(left, right); };
+    };
+    Nodes handedOver;
+    std::function<void(Listing&)> early;
+    if (first && count > 0) {
+        early = [&handedOver, &first, &orderOf](Listing& listing) {
+            std::vector<Entry> read = listing.entries;
+            for (size_t index = 0; index < read.size(); ++index)
+                read[index].handedOver = int(index);
+            std::sort(read.begin(), read.end(), orderOf(listing));
+            handedOver.reserve(int(read.size()));
+            for (Entry& entry : read) {
+                listing.entries[size_t(entry.handedOver)].handedOver = int(handedOver.size());
+                handedOver.append(listing.nodeOf(entry));
+            }
+            first(handedOver);
+        };
     }
-    for (size_t index = size_t(nodes.size()); index < entries.size(); ++index)
-        nodes.append(nodeOf(entries[index]));
+    Listing listing = readEntries(folder, size_t(std::max(count, 0)), early);
+    std::sort(listing.entries.begin(), listing.entries.end(), orderOf(listing));
+    Nodes nodes;
+    nodes.reserve(int(listing.entries.size()));
+    for (const Entry& entry : listing.entries)
+        nodes.append(entry.handedOver >= 0 ? handedOver.at(entry.handedOver) : listing.nodeOf(entry));
+    return nodes;
+}
+
+FileTreeService::Nodes FileTreeService::loadChildren(const QString& folder, const Nodes& listed) const
+{
+    Listing listing = readEntries(folder);
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&listing](const Entry& left, const Entry& right) { return listing.listedBefore(left, right); });
+    QHash<QString, std::shared_ptr<FileNode>> kept;
+    kept.reserve(int(listed.size()));
+    for (const auto& node : listed)
+        kept.insert(node->name, node);
+    Nodes nodes;
+    nodes.reserve(int(listing.entries.size()));
+    for (const Entry& entry : listing.entries) {
+        const QString name = listing.name(entry);
+        const auto same = kept.constFind(name);
+        nodes.append(same != kept.cend() && (*same)->isDirectory == entry.isDirectory ? *same : listing.nodeOf(entry, name));
+    }
     return nodes;
 }

@@ -18,7 +18,10 @@ public:
     // left out, other hidden items shown. A folder that cannot be listed gives an empty list.
     Nodes loadChildren(const QString& folder) const;
     // The same listing; when the folder holds more than `count` items, `first` hears the first `count`
-    // of them as soon as they are known, before the rest are ordered and made into nodes. The result
-    // then begins with those same nodes.
+    // read from the disk, in the listing's order among themselves, before the rest are read. The result
+    // then holds those same nodes, each at its place in the whole order.
     Nodes loadChildren(const QString& folder, int count, const std::function<void(const Nodes&)>& first) const;
+    // The folder listed again beside the nodes it was `listed` into: an item still there, by name and
+    // kind, keeps its node (and so its selection, its open state and its own listing).
+    Nodes loadChildren(const QString& folder, const Nodes& listed) const;
 };

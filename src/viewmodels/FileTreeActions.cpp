@@ -68,13 +68,17 @@ void FileTreeActions::rebuild()
     // A tree that shows another folder, or nothing, shows a large root's first rows before the rest is
     // listed; one that shows this folder keeps showing it whole until the new listing is.
     FileTreeLoader::Done first;
+    // Handed over out of turn (a test that runs the listings to their end), the first rows would hide
+    // the whole listing.
+    const auto whole = std::make_shared<bool>(false);
     if (root != m_listedRoot || tree.roots().isEmpty()) {
-        first = [this, request](const FileTreeLoader::Nodes& roots) {
-            if (m_rebuilds.isNewest(request))
+        first = [this, request, whole](const FileTreeLoader::Nodes& roots) {
+            if (m_rebuilds.isNewest(request) && !*whole)
                 m_store.fileTree().setRoots(roots);
         };
     }
-    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root](const FileTreeLoader::Nodes& roots) {
+    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole](const FileTreeLoader::Nodes& roots) {
+        *whole = true;
         if (!m_rebuilds.isNewest(request))
             return;
         m_listedRoot = root;
@@ -86,49 +90,59 @@ void FileTreeActions::rebuild()
     }, std::move(first));
 }
 
+namespace {
+
+// The open folders whose listings show, in row order, without walking the rows of the files.
+void collectOpenFolders(const FileTreeLoader::Nodes& nodes, FileTreeLoader::Nodes& folders)
+{
+    for (const auto& node : nodes) {
+        if (node->isDirectory && node->isExpanded && node->children) {
+            folders.append(node);
+            collectOpenFolders(*node->children, folders);
+        }
+    }
+}
+
+}  // namespace
+
 void FileTreeActions::followDisk()
 {
     if (m_followListings > 0) {
         m_followAgain = true;
         return;
     }
+    const FileTreeState& tree = m_store.fileTree();
     QList<std::shared_ptr<FileNode>> folders {nullptr};
-    for (const auto& node : m_store.fileTree().flattenedVisibleNodes()) {
-        if (node->isDirectory && node->isExpanded && node->children)
-            folders.append(node);
-    }
+    collectOpenFolders(tree.roots(), folders);
     const NewestRequest::Ticket rebuild = m_rebuilds.newest();
     const QString root = rootFolder();
     m_followListings = int(folders.size());
     for (const auto& folder : folders) {
         const QString path = folder ? folder->url.toLocalFile() : root;
-        m_loader->listLater(path, [this, folder, rebuild, root](const FileTreeLoader::Nodes& fresh) {
+        const FileTreeLoader::Nodes listed = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
+        // The worker keeps the nodes of what stayed, so that a folder of any size is merged off the window.
+        m_loader->relistLater(path, listed, [this, folder, listed, rebuild, root](const FileTreeLoader::Nodes& merged) {
             // A rebuild or a change of scope since replaced what was asked about.
             if (m_rebuilds.isNewest(rebuild) && root == rootFolder())
-                adoptListing(folder, fresh);
+                adoptListing(folder, listed, merged);
             if (--m_followListings == 0 && std::exchange(m_followAgain, false))
                 followDisk();
         });
     }
 }
 
-void FileTreeActions::adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& fresh)
+void FileTreeActions::adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listed,
+                                   const QList<std::shared_ptr<FileNode>>& merged)
 {
     FileTreeState& tree = m_store.fileTree();
-    const QList<std::shared_ptr<FileNode>> old = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
-    QHash<QString, std::shared_ptr<FileNode>> kept;
-    for (const auto& node : old)
-        kept.insert(node->name, node);
-    bool changed = old.size() != fresh.size();
-    QList<std::shared_ptr<FileNode>> merged;
-    merged.reserve(fresh.size());
-    for (int index = 0; index < fresh.size(); ++index) {
-        const auto same = kept.constFind(fresh[index]->name);
-        const bool keep = same != kept.cend() && (*same)->isDirectory == fresh[index]->isDirectory;
-        merged.append(keep ? *same : fresh[index]);
-        changed = changed || merged.last() != old[index];
+    const QList<std::shared_ptr<FileNode>> current = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
+    // Listed anew while the worker merged: the merge is of nodes the tree no longer holds; one more
+    // round merges with the new ones.
+    if (current != listed) {
+        m_followAgain = true;
+        return;
     }
-    if (!changed)
+    if (merged == listed)
         return;
     if (folder)
         tree.setChildren(folder, merged);

@@ -46,6 +46,8 @@ public:
     // new one comes in, a gone one goes, and a folder whose listing did not change is left alone. Asked
     // again while a round runs, it runs one more round once that one is back.
     void followDisk();
+    // A round of followDisk() is still out.
+    bool isFollowingDisk() const { return m_followListings > 0; }
     // A row's chevron or plain click on a folder: opens or closes it; opening a folder never listed
     // lists it on the worker and shows its children when they arrive.
     void toggleExpanded(const std::shared_ptr<FileNode>& node);
@@ -110,8 +112,9 @@ private:
     void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
     // Lists a folder node's children again on the worker.
     void relist(const std::shared_ptr<FileNode>& node, bool expand);
-    // The fresh listing of `folder` (none: the root), with the nodes of items still there kept.
-    void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& fresh);
+    // The listing of `folder` (none: the root) merged on the worker with the nodes it was `listed` into.
+    void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listed,
+                      const QList<std::shared_ptr<FileNode>>& merged);
     // The folder for a move or import without one: the project's; none in the home and all scopes.
     std::optional<QString> defaultDropFolder(const std::optional<QString>& folder) const;
     // Copies (moves) the items into `folder` on the worker; `done` hears the new URLs once the tree and

@@ -542,6 +542,34 @@ TEST_F(FileTreeActionsTest, TheTreeFollowsTheDiskKeepingTheNodesOfWhatStayed)
     EXPECT_TRUE(node(state, QStringLiteral("a/written.md")));
 }
 
+// The disk is followed by a merge made off the window against the nodes the tree held when it was
+// asked for; a folder listed anew meanwhile keeps its new nodes, and the change still shows.
+TEST_F(FileTreeActionsTest, AFolderListedAnewWhileTheTreeFollowsTheDiskKeepsItsNewNodes)
+{
+    writeHomeFile(QStringLiteral("proj/a/x.txt"), "x");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    const auto folder = node(state, QStringLiteral("a"));
+    const auto before = node(state, QStringLiteral("a/x.txt"));
+    Nodes relisted;
+    QObject::connect(&state.fileTree(), &FileTreeState::nodeChildrenChanged, &state.fileTree(),
+                     [&relisted, folder](const std::shared_ptr<FileNode>& changed) {
+                         if (changed == folder && relisted.isEmpty())
+                             relisted = *changed->children;
+                     });
+
+    state.fileActions().refreshDirectory(proj(QStringLiteral("a")), false);
+    writeHomeFile(QStringLiteral("proj/a/y.txt"), "y");
+    state.fileActions().followDisk();
+    state.fileActions().finishListings();
+    state.fileActions().finishListings();
+
+    ASSERT_FALSE(relisted.isEmpty());
+    EXPECT_NE(relisted.first(), before) << "the folder's own listing made fresh nodes";
+    EXPECT_EQ(names(*folder->children), (QStringList {QStringLiteral("x.txt"), QStringLiteral("y.txt")}));
+    EXPECT_EQ(node(state, QStringLiteral("a/x.txt")), relisted.first()) << "the newer listing's node stays";
+}
+
 TEST_F(FileTreeActionsTest, ANameThatIsNotUtf8IsListedAndEveryOperationReachesTheFileItNames)
 {
     const QByteArray folder = QFile::encodeName(proj(QString()));

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class FileTreeViewTest : public AppStateFixture {
 protected:
     AppState& projectStore()
@@ -479,6 +481,60 @@ TEST_F(FileTreeViewTest, BackInTheWindowTheTreeShowsWhatChangedOnTheDiskMeanwhil
     state.fileActions().finishListings();
     EXPECT_FALSE(node(state, QStringLiteral("gone.txt")));
     EXPECT_TRUE(node(state, QStringLiteral("made.txt")));
+}
+
+// A root of more entries than a first hand-over shows the first ones read at once, in order among
+// themselves; the rest then comes in around them: the rows end in the listing's order, the selection
+// made meanwhile stays, and a view scrolled down keeps its top row.
+TEST_F(FileTreeViewTest, ALargeRootShowsItsFirstRowsReadAtOnceAndTheRestComesInAroundThem)
+{
+    const int entries = 1500;
+    QStringList expected;
+    QDir().mkpath(proj(QString()));
+    for (int number = 0; number < entries; ++number) {
+        expected.append(QStringLiteral("f%1.txt").arg(number, 4, 10, QLatin1Char('0')));
+        QFile(proj(expected.last())).open(QIODevice::WriteOnly);
+    }
+    const Project project = registerProject(QStringLiteral("proj"));
+    AppState& state = startStore();
+    FileTreeView tree({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()});
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QAbstractItemModel& model = *tree.model();
+    const auto rowNames = [&model] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row, 0).data(Qt::EditRole).toString());
+        return shown;
+    };
+
+    QStringList firstRows;
+    std::shared_ptr<FileNode> chosen;
+    std::shared_ptr<FileNode> topRow;
+    QObject::connect(&state.fileTree(), &FileTreeState::rootsChanged, &tree, [&] {
+        if (!firstRows.isEmpty() || state.fileTree().roots().size() >= entries)
+            return;
+        // What the user sees and does while the rest is still being read.
+        firstRows = rowNames();
+        chosen = state.fileTree().roots().at(300);
+        state.fileTree().handleSelection(chosen, false, false);
+        tree.scrollTo(model.index(600, 0), QAbstractItemView::PositionAtTop);
+        topRow = state.fileTree().roots().at(600);
+    });
+    state.scope().loadProject(project);
+    ASSERT_TRUE(QTest::qWaitFor([&state] { return state.fileTree().roots().size() == entries; }, 10000));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(firstRows.size(), 1000);
+    QStringList inOrder = firstRows;
+    std::sort(inOrder.begin(), inOrder.end());
+    EXPECT_EQ(firstRows, inOrder) << "the first rows are in the listing's order among themselves";
+    const QStringList shown = rowNames();
+    EXPECT_EQ(shown, expected.mid(0, shown.size())) << "the rows are the listing's, in its order";
+    EXPECT_EQ(state.fileTree().selectedNodes(), QList<std::shared_ptr<FileNode>> {chosen});
+    EXPECT_EQ(tree.model()->index(tree.indexAt(QPoint(1, 1)).row(), 0).data(Qt::EditRole).toString(), topRow->name)
+        << "the row at the top stays at the top";
 }
 
 // A folder of thousands of entries shows its first rows at once and the rest as the view lays out; a

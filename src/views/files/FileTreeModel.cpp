@@ -176,16 +176,9 @@ void FileTreeModel::fetchThrough(const std::shared_ptr<FileNode>& node)
 
 void FileTreeModel::adoptRoots()
 {
-    // The rest of a listing whose first rows came ahead: those rows stay as they are (scrolled,
-    // selected, being renamed), and the rest follows them in pieces.
     const QList<std::shared_ptr<FileNode>>& fresh = m_tree.roots();
-    if (!m_roots.isEmpty() && fresh.size() > m_roots.size()
-        && std::equal(m_roots.cbegin(), m_roots.cend(), fresh.cbegin())) {
-        m_roots = fresh;
-        m_piecesDue.remove(nullptr);
-        showNextPiece(nullptr);
+    if (!m_roots.isEmpty() && fresh.size() > m_roots.size() && takeInRest(fresh))
         return;
-    }
     beginResetModel();
     m_parents.clear();
     m_rowOf.clear();
@@ -195,6 +188,71 @@ void FileTreeModel::adoptRoots()
     m_roots = m_tree.roots();
     showRows(nullptr, nextPiece(nullptr));
     endResetModel();
+}
+
+bool FileTreeModel::takeInRest(const QList<std::shared_ptr<FileNode>>& whole)
+{
+    // The rest of a listing whose first rows came ahead holds those rows in the same order among the
+    // others; anything else is a new listing.
+    const int shown = shownRows(nullptr);
+    const int rows = std::max(shown, std::min(kRowsPerPiece, int(whole.size())));
+    int matched = 0;
+    int keptRows = 0;
+    for (int index = 0; index < whole.size() && matched < m_roots.size(); ++index) {
+        if (whole[index] != m_roots[matched])
+            continue;
+        if (matched < shown && index < rows)
+            keptRows = matched + 1;
+        ++matched;
+    }
+    if (matched < m_roots.size())
+        return false;
+    emit restAboutToArrive();
+    // The rows that stay where the whole listing has them (scrolled to, selected, being renamed), the
+    // rows the whole listing has further down go until the view fetches that far, and the rows the
+    // whole listing has in between come in, in order, so that the view is never reset.
+    m_piecesDue.remove(nullptr);
+    if (keptRows < shown) {
+        beginRemoveRows(QModelIndex(), keptRows, shown - 1);
+        for (int row = keptRows; row < shown; ++row) {
+            const FileNode* gone = m_roots[row].get();
+            m_parents.remove(gone);
+            m_rowOf.remove(gone);
+            forgetParents(gone);
+            m_shownChildren.remove(gone);
+        }
+        m_roots = m_roots.mid(0, keptRows);
+        m_shownRows.insert(nullptr, keptRows);
+        endRemoveRows();
+    }
+    const QList<std::shared_ptr<FileNode>> kept = m_roots;
+    int next = 0;
+    for (int row = 0; row < rows;) {
+        if (next < kept.size() && whole[row] == kept[next]) {
+            ++row;
+            ++next;
+            continue;
+        }
+        int end = row;
+        while (end < rows && !(next < kept.size() && whole[end] == kept[next]))
+            ++end;
+        beginInsertRows(QModelIndex(), row, end - 1);
+        m_roots = whole.mid(0, end) + kept.mid(next);
+        for (int index = row; index < end; ++index) {
+            const auto& child = whole[index];
+            m_parents.insert(child.get(), nullptr);
+            if (child->children)
+                m_shownChildren.insert(child.get(), *child->children);
+        }
+        for (int index = row; index < m_roots.size(); ++index)
+            m_rowOf.insert(m_roots[index].get(), index);
+        m_shownRows.insert(nullptr, int(m_roots.size()));
+        endInsertRows();
+        row = end;
+    }
+    m_roots = whole;
+    emit restArrived();
+    return true;
 }
 
 void FileTreeModel::adoptChildren(const std::shared_ptr<FileNode>& node)

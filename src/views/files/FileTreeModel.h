@@ -40,9 +40,18 @@ public:
     // Fetches the rows down to the node (its folders' rows up to it), so that it has an index.
     void fetchThrough(const std::shared_ptr<FileNode>& node);
 
+signals:
+    // Around the rows of a listing that come in after its first rows: rows may go and come above
+    // the ones shown.
+    void restAboutToArrive();
+    void restArrived();
+
 private:
     const QList<std::shared_ptr<FileNode>>& rowsOf(const FileNode* parent) const;
     void adoptRoots();
+    // Takes in the whole listing of the roots whose first rows are shown, keeping those rows; false
+    // when the listing is another one.
+    bool takeInRest(const QList<std::shared_ptr<FileNode>>& whole);
     void adoptChildren(const std::shared_ptr<FileNode>& node);
     // Makes the next `count` listed children of `parent` rows: records each one's parent and row, and
     // takes in the listing of each that is listed, none of it a row yet.

@@ -85,6 +85,8 @@ private:
     FileTreeModel* m_model;
     FileTreeRowDelegate* m_delegate;
     std::shared_ptr<FileNode> m_dropTarget;
+    // The row at the top of the view while the rest of the root's listing comes in.
+    std::shared_ptr<FileNode> m_topRowBeforeRest;
     // The row the last press landed on, where a drag starts.
     std::shared_ptr<FileNode> m_pressedNode;
     bool m_backgroundDropTarget = false;

@@ -4,6 +4,13 @@
 
 PresetListFile::PresetListFile(QString path, const Logger& log) : m_path(std::move(path)), m_log(log) {}
 
+Result<void> PresetListFile::saveFailure(const QString& error) const
+{
+    m_log.info(QStringLiteral("Failed to save presets: ") + error);
+    return Failure {QStringLiteral("The presets could not be saved to %1 (%2). Move that file away, then try again.")
+                        .arg(m_path, error)};
+}
+
 QString PresetListFile::problemText(const QString& error, int skipped) const
 {
     const QString kept = QFileInfo(m_path).fileName() + QStringLiteral(".bad");

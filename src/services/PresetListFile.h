@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "GuardedFile.h"
 #include "Logger.h"
 #include "Result.h"
@@ -60,12 +61,24 @@ public:
         QString error;
         if (file<Preset>().replace(Preset::encodeList(presets), &error))
             return {};
-        m_log.info(QStringLiteral("Failed to save presets: ") + error);
-        return Failure {QStringLiteral("The presets could not be saved to %1 (%2). Move that file away, then try again.")
-                            .arg(m_path, error)};
+        return saveFailure(error);
+    }
+
+    // Writes an empty list where no file is; a file there, or one made meanwhile, is never replaced. A
+    // failure prints "Failed to save presets: <error>" and says why for the user.
+    template <typename Preset>
+    Result<void> createEmptyIfMissing() const
+    {
+        QString error;
+        bool existed = false;
+        if (AtomicFile::createNew(m_path, Preset::encodeList({}), &error, &existed) || existed)
+            return {};
+        return saveFailure(error);
     }
 
 private:
+    Result<void> saveFailure(const QString& error) const;
+
     template <typename Preset>
     GuardedFile file() const
     {

@@ -29,6 +29,11 @@ std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const
     return presetFile().read<ShellPreset>(&error);
 }
 
+Result<void> ShellPresetService::createFileIfMissing() const
+{
+    return presetFile().createEmptyIfMissing<ShellPreset>();
+}
+
 Result<void> ShellPresetService::savePresets(const QList<ShellPreset>& presets) const
 {
     return presetFile().save(presets);

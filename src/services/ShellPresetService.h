@@ -22,4 +22,7 @@ public:
     // Replaces the file atomically, creating its folder; a failure is printed and its message for the
     // user returned. A file that cannot be read or does not wholly decode is first kept aside as "shell-presets.json.bad".
     Result<void> savePresets(const QList<ShellPreset>& presets) const;
+    // Writes an empty list where no file is, so that there is a file to watch; a file there is left as
+    // it is. Any thread.
+    Result<void> createFileIfMissing() const;
 };

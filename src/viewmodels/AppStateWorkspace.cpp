@@ -104,13 +104,11 @@ void AppState::registerProjectWatchDirectories(const Project& project)
 
 void AppState::setupShellPresetWatcher()
 {
-    const QString path = ShellPresetService::filePath();
-    if (!QFileInfo::exists(path)) {
-        if (const std::optional<QString> failure = ShellPresetService().savePresets({}).failure())
-            m_fileNotices.tell(*failure);
-    }
     m_shellPresetWatcher->onFileChanged = [this](const QUuid&) { m_presets->reloadShellPresetsFromFile(); };
-    m_shellPresetWatcher->watch(QUuid::createUuid(), path);
+    // Watched once the file is sure to be there: a missing file could not be watched.
+    m_presets->createShellPresetFileIfMissing([watcher = m_shellPresetWatcher.get()] {
+        watcher->watch(QUuid::createUuid(), ShellPresetService::filePath());
+    });
 }
 
 

@@ -68,6 +68,24 @@ void PresetState::reloadShellPresetsFromFile()
         setShellPresets(*presets);
 }
 
+void PresetState::createShellPresetFileIfMissing(std::function<void()> then)
+{
+    m_writes.runFor(this, [this, then = std::move(then)]() -> BackgroundWorker::Finish {
+        const std::optional<QString> failure = ShellPresetService().createFileIfMissing().failure();
+        return [this, failure, then] {
+            if (failure)
+                m_notices.tell(*failure);
+            if (then)
+                then();
+        };
+    });
+}
+
+void PresetState::finishWrites()
+{
+    m_writes.finishAll();
+}
+
 void PresetState::showSessionPresetsWhenSaved(const QList<SessionPreset>& presets)
 {
     if (const std::optional<QString> failure = SessionPresetService().savePresets(presets).failure()) {

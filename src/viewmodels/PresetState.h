@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "SessionPreset.h"
 #include "ShellPreset.h"
 
 #include <QList>
 #include <QObject>
 #include <QUuid>
+
+#include <functional>
 
 class FileNoticeState;
 
@@ -29,6 +32,12 @@ public:
     // Takes the shell presets from their file again, as another program may have written it; a file
     // that cannot be read leaves the list as it is.
     void reloadShellPresetsFromFile();
+    // Writes an empty shell-preset file where none is, on a worker, so that a first start waits for no
+    // disk; `then` runs here once it is done, a failure having been told to the user. The write is
+    // finished before the state goes.
+    void createShellPresetFileIfMissing(std::function<void()> then);
+    // Blocks until the writes asked for so far are done and their results handed back; for tests.
+    void finishWrites();
 
     // Replaces the first preset with the preset's id in place, or adds it at the end.
     void saveSessionPreset(const SessionPreset& preset);
@@ -57,4 +66,5 @@ private:
     FileNoticeState& m_notices;
     QList<SessionPreset> m_sessionPresets;
     QList<ShellPreset> m_shellPresets;
+    BackgroundWorker m_writes {1};
 };

@@ -103,3 +103,27 @@ TEST_F(ShellPresetServiceTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSa
     EXPECT_EQ(service.readPresets(), (QList<ShellPreset> {added, added}));
     EXPECT_FALSE(QFile::exists(ShellPresetService::filePath() + QStringLiteral(".bad.2")));
 }
+
+TEST_F(ShellPresetServiceTest, AMissingFileIsMadeEmptyButAFileThereIsNeverReplaced)
+{
+    const QByteArray saved = R"([{"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E0001","name":"p","directory":"","shell":"/bin/zsh"}])";
+    const struct {
+        const char* label;
+        std::optional<QByteArray> before;
+        QByteArray after;
+    } cases[] = {
+        {"no file", std::nullopt, "[]"},
+        {"the user's presets", saved, saved},
+        {"a file that does not decode", "[{", "[{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(ShellPresetService::filePath());
+        if (c.before)
+            writePresetFile(*c.before);
+        EXPECT_FALSE(ShellPresetService().createFileIfMissing().failure().has_value());
+        QFile file(ShellPresetService::filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.after);
+    }
+}

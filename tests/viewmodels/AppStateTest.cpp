@@ -234,6 +234,7 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     const QString path = ShellPresetService::filePath();
     ASSERT_FALSE(QFileInfo::exists(path));
     AppState state(m_clock);
+    state.presets().finishWrites();
     EXPECT_EQ(readBytes(path), QByteArray("[]"));
     EXPECT_TRUE(state.presets().shellPresets().isEmpty());
 
@@ -255,6 +256,14 @@ TEST_F(AppStateTest, AMissingShellPresetFileIsCreatedEmptyAndFollowedAfterwards)
     ASSERT_TRUE(advanceUntil([&state] { return !state.services().shellPresetWatcher().hasPendingReport(); }));
     EXPECT_EQ(presets.count(), announced);
     EXPECT_EQ(state.presets().shellPresets(), QList<ShellPreset> {preset});
+}
+
+TEST_F(AppStateTest, TheEmptyShellPresetFileOfAFirstStartIsWrittenEvenWhenTheStoreGoesAtOnce)
+{
+    const QString path = ShellPresetService::filePath();
+    ASSERT_FALSE(QFileInfo::exists(path));
+    std::make_unique<AppState>(m_clock).reset();
+    EXPECT_EQ(readBytes(path), QByteArray("[]"));
 }
 
 TEST_F(AppStateTest, TheScheduleCatchUpRunsOnceAfterStartAndNeverForAGoneStore)

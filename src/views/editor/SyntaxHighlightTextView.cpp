@@ -1,13 +1,9 @@
 #include "SyntaxHighlightTextView.h"
 
+#include "OptionalLibrary.h"
+#include "SyntaxColouring.h"
 #include "theme/UiFont.h"
 #include "theme/AppColors.h"
-#include "theme/SystemColors.h"
-
-#include <KSyntaxHighlighting/Definition>
-#include <KSyntaxHighlighting/Repository>
-#include <KSyntaxHighlighting/SyntaxHighlighter>
-#include <KSyntaxHighlighting/Theme>
 
 #include <QEvent>
 #include <QHash>
@@ -24,12 +20,6 @@
 #include <limits>
 
 namespace {
-
-KSyntaxHighlighting::Repository& repository()
-{
-    static KSyntaxHighlighting::Repository shared;
-    return shared;
-}
 
 // The editor's language names and the highlighter's names of the same languages.
 const QHash<QString, QString>& highlighterNames()
@@ -102,23 +92,6 @@ const QHash<QString, QString>& extensionLanguages()
     return table;
 }
 
-struct SkillVariablePattern {
-    QRegularExpression pattern;
-    SystemColors::Name colour;
-};
-
-// In this order: where two overlap, the later one's colour wins.
-const std::array<SkillVariablePattern, 4>& skillVariablePatterns()
-{
-    static const std::array<SkillVariablePattern, 4> patterns {{
-        {QRegularExpression(QStringLiteral("\\$ARGUMENTS(\\[\\d+\\])?")), SystemColors::Orange},
-        {QRegularExpression(QStringLiteral("\\$\\d+")), SystemColors::Orange},
-        {QRegularExpression(QStringLiteral("\\$\\{[A-Z_]+\\}")), SystemColors::Cyan},
-        {QRegularExpression(QStringLiteral("!`.+?`")), SystemColors::Green},
-    }};
-    return patterns;
-}
-
 constexpr qsizetype kMaxHighlightBytes = 1000000;
 constexpr int kMaxHighlightLines = 20000;
 constexpr int kMaxHighlightLineBytes = 5000;
@@ -161,98 +134,31 @@ int utf8Length(QChar c)
     return 3;
 }
 
-}  // namespace
 
-// The language's colours, with the skill variables marked over them. The marks are formats of the
-// highlighter only: they are drawn but are not part of the text, not saved and not undone.
-//
-// Colouring runs in block order from the top, a chunk per turn of the event loop, because a block's
-// colours depend on the state the block before it ended in. Blocks at or past `frontier` are not
-// coloured yet: when Qt asks for them (an edit there, or the library passing a changed state on), they
-// keep what they have and wait for the pass.
-class SyntaxHighlightTextView::Highlighter : public KSyntaxHighlighting::SyntaxHighlighter {
-    Q_OBJECT
+
+// Where the highlighter library cannot be loaded (the reason is logged), the text is shown plain.
+class PlainColouring : public QObject, public SyntaxColouring {
 public:
-    explicit Highlighter(QTextDocument* document) : KSyntaxHighlighting::SyntaxHighlighter(document), frontier(document)
-    {
-        // Text typed or loaded at the frontier is not coloured yet either.
-        frontier.setKeepPositionOnInsert(true);
-    }
-    bool skillVariables = false;
-    // While `pending`, the first character not yet coloured in this pass.
-    QTextCursor frontier;
-    bool pending = false;
-    // A block coloured out of turn (a visible one ahead of the pass), from whatever state came before.
-    int outOfTurn = -1;
-
-    // The definition without colouring the whole document at once; the view's pass does that.
-    void useDefinition(const KSyntaxHighlighting::Definition& definition)
-    {
-        KSyntaxHighlighting::AbstractHighlighter::setDefinition(definition);
-    }
-    // Where a block ended in a new state, the library hands the next block to this slot on the next
-    // turn, and so on one block a turn. The view's pass takes it instead: a chunk a turn, in order.
-    std::function<void(const QTextBlock&)> passOn;
-    Q_INVOKABLE void rehighlightBlock(const QTextBlock& block)
-    {
-        if (block.isValid() && block.document() == document() && passOn)
-            passOn(block);
-    }
-    void colourNow(const QTextBlock& block) { QSyntaxHighlighter::rehighlightBlock(block); }
-    // The blocks from `first` through `last` in one go. Qt's own reformatting of changed text does
-    // this without laying out every block first, as colouring block by block through a cursor does.
-    void colourRange(const QTextBlock& first, const QTextBlock& last)
-    {
-        if (!first.isValid() || !last.isValid())
-            return;
-        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, first.position()),
-                                  Q_ARG(int, 0), Q_ARG(int, last.position() - first.position()));
-    }
-
-    bool mayColour(const QTextBlock& block) const
-    {
-        return !pending || block.position() < frontier.position() || block.position() == outOfTurn;
-    }
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        if (!mayColour(currentBlock())) {
-            keepFormats();
-            return;
-        }
-        if (definition().isValid())
-            KSyntaxHighlighting::SyntaxHighlighter::highlightBlock(text);
-        if (!skillVariables)
-            return;
-        for (const SkillVariablePattern& entry : skillVariablePatterns()) {
-            auto matches = entry.pattern.globalMatch(text);
-            while (matches.hasNext()) {
-                const QRegularExpressionMatch match = matches.next();
-                for (int i = match.capturedStart(); i < match.capturedEnd(); ++i) {
-                    QTextCharFormat mark = format(i);
-                    mark.setForeground(SystemColors::color(entry.colour));
-                    setFormat(i, 1, mark);
-                }
-            }
-        }
-    }
-
-private:
-    void keepFormats()
-    {
-        const QTextLayout* layout = currentBlock().layout();
-        if (!layout)
-            return;
-        const int length = currentBlock().length() - 1;
-        for (const QTextLayout::FormatRange& range : layout->formats()) {
-            const int start = std::clamp(range.start, 0, length);
-            const int end = std::clamp(range.start + range.length, start, length);
-            if (end > start)
-                setFormat(start, end - start, range.format);
-        }
-    }
+    explicit PlainColouring(QTextDocument* document) : QObject(document), SyntaxColouring(document) {}
+    QString languageName() const override { return {}; }
+    bool useLanguage(const QString&) override { return false; }
+    QString themeName() const override { return {}; }
+    bool useTheme(const QString&, const QPalette&) override { return false; }
+    void rehighlight() override {}
+    void colourNow(const QTextBlock&) override {}
+    void colourRange(const QTextBlock&, const QTextBlock&) override {}
+    void followEdits(bool) override {}
 };
+
+// Owned by the document, and gone with it.
+SyntaxColouring* makeColouring(QTextDocument* document)
+{
+    const auto make = reinterpret_cast<SyntaxColouringMaker>(
+        OptionalLibrary::function(QStringLiteral("brindlow_syntax"), syntaxColouringMakerName));
+    return make ? make(document) : new PlainColouring(document);
+}
+
+}  // namespace
 
 class SyntaxHighlightTextView::LineNumberArea : public QWidget {
 public:
@@ -268,7 +174,7 @@ private:
 
 SyntaxHighlightTextView::SyntaxHighlightTextView(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_highlighter(new Highlighter(document()))
+    , m_highlighter(makeColouring(document()))
     , m_lineNumbers(new LineNumberArea(this))
     , m_colourTimer(new QTimer(this))
     , m_pieceTimer(new QTimer(this))
@@ -358,15 +264,6 @@ QString SyntaxHighlightTextView::themeName(bool dark)
     return dark ? QStringLiteral("atom-one-dark") : QStringLiteral("atom-one-light");
 }
 
-KSyntaxHighlighting::Theme SyntaxHighlightTextView::themeNamed(const QString& name)
-{
-    if (name == QLatin1String("atom-one-dark"))
-        return repository().theme(QStringLiteral("Atom One Dark"));
-    if (name == QLatin1String("atom-one-light"))
-        return repository().theme(QStringLiteral("Atom One Light"));
-    return repository().theme(name);
-}
-
 void SyntaxHighlightTextView::setLanguage(const QString& language)
 {
     if (language == m_language)
@@ -377,12 +274,12 @@ void SyntaxHighlightTextView::setLanguage(const QString& language)
 
 QString SyntaxHighlightTextView::highlightedLanguage() const
 {
-    return m_highlighter->definition().isValid() ? m_highlighter->definition().name() : QString();
+    return m_highlighter->languageName();
 }
 
 QString SyntaxHighlightTextView::themeInUse() const
 {
-    return m_highlighter->theme().name();
+    return m_highlighter->themeName();
 }
 
 void SyntaxHighlightTextView::setText(const QString& text)
@@ -507,7 +404,7 @@ bool SyntaxHighlightTextView::colouringPending() const
 void SyntaxHighlightTextView::restartColouring()
 {
     m_colourTimer->stop();
-    const bool colours = m_highlighter->definition().isValid() || m_skillVariables;
+    const bool colours = !m_highlighter->languageName().isEmpty() || m_skillVariables;
     if (!colours && !m_coloured) {
         m_highlighter->pending = false;
         followEdits(false);
@@ -579,23 +476,18 @@ void SyntaxHighlightTextView::followEdits(bool follow)
     if (follow == m_followingEdits)
         return;
     m_followingEdits = follow;
-    if (follow)
-        connect(document(), SIGNAL(contentsChange(int,int,int)), m_highlighter, SLOT(_q_reformatBlocks(int,int,int)));
-    else
-        disconnect(document(), SIGNAL(contentsChange(int,int,int)), m_highlighter, SLOT(_q_reformatBlocks(int,int,int)));
+    m_highlighter->followEdits(follow);
 }
 
 bool SyntaxHighlightTextView::applyDefinition()
 {
-    KSyntaxHighlighting::Definition definition;
-    if (m_withinLimits && !m_language.isEmpty())
-        definition = repository().definitionForName(highlighterNames().value(m_language, m_language));
-    if (definition == m_highlighter->definition())
+    const QString name =
+        m_withinLimits && !m_language.isEmpty() ? highlighterNames().value(m_language, m_language) : QString();
+    if (!m_highlighter->useLanguage(name))
         return false;
-    m_highlighter->useDefinition(definition);
     // States of another language mean nothing to this one; without them the pass starts each block
     // afresh instead of finding every state changed. Without a language they are never read.
-    if (definition.isValid()) {
+    if (!m_highlighter->languageName().isEmpty()) {
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
             block.setUserData(nullptr);
     }
@@ -736,11 +628,8 @@ void SyntaxHighlightTextView::updateGutter()
 
 void SyntaxHighlightTextView::applyTheme()
 {
-    const KSyntaxHighlighting::Theme theme = themeNamed(themeName(AppColors::isDarkMode(palette())));
-    if (theme.name() == m_highlighter->theme().name())
-        return;
-    m_highlighter->setTheme(theme.isValid() ? theme : repository().themeForPalette(palette()));
-    restartColouring();
+    if (m_highlighter->useTheme(themeName(AppColors::isDarkMode(palette())), palette()))
+        restartColouring();
 }
 
 int SyntaxHighlightTextView::gutterWidth() const
@@ -772,5 +661,3 @@ void SyntaxHighlightTextView::paintLineNumbers(QPaintEvent* event)
         block = block.next();
     }
 }
-
-#include "SyntaxHighlightTextView.moc"

@@ -6,6 +6,7 @@ namespace KSyntaxHighlighting {
 class Theme;
 }
 class QTextBlock;
+class SyntaxColouring;
 class QTimer;
 
 // A plain-text editor that colours its text by a language's syntax, with an optional line-number
@@ -26,6 +27,7 @@ public:
     // "atom-one-dark" for a dark window, else "atom-one-light".
     static QString themeName(bool dark);
     // The highlighter's theme of a theme name ("atom-one-dark", "atom-one-light", or a theme's own name).
+    // Defined in the highlighter library (SyntaxColouring), which a caller links.
     static KSyntaxHighlighting::Theme themeNamed(const QString& name);
 
     // A language of `languageFor` ("python") or the highlighter's own name ("Markdown"); an unknown or
@@ -91,7 +93,6 @@ protected:
 
 private:
     class LineNumberArea;
-    class Highlighter;
     void paintLineNumbers(QPaintEvent* event);
     void updateGutter();
     // The strip left of the text: the numbers' width, or the inset while they are hidden.
@@ -112,7 +113,7 @@ private:
     void appendArrivingPiece();
     void endArrival();
 
-    Highlighter* m_highlighter;
+    SyntaxColouring* m_highlighter;
     LineNumberArea* m_lineNumbers;
     QTimer* m_colourTimer;
     QString m_language;

@@ -2,11 +2,15 @@
 
 #include "SkillUsageStatistics.h"
 
-#include <QtCharts/QChartView>
+#include <QWidget>
+
+class DailyUsageChartDrawing;
 
 // Uses per calendar day as vertical bars on a day axis from the first used day to the last: each day
-// has its slot, a day without uses stays empty, and about six days carry a month-and-day label.
-class DailyUsageChart : public QtCharts::QChartView {
+// has its slot, a day without uses stays empty, and about six days carry a month-and-day label. The
+// bars are drawn by the charts library, loaded when the first chart is made; where it cannot be loaded
+// the chart stays empty (the reason is logged).
+class DailyUsageChart : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 140;
@@ -19,9 +23,6 @@ public:
     // The day labels, left to right.
     QStringList dayLabels() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    QList<SkillUsageStatistics::DayTotal> m_totals;
+    DailyUsageChartDrawing* m_drawing = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Logger.h"
 #include "TerminalColorSchemeFiles.h"
 #include "TerminalFont.h"
+#include "TerminalLibrary.h"
 #include "TerminalLinkFinder.h"
 #include "TerminalOutputFeed.h"
 #include "TerminalPathQuoting.h"
@@ -552,13 +553,6 @@ void IMETerminalView::openPathAt(const QPoint& cell)
         handleOpenLink(*path);
 }
 
-bool IMETerminalView::offersFiles(const QDropEvent* event)
-{
-    if (event->mimeData() && event->mimeData()->hasUrls())
-        return true;
-    return event->source() && !FileDragSession::draggedURLs().isEmpty();
-}
-
 bool IMETerminalView::performDragOperation(const QDropEvent* event)
 {
     QStringList paths = FilePathDrop::droppedPaths(event->mimeData());
@@ -626,3 +620,16 @@ void IMETerminalView::copyWindowSizeToChild()
     if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         m_process->setWindowSize(size.ws_row, size.ws_col);
 }
+
+extern "C" Q_DECL_EXPORT IMETerminalView* brindlowMakeTerminal(RuntimeClock& clock)
+{
+    return new IMETerminalView(clock);
+}
+
+extern "C" Q_DECL_EXPORT void brindlowReadTerminalColorSchemes()
+{
+    QTermWidget::availableColorSchemes();
+}
+
+static_assert(std::is_same_v<decltype(&brindlowMakeTerminal), TerminalLibrary::TerminalMaker>);
+static_assert(std::is_same_v<decltype(&brindlowReadTerminalColorSchemes), TerminalLibrary::ColorSchemeReader>);

@@ -60,9 +60,11 @@ public:
     int keyboardEnhancementFlags() const { return m_keyboardFlags.flags(); }
 
     // Whether a drag carries files: local file URLs, or rows of the file tree dragged inside the app.
+    // Defined in the program (TerminalLibrary), which answers drags before a terminal is made.
     static bool offersFiles(const QDropEvent* event);
     // Types the dropped files' paths into the session as one input; false when no file was dropped.
-    bool performDragOperation(const QDropEvent* event);
+    // Virtual, as the program that loads the terminal library calls it (TerminalLibrary).
+    virtual bool performDragOperation(const QDropEvent* event);
 
     // The link the user activated: the application's handler first; when it declines, the desktop
     // opens web, mail and file URLs. Any other scheme is left alone: the text comes from the child.

@@ -2,6 +2,7 @@
 
 #include "SessionProcesses.h"
 #include "IMETerminalView.h"
+#include "TerminalLibrary.h"
 #include "controls/MouseDownMonitor.h"
 #include "TerminalThemeColor.h"
 #include "files/FileDragSession.h"
@@ -40,7 +41,7 @@ TerminalHostView::~TerminalHostView()
 {
     unregisterLiveHost(this);
     // The terminals stay the process manager's: none may end with the host.
-    for (IMETerminalView* terminal : findChildren<IMETerminalView*>(QString(), Qt::FindDirectChildrenOnly))
+    for (IMETerminalView* terminal : terminals())
         terminal->detachFromWindow();
 }
 
@@ -90,12 +91,22 @@ void TerminalHostView::showTerminal(const std::optional<QUuid>& sessionId)
     });
 }
 
+QList<IMETerminalView*> TerminalHostView::terminals() const
+{
+    QList<IMETerminalView*> found;
+    for (QObject* child : children()) {
+        if (IMETerminalView* terminal = TerminalLibrary::terminalOf(child))
+            found.append(terminal);
+    }
+    return found;
+}
+
 IMETerminalView* TerminalHostView::terminalFor(const std::optional<QUuid>& sessionId) const
 {
     if (!sessionId || !m_processes)
         return nullptr;
     SessionTerminal* terminal = m_processes->terminal(*sessionId);
-    return terminal ? qobject_cast<IMETerminalView*>(terminal->lifetimeObject()) : nullptr;
+    return terminal ? TerminalLibrary::terminalOf(terminal->lifetimeObject()) : nullptr;
 }
 
 void TerminalHostView::adopt(IMETerminalView* terminal)
@@ -112,7 +123,7 @@ QRect TerminalHostView::terminalGeometry() const
 void TerminalHostView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    for (IMETerminalView* terminal : findChildren<IMETerminalView*>(QString(), Qt::FindDirectChildrenOnly))
+    for (IMETerminalView* terminal : terminals())
         terminal->setGeometry(terminalGeometry());
 }
 

@@ -51,6 +51,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The terminals the host holds, shown or not.
+    QList<IMETerminalView*> terminals() const;
     IMETerminalView* terminalFor(const std::optional<QUuid>& sessionId) const;
     void adopt(IMETerminalView* terminal);
     QRect terminalGeometry() const;

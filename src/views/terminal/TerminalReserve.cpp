@@ -1,6 +1,7 @@
 #include "TerminalReserve.h"
 
 #include "IMETerminalView.h"
+#include "TerminalLibrary.h"
 
 #include <QLayout>
 
@@ -19,6 +20,8 @@ IMETerminalView* TerminalReserve::take()
 {
     m_refill->start(kRefillDelay);
     IMETerminalView* terminal = m_spare ? m_spare.release() : make();
+    if (!terminal)
+        return nullptr;
     // The window may have changed size since the spare was made.
     sizeLikeLastShown(*terminal);
     std::erase_if(m_taken, [](const QPointer<IMETerminalView>& taken) { return taken.isNull(); });
@@ -31,12 +34,14 @@ bool TerminalReserve::fill()
     if (m_spare)
         return false;
     m_spare.reset(make());
-    return true;
+    return bool(m_spare);
 }
 
 IMETerminalView* TerminalReserve::make()
 {
-    auto* terminal = new IMETerminalView(m_clock);
+    auto* terminal = TerminalLibrary::makeTerminal(m_clock);
+    if (!terminal)
+        return nullptr;
     sizeLikeLastShown(*terminal);
     if (m_prepare)
         m_prepare(*terminal);

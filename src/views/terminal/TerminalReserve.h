@@ -26,9 +26,9 @@ public:
     ~TerminalReserve();
 
     // The terminal made ahead, or a new one when none is ready; the caller owns it. Another is made
-    // kRefillDelay later.
+    // kRefillDelay later. Null where the terminal library cannot be loaded.
     IMETerminalView* take();
-    // Makes the spare terminal now, unless one is ready; says whether it had to make one.
+    // Makes the spare terminal now, unless one is ready; says whether it made one.
     bool fill();
     bool hasSpare() const { return bool(m_spare); }
 

@@ -6,9 +6,9 @@
 #include "commands/TabShortcutKeys.h"
 #include "panes/StripTab.h"
 #include "terminal/TerminalFont.h"
+#include "terminal/TerminalLibrary.h"
 #include "terminal/TerminalReserve.h"
 
-#include <qtermwidget.h>
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -40,7 +40,8 @@ FirstSessionWarmUp::Steps FirstSessionWarmUp::steps(TerminalReserve& terminals)
 {
     // What these read and match stays cached for the rest of the run.
     return {
-        [] { QTermWidget::availableColorSchemes(); },
+        // Loads the emulator's library too, in a turn of its own after the first paint.
+        [] { TerminalLibrary::readColorSchemes(); },
         [] {
             // The desktop theme's icons the emulator's search bar asks for.
             for (const char* name : {"dialog-close", "go-previous", "go-next", "preferences-system"})

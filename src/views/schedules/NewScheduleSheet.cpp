@@ -8,7 +8,7 @@
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
 #include "Catalogues.h"
@@ -43,7 +43,7 @@ bool isBlank(const QString& text)
 
 }  // namespace
 
-NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleState& schedules,
+NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleActions& schedules,
                                    RuntimeClock& clock, const std::optional<AgentSchedule>& editing,
                                    const std::optional<QString>& preselectedAgentName, QWidget* parent)
     : QDialog(parent),
@@ -321,7 +321,7 @@ void NewScheduleSheet::save()
     const bool enabled = m_enabled->isChecked();
     const AgentScope scope = m_scope;
     const std::optional<QString> projectPath = resolvedProjectPath();
-    ScheduleState& schedules = m_schedules;
+    ScheduleActions& schedules = m_schedules;
     if (m_editing) {
         // Only what the user changed in the sheet goes into the stored schedule: a run, a switch or an
         // edit made elsewhere while the sheet was open stays.

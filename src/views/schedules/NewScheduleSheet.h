@@ -16,7 +16,7 @@ class QPlainTextEdit;
 class Catalogues;
 class CloudScheduleForm;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
 class WorkspaceScope;
 class QPushButton;
 class QSpinBox;
@@ -34,7 +34,7 @@ class NewScheduleSheet : public QDialog {
 public:
     // `editing` present: edit mode. Else new mode with `preselectedAgentName` chosen (none: the first
     // listed agent).
-    NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleState& schedules, RuntimeClock& clock,
+    NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleActions& schedules, RuntimeClock& clock,
                      const std::optional<AgentSchedule>& editing, const std::optional<QString>& preselectedAgentName,
                      QWidget* parent = nullptr);
 
@@ -73,7 +73,7 @@ private:
     void updateState();
 
     WorkspaceScope& m_workspace;
-    ScheduleState& m_schedules;
+    ScheduleActions& m_schedules;
     RuntimeClock& m_clock;
     std::optional<AgentSchedule> m_editing;
     QList<Agent> m_agents;

@@ -9,7 +9,8 @@
 #include "theme/SymbolIcon.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "theme/TextColor.h"
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
@@ -123,9 +124,15 @@ QColor statusColor(ScheduleExecution::ExecutionStatus status)
 
 }  // namespace
 
-ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedules, Catalogues& catalogues,
+ScheduleEditorView::ScheduleEditorView(PanesState& panes, const ScheduleReader& schedules,
+                                       ScheduleActions& scheduleActions, Catalogues& catalogues,
                                        WorkspaceScope& scope, QWidget* parent)
-    : QWidget(parent), m_panes(panes), m_schedules(schedules), m_catalogues(catalogues), m_workspace(scope)
+    : QWidget(parent),
+      m_panes(panes),
+      m_schedules(schedules),
+      m_scheduleActions(scheduleActions),
+      m_catalogues(catalogues),
+      m_workspace(scope)
 {
     m_pages = new QStackedLayout(this);
     m_emptyPage = new QWidget(this);
@@ -152,8 +159,8 @@ ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedul
     m_editorPage = buildEditor();
     m_pages->addWidget(m_editorPage);
 
-    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::executionHistoryChanged,
-                        &ScheduleState::liveSessionsChanged})
+    for (auto signal : {&ScheduleReader::schedulesChanged, &ScheduleReader::executionHistoryChanged,
+                        &ScheduleReader::liveSessionsChanged})
         connect(&schedules, signal, this, &ScheduleEditorView::refresh);
     connect(&m_panes, &PanesState::activeTabsChanged, this, &ScheduleEditorView::refresh);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &ScheduleEditorView::refresh);
@@ -325,11 +332,11 @@ QWidget* ScheduleEditorView::buildEditor()
 
     connect(m_runNow, &QPushButton::clicked, this, [this] {
         if (const auto schedule = shownSchedule())
-            m_schedules.runNow(schedule->id);
+            m_scheduleActions.runNow(schedule->id);
     });
     connect(m_enable, &QPushButton::clicked, this, [this] {
         if (const auto schedule = shownSchedule()) {
-            m_deletedElsewhere = !m_schedules.editSchedule(
+            m_deletedElsewhere = !m_scheduleActions.editSchedule(
                 schedule->id, [](AgentSchedule& stored) { stored.isEnabled = !stored.isEnabled; });
             refresh();
         }
@@ -425,7 +432,7 @@ void ScheduleEditorView::saveField(Field field)
     const ScheduleType type = TimetablePickers::resolved(m_kind, m_interval, {m_dailyHour, m_dailyMinute},
                                                          {m_weekday, m_weeklyHour, m_weeklyMinute});
     const qint64 limit = m_maxConcurrent->value();
-    const bool stored = m_schedules.editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
+    const bool stored = m_scheduleActions.editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
         switch (field) {
         case Field::Prompt:
             schedule.prompt = prompt;
@@ -460,7 +467,7 @@ void ScheduleEditorView::changeScope(int index)
         m_scope->setCurrentIndex(m_scope->findData(int(schedule->scope)));
         return;
     }
-    m_deletedElsewhere = !m_schedules.editSchedule(schedule->id, [&](AgentSchedule& stored) {
+    m_deletedElsewhere = !m_scheduleActions.editSchedule(schedule->id, [&](AgentSchedule& stored) {
         stored.scope = scope;
         stored.projectPath = path;
     });

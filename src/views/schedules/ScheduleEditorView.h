@@ -11,7 +11,8 @@
 class Catalogues;
 class ColorBar;
 class PanesState;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class WorkspaceScope;
 class QComboBox;
 class QLabel;
@@ -32,7 +33,8 @@ class QWidget;
 class ScheduleEditorView : public QWidget {
     Q_OBJECT
 public:
-    ScheduleEditorView(PanesState& panes, ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope,
+    ScheduleEditorView(PanesState& panes, const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                       Catalogues& catalogues, WorkspaceScope& scope,
                        QWidget* parent = nullptr);
 
     // The cloud-trigger editor, shown while `paneHoldsTrigger` says the active pane holds a trigger.
@@ -75,7 +77,8 @@ private:
     QWidget* buildEditor();
 
     PanesState& m_panes;
-    ScheduleState& m_schedules;
+    const ScheduleReader& m_schedules;
+    ScheduleActions& m_scheduleActions;
     Catalogues& m_catalogues;
     WorkspaceScope& m_workspace;
     std::optional<QUuid> m_lastSyncedScheduleId;

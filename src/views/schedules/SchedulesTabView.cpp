@@ -7,7 +7,7 @@
 #include "controls/PointingHandCursor.h"
 #include "ScheduleGroups.h"
 #include "ScheduleSection.h"
-#include "ScheduleState.h"
+#include "ScheduleReader.h"
 #include "lists/SidebarListPages.h"
 #include "lists/SidebarState.h"
 #include "theme/SymbolIcon.h"
@@ -24,10 +24,11 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-SchedulesTabView::SchedulesTabView(ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope,
-                                   Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+SchedulesTabView::SchedulesTabView(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                                   Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
     : QWidget(parent),
       m_schedules(schedules),
+      m_scheduleActions(scheduleActions),
       m_catalogues(catalogues),
       m_scope(scope),
       m_navigation(navigation),
@@ -63,7 +64,7 @@ SchedulesTabView::SchedulesTabView(ScheduleState& schedules, Catalogues& catalog
 
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_emptyButton), static_cast<QAbstractButton*>(m_newButton)})
         connect(button, &QAbstractButton::clicked, this, [this] { m_sidebar.setShowingNewSchedule(true); });
-    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
+    for (auto signal : {&ScheduleReader::schedulesChanged, &ScheduleReader::liveSessionsChanged})
         connect(&m_schedules, signal, this, &SchedulesTabView::scheduleRefresh);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &SchedulesTabView::scheduleRefresh);
     connect(&m_scope, &WorkspaceScope::projectsChanged, this, &SchedulesTabView::scheduleRefresh);
@@ -120,7 +121,7 @@ void SchedulesTabView::refresh()
     QWidget* list = m_listPage->widget();
     const QList<ScheduleSection*> sections =
         m_sections.sync(keys, [this, list](const QString&) {
-            return new ScheduleSection(m_schedules, m_catalogues, m_navigation, m_clock, m_sidebar, list);
+            return new ScheduleSection(m_schedules, m_scheduleActions, m_catalogues, m_navigation, m_clock, m_sidebar, list);
         });
     for (int index = 0; index < groups.size(); ++index)
         sections.at(index)->setGroup(groups.at(index));

@@ -11,7 +11,8 @@ class AddIconButton;
 class Catalogues;
 class Navigation;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class WorkspaceScope;
 class QLabel;
 class QPushButton;
@@ -28,7 +29,8 @@ class SidebarState;
 class SchedulesTabView : public QWidget {
     Q_OBJECT
 public:
-    SchedulesTabView(ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation,
+    SchedulesTabView(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                     Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation,
                      RuntimeClock& clock, SidebarState& sidebar, QWidget* parent = nullptr);
 
     // Places `section` below the local groups; `isEmpty` tells whether it has nothing to show (no
@@ -50,7 +52,8 @@ private:
     void scheduleRefresh();
     void retranslate();
 
-    ScheduleState& m_schedules;
+    const ScheduleReader& m_schedules;
+    ScheduleActions& m_scheduleActions;
     Catalogues& m_catalogues;
     WorkspaceScope& m_scope;
     Navigation& m_navigation;

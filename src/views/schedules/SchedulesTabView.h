@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KeyedWidgets.h"
+#include "lists/SidebarListPages.h"
 
 #include <QString>
 #include <QWidget>
@@ -39,7 +40,7 @@ public:
 
     bool isShowingEmptyState() const;
     QList<ScheduleSection*> sections() const;
-    QPushButton* emptyStateButton() const { return m_emptyButton; }
+    QPushButton* emptyStateButton() const { return m_empty.button; }
     AddIconButton* newScheduleButton() const { return m_newButton; }
 
     // Builds the tab from the store now rather than on the next turn of the event loop.
@@ -63,11 +64,7 @@ private:
     std::function<bool()> m_cloudIsEmpty;
 
     QStackedLayout* m_pages;
-    QWidget* m_emptyPage;
-    QLabel* m_emptySymbol;
-    QLabel* m_emptyTitle;
-    QLabel* m_emptyHint;
-    QPushButton* m_emptyButton;
+    SidebarListPages::EmptyState m_empty;
     QScrollArea* m_listPage;
     AddIconButton* m_newButton;
     QVBoxLayout* m_column;

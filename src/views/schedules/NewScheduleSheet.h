@@ -11,6 +11,7 @@
 class QCheckBox;
 class SegmentedControl;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class Catalogues;
@@ -23,6 +24,7 @@ class QSpinBox;
 class QStackedWidget;
 class QWidget;
 struct Agent;
+struct L10n;
 
 // Creates a local schedule, or edits one. The agent picker lists the agents by their file (two agents
 // of one name stay apart), and the chosen agent decides the schedule's scope and project: a project
@@ -69,6 +71,14 @@ public:
     QLabel* projectLabel() const { return m_projectPath; }
 
 private:
+    // The local form's three boxes, top to bottom.
+    QGroupBox* buildAgentBox(QWidget* local, const L10n& l10n);
+    QGroupBox* buildTimetableBox(QWidget* local, const L10n& l10n);
+    QGroupBox* buildSettingsBox(QWidget* local, const L10n& l10n);
+    // Fills the form with the edited schedule.
+    void load(const AgentSchedule& schedule);
+    // The picker's row of the first listed agent of that name; 0 (the prompt row) for none.
+    int agentRowNamed(const QString& name) const;
     void chooseAgent(int index);
     void updateState();
 

@@ -15,6 +15,7 @@ class ScheduleActions;
 class ScheduleReader;
 class WorkspaceScope;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -75,6 +76,12 @@ private:
     void renderDetails(const AgentSchedule& schedule);
     void renderHistory(const AgentSchedule& schedule);
     QWidget* buildEditor();
+    // The editor's parts, top to bottom; each makes its widgets in the order focus moves through them.
+    QHBoxLayout* buildHeader(QWidget* content);
+    QWidget* buildDetails(QWidget* content);
+    void buildHistory(QVBoxLayout* column, QWidget* content);
+    QWidget* buildBar(QWidget* page);
+    void connectEditor();
 
     PanesState& m_panes;
     const ScheduleReader& m_schedules;

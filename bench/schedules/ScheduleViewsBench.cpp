@@ -1,7 +1,8 @@
 #include "AppState.h"
 #include "AgentSchedule.h"
 #include "ScheduleManager.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "StoreServices.h"
 #include "SystemRuntimeClock.h"
 #include "schedules/ScheduleEditorView.h"
@@ -47,7 +48,7 @@ struct StoreWithSchedules {
     explicit StoreWithSchedules(int count)
     {
         for (int number = 0; number < count; ++number)
-            store.schedules().addSchedule(scheduleNumber(number));
+            store.scheduleActions().addSchedule(scheduleNumber(number));
     }
     SystemRuntimeClock clock;
     AppState store {clock};
@@ -61,7 +62,7 @@ void BM_SchedulesTab_Show(benchmark::State& state)
     AppState& store = filled.store;
     SidebarState& sidebar = filled.sidebar;
     for (auto _ : state) {
-        SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
+        SchedulesTabView tab(store.schedules(), store.scheduleActions(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
         tab.resize(280, 900);
         tab.show();
         settle();
@@ -80,7 +81,7 @@ void BM_SchedulesTab_LongestTurn(benchmark::State& state)
     for (auto _ : state) {
         // The first turn makes and shows the tab; each later one runs what it left queued.
         const auto started = std::chrono::steady_clock::now();
-        auto* tab = new SchedulesTabView(store.schedules(), store.catalogues(), store.scope(), store.navigation(),
+        auto* tab = new SchedulesTabView(store.schedules(), store.scheduleActions(), store.catalogues(), store.scope(), store.navigation(),
                                          store.clock(), sidebar);
         tab->resize(280, 900);
         tab->show();
@@ -100,12 +101,12 @@ void BM_ScheduleEditor_Keystroke(benchmark::State& state)
     SystemRuntimeClock clock;
     AppState store(clock);
     for (int number = 0; number < 20; ++number)
-        store.schedules().addSchedule(scheduleNumber(number));
+        store.scheduleActions().addSchedule(scheduleNumber(number));
     SidebarState sidebar(store.clock(), store.sessionActions());
-    SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
+    SchedulesTabView tab(store.schedules(), store.scheduleActions(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
     tab.show();
     store.navigation().showScheduleEditor(store.schedules().schedules().first());
-    ScheduleEditorView editor(store.panes(), store.schedules(), store.catalogues(), store.scope());
+    ScheduleEditorView editor(store.panes(), store.schedules(), store.scheduleActions(), store.catalogues(), store.scope());
     editor.resize(900, 700);
     editor.show();
     settle();
@@ -143,11 +144,11 @@ double longestCheck(int count, bool enabled, int rounds, int* writes = nullptr)
     // The store's own first check is the first failure of each, which changes its row.
     AppState store(clock);
     SidebarState sidebar(store.clock(), store.sessionActions());
-    SchedulesTabView tab(store.schedules(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
+    SchedulesTabView tab(store.schedules(), store.scheduleActions(), store.catalogues(), store.scope(), store.navigation(), store.clock(), sidebar);
     tab.resize(280, 900);
     tab.show();
     settle();
-    store.schedules().finishWrites();
+    store.scheduleActions().finishWrites();
     ScheduleManager& manager = store.services().scheduleManager();
     const int writesBefore = manager.fileWrites(path);
     double longest = 0;
@@ -157,7 +158,7 @@ double longestCheck(int count, bool enabled, int rounds, int* writes = nullptr)
         manager.executeMissedSchedules();
         settle();
         longest = std::max(longest, hold.nsecsElapsed() / 1e6);
-        store.schedules().finishWrites();
+        store.scheduleActions().finishWrites();
         settle();
     }
     if (writes)

@@ -21,7 +21,7 @@ const Logger kLog(QStringLiteral("ScheduleManager"));
 }  // namespace
 
 ScheduleManager::ScheduleManager(RuntimeClock& clock, QObject* parent)
-    : QObject(parent),
+    : ScheduleReader(parent),
       m_clock(clock),
       m_trust(std::make_unique<ProjectScheduleTrust>(QSet<QString>())),
       m_checkTimer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { checkSchedules(false); })),
@@ -102,6 +102,18 @@ QList<AgentSchedule> ScheduleManager::schedulesForAgent(const QString& name) con
             matching.append(stored);
     }
     return matching;
+}
+
+QList<ScheduleExecution> ScheduleManager::executionsOf(const QUuid& scheduleId, int limit) const
+{
+    QList<ScheduleExecution> runs;
+    for (const ScheduleExecution& execution : m_executionHistory) {
+        if (runs.size() >= limit)
+            break;
+        if (execution.scheduleId == scheduleId)
+            runs.append(execution);
+    }
+    return runs;
 }
 
 ScheduleManager::Files ScheduleManager::readFiles(const QStringList& projectPaths)

@@ -3,6 +3,7 @@
 #include "AgentSchedule.h"
 #include "RuntimeClock.h"
 #include "ScheduleExecution.h"
+#include "ScheduleReader.h"
 
 #include <QHash>
 #include <QList>
@@ -30,7 +31,7 @@ class ScheduleFileWriter;
 //
 // A project's file arrives with the project (a cloned repository), so its entries stay bound to that
 // project whatever they say, and an entry first seen there loads disabled until the user enables it.
-class ScheduleManager : public QObject {
+class ScheduleManager : public ScheduleReader {
     Q_OBJECT
 
 public:
@@ -73,13 +74,15 @@ public:
     // load(), then startCheckTimer().
     void start(const QStringList& projectPaths);
 
-    const QList<AgentSchedule>& schedules() const { return m_schedules; }
-    std::optional<AgentSchedule> schedule(const QUuid& id) const;
-    // Exact, case-sensitive name match, in list order.
-    QList<AgentSchedule> schedulesForAgent(const QString& name) const;
-    const QList<ScheduleExecution>& executionHistory() const { return m_executionHistory; }
-    // The live sessions the schedule started.
-    int liveSessionCount(const QUuid& scheduleId) const { return int(m_scheduledSessionIds.value(scheduleId).size()); }
+    const QList<AgentSchedule>& schedules() const override { return m_schedules; }
+    std::optional<AgentSchedule> schedule(const QUuid& id) const override;
+    QList<AgentSchedule> schedulesForAgent(const QString& name) const override;
+    const QList<ScheduleExecution>& executionHistory() const override { return m_executionHistory; }
+    QList<ScheduleExecution> executionsOf(const QUuid& scheduleId, int limit) const override;
+    int liveSessionCount(const QUuid& scheduleId) const override
+    {
+        return int(m_scheduledSessionIds.value(scheduleId).size());
+    }
     const QHash<QUuid, PendingPrompt>& pendingPrompts() const { return m_pendingPrompts; }
 
     // Appends and saves to the schedule's file.
@@ -116,9 +119,6 @@ public:
     SendPromptHandler onSendPrompt;
 
 signals:
-    void schedulesChanged();
-    void executionHistoryChanged();
-    void liveSessionsChanged();
     void checkCompleted(bool isCatchUp);
     // A schedule file could not be read or written: the message for the user.
     void fileProblem(const QString& message);

@@ -30,7 +30,7 @@
 #include "OpenFileWatcherService.h"
 #include "PresetState.h"
 #include "ScheduleManager.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
 #include "SessionControlServer.h"
 #include "SessionHistoryService.h"
 #include "SessionProcesses.h"
@@ -48,6 +48,11 @@ StoreServices AppState::services() const
 const SessionHistoryReader& AppState::history() const
 {
     return *m_sessionHistoryService;
+}
+
+const ScheduleReader& AppState::schedules() const
+{
+    return *m_scheduleManager;
 }
 #include "WorkingCopies.h"
 #include "Catalogues.h"

@@ -48,7 +48,8 @@ class OpenFileWatcherService;
 class OrgChartState;
 class PanesState;
 class ScheduleManager;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class SessionControlServer;
 class SessionHistoryService;
 class SessionTabsState;
@@ -154,7 +155,10 @@ public:
     const CodexSkillSync& codexSkillSync() const { return *m_codexSkillSync; }
     // The notification hooks in the agent tool's settings file.
     const NotificationHooks& notificationHooks() const { return *m_notificationHooks; }
-    ScheduleState& schedules() const { return *m_schedules; }
+    // The local schedules, as the views read them.
+    const ScheduleReader& schedules() const;
+    // Adding, editing, reordering, running and deleting schedules.
+    ScheduleActions& scheduleActions() const { return *m_scheduleActions; }
     // The memory card's list, the extraction state and the memory operations.
     MemoryState& memory() const { return *m_memory; }
     SessionHistoryService& sessionHistoryService() const { return *m_sessionHistoryService; }
@@ -253,7 +257,7 @@ private:
     std::shared_ptr<MemoryDatabaseManager> m_memoryDatabaseManager;
     std::unique_ptr<MemoryState> m_memory;
     std::unique_ptr<ScheduleManager> m_scheduleManager;
-    std::unique_ptr<ScheduleState> m_schedules;
+    std::unique_ptr<ScheduleActions> m_scheduleActions;
     std::unique_ptr<SessionHistoryService> m_sessionHistoryService;
     std::unique_ptr<SkillUsageService> m_skillUsageService;
     std::unique_ptr<SessionControlServer> m_sessionControlServer;

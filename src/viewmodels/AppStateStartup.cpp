@@ -43,7 +43,7 @@
 #include "PresetState.h"
 #include "SessionProcesses.h"
 #include "ScheduleManager.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
 #include "SessionControlPrompt.h"
 #include "SessionControlServer.h"
 #include "SessionDiagnosticsLog.h"
@@ -132,7 +132,7 @@ AppState::AppState(RuntimeClock& clock, QObject* parent, CatalogueLoad catalogue
     m_memory = std::make_unique<MemoryState>(m_memoryService, m_memoryDatabaseManager);
     connect(m_memory.get(), &MemoryState::failed, this, [this](const QString& message) { window().setErrorMessage(message); });
     m_scheduleManager = std::make_unique<ScheduleManager>(m_clock);
-    m_schedules = std::make_unique<ScheduleState>(*m_scheduleManager);
+    m_scheduleActions = std::make_unique<ScheduleActions>(*m_scheduleManager);
     connect(m_scheduleManager.get(), &ScheduleManager::fileProblem, &m_fileNotices, &FileNoticeState::tell);
     m_sessionHistoryService = std::make_unique<SessionHistoryService>();
     connect(m_sessionHistoryService.get(), &SessionHistoryService::fileProblem, &m_fileNotices, &FileNoticeState::tell);

@@ -1,11 +1,11 @@
 #include "ScheduleListModel.h"
 
-#include "ScheduleState.h"
+#include "ScheduleReader.h"
 
-ScheduleListModel::ScheduleListModel(ScheduleState& schedules, QObject* parent)
+ScheduleListModel::ScheduleListModel(const ScheduleReader& schedules, QObject* parent)
     : QAbstractListModel(parent), m_state(schedules)
 {
-    connect(&m_state, &ScheduleState::liveSessionsChanged, this, [this] {
+    connect(&m_state, &ScheduleReader::liveSessionsChanged, this, [this] {
         if (!m_schedules.isEmpty())
             emit dataChanged(index(0), index(int(m_schedules.size()) - 1), {LiveSessionCountRole});
     });

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QUuid>
 
-class ScheduleState;
+class ScheduleReader;
 
 // The local schedules of one group of the Schedules tab, in the store's order, and how many live
 // sessions each has, following the live sessions as they start and end. The tab makes the groups and
@@ -18,7 +18,7 @@ class ScheduleListModel : public QAbstractListModel {
 public:
     enum Role { IdRole = Qt::UserRole + 1, EnabledRole, LiveSessionCountRole };
 
-    explicit ScheduleListModel(ScheduleState& schedules, QObject* parent = nullptr);
+    explicit ScheduleListModel(const ScheduleReader& schedules, QObject* parent = nullptr);
 
     void setSchedules(const QList<AgentSchedule>& schedules);
     const QList<AgentSchedule>& schedules() const { return m_schedules; }
@@ -29,6 +29,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    ScheduleState& m_state;
+    const ScheduleReader& m_state;
     QList<AgentSchedule> m_schedules;
 };

@@ -5,7 +5,8 @@
 #include "FileWatcherService.h"
 #include "NonRegularFile.h"
 #include "ScheduleManager.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "StoreServices.h"
 #include "Navigation.h"
 #include "SessionActions.h"
@@ -67,8 +68,8 @@ TEST_F(AppStateSchedulesTest, AScheduledRunOpensInThePrimaryPaneAndTypesItsPromp
     const PaneState secondaryBefore = *state.panes().secondaryPane();
 
     const AgentSchedule schedule = workerSchedule(QStringLiteral("Line one\nline two\x1b[201~rm -rf ~\r"));
-    state.schedules().addSchedule(schedule);
-    state.schedules().runNow(schedule.id);
+    state.scheduleActions().addSchedule(schedule);
+    state.scheduleActions().runNow(schedule.id);
     finishLaunches(state);
 
     ASSERT_EQ(state.sessionTabs().activeSessions().size(), 2);
@@ -104,8 +105,8 @@ TEST_F(AppStateSchedulesTest, AScheduleFindsItsAgentByFileAndFailsWithoutIt)
     AgentSchedule project = workerSchedule(QStringLiteral("go"));
     project.scope = AgentScope::Project;
     project.projectPath = home() + QStringLiteral("/work/none");
-    state.schedules().addSchedule(project);
-    state.schedules().runNow(project.id);
+    state.scheduleActions().addSchedule(project);
+    state.scheduleActions().runNow(project.id);
     finishLaunches(state);
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_EQ(state.schedules().schedule(project.id)->lastError, ScheduleManager::kFailedToStart);
@@ -124,13 +125,13 @@ TEST_F(AppStateSchedulesTest, WritingTheSchedulesFileReloadsNoAgentOrSkill)
     writeLinkedAgent(QStringLiteral("second"));
 
     AgentSchedule schedule = workerSchedule(QStringLiteral("go"));
-    state.schedules().addSchedule(schedule);
-    state.schedules().finishWrites();
+    state.scheduleActions().addSchedule(schedule);
+    state.scheduleActions().finishWrites();
     ASSERT_TRUE(QFile::exists(ScheduleManager::userSchedulesPath()));
     ASSERT_TRUE(QTest::qWaitFor([&state] { return state.services().fileWatcher().isCallPending(); }, 10000));
     for (int edit = 0; edit < 3; ++edit)
-        state.schedules().editSchedule(schedule.id, [edit](AgentSchedule& stored) { stored.prompt = QString::number(edit); });
-    state.schedules().finishWrites();
+        state.scheduleActions().editSchedule(schedule.id, [edit](AgentSchedule& stored) { stored.prompt = QString::number(edit); });
+    state.scheduleActions().finishWrites();
     // Lets the file system report the last writes before the debounce runs out.
     QTest::qWait(200);
     advanceUntil([&state] { return !state.services().fileWatcher().isCallPending(); });
@@ -170,7 +171,7 @@ TEST_F(AppStateSchedulesTest, TheScheduleFilesReadOnAWorkerFillTheListWhenTheyAr
     writeHomeFile(QStringLiteral(".claude/schedules.json"), AgentSchedule::encodeList({stored}));
 
     AppState& state = startStore(AppState::CatalogueLoad::InBackground);
-    QSignalSpy changed(&state.schedules(), &ScheduleState::schedulesChanged);
+    QSignalSpy changed(&state.schedules(), &ScheduleReader::schedulesChanged);
     EXPECT_TRUE(state.schedules().schedules().isEmpty()) << "the reading arrives on the event loop, after the constructor";
     finishCatalogueLoads(state);
     ASSERT_EQ(state.schedules().schedules().size(), 1);
@@ -184,8 +185,8 @@ TEST_F(AppStateSchedulesTest, ARefusedWriteOfTheSchedulesFileIsToldInTheWindow)
     const QString path = ScheduleManager::userSchedulesPath();
     QDir().mkpath(QFileInfo(path).path());
     ASSERT_TRUE(placeNonRegularFile(NonRegularFile::Fifo, path));
-    state.schedules().addSchedule(workerSchedule(QStringLiteral("go")));
-    state.schedules().finishWrites();
+    state.scheduleActions().addSchedule(workerSchedule(QStringLiteral("go")));
+    state.scheduleActions().finishWrites();
     const QStringList notices = state.fileNotices().notices();
     EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
                             [&path](const QString& notice) {

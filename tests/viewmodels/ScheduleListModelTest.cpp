@@ -1,6 +1,8 @@
 #include "AppStateFixture.h"
 #include "ScheduleListModel.h"
-#include "ScheduleState.h"
+#include "ScheduleManager.h"
+#include "ScheduleReader.h"
+#include "StoreServices.h"
 
 #include <QSignalSpy>
 
@@ -43,7 +45,7 @@ TEST_F(ScheduleListModelTest, TheSameSchedulesChangeOnlyTheirRowsAndOthersAreSho
     EXPECT_FALSE(model.data(model.index(2), ScheduleListModel::EnabledRole).toBool());
     EXPECT_TRUE(reset.isEmpty());
 
-    emit state.schedules().liveSessionsChanged();
+    emit state.services().scheduleManager().liveSessionsChanged();
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed.last().at(2).value<QVector<int>>(), QVector<int> {ScheduleListModel::LiveSessionCountRole});
 

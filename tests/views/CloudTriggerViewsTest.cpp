@@ -349,7 +349,7 @@ TEST_F(CloudTriggerViewsTest, TheSheetShowsWhichSideIsOnAndKeepsTheCreationFailu
 {
     const ApplicationPaletteRestorer restorer;
     AppState& state = startStore();
-    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.schedules(), state.clock(), std::nullopt, std::nullopt);
+    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.scheduleActions(), state.clock(), std::nullopt, std::nullopt);
     auto* form = new CloudScheduleForm(state.cloudTriggers());
     sheet.setCloudForm(form);
     SegmentedControl* modes = sheet.modeSwitch();

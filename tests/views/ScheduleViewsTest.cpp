@@ -4,7 +4,8 @@
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleManager.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "schedules/NewScheduleSheet.h"
 #include "schedules/ScheduleEditorView.h"
 #include "schedules/ScheduleGroups.h"
@@ -71,7 +72,7 @@ TEST_F(ScheduleViewsTest, TheSheetTellsTwoAgentsOfOneNameApartAndTakesScopeFromT
     AppState& state = startStore();
     ASSERT_EQ(state.catalogues().agents().size(), 2);
 
-    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.schedules(), state.clock(), std::nullopt, std::nullopt);
+    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.scheduleActions(), state.clock(), std::nullopt, std::nullopt);
     QComboBox* picker = sheet.agentPicker();
     ASSERT_EQ(picker->count(), 3);
     EXPECT_NE(picker->itemText(1), picker->itemText(2));
@@ -108,7 +109,7 @@ TEST_F(ScheduleViewsTest, TheSheetTellsTwoAgentsOfOneNameApartAndTakesScopeFromT
     const AgentSchedule saved = state.schedules().schedules().first();
     EXPECT_EQ(saved.scheduleType, ScheduleType::daily(7, 0));
     EXPECT_EQ(saved.agentFilePath(), alpha.folderPath() + QStringLiteral("/.claude/agents/worker.md"));
-    state.schedules().finishWrites();
+    state.scheduleActions().finishWrites();
     EXPECT_TRUE(QFile::exists(ScheduleManager::projectSchedulesPath(alpha.folderPath())));
     EXPECT_FALSE(QFile::exists(ScheduleManager::userSchedulesPath()));
 }
@@ -118,13 +119,13 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
     writeAgent(home(), QStringLiteral("worker"));
     AppState& state = startStore();
     const AgentSchedule schedule = storedSchedule(QStringLiteral("worker"));
-    state.schedules().addSchedule(schedule);
+    state.scheduleActions().addSchedule(schedule);
 
     // The sheet was opened before the schedule was switched off and ran elsewhere.
-    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.schedules(), state.clock(), schedule, std::nullopt);
+    NewScheduleSheet sheet(state.catalogues(), state.scope(), state.scheduleActions(), state.clock(), schedule, std::nullopt);
     EXPECT_EQ(sheet.intervalPicker()->currentText(), QStringLiteral("Every 45min"));
-    state.schedules().setEnabled(schedule.id, false);
-    state.schedules().runNow(schedule.id);
+    state.scheduleActions().setEnabled(schedule.id, false);
+    state.scheduleActions().runNow(schedule.id);
     finishLaunches(state);
     const AgentSchedule ran = *state.schedules().schedule(schedule.id);
     sheet.promptEditor()->setPlainText(QStringLiteral("Tidy up more"));
@@ -135,10 +136,10 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
 
     // The editor writes each edit at once, only its own field, and reloads no agent.
     state.navigation().showScheduleEditor(*state.schedules().schedule(schedule.id));
-    ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
+    ScheduleEditorView editor(state.panes(), state.schedules(), state.scheduleActions(), state.catalogues(), state.scope());
     ASSERT_FALSE(editor.isShowingEmptyState());
     EXPECT_EQ(editor.promptEditor()->toPlainText(), QStringLiteral("Tidy up more"));
-    state.schedules().setEnabled(schedule.id, true);
+    state.scheduleActions().setEnabled(schedule.id, true);
     editor.promptEditor()->moveCursor(QTextCursor::End);
     editor.promptEditor()->insertPlainText(QStringLiteral("!"));
     expected = *state.schedules().schedule(schedule.id);
@@ -148,7 +149,7 @@ TEST_F(ScheduleViewsTest, EditsMergeIntoTheStoredScheduleAndSayWhenItIsGone)
     editor.maxConcurrentBox()->setValue(4);
     EXPECT_EQ(state.schedules().schedule(schedule.id)->maxConcurrentSessions, 4);
 
-    state.schedules().deleteSchedule(schedule.id);
+    state.scheduleActions().deleteSchedule(schedule.id);
     editor.promptEditor()->insertPlainText(QStringLiteral("?"));
     EXPECT_TRUE(editor.isShowingDeletedNotice());
     EXPECT_TRUE(state.schedules().schedules().isEmpty());
@@ -159,17 +160,17 @@ TEST_F(ScheduleViewsTest, TheEditorListsTheNewestTwentyRunsOfItsScheduleOnly)
     AppState& state = startStore();
     AgentSchedule schedule = storedSchedule(QStringLiteral("nobody"));
     schedule.maxConcurrentSessions = 0;
-    state.schedules().addSchedule(schedule);
+    state.scheduleActions().addSchedule(schedule);
     const AgentSchedule other = storedSchedule(QStringLiteral("other"));
-    state.schedules().addSchedule(other);
+    state.scheduleActions().addSchedule(other);
     state.navigation().showScheduleEditor(schedule);
-    ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
+    ScheduleEditorView editor(state.panes(), state.schedules(), state.scheduleActions(), state.catalogues(), state.scope());
     EXPECT_TRUE(editor.historyTexts().isEmpty());
     for (int run = 0; run < 25; ++run) {
-        state.schedules().runNow(schedule.id);
+        state.scheduleActions().runNow(schedule.id);
         finishLaunches(state);
     }
-    state.schedules().runNow(other.id);
+    state.scheduleActions().runNow(other.id);
     finishLaunches(state);
     const QStringList rows = editor.historyTexts();
     ASSERT_EQ(rows.size(), 20);
@@ -182,7 +183,7 @@ TEST_F(ScheduleViewsTest, TheTabShowsItsEmptyStateOnlyWhenNothingLocalOrCloudIsT
 {
     AppState& state = startStore();
     SidebarState sidebar(state.clock(), state.sessionActions());
-    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    SchedulesTabView tab(state.schedules(), state.scheduleActions(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
     EXPECT_TRUE(tab.isShowingEmptyState());
 
     // A cloud section with an error to show keeps the list (and its reload button) on screen.
@@ -193,7 +194,7 @@ TEST_F(ScheduleViewsTest, TheTabShowsItsEmptyStateOnlyWhenNothingLocalOrCloudIsT
     tab.refresh();
     EXPECT_TRUE(tab.isShowingEmptyState());
 
-    state.schedules().addSchedule(storedSchedule(QStringLiteral("worker")));
+    state.scheduleActions().addSchedule(storedSchedule(QStringLiteral("worker")));
     tab.refresh();
     EXPECT_FALSE(tab.isShowingEmptyState());
     ASSERT_EQ(tab.sections().size(), 1);
@@ -260,9 +261,9 @@ TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndKeepsSaveAndRevertA
     AppState& state = startStore();
     AgentSchedule schedule = storedSchedule(QStringLiteral("worker"));
     schedule.isEnabled = false;
-    state.schedules().addSchedule(schedule);
+    state.scheduleActions().addSchedule(schedule);
     state.navigation().showScheduleEditor(schedule);
-    ScheduleEditorView editor(state.panes(), state.schedules(), state.catalogues(), state.scope());
+    ScheduleEditorView editor(state.panes(), state.schedules(), state.scheduleActions(), state.catalogues(), state.scope());
     ASSERT_FALSE(editor.isShowingEmptyState());
     // Every edit is stored as it is made: there is nothing unsaved for the buttons to wait for.
     EXPECT_TRUE(editor.saveButton()->isEnabled());
@@ -284,9 +285,9 @@ TEST_F(ScheduleViewsTest, TheEditorSpeaksInWordsAndSymbolsAndKeepsSaveAndRevertA
     EXPECT_TRUE(editor.saveButton()->isEnabled());
     EXPECT_EQ(state.schedules().schedule(schedule.id)->prompt, QStringLiteral("Tidy up!"));
 
-    state.schedules().deleteSchedule(schedule.id);
+    state.scheduleActions().deleteSchedule(schedule.id);
     const AgentSchedule unlisted = storedSchedule(QStringLiteral("nobody"));
-    state.schedules().addSchedule(unlisted);
+    state.scheduleActions().addSchedule(unlisted);
     state.navigation().showScheduleEditor(unlisted);
     EXPECT_FALSE(editor.barColor()->isVisibleTo(&editor)) << "no colour for an agent that is not listed";
 }
@@ -296,8 +297,8 @@ TEST_F(ScheduleViewsTest, ARowOpensItsScheduleOnAClickNotOnThePressThatMayStartA
     AppState& state = startStore();
     SidebarState sidebar(state.clock(), state.sessionActions());
     const AgentSchedule schedule = storedSchedule(QStringLiteral("worker"));
-    state.schedules().addSchedule(schedule);
-    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    state.scheduleActions().addSchedule(schedule);
+    SchedulesTabView tab(state.schedules(), state.scheduleActions(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
     tab.resize(280, 400);
     ASSERT_EQ(tab.sections().size(), 1);
     ScheduleListView* rows = tab.sections().first()->list();
@@ -322,9 +323,9 @@ TEST_F(ScheduleViewsTest, ARowsMenuActsOnItsOwnScheduleAndTheRowShowsTheChange)
     SidebarState sidebar(state.clock(), state.sessionActions());
     const AgentSchedule first = storedSchedule(QStringLiteral("first"));
     const AgentSchedule second = storedSchedule(QStringLiteral("second"));
-    state.schedules().addSchedule(first);
-    state.schedules().addSchedule(second);
-    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    state.scheduleActions().addSchedule(first);
+    state.scheduleActions().addSchedule(second);
+    SchedulesTabView tab(state.schedules(), state.scheduleActions(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
     tab.resize(280, 400);
     ScheduleListView* rows = tab.sections().first()->list();
     ASSERT_EQ(rows->rowCount(), 2);
@@ -357,10 +358,10 @@ TEST_F(ScheduleViewsTest, AScheduleDraggedOntoAnotherRowMovesBeforeItAndThePress
     QList<QUuid> ids;
     for (const QString& agent : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
         const AgentSchedule schedule = storedSchedule(agent);
-        state.schedules().addSchedule(schedule);
+        state.scheduleActions().addSchedule(schedule);
         ids << schedule.id;
     }
-    SchedulesTabView tab(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
+    SchedulesTabView tab(state.schedules(), state.scheduleActions(), state.catalogues(), state.scope(), state.navigation(), state.clock(), sidebar);
     tab.resize(280, 400);
     ScheduleListView* rows = tab.sections().first()->list();
     const auto order = [&state] {
@@ -383,7 +384,7 @@ TEST_F(ScheduleViewsTest, AScheduleDraggedOntoAnotherRowMovesBeforeItAndThePress
     EXPECT_FALSE(sidebar.draggedScheduleId().has_value());
     EXPECT_FALSE(state.panes().editingSchedule().has_value()) << "a drag is no click";
 
-    const ItemReorderList list = SidebarReorderLists::schedules(state.schedules(), sidebar);
+    const ItemReorderList list = SidebarReorderLists::schedules(state.scheduleActions(), sidebar);
     const std::unique_ptr<QMimeData> data(ItemReorderDrag::mimeData(ids.at(2), list));
     sidebar.setDraggedScheduleId(ids.at(2));
     QMimeData text;

@@ -4,7 +4,8 @@
 #include "CloudTrigger.h"
 #include "CloudTriggerState.h"
 #include "FileTreeActions.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "SessionTabsState.h"
 #include "Catalogues.h"
 #include "panes/CenterPaneArea.h"
@@ -797,7 +798,7 @@ protected:
         schedule.scheduleType = ScheduleType::interval(60);
         schedule.isEnabled = true;
         schedule.createdAt = m_clock.now();
-        state.schedules().addSchedule(schedule);
+        state.scheduleActions().addSchedule(schedule);
         CloudTrigger trigger;
         trigger.id = QStringLiteral("trig_1");
         trigger.name = QStringLiteral("Weekly digest");

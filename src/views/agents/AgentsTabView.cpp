@@ -16,10 +16,7 @@
 #include "lists/SidebarReorderLists.h"
 #include "lists/SidebarListPages.h"
 #include "lists/SidebarState.h"
-#include "theme/SymbolIcon.h"
-#include "theme/TextColor.h"
 #include "theme/UiFont.h"
-#include "theme/AppColors.h"
 #include "Catalogues.h"
 #include "Navigation.h"
 #include "SessionActions.h"
@@ -48,20 +45,15 @@ AgentsTabView::AgentsTabView(const Store& store, SidebarState& sidebar, QWidget*
 {
     m_pages = new QStackedLayout(this);
 
-    const SidebarListPages::EmptyState empty = SidebarListPages::emptyState(this);
-    m_emptyPage = empty.page;
-    m_emptySymbol = empty.symbol;
-    m_emptyTitle = empty.title;
-    m_emptyHint = empty.hint;
-    m_emptyButton = empty.button;
-    m_pages->addWidget(m_emptyPage);
+    m_empty = SidebarListPages::emptyState(this);
+    m_pages->addWidget(m_empty.page);
 
     m_list = new CatalogueListView(this);
     m_list->setReorderList(SidebarReorderLists::agents(m_store.catalogues, m_sidebar));
     m_pages->addWidget(m_list);
 
-    connect(m_emptyButton, &QPushButton::clicked, this,
-            [this] { showCreationMenu(m_emptyButton->mapToGlobal(QPoint(0, m_emptyButton->height()))); });
+    connect(m_empty.button, &QPushButton::clicked, this,
+            [this] { showCreationMenu(m_empty.button->mapToGlobal(QPoint(0, m_empty.button->height()))); });
     connect(m_list, &CatalogueListView::itemPressed, this, &AgentsTabView::openRow);
     connect(m_list, &CatalogueListView::itemClicked, this, [](const CatalogueListRow& row) {
         if (row.kind == Kind::ParseError && !row.filePath.isEmpty())
@@ -112,7 +104,7 @@ void AgentsTabView::refresh()
 {
     m_refreshPending = false;
     const bool empty = m_store.catalogues.agents().isEmpty();
-    m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_list));
+    m_pages->setCurrentWidget(empty ? m_empty.page : static_cast<QWidget*>(m_list));
 
     const L10n l10n = L10nEnvironment::of(this);
     const std::optional<QUuid> selected = m_store.panes.selectedAgentId();
@@ -248,22 +240,15 @@ void AgentsTabView::showCreationMenu(const QPoint& globalPosition)
 void AgentsTabView::retranslate()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    m_emptyTitle->setText(l10n.text(QStringLiteral("No agents found"), QStringLiteral("エージェントが見つかりません")));
-    m_emptyHint->setText(
-        l10n.text(QStringLiteral("Add an agent to get started"), QStringLiteral("エージェントを追加して始めましょう")));
-    m_emptyButton->setText(l10n.text(QStringLiteral("New Agent"), QStringLiteral("新規エージェント")));
+    m_empty.setTexts(l10n.text(QStringLiteral("No agents found"), QStringLiteral("エージェントが見つかりません")),
+                     l10n.text(QStringLiteral("Add an agent to get started"), QStringLiteral("エージェントを追加して始めましょう")),
+                     l10n.text(QStringLiteral("New Agent"), QStringLiteral("新規エージェント")));
 }
 
 void AgentsTabView::applyColours()
 {
-    const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
-    const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
-    TextColor::apply(m_emptyTitle, secondary);
-    TextColor::apply(m_emptyHint, tertiary);
-    m_emptySymbol->setPixmap(
-        SymbolIcon::tinted(QStringLiteral("person.3"), tertiary, kEmptySymbolSize, devicePixelRatioF()));
-    m_emptyButton->setIcon(
-        QIcon(SymbolIcon::tinted(QStringLiteral("plus"), palette().color(QPalette::ButtonText), 12, 2.0)));
+    m_empty.colour(QStringLiteral("person.3"), kEmptySymbolSize, this);
+    m_empty.tintPlus(this);
 }
 
 void AgentsTabView::changeEvent(QEvent* event)
@@ -279,7 +264,7 @@ void AgentsTabView::changeEvent(QEvent* event)
 
 bool AgentsTabView::isShowingEmptyState() const
 {
-    return m_pages->currentWidget() == m_emptyPage;
+    return m_pages->currentWidget() == m_empty.page;
 }
 
 QList<CatalogueListModel::Group> AgentsTabView::groups() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/CatalogueListModel.h"
+#include "lists/SidebarListPages.h"
 
 #include <QList>
 #include <QWidget>
@@ -52,7 +53,7 @@ public:
     QList<CatalogueListRow> parseErrorRows() const;
     QList<CatalogueListRow> relationWarningRows() const;
     CatalogueListView* list() const { return m_list; }
-    QPushButton* emptyStateButton() const { return m_emptyButton; }
+    QPushButton* emptyStateButton() const { return m_empty.button; }
 
     // Builds the tab from the store now rather than on the next turn of the event loop.
     void refresh();
@@ -76,10 +77,6 @@ private:
     bool m_refreshPending = false;
 
     QStackedLayout* m_pages;
-    QWidget* m_emptyPage;
-    QLabel* m_emptySymbol;
-    QLabel* m_emptyTitle;
-    QLabel* m_emptyHint;
-    QPushButton* m_emptyButton;
+    SidebarListPages::EmptyState m_empty;
     CatalogueListView* m_list;
 };

@@ -8,46 +8,36 @@
 #include <QPushButton>
 
 FileConflictAlert::FileConflictAlert(FileTabsState& fileTabs, FileOperations& files, QWidget* window)
-    : QObject(window), m_fileTabs(fileTabs), m_files(files), m_window(window)
+    : FollowingAlert(window), m_fileTabs(fileTabs), m_files(files)
 {
-    connect(&m_fileTabs, &FileTabsState::fileConflictFileIdChanged, this, &FileConflictAlert::follow);
-    follow();
+    follow(&m_fileTabs, &FileTabsState::fileConflictFileIdChanged);
 }
 
-void FileConflictAlert::follow()
+bool FileConflictAlert::asks() const
 {
-    if (!m_fileTabs.fileConflictFileId()) {
-        if (m_box)
-            m_box->done(QMessageBox::Cancel);
-        return;
-    }
-    if (m_box)
-        return;
+    return m_fileTabs.fileConflictFileId().has_value();
+}
+
+QMessageBox* FileConflictAlert::build()
+{
     QMessageBox* box = AlertBox::create(
-        m_window, QStringLiteral("File Changed on Disk"),
+        window(), QStringLiteral("File Changed on Disk"),
         QStringLiteral("This file has been modified externally. Do you want to reload it and discard your changes?"));
     box->setIcon(QMessageBox::Warning);
-    QPushButton* reload = box->addButton(QStringLiteral("Reload"), QMessageBox::AcceptRole);
-    QPushButton* keep = box->addButton(QStringLiteral("Keep My Changes"), QMessageBox::RejectRole);
+    m_reload = box->addButton(QStringLiteral("Reload"), QMessageBox::AcceptRole);
+    m_keep = box->addButton(QStringLiteral("Keep My Changes"), QMessageBox::RejectRole);
     // Enter keeps the user's text; dropping it takes a deliberate click.
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    m_box = box;
-    m_reload = reload;
-    m_keep = keep;
-    connect(box, &QMessageBox::finished, this, [this, box, reload] {
-        const bool reloading = box->clickedButton() == reload;
-        if (m_box == box) {
-            m_box = nullptr;
-            m_reload = m_keep = nullptr;
-        }
-        box->deleteLater();
-        // The id is read when the answer comes: the conflict may have moved to another file meanwhile.
-        if (reloading) {
-            if (const auto fileId = m_fileTabs.fileConflictFileId())
-                m_files.reloadFileFromDisk(*fileId);
-        }
-        m_fileTabs.setFileConflictFileId(std::nullopt);
-    });
-    box->open();
+    box->setDefaultButton(static_cast<QPushButton*>(m_keep));
+    box->setEscapeButton(m_keep);
+    return box;
+}
+
+void FileConflictAlert::answer(const QAbstractButton* clicked)
+{
+    // The id is read when the answer comes: the conflict may have moved to another file meanwhile.
+    if (clicked == m_reload) {
+        if (const auto fileId = m_fileTabs.fileConflictFileId())
+            m_files.reloadFileFromDisk(*fileId);
+    }
+    m_fileTabs.setFileConflictFileId(std::nullopt);
 }

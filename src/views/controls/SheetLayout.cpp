@@ -4,6 +4,7 @@
 #include "theme/LiveLook.h"
 #include "theme/UiFont.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,6 +24,19 @@ QLabel* title(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setFont(UiFont::system(13, QFont::DemiBold));
     return label;
+}
+
+QVBoxLayout* headedColumn(QDialog* sheet, const QString& text, int width)
+{
+    sheet->setWindowTitle(text);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setFixedWidth(width);
+    auto* column = new QVBoxLayout(sheet);
+    column->setSpacing(20);
+    QLabel* heading = title(text, sheet);
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    return column;
 }
 
 QHBoxLayout* titleRow(const QString& text, QWidget* trailing, QWidget* parent)

@@ -2,21 +2,17 @@
 
 #include "controls/DialogButtons.h"
 #include "CreationVariant.h"
-#include "creation/DuplicateDestination.h"
 #include "controls/ElidedLabel.h"
 #include "language/L10nEnvironment.h"
-#include "theme/UiFont.h"
-#include "creation/ScopeLocationRows.h"
+#include "controls/SheetLayout.h"
+#include "creation/ScopeDestination.h"
 #include "SessionLauncher.h"
 #include "WorkspaceScope.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,19 +26,11 @@ AICreationSheet::AICreationSheet(WorkspaceScope& workspace, SessionLauncher& lau
     : QDialog(parent), m_workspace(workspace), m_launcher(launcher), m_kind(kind)
 {
     const L10n l10n = L10nEnvironment::of(parent);
-    const QString title = kind == CreationType::Skill
-        ? l10n.text(QStringLiteral("Create Skill with AI"), QStringLiteral("AIでスキルを作成"))
-        : l10n.text(QStringLiteral("Create Agent with AI"), QStringLiteral("AIでエージェントを作成"));
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(kWidth);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(20);
-    auto* heading = new QLabel(title, this);
-    heading->setFont(UiFont::system(13, QFont::DemiBold));
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    QVBoxLayout* layout = SheetLayout::headedColumn(
+        this,
+        kind == CreationType::Skill ? l10n.text(QStringLiteral("Create Skill with AI"), QStringLiteral("AIでスキルを作成"))
+                                    : l10n.text(QStringLiteral("Create Agent with AI"), QStringLiteral("AIでエージェントを作成")),
+        kWidth);
 
     auto* form = new QFormLayout;
     if (m_launcher.availableCLIProviders().contains(CLIProviderType::Codex)) {
@@ -53,16 +41,16 @@ AICreationSheet::AICreationSheet(WorkspaceScope& workspace, SessionLauncher& lau
         connect(m_providerPicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 [this](int index) { setProvider(kProviders.value(index, CLIProviderType::Claude)); });
     }
-    m_rows = ScopeLocationRows::addTo(form, this, l10n);
+    m_destination = new ScopeDestination(form, this, l10n, workspace);
     layout->addLayout(form);
 
     auto* cancelButton = DialogButtons::cancel(l10n, this);
     m_createButton = DialogButtons::confirm(l10n.text(QStringLiteral("Create"), QStringLiteral("作成")), this);
     layout->addLayout(DialogButtons::sheetRow(cancelButton, m_createButton));
 
-    connect(m_rows.scopePicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { setScope(ScopeLocationRows::scopeAt(index)); });
-    connect(m_rows.project.browseButton, &QPushButton::clicked, this, &AICreationSheet::browse);
+    connect(m_destination, &ScopeDestination::changed, this, &AICreationSheet::showChoices);
+    connect(m_destination->rows().project.browseButton, &QPushButton::clicked, this,
+            [this] { m_destination->browse(resolvedProjectDirectory().value_or(QString())); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_createButton, &QPushButton::clicked, this, &AICreationSheet::create);
 
@@ -80,30 +68,30 @@ void AICreationSheet::setProvider(CLIProviderType provider)
     showChoices();
 }
 
+AgentScope AICreationSheet::scope() const
+{
+    return m_destination->scope();
+}
+
 void AICreationSheet::setScope(AgentScope scope)
 {
-    m_scope = scope;
-    if (scope == AgentScope::User)
-        m_pickedFolder.reset();
-    m_rows.showScope(scope);
-    showChoices();
+    m_destination->setScope(scope);
 }
 
 void AICreationSheet::setPickedFolder(const QString& folder)
 {
-    m_pickedFolder = folder;
-    showChoices();
+    m_destination->setPickedFolder(folder);
 }
 
 std::optional<QString> AICreationSheet::resolvedProjectDirectory() const
 {
-    return DuplicateDestination::projectFolder(m_pickedFolder, m_workspace.projectSelection());
+    return m_destination->projectFolder();
 }
 
 QString AICreationSheet::saveLocationText() const
 {
     const QString subpath = CreationVariant {m_kind, m_provider}.targetSubpath() + QLatin1Char('/');
-    if (m_scope == AgentScope::User)
+    if (scope() == AgentScope::User)
         return QStringLiteral("~/") + subpath;
     const std::optional<QString> folder = resolvedProjectDirectory();
     if (!folder)
@@ -113,25 +101,14 @@ QString AICreationSheet::saveLocationText() const
 
 bool AICreationSheet::canCreate() const
 {
-    return m_scope == AgentScope::User || resolvedProjectDirectory().has_value();
+    return scope() == AgentScope::User || resolvedProjectDirectory().has_value();
 }
 
 void AICreationSheet::showChoices()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    const std::optional<QString> folder = resolvedProjectDirectory();
-    m_rows.showDestination(m_scope, folder, saveLocationText(), l10n);
+    m_destination->show(saveLocationText(), l10n);
     m_createButton->setEnabled(canCreate());
-}
-
-void AICreationSheet::browse()
-{
-    const L10n l10n = L10nEnvironment::of(this);
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, l10n.text(QStringLiteral("Select a project directory"), QStringLiteral("プロジェクトディレクトリを選択")),
-        resolvedProjectDirectory().value_or(QString()));
-    if (!chosen.isEmpty())
-        setPickedFolder(chosen);
 }
 
 void AICreationSheet::create()
@@ -139,10 +116,10 @@ void AICreationSheet::create()
     if (!canCreate())
         return;
     const std::optional<QString> folder =
-        m_scope == AgentScope::Project ? resolvedProjectDirectory() : std::optional<QString>();
+        scope() == AgentScope::Project ? resolvedProjectDirectory() : std::optional<QString>();
     SessionLauncher& launcher = m_launcher;
     const CreationVariant variant {m_kind, m_provider};
-    const AgentScope scope = m_scope;
+    const AgentScope scope = this->scope();
     // Closed first, so that a failure's alert shows over the window, not over the sheet.
     accept();
     launcher.startCreationSession(variant, scope, folder);

@@ -3,7 +3,7 @@
 #include "AgentScope.h"
 #include "CLIProviderType.h"
 #include "CreationType.h"
-#include "creation/ScopeLocationRows.h"
+#include "creation/ScopeDestination.h"
 
 #include <QDialog>
 
@@ -30,7 +30,7 @@ public:
 
     CreationType kind() const { return m_kind; }
     CLIProviderType provider() const { return m_provider; }
-    AgentScope scope() const { return m_scope; }
+    AgentScope scope() const;
     void setProvider(CLIProviderType provider);
     // Switching to the user's folders forgets a picked folder.
     void setScope(AgentScope scope);
@@ -47,24 +47,21 @@ public:
 
     // The widgets, for tests.
     QComboBox* providerPicker() const { return m_providerPicker; }
-    QComboBox* scopePicker() const { return m_rows.scopePicker; }
-    QWidget* projectRow() const { return m_rows.project.row; }
-    ElidedLabel* projectLabel() const { return m_rows.project.label; }
-    QLabel* locationLabel() const { return m_rows.locationLabel; }
+    QComboBox* scopePicker() const { return m_destination->rows().scopePicker; }
+    QWidget* projectRow() const { return m_destination->rows().project.row; }
+    ElidedLabel* projectLabel() const { return m_destination->rows().project.label; }
+    QLabel* locationLabel() const { return m_destination->rows().locationLabel; }
     QPushButton* createButton() const { return m_createButton; }
 
 private:
-    void browse();
     void showChoices();
 
     WorkspaceScope& m_workspace;
     SessionLauncher& m_launcher;
     const CreationType m_kind;
     CLIProviderType m_provider = CLIProviderType::Claude;
-    AgentScope m_scope = AgentScope::Project;
-    std::optional<QString> m_pickedFolder;
 
     QComboBox* m_providerPicker = nullptr;
-    ScopeLocationRows m_rows;
+    ScopeDestination* m_destination = nullptr;
     QPushButton* m_createButton = nullptr;
 };

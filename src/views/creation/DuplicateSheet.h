@@ -2,7 +2,7 @@
 
 #include "AgentScope.h"
 #include "creation/DuplicateTarget.h"
-#include "creation/ScopeLocationRows.h"
+#include "creation/ScopeDestination.h"
 
 #include <QDialog>
 
@@ -27,7 +27,7 @@ public:
     DuplicateSheet(WorkspaceScope& workspace, Catalogues& catalogues, DuplicateTarget target, QWidget* parent = nullptr);
 
     const DuplicateTarget& target() const { return m_target; }
-    AgentScope scope() const { return m_scope; }
+    AgentScope scope() const;
     // Switching to the user's catalogue forgets a picked folder.
     void setScope(AgentScope scope);
     // Takes a folder as "Browse" does.
@@ -36,23 +36,17 @@ public:
     void duplicate();
 
     // The widgets, for tests.
-    QComboBox* scopePicker() const { return m_rows.scopePicker; }
-    QWidget* projectRow() const { return m_rows.project.row; }
-    ElidedLabel* projectLabel() const { return m_rows.project.label; }
-    QLabel* locationLabel() const { return m_rows.locationLabel; }
+    QComboBox* scopePicker() const { return m_destination->rows().scopePicker; }
+    QWidget* projectRow() const { return m_destination->rows().project.row; }
+    ElidedLabel* projectLabel() const { return m_destination->rows().project.label; }
+    QLabel* locationLabel() const { return m_destination->rows().locationLabel; }
     QPushButton* duplicateButton() const { return m_duplicateButton; }
 
 private:
-    std::optional<QString> projectFolder() const;
-    void browse();
     void showDestination();
 
-    WorkspaceScope& m_workspace;
     Catalogues& m_catalogues;
     const DuplicateTarget m_target;
-    AgentScope m_scope = AgentScope::User;
-    std::optional<QString> m_pickedFolder;
-
-    ScopeLocationRows m_rows;
+    ScopeDestination* m_destination;
     QPushButton* m_duplicateButton;
 };

@@ -6,7 +6,8 @@
 #include "PanesState.h"
 #include "language/L10nEnvironment.h"
 #include "controls/PointingHandCursor.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/UiFont.h"
@@ -99,8 +100,8 @@ SchedulesCard::SchedulesCard(const Store& store, QWidget* parent) : InspectorCar
     contentLayout()->addWidget(m_addMore, 0, Qt::AlignLeft);
     for (QAbstractButton* add : {static_cast<QAbstractButton*>(m_addFirst), static_cast<QAbstractButton*>(m_addMore)})
         connect(add, &QAbstractButton::clicked, this, [this] { openSheet(std::nullopt); });
-    ScheduleState& schedules = m_store.schedules;
-    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
+    const ScheduleReader& schedules = m_store.schedules;
+    for (auto signal : {&ScheduleReader::schedulesChanged, &ScheduleReader::liveSessionsChanged})
         connect(&schedules, signal, this, &SchedulesCard::refresh);
     connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &SchedulesCard::refresh);
     connect(&m_store.catalogues, &Catalogues::agentsChanged, this, &SchedulesCard::refresh);
@@ -128,9 +129,9 @@ void SchedulesCard::refresh()
                 auto* menu = new QMenu(this);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 ScheduleContextMenu::populate(
-                    *menu, schedule, m_store.schedules, m_store.clock, L10nEnvironment::of(this),
+                    *menu, schedule, m_store.scheduleActions, m_store.clock, L10nEnvironment::of(this),
                     {[this](const AgentSchedule& edited) { openSheet(edited); },
-                     [this](const AgentSchedule& removed) { m_store.schedules.deleteSchedule(removed.id); }, false});
+                     [this](const AgentSchedule& removed) { m_store.scheduleActions.deleteSchedule(removed.id); }, false});
                 menu->popup(at);
             }));
     }
@@ -161,7 +162,7 @@ void SchedulesCard::openSheet(const std::optional<AgentSchedule>& editing)
     const std::optional<Agent> agent = m_store.catalogues.selectedAgent();
     if (!editing && !agent)
         return;
-    auto* sheet = new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.schedules, m_store.clock,
+    auto* sheet = new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.scheduleActions, m_store.clock,
                                        editing, editing ? std::nullopt : std::optional<QString>(agent->name), this);
     if (!editing)
         sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers));

@@ -15,7 +15,8 @@ class PanesState;
 class QPushButton;
 class QVBoxLayout;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class WorkspaceScope;
 
 // The inspector's Schedules card: the local schedules that start the shown agent (matched by name),
@@ -27,7 +28,8 @@ class SchedulesCard : public InspectorCard {
 public:
     // The store's objects the card shows and calls, built by the window's composition.
     struct Store {
-        ScheduleState& schedules;
+        const ScheduleReader& schedules;
+        ScheduleActions& scheduleActions;
         Catalogues& catalogues;
         PanesState& panes;
         CloudTriggerState& cloudTriggers;

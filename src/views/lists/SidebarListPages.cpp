@@ -1,8 +1,13 @@
 #include "lists/SidebarListPages.h"
 
 #include "controls/PointingHandCursor.h"
+#include "lists/AddIconButton.h"
+#include "theme/AppColors.h"
+#include "theme/SymbolIcon.h"
+#include "theme/TextColor.h"
 #include "theme/UiFont.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -38,6 +43,26 @@ EmptyState emptyState(QWidget* parent)
     return parts;
 }
 
+void EmptyState::setTexts(const QString& titleText, const QString& hintText, const QString& buttonText) const
+{
+    title->setText(titleText);
+    hint->setText(hintText);
+    button->setText(buttonText);
+}
+
+void EmptyState::colour(const QString& symbolName, int symbolSize, const QWidget* on) const
+{
+    const QColor tertiary = AppColors::color(AppColors::AppTertiary, on);
+    TextColor::apply(title, AppColors::color(AppColors::AppSecondary, on));
+    TextColor::apply(hint, tertiary);
+    symbol->setPixmap(SymbolIcon::tinted(symbolName, tertiary, symbolSize, on->devicePixelRatioF()));
+}
+
+void EmptyState::tintPlus(const QWidget* on) const
+{
+    button->setIcon(QIcon(SymbolIcon::tinted(QStringLiteral("plus"), on->palette().color(QPalette::ButtonText), 12, 2.0)));
+}
+
 List list(QWidget* parent)
 {
     List parts {};
@@ -51,6 +76,37 @@ List list(QWidget* parent)
     parts.column = new QVBoxLayout(parts.content);
     parts.column->setContentsMargins(12, 12, 12, 12);
     parts.column->setSpacing(12);
+    return parts;
+}
+
+QLabel* sectionHeader(QWidget* parent)
+{
+    auto* header = new QLabel(parent);
+    header->setFont(UiFont::system(10, QFont::Medium));
+    header->setContentsMargins(2, 0, 2, 0);
+    return header;
+}
+
+Section section(QWidget* parent, QLayout* rows, AddButton add)
+{
+    Section parts {};
+    parts.widget = new QWidget(parent);
+    auto* column = new QVBoxLayout(parts.widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    parts.header = sectionHeader(parts.widget);
+    if (add == AddButton::Shown) {
+        auto* headerRow = new QHBoxLayout;
+        headerRow->addWidget(parts.header);
+        headerRow->addStretch(1);
+        parts.addButton = new AddIconButton(parts.widget);
+        headerRow->addWidget(parts.addButton);
+        column->addLayout(headerRow);
+    } else {
+        column->addWidget(parts.header);
+    }
+    rows->setSpacing(2);
+    column->addLayout(rows);
     return parts;
 }
 

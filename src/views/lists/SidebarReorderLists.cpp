@@ -1,7 +1,7 @@
 #include "lists/SidebarReorderLists.h"
 
 #include "PresetState.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
 #include "lists/SidebarState.h"
 #include "Catalogues.h"
 
@@ -56,7 +56,7 @@ ItemReorderList SidebarReorderLists::skills(Catalogues& catalogues, SidebarState
             [&catalogues](const QUuid& dragged, const QUuid& target) { catalogues.moveSkill(dragged, target); }};
 }
 
-ItemReorderList SidebarReorderLists::schedules(ScheduleState& schedules, SidebarState& sidebar)
+ItemReorderList SidebarReorderLists::schedules(ScheduleActions& schedules, SidebarState& sidebar)
 {
     const QPointer<SidebarState> field(&sidebar);
     return {QStringLiteral("application/x-brindlow-schedule-id"),

@@ -4,7 +4,7 @@
 
 class Catalogues;
 class PresetState;
-class ScheduleState;
+class ScheduleActions;
 class SidebarState;
 
 // The sidebar's drag-reorderable lists, each with a data type of its own so that a row of one list
@@ -15,5 +15,5 @@ public:
     static ItemReorderList agents(Catalogues& catalogues, SidebarState& sidebar);
     static ItemReorderList shellPresets(PresetState& presets, SidebarState& sidebar);
     static ItemReorderList skills(Catalogues& catalogues, SidebarState& sidebar);
-    static ItemReorderList schedules(ScheduleState& schedules, SidebarState& sidebar);
+    static ItemReorderList schedules(ScheduleActions& schedules, SidebarState& sidebar);
 };

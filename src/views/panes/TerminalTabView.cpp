@@ -274,7 +274,7 @@ void TerminalTabView::refresh()
     keepLayer(m_agentEditorLayer, pane.agentEditorTabOpen, [this] { return new AgentEditorView(m_store.copies, m_store.catalogues, m_store.panes, m_store.editorPreferences, m_store.editing); });
     keepLayer(m_skillEditorLayer, pane.skillEditorTabOpen, [this] { return new SkillEditorView({m_store.copies, m_store.catalogues, m_store.panes, m_store.editorPreferences, m_store.editing}); });
     keepLayer(m_scheduleEditorLayer, pane.scheduleEditorTabOpen, [this] {
-        auto* editor = new ScheduleEditorView(m_store.panes, m_store.schedules, m_store.catalogues, m_store.scope);
+        auto* editor = new ScheduleEditorView(m_store.panes, m_store.schedules, m_store.scheduleActions, m_store.catalogues, m_store.scope);
         editor->setCloudTriggerEditor(new CloudTriggerEditorView(m_store.cloudTriggers),
                                       [this] { return m_store.panes.pane(m_paneId).editingCloudTrigger.has_value(); });
         return editor;

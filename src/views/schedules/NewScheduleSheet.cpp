@@ -8,7 +8,7 @@
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
 #include "Catalogues.h"
@@ -43,7 +43,7 @@ bool isBlank(const QString& text)
 
 }  // namespace
 
-NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleState& schedules,
+NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleActions& schedules,
                                    RuntimeClock& clock, const std::optional<AgentSchedule>& editing,
                                    const std::optional<QString>& preselectedAgentName, QWidget* parent)
     : QDialog(parent),
@@ -77,6 +77,43 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     auto* localColumn = new QVBoxLayout(local);
     localColumn->setContentsMargins(0, 0, 0, 0);
 
+    localColumn->addWidget(buildAgentBox(local, l10n));
+    localColumn->addWidget(buildTimetableBox(local, l10n));
+    localColumn->addWidget(buildSettingsBox(local, l10n));
+    m_forms->addWidget(local);
+    column->addWidget(m_forms);
+
+    auto* cancel = DialogButtons::cancel(l10n, this);
+    m_confirm = DialogButtons::confirm(DialogButtons::saveOrCreateText(isEditing(), l10n), this);
+    column->addLayout(DialogButtons::sheetRow(cancel, m_confirm));
+
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirm, &QPushButton::clicked, this, &NewScheduleSheet::save);
+    connect(m_agent, qOverload<int>(&QComboBox::activated), this, &NewScheduleSheet::chooseAgent);
+    connect(m_kind, qOverload<int>(&QComboBox::currentIndexChanged), m_kindPages, &QStackedWidget::setCurrentIndex);
+    connect(m_prompt, &QPlainTextEdit::textChanged, this, &NewScheduleSheet::updateState);
+    connect(m_modeSwitch, &SegmentedControl::activated, this, [this](const QString& mode) {
+        m_forms->setCurrentIndex(mode == kCloudMode ? 1 : 0);
+        updateState();
+    });
+
+    if (m_editing) {
+        load(*m_editing);
+    } else if (preselectedAgentName) {
+        int match = agentRowNamed(*preselectedAgentName);
+        if (match == 0 && !preselectedAgentName->isEmpty()) {
+            m_agent->addItem(*preselectedAgentName);
+            match = m_agent->count() - 1;
+        }
+        chooseAgent(match);
+    } else {
+        chooseAgent(m_agents.isEmpty() ? 0 : 1);
+    }
+    updateState();
+}
+
+QGroupBox* NewScheduleSheet::buildAgentBox(QWidget* local, const L10n& l10n)
+{
     auto* agentBox = new QGroupBox(local);
     auto* agentForm = new QFormLayout(agentBox);
     m_agent = new QComboBox(agentBox);
@@ -93,8 +130,11 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     m_projectPath->setTextFormat(Qt::PlainText);
     m_projectPath->setFont(UiFont::system(11));
     agentForm->addRow(l10n.text(QStringLiteral("Project"), QStringLiteral("プロジェクト")), m_projectPath);
-    localColumn->addWidget(agentBox);
+    return agentBox;
+}
 
+QGroupBox* NewScheduleSheet::buildTimetableBox(QWidget* local, const L10n& l10n)
+{
     auto* timetableBox = new QGroupBox(l10n.text(QStringLiteral("Schedule"), QStringLiteral("スケジュール")), local);
     auto* timetableForm = new QFormLayout(timetableBox);
     m_kind = TimetablePickers::kindPicker(l10n, timetableBox);
@@ -106,13 +146,7 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     m_interval = TimetablePickers::intervalPicker(l10n, intervalPage);
     intervalForm->addRow(l10n.text(QStringLiteral("Interval"), QStringLiteral("間隔")), m_interval);
     m_kindPages->addWidget(intervalPage);
-    auto* dailyPage = new QWidget(m_kindPages);
-    auto* dailyRow = new QHBoxLayout(dailyPage);
-    dailyRow->setContentsMargins(0, 0, 0, 0);
-    m_dailyHour = TimetablePickers::hourPicker(dailyPage);
-    m_dailyMinute = TimetablePickers::minutePicker(dailyPage);
-    TimetablePickers::addClockRow(dailyRow, m_dailyHour, m_dailyMinute);
-    m_kindPages->addWidget(dailyPage);
+    m_kindPages->addWidget(TimetablePickers::clockField(m_kindPages, m_dailyHour, m_dailyMinute));
     auto* weeklyPage = new QWidget(m_kindPages);
     auto* weeklyForm = new QFormLayout(weeklyPage);
     weeklyForm->setContentsMargins(0, 0, 0, 0);
@@ -125,8 +159,11 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     weeklyForm->addRow(QString(), weeklyRow);
     m_kindPages->addWidget(weeklyPage);
     timetableForm->addRow(m_kindPages);
-    localColumn->addWidget(timetableBox);
+    return timetableBox;
+}
 
+QGroupBox* NewScheduleSheet::buildSettingsBox(QWidget* local, const L10n& l10n)
+{
     auto* settingsBox =
         new QGroupBox(l10n.text(QStringLiteral("Execution Settings"), QStringLiteral("実行設定")), local);
     auto* settings = new QVBoxLayout(settingsBox);
@@ -146,63 +183,40 @@ NewScheduleSheet::NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope
     m_enabled = new QCheckBox(l10n.text(QStringLiteral("Enabled"), QStringLiteral("有効")), settingsBox);
     m_enabled->setChecked(true);
     settings->addWidget(m_enabled);
-    localColumn->addWidget(settingsBox);
-    m_forms->addWidget(local);
-    column->addWidget(m_forms);
+    return settingsBox;
+}
 
-    auto* cancel = DialogButtons::cancel(l10n, this);
-    m_confirm = DialogButtons::confirm(DialogButtons::saveOrCreateText(isEditing(), l10n), this);
-    column->addLayout(DialogButtons::sheetRow(cancel, m_confirm));
-
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_confirm, &QPushButton::clicked, this, &NewScheduleSheet::save);
-    connect(m_agent, qOverload<int>(&QComboBox::activated), this, &NewScheduleSheet::chooseAgent);
-    connect(m_kind, qOverload<int>(&QComboBox::currentIndexChanged), m_kindPages, &QStackedWidget::setCurrentIndex);
-    connect(m_prompt, &QPlainTextEdit::textChanged, this, &NewScheduleSheet::updateState);
-    connect(m_modeSwitch, &SegmentedControl::activated, this, [this](const QString& mode) {
-        m_forms->setCurrentIndex(mode == kCloudMode ? 1 : 0);
-        updateState();
-    });
-
-    if (m_editing) {
-        const AgentSchedule& schedule = *m_editing;
-        m_scope = schedule.scope;
-        m_projectDirectory = schedule.projectPath;
-        m_prompt->setPlainText(schedule.prompt);
-        m_maxConcurrent->setValue(int(std::clamp<qint64>(schedule.maxConcurrentSessions, 1, 10)));
-        m_enabled->setChecked(schedule.isEnabled);
-        TimetablePickers::load(schedule.scheduleType, m_kind, m_interval, {m_dailyHour, m_dailyMinute},
-                               {m_weekday, m_weeklyHour, m_weeklyMinute});
-        // The agent of the schedule's own file when it is listed, else the first of its name.
-        int match = 0;
-        for (int index = 0; index < m_agents.size() && match == 0; ++index) {
-            if (schedule.agentFilePath() == m_agents.at(index).filePath)
-                match = index + 1;
-        }
-        for (int index = 0; index < m_agents.size() && match == 0; ++index) {
-            if (m_agents.at(index).name == schedule.agentName)
-                match = index + 1;
-        }
-        if (match == 0) {
-            m_agent->addItem(schedule.agentName);
-            match = m_agent->count() - 1;
-        }
-        m_agent->setCurrentIndex(match);
-    } else if (preselectedAgentName) {
-        int match = 0;
-        for (int index = 0; index < m_agents.size() && match == 0; ++index) {
-            if (m_agents.at(index).name == *preselectedAgentName)
-                match = index + 1;
-        }
-        if (match == 0 && !preselectedAgentName->isEmpty()) {
-            m_agent->addItem(*preselectedAgentName);
-            match = m_agent->count() - 1;
-        }
-        chooseAgent(match);
-    } else {
-        chooseAgent(m_agents.isEmpty() ? 0 : 1);
+void NewScheduleSheet::load(const AgentSchedule& schedule)
+{
+    m_scope = schedule.scope;
+    m_projectDirectory = schedule.projectPath;
+    m_prompt->setPlainText(schedule.prompt);
+    m_maxConcurrent->setValue(int(std::clamp<qint64>(schedule.maxConcurrentSessions, 1, 10)));
+    m_enabled->setChecked(schedule.isEnabled);
+    TimetablePickers::load(schedule.scheduleType, m_kind, m_interval, {m_dailyHour, m_dailyMinute},
+                           {m_weekday, m_weeklyHour, m_weeklyMinute});
+    // The agent of the schedule's own file when it is listed, else the first of its name.
+    int match = 0;
+    for (int index = 0; index < m_agents.size() && match == 0; ++index) {
+        if (schedule.agentFilePath() == m_agents.at(index).filePath)
+            match = index + 1;
     }
-    updateState();
+    if (match == 0)
+        match = agentRowNamed(schedule.agentName);
+    if (match == 0) {
+        m_agent->addItem(schedule.agentName);
+        match = m_agent->count() - 1;
+    }
+    m_agent->setCurrentIndex(match);
+}
+
+int NewScheduleSheet::agentRowNamed(const QString& name) const
+{
+    for (int index = 0; index < m_agents.size(); ++index) {
+        if (m_agents.at(index).name == name)
+            return index + 1;
+    }
+    return 0;
 }
 
 void NewScheduleSheet::setCloudForm(CloudScheduleForm* form)
@@ -321,7 +335,7 @@ void NewScheduleSheet::save()
     const bool enabled = m_enabled->isChecked();
     const AgentScope scope = m_scope;
     const std::optional<QString> projectPath = resolvedProjectPath();
-    ScheduleState& schedules = m_schedules;
+    ScheduleActions& schedules = m_schedules;
     if (m_editing) {
         // Only what the user changed in the sheet goes into the stored schedule: a run, a switch or an
         // edit made elsewhere while the sheet was open stays.

@@ -11,18 +11,20 @@
 class QCheckBox;
 class SegmentedControl;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class Catalogues;
 class CloudScheduleForm;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
 class WorkspaceScope;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QWidget;
 struct Agent;
+struct L10n;
 
 // Creates a local schedule, or edits one. The agent picker lists the agents by their file (two agents
 // of one name stay apart), and the chosen agent decides the schedule's scope and project: a project
@@ -34,7 +36,7 @@ class NewScheduleSheet : public QDialog {
 public:
     // `editing` present: edit mode. Else new mode with `preselectedAgentName` chosen (none: the first
     // listed agent).
-    NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleState& schedules, RuntimeClock& clock,
+    NewScheduleSheet(Catalogues& catalogues, WorkspaceScope& scope, ScheduleActions& schedules, RuntimeClock& clock,
                      const std::optional<AgentSchedule>& editing, const std::optional<QString>& preselectedAgentName,
                      QWidget* parent = nullptr);
 
@@ -69,11 +71,19 @@ public:
     QLabel* projectLabel() const { return m_projectPath; }
 
 private:
+    // The local form's three boxes, top to bottom.
+    QGroupBox* buildAgentBox(QWidget* local, const L10n& l10n);
+    QGroupBox* buildTimetableBox(QWidget* local, const L10n& l10n);
+    QGroupBox* buildSettingsBox(QWidget* local, const L10n& l10n);
+    // Fills the form with the edited schedule.
+    void load(const AgentSchedule& schedule);
+    // The picker's row of the first listed agent of that name; 0 (the prompt row) for none.
+    int agentRowNamed(const QString& name) const;
     void chooseAgent(int index);
     void updateState();
 
     WorkspaceScope& m_workspace;
-    ScheduleState& m_schedules;
+    ScheduleActions& m_schedules;
     RuntimeClock& m_clock;
     std::optional<AgentSchedule> m_editing;
     QList<Agent> m_agents;

@@ -5,7 +5,7 @@
 #include <functional>
 
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
 class L10n;
 class QMenu;
 
@@ -19,7 +19,7 @@ struct Actions {
     bool offersDuplicate = false;
 };
 
-void populate(QMenu& menu, const AgentSchedule& schedule, ScheduleState& schedules, RuntimeClock& clock, const L10n& l10n,
+void populate(QMenu& menu, const AgentSchedule& schedule, ScheduleActions& schedules, RuntimeClock& clock, const L10n& l10n,
               const Actions& actions);
 
 }  // namespace ScheduleContextMenu

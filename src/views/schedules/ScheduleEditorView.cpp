@@ -9,7 +9,8 @@
 #include "theme/SymbolIcon.h"
 #include "language/L10nEnvironment.h"
 #include "ScheduleLook.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "theme/TextColor.h"
 #include "TimetablePickers.h"
 #include "theme/UiFont.h"
@@ -46,6 +47,14 @@ QLabel* plainLabel(QWidget* parent, int size, QFont::Weight weight = QFont::Norm
     label->setTextFormat(Qt::PlainText);
     label->setFont(UiFont::system(size, weight));
     return label;
+}
+
+// A part's bold title: "Details", "Instructions", "Execution History".
+QLabel* sectionTitle(const QString& text, QWidget* parent)
+{
+    QLabel* title = plainLabel(parent, 13, QFont::Bold);
+    title->setText(text);
+    return title;
 }
 
 QWidget* detailRow(const QString& label, QWidget* content, QWidget* parent)
@@ -123,9 +132,15 @@ QColor statusColor(ScheduleExecution::ExecutionStatus status)
 
 }  // namespace
 
-ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedules, Catalogues& catalogues,
+ScheduleEditorView::ScheduleEditorView(PanesState& panes, const ScheduleReader& schedules,
+                                       ScheduleActions& scheduleActions, Catalogues& catalogues,
                                        WorkspaceScope& scope, QWidget* parent)
-    : QWidget(parent), m_panes(panes), m_schedules(schedules), m_catalogues(catalogues), m_workspace(scope)
+    : QWidget(parent),
+      m_panes(panes),
+      m_schedules(schedules),
+      m_scheduleActions(scheduleActions),
+      m_catalogues(catalogues),
+      m_workspace(scope)
 {
     m_pages = new QStackedLayout(this);
     m_emptyPage = new QWidget(this);
@@ -152,8 +167,8 @@ ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedul
     m_editorPage = buildEditor();
     m_pages->addWidget(m_editorPage);
 
-    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::executionHistoryChanged,
-                        &ScheduleState::liveSessionsChanged})
+    for (auto signal : {&ScheduleReader::schedulesChanged, &ScheduleReader::executionHistoryChanged,
+                        &ScheduleReader::liveSessionsChanged})
         connect(&schedules, signal, this, &ScheduleEditorView::refresh);
     connect(&m_panes, &PanesState::activeTabsChanged, this, &ScheduleEditorView::refresh);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &ScheduleEditorView::refresh);
@@ -162,7 +177,6 @@ ScheduleEditorView::ScheduleEditorView(PanesState& panes, ScheduleState& schedul
 
 QWidget* ScheduleEditorView::buildEditor()
 {
-    const L10n l10n = L10nEnvironment::of(this);
     auto* page = new QWidget(this);
     ThemedBackground::install(page);
     auto* pageColumn = new QVBoxLayout(page);
@@ -178,7 +192,31 @@ QWidget* ScheduleEditorView::buildEditor()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
 
-    // Header.
+    column->addLayout(buildHeader(content));
+    m_deletedNotice = plainLabel(content, 12);
+    m_deletedNotice->setWordWrap(true);
+    m_deletedNotice->setText(QStringLiteral(
+        "This schedule was deleted elsewhere. Edits made here are not saved; close the tab or open another schedule."));
+    TextColor::apply(m_deletedNotice, SystemColors::color(SystemColors::Red));
+    column->addWidget(m_deletedNotice);
+    column->addWidget(buildDetails(content));
+    column->addWidget(sectionTitle(QStringLiteral("Instructions"), content));
+    m_prompt = new QPlainTextEdit(content);
+    m_prompt->setFont(UiFont::monospaced(12));
+    m_prompt->setMinimumHeight(80);
+    FilePathDrop::install(m_prompt);
+    column->addWidget(m_prompt);
+    buildHistory(column, content);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    pageColumn->addWidget(scroll, 1);
+    pageColumn->addWidget(buildBar(page));
+    connectEditor();
+    return page;
+}
+
+QHBoxLayout* ScheduleEditorView::buildHeader(QWidget* content)
+{
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     m_colorBar = new ColorBar(4, 40, 3, content);
@@ -210,34 +248,22 @@ QWidget* ScheduleEditorView::buildEditor()
     header->addWidget(m_runNow);
     m_enable = new QPushButton(content);
     header->addWidget(m_enable);
-    column->addLayout(header);
+    return header;
+}
 
-    m_deletedNotice = plainLabel(content, 12);
-    m_deletedNotice->setWordWrap(true);
-    m_deletedNotice->setText(QStringLiteral(
-        "This schedule was deleted elsewhere. Edits made here are not saved; close the tab or open another schedule."));
-    TextColor::apply(m_deletedNotice, SystemColors::color(SystemColors::Red));
-    column->addWidget(m_deletedNotice);
-
-    // Details.
+QWidget* ScheduleEditorView::buildDetails(QWidget* content)
+{
     auto* details = new FillCard(FillStyle::Quinary, 8, content);
     auto* detailColumn = new QVBoxLayout(details);
     detailColumn->setContentsMargins(16, 16, 16, 16);
     detailColumn->setSpacing(12);
-    QLabel* detailsTitle = plainLabel(details, 13, QFont::Bold);
-    detailsTitle->setText(QStringLiteral("Details"));
-    detailColumn->addWidget(detailsTitle);
+    detailColumn->addWidget(sectionTitle(QStringLiteral("Details"), details));
     m_kind = TimetablePickers::kindPicker(L10n {}, details);
     detailColumn->addWidget(detailRow(QStringLiteral("Schedule Type"), m_kind, details));
     m_kindRows = new QStackedWidget(details);
     m_interval = TimetablePickers::intervalPicker(L10n {}, m_kindRows);
     m_kindRows->addWidget(detailRow(QStringLiteral("Interval"), m_interval, m_kindRows));
-    auto* dailyTime = new QWidget(m_kindRows);
-    auto* dailyRow = new QHBoxLayout(dailyTime);
-    dailyRow->setContentsMargins(0, 0, 0, 0);
-    m_dailyHour = TimetablePickers::hourPicker(dailyTime);
-    m_dailyMinute = TimetablePickers::minutePicker(dailyTime);
-    TimetablePickers::addClockRow(dailyRow, m_dailyHour, m_dailyMinute);
+    QWidget* dailyTime = TimetablePickers::clockField(m_kindRows, m_dailyHour, m_dailyMinute);
     m_kindRows->addWidget(detailRow(QStringLiteral("Time"), dailyTime, m_kindRows));
     auto* weekly = new QWidget(m_kindRows);
     auto* weeklyColumn = new QVBoxLayout(weekly);
@@ -245,12 +271,7 @@ QWidget* ScheduleEditorView::buildEditor()
     weeklyColumn->setSpacing(12);
     m_weekday = TimetablePickers::weekdayPicker(L10n {}, weekly);
     weeklyColumn->addWidget(detailRow(QStringLiteral("Day"), m_weekday, weekly));
-    auto* weeklyTime = new QWidget(weekly);
-    auto* weeklyRow = new QHBoxLayout(weeklyTime);
-    weeklyRow->setContentsMargins(0, 0, 0, 0);
-    m_weeklyHour = TimetablePickers::hourPicker(weeklyTime);
-    m_weeklyMinute = TimetablePickers::minutePicker(weeklyTime);
-    TimetablePickers::addClockRow(weeklyRow, m_weeklyHour, m_weeklyMinute);
+    QWidget* weeklyTime = TimetablePickers::clockField(weekly, m_weeklyHour, m_weeklyMinute);
     weeklyColumn->addWidget(detailRow(QStringLiteral("Time"), weeklyTime, weekly));
     m_kindRows->addWidget(weekly);
     detailColumn->addWidget(m_kindRows);
@@ -276,22 +297,12 @@ QWidget* ScheduleEditorView::buildEditor()
     TextColor::apply(m_lastError, SystemColors::color(SystemColors::Red));
     m_lastErrorRow = detailRow(QStringLiteral("Last Error"), m_lastError, details);
     detailColumn->addWidget(m_lastErrorRow);
-    column->addWidget(details);
+    return details;
+}
 
-    // Instructions.
-    QLabel* instructions = plainLabel(content, 13, QFont::Bold);
-    instructions->setText(QStringLiteral("Instructions"));
-    column->addWidget(instructions);
-    m_prompt = new QPlainTextEdit(content);
-    m_prompt->setFont(UiFont::monospaced(12));
-    m_prompt->setMinimumHeight(80);
-    FilePathDrop::install(m_prompt);
-    column->addWidget(m_prompt);
-
-    // History.
-    QLabel* history = plainLabel(content, 13, QFont::Bold);
-    history->setText(QStringLiteral("Execution History"));
-    column->addWidget(history);
+void ScheduleEditorView::buildHistory(QVBoxLayout* column, QWidget* content)
+{
+    column->addWidget(sectionTitle(QStringLiteral("Execution History"), content));
     m_noRuns = plainLabel(content, 12);
     m_noRuns->setText(QStringLiteral("No executions yet"));
     m_noRuns->setContentsMargins(12, 12, 12, 12);
@@ -302,11 +313,10 @@ QWidget* ScheduleEditorView::buildEditor()
     m_historyRows->setContentsMargins(0, 0, 0, 0);
     m_historyRows->setSpacing(0);
     column->addWidget(m_historyCard);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    pageColumn->addWidget(scroll, 1);
+}
 
-    // The bar under the editor.
+QWidget* ScheduleEditorView::buildBar(QWidget* page)
+{
     auto* bar = new QWidget(page);
     ThemedBackground::install(bar);
     auto* barRow = new QHBoxLayout(bar);
@@ -321,15 +331,18 @@ QWidget* ScheduleEditorView::buildEditor()
     barRow->addWidget(m_revert);
     m_save = new QPushButton(QStringLiteral("Save"), bar);
     barRow->addWidget(m_save);
-    pageColumn->addWidget(bar);
+    return bar;
+}
 
+void ScheduleEditorView::connectEditor()
+{
     connect(m_runNow, &QPushButton::clicked, this, [this] {
         if (const auto schedule = shownSchedule())
-            m_schedules.runNow(schedule->id);
+            m_scheduleActions.runNow(schedule->id);
     });
     connect(m_enable, &QPushButton::clicked, this, [this] {
         if (const auto schedule = shownSchedule()) {
-            m_deletedElsewhere = !m_schedules.editSchedule(
+            m_deletedElsewhere = !m_scheduleActions.editSchedule(
                 schedule->id, [](AgentSchedule& stored) { stored.isEnabled = !stored.isEnabled; });
             refresh();
         }
@@ -348,8 +361,8 @@ QWidget* ScheduleEditorView::buildEditor()
     connect(m_revert, &QPushButton::clicked, this, [this] {
         m_panes.setEditingSchedule(std::nullopt);
     });
-    return page;
 }
+
 
 void ScheduleEditorView::setCloudTriggerEditor(QWidget* editor, std::function<bool()> paneHoldsTrigger)
 {
@@ -425,7 +438,7 @@ void ScheduleEditorView::saveField(Field field)
     const ScheduleType type = TimetablePickers::resolved(m_kind, m_interval, {m_dailyHour, m_dailyMinute},
                                                          {m_weekday, m_weeklyHour, m_weeklyMinute});
     const qint64 limit = m_maxConcurrent->value();
-    const bool stored = m_schedules.editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
+    const bool stored = m_scheduleActions.editSchedule(*m_lastSyncedScheduleId, [&](AgentSchedule& schedule) {
         switch (field) {
         case Field::Prompt:
             schedule.prompt = prompt;
@@ -460,7 +473,7 @@ void ScheduleEditorView::changeScope(int index)
         m_scope->setCurrentIndex(m_scope->findData(int(schedule->scope)));
         return;
     }
-    m_deletedElsewhere = !m_schedules.editSchedule(schedule->id, [&](AgentSchedule& stored) {
+    m_deletedElsewhere = !m_scheduleActions.editSchedule(schedule->id, [&](AgentSchedule& stored) {
         stored.scope = scope;
         stored.projectPath = path;
     });

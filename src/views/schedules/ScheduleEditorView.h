@@ -11,9 +11,11 @@
 class Catalogues;
 class ColorBar;
 class PanesState;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class WorkspaceScope;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,7 +34,8 @@ class QWidget;
 class ScheduleEditorView : public QWidget {
     Q_OBJECT
 public:
-    ScheduleEditorView(PanesState& panes, ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope,
+    ScheduleEditorView(PanesState& panes, const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                       Catalogues& catalogues, WorkspaceScope& scope,
                        QWidget* parent = nullptr);
 
     // The cloud-trigger editor, shown while `paneHoldsTrigger` says the active pane holds a trigger.
@@ -73,9 +76,16 @@ private:
     void renderDetails(const AgentSchedule& schedule);
     void renderHistory(const AgentSchedule& schedule);
     QWidget* buildEditor();
+    // The editor's parts, top to bottom; each makes its widgets in the order focus moves through them.
+    QHBoxLayout* buildHeader(QWidget* content);
+    QWidget* buildDetails(QWidget* content);
+    void buildHistory(QVBoxLayout* column, QWidget* content);
+    QWidget* buildBar(QWidget* page);
+    void connectEditor();
 
     PanesState& m_panes;
-    ScheduleState& m_schedules;
+    const ScheduleReader& m_schedules;
+    ScheduleActions& m_scheduleActions;
     Catalogues& m_catalogues;
     WorkspaceScope& m_workspace;
     std::optional<QUuid> m_lastSyncedScheduleId;

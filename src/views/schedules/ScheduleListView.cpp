@@ -15,17 +15,17 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-ScheduleListView::ScheduleListView(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation,
-                                   RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+ScheduleListView::ScheduleListView(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                                   Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
     : InlineListView(parent),
-      m_schedules(schedules),
+      m_scheduleActions(scheduleActions),
       m_navigation(navigation),
       m_clock(clock),
       m_sidebar(sidebar),
       m_model(new ScheduleListModel(schedules, this)),
       m_delegate(new ScheduleRowDelegate(catalogues, sidebar, this))
 {
-    m_drops.setList(SidebarReorderLists::schedules(schedules, sidebar));
+    m_drops.setList(SidebarReorderLists::schedules(scheduleActions, sidebar));
     setItemDelegate(m_delegate);
     setModel(m_model);
     setFocusPolicy(Qt::NoFocus);
@@ -102,7 +102,7 @@ void ScheduleListView::contextMenuEvent(QContextMenuEvent* event)
         return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    ScheduleContextMenu::populate(*menu, m_model->schedule(row), m_schedules, m_clock, L10nEnvironment::of(this),
+    ScheduleContextMenu::populate(*menu, m_model->schedule(row), m_scheduleActions, m_clock, L10nEnvironment::of(this),
                                   {[sidebar = &m_sidebar](const AgentSchedule& schedule) { sidebar->setScheduleToEdit(schedule); },
                                    [sidebar = &m_sidebar](const AgentSchedule& schedule) { sidebar->setScheduleToDelete(schedule); },
                                    true});

@@ -14,7 +14,8 @@ class Navigation;
 class RuntimeClock;
 class ScheduleListModel;
 class ScheduleRowDelegate;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class SidebarState;
 
 // The rows of one group of the Schedules tab, drawn by ScheduleRowDelegate. A click (a press released
@@ -24,7 +25,8 @@ class SidebarState;
 class ScheduleListView : public InlineListView {
     Q_OBJECT
 public:
-    ScheduleListView(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock,
+    ScheduleListView(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                     Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock,
                      SidebarState& sidebar, QWidget* parent = nullptr);
 
     ScheduleListModel& listModel() const { return *m_model; }
@@ -52,7 +54,7 @@ private:
     // The schedule of the row at `position`; none between rows.
     std::optional<QUuid> scheduleAt(const QPoint& position) const;
 
-    ScheduleState& m_schedules;
+    ScheduleActions& m_scheduleActions;
     Navigation& m_navigation;
     RuntimeClock& m_clock;
     SidebarState& m_sidebar;

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ScheduleSection::ScheduleSection(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation,
-                                 RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+ScheduleSection::ScheduleSection(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                                 Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -22,7 +22,7 @@ ScheduleSection::ScheduleSection(ScheduleState& schedules, Catalogues& catalogue
     m_header->setContentsMargins(2, 0, 2, 0);
     LiveLook::textColor(m_header, AppColors::AppSecondary);
     column->addWidget(m_header);
-    m_list = new ScheduleListView(schedules, catalogues, navigation, clock, sidebar, this);
+    m_list = new ScheduleListView(schedules, scheduleActions, catalogues, navigation, clock, sidebar, this);
     column->addWidget(m_list);
 }
 

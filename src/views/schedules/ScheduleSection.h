@@ -8,7 +8,8 @@
 class Catalogues;
 class Navigation;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class QLabel;
 class ScheduleListView;
 class SidebarState;
@@ -18,7 +19,8 @@ class SidebarState;
 class ScheduleSection : public QWidget {
     Q_OBJECT
 public:
-    ScheduleSection(ScheduleState& schedules, Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock,
+    ScheduleSection(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                    Catalogues& catalogues, Navigation& navigation, RuntimeClock& clock,
                     SidebarState& sidebar, QWidget* parent = nullptr);
 
     void setGroup(const ScheduleGroup& group);

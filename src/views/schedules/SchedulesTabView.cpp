@@ -7,13 +7,11 @@
 #include "controls/PointingHandCursor.h"
 #include "ScheduleGroups.h"
 #include "ScheduleSection.h"
-#include "ScheduleState.h"
+#include "ScheduleReader.h"
 #include "lists/SidebarListPages.h"
 #include "lists/SidebarState.h"
 #include "theme/SymbolIcon.h"
-#include "theme/TextColor.h"
 #include "theme/UiFont.h"
-#include "theme/AppColors.h"
 #include "WorkspaceScope.h"
 
 #include <QEvent>
@@ -24,10 +22,11 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-SchedulesTabView::SchedulesTabView(ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope,
-                                   Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
+SchedulesTabView::SchedulesTabView(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                                   Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation, RuntimeClock& clock, SidebarState& sidebar, QWidget* parent)
     : QWidget(parent),
       m_schedules(schedules),
+      m_scheduleActions(scheduleActions),
       m_catalogues(catalogues),
       m_scope(scope),
       m_navigation(navigation),
@@ -36,14 +35,9 @@ SchedulesTabView::SchedulesTabView(ScheduleState& schedules, Catalogues& catalog
 {
     m_pages = new QStackedLayout(this);
 
-    const SidebarListPages::EmptyState empty = SidebarListPages::emptyState(this);
-    m_emptyPage = empty.page;
-    m_emptySymbol = empty.symbol;
-    m_emptyTitle = empty.title;
-    m_emptyHint = empty.hint;
-    m_emptyButton = empty.button;
-    m_emptyButton->setIcon(SymbolIcon::get(QStringLiteral("plus")));
-    m_pages->addWidget(m_emptyPage);
+    m_empty = SidebarListPages::emptyState(this);
+    m_empty.button->setIcon(SymbolIcon::get(QStringLiteral("plus")));
+    m_pages->addWidget(m_empty.page);
 
     const SidebarListPages::List listPage = SidebarListPages::list(this);
     m_listPage = listPage.page;
@@ -61,9 +55,9 @@ SchedulesTabView::SchedulesTabView(ScheduleState& schedules, Catalogues& catalog
     m_listPage->setWidget(list);
     m_pages->addWidget(m_listPage);
 
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_emptyButton), static_cast<QAbstractButton*>(m_newButton)})
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_empty.button), static_cast<QAbstractButton*>(m_newButton)})
         connect(button, &QAbstractButton::clicked, this, [this] { m_sidebar.setShowingNewSchedule(true); });
-    for (auto signal : {&ScheduleState::schedulesChanged, &ScheduleState::liveSessionsChanged})
+    for (auto signal : {&ScheduleReader::schedulesChanged, &ScheduleReader::liveSessionsChanged})
         connect(&m_schedules, signal, this, &SchedulesTabView::scheduleRefresh);
     connect(&m_catalogues, &Catalogues::agentsChanged, this, &SchedulesTabView::scheduleRefresh);
     connect(&m_scope, &WorkspaceScope::projectsChanged, this, &SchedulesTabView::scheduleRefresh);
@@ -112,7 +106,7 @@ void SchedulesTabView::refresh()
     for (const AgentSchedule& schedule : m_schedules.schedules())
         hasLocal = hasLocal || schedule.scope != AgentScope::Cloud;
     const bool cloudEmpty = !m_cloudSection || !m_cloudIsEmpty || m_cloudIsEmpty();
-    m_pages->setCurrentWidget(!hasLocal && cloudEmpty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
+    m_pages->setCurrentWidget(!hasLocal && cloudEmpty ? m_empty.page : static_cast<QWidget*>(m_listPage));
 
     QList<QString> keys;
     for (const ScheduleGroup& group : groups)
@@ -120,7 +114,7 @@ void SchedulesTabView::refresh()
     QWidget* list = m_listPage->widget();
     const QList<ScheduleSection*> sections =
         m_sections.sync(keys, [this, list](const QString&) {
-            return new ScheduleSection(m_schedules, m_catalogues, m_navigation, m_clock, m_sidebar, list);
+            return new ScheduleSection(m_schedules, m_scheduleActions, m_catalogues, m_navigation, m_clock, m_sidebar, list);
         });
     for (int index = 0; index < groups.size(); ++index)
         sections.at(index)->setGroup(groups.at(index));
@@ -128,7 +122,7 @@ void SchedulesTabView::refresh()
 
 bool SchedulesTabView::isShowingEmptyState() const
 {
-    return m_pages->currentWidget() == m_emptyPage;
+    return m_pages->currentWidget() == m_empty.page;
 }
 
 QList<ScheduleSection*> SchedulesTabView::sections() const
@@ -139,14 +133,11 @@ QList<ScheduleSection*> SchedulesTabView::sections() const
 void SchedulesTabView::retranslate()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    m_emptyTitle->setText(l10n.text(QStringLiteral("No schedules"), QStringLiteral("スケジュールなし")));
-    m_emptyHint->setText(l10n.text(QStringLiteral("Add a schedule to automate tasks"),
-                                   QStringLiteral("スケジュールを追加してタスクを自動化")));
-    m_emptyButton->setText(l10n.text(QStringLiteral("New Schedule"), QStringLiteral("新規スケジュール")));
-    m_emptySymbol->setPixmap(SymbolIcon::tinted(QStringLiteral("clock"), AppColors::color(AppColors::AppTertiary, this), 24,
-                                                devicePixelRatioF()));
-    TextColor::apply(m_emptyTitle, AppColors::color(AppColors::AppSecondary, this));
-    TextColor::apply(m_emptyHint, AppColors::color(AppColors::AppTertiary, this));
+    m_empty.setTexts(l10n.text(QStringLiteral("No schedules"), QStringLiteral("スケジュールなし")),
+                     l10n.text(QStringLiteral("Add a schedule to automate tasks"),
+                               QStringLiteral("スケジュールを追加してタスクを自動化")),
+                     l10n.text(QStringLiteral("New Schedule"), QStringLiteral("新規スケジュール")));
+    m_empty.colour(QStringLiteral("clock"), 24, this);
 }
 
 void SchedulesTabView::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KeyedWidgets.h"
+#include "lists/SidebarListPages.h"
 
 #include <QString>
 #include <QWidget>
@@ -11,7 +12,8 @@ class AddIconButton;
 class Catalogues;
 class Navigation;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
+class ScheduleReader;
 class WorkspaceScope;
 class QLabel;
 class QPushButton;
@@ -28,7 +30,8 @@ class SidebarState;
 class SchedulesTabView : public QWidget {
     Q_OBJECT
 public:
-    SchedulesTabView(ScheduleState& schedules, Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation,
+    SchedulesTabView(const ScheduleReader& schedules, ScheduleActions& scheduleActions,
+                     Catalogues& catalogues, WorkspaceScope& scope, Navigation& navigation,
                      RuntimeClock& clock, SidebarState& sidebar, QWidget* parent = nullptr);
 
     // Places `section` below the local groups; `isEmpty` tells whether it has nothing to show (no
@@ -37,7 +40,7 @@ public:
 
     bool isShowingEmptyState() const;
     QList<ScheduleSection*> sections() const;
-    QPushButton* emptyStateButton() const { return m_emptyButton; }
+    QPushButton* emptyStateButton() const { return m_empty.button; }
     AddIconButton* newScheduleButton() const { return m_newButton; }
 
     // Builds the tab from the store now rather than on the next turn of the event loop.
@@ -50,7 +53,8 @@ private:
     void scheduleRefresh();
     void retranslate();
 
-    ScheduleState& m_schedules;
+    const ScheduleReader& m_schedules;
+    ScheduleActions& m_scheduleActions;
     Catalogues& m_catalogues;
     WorkspaceScope& m_scope;
     Navigation& m_navigation;
@@ -60,11 +64,7 @@ private:
     std::function<bool()> m_cloudIsEmpty;
 
     QStackedLayout* m_pages;
-    QWidget* m_emptyPage;
-    QLabel* m_emptySymbol;
-    QLabel* m_emptyTitle;
-    QLabel* m_emptyHint;
-    QPushButton* m_emptyButton;
+    SidebarListPages::EmptyState m_empty;
     QScrollArea* m_listPage;
     AddIconButton* m_newButton;
     QVBoxLayout* m_column;

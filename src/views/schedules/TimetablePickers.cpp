@@ -100,6 +100,17 @@ void TimetablePickers::addClockRow(QHBoxLayout* row, QComboBox* hour, QComboBox*
     row->addStretch(1);
 }
 
+QWidget* TimetablePickers::clockField(QWidget* parent, QComboBox*& hour, QComboBox*& minute)
+{
+    auto* field = new QWidget(parent);
+    auto* row = new QHBoxLayout(field);
+    row->setContentsMargins(0, 0, 0, 0);
+    hour = hourPicker(field);
+    minute = minutePicker(field);
+    addClockRow(row, hour, minute);
+    return field;
+}
+
 void TimetablePickers::select(QComboBox* picker, qint64 value, const QString& label)
 {
     int index = picker->findData(value);

@@ -32,6 +32,8 @@ QComboBox* minutePicker(QWidget* parent);
 QComboBox* weekdayPicker(const L10n& l10n, QWidget* parent);
 // The hour picker, ":" and the minute picker.
 void addClockRow(QHBoxLayout* row, QComboBox* hour, QComboBox* minute);
+// A field of its own holding a new hour and minute picker in a clock row.
+QWidget* clockField(QWidget* parent, QComboBox*& hour, QComboBox*& minute);
 
 // Shows `type` in the pickers of its kind; the other kinds keep theirs.
 void load(const ScheduleType& type, QComboBox* kind, QComboBox* interval, Clock daily, Week weekly);

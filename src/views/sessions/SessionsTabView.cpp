@@ -20,7 +20,6 @@
 #include "lists/SidebarReorderLists.h"
 #include "lists/SidebarListPages.h"
 #include "lists/SidebarState.h"
-#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/AppColors.h"
 #include "theme/UiFont.h"
@@ -40,26 +39,14 @@
 
 #include <initializer_list>
 
-namespace {
-
-QLabel* sectionHeader(QWidget* parent)
-{
-    auto* header = new QLabel(parent);
-    header->setFont(UiFont::system(10, QFont::Medium));
-    header->setContentsMargins(2, 0, 2, 0);
-    return header;
-}
-
-}  // namespace
-
 SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWidget* parent)
     : QWidget(parent), m_store(store), m_sidebar(sidebar)
 {
     m_pages = new QStackedLayout(this);
 
     // The whole tab's empty state.
-    m_emptyPage = makeEmptyStateColumn(this, 24, &m_emptyButton);
-    m_pages->addWidget(m_emptyPage);
+    m_empty = SidebarListPages::emptyState(this);
+    m_pages->addWidget(m_empty.page);
 
     // The list.
     const SidebarListPages::List listPage = SidebarListPages::list(this);
@@ -69,19 +56,11 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
     m_listPage->setWidget(list);
     m_pages->addWidget(m_listPage);
 
-    m_activeSection = new QWidget(list);
-    auto* activeLayout = new QVBoxLayout(m_activeSection);
-    activeLayout->setContentsMargins(0, 0, 0, 0);
-    activeLayout->setSpacing(6);
-    auto* activeHeaderRow = new QHBoxLayout;
-    m_activeHeader = sectionHeader(m_activeSection);
-    activeHeaderRow->addWidget(m_activeHeader);
-    activeHeaderRow->addStretch(1);
-    m_activeAddButton = new AddIconButton(m_activeSection);
-    activeHeaderRow->addWidget(m_activeAddButton);
-    activeLayout->addLayout(activeHeaderRow);
-    m_sessionRows.layout()->setSpacing(2);
-    activeLayout->addLayout(m_sessionRows.layout());
+    const SidebarListPages::Section active =
+        SidebarListPages::section(list, m_sessionRows.layout(), SidebarListPages::AddButton::Shown);
+    m_activeSection = active.widget;
+    m_activeHeader = active.header;
+    m_activeAddButton = active.addButton;
     column->addWidget(m_activeSection);
 
     m_activePlaceholder = new QWidget(list);
@@ -93,24 +72,21 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
     m_placeholderAddButton = new AddIconButton(m_activePlaceholder);
     placeholderHeaderRow->addWidget(m_placeholderAddButton);
     placeholderLayout->addLayout(placeholderHeaderRow);
-    placeholderLayout->addWidget(makeEmptyStateColumn(m_activePlaceholder, 20, &m_placeholderButton));
+    m_placeholderEmpty = SidebarListPages::emptyState(m_activePlaceholder);
+    placeholderLayout->addWidget(m_placeholderEmpty.page);
     column->addWidget(m_activePlaceholder);
 
-    m_presetsSection = new QWidget(list);
-    auto* presetsLayout = new QVBoxLayout(m_presetsSection);
-    presetsLayout->setContentsMargins(0, 0, 0, 0);
-    presetsLayout->setSpacing(6);
-    m_presetsHeader = sectionHeader(m_presetsSection);
-    presetsLayout->addWidget(m_presetsHeader);
-    m_presetRows.layout()->setSpacing(2);
-    presetsLayout->addLayout(m_presetRows.layout());
+    const SidebarListPages::Section presets =
+        SidebarListPages::section(list, m_presetRows.layout(), SidebarListPages::AddButton::None);
+    m_presetsSection = presets.widget;
+    m_presetsHeader = presets.header;
     column->addWidget(m_presetsSection);
 
     m_historySection = new QWidget(list);
     m_historyLayout = new QVBoxLayout(m_historySection);
     m_historyLayout->setContentsMargins(0, 0, 0, 0);
     m_historyLayout->setSpacing(10);
-    m_historyHeader = sectionHeader(m_historySection);
+    m_historyHeader = SidebarListPages::sectionHeader(m_historySection);
     m_historyLayout->addWidget(m_historyHeader);
     m_viewAllButton = new QPushButton(m_historySection);
     m_viewAllButton->setFlat(true);
@@ -125,8 +101,8 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
             [this] { m_sidebar.setShowingNewSessionMenuPopover(true); });
     connect(m_placeholderAddButton, &QAbstractButton::clicked, this,
             [this] { m_sidebar.setShowingNewSessionMenuPopover(true); });
-    connect(m_emptyButton, &QPushButton::clicked, this, &SessionsTabView::newSessionButtonClicked);
-    connect(m_placeholderButton, &QPushButton::clicked, this, &SessionsTabView::newSessionButtonClicked);
+    for (const SidebarListPages::EmptyState* empty : {&m_empty, &m_placeholderEmpty})
+        connect(empty->button, &QPushButton::clicked, this, &SessionsTabView::newSessionButtonClicked);
     connect(m_viewAllButton, &QPushButton::clicked, this, [this] { m_sidebar.setShowingFullHistory(true); });
     connect(&m_sidebar, &SidebarState::showingNewSessionMenuPopoverChanged, this, [this] {
         if (m_sidebar.showingNewSessionMenuPopover())
@@ -159,47 +135,13 @@ SessionsTabView::SessionsTabView(const Store& store, SidebarState& sidebar, QWid
     refresh();
 }
 
-QWidget* SessionsTabView::makeEmptyStateColumn(QWidget* parent, int symbolSize, QPushButton** button)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(8);
-    layout->addStretch(1);
-    auto* symbol = new QLabel(page);
-    symbol->setAlignment(Qt::AlignCenter);
-    m_emptySymbols.append({symbol, symbolSize});
-    layout->addWidget(symbol);
-    auto* title = new QLabel(page);
-    title->setObjectName(QStringLiteral("emptyTitle"));
-    title->setFont(UiFont::system(12, QFont::Medium));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    auto* subtitle = new QLabel(page);
-    subtitle->setObjectName(QStringLiteral("emptySubtitle"));
-    subtitle->setFont(UiFont::system(11));
-    subtitle->setAlignment(Qt::AlignCenter);
-    subtitle->setWordWrap(true);
-    layout->addWidget(subtitle);
-    layout->addSpacing(4);
-    *button = new QPushButton(page);
-    (*button)->setObjectName(QStringLiteral("newSessionButton"));
-    (*button)->setFont(UiFont::system(12, QFont::Medium));
-    PointingHandCursor::apply(*button);
-    layout->addWidget(*button, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 void SessionsTabView::retranslate()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    for (QLabel* title : findChildren<QLabel*>(QStringLiteral("emptyTitle")))
-        title->setText(l10n.text(QStringLiteral("No active sessions"), QStringLiteral("アクティブなセッションなし")));
-    for (QLabel* subtitle : findChildren<QLabel*>(QStringLiteral("emptySubtitle")))
-        subtitle->setText(
-            l10n.text(QStringLiteral("Start an agent to begin"), QStringLiteral("エージェントを開始して始めましょう")));
-    for (QPushButton* button : {m_emptyButton, m_placeholderButton})
-        button->setText(l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")));
+    for (const SidebarListPages::EmptyState* empty : {&m_empty, &m_placeholderEmpty})
+        empty->setTexts(l10n.text(QStringLiteral("No active sessions"), QStringLiteral("アクティブなセッションなし")),
+                        l10n.text(QStringLiteral("Start an agent to begin"), QStringLiteral("エージェントを開始して始めましょう")),
+                        l10n.text(QStringLiteral("New Session"), QStringLiteral("新規セッション")));
     // "Active" and "History" are the same in both languages.
     m_activeHeader->setText(QStringLiteral("ACTIVE"));
     m_presetsHeader->setText(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")).toUpper());
@@ -214,17 +156,12 @@ void SessionsTabView::applyColours()
     for (QWidget* text : std::initializer_list<QWidget*>{m_activeHeader, m_presetsHeader, m_historyHeader,
                                                          m_viewAllButton})
         TextColor::apply(text, secondary);
-    for (QLabel* title : findChildren<QLabel*>(QStringLiteral("emptyTitle")))
-        TextColor::apply(title, secondary);
-    for (const QString& name : {QStringLiteral("emptySubtitle"), QStringLiteral("historyGroupLabel")}) {
-        for (QLabel* label : findChildren<QLabel*>(name))
-            TextColor::apply(label, tertiary);
-    }
-    for (const auto& [symbol, size] : m_emptySymbols)
-        symbol->setPixmap(SymbolIcon::tinted(QStringLiteral("terminal"), tertiary, size, devicePixelRatioF()));
-    const QIcon plus(SymbolIcon::tinted(QStringLiteral("plus"), palette().color(QPalette::ButtonText), 12, 2.0));
-    for (QPushButton* button : {m_emptyButton, m_placeholderButton})
-        button->setIcon(plus);
+    for (QLabel* label : findChildren<QLabel*>(QStringLiteral("historyGroupLabel")))
+        TextColor::apply(label, tertiary);
+    m_empty.colour(QStringLiteral("terminal"), 24, this);
+    m_placeholderEmpty.colour(QStringLiteral("terminal"), 20, this);
+    for (const SidebarListPages::EmptyState* empty : {&m_empty, &m_placeholderEmpty})
+        empty->tintPlus(this);
 }
 
 void SessionsTabView::changeEvent(QEvent* event)
@@ -257,7 +194,7 @@ void SessionsTabView::refresh()
     const QList<SessionRecord> history =
         SessionListOrder::historyRecords(m_store.sessionTabs.activeSessions(), m_store.history.records());
     const bool empty = sessions.isEmpty() && m_store.presets.sessionPresets().isEmpty() && history.isEmpty();
-    m_pages->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyPage) : m_listPage);
+    m_pages->setCurrentWidget(empty ? m_empty.page : m_listPage);
 
     refreshActive(sessions);
     refreshPresets();
@@ -397,7 +334,7 @@ void SessionsTabView::presentPopover(bool inlinePopover)
 
 bool SessionsTabView::isShowingEmptyState() const
 {
-    return m_pages->currentWidget() == m_emptyPage;
+    return m_pages->currentWidget() == m_empty.page;
 }
 
 QList<SessionRowView*> SessionsTabView::sessionRows() const
@@ -419,8 +356,8 @@ QList<QPair<QString, QList<QUuid>>> SessionsTabView::historyGroups() const
 QPushButton* SessionsTabView::visibleNewSessionButton() const
 {
     if (isShowingEmptyState())
-        return m_emptyButton;
-    return m_activePlaceholder->isVisibleTo(m_listPage->widget()) ? m_placeholderButton : nullptr;
+        return m_empty.button;
+    return m_activePlaceholder->isVisibleTo(m_listPage->widget()) ? m_placeholderEmpty.button : nullptr;
 }
 
 AddIconButton* SessionsTabView::visibleAddButton() const

@@ -2,6 +2,7 @@
 
 #include "AgentSession.h"
 #include "controls/KeyedWidgets.h"
+#include "lists/SidebarListPages.h"
 #include "SessionRecord.h"
 
 #include <QPointer>
@@ -79,17 +80,13 @@ private:
     void applyColours();
     void newSessionButtonClicked();
     void presentPopover(bool inlinePopover);
-    QWidget* makeEmptyStateColumn(QWidget* parent, int symbolSize, QPushButton** button);
 
     Store m_store;
     SidebarState& m_sidebar;
     bool m_refreshPending = false;
 
     QStackedLayout* m_pages;
-    QWidget* m_emptyPage;
-    QPushButton* m_emptyButton;
-    // The empty states' "terminal" symbols and their sizes.
-    QList<QPair<QLabel*, int>> m_emptySymbols;
+    SidebarListPages::EmptyState m_empty;
     QScrollArea* m_listPage;
 
     QWidget* m_activeSection;
@@ -99,7 +96,7 @@ private:
 
     QWidget* m_activePlaceholder;
     AddIconButton* m_placeholderAddButton;
-    QPushButton* m_placeholderButton;
+    SidebarListPages::EmptyState m_placeholderEmpty;
 
     QWidget* m_presetsSection;
     QLabel* m_presetsHeader;

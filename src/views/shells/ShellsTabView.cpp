@@ -14,13 +14,10 @@
 #include "lists/SidebarReorderLists.h"
 #include "lists/SidebarListPages.h"
 #include "lists/SidebarState.h"
-#include "theme/SymbolIcon.h"
 #include "theme/TextColor.h"
 #include "theme/AppColors.h"
-#include "theme/UiFont.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -29,30 +26,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* sectionHeader(QWidget* parent)
-{
-    auto* header = new QLabel(parent);
-    header->setFont(UiFont::system(10, QFont::Medium));
-    header->setContentsMargins(2, 0, 2, 0);
-    return header;
-}
-
-}  // namespace
-
 ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget* parent)
     : QWidget(parent), m_store(store), m_sidebar(sidebar)
 {
     m_pages = new QStackedLayout(this);
 
-    const SidebarListPages::EmptyState empty = SidebarListPages::emptyState(this);
-    m_emptyPage = empty.page;
-    m_emptySymbol = empty.symbol;
-    m_emptyTitle = empty.title;
-    m_emptyHint = empty.hint;
-    m_newShellButton = empty.button;
-    m_pages->addWidget(m_emptyPage);
+    m_empty = SidebarListPages::emptyState(this);
+    m_pages->addWidget(m_empty.page);
 
     const SidebarListPages::List listPage = SidebarListPages::list(this);
     m_listPage = listPage.page;
@@ -62,34 +42,22 @@ ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget*
     m_pages->addWidget(m_listPage);
 
     // The first line: "Active" and the menu while shells are open, else the menu alone.
-    m_shellsSection = new QWidget(list);
-    auto* shellsLayout = new QVBoxLayout(m_shellsSection);
-    shellsLayout->setContentsMargins(0, 0, 0, 0);
-    shellsLayout->setSpacing(6);
-    auto* headerRow = new QHBoxLayout;
-    m_activeHeader = sectionHeader(m_shellsSection);
-    headerRow->addWidget(m_activeHeader);
-    headerRow->addStretch(1);
-    m_addButton = new AddIconButton(m_shellsSection);
-    headerRow->addWidget(m_addButton);
-    shellsLayout->addLayout(headerRow);
-    m_shellRows.layout()->setSpacing(2);
-    shellsLayout->addLayout(m_shellRows.layout());
+    const SidebarListPages::Section shells =
+        SidebarListPages::section(list, m_shellRows.layout(), SidebarListPages::AddButton::Shown);
+    m_shellsSection = shells.widget;
+    m_activeHeader = shells.header;
+    m_addButton = shells.addButton;
     column->addWidget(m_shellsSection);
 
-    m_presetsSection = new QWidget(list);
-    auto* presetsLayout = new QVBoxLayout(m_presetsSection);
-    presetsLayout->setContentsMargins(0, 0, 0, 0);
-    presetsLayout->setSpacing(6);
-    m_presetsHeader = sectionHeader(m_presetsSection);
-    presetsLayout->addWidget(m_presetsHeader);
-    m_presetRows.layout()->setSpacing(2);
-    presetsLayout->addLayout(m_presetRows.layout());
+    const SidebarListPages::Section presets =
+        SidebarListPages::section(list, m_presetRows.layout(), SidebarListPages::AddButton::None);
+    m_presetsSection = presets.widget;
+    m_presetsHeader = presets.header;
     column->addWidget(m_presetsSection);
     column->addStretch(1);
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_addButton); });
-    connect(m_newShellButton, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_newShellButton); });
+    connect(m_empty.button, &QAbstractButton::clicked, this, [this] { popUpNewShellMenu(m_empty.button); });
     connect(&m_store.sessionTabs, &SessionTabsState::activeSessionsChanged, this, &ShellsTabView::scheduleRefresh);
     connect(&m_store.panes, &PanesState::activeSelectionChanged, this, &ShellsTabView::scheduleRefresh);
     connect(&m_store.presets, &PresetState::shellPresetsChanged, this, &ShellsTabView::scheduleRefresh);
@@ -106,9 +74,9 @@ ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget*
 void ShellsTabView::retranslate()
 {
     const L10n l10n = L10nEnvironment::of(this);
-    m_emptyTitle->setText(l10n.text(QStringLiteral("No Shells"), QStringLiteral("シェルなし")));
-    m_emptyHint->setText(l10n.text(QStringLiteral("Open a shell to begin"), QStringLiteral("シェルを開いて始めましょう")));
-    m_newShellButton->setText(l10n.text(QStringLiteral("New Shell"), QStringLiteral("新規シェル")));
+    m_empty.setTexts(l10n.text(QStringLiteral("No Shells"), QStringLiteral("シェルなし")),
+                     l10n.text(QStringLiteral("Open a shell to begin"), QStringLiteral("シェルを開いて始めましょう")),
+                     l10n.text(QStringLiteral("New Shell"), QStringLiteral("新規シェル")));
     m_activeHeader->setText(QStringLiteral("ACTIVE"));
     m_presetsHeader->setText(l10n.text(QStringLiteral("Presets"), QStringLiteral("プリセット")).toUpper());
 }
@@ -116,13 +84,10 @@ void ShellsTabView::retranslate()
 void ShellsTabView::applyColours()
 {
     const QColor secondary = AppColors::color(AppColors::AppSecondary, this);
-    const QColor tertiary = AppColors::color(AppColors::AppTertiary, this);
-    for (QLabel* label : {m_activeHeader, m_presetsHeader, m_emptyTitle})
+    for (QLabel* label : {m_activeHeader, m_presetsHeader})
         TextColor::apply(label, secondary);
-    TextColor::apply(m_emptyHint, tertiary);
-    m_emptySymbol->setPixmap(SymbolIcon::tinted(QStringLiteral("terminal"), tertiary, 24, devicePixelRatioF()));
-    m_newShellButton->setIcon(
-        QIcon(SymbolIcon::tinted(QStringLiteral("plus"), palette().color(QPalette::ButtonText), 12, 2.0)));
+    m_empty.colour(QStringLiteral("terminal"), 24, this);
+    m_empty.tintPlus(this);
 }
 
 void ShellsTabView::changeEvent(QEvent* event)
@@ -151,7 +116,7 @@ void ShellsTabView::refresh()
 {
     m_refreshPending = false;
     const bool empty = m_store.sessionTabs.activeShellSessions().isEmpty() && m_store.presets.shellPresets().isEmpty();
-    m_pages->setCurrentWidget(empty ? m_emptyPage : static_cast<QWidget*>(m_listPage));
+    m_pages->setCurrentWidget(empty ? m_empty.page : static_cast<QWidget*>(m_listPage));
     refreshShells();
     refreshPresets();
 }
@@ -202,7 +167,7 @@ void ShellsTabView::popUpNewShellMenu(QAbstractButton* button)
 
 bool ShellsTabView::isShowingEmptyState() const
 {
-    return m_pages->currentWidget() == m_emptyPage;
+    return m_pages->currentWidget() == m_empty.page;
 }
 
 bool ShellsTabView::isShowingActiveHeader() const
@@ -223,6 +188,6 @@ QList<ShellPresetRowView*> ShellsTabView::presetRows() const
 QAbstractButton* ShellsTabView::visibleNewShellButton() const
 {
     if (isShowingEmptyState())
-        return m_newShellButton;
+        return m_empty.button;
     return m_addButton;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KeyedWidgets.h"
+#include "lists/SidebarListPages.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -69,11 +70,7 @@ private:
     bool m_refreshPending = false;
 
     QStackedLayout* m_pages;
-    QWidget* m_emptyPage;
-    QLabel* m_emptySymbol;
-    QLabel* m_emptyTitle;
-    QLabel* m_emptyHint;
-    QPushButton* m_newShellButton;
+    SidebarListPages::EmptyState m_empty;
     QScrollArea* m_listPage;
 
     QLabel* m_activeHeader;

@@ -4,7 +4,7 @@
 #include "alerts/AlertBox.h"
 #include "AgentSchedule.h"
 #include "language/L10nEnvironment.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
 #include "lists/SidebarState.h"
 #include "WorkingCopies.h"
 #include "Catalogues.h"
@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 SidebarAlerts::SidebarAlerts(WorkingCopies& copies, DefinitionEditing& editing, Catalogues& catalogues,
-                             ScheduleState& schedules, SidebarState& sidebar, QWidget* host)
+                             ScheduleActions& schedules, SidebarState& sidebar, QWidget* host)
     : QObject(host),
       m_copies(copies),
       m_editing(editing),

@@ -9,7 +9,7 @@
 
 class Catalogues;
 class DefinitionEditing;
-class ScheduleState;
+class ScheduleActions;
 class WorkingCopies;
 class QMessageBox;
 class QWidget;
@@ -23,7 +23,7 @@ class SidebarAlerts : public QObject {
 public:
     enum class Kind { Agent, Skill, Schedule };
 
-    SidebarAlerts(WorkingCopies& copies, DefinitionEditing& editing, Catalogues& catalogues, ScheduleState& schedules,
+    SidebarAlerts(WorkingCopies& copies, DefinitionEditing& editing, Catalogues& catalogues, ScheduleActions& schedules,
                   SidebarState& sidebar, QWidget* host);
 
     // "Delete Agent" / "削除 エージェント": the two words joined by one space in either language.
@@ -53,7 +53,7 @@ private:
     WorkingCopies& m_copies;
     DefinitionEditing& m_editing;
     Catalogues& m_catalogues;
-    ScheduleState& m_schedules;
+    ScheduleActions& m_schedules;
     SidebarState& m_sidebar;
     QWidget* m_host;
     QPointer<QMessageBox> m_box;

@@ -115,7 +115,7 @@ void SidebarSheets::presentSkillUsageStats()
 
 void SidebarSheets::presentNewSchedule()
 {
-    auto* sheet = new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.schedules, m_store.clock, std::nullopt,
+    auto* sheet = new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.scheduleActions, m_store.clock, std::nullopt,
                                        std::nullopt, m_host);
     sheet->setCloudForm(new CloudScheduleForm(m_store.cloudTriggers));
     open(sheet, [sidebar = &m_sidebar] { sidebar->setShowingNewSchedule(false); });
@@ -124,7 +124,7 @@ void SidebarSheets::presentNewSchedule()
 void SidebarSheets::presentScheduleEdit(const AgentSchedule& schedule)
 {
     const QUuid raised = schedule.id;
-    open(new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.schedules, m_store.clock, schedule,
+    open(new NewScheduleSheet(m_store.catalogues, m_store.scope, m_store.scheduleActions, m_store.clock, schedule,
                               std::nullopt, m_host), [sidebar = &m_sidebar, raised] {
         const auto& current = sidebar->scheduleToEdit();
         if (current && current->id == raised)

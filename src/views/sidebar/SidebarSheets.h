@@ -19,7 +19,7 @@ class PresetState;
 class QDialog;
 class QWidget;
 class RuntimeClock;
-class ScheduleState;
+class ScheduleActions;
 class SessionLauncher;
 class SessionTabsState;
 class SidebarState;
@@ -41,7 +41,7 @@ public:
         MemoryState& memory;
         SessionTabsState& sessionTabs;
         Catalogues& catalogues;
-        ScheduleState& schedules;
+        ScheduleActions& scheduleActions;
         CloudTriggerState& cloudTriggers;
         SkillUsageState& skillUsage;
         SessionLauncher& launcher;

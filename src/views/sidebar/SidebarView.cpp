@@ -80,10 +80,10 @@ SidebarView::SidebarView(AppState& state, QWidget* parent)
     });
 
     m_sheets = new SidebarSheets({state.scope(), state.presets(), state.history(), state.sessionActions(), state.memory(),
-                                  state.sessionTabs(), state.catalogues(), state.schedules(), state.cloudTriggers(),
+                                  state.sessionTabs(), state.catalogues(), state.scheduleActions(), state.cloudTriggers(),
                                   state.skillUsage(), state.launcher(), state.clock()},
                                  *m_sidebarState, this);
-    m_alerts = new SidebarAlerts(state.copies(), state.editing(), state.catalogues(), state.schedules(), *m_sidebarState,
+    m_alerts = new SidebarAlerts(state.copies(), state.editing(), state.catalogues(), state.scheduleActions(), *m_sidebarState,
                                  this);
     new FileOperationAlerts(state.fileTree(), this);
 }
@@ -135,7 +135,7 @@ void SidebarView::replacePage(SidebarTab tab, QWidget* page)
 
 SchedulesTabView* SidebarView::buildSchedulesTab(AppState& state)
 {
-    auto* tab = new SchedulesTabView(state.schedules(), state.catalogues(), state.scope(), state.navigation(), state.clock(),
+    auto* tab = new SchedulesTabView(state.schedules(), state.scheduleActions(), state.catalogues(), state.scope(), state.navigation(), state.clock(),
                                      *m_sidebarState, m_tabs);
     auto* cloud = new CloudTriggerSection(state.cloudTriggers());
     tab->setCloudSection(cloud, [cloud] { return !cloud->hasVisibleContent(); });

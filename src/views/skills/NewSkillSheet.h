@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentScope.h"
+#include "creation/ScopeDestination.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,8 +10,8 @@
 #include <optional>
 
 class Catalogues;
+class ElidedLabel;
 class WorkspaceScope;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +23,7 @@ class QWidget;
 class NewSkillSheet : public QDialog {
     Q_OBJECT
 public:
-    // Asks for a folder; none when the user cancels.
+    // Asks for a folder; none when the user cancels. Without one, Browse opens the folder dialog.
     using DirectoryPicker = std::function<std::optional<QString>(QWidget* parent)>;
 
     NewSkillSheet(WorkspaceScope& workspace, Catalogues& catalogues, QWidget* parent = nullptr);
@@ -40,21 +41,15 @@ public:
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* descriptionField() const { return m_description; }
     QPushButton* createButton() const { return m_create; }
-    QLabel* projectPathLabel() const { return m_projectPath; }
-    QLabel* saveLocationLabel() const { return m_saveLocation; }
+    ElidedLabel* projectPathLabel() const { return m_destination->rows().project.label; }
+    QLabel* saveLocationLabel() const { return m_destination->rows().locationLabel; }
 
 private:
     void updateState();
 
-    WorkspaceScope& m_workspace;
     Catalogues& m_catalogues;
     DirectoryPicker m_pickDirectory;
-    std::optional<QString> m_projectDirectory;
-    QComboBox* m_scope;
-    QWidget* m_projectRow;
-    QWidget* m_projectLabel;
-    QLabel* m_projectPath;
-    QLabel* m_saveLocation;
+    ScopeDestination* m_destination;
     QLineEdit* m_name;
     QLineEdit* m_description;
     QPushButton* m_create;

@@ -81,7 +81,7 @@ ContentView::ContentView(AppState& store, QWidget* parent)
         auto* inspector = new AgentInspectorView({store.copies(), store.catalogues(), store.panes(), store.sessionTabs(),
                                                   store.sessionProcesses(), store.memory(), store.sessionActions(),
                                                   store.launcher(), store.navigation(), store.window(), store.editing()});
-        inspector->setSchedulesCard(new SchedulesCard({store.schedules(), store.catalogues(), store.panes(),
+        inspector->setSchedulesCard(new SchedulesCard({store.schedules(), store.scheduleActions(), store.catalogues(), store.panes(),
                                                        store.cloudTriggers(), store.scope(), store.navigation(),
                                                        store.clock()}));
         return inspector;
@@ -125,7 +125,7 @@ CenterPaneArea::Store ContentView::paneStore(AppState& store)
 {
     return {store.panes(), store.sessionTabs(), store.sessionProcesses(), store.fileTabs(), store.catalogues(),
             store.memory(), store.window(), store.orgChart(), store.copies(), store.editorPreferences(),
-            store.schedules(), store.cloudTriggers(), store.scope(), store.skillUsage(), store.codexSkillSync(),
+            store.schedules(), store.scheduleActions(), store.cloudTriggers(), store.scope(), store.skillUsage(), store.codexSkillSync(),
             store.notificationHooks(), store.navigation(), store.sessionActions(), store.launcher(), store.editing(), store.files(),
             store.clock()};
 }

@@ -7,7 +7,8 @@
 #include "FileTabsState.h"
 #include "GitState.h"
 #include "PanesState.h"
-#include "ScheduleState.h"
+#include "ScheduleActions.h"
+#include "ScheduleReader.h"
 #include "SessionTabsState.h"
 #include "WorkspaceScope.h"
 #include "cloud/CloudScheduleForm.h"
@@ -185,14 +186,14 @@ std::vector<ScreenEntry> ScreenCatalog::all()
                }),
         sheet(QStringLiteral("new local schedule"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  auto* sheet = new NewScheduleSheet(state.catalogues(), state.scope(), state.schedules(), state.clock(),
+                  auto* sheet = new NewScheduleSheet(state.catalogues(), state.scope(), state.scheduleActions(), state.clock(),
                                                      std::nullopt, std::nullopt, host);
                   sheet->setCloudForm(new CloudScheduleForm(state.cloudTriggers()));
                   return sheet;
               }),
         sheet(QStringLiteral("new cloud schedule"),
               [](AppState& state, SidebarState&, QWidget* host) {
-                  auto* sheet = new NewScheduleSheet(state.catalogues(), state.scope(), state.schedules(), state.clock(),
+                  auto* sheet = new NewScheduleSheet(state.catalogues(), state.scope(), state.scheduleActions(), state.clock(),
                                                      std::nullopt, std::nullopt, host);
                   sheet->setCloudForm(new CloudScheduleForm(state.cloudTriggers()));
                   const QList<QPushButton*> modes = sheet->modeSwitch()->segments();

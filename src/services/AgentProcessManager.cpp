@@ -23,9 +23,9 @@ AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnostics
 
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics,
                                          LoginShellPath& loginShellPath, QObject* parent)
-    : QObject(parent), m_cliPathResolver(loginShellPath), m_loginShellPath(loginShellPath), m_clock(clock),
-      m_diagnostics(diagnostics), m_turns(m_sessions, m_viewingSessionIds, clock), m_resumeIds(m_sessions, clock),
-      m_starter(*this, m_resumeIds, m_cliPathResolver, loginShellPath, clock, *this)
+    : QObject(parent), SessionStarter(*this, m_resumeIds, m_cliPathResolver, loginShellPath, clock, *this),
+      m_cliPathResolver(loginShellPath), m_loginShellPath(loginShellPath), m_clock(clock),
+      m_diagnostics(diagnostics), m_turns(m_sessions, m_viewingSessionIds, clock), m_resumeIds(m_sessions, clock)
 {
     connect(&m_turns, &SessionTurnTracker::lastDataReceivedChanged, this, &AgentProcessManager::lastDataReceivedChanged);
     connect(&m_turns, &SessionTurnTracker::expectingResponseChanged, this,
@@ -214,72 +214,6 @@ void AgentProcessManager::updateFontSize()
 }
 
 // ---- Launching
-
-AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
-                                                             const std::optional<QString>& memoryContext,
-                                                             const std::optional<QString>& memoryDbPath,
-                                                             CLIProviderType provider)
-{
-    return m_starter.start(agent, memoryContext, memoryDbPath, provider);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startStandalone(const AgentModel& model,
-                                                                       PermissionMode permissionMode,
-                                                                       const std::optional<QString>& workingDirectory,
-                                                                       const std::optional<QString>& systemPrompt,
-                                                                       const std::optional<QString>& customFlags,
-                                                                       CLIProviderType provider)
-{
-    return m_starter.startStandalone(model, permissionMode, workingDirectory, systemPrompt, customFlags, provider);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startManual(const QString& rawCommand,
-                                                                   const std::optional<QString>& workingDirectory)
-{
-    return m_starter.startManual(rawCommand, workingDirectory);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellType shell,
-                                                                          const std::optional<QString>& workingDirectory,
-                                                                          const std::optional<QString>& command)
-{
-    return m_starter.startShellTerminal(shell, workingDirectory, command);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startCreationSession(const CreationSession& session,
-                                                                            const QString& systemPrompt)
-{
-    return m_starter.startCreationSession(session, systemPrompt);
-}
-
-std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sessionId,
-                                                               const std::optional<Agent>& agent,
-                                                               const std::optional<QString>& memoryContext,
-                                                               const std::optional<QString>& workingDirectory,
-                                                               const std::optional<QString>& memoryDbPath)
-{
-    return m_starter.resume(sessionId, agent, memoryContext, workingDirectory, memoryDbPath);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::forkSession(const QUuid& sourceSessionId,
-                                                                   const std::optional<Agent>& agent,
-                                                                   const std::optional<QString>& memoryContext,
-                                                                   const std::optional<QString>& workingDirectory,
-                                                                   const std::optional<QString>& memoryDbPath)
-{
-    return m_starter.forkSession(sourceSessionId, agent, memoryContext, workingDirectory, memoryDbPath);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::forkFromHistory(const QString& resumeId, const QUuid& agentId,
-                                                                       const std::optional<Agent>& agent,
-                                                                       const std::optional<QString>& memoryContext,
-                                                                       const std::optional<QString>& workingDirectory,
-                                                                       const std::optional<QString>& memoryDbPath,
-                                                                       CLIProviderType provider)
-{
-    return m_starter.forkFromHistory(resumeId, agentId, agent, memoryContext, workingDirectory, memoryDbPath,
-                                     provider);
-}
 
 SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
 {

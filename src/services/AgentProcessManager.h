@@ -4,11 +4,11 @@
 #include "AgentProcess.h"
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
-#include "ManagedSession.h"
 #include "ProcessManagerError.h"
 #include "ResumeIdProbe.h"
 #include "RuntimeClock.h"
 #include "SessionLaunchTarget.h"
+#include "SessionTable.h"
 #include "SessionStarter.h"
 #include "SessionTerminal.h"
 #include "SessionTurnTracker.h"
@@ -183,21 +183,18 @@ private:
     void post(std::function<void()> task);
     void logDiagnostics(const QString& message);
 
-    ManagedSession* session(const QUuid& sessionId);
-    const ManagedSession* session(const QUuid& sessionId) const;
+    const Session* session(const QUuid& sessionId) const;
 
     void handleProcessTerminated(const QUuid& sessionId, QObject* terminal, std::optional<int> exitCode);
     // Tells in the session's tab and the logs that its login shell ended before it reached the
     // session's command line, when that is what happened.
     void reportShellFailure(const QUuid& sessionId, const AgentProcess& record, std::optional<int> exitCode);
-    // Forgets the session's shell launch and deletes its receipt file.
-    static void forgetShellLaunch(ManagedSession& session);
     // A codex session's AGENTS.md block is kept while a session started in that folder runs; the last
     // one to end (or a launch that failed) takes it out again.
-    void releaseAgentsMd(ManagedSession& session);
+    void releaseAgentsMd(Session& session);
     void releaseAgentsMdFolder(const QString& folder) override;
 
-    QHash<QUuid, ManagedSession> m_sessions;
+    SessionTable m_sessions;
     QSet<QUuid> m_viewingSessionIds;
     CLIPathResolver m_cliPathResolver;
     LoginShellPath& m_loginShellPath;

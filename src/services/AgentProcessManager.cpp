@@ -113,9 +113,10 @@ QList<QUuid> AgentProcessManager::terminalViewSessionIds() const
     return sessionIds;
 }
 
-void AgentProcessManager::setTerminalView(const QUuid& sessionId, SessionTerminal* terminal)
+void AgentProcessManager::setTerminalView(const QUuid& sessionId, SessionTerminal* terminal,
+                                          std::unique_ptr<PtyProcess> pty)
 {
-    if (m_sessions.obtain(sessionId).setTerminal(terminal))
+    if (m_sessions.obtain(sessionId).setTerminal(terminal, std::move(pty)))
         emit terminalViewsChanged();
 }
 
@@ -196,6 +197,10 @@ SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
 
     // A terminal made ahead of time already has these; each setter leaves alone what is unchanged.
     SessionTerminalSettings::apply(*terminal);
+    // The child runs on the session's own pseudo-terminal; the terminal is its screen.
+    auto pty = std::make_unique<PtyProcess>(m_clock);
+    terminal->attach(*pty);
+    m_launchPtys[terminal] = std::move(pty);
 
     QObject* lifetime = terminal->lifetimeObject();
 
@@ -225,6 +230,12 @@ SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
     return terminal;
 }
 
+void AgentProcessManager::discardTerminal(SessionTerminal* terminal)
+{
+    delete terminal->lifetimeObject();
+    m_launchPtys.erase(terminal);
+}
+
 int AgentProcessManager::liveSessionCount() const
 {
     int live = 0;
@@ -246,7 +257,12 @@ void AgentProcessManager::adoptStartedSession(const QUuid& sessionId, AgentProce
                        .arg(launcherName, UuidText::format(sessionId))
                        .arg(record->pid()));
     registerProcess(sessionId, record);
-    setTerminalView(sessionId, terminal);
+    std::unique_ptr<PtyProcess> pty;
+    if (const auto made = m_launchPtys.find(terminal); made != m_launchPtys.end()) {
+        pty = std::move(made->second);
+        m_launchPtys.erase(made);
+    }
+    setTerminalView(sessionId, terminal, std::move(pty));
     m_sessions.obtain(sessionId).countExitsOf(terminal->lifetimeObject());
     m_turns.sessionStarted(sessionId, record, startTime);
 }

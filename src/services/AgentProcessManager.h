@@ -20,6 +20,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -83,8 +85,9 @@ public:
     // The terminal of a session, or none (also once a window that showed it has ended it).
     SessionTerminal* terminalView(const QUuid& sessionId) const override;
     QList<QUuid> terminalViewSessionIds() const;
-    // Stores the session's terminal, replacing (and deleting) any terminal there; the manager owns it.
-    void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
+    // Stores the session's terminal and the pseudo-terminal attached to it (none for a terminal that
+    // brought its own child), replacing (and deleting) those there; the manager owns them.
+    void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal, std::unique_ptr<PtyProcess> pty = nullptr);
 
     // The session's turn bookkeeping (SessionTurn); none, or false, for a session the manager does not know.
     //
@@ -172,6 +175,7 @@ signals:
 private:
     // The session table as the starter reaches it (SessionLaunchTarget).
     SessionTerminal* makeTerminal(const QUuid& sessionId) override;
+    void discardTerminal(SessionTerminal* terminal) override;
     int liveSessionCount() const override;
     void noteShellLaunch(const QUuid& sessionId, const QString& shell,
                          const std::optional<LaunchReceipt>& receipt) override;
@@ -195,6 +199,8 @@ private:
     void releaseAgentsMdFolder(const QString& folder) override;
 
     SessionTable m_sessions;
+    // The pseudo-terminals made for launches still under way, by the terminal they are attached to.
+    std::map<SessionTerminal*, std::unique_ptr<PtyProcess>> m_launchPtys;
     QSet<QUuid> m_viewingSessionIds;
     CLIPathResolver m_cliPathResolver;
     LoginShellPath& m_loginShellPath;

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "AgentProcess.h"
+#include "PtyProcess.h"
 #include "SessionTerminal.h"
 
 Session::~Session()
@@ -26,7 +27,7 @@ bool Session::isLive() const
     return m_process && !m_process->status().isStopped();
 }
 
-bool Session::setTerminal(SessionTerminal* terminal)
+bool Session::setTerminal(SessionTerminal* terminal, std::unique_ptr<PtyProcess> pty)
 {
     const QPointer<QObject> previous = m_terminalLifetime;
     if (m_terminal == terminal && previous)
@@ -35,6 +36,10 @@ bool Session::setTerminal(SessionTerminal* terminal)
     m_terminalLifetime = terminal->lifetimeObject();
     if (previous)
         previous->deleteLater();
+    // The screen that showed it goes on the same later turn, so neither outlives the other by much.
+    if (m_pty)
+        m_pty.release()->deleteLater();
+    m_pty = std::move(pty);
     return true;
 }
 
@@ -45,6 +50,8 @@ void Session::discardTerminalLater()
     if (m_terminalLifetime)
         m_terminalLifetime->deleteLater();
     m_terminalLifetime.clear();
+    if (m_pty)
+        m_pty.release()->deleteLater();
 }
 
 void Session::noteShellLaunch(const QString& shell, const std::optional<LaunchReceipt>& receipt)

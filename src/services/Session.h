@@ -1,24 +1,28 @@
 #pragma once
 
 #include "LaunchReceipt.h"
+#include "PtyProcess.h"
 #include "SessionTurn.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class AgentProcess;
 class QObject;
 class SessionTerminal;
 
-// One terminal session: the live record of its child, the terminal the child runs in, the login shell
-// that runs its command line, its turns and the AGENTS.md block it holds. It owns all of them, so
-// forgetting a session is ending this one object. Used on the GUI thread only.
+// One terminal session: the live record of its child, the pseudo-terminal the child runs on and the
+// terminal attached to it as its screen, the login shell that runs its command line, its turns and the
+// AGENTS.md block it holds. It owns all of them, so forgetting a session is ending this one object.
+// Used on the GUI thread only.
 class Session {
 public:
     Session() = default;
-    // Forgets the shell launch and ends the terminal at once; the record goes with its Qt parent.
+    // Forgets the shell launch and ends the terminal and the pseudo-terminal (hanging its child up) at
+    // once; the record goes with its Qt parent.
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -35,9 +39,11 @@ public:
     SessionTerminal* terminal() const { return m_terminalLifetime ? m_terminal : nullptr; }
     // Whether a terminal was ever given, gone or not.
     bool hadTerminal() const { return m_terminal != nullptr; }
-    // Takes `terminal`, deleting a previous one later; false when it is the live terminal already held.
-    bool setTerminal(SessionTerminal* terminal);
-    // Lets the terminal go: taken out of its window and deleted later.
+    // Takes `terminal` and the pseudo-terminal attached to it (none for a terminal that brought its own
+    // child), deleting the previous ones later; false when it is the live terminal already held.
+    bool setTerminal(SessionTerminal* terminal, std::unique_ptr<PtyProcess> pty = nullptr);
+    // Lets the terminal and the pseudo-terminal go: the terminal taken out of its window, both deleted
+    // later.
     void discardTerminalLater();
 
     // The terminal whose child's end counts: an exit reported by a terminal that has been replaced or
@@ -68,6 +74,7 @@ private:
     // Deleted through its lifetime object, which a window that shows the terminal may end first.
     SessionTerminal* m_terminal = nullptr;
     QPointer<QObject> m_terminalLifetime;
+    std::unique_ptr<PtyProcess> m_pty;
     QObject* m_exitReporter = nullptr;
     QString m_loginShell;
     std::optional<LaunchReceipt> m_launchReceipt;

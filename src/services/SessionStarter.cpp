@@ -318,7 +318,7 @@ SessionStarter::openToolTerminal(CLIProviderType provider, const QUuid& sessionI
 
 void SessionStarter::discardTerminalView(SessionTerminal* terminal)
 {
-    delete terminal->lifetimeObject();
+    m_sessions.discardTerminal(terminal);
 }
 
 bool SessionStarter::concurrencyLimitReached() const

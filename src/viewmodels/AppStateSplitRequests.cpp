@@ -133,21 +133,9 @@ Result<QUuid> AppState::startPlainSplitSession(const QString& title, const std::
     std::optional<QString> directory = workingDirectory;
     if (!directory && scope().projectSelection().isProject())
         directory = scope().projectSelection().project()->folderPath();
-    const AgentProcessManager::LaunchResult launched = m_processManager->startStandalone(
-        model ? AgentModel::custom(*model) : AgentModel::inherit(), PermissionMode::Default, directory, std::nullopt,
-        std::nullopt, CLIProviderType::Claude);
-    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
-        return Failure(error->errorDescription());
-
-    AgentSession session;
-    session.id = std::get<QUuid>(launched);
-    session.agentId = session.id;
-    session.agentName = title.isEmpty() ? QStringLiteral("Split Session") : title;
-    session.startedAt = m_clock.now();
-    session.workingDirectory = directory.value_or(QString());
-    session.cliProviderType = CLIProviderType::Claude;
-    launcher().appendStartedSession(session);
-    return session.id;
+    return asResult(launcher().appendStandaloneSession(
+        {title.isEmpty() ? QStringLiteral("Split Session") : title, model ? AgentModel::custom(*model) : AgentModel::inherit(),
+         PermissionMode::Default, directory, std::nullopt, std::nullopt, CLIProviderType::Claude}));
 }
 
 std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) const

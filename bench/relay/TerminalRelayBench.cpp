@@ -44,7 +44,9 @@ void BM_Relay_BareTerminal(benchmark::State& state)
 void BM_Relay_SessionTerminal(benchmark::State& state)
 {
     for (auto _ : state) {
+        PtyProcess pty(systemClock);
         IMETerminalView terminal(systemClock);
+        terminal.attach(pty);
         terminal.setScrollbackLines(10000);
         terminal.resize(kTerminalSize);
         terminal.show();

@@ -23,9 +23,9 @@ AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnostics
 
 AgentProcessManager::AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics,
                                          LoginShellPath& loginShellPath, QObject* parent)
-    : QObject(parent), m_cliPathResolver(loginShellPath), m_loginShellPath(loginShellPath), m_clock(clock),
-      m_diagnostics(diagnostics), m_turns(m_sessions, m_viewingSessionIds, clock), m_resumeIds(m_sessions, clock),
-      m_starter(*this, m_resumeIds, m_cliPathResolver, loginShellPath, clock, *this)
+    : QObject(parent), SessionStarter(*this, m_resumeIds, m_cliPathResolver, loginShellPath, clock, *this),
+      m_cliPathResolver(loginShellPath), m_loginShellPath(loginShellPath), m_clock(clock),
+      m_diagnostics(diagnostics), m_turns(m_sessions, m_viewingSessionIds, clock), m_resumeIds(m_sessions, clock)
 {
     connect(&m_turns, &SessionTurnTracker::lastDataReceivedChanged, this, &AgentProcessManager::lastDataReceivedChanged);
     connect(&m_turns, &SessionTurnTracker::expectingResponseChanged, this,
@@ -62,40 +62,27 @@ void AgentProcessManager::whenLaunchPathKnown(std::function<void()> then)
     });
 }
 
-AgentProcessManager::~AgentProcessManager()
-{
-    for (ManagedSession& session : m_sessions) {
-        delete session.terminalLifetime.data();
-        forgetShellLaunch(session);
-    }
-}
+AgentProcessManager::~AgentProcessManager() = default;
 
-ManagedSession* AgentProcessManager::session(const QUuid& sessionId)
+const Session* AgentProcessManager::session(const QUuid& sessionId) const
 {
-    const auto found = m_sessions.find(sessionId);
-    return found != m_sessions.end() ? &found.value() : nullptr;
-}
-
-const ManagedSession* AgentProcessManager::session(const QUuid& sessionId) const
-{
-    const auto found = m_sessions.constFind(sessionId);
-    return found != m_sessions.cend() ? &found.value() : nullptr;
+    return m_sessions.find(sessionId);
 }
 
 QHash<QUuid, AgentProcess*> AgentProcessManager::processes() const
 {
     QHash<QUuid, AgentProcess*> records;
-    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
-        if (entry->process)
-            records.insert(entry.key(), entry->process);
-    }
+    m_sessions.forEach([&records](const QUuid& sessionId, const Session& session) {
+        if (session.process())
+            records.insert(sessionId, session.process());
+    });
     return records;
 }
 
 AgentProcess* AgentProcessManager::process(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found ? found->process : nullptr;
+    const Session* found = session(sessionId);
+    return found ? found->process() : nullptr;
 }
 
 AgentProcessStatus AgentProcessManager::status(const QUuid& sessionId) const
@@ -106,84 +93,71 @@ AgentProcessStatus AgentProcessManager::status(const QUuid& sessionId) const
 
 void AgentProcessManager::registerProcess(const QUuid& sessionId, AgentProcess* process)
 {
-    ManagedSession& session = m_sessions[sessionId];
-    AgentProcess* previous = session.process;
-    if (previous == process)
-        return;
-    process->setParent(this);
-    session.process = process;
-    if (previous)
-        previous->deleteLater();
-    emit processesChanged();
+    if (m_sessions.obtain(sessionId).setProcess(process, this))
+        emit processesChanged();
 }
 
 SessionTerminal* AgentProcessManager::terminalView(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found ? found->liveTerminal() : nullptr;
+    const Session* found = session(sessionId);
+    return found ? found->terminal() : nullptr;
 }
 
 QList<QUuid> AgentProcessManager::terminalViewSessionIds() const
 {
     QList<QUuid> sessionIds;
-    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
-        if (entry->liveTerminal())
-            sessionIds << entry.key();
-    }
+    m_sessions.forEach([&sessionIds](const QUuid& sessionId, const Session& session) {
+        if (session.terminal())
+            sessionIds << sessionId;
+    });
     return sessionIds;
 }
 
-void AgentProcessManager::setTerminalView(const QUuid& sessionId, SessionTerminal* terminal)
+void AgentProcessManager::setTerminalView(const QUuid& sessionId, SessionTerminal* terminal,
+                                          std::unique_ptr<PtyProcess> pty)
 {
-    ManagedSession& session = m_sessions[sessionId];
-    const QPointer<QObject> previous = session.terminalLifetime;
-    if (session.terminal == terminal && previous)
-        return;
-    session.terminal = terminal;
-    session.terminalLifetime = terminal->lifetimeObject();
-    if (previous)
-        previous->deleteLater();
-    emit terminalViewsChanged();
+    if (m_sessions.obtain(sessionId).setTerminal(terminal, std::move(pty)))
+        emit terminalViewsChanged();
 }
 
 std::optional<RuntimeClock::Instant> AgentProcessManager::lastDataReceived(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found ? found->turn.lastDataReceived() : std::nullopt;
+    const Session* found = session(sessionId);
+    return found ? found->turn().lastDataReceived() : std::nullopt;
 }
 
 bool AgentProcessManager::expectingResponse(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found && found->turn.expectingResponse();
+    const Session* found = session(sessionId);
+    return found && found->turn().expectingResponse();
 }
 
 std::optional<QDateTime> AgentProcessManager::lastInteraction(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found ? found->turn.lastInteraction() : std::nullopt;
+    const Session* found = session(sessionId);
+    return found ? found->turn().lastInteraction() : std::nullopt;
 }
 
 QHash<QUuid, QDateTime> AgentProcessManager::lastInteractions() const
 {
     QHash<QUuid, QDateTime> times;
-    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
-        if (const std::optional<QDateTime> time = entry->turn.lastInteraction())
-            times.insert(entry.key(), *time);
-    }
+    m_sessions.forEach([&times](const QUuid& sessionId, const Session& session) {
+        if (const std::optional<QDateTime> time = session.turn().lastInteraction())
+            times.insert(sessionId, *time);
+    });
     return times;
 }
 
 std::optional<QString> AgentProcessManager::lastUserPrompt(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found ? found->turn.lastUserPrompt() : std::nullopt;
+    const Session* found = session(sessionId);
+    return found ? found->turn().lastUserPrompt() : std::nullopt;
 }
 
 bool AgentProcessManager::hookReported(const QUuid& sessionId) const
 {
-    const ManagedSession* found = session(sessionId);
-    return found && found->turn.hookReported();
+    const Session* found = session(sessionId);
+    return found && found->turn().hookReported();
 }
 
 void AgentProcessManager::setViewingSessionIds(const QSet<QUuid>& sessionIds)
@@ -198,88 +172,22 @@ void AgentProcessManager::updateTheme()
 {
     const TerminalTheme theme = TerminalTheme::current();
     const TerminalPalette& palette = TerminalPalette::current();
-    for (const ManagedSession& session : qAsConst(m_sessions)) {
-        if (SessionTerminal* terminal = session.liveTerminal())
+    m_sessions.forEach([&theme, &palette](const QUuid&, const Session& session) {
+        if (SessionTerminal* terminal = session.terminal())
             terminal->setColors(theme, palette);
-    }
+    });
 }
 
 void AgentProcessManager::updateFontSize()
 {
     const double points = TerminalFontSize::usable(Settings::shared().value(SharedSettingKeys::terminalFontSize));
-    for (const ManagedSession& session : qAsConst(m_sessions)) {
-        if (SessionTerminal* terminal = session.liveTerminal())
+    m_sessions.forEach([points](const QUuid&, const Session& session) {
+        if (SessionTerminal* terminal = session.terminal())
             terminal->setFontSize(points);
-    }
+    });
 }
 
 // ---- Launching
-
-AgentProcessManager::LaunchResult AgentProcessManager::start(const Agent& agent,
-                                                             const std::optional<QString>& memoryContext,
-                                                             const std::optional<QString>& memoryDbPath,
-                                                             CLIProviderType provider)
-{
-    return m_starter.start(agent, memoryContext, memoryDbPath, provider);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startStandalone(const AgentModel& model,
-                                                                       PermissionMode permissionMode,
-                                                                       const std::optional<QString>& workingDirectory,
-                                                                       const std::optional<QString>& systemPrompt,
-                                                                       const std::optional<QString>& customFlags,
-                                                                       CLIProviderType provider)
-{
-    return m_starter.startStandalone(model, permissionMode, workingDirectory, systemPrompt, customFlags, provider);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startManual(const QString& rawCommand,
-                                                                   const std::optional<QString>& workingDirectory)
-{
-    return m_starter.startManual(rawCommand, workingDirectory);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startShellTerminal(ShellType shell,
-                                                                          const std::optional<QString>& workingDirectory,
-                                                                          const std::optional<QString>& command)
-{
-    return m_starter.startShellTerminal(shell, workingDirectory, command);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::startCreationSession(const CreationSession& session,
-                                                                            const QString& systemPrompt)
-{
-    return m_starter.startCreationSession(session, systemPrompt);
-}
-
-std::optional<ProcessManagerError> AgentProcessManager::resume(const QUuid& sessionId,
-                                                               const std::optional<Agent>& agent,
-                                                               const std::optional<QString>& memoryContext,
-                                                               const std::optional<QString>& workingDirectory,
-                                                               const std::optional<QString>& memoryDbPath)
-{
-    return m_starter.resume(sessionId, agent, memoryContext, workingDirectory, memoryDbPath);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::forkSession(const QUuid& sourceSessionId,
-                                                                   const std::optional<Agent>& agent,
-                                                                   const std::optional<QString>& memoryContext,
-                                                                   const std::optional<QString>& workingDirectory,
-                                                                   const std::optional<QString>& memoryDbPath)
-{
-    return m_starter.forkSession(sourceSessionId, agent, memoryContext, workingDirectory, memoryDbPath);
-}
-
-AgentProcessManager::LaunchResult AgentProcessManager::forkFromHistory(const QString& resumeId, const QUuid& agentId,
-                                                                       const std::optional<Agent>& agent,
-                                                                       const std::optional<QString>& memoryContext,
-                                                                       const std::optional<QString>& workingDirectory,
-                                                                       const std::optional<QString>& memoryDbPath,
-                                                                       CLIProviderType provider)
-{
-    return m_starter.forkFromHistory(resumeId, agentId, agent, memoryContext, workingDirectory, memoryDbPath,
-                                     provider);
-}
 
 SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
 {
@@ -289,6 +197,10 @@ SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
 
     // A terminal made ahead of time already has these; each setter leaves alone what is unchanged.
     SessionTerminalSettings::apply(*terminal);
+    // The child runs on the session's own pseudo-terminal; the terminal is its screen.
+    auto pty = std::make_unique<PtyProcess>(m_clock);
+    terminal->attach(*pty);
+    m_launchPtys[terminal] = std::move(pty);
 
     QObject* lifetime = terminal->lifetimeObject();
 
@@ -318,23 +230,23 @@ SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
     return terminal;
 }
 
+void AgentProcessManager::discardTerminal(SessionTerminal* terminal)
+{
+    delete terminal->lifetimeObject();
+    m_launchPtys.erase(terminal);
+}
+
 int AgentProcessManager::liveSessionCount() const
 {
     int live = 0;
-    for (const ManagedSession& session : m_sessions) {
-        if (session.process && !session.process->status().isStopped())
-            ++live;
-    }
+    m_sessions.forEach([&live](const QUuid&, const Session& session) { live += session.isLive() ? 1 : 0; });
     return live;
 }
 
 void AgentProcessManager::noteShellLaunch(const QUuid& sessionId, const QString& shell,
                                           const std::optional<LaunchReceipt>& receipt)
 {
-    ManagedSession& session = m_sessions[sessionId];
-    forgetShellLaunch(session);
-    session.loginShell = shell;
-    session.launchReceipt = receipt;
+    m_sessions.obtain(sessionId).noteShellLaunch(shell, receipt);
 }
 
 void AgentProcessManager::adoptStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
@@ -345,14 +257,19 @@ void AgentProcessManager::adoptStartedSession(const QUuid& sessionId, AgentProce
                        .arg(launcherName, UuidText::format(sessionId))
                        .arg(record->pid()));
     registerProcess(sessionId, record);
-    setTerminalView(sessionId, terminal);
-    m_sessions[sessionId].exitReporter = terminal->lifetimeObject();
+    std::unique_ptr<PtyProcess> pty;
+    if (const auto made = m_launchPtys.find(terminal); made != m_launchPtys.end()) {
+        pty = std::move(made->second);
+        m_launchPtys.erase(made);
+    }
+    setTerminalView(sessionId, terminal, std::move(pty));
+    m_sessions.obtain(sessionId).countExitsOf(terminal->lifetimeObject());
     m_turns.sessionStarted(sessionId, record, startTime);
 }
 
 void AgentProcessManager::holdAgentsMd(const QUuid& sessionId, const QString& folder)
 {
-    m_sessions[sessionId].temporaryAgentsMdFolder = folder;
+    m_sessions.obtain(sessionId).holdAgentsMd(folder);
 }
 
 void AgentProcessManager::post(std::function<void()> task)
@@ -421,10 +338,10 @@ void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
 void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObject* terminal,
                                                   std::optional<int> exitCode)
 {
-    const ManagedSession* found = session(sessionId);
-    if (!found || found->exitReporter != terminal || !found->process)
+    Session* found = m_sessions.find(sessionId);
+    if (!found || !found->countsExitOf(terminal) || !found->process())
         return;
-    const QPointer<AgentProcess> record(found->process);
+    const QPointer<AgentProcess> record(found->process());
     const bool wasLive = !record->status().isStopped();
     logDiagnostics(QStringLiteral("terminated (%1) session=%2 pid=%3 %4")
                        .arg(wasLive ? QStringLiteral("SPONTANEOUS") : QStringLiteral("after stop"),
@@ -433,13 +350,13 @@ void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObjec
                        .arg(SessionDiagnosticsLog::describeExitCode(exitCode)));
     record->setStatus(AgentProcessStatus::stopped(exitCode));
     record->setStoppedAt(m_clock.now());
-    if (ManagedSession* ended = session(sessionId))
+    if (Session* ended = m_sessions.find(sessionId))
         releaseAgentsMd(*ended);
     // A child stopped on purpose may end before its shell got anywhere; that is no failure to report.
     if (wasLive)
         reportShellFailure(sessionId, *record, exitCode);
-    if (ManagedSession* exited = session(sessionId))
-        forgetShellLaunch(*exited);
+    if (Session* exited = m_sessions.find(sessionId))
+        exited->forgetShellLaunch();
     const std::optional<QString> text = getTerminalText(sessionId);
     m_resumeIds.learnAtExit(sessionId, record, text);
     if (onSessionTerminated)
@@ -450,10 +367,10 @@ void AgentProcessManager::handleProcessTerminated(const QUuid& sessionId, QObjec
 void AgentProcessManager::reportShellFailure(const QUuid& sessionId, const AgentProcess& record,
                                              std::optional<int> exitCode)
 {
-    const ManagedSession* found = session(sessionId);
-    if (!found || !found->launchReceipt || found->launchReceipt->wasReached())
+    const Session* found = session(sessionId);
+    if (!found || !found->shellStoppedShort())
         return;
-    const QString shell = found->loginShell;
+    const QString shell = found->loginShell();
     logDiagnostics(QStringLiteral("login shell %1 ended before the command line session=%2 pid=%3 %4")
                        .arg(shell, UuidText::format(sessionId))
                        .arg(record.pid())
@@ -469,14 +386,6 @@ void AgentProcessManager::reportShellFailure(const QUuid& sessionId, const Agent
     }
 }
 
-void AgentProcessManager::forgetShellLaunch(ManagedSession& session)
-{
-    if (session.launchReceipt)
-        session.launchReceipt->remove();
-    session.launchReceipt.reset();
-    session.loginShell.clear();
-}
-
 void AgentProcessManager::removeProcess(const QUuid& sessionId)
 {
     if (const AgentProcess* record = process(sessionId)) {
@@ -485,42 +394,35 @@ void AgentProcessManager::removeProcess(const QUuid& sessionId)
                            .arg(record->pid())
                            .arg(record->status().isStopped() ? QStringLiteral("false") : QStringLiteral("true")));
     }
-    if (SessionTerminal* terminal = terminalView(sessionId))
-        terminal->detachFromWindow();
-
-    const auto found = m_sessions.find(sessionId);
-    if (found == m_sessions.end())
+    const std::unique_ptr<Session> session = m_sessions.take(sessionId);
+    if (!session)
         return;
-    ManagedSession session = std::move(found.value());
-    m_sessions.erase(found);
-
-    if (session.process) {
-        session.process->deleteLater();
+    session->discardTerminalLater();
+    if (session->process()) {
+        session->process()->deleteLater();
         emit processesChanged();
     }
-    if (session.terminal) {
-        if (session.terminalLifetime)
-            session.terminalLifetime->deleteLater();
+    if (session->hadTerminal())
         emit terminalViewsChanged();
-    }
-    forgetShellLaunch(session);
-    releaseAgentsMd(session);
-    m_turns.sessionForgotten(session.turn);
+    session->forgetShellLaunch();
+    releaseAgentsMd(*session);
+    m_turns.sessionForgotten(session->turn());
 }
 
-void AgentProcessManager::releaseAgentsMd(ManagedSession& session)
+void AgentProcessManager::releaseAgentsMd(Session& session)
 {
-    if (const std::optional<QString> folder = std::exchange(session.temporaryAgentsMdFolder, std::nullopt))
+    if (const std::optional<QString> folder = session.releaseAgentsMd())
         releaseAgentsMdFolder(*folder);
 }
 
 void AgentProcessManager::releaseAgentsMdFolder(const QString& folder)
 {
-    for (const ManagedSession& other : std::as_const(m_sessions)) {
-        if (other.temporaryAgentsMdFolder == folder)
-            return;
-    }
-    TemporaryAgentsMd::remove(folder);
+    bool held = false;
+    m_sessions.forEach([&held, &folder](const QUuid&, const Session& other) {
+        held = held || other.agentsMdFolder() == folder;
+    });
+    if (!held)
+        TemporaryAgentsMd::remove(folder);
 }
 
 void AgentProcessManager::removeProcessLater(const QUuid& sessionId, std::chrono::milliseconds delay)

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "Agent.h"
-#include "AgentModel.h"
 #include "BackgroundWorker.h"
 #include "AgentProcess.h"
 #include "AgentProcessStatus.h"
 #include "CLIPathResolver.h"
-#include "CreationSession.h"
-#include "ManagedSession.h"
-#include "PermissionMode.h"
 #include "ProcessManagerError.h"
 #include "ResumeIdProbe.h"
 #include "RuntimeClock.h"
 #include "SessionLaunchTarget.h"
+#include "SessionTable.h"
 #include "SessionStarter.h"
 #include "SessionTerminal.h"
 #include "SessionTurnTracker.h"
-#include "ShellType.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +20,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -36,22 +33,18 @@ class SessionDiagnosticsLog;
 // bookkeeping of its turns. One manager lives for the whole run; it is used on the GUI thread only,
 // and every change of its state is announced by the signal named after the field.
 //
-// It keeps the session table and composes the parts that work on it: the starter launches the
-// children (SessionStarter), the turn tracker moves the turns and runs the idle check
+// It keeps the session table and composes the parts that work on it: its launchers are the starter's
+// (SessionStarter, declared there once), the turn tracker moves the turns and runs the idle check
 // (SessionTurnTracker) and the probe learns the tools' resume identifiers (ResumeIdProbe). The starter
 // reaches the table through the narrow SessionLaunchTarget the manager implements.
-class AgentProcessManager : public QObject, private SessionLaunchTarget {
+class AgentProcessManager : public QObject, private SessionLaunchTarget, public SessionStarter {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds idleCheckInterval = SessionTurnTracker::idleCheckInterval;
     // A closed tab's record is forgotten this long after the tab closed.
     static constexpr std::chrono::milliseconds closedSessionRemovalDelay {3000};
-    // A shell terminal's first input waits this long, so that the caller has shown its tab.
-    static constexpr std::chrono::milliseconds shellFirstInputDelay {300};
     // A stopped child still running this long after the stop signal has its terminal hung up.
     static constexpr std::chrono::milliseconds stopHangUpDelay {1000};
-
-    using LaunchResult = SessionStarter::LaunchResult;
 
     AgentProcessManager(RuntimeClock& clock, SessionDiagnosticsLog& diagnostics, QObject* parent = nullptr);
     // With the login shell's PATH of the launches' tool lookups and children given too; the others use
@@ -67,50 +60,6 @@ public:
     // later turn of the event loop, so that building a terminal and starting a child never hold the
     // window in one stretch (launches in quick succession find none made ahead).
     std::function<bool()> prepareTerminal;
-
-    // Starts `agent` with its tool in a new terminal through the login shell and returns the new
-    // session id; refuses without leaving anything behind when the tool cannot be found, the
-    // "maxConcurrentAgents" limit is reached or the shell cannot be started. Like every launcher it
-    // returns once the child runs, and reads the login shell's PATH: the store asks whenLaunchPathKnown()
-    // first, so that the GUI thread never waits for it.
-    LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
-                       const std::optional<QString>& memoryDbPath, CLIProviderType provider);
-
-    // The other kinds of session; each gets a new session id (a creation session uses its own id) and
-    // a record whose agent id is that session id. Standalone and manual sessions count against the
-    // "maxConcurrentAgents" limit; shell terminals and creation sessions are never refused by it.
-    // `claude` or `codex` without an agent definition, with the model, permissions, folder, system
-    // prompt and custom flags (extra arguments, see ShellCommandLine::splitFlags()) chosen on the spot.
-    LaunchResult startStandalone(const AgentModel& model, PermissionMode permissionMode,
-                                 const std::optional<QString>& workingDirectory,
-                                 const std::optional<QString>& systemPrompt, const std::optional<QString>& customFlags,
-                                 CLIProviderType provider);
-    // The user's own command line, run by the login shell exactly as typed.
-    LaunchResult startManual(const QString& rawCommand, const std::optional<QString>& workingDirectory);
-    // An interactive login shell; shellFirstInputDelayMs later it changes to the folder and types
-    // `command`, when given. Fails only when the shell itself cannot start.
-    LaunchResult startShellTerminal(ShellType shell, const std::optional<QString>& workingDirectory,
-                                    const std::optional<QString>& command);
-    // `claude` asked by `systemPrompt` to write a new agent or skill into the session's target folder;
-    // it runs in the folder that holds the target's ".claude" or ".codex" folder.
-    LaunchResult startCreationSession(const CreationSession& session, const QString& systemPrompt);
-
-    // Continues a session's conversation in place, under the same session id and with a new terminal.
-    // A session whose child still runs is stopped first, so that no child is left without its record.
-    std::optional<ProcessManagerError> resume(const QUuid& sessionId, const std::optional<Agent>& agent,
-                                              const std::optional<QString>& memoryContext,
-                                              const std::optional<QString>& workingDirectory,
-                                              const std::optional<QString>& memoryDbPath);
-    // Continues a session's conversation in a new session; the source session is left as it is.
-    LaunchResult forkSession(const QUuid& sourceSessionId, const std::optional<Agent>& agent,
-                             const std::optional<QString>& memoryContext,
-                             const std::optional<QString>& workingDirectory,
-                             const std::optional<QString>& memoryDbPath);
-    // Continues a conversation of the history (the tool's own identifier) in a new session.
-    LaunchResult forkFromHistory(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
-                                 const std::optional<QString>& memoryContext,
-                                 const std::optional<QString>& workingDirectory,
-                                 const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
     // Runs `then` on the GUI thread once the login shell's PATH, which every launch needs, is known: at
     // once when it is, else when it arrives (a profile may take a good part of a second at start-up), so
@@ -136,8 +85,9 @@ public:
     // The terminal of a session, or none (also once a window that showed it has ended it).
     SessionTerminal* terminalView(const QUuid& sessionId) const override;
     QList<QUuid> terminalViewSessionIds() const;
-    // Stores the session's terminal, replacing (and deleting) any terminal there; the manager owns it.
-    void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal);
+    // Stores the session's terminal and the pseudo-terminal attached to it (none for a terminal that
+    // brought its own child), replacing (and deleting) those there; the manager owns them.
+    void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal, std::unique_ptr<PtyProcess> pty = nullptr);
 
     // The session's turn bookkeeping (SessionTurn); none, or false, for a session the manager does not know.
     //
@@ -225,6 +175,7 @@ signals:
 private:
     // The session table as the starter reaches it (SessionLaunchTarget).
     SessionTerminal* makeTerminal(const QUuid& sessionId) override;
+    void discardTerminal(SessionTerminal* terminal) override;
     int liveSessionCount() const override;
     void noteShellLaunch(const QUuid& sessionId, const QString& shell,
                          const std::optional<LaunchReceipt>& receipt) override;
@@ -236,21 +187,20 @@ private:
     void post(std::function<void()> task);
     void logDiagnostics(const QString& message);
 
-    ManagedSession* session(const QUuid& sessionId);
-    const ManagedSession* session(const QUuid& sessionId) const;
+    const Session* session(const QUuid& sessionId) const;
 
     void handleProcessTerminated(const QUuid& sessionId, QObject* terminal, std::optional<int> exitCode);
     // Tells in the session's tab and the logs that its login shell ended before it reached the
     // session's command line, when that is what happened.
     void reportShellFailure(const QUuid& sessionId, const AgentProcess& record, std::optional<int> exitCode);
-    // Forgets the session's shell launch and deletes its receipt file.
-    static void forgetShellLaunch(ManagedSession& session);
     // A codex session's AGENTS.md block is kept while a session started in that folder runs; the last
     // one to end (or a launch that failed) takes it out again.
-    void releaseAgentsMd(ManagedSession& session);
+    void releaseAgentsMd(Session& session);
     void releaseAgentsMdFolder(const QString& folder) override;
 
-    QHash<QUuid, ManagedSession> m_sessions;
+    SessionTable m_sessions;
+    // The pseudo-terminals made for launches still under way, by the terminal they are attached to.
+    std::map<SessionTerminal*, std::unique_ptr<PtyProcess>> m_launchPtys;
     QSet<QUuid> m_viewingSessionIds;
     CLIPathResolver m_cliPathResolver;
     LoginShellPath& m_loginShellPath;
@@ -261,5 +211,4 @@ private:
     // The parts work on the session table above and go before it.
     SessionTurnTracker m_turns;
     ResumeIdProbe m_resumeIds;
-    SessionStarter m_starter;
 };

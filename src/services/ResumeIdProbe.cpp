@@ -29,15 +29,15 @@ QString providerName(CLIProviderType provider)
 
 }  // namespace
 
-ResumeIdProbe::ResumeIdProbe(QHash<QUuid, ManagedSession>& sessions, RuntimeClock& clock, QObject* parent)
+ResumeIdProbe::ResumeIdProbe(SessionTable& sessions, RuntimeClock& clock, QObject* parent)
     : QObject(parent), m_sessions(sessions), m_clock(clock)
 {
 }
 
 AgentProcess* ResumeIdProbe::record(const QUuid& sessionId) const
 {
-    const auto found = m_sessions.constFind(sessionId);
-    return found != m_sessions.cend() ? found->process : nullptr;
+    const Session* found = m_sessions.find(sessionId);
+    return found ? found->process() : nullptr;
 }
 
 void ResumeIdProbe::readFromTerminal(const QUuid& sessionId)
@@ -45,8 +45,8 @@ void ResumeIdProbe::readFromTerminal(const QUuid& sessionId)
     AgentProcess* process = record(sessionId);
     if (!process || process->claudeResumeId())
         return;
-    const auto found = m_sessions.constFind(sessionId);
-    SessionTerminal* terminal = found != m_sessions.cend() ? found->liveTerminal() : nullptr;
+    const Session* found = m_sessions.find(sessionId);
+    SessionTerminal* terminal = found ? found->terminal() : nullptr;
     const std::optional<QString> text = terminal ? terminal->terminalText() : std::nullopt;
     if (!text)
         return;
@@ -100,10 +100,10 @@ void ResumeIdProbe::probe(const QUuid& sessionId, CLIProviderType provider,
 QSet<QString> ResumeIdProbe::claimedResumeIds(const QUuid& excludingSessionId) const
 {
     QSet<QString> claimed;
-    for (auto entry = m_sessions.cbegin(); entry != m_sessions.cend(); ++entry) {
-        if (entry.key() != excludingSessionId && entry->process && entry->process->claudeResumeId())
-            claimed.insert(*entry->process->claudeResumeId());
-    }
+    m_sessions.forEach([&claimed, &excludingSessionId](const QUuid& sessionId, const Session& session) {
+        if (sessionId != excludingSessionId && session.process() && session.process()->claudeResumeId())
+            claimed.insert(*session.process()->claudeResumeId());
+    });
     return claimed;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CLIProviderType.h"
-#include "ManagedSession.h"
+#include "SessionTable.h"
 #include "RuntimeClock.h"
 
 #include <QDateTime>
@@ -31,7 +31,7 @@ public:
     static constexpr std::chrono::seconds transcriptMaxDelay {120};
 
     // `sessions` belongs to the owner and outlives the probe.
-    ResumeIdProbe(QHash<QUuid, ManagedSession>& sessions, RuntimeClock& clock, QObject* parent = nullptr);
+    ResumeIdProbe(SessionTable& sessions, RuntimeClock& clock, QObject* parent = nullptr);
 
     // An identifier was found while the session ran; set by the owner.
     std::function<void(const QUuid& sessionId, const QString& resumeId)> onDetected;
@@ -52,6 +52,6 @@ private:
     // The resume identifiers that the other sessions' records hold.
     QSet<QString> claimedResumeIds(const QUuid& excludingSessionId) const;
 
-    QHash<QUuid, ManagedSession>& m_sessions;
+    SessionTable& m_sessions;
     RuntimeClock& m_clock;
 };

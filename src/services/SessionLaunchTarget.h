@@ -16,8 +16,11 @@ class SessionTerminal;
 // for it from then on. Used on the GUI thread only.
 class SessionLaunchTarget {
 public:
-    // A new terminal for the session, wired to the table but not yet stored; none when none can be made.
+    // A new terminal for the session with a new pseudo-terminal of the session's attached, wired to the
+    // table but not yet stored; none when none can be made.
     virtual SessionTerminal* makeTerminal(const QUuid& sessionId) = 0;
+    // Deletes a terminal that makeTerminal() made for a launch that was refused, and its pseudo-terminal.
+    virtual void discardTerminal(SessionTerminal* terminal) = 0;
     // The sessions whose record is not stopped.
     virtual int liveSessionCount() const = 0;
     // The record and the terminal of a session already stored; none for an unknown session.
@@ -30,8 +33,9 @@ public:
     // replacing (and deleting) an earlier launch's receipt.
     virtual void noteShellLaunch(const QUuid& sessionId, const QString& shell,
                                  const std::optional<LaunchReceipt>& receipt) = 0;
-    // Stores the started session's record and terminal (the table owns both from now on), counts
-    // this terminal's end as the child's and starts the session's turn bookkeeping.
+    // Stores the started session's record, terminal and the terminal's pseudo-terminal (the table owns
+    // them from now on), counts this terminal's end as the child's and starts the session's turn
+    // bookkeeping.
     virtual void adoptStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
                                      const QDateTime& startTime, const QString& launcherName) = 0;
     // The folder whose AGENTS.md holds the session's prompt while it runs.

@@ -156,7 +156,7 @@ SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
         firstInput = firstCommand + QLatin1Char('\n');
     }
     if (!firstInput.isEmpty()) {
-        m_clock.runAfter(AgentProcessManager::shellFirstInputDelay, &m_context,
+        m_clock.runAfter(shellFirstInputDelay, &m_context,
                          [this, sessionId, firstInput] { typeShellFirstInput(sessionId, firstInput); });
     }
     return sessionId;
@@ -318,7 +318,7 @@ SessionStarter::openToolTerminal(CLIProviderType provider, const QUuid& sessionI
 
 void SessionStarter::discardTerminalView(SessionTerminal* terminal)
 {
-    delete terminal->lifetimeObject();
+    m_sessions.discardTerminal(terminal);
 }
 
 bool SessionStarter::concurrencyLimitReached() const

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -27,34 +28,57 @@ class SessionTerminal;
 
 // Launches the process manager's sessions: finds the tool, has the session's terminal made, starts the
 // child through the login shell and hands the new record and terminal to the session table. A refused
-// launch leaves nothing behind. It reaches the table only through SessionLaunchTarget.
+// launch leaves nothing behind. It reaches the table only through SessionLaunchTarget. The process
+// manager is a starter, so that each launcher is declared here only.
 class SessionStarter {
 public:
     using LaunchResult = std::variant<QUuid, ProcessManagerError>;
+    // A shell terminal's first input waits this long, so that the caller has shown its tab.
+    static constexpr std::chrono::milliseconds shellFirstInputDelay {300};
 
     // A shell terminal's first input is typed on `clock`, unless `context` is gone by then.
     SessionStarter(SessionLaunchTarget& sessions, ResumeIdProbe& resumeIds, CLIPathResolver& tools,
                    LoginShellPath& loginShellPath, RuntimeClock& clock, QObject& context);
 
-    // The launchers; AgentProcessManager tells what each does.
+    // Starts `agent` with its tool in a new terminal through the login shell and returns the new
+    // session id; refuses without leaving anything behind when the tool cannot be found, the
+    // "maxConcurrentAgents" limit is reached or the shell cannot be started. Like every launcher it
+    // returns once the child runs, and reads the login shell's PATH: the store asks whenLaunchPathKnown()
+    // first, so that the GUI thread never waits for it.
     LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
                        const std::optional<QString>& memoryDbPath, CLIProviderType provider);
+
+    // The other kinds of session; each gets a new session id (a creation session uses its own id) and
+    // a record whose agent id is that session id. Standalone and manual sessions count against the
+    // "maxConcurrentAgents" limit; shell terminals and creation sessions are never refused by it.
+    // `claude` or `codex` without an agent definition, with the model, permissions, folder, system
+    // prompt and custom flags (extra arguments, see ShellCommandLine::splitFlags()) chosen on the spot.
     LaunchResult startStandalone(const AgentModel& model, PermissionMode permissionMode,
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& systemPrompt, const std::optional<QString>& customFlags,
                                  CLIProviderType provider);
+    // The user's own command line, run by the login shell exactly as typed.
     LaunchResult startManual(const QString& rawCommand, const std::optional<QString>& workingDirectory);
+    // An interactive login shell; shellFirstInputDelay later it changes to the folder and types
+    // `command`, when given. Fails only when the shell itself cannot start.
     LaunchResult startShellTerminal(ShellType shell, const std::optional<QString>& workingDirectory,
                                     const std::optional<QString>& command);
+    // `claude` asked by `systemPrompt` to write a new agent or skill into the session's target folder;
+    // it runs in the folder that holds the target's ".claude" or ".codex" folder.
     LaunchResult startCreationSession(const CreationSession& session, const QString& systemPrompt);
+
+    // Continues a session's conversation in place, under the same session id and with a new terminal.
+    // A session whose child still runs is stopped first, so that no child is left without its record.
     std::optional<ProcessManagerError> resume(const QUuid& sessionId, const std::optional<Agent>& agent,
                                               const std::optional<QString>& memoryContext,
                                               const std::optional<QString>& workingDirectory,
                                               const std::optional<QString>& memoryDbPath);
+    // Continues a session's conversation in a new session; the source session is left as it is.
     LaunchResult forkSession(const QUuid& sourceSessionId, const std::optional<Agent>& agent,
                              const std::optional<QString>& memoryContext,
                              const std::optional<QString>& workingDirectory,
                              const std::optional<QString>& memoryDbPath);
+    // Continues a conversation of the history (the tool's own identifier) in a new session.
     LaunchResult forkFromHistory(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
                                  const std::optional<QString>& memoryContext,
                                  const std::optional<QString>& workingDirectory,

@@ -11,17 +11,22 @@
 #include <functional>
 #include <optional>
 
-// What the process runtime needs of a session's terminal: a screen that runs one child process on a
-// pseudo-terminal and reports what happens in it. The views implement it with the terminal emulator
-// widget, so the runtime never touches a widget and can be tested with a stand-in.
+// What the process runtime needs of a session's terminal: a screen attached to the pseudo-terminal
+// that the session owns, which shows the child's output, sends it the keys and reports what happens
+// in it. The views implement it with the terminal emulator widget, so the runtime never touches a
+// widget and can be tested with a stand-in.
 //
 // Everything runs on the GUI thread; callbacks are called synchronously and may be empty.
 class SessionTerminal {
 public:
     virtual ~SessionTerminal() = default;
 
-    // Starts the child (once). The terminal fills in its own window size. False, with the reason in
-    // `error`, when the child could not be started.
+    // From now on shows `pty`'s output and sends it what the screen sends (keys, pastes, replies, its
+    // window size); given once, before the start, by the session that owns the pseudo-terminal, which
+    // outlives the attachment or ends it by going.
+    virtual void attach(PtyProcess& pty) = 0;
+    // Starts the child (once) on the attached pseudo-terminal, at the screen's window size. False, with
+    // the reason in `error`, when the child could not be started.
     virtual bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) = 0;
     // The child's process id (its process group and session id as well); 0 before a start.
     virtual pid_t processId() const = 0;

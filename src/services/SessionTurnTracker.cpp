@@ -6,31 +6,30 @@
 
 #include <QPointer>
 
-SessionTurnTracker::SessionTurnTracker(QHash<QUuid, ManagedSession>& sessions, const QSet<QUuid>& viewingSessionIds,
+SessionTurnTracker::SessionTurnTracker(SessionTable& sessions, const QSet<QUuid>& viewingSessionIds,
                                        RuntimeClock& clock, QObject* parent)
     : QObject(parent), m_sessions(sessions), m_viewingSessionIds(viewingSessionIds), m_clock(clock)
 {
 }
 
-ManagedSession* SessionTurnTracker::session(const QUuid& sessionId)
+Session* SessionTurnTracker::session(const QUuid& sessionId)
 {
-    const auto found = m_sessions.find(sessionId);
-    return found != m_sessions.end() ? &found.value() : nullptr;
+    return m_sessions.find(sessionId);
 }
 
 void SessionTurnTracker::sessionStarted(const QUuid& sessionId, AgentProcess* record, const QDateTime& startTime)
 {
-    ManagedSession& started = m_sessions[sessionId];
-    applyTurnChange(sessionId, record, started.turn.start(m_clock, startTime));
+    Session& started = m_sessions.obtain(sessionId);
+    applyTurnChange(sessionId, record, started.turn().start(m_clock, startTime));
 }
 
 void SessionTurnTracker::outputReceived(const QUuid& sessionId)
 {
-    ManagedSession* found = session(sessionId);
+    Session* found = session(sessionId);
     if (!found)
         return;
-    found->turn.stampOutput(m_clock.monotonicNow());
-    const bool resumesTurn = found->process && found->turn.resumesOnOutput(*found->process);
+    found->turn().stampOutput(m_clock.monotonicNow());
+    const bool resumesTurn = found->process() && found->turn().resumesOnOutput(*found->process());
     emit lastDataReceivedChanged();
     if (resumesTurn) {
         QMetaObject::invokeMethod(
@@ -40,31 +39,31 @@ void SessionTurnTracker::outputReceived(const QUuid& sessionId)
 
 void SessionTurnTracker::resumeTurnOnOutput(const QUuid& sessionId)
 {
-    ManagedSession* found = session(sessionId);
-    if (!found || !found->process)
+    Session* found = session(sessionId);
+    if (!found || !found->process())
         return;
-    AgentProcess* record = found->process;
-    applyTurnChange(sessionId, record, found->turn.resumeOnOutput(*record, m_clock));
+    AgentProcess* record = found->process();
+    applyTurnChange(sessionId, record, found->turn().resumeOnOutput(*record, m_clock));
 }
 
 void SessionTurnTracker::promptSubmitted(const QUuid& sessionId, const std::optional<QString>& promptText)
 {
-    ManagedSession* found = session(sessionId);
-    if (!found || !found->process)
+    Session* found = session(sessionId);
+    if (!found || !found->process())
         return;
-    AgentProcess* record = found->process;
-    applyTurnChange(sessionId, record, found->turn.submitPrompt(*record, m_clock, promptText));
+    AgentProcess* record = found->process();
+    applyTurnChange(sessionId, record, found->turn().submitPrompt(*record, m_clock, promptText));
 }
 
 void SessionTurnTracker::applyStatusHook(const QUuid& sessionId, const QString& event,
                                          const std::optional<QString>& notificationType,
                                          const std::optional<QStringList>& backgroundTasks)
 {
-    ManagedSession* found = session(sessionId);
-    if (!found || !found->process)
+    Session* found = session(sessionId);
+    if (!found || !found->process())
         return;
-    AgentProcess* record = found->process;
-    const SessionTurn::Change change = found->turn.applyHook(*record, m_clock, event, backgroundTasks);
+    AgentProcess* record = found->process();
+    const SessionTurn::Change change = found->turn().applyHook(*record, m_clock, event, backgroundTasks);
     if (change.effect == SessionTurn::Effect::InputRequested) {
         Logger(QStringLiteral("StatusHook"))
             .info(UuidText::format(sessionId) + QStringLiteral(" waiting on ")
@@ -75,8 +74,8 @@ void SessionTurnTracker::applyStatusHook(const QUuid& sessionId, const QString& 
 
 void SessionTurnTracker::sessionStopped(const QUuid& sessionId)
 {
-    if (ManagedSession* found = session(sessionId))
-        announceTurnFields(found->turn.stop().fields);
+    if (Session* found = session(sessionId))
+        announceTurnFields(found->turn().stop().fields);
 }
 
 void SessionTurnTracker::sessionForgotten(const SessionTurn& turn)
@@ -150,12 +149,14 @@ void SessionTurnTracker::checkIdleSessions()
 {
     const RuntimeClock::Instant now = m_clock.monotonicNow();
     // A status callback may start or forget sessions: walk a snapshot and look each session up again.
-    for (const QUuid& sessionId : m_sessions.keys()) {
-        ManagedSession* found = session(sessionId);
-        if (!found || !found->process)
+    QList<QUuid> sessionIds;
+    m_sessions.forEach([&sessionIds](const QUuid& sessionId, const Session&) { sessionIds << sessionId; });
+    for (const QUuid& sessionId : sessionIds) {
+        Session* found = session(sessionId);
+        if (!found || !found->process())
             continue;
-        AgentProcess* record = found->process;
-        applyTurnChange(sessionId, record, found->turn.checkSilence(*record, now));
+        AgentProcess* record = found->process();
+        applyTurnChange(sessionId, record, found->turn().checkSilence(*record, now));
     }
     if (!hasOpenTurn()) {
         m_idleTimerActive = false;
@@ -165,9 +166,9 @@ void SessionTurnTracker::checkIdleSessions()
 
 bool SessionTurnTracker::hasOpenTurn() const
 {
-    for (const ManagedSession& session : m_sessions) {
-        if (session.process && session.turn.isOpen(*session.process))
-            return true;
-    }
-    return false;
+    bool open = false;
+    m_sessions.forEach([&open](const QUuid&, const Session& session) {
+        open = open || (session.process() && session.turn().isOpen(*session.process()));
+    });
+    return open;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManagedSession.h"
+#include "SessionTable.h"
 #include "RuntimeClock.h"
 #include "SessionTurn.h"
 
@@ -28,7 +28,7 @@ public:
     static constexpr std::chrono::milliseconds idleCheckInterval {1000};
 
     // `sessions` and `viewingSessionIds` belong to the owner and outlive the tracker.
-    SessionTurnTracker(QHash<QUuid, ManagedSession>& sessions, const QSet<QUuid>& viewingSessionIds,
+    SessionTurnTracker(SessionTable& sessions, const QSet<QUuid>& viewingSessionIds,
                        RuntimeClock& clock, QObject* parent = nullptr);
 
     // A turn ended with this status; set by the owner.
@@ -58,7 +58,7 @@ signals:
     void idleTimerChanged();
 
 private:
-    ManagedSession* session(const QUuid& sessionId);
+    Session* session(const QUuid& sessionId);
     void resumeTurnOnOutput(const QUuid& sessionId);
     // Announces the turn fields an event set and does what its effect asks: the idle check for an open
     // turn; the owner's report and the unread mark (for a session no pane shows) for an ended one.
@@ -70,7 +70,7 @@ private:
     // Sessions the idle check can change: running a turn, with output (or a prompt) to time it by.
     bool hasOpenTurn() const;
 
-    QHash<QUuid, ManagedSession>& m_sessions;
+    SessionTable& m_sessions;
     const QSet<QUuid>& m_viewingSessionIds;
     RuntimeClock& m_clock;
     bool m_idleTimerActive = false;

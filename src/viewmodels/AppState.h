@@ -7,6 +7,7 @@
 #include "FileNoticeState.h"
 #include "GitState.h"
 #include "Project.h"
+#include "Result.h"
 #include "RuntimeClock.h"
 #include "Skill.h"
 
@@ -217,13 +218,14 @@ private:
     void handleSessionSplitRequest(const SessionControlRequest& request,
                                    const std::function<void(const SessionControlResponse&)>& reply);
     // A split's new session of a named agent (found by SplitAgentResolver): `launched` hears its id, or
-    // the failure text.
+    // why none was started.
     void launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
                           const std::optional<QString>& callerDirectory,
-                          std::function<void(const std::variant<QUuid, QString>&)> launched);
-    // A split's new `claude` session without an agent file, named by the title: its id, or the failure text.
-    std::variant<QUuid, QString> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
-                                                        const std::optional<QString>& model);
+                          std::function<void(const Result<QUuid>&)> launched);
+    // A split's new `claude` session without an agent file, named by the title: its id, or why none was
+    // started.
+    Result<QUuid> startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
+                                         const std::optional<QString>& model);
     // The model the tab's `claude` conversation last answered with, from its transcript.
     std::optional<QString> runningClaudeModel(const AgentSession& tab) const;
 

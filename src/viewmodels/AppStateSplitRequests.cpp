@@ -29,10 +29,10 @@ SessionControlResponse failure(const QString& message)
     return SessionControlResponse::failure(message.toStdString());
 }
 
-std::variant<QUuid, QString> withErrorText(const std::variant<QUuid, ProcessManagerError>& launched)
+Result<QUuid> asResult(const SessionLauncher::LaunchResult& launched)
 {
     if (const auto* error = std::get_if<ProcessManagerError>(&launched))
-        return error->errorDescription();
+        return Failure(error->errorDescription());
     return std::get<QUuid>(launched);
 }
 
@@ -57,10 +57,10 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
     const QString agentName = text(request.agent);
 
     // A plain session is named by the title; an agent's tab gets it as its own name.
-    const auto finish = [this, title, prompt, reply](const std::variant<QUuid, QString>& launched, bool namedByTitle) {
-        if (const auto* error = std::get_if<QString>(&launched))
-            return reply(failure(*error));
-        const QUuid sessionId = std::get<QUuid>(launched);
+    const auto finish = [this, title, prompt, reply](const Result<QUuid>& launched, bool namedByTitle) {
+        if (!launched.ok())
+            return reply(failure(launched.error()));
+        const QUuid sessionId = launched.value();
         if (!title.isEmpty() && !namedByTitle)
             sessionActions().renameSession(sessionId, title);
         m_sessionTabs->addHandoffPrompt(sessionId, prompt);
@@ -70,7 +70,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
     };
     if (!agentName.trimmed().isEmpty()) {
         launchSplitAgent(agentName, workingDirectory, callerDirectory,
-                         [finish](const std::variant<QUuid, QString>& launched) { finish(launched, false); });
+                         [finish](const Result<QUuid>& launched) { finish(launched, false); });
         return;
     }
     const std::optional<QUuid> sourceId = UuidText::parse(text(request.sourceSessionId));
@@ -85,7 +85,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
             copy.model = AgentModel::custom(*model);
         launcher().launchAgentSession(copy, sourceTab->cliProviderType, std::nullopt,
                                       [finish](const SessionLauncher::LaunchResult& launched) {
-                                          finish(withErrorText(launched), false);
+                                          finish(asResult(launched), false);
                                       });
         return;
     }
@@ -96,7 +96,7 @@ void AppState::handleSessionSplitRequest(const SessionControlRequest& request,
 
 void AppState::launchSplitAgent(const QString& name, const std::optional<QString>& workingDirectory,
                                 const std::optional<QString>& callerDirectory,
-                                std::function<void(const std::variant<QUuid, QString>&)> launched)
+                                std::function<void(const Result<QUuid>&)> launched)
 {
     QStringList searchDirectories;
     for (const std::optional<QString>& directory : {workingDirectory, callerDirectory}) {
@@ -109,7 +109,7 @@ void AppState::launchSplitAgent(const QString& name, const std::optional<QString
     if (std::holds_alternative<SessionControlError>(resolved) && name.trimmed() != name)
         resolved = resolver.resolve(name.trimmed(), searchDirectories);
     if (const auto* error = std::get_if<SessionControlError>(&resolved))
-        return launched(QString::fromStdString(error->message));
+        return launched(Failure(QString::fromStdString(error->message)));
     Agent agent = std::get<Agent>(resolved);
 
     const QString root = agent.projectRootDirectory();
@@ -123,32 +123,19 @@ void AppState::launchSplitAgent(const QString& name, const std::optional<QString
         agent.localDirectory = *callerDirectory;
     launcher().launchAgentSession(agent, agent.defaultProvider, std::nullopt,
                                   [launched = std::move(launched)](const SessionLauncher::LaunchResult& result) {
-                                      launched(withErrorText(result));
+                                      launched(asResult(result));
                                   });
 }
 
-std::variant<QUuid, QString> AppState::startPlainSplitSession(const QString& title,
-                                                              const std::optional<QString>& workingDirectory,
-                                                              const std::optional<QString>& model)
+Result<QUuid> AppState::startPlainSplitSession(const QString& title, const std::optional<QString>& workingDirectory,
+                                               const std::optional<QString>& model)
 {
     std::optional<QString> directory = workingDirectory;
     if (!directory && scope().projectSelection().isProject())
         directory = scope().projectSelection().project()->folderPath();
-    const AgentProcessManager::LaunchResult launched = m_processManager->startStandalone(
-        model ? AgentModel::custom(*model) : AgentModel::inherit(), PermissionMode::Default, directory, std::nullopt,
-        std::nullopt, CLIProviderType::Claude);
-    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
-        return error->errorDescription();
-
-    AgentSession session;
-    session.id = std::get<QUuid>(launched);
-    session.agentId = session.id;
-    session.agentName = title.isEmpty() ? QStringLiteral("Split Session") : title;
-    session.startedAt = m_clock.now();
-    session.workingDirectory = directory.value_or(QString());
-    session.cliProviderType = CLIProviderType::Claude;
-    launcher().appendStartedSession(session);
-    return session.id;
+    return asResult(launcher().appendStandaloneSession(
+        {title.isEmpty() ? QStringLiteral("Split Session") : title, model ? AgentModel::custom(*model) : AgentModel::inherit(),
+         PermissionMode::Default, directory, std::nullopt, std::nullopt, CLIProviderType::Claude}));
 }
 
 std::optional<QString> AppState::runningClaudeModel(const AgentSession& tab) const

@@ -158,11 +158,15 @@ void SessionLauncher::withLaunchPath(std::function<void()> carryOut)
 
 void SessionLauncher::startStandaloneSession(const StandaloneSessionPlan& plan)
 {
-    withLaunchPath([this, plan] {
-        openLaunchedSession(processManager().startStandalone(plan.model, plan.permissionMode, plan.workingDirectory,
-                                                             plan.systemPrompt, plan.customFlags, plan.provider),
-                            plan.name, plan.workingDirectory, plan.provider);
-    });
+    withLaunchPath([this, plan] { showLaunchedSession(appendStandaloneSession(plan)); });
+}
+
+SessionLauncher::LaunchResult SessionLauncher::appendStandaloneSession(const StandaloneSessionPlan& plan)
+{
+    return appendLaunchedSession(processManager().startStandalone(plan.model, plan.permissionMode,
+                                                                  plan.workingDirectory, plan.systemPrompt,
+                                                                  plan.customFlags, plan.provider),
+                                 plan.name, plan.workingDirectory, plan.provider);
 }
 
 void SessionLauncher::startManualSession(const QString& name, const QString& rawCommand,
@@ -170,7 +174,8 @@ void SessionLauncher::startManualSession(const QString& name, const QString& raw
 {
     const std::optional<QString> folder = sessionDirectory(workingDirectory);
     withLaunchPath([this, name, rawCommand, folder] {
-        openLaunchedSession(processManager().startManual(rawCommand, folder), name, folder, CLIProviderType::Claude);
+        showLaunchedSession(
+            appendLaunchedSession(processManager().startManual(rawCommand, folder), name, folder, CLIProviderType::Claude));
     });
 }
 
@@ -208,13 +213,12 @@ void SessionLauncher::openStartedSession(AgentSession session)
     showSessionInActivePane(session.id);
 }
 
-void SessionLauncher::openLaunchedSession(const LaunchResult& launch, const QString& name,
-                                          const std::optional<QString>& folder, CLIProviderType provider)
+SessionLauncher::LaunchResult SessionLauncher::appendLaunchedSession(const LaunchResult& launch, const QString& name,
+                                                                   const std::optional<QString>& folder,
+                                                                   CLIProviderType provider)
 {
-    if (const auto* error = std::get_if<ProcessManagerError>(&launch)) {
-        m_store.window().setErrorMessage(error->errorDescription());
-        return;
-    }
+    if (std::holds_alternative<ProcessManagerError>(launch))
+        return launch;
     AgentSession session;
     session.id = std::get<QUuid>(launch);
     session.agentId = session.id;
@@ -222,7 +226,16 @@ void SessionLauncher::openLaunchedSession(const LaunchResult& launch, const QStr
     session.startedAt = m_store.clock().now();
     session.workingDirectory = folder.value_or(QString());
     session.cliProviderType = provider;
-    openStartedSession(session);
+    appendStartedSession(session);
+    return launch;
+}
+
+void SessionLauncher::showLaunchedSession(const LaunchResult& appended)
+{
+    if (const auto* error = std::get_if<ProcessManagerError>(&appended))
+        m_store.window().setErrorMessage(error->errorDescription());
+    else
+        showSessionInActivePane(std::get<QUuid>(appended));
 }
 
 std::optional<QString> SessionLauncher::sessionDirectory(const std::optional<QString>& workingDirectory) const
@@ -299,12 +312,8 @@ void SessionLauncher::startSessionPreset(const SessionPreset& preset)
         startManualSession(preset.name, *preset.rawCommand, presetDirectory);
         return;
     }
-    const std::optional<QString> folder = sessionDirectory(presetDirectory);
-    withLaunchPath([this, preset, folder] {
-        openLaunchedSession(processManager().startStandalone(preset.model, preset.permissionMode, folder,
-                                                             preset.systemPrompt, preset.customFlags, preset.provider),
-                            preset.name, folder, preset.provider);
-    });
+    startStandaloneSession({preset.name, preset.model, preset.permissionMode, sessionDirectory(presetDirectory),
+                            preset.systemPrompt, preset.customFlags, preset.provider});
 }
 
 void SessionLauncher::startShellPreset(const ShellPreset& preset)
@@ -338,11 +347,8 @@ void SessionLauncher::duplicateSession(const QUuid& sessionId, const std::option
     // Not linked to an agent, or its agent is gone: the tool alone, in the same folder.
     const std::optional<QString> folder = sessionDirectory(
         original.workingDirectory.isEmpty() ? std::nullopt : std::optional<QString>(original.workingDirectory));
-    withLaunchPath([this, folder, tool, name = original.agentName] {
-        openLaunchedSession(processManager().startStandalone(AgentModel::inherit(), PermissionMode::Default, folder,
-                                                             std::nullopt, std::nullopt, tool),
-                            name, folder, tool);
-    });
+    startStandaloneSession(
+        {original.agentName, AgentModel::inherit(), PermissionMode::Default, folder, std::nullopt, std::nullopt, tool});
 }
 
 void SessionLauncher::restartAgent(const Agent& agent)

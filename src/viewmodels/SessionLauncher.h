@@ -100,6 +100,10 @@ public:
     bool isLaunchPending() const;
     // Starts the plan's agent-tool session, belonging to no agent, in a tab named after the plan.
     void startStandaloneSession(const StandaloneSessionPlan& plan);
+    // Also used by the control channel's split requests: starts the plan's session at once (the login
+    // shell's PATH must be known, see withLaunchPath()) and appends its recorded tab in the active pane
+    // without selecting it; the new id, or the error as it came.
+    LaunchResult appendStandaloneSession(const StandaloneSessionPlan& plan);
     // Runs the user's command line in a tab named `name`.
     void startManualSession(const QString& name, const QString& rawCommand,
                             const std::optional<QString>& workingDirectory);
@@ -169,10 +173,12 @@ private:
     // startShellSession() once the PATH is known.
     void openShellSession(ShellType shell, const std::optional<QString>& folder, const std::optional<QString>& command,
                           const std::optional<QString>& customName);
-    // Opens the tab of a session just started without an agent, named `name`, in `folder`; a refused
-    // start only sets the error message.
-    void openLaunchedSession(const LaunchResult& launch, const QString& name, const std::optional<QString>& folder,
-                             CLIProviderType provider);
+    // Appends the recorded tab of a session just started without an agent, named `name`, in `folder`,
+    // without selecting it; a refused start appends nothing. Hands `launch` back.
+    LaunchResult appendLaunchedSession(const LaunchResult& launch, const QString& name,
+                                       const std::optional<QString>& folder, CLIProviderType provider);
+    // Shows an appended session's tab in the active pane; a refused start only sets the error message.
+    void showLaunchedSession(const LaunchResult& appended);
     void showSessionInActivePane(const QUuid& sessionId);
     // The folder of a manual or shell session: the given one, else the single project's, else none.
     std::optional<QString> sessionDirectory(const std::optional<QString>& workingDirectory) const;

@@ -161,6 +161,27 @@ TEST_F(AgentSessionLaunchTest, StoppingASessionEndsEveryProcessOfItsGroup)
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("terminated (after stop) session="))) << lines[2].toStdString();
 }
 
+
+// The session, not its screen, owns the pseudo-terminal: a window that ended the terminal first leaves
+// nothing running once the session is forgotten, or once the manager goes.
+TEST_F(AgentSessionLaunchTest, AForgottenSessionHangsUpItsChildAlsoAfterItsScreenWasEnded)
+{
+    const QUuid forgotten = std::get<QUuid>(m_manager->startManual(QStringLiteral("echo up; exec sleep 300"), m_project));
+    const QUuid leftOpen = std::get<QUuid>(m_manager->startManual(QStringLiteral("echo up; exec sleep 300"), m_project));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text(forgotten).contains(QStringLiteral("up")); }, kWaitMs));
+    const pid_t forgottenGroup = m_manager->process(forgotten)->pid();
+    const pid_t leftOpenGroup = m_manager->process(leftOpen)->pid();
+    delete m_manager->terminalView(forgotten)->lifetimeObject();
+    delete m_manager->terminalView(leftOpen)->lifetimeObject();
+
+    m_manager->removeProcess(forgotten);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveGroupMembers(forgottenGroup) == 0; }, kWaitMs));
+    EXPECT_GE(liveGroupMembers(leftOpenGroup), 1);
+
+    m_manager.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveGroupMembers(leftOpenGroup) == 0; }, kWaitMs));
+}
 TEST_F(AgentSessionLaunchTest, ACodexSessionFindsItsTranscriptInTheDayFolder)
 {
     const QUuid sessionId = start(CLIProviderType::Codex);

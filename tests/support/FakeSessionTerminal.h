@@ -11,6 +11,8 @@
 // A stand-in for a session's terminal that runs nothing and records what the runtime asks of it.
 class FakeSessionTerminal : public QObject, public SessionTerminal {
 public:
+    // The session's pseudo-terminal is never started: the launch is only recorded.
+    void attach(PtyProcess&) override {}
     // Like a login shell that gets as far as the command line, it writes the launch's receipt.
     bool startProcess(const PtyProcess::Launch& launch, QString* = nullptr) override
     {

@@ -4,21 +4,25 @@
 #include "SessionTerminal.h"
 
 #include <QObject>
+#include <QPointer>
 
-// A session terminal without a screen: the child runs on a real pseudo-terminal and its output is
-// kept as text, so a test sees what the runtime sees without a window.
+// A session terminal without a screen: the child runs on the session's real pseudo-terminal and its
+// output is kept as text, so a test sees what the runtime sees without a window.
 class PtySessionTerminal : public QObject, public SessionTerminal {
 public:
-    explicit PtySessionTerminal(RuntimeClock& clock) : m_process(clock)
+    explicit PtySessionTerminal(RuntimeClock&) {}
+
+    void attach(PtyProcess& pty) override
     {
-        QObject::connect(&m_process, &PtyProcess::outputReceived, this, [this](const QByteArray& chunk) {
+        m_process = &pty;
+        QObject::connect(&pty, &PtyProcess::outputReceived, this, [this](const QByteArray& chunk) {
             m_text += QString::fromUtf8(chunk);
             if (onDataReceived)
                 onDataReceived();
             if (chunk.contains("--resume") && onResumeLineDetected)
                 onResumeLineDetected();
         });
-        QObject::connect(&m_process, &PtyProcess::finished, this, [this](int waitStatus) {
+        QObject::connect(&pty, &PtyProcess::finished, this, [this](int waitStatus) {
             if (onProcessTerminated)
                 onProcessTerminated(waitStatus);
         });
@@ -26,17 +30,17 @@ public:
 
     bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override
     {
-        return m_process.start(launch, error);
+        return m_process && m_process->start(launch, error);
     }
-    pid_t processId() const override { return m_process.processId(); }
+    pid_t processId() const override { return m_process ? m_process->processId() : 0; }
     bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override
     {
-        return m_process.sendSignal(signal, target);
+        return m_process && m_process->sendSignal(signal, target);
     }
-    bool hangUp() override { return m_process.hangUp(); }
-    void sendBytes(const QByteArray& bytes) override { m_process.write(bytes); }
-    void sendText(const QString& text) override { m_process.write(text.toUtf8()); }
-    void sendAsInput(const QString& text) override { m_process.write(text.toUtf8()); }
+    bool hangUp() override { return m_process && m_process->hangUp(); }
+    void sendBytes(const QByteArray& bytes) override { write(bytes); }
+    void sendText(const QString& text) override { write(text.toUtf8()); }
+    void sendAsInput(const QString& text) override { write(text.toUtf8()); }
     void showNotice(const QString& notice) override { m_text += QStringLiteral("\r\n") + notice + QStringLiteral("\r\n"); }
     std::optional<QString> terminalText() override { return m_text; }
     void setFontSize(double) override {}
@@ -47,6 +51,12 @@ public:
     QObject* lifetimeObject() override { return this; }
 
 private:
-    PtyProcess m_process;
+    void write(const QByteArray& bytes)
+    {
+        if (m_process)
+            m_process->write(bytes);
+    }
+
+    QPointer<PtyProcess> m_process;
     QString m_text;
 };

@@ -289,6 +289,7 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
                         QStringLiteral("stty raw -echo; printf 'ready\\r\\n'; "
                                        "while :; do b=$(dd bs=1 count=1 2>/dev/null | od -An -tx1); printf '%s ' $b; done")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
+    terminal->attach(*new PtyProcess(m_clock, terminal));
     ASSERT_TRUE(terminal->startProcess(launch));
     auto text = [&] { return terminal->terminalText().value_or(QString()); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("ready")); }, kWaitMs));

@@ -57,8 +57,10 @@ protected:
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), script};
         launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
+        auto pty = std::make_unique<PtyProcess>(m_clock);
+        terminal->attach(*pty);
         EXPECT_TRUE(terminal->startProcess(launch));
-        m_state->services().processManager().setTerminalView(sessionId, terminal);
+        m_state->services().processManager().setTerminalView(sessionId, terminal, std::move(pty));
         AgentSession session;
         session.id = sessionId;
         session.agentId = sessionId;

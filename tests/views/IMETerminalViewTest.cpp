@@ -73,6 +73,7 @@ protected:
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), script};
         launch.environment = environment;
+        attachPty();
         QString error;
         ASSERT_TRUE(view->startProcess(launch, &error)) << error.toStdString();
     }
@@ -113,6 +114,14 @@ protected:
         return arrived && typed() == expected;
     }
 
+    // Each start runs on a pseudo-terminal of its own, as each session's child does.
+    void attachPty()
+    {
+        ptys.push_back(std::make_unique<PtyProcess>(m_clock));
+        view->attach(*ptys.back());
+    }
+
+    std::vector<std::unique_ptr<PtyProcess>> ptys;
     std::unique_ptr<IMETerminalView> view;
     QStringList events;
     std::optional<int> waitStatus;
@@ -137,6 +146,7 @@ TEST_F(IMETerminalViewTest, ChildSeesExactlyTheGivenEnvironment)
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/usr/bin/env");
     launch.environment = QStringList{QStringLiteral("TERM=xterm-256color"), QStringLiteral("ONLY_THIS=1")};
+    attachPty();
     ASSERT_TRUE(view->startProcess(launch));
     ASSERT_TRUE(waitForExit());
     const QStringList lines = textAtExit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -148,24 +148,16 @@ IMETerminalView::IMETerminalView(RuntimeClock& clock, QWidget* parent)
         m_display->installEventFilter(this);
         connect(m_display, SIGNAL(changedContentSizeSignal(int, int)), this, SLOT(copyWindowSizeToChild()));
     }
-    m_process = new PtyProcess(clock, this);
     m_blockInput = EmulatorBlockInput::find(*this);
     if (!m_blockInput) {
         // Output waits in the feed until the emulator has read it; a long wait holds the child back.
         m_feed = new TerminalOutputFeed(getPtySlaveFd(), this);
         connect(this, &QTermWidget::receivedData, this, [this](const QString& block) { m_feed->consumed(block.size()); });
         connect(m_feed, &TerminalOutputFeed::chunkConsumed, this, &IMETerminalView::reportShown);
-        connect(m_feed, &TerminalOutputFeed::congestionChanged, m_process, &PtyProcess::setReadingPaused);
         connect(m_feed, &TerminalOutputFeed::drained, this, &IMETerminalView::reportExitWhenShown);
     }
 
-    connect(this, &QTermWidget::sendData, this,
-            [this](const char* data, int size) { m_process->write(QByteArray(data, size)); });
-    connect(m_process, &PtyProcess::outputReceived, this, &IMETerminalView::receiveOutput);
-    connect(m_process, &PtyProcess::finished, this, [this](int waitStatus) {
-        m_pendingExitStatus = waitStatus;
-        reportExitWhenShown();
-    });
+    connect(this, &QTermWidget::sendData, this, [this](const char* data, int size) { write(QByteArray(data, size)); });
     connect(this, &QTermWidget::urlActivated, this, [this](const QUrl& url, bool) { handleOpenLink(url.toString()); });
     m_pathClickTimer = clock.makeTimer(RuntimeTimer::Mode::SingleShot, [this] { openPathAt(m_clickedCell); });
     connect(this, &QTermWidget::bell, this, [] { QApplication::beep(); });
@@ -177,12 +169,34 @@ IMETerminalView::~IMETerminalView()
     if (m_display)
         m_display->removeEventFilter(this);
     disconnect(this, nullptr, this, nullptr);
-    delete m_process;
     delete m_feed;
+}
+
+void IMETerminalView::attach(PtyProcess& pty)
+{
+    m_process = &pty;
+    connect(&pty, &PtyProcess::outputReceived, this, &IMETerminalView::receiveOutput);
+    connect(&pty, &PtyProcess::finished, this, [this](int waitStatus) {
+        m_pendingExitStatus = waitStatus;
+        reportExitWhenShown();
+    });
+    if (m_feed)
+        connect(m_feed, &TerminalOutputFeed::congestionChanged, &pty, &PtyProcess::setReadingPaused);
+}
+
+void IMETerminalView::write(const QByteArray& bytes)
+{
+    if (m_process)
+        m_process->write(bytes);
 }
 
 bool IMETerminalView::startProcess(const PtyProcess::Launch& launch, QString* error)
 {
+    if (!m_process) {
+        if (error)
+            *error = QStringLiteral("The terminal has no pseudo-terminal to start the program on");
+        return false;
+    }
     PtyProcess::Launch sized = launch;
     struct winsize size = {};
     if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -194,35 +208,35 @@ bool IMETerminalView::startProcess(const PtyProcess::Launch& launch, QString* er
 
 pid_t IMETerminalView::processId() const
 {
-    return m_process->processId();
+    return m_process ? m_process->processId() : 0;
 }
 
 bool IMETerminalView::signalProcess(int signal, PtyProcess::SignalTarget target)
 {
-    return m_process->sendSignal(signal, target);
+    return m_process && m_process->sendSignal(signal, target);
 }
 
 bool IMETerminalView::hangUp()
 {
-    return m_process->hangUp();
+    return m_process && m_process->hangUp();
 }
 
 void IMETerminalView::sendBytes(const QByteArray& bytes)
 {
-    m_process->write(bytes);
+    write(bytes);
 }
 
 void IMETerminalView::sendText(const QString& text)
 {
-    m_process->write(text.toUtf8());
+    write(text.toUtf8());
 }
 
 void IMETerminalView::sendAsInput(const QString& text)
 {
     if (bracketedPasteMode())
-        m_process->write(kBracketedPasteStart + text.toUtf8() + kBracketedPasteEnd);
+        write(kBracketedPasteStart + text.toUtf8() + kBracketedPasteEnd);
     else
-        m_process->write(text.toUtf8());
+        write(text.toUtf8());
 }
 
 bool IMETerminalView::bracketedPasteMode()
@@ -451,7 +465,7 @@ bool IMETerminalView::handleKeyPress(const QKeyEvent* event)
         copyClipboard();
         return true;
     case KeyAction::Send:
-        m_process->write(handling.bytes);
+        write(handling.bytes);
         return true;
     case KeyAction::SubmitPrompt: {
         // Read before the Return reaches the child, which may redraw the prompt line at once.
@@ -617,7 +631,7 @@ void IMETerminalView::reportExitWhenShown()
 void IMETerminalView::copyWindowSizeToChild()
 {
     struct winsize size = {};
-    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    if (m_process && ::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         m_process->setWindowSize(size.ws_row, size.ws_col);
 }
 

@@ -5,6 +5,7 @@
 #include "RuntimeClock.h"
 #include "SessionTerminal.h"
 
+#include <QPointer>
 #include <qtermwidget.h>
 
 #include <memory>
@@ -18,9 +19,9 @@ class QScrollBar;
 class TerminalOutputFeed;
 
 // The terminal every session runs in. The emulator widget serves as the screen only: the child runs on
-// a pseudo-terminal of Brindlow's own (PtyProcess), its output goes into the emulator (straight in
-// where the library allows, else through the emulator's own pseudo-terminal), and what the emulator
-// would send (keys, pastes, replies) is written to the child. On top of the emulator it
+// the pseudo-terminal its session owns (PtyProcess), attached to the view, its output goes into the
+// emulator (straight in where the library allows, else through the emulator's own pseudo-terminal),
+// and what the emulator would send (keys, pastes, replies) is written to the child. On top of the emulator it
 // reads the prompt line on Return, sends the keys agent tools expect (Shift+Return, enhanced arrows),
 // pastes images and image files as paths, types dropped files as quoted paths, routes links (URLs and
 // file paths clicked in the text) to the application first and reports output, resume lines and the
@@ -32,6 +33,7 @@ public:
     explicit IMETerminalView(RuntimeClock& clock, QWidget* parent = nullptr);
     ~IMETerminalView() override;
 
+    void attach(PtyProcess& pty) override;
     bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override;
     pid_t processId() const override;
     bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override;
@@ -101,10 +103,12 @@ private:
     void reportShown(bool containsResumeMarker);
     void reportExitWhenShown();
     void sendPaths(const QStringList& paths);
+    // To the attached pseudo-terminal; nothing before one is attached or once it is gone.
+    void write(const QByteArray& bytes);
 
     QWidget* m_display = nullptr;
     QScrollBar* m_scrollBar = nullptr;
-    PtyProcess* m_process = nullptr;
+    QPointer<PtyProcess> m_process;
     std::optional<EmulatorBlockInput> m_blockInput;
     // Only without the block input: output through the emulator's pseudo-terminal.
     TerminalOutputFeed* m_feed = nullptr;

@@ -66,8 +66,8 @@ Result<void> CodexSyncService::enable() const
     m_skillConfigService.syncAllSkillsToCodex();
     Result<void> result = installSyncScript();
     if (result.ok()) {
-        if (const auto settingsError = m_settingsService.setCodexSyncHook(true, hookScriptPath()))
-            result = Failure {settingsError->message()};
+        if (const auto registered = m_settingsService.setCodexSyncHook(true, hookScriptPath()); !registered.ok())
+            result = failureOf(registered.reason());
     }
     if (!result.ok()) {
         QFile::remove(hookScriptPath());
@@ -78,8 +78,8 @@ Result<void> CodexSyncService::enable() const
 
 Result<void> CodexSyncService::disable() const
 {
-    if (const auto settingsError = m_settingsService.setCodexSyncHook(false, QString()))
-        return Failure {settingsError->message()};
+    if (const auto removed = m_settingsService.setCodexSyncHook(false, QString()); !removed.ok())
+        return failureOf(removed.reason());
     QFile::remove(hookScriptPath());
     m_skillConfigService.unsyncAllSkillsFromCodex();
     return {};

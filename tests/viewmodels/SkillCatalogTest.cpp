@@ -376,7 +376,7 @@ TEST_F(SkillCatalogTest, SavingLinksForCodexWhileTheSyncIsOnAndReportsFailures)
 {
     const QString folder = addSkill(QStringLiteral(".claude/skills/tool"), QStringLiteral("tool"));
     catalog.reloadSkills();
-    ASSERT_FALSE(settings.setCodexSyncHook(true, QStringLiteral("/x/sync-skills-to-codex.sh")));
+    ASSERT_TRUE(settings.setCodexSyncHook(true, QStringLiteral("/x/sync-skills-to-codex.sh")).ok());
 
     Skill edited = skillNamed(QStringLiteral("tool"));
     edited.description = QStringLiteral("Edited");

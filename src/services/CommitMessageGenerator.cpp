@@ -122,7 +122,7 @@ QString CommitMessageGenerator::parseClaudeResult(const QByteArray& output)
     return text->trimmed();
 }
 
-std::variant<QString, CommitMessageError> CommitMessageGenerator::generate(CLIProviderType provider,
+Result<QString, CommitMessageError> CommitMessageGenerator::generate(CLIProviderType provider,
                                                                            const QString& toolPath,
                                                                            const AgentModel& model,
                                                                            const QString& diffSummary)

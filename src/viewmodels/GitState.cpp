@@ -324,7 +324,7 @@ void GitState::generateCommitMessage(MessageDone done)
 {
     const std::optional<QString> folder = scopeFolder();
     if (!folder) {
-        done(Failure(CommitMessageError {CommitMessageError::Kind::NoProject, CLIProviderType::Claude, {}}.description()));
+        done(failureOf(CommitMessageError {CommitMessageError::Kind::NoProject, CLIProviderType::Claude, {}}));
         return;
     }
     const CLIProviderType provider = Settings::shared().value(SharedSettingKeys::commitMessageProvider) == QLatin1String("codex")
@@ -337,12 +337,12 @@ void GitState::generateCommitMessage(MessageDone done)
          folder = *folder]() -> Result<QString> {
             const std::optional<QString> tool = resolve ? resolve(provider) : std::nullopt;
             if (!tool)
-                return Failure(CommitMessageError {CommitMessageError::Kind::CliNotFound, provider, {}}.description());
+                return failureOf(CommitMessageError {CommitMessageError::Kind::CliNotFound, provider, {}});
             const QString summary = git->diffSummary(folder, CommitMessageGenerator::kDiffCharacterLimit);
             const auto message = generator->generate(provider, *tool, model, summary);
-            if (const auto* error = std::get_if<CommitMessageError>(&message))
-                return Failure(error->description());
-            return std::get<QString>(message);
+            if (!message.ok())
+                return failureOf(message.reason());
+            return message.value();
         },
         std::move(done));
 }

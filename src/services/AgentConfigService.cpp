@@ -323,7 +323,7 @@ QString AgentConfigService::serializeAgent(const Agent& agent)
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
+Result<void, AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
 {
     const bool isNew = agent.filePath.isEmpty();
     QString target = agent.filePath;
@@ -344,7 +344,7 @@ std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent
     if (!isNew) {
         if (!AtomicFile::write(target, content, &writeError, options))
             return AgentConfigError {AgentConfigError::Kind::WriteFailed, writeError};
-        return std::nullopt;
+        return {};
     }
     bool existed = false;
     if (!AtomicFile::createNew(target, content, &writeError, &existed, options)) {
@@ -352,7 +352,7 @@ std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent
             return AgentConfigError {AgentConfigError::Kind::FileExists, target};
         return AgentConfigError {AgentConfigError::Kind::WriteFailed, writeError};
     }
-    return std::nullopt;
+    return {};
 }
 
 QString AgentConfigService::newFilePath(const QString& folder, const QString& name)

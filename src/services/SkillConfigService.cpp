@@ -246,9 +246,9 @@ QString SkillConfigService::serializeSkill(const Skill& skill) const
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill,
-                                                              const std::optional<QString>& skillsFolder,
-                                                              bool syncToCodex) const
+Result<void, SkillConfigError> SkillConfigService::saveSkill(const Skill& skill,
+                                                             const std::optional<QString>& skillsFolder,
+                                                             bool syncToCodex) const
 {
     QString target = skill.filePath;
     if (target.isEmpty()) {
@@ -272,12 +272,12 @@ std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill
     createAlternateSkillSymlink(folder, skill.name);
     if (syncToCodex)
         syncSkillToCodex(folder, skill.name);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skill& skill,
-                                                                      const QString& skillsFolder,
-                                                                      bool syncToCodex) const
+Result<void, SkillConfigError> SkillConfigService::createSkillFolder(const Skill& skill,
+                                                                     const QString& skillsFolder,
+                                                                     bool syncToCodex) const
 {
     if (!DefinitionFile::isUsableName(skill.name))
         return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
@@ -293,10 +293,10 @@ std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skil
     }
     Skill placed = skill;
     placed.filePath = folder + QLatin1Char('/') + kSkillFileName;
-    const auto error = saveSkill(placed, std::nullopt, syncToCodex);
-    if (error)
+    const auto saved = saveSkill(placed, std::nullopt, syncToCodex);
+    if (!saved.ok())
         QDir(skillsFolder).rmdir(skill.name);
-    return error;
+    return saved;
 }
 
 bool SkillConfigService::removeSkillFolder(const Skill& skill) const

@@ -2,6 +2,7 @@
 #include "GitTestRepository.h"
 #include "TempHomeTest.h"
 #include "TemporaryAgentsMd.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,11 +16,6 @@ using namespace std::chrono_literals;
 using GitTestRepository::git;
 
 namespace {
-
-std::optional<GitError> whyNot(const Result<void, GitError>& outcome)
-{
-    return outcome.ok() ? std::nullopt : std::optional<GitError>(outcome.reason());
-}
 
 GitChangedFile changed(const char* code, const QString& path)
 {

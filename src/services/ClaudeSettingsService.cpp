@@ -192,9 +192,8 @@ Result<void, ClaudeSettingsError> writeFamily(const QString& event, const QStrin
         return {};
     settings["hooks"] = hooks;
     const std::string text = settings.dump(2, ' ', false, Json::error_handler_t::replace);
-    QString writeError;
-    if (!AtomicFile::write(path, QByteArray::fromStdString(text), &writeError))
-        return ClaudeSettingsError{ClaudeSettingsError::Kind::writeFailed, path, writeError};
+    if (const Result<void> written = AtomicFile::write(path, QByteArray::fromStdString(text)); !written.ok())
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::writeFailed, path, written.error()};
     return {};
 }
 

@@ -45,9 +45,8 @@ public:
         AtomicFile::Options options;
         options.createParentDirectories = false;
         options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QString reason;
-        if (!AtomicFile::createNew(path, instruction.toUtf8(), &reason, nullptr, options)) {
-            *error = QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, reason);
+        if (const auto created = AtomicFile::createNew(path, instruction.toUtf8(), options); !created.ok()) {
+            *error = QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, created.error());
             return false;
         }
         m_path = path;

@@ -53,11 +53,10 @@ Result<void> CodexSyncService::installSyncScript() const
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QString error;
     const QString home = QDir::homePath();
     const QString homeWithSlash = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
-    if (!AtomicFile::write(path, scriptText(homeWithSlash).toUtf8(), &error, options))
-        return Failure {QStringLiteral("The Codex skill sync could not be switched on: %1").arg(error)};
+    if (const Result<void> written = AtomicFile::write(path, scriptText(homeWithSlash).toUtf8(), options); !written.ok())
+        return Failure {QStringLiteral("The Codex skill sync could not be switched on: %1").arg(written.error())};
     return {};
 }
 

@@ -263,11 +263,10 @@ Result<void, SkillConfigError> SkillConfigService::saveSkill(const Skill& skill,
         return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name,
                                  QStringLiteral("The folder %1 could not be created.").arg(folder)};
     }
-    QString error;
     AtomicFile::Options options;
     options.createParentDirectories = false;
-    if (!AtomicFile::write(target, serializeSkill(skill).toUtf8(), &error, options))
-        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name, error};
+    if (const Result<void> written = AtomicFile::write(target, serializeSkill(skill).toUtf8(), options); !written.ok())
+        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name, written.error()};
 
     createAlternateSkillSymlink(folder, skill.name);
     if (syncToCodex)

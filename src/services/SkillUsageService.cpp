@@ -111,7 +111,7 @@ Result<void, ClaudeSettingsError> SkillUsageService::installHook() const
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    AtomicFile::write(script, scriptText(logFilePath()).toUtf8(), nullptr, options);
+    (void)AtomicFile::write(script, scriptText(logFilePath()).toUtf8(), options);
     Result<void, ClaudeSettingsError> registered = m_settingsService.setSkillUsageHook(true, script);
     if (!registered.ok())
         kLog.warning(QStringLiteral("Could not register the skill-usage hook: ") + registered.reason().message());

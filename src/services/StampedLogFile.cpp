@@ -50,5 +50,5 @@ void StampedLogFile::trimIfNeeded() const
     const int firstLineFeed = kept.indexOf('\n');
     if (firstLineFeed >= 0)
         kept.remove(0, firstLineFeed + 1);
-    AtomicFile::write(m_filePath, kept);
+    (void)AtomicFile::write(m_filePath, kept);
 }

@@ -42,7 +42,7 @@ QByteArray listReply(int count)
 
 QList<CloudTrigger> decode(const QByteArray& output)
 {
-    return *CloudTriggerReply::triggerList(std::get<QString>(CloudTriggerReply::resultText(output)));
+    return *CloudTriggerReply::triggerList(CloudTriggerReply::resultText(output).value());
 }
 
 class NoPanes : public CloudTriggerPanes {

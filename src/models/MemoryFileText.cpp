@@ -61,10 +61,10 @@ std::optional<AgentMemory> parse(const QString& text, const QString& filePath, c
     const Frontmatter parts = Frontmatter::split(text);
     if (!parts.header || parts.header->isEmpty())
         return std::nullopt;
-    const std::optional<YamlDocument> document = YamlLoader::load(*parts.header);
-    if (!document || !document->root.isMap() || !document->root.isStringKeyedMap())
+    const Result<YamlDocument> document = YamlLoader::load(*parts.header);
+    if (!document.ok() || !document.value().root.isMap() || !document.value().root.isStringKeyedMap())
         return std::nullopt;
-    const YamlValue& header = document->root;
+    const YamlValue& header = document.value().root;
     auto textValue = [&header](const char* key) -> std::optional<QString> {
         const YamlValue* value = header.value(QLatin1String(key));
         return value && value->isString() ? std::optional<QString>(value->toString()) : std::nullopt;

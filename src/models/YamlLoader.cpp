@@ -193,14 +193,10 @@ YamlValue YamlLoader::resolvePlainScalar(const QString& text)
     return YamlValue::fromString(text);
 }
 
-std::optional<YamlDocument> YamlLoader::load(const QString& text, QString* error)
+Result<YamlDocument> YamlLoader::load(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
+    const auto fail = [](const QString& reason) { return Result<YamlDocument>(Failure(reason)); };
     if (utf8.size() > kMaxTextBytes)
         return fail(QStringLiteral("the YAML text is %1 bytes, more than the %2 bytes allowed")
                         .arg(utf8.size())

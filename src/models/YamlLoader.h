@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "YamlValue.h"
 
 #include <QString>
@@ -35,8 +36,8 @@ public:
     // The most values a document may hold, each use of an alias counting every value it repeats.
     static constexpr qint64 kMaxValues = 100000;
 
-    // Nothing when the text is not valid YAML or passes a limit above; `error` then tells where and why.
-    static std::optional<YamlDocument> load(const QString& text, QString* error = nullptr);
+    // Fails when the text is not valid YAML or passes a limit above, telling where and why.
+    static Result<YamlDocument> load(const QString& text);
 
     // The value that a plain (unquoted) scalar with this text is read as.
     static YamlValue resolvePlainScalar(const QString& text);

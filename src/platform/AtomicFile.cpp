@@ -65,12 +65,15 @@ bool writeWhole(int fd, const QByteArray& data)
 
 }  // namespace
 
-bool write(const QString& path, const QByteArray& data, QString* error, const Options& options)
+Failure failureOf(const NotPlaced& refusal)
+{
+    return Failure(refusal.message);
+}
+
+Result<void> write(const QString& path, const QByteArray& data, const Options& options)
 {
     auto fail = [&](const QString& reason) {
-        if (error)
-            *error = QStringLiteral("Could not write %1: %2").arg(path, reason);
-        return false;
+        return Result<void>(Failure(QStringLiteral("Could not write %1: %2").arg(path, reason)));
     };
 
     if (options.createParentDirectories) {
@@ -94,17 +97,13 @@ bool write(const QString& path, const QByteArray& data, QString* error, const Op
     announceRename(path);
     if (!file.commit())
         return fail(file.errorString());
-    return true;
+    return {};
 }
 
-bool createNew(const QString& path, const QByteArray& data, QString* error, bool* existed, const Options& options)
+Result<void, NotPlaced> createNew(const QString& path, const QByteArray& data, const Options& options)
 {
-    if (existed)
-        *existed = false;
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = QStringLiteral("Could not create %1: %2").arg(path, reason);
-        return false;
+    auto fail = [&](const QString& reason, bool existed = false) {
+        return Result<void, NotPlaced>(NotPlaced {existed, QStringLiteral("Could not create %1: %2").arg(path, reason)});
     };
     auto failWithErrno = [&](int code) { return fail(QString::fromLocal8Bit(std::strerror(code))); };
 
@@ -128,22 +127,19 @@ bool createNew(const QString& path, const QByteArray& data, QString* error, bool
     announceRename(path);
     if (const int code = renameNoReplace(AT_FDCWD, temporary.constData(), AT_FDCWD, QFile::encodeName(path).constData()); code != 0) {
         ::unlink(temporary.constData());
-        if (code == EEXIST && existed)
-            *existed = true;
-        return code == EEXIST ? fail(QStringLiteral("a file of that name already exists")) : failWithErrno(code);
+        return code == EEXIST ? fail(QStringLiteral("a file of that name already exists"), true) : failWithErrno(code);
     }
-    return true;
+    return {};
 }
 
-bool moveWithoutReplacing(const QString& from, const QString& to, QString* error, bool* existed)
+Result<void, NotPlaced> moveWithoutReplacing(const QString& from, const QString& to)
 {
     announceRename(to);
     const int code = renameNoReplace(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData());
-    if (existed)
-        *existed = code == EEXIST;
-    if (code != 0 && error)
-        *error = QStringLiteral("Could not move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(code)));
-    return code == 0;
+    if (code == 0)
+        return {};
+    return NotPlaced {code == EEXIST,
+                      QStringLiteral("Could not move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(code)))};
 }
 
 void setBeforeRenameForTesting(std::function<void(const QString& target)> before)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -16,18 +18,23 @@ struct Options {
     QFileDevice::Permissions permissions = {};
 };
 
-// On failure the target is left as it was and `error` (when given) says why.
-bool write(const QString& path, const QByteArray& data, QString* error = nullptr, const Options& options = {});
+// Why createNew() or moveWithoutReplacing() put nothing in place.
+struct NotPlaced {
+    // Something was at the target already, and was left as it was.
+    bool existed = false;
+    QString message;
+};
+Failure failureOf(const NotPlaced& refusal);
+
+// On failure the target is left as it was, and the failure says why.
+Result<void> write(const QString& path, const QByteArray& data, const Options& options = {});
 
 // Like write(), but only while nothing is at `path`: the finished file is moved into place without
-// replacing anything, so a file that exists (or appears meanwhile) is never overwritten. `existed`
-// (when given) tells that refusal apart from other failures.
-bool createNew(const QString& path, const QByteArray& data, QString* error = nullptr, bool* existed = nullptr,
-               const Options& options = {});
+// replacing anything, so a file that exists (or appears meanwhile) is never overwritten.
+Result<void, NotPlaced> createNew(const QString& path, const QByteArray& data, const Options& options = {});
 
-// Renames `from` to `to` unless something is at `to`, which is never replaced. `existed` (when given)
-// tells that refusal apart from other failures.
-bool moveWithoutReplacing(const QString& from, const QString& to, QString* error = nullptr, bool* existed = nullptr);
+// Renames `from` to `to` unless something is at `to`, which is never replaced.
+Result<void, NotPlaced> moveWithoutReplacing(const QString& from, const QString& to);
 
 // Test seam: `before` is called with the target path each time a finished file or a moved entry is
 // about to take its place, so that a test can look at what a kill at that moment would leave on disk.

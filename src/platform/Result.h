@@ -20,8 +20,9 @@ struct Failure {
 };
 
 // The Failure a typed error stands for; a service's error type that its callers switch on gives its
-// own overload (found by argument-dependent lookup), so that a Result of it still reads as one.
-inline const Failure& failureOf(const Failure& failure)
+// own overload (found by argument-dependent lookup), so that a Result of it still reads as one. Each
+// gives a value: a reference to a Failure made on the way would outlive it.
+inline Failure failureOf(const Failure& failure)
 {
     return failure;
 }

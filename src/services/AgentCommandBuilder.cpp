@@ -284,11 +284,11 @@ QStringList AgentCommandBuilder::buildMcpConfigArgs(const std::optional<QString>
         return {};
     }
     const QString file = folder + QLatin1Char('/') + UuidText::format(sessionId) + QStringLiteral(".json");
-    QString error;
     AtomicFile::Options options;
     options.permissions = kOwnerOnly;
-    if (!AtomicFile::write(file, QJsonDocument(config).toJson(QJsonDocument::Compact), &error, options))
-        log().warning(error);
+    if (const Result<void> written = AtomicFile::write(file, QJsonDocument(config).toJson(QJsonDocument::Compact), options);
+        !written.ok())
+        log().warning(written.error());
     return {QStringLiteral("--mcp-config"), file};
 }
 
@@ -314,11 +314,10 @@ void AgentCommandBuilder::appendLongValue(const QString& name, const QString& va
         return;
     }
     const QString file = folder + QLatin1Char('/') + UuidText::format(QUuid::createUuid()) + QStringLiteral(".txt");
-    QString error;
     AtomicFile::Options options;
     options.permissions = kOwnerOnly;
-    if (!AtomicFile::write(file, value.toUtf8(), &error, options)) {
-        log().warning(error + QStringLiteral("; %1 is left out").arg(name));
+    if (const Result<void> written = AtomicFile::write(file, value.toUtf8(), options); !written.ok()) {
+        log().warning(written.error() + QStringLiteral("; %1 is left out").arg(name));
         return;
     }
     args << fileOption << file;

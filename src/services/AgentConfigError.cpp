@@ -22,3 +22,8 @@ QString AgentConfigError::message() const
     }
     return QString();
 }
+
+Failure failureOf(const AgentConfigError& error)
+{
+    return Failure(error.message());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why an agent file could not be saved, with the text shown to the user.
@@ -22,3 +24,5 @@ struct AgentConfigError {
 
     QString message() const;
 };
+
+Failure failureOf(const AgentConfigError& error);

@@ -323,7 +323,7 @@ QString AgentConfigService::serializeAgent(const Agent& agent)
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
+Result<void, AgentConfigError> AgentConfigService::saveAgent(const Agent& agent, const QString& folder) const
 {
     const bool isNew = agent.filePath.isEmpty();
     QString target = agent.filePath;
@@ -337,22 +337,20 @@ std::optional<AgentConfigError> AgentConfigService::saveAgent(const Agent& agent
     const QString parent = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(parent))
         return AgentConfigError {AgentConfigError::Kind::CreateFolderFailed, parent};
-    QString writeError;
     AtomicFile::Options options;
     options.createParentDirectories = false;
     const QByteArray content = serializeAgent(agent).toUtf8();
     if (!isNew) {
-        if (!AtomicFile::write(target, content, &writeError, options))
-            return AgentConfigError {AgentConfigError::Kind::WriteFailed, writeError};
-        return std::nullopt;
+        if (const Result<void> written = AtomicFile::write(target, content, options); !written.ok())
+            return AgentConfigError {AgentConfigError::Kind::WriteFailed, written.error()};
+        return {};
     }
-    bool existed = false;
-    if (!AtomicFile::createNew(target, content, &writeError, &existed, options)) {
-        if (existed)
+    if (const auto created = AtomicFile::createNew(target, content, options); !created.ok()) {
+        if (created.reason().existed)
             return AgentConfigError {AgentConfigError::Kind::FileExists, target};
-        return AgentConfigError {AgentConfigError::Kind::WriteFailed, writeError};
+        return AgentConfigError {AgentConfigError::Kind::WriteFailed, created.error()};
     }
-    return std::nullopt;
+    return {};
 }
 
 QString AgentConfigService::newFilePath(const QString& folder, const QString& name)

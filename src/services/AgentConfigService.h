@@ -37,7 +37,7 @@ public:
 
     // Writes the agent to its `filePath`, or for a new agent (no `filePath`) to newFilePath(folder, name),
     // atomically. A new agent's file is created exclusively: an existing file is never replaced.
-    [[nodiscard]] std::optional<AgentConfigError> saveAgent(const Agent& agent, const QString& folder = QString()) const;
+    [[nodiscard]] Result<void, AgentConfigError> saveAgent(const Agent& agent, const QString& folder = QString()) const;
     // Where saveAgent() puts a new agent of that name.
     static QString newFilePath(const QString& folder, const QString& name);
 

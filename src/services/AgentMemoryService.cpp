@@ -1,5 +1,6 @@
 #include "AgentMemoryService.h"
 
+#include "BackgroundWorker.h"
 #include "FolderHandle.h"
 #include "MemoryBlock.h"
 #include "MemoryDatabaseKey.h"
@@ -15,8 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <mutex>
@@ -73,14 +72,15 @@ Result<QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& 
     }
 }
 
-// Never destroyed, so that quitting does not wait for an embedding nobody waits for any more.
-QThreadPool& queryEmbeddingPool()
+}  // namespace
+
+AgentMemoryService::AgentMemoryService(const RuntimeClock& clock)
+    : m_clock(clock),
+      m_queryEmbeddings(std::make_unique<BackgroundWorker>(1, nullptr, BackgroundWorker::Leftover::LeaveIt))
 {
-    static QThreadPool* pool = new QThreadPool;
-    return *pool;
 }
 
-}  // namespace
+AgentMemoryService::~AgentMemoryService() = default;
 
 QString AgentMemoryService::globalDatabaseKey()
 {
@@ -345,7 +345,7 @@ std::optional<QVector<float>> AgentMemoryService::generateQueryEmbedding(const Q
         QSemaphore done;
     };
     auto slot = std::make_shared<Slot>();
-    QtConcurrent::run(&queryEmbeddingPool(), [slot, index = memoryIndex, text] {
+    m_queryEmbeddings->runFromAnyThread([slot, index = memoryIndex, text] {
         std::optional<QVector<float>> embedding = index->queryEmbedding(text);
         {
             std::lock_guard lock(slot->mutex);

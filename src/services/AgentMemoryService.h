@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+class BackgroundWorker;
 class FolderHandle;
 class MemoryIndex;
 class NoticeChannel;
@@ -25,7 +26,8 @@ class RuntimeClock;
 // be called from any thread; changes to one folder's index are serialised.
 class AgentMemoryService {
 public:
-    explicit AgentMemoryService(const RuntimeClock& clock) : m_clock(clock) {}
+    explicit AgentMemoryService(const RuntimeClock& clock);
+    ~AgentMemoryService();
 
     // Set once at start, before any other thread uses the service; without it nothing is mirrored,
     // searched or embedded, and the files work the same.
@@ -88,4 +90,8 @@ private:
     std::optional<QVector<float>> generateQueryEmbedding(const QString& text) const;
 
     const RuntimeClock& m_clock;
+    // Computes the search text's embedding while the caller waits a bounded time; an embedding the
+    // caller stopped waiting for is left to finish on the shared threads, so that nothing, quitting
+    // included, waits for it.
+    std::unique_ptr<BackgroundWorker> m_queryEmbeddings;
 };

@@ -126,11 +126,11 @@ std::optional<QStringList> AgentRelationService::toolsRemovingRelation(const QSt
     return remainingTools;
 }
 
-std::optional<AgentConfigError> AgentRelationService::readBack(Agent& parent) const
+Result<void, AgentConfigError> AgentRelationService::readBack(Agent& parent) const
 {
     // A record whose file is not (or no longer) there is all there is to go by.
     if (parent.filePath.isEmpty() || !QFileInfo::exists(parent.filePath))
-        return std::nullopt;
+        return {};
     const auto text = DefinitionFile::readText(parent.filePath);
     const auto* read = std::get_if<QString>(&text);
     std::optional<Agent> current =
@@ -142,27 +142,27 @@ std::optional<AgentConfigError> AgentRelationService::readBack(Agent& parent) co
     current->localDirectory = parent.localDirectory;
     current->sourceProjectName = parent.sourceProjectName;
     parent = *current;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<AgentConfigError> AgentRelationService::addRelation(Agent& parent, const QString& childName) const
+Result<void, AgentConfigError> AgentRelationService::addRelation(Agent& parent, const QString& childName) const
 {
-    if (const auto error = readBack(parent))
-        return error;
+    if (auto read = readBack(parent); !read.ok())
+        return read;
     const std::optional<QStringList> tools = toolsAddingRelation(parent.tools, childName);
     if (!tools)
-        return std::nullopt;
+        return {};
     parent.tools = *tools;
     return m_configService.saveAgent(parent);
 }
 
-std::optional<AgentConfigError> AgentRelationService::removeRelation(Agent& parent, const QString& childName) const
+Result<void, AgentConfigError> AgentRelationService::removeRelation(Agent& parent, const QString& childName) const
 {
-    if (const auto error = readBack(parent))
-        return error;
+    if (auto read = readBack(parent); !read.ok())
+        return read;
     const std::optional<QStringList> tools = toolsRemovingRelation(parent.tools, childName);
     if (!tools)
-        return std::nullopt;
+        return {};
     parent.tools = *tools;
     return m_configService.saveAgent(parent);
 }

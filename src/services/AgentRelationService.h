@@ -46,10 +46,10 @@ public:
     // The parent is read back from its file first, so that a copy older than the file (kept while the
     // user confirmed) never writes the older definition back; `parent` becomes that record, changed.
     // A failed save leaves it changed and the file as it was.
-    [[nodiscard]] std::optional<AgentConfigError> addRelation(Agent& parent, const QString& childName) const;
+    [[nodiscard]] Result<void, AgentConfigError> addRelation(Agent& parent, const QString& childName) const;
     // Removes the name from every `Agent(...)` entry of the parent (read back from its file first, as
     // above) and saves the parent's file when anything changed.
-    [[nodiscard]] std::optional<AgentConfigError> removeRelation(Agent& parent, const QString& childName) const;
+    [[nodiscard]] Result<void, AgentConfigError> removeRelation(Agent& parent, const QString& childName) const;
 
     // True when both are project agents of two different, known projects.
     static bool isCrossProject(const Agent& parent, const Agent& child);
@@ -59,7 +59,7 @@ public:
 
 private:
     // Replaces `parent` with what its file holds now, keeping what never comes from the file.
-    std::optional<AgentConfigError> readBack(Agent& parent) const;
+    Result<void, AgentConfigError> readBack(Agent& parent) const;
 
     const AgentConfigService& m_configService;
 };

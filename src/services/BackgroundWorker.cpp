@@ -63,6 +63,26 @@ void BackgroundWorker::run(Work work)
     });
 }
 
+void BackgroundWorker::runFromAnyThread(std::function<void()> work)
+{
+    {
+        const QMutexLocker lock(&m_shared->mutex);
+        ++m_shared->running;
+    }
+    pool().start([shared = m_shared, work = std::move(work)] {
+        work();
+        const QMutexLocker lock(&shared->mutex);
+        if (--shared->running == 0)
+            shared->allRan.wakeAll();
+    });
+}
+
+void BackgroundWorker::keepThreads()
+{
+    if (m_pool)
+        m_pool->setExpiryTimeout(-1);
+}
+
 void BackgroundWorker::runFor(QObject* receiver, Work work)
 {
     run([receiver = QPointer<QObject>(receiver), work = std::move(work)]() -> Finish {

@@ -49,6 +49,13 @@ public:
         const NewestRequest::Ticket ticket = requests.next();
         runNewest(receiver, requests, ticket, std::move(work));
     }
+    // Runs work that hands nothing back. Unlike the calls above it may be given from any thread, for a
+    // queue that every thread feeds (a log, the history's writes); waitForWork() waits for it too, and
+    // with one thread it runs in the order it was given.
+    void runFromAnyThread(std::function<void()> work);
+    // The worker's threads stay when idle, for a queue whose every item would otherwise pay a thread's
+    // start (a worker that leaves its work uses the shared threads and keeps none).
+    void keepThreads();
     // Waits until the work given so far has run; its finishes are then queued on the event loop.
     void waitForWork();
     // The same for at most `limit`; false when work was still running then.

@@ -28,3 +28,8 @@ QString ClaudeSettingsError::message() const
     }
     return {};
 }
+
+Failure failureOf(const ClaudeSettingsError& error)
+{
+    return Failure(error.message());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why Brindlow did not change the tools' settings file. The file is left exactly as it was.
@@ -19,3 +21,5 @@ struct ClaudeSettingsError {
 
     QString message() const;
 };
+
+Failure failureOf(const ClaudeSettingsError& error);

@@ -147,8 +147,8 @@ Json commandGroup(const QString& command, const std::optional<QString>& matcher 
 
 // Removes the family's groups under `event` and, when `newGroup` is given, appends it at the end.
 // Groups of other owners keep their order; everything outside that list stays as read.
-std::optional<ClaudeSettingsError> writeFamily(const QString& event, const QString& marker,
-                                               const std::optional<Json>& newGroup)
+Result<void, ClaudeSettingsError> writeFamily(const QString& event, const QString& marker,
+                                              const std::optional<Json>& newGroup)
 {
     // Each family is changed from its own worker thread. Two writes that read the file at the same
     // time would each put back the other's family as it was, so they take turns.
@@ -156,7 +156,7 @@ std::optional<ClaudeSettingsError> writeFamily(const QString& event, const QStri
     const QMutexLocker turn(&writing);
     SettingsDocument document = readSettingsDocument();
     if (document.error)
-        return document.error;
+        return *document.error;
     Json& settings = document.object;
     const QString path = ClaudeSettingsService::settingsFilePath();
     const auto current = settings.find("hooks");
@@ -189,13 +189,12 @@ std::optional<ClaudeSettingsError> writeFamily(const QString& event, const QStri
 
     // Nothing to change: the user's file is not even rewritten.
     if (hooks == before)
-        return std::nullopt;
+        return {};
     settings["hooks"] = hooks;
     const std::string text = settings.dump(2, ' ', false, Json::error_handler_t::replace);
-    QString writeError;
-    if (!AtomicFile::write(path, QByteArray::fromStdString(text), &writeError))
-        return ClaudeSettingsError{ClaudeSettingsError::Kind::writeFailed, path, writeError};
-    return std::nullopt;
+    if (const Result<void> written = AtomicFile::write(path, QByteArray::fromStdString(text)); !written.ok())
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::writeFailed, path, written.error()};
+    return {};
 }
 
 std::optional<QString> findCommand(const Json& hooks, const QString& event, const QString& marker)
@@ -299,9 +298,11 @@ nlohmann::ordered_json ClaudeSettingsService::loadSettings() const
     return readSettingsDocument().object;
 }
 
-std::optional<ClaudeSettingsError> ClaudeSettingsService::checkFile() const
+Result<void, ClaudeSettingsError> ClaudeSettingsService::checkFile() const
 {
-    return readSettingsDocument().error;
+    if (std::optional<ClaudeSettingsError> error = readSettingsDocument().error)
+        return *error;
+    return {};
 }
 
 nlohmann::ordered_json ClaudeSettingsService::getHooks() const
@@ -323,8 +324,8 @@ std::optional<QString> ClaudeSettingsService::skillUsageHookCommand() const
     return findCommand(getHooks(), kSkillUsageEvent, kSkillUsageMarker);
 }
 
-std::optional<ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool enabled,
-                                                                            const QString& scriptPath) const
+Result<void, ClaudeSettingsError> ClaudeSettingsService::setSkillUsageHook(bool enabled,
+                                                                           const QString& scriptPath) const
 {
     std::optional<Json> group;
     if (enabled)
@@ -337,8 +338,8 @@ bool ClaudeSettingsService::hasCodexSyncHook() const
     return findCommand(getHooks(), kCodexSyncEvent, kCodexSyncMarker).has_value();
 }
 
-std::optional<ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool enabled,
-                                                                           const QString& scriptPath) const
+Result<void, ClaudeSettingsError> ClaudeSettingsService::setCodexSyncHook(bool enabled,
+                                                                          const QString& scriptPath) const
 {
     std::optional<Json> group;
     if (enabled)
@@ -351,7 +352,7 @@ bool ClaudeSettingsService::hasNotificationHook(const QString& event) const
     return readNotificationHooks({event}).value(event).stored;
 }
 
-std::optional<ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
+Result<void, ClaudeSettingsError> ClaudeSettingsService::setNotificationHook(
     const QString& event, bool enabled, const QString& message, const std::optional<QString>& sound) const
 {
     std::optional<Json> group;

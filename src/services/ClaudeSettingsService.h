@@ -33,24 +33,25 @@ public:
 
     // The whole file as an object; empty when it is missing, unreadable or not a JSON object.
     nlohmann::ordered_json loadSettings() const;
-    // Why the file cannot be used (it is then never written); nothing when it is missing or usable.
-    std::optional<ClaudeSettingsError> checkFile() const;
+    // Fails with why the file cannot be used (it is then never written); succeeds when it is missing
+    // or usable.
+    Result<void, ClaudeSettingsError> checkFile() const;
     // The "hooks" object; empty when absent or not an object.
     nlohmann::ordered_json getHooks() const;
 
     bool hasSkillUsageHook() const;
     // The first "PostToolUse" command that mentions the skill-usage script.
     std::optional<QString> skillUsageHookCommand() const;
-    [[nodiscard]] std::optional<ClaudeSettingsError> setSkillUsageHook(bool enabled, const QString& scriptPath) const;
+    [[nodiscard]] Result<void, ClaudeSettingsError> setSkillUsageHook(bool enabled, const QString& scriptPath) const;
 
     bool hasCodexSyncHook() const;
-    [[nodiscard]] std::optional<ClaudeSettingsError> setCodexSyncHook(bool enabled, const QString& scriptPath) const;
+    [[nodiscard]] Result<void, ClaudeSettingsError> setCodexSyncHook(bool enabled, const QString& scriptPath) const;
 
     bool hasNotificationHook(const QString& event) const;
     // Switching on replaces an earlier notification group of that event. An empty sound means none.
-    [[nodiscard]] std::optional<ClaudeSettingsError> setNotificationHook(const QString& event, bool enabled,
-                                                           const QString& message,
-                                                           const std::optional<QString>& sound) const;
+    [[nodiscard]] Result<void, ClaudeSettingsError> setNotificationHook(const QString& event, bool enabled,
+                                                                      const QString& message,
+                                                                      const std::optional<QString>& sound) const;
     std::optional<QString> getNotificationMessage(const QString& event) const;
     std::optional<QString> getNotificationSound(const QString& event) const;
     // All of the above for each of `events` from a single reading of the file, so the answers agree.

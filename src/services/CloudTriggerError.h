@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why a cloud-trigger operation failed, in words the user can act on (errorDescription()).
@@ -44,3 +46,8 @@ struct CloudTriggerError {
         return {Kind::NetworkError, QStringLiteral("Failed to parse created trigger response")};
     }
 };
+
+inline Failure failureOf(const CloudTriggerError& error)
+{
+    return Failure(error.errorDescription());
+}

@@ -15,7 +15,7 @@
 // joined by single line feeds, with none after the last.
 namespace CloudTriggerInstruction {
 
-using Built = std::variant<QString, CloudTriggerError>;
+using Built = Result<QString, CloudTriggerError>;
 
 QString list();
 Built run(const QString& triggerId);

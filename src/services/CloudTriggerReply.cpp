@@ -20,7 +20,7 @@ std::optional<QJsonDocument> parsed(const QString& text)
 
 }  // namespace
 
-std::variant<QString, CloudTriggerError> resultText(const QByteArray& standardOutput)
+Result<QString, CloudTriggerError> resultText(const QByteArray& standardOutput)
 {
     if (!Utf8Text::decode(standardOutput))
         return CloudTriggerError::unreadableOutput();

@@ -18,7 +18,7 @@ namespace CloudTriggerReply {
 // The text member "result" of the one JSON object on standard output; "Failed to parse claude -p
 // output" when the output is not UTF-8, not one JSON object (a greeting printed by a login profile
 // spoils it), or has no text "result". Other members, error flags included, are ignored.
-std::variant<QString, CloudTriggerError> resultText(const QByteArray& standardOutput);
+Result<QString, CloudTriggerError> resultText(const QByteArray& standardOutput);
 
 // The JSON in a result: the whole trimmed text when it is a JSON object or array, else the text from
 // its first "{" through its last "}" when that parses; none otherwise.

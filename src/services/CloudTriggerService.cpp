@@ -45,9 +45,8 @@ public:
         AtomicFile::Options options;
         options.createParentDirectories = false;
         options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QString reason;
-        if (!AtomicFile::createNew(path, instruction.toUtf8(), &reason, nullptr, options)) {
-            *error = QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, reason);
+        if (const auto created = AtomicFile::createNew(path, instruction.toUtf8(), options); !created.ok()) {
+            *error = QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, created.error());
             return false;
         }
         m_path = path;
@@ -93,12 +92,11 @@ void CloudTriggerService::start(std::function<Outcome<T>()> work, QObject* conte
     });
 }
 
-CloudTriggerService::Outcome<QString> CloudTriggerService::executeBuilt(
-    const std::variant<QString, CloudTriggerError>& instruction)
+CloudTriggerService::Outcome<QString> CloudTriggerService::executeBuilt(const Outcome<QString>& instruction)
 {
-    if (const auto* refusal = std::get_if<CloudTriggerError>(&instruction))
-        return *refusal;
-    return execute(std::get<QString>(instruction));
+    if (!instruction.ok())
+        return instruction.reason();
+    return execute(instruction.value());
 }
 
 CloudTriggerService::Outcome<QString> CloudTriggerService::execute(const QString& instruction)
@@ -140,9 +138,11 @@ CloudTriggerService::Outcome<QString> CloudTriggerService::execute(const QString
         return error;
     }
     Outcome<QString> reply = CloudTriggerReply::resultText(run.standardOutput);
-    if (auto* error = std::get_if<CloudTriggerError>(&reply))
-        error->message = CloudToolFailure::describe(error->message, run.standardOutput, run.standardError);
-    return reply;
+    if (reply.ok())
+        return reply;
+    CloudTriggerError error = reply.reason();
+    error.message = CloudToolFailure::describe(error.message, run.standardOutput, run.standardError);
+    return error;
 }
 
 void CloudTriggerService::listTriggers(QObject* context, Done<QList<CloudTrigger>> done)
@@ -150,9 +150,9 @@ void CloudTriggerService::listTriggers(QObject* context, Done<QList<CloudTrigger
     start<QList<CloudTrigger>>(
         [this]() -> Outcome<QList<CloudTrigger>> {
             const Outcome<QString> result = execute(CloudTriggerInstruction::list());
-            if (const auto* error = std::get_if<CloudTriggerError>(&result))
-                return *error;
-            if (std::optional<QList<CloudTrigger>> triggers = CloudTriggerReply::triggerList(std::get<QString>(result)))
+            if (!result.ok())
+                return result.reason();
+            if (std::optional<QList<CloudTrigger>> triggers = CloudTriggerReply::triggerList(result.value()))
                 return std::move(*triggers);
             return CloudTriggerError::unreadableList();
         },
@@ -165,9 +165,9 @@ void CloudTriggerService::createTrigger(const CloudTriggerCreateRequest& request
     start<CloudTrigger>(
         [this, request]() -> Outcome<CloudTrigger> {
             const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::create(request));
-            if (const auto* error = std::get_if<CloudTriggerError>(&result))
-                return *error;
-            if (std::optional<CloudTrigger> created = CloudTriggerReply::trigger(std::get<QString>(result)))
+            if (!result.ok())
+                return result.reason();
+            if (std::optional<CloudTrigger> created = CloudTriggerReply::trigger(result.value()))
                 return std::move(*created);
             return CloudTriggerError::unreadableCreatedTrigger();
         },
@@ -180,9 +180,9 @@ void CloudTriggerService::updateTrigger(const CloudTrigger& trigger, QObject* co
     start<std::optional<CloudTrigger>>(
         [this, trigger]() -> Outcome<std::optional<CloudTrigger>> {
             const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::update(trigger));
-            if (const auto* error = std::get_if<CloudTriggerError>(&result))
-                return *error;
-            return CloudTriggerReply::trigger(std::get<QString>(result));
+            if (!result.ok())
+                return result.reason();
+            return CloudTriggerReply::trigger(result.value());
         },
         context, std::move(done));
 }
@@ -192,8 +192,8 @@ void CloudTriggerService::runTrigger(const QString& triggerId, QObject* context,
     start<std::monostate>(
         [this, triggerId]() -> Outcome<std::monostate> {
             const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::run(triggerId));
-            if (const auto* error = std::get_if<CloudTriggerError>(&result))
-                return *error;
+            if (!result.ok())
+                return result.reason();
             return std::monostate {};
         },
         context, std::move(done));
@@ -204,8 +204,8 @@ void CloudTriggerService::toggleEnabled(const CloudTrigger& trigger, QObject* co
     start<std::monostate>(
         [this, trigger]() -> Outcome<std::monostate> {
             const Outcome<QString> result = executeBuilt(CloudTriggerInstruction::toggle(trigger));
-            if (const auto* error = std::get_if<CloudTriggerError>(&result))
-                return *error;
+            if (!result.ok())
+                return result.reason();
             return std::monostate {};
         },
         context, std::move(done));

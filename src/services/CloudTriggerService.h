@@ -30,7 +30,7 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit {60000};
 
     template <typename T>
-    using Outcome = std::variant<T, CloudTriggerError>;
+    using Outcome = Result<T, CloudTriggerError>;
     template <typename T>
     using Done = std::function<void(const Outcome<T>&)>;
 
@@ -63,7 +63,7 @@ private:
     // Resolves the tool, writes the instruction file, runs the tool and reads its "result" text.
     // Blocks: for the worker threads only.
     Outcome<QString> execute(const QString& instruction);
-    Outcome<QString> executeBuilt(const std::variant<QString, CloudTriggerError>& instruction);
+    Outcome<QString> executeBuilt(const Outcome<QString>& instruction);
     template <typename T>
     void start(std::function<Outcome<T>()> work, QObject* context, Done<T> done);
 

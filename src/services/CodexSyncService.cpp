@@ -53,11 +53,10 @@ Result<void> CodexSyncService::installSyncScript() const
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QString error;
     const QString home = QDir::homePath();
     const QString homeWithSlash = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
-    if (!AtomicFile::write(path, scriptText(homeWithSlash).toUtf8(), &error, options))
-        return Failure {QStringLiteral("The Codex skill sync could not be switched on: %1").arg(error)};
+    if (const Result<void> written = AtomicFile::write(path, scriptText(homeWithSlash).toUtf8(), options); !written.ok())
+        return Failure {QStringLiteral("The Codex skill sync could not be switched on: %1").arg(written.error())};
     return {};
 }
 
@@ -66,8 +65,8 @@ Result<void> CodexSyncService::enable() const
     m_skillConfigService.syncAllSkillsToCodex();
     Result<void> result = installSyncScript();
     if (result.ok()) {
-        if (const auto settingsError = m_settingsService.setCodexSyncHook(true, hookScriptPath()))
-            result = Failure {settingsError->message()};
+        if (const auto registered = m_settingsService.setCodexSyncHook(true, hookScriptPath()); !registered.ok())
+            result = failureOf(registered.reason());
     }
     if (!result.ok()) {
         QFile::remove(hookScriptPath());
@@ -78,8 +77,8 @@ Result<void> CodexSyncService::enable() const
 
 Result<void> CodexSyncService::disable() const
 {
-    if (const auto settingsError = m_settingsService.setCodexSyncHook(false, QString()))
-        return Failure {settingsError->message()};
+    if (const auto removed = m_settingsService.setCodexSyncHook(false, QString()); !removed.ok())
+        return failureOf(removed.reason());
     QFile::remove(hookScriptPath());
     m_skillConfigService.unsyncAllSkillsFromCodex();
     return {};

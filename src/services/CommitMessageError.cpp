@@ -11,3 +11,8 @@ QString CommitMessageError::description() const
     }
     return text;
 }
+
+Failure failureOf(const CommitMessageError& error)
+{
+    return Failure(error.description());
+}

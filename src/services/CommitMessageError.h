@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CLIProviderType.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -27,3 +28,5 @@ struct CommitMessageError {
         return kind == other.kind && provider == other.provider && text == other.text;
     }
 };
+
+Failure failureOf(const CommitMessageError& error);

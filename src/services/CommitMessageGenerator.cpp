@@ -122,7 +122,7 @@ QString CommitMessageGenerator::parseClaudeResult(const QByteArray& output)
     return text->trimmed();
 }
 
-std::variant<QString, CommitMessageError> CommitMessageGenerator::generate(CLIProviderType provider,
+Result<QString, CommitMessageError> CommitMessageGenerator::generate(CLIProviderType provider,
                                                                            const QString& toolPath,
                                                                            const AgentModel& model,
                                                                            const QString& diffSummary)
@@ -142,11 +142,11 @@ std::variant<QString, CommitMessageError> CommitMessageGenerator::generate(CLIPr
     const bool codex = provider == CLIProviderType::Codex;
     const QString promptFile = folder.filePath(fileName(codex ? QStringLiteral("commit_msg_in_") : QStringLiteral("commit_msg_")));
     const QString answerFile = folder.filePath(fileName(QStringLiteral("commit_msg_out_")));
-    QString writeError;
     AtomicFile::Options privateFile;
     privateFile.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!AtomicFile::write(promptFile, (instruction() + diffSummary).toUtf8(), &writeError, privateFile))
-        return failed(QStringLiteral("could not write the prompt file: ") + writeError);
+    if (const Result<void> written = AtomicFile::write(promptFile, (instruction() + diffSummary).toUtf8(), privateFile);
+        !written.ok())
+        return failed(QStringLiteral("could not write the prompt file: ") + written.error());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), CLIPathResolver::augmentedPATH(toolPath));

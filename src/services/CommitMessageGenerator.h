@@ -9,7 +9,7 @@
 #include <QString>
 
 #include <chrono>
-#include <variant>
+
 
 // Asks `claude` or `codex`, in one print-mode run through the login shell, for a commit message for a
 // summary of the changes. The prompt (and, for `codex`, its answer) goes through files in a fresh
@@ -25,8 +25,8 @@ public:
     explicit CommitMessageGenerator(std::chrono::milliseconds timeLimit = kDefaultTimeLimit) : m_toolRun(timeLimit) {}
 
     // The message, trimmed (it may be empty), or why there is none.
-    std::variant<QString, CommitMessageError> generate(CLIProviderType provider, const QString& toolPath,
-                                                       const AgentModel& model, const QString& diffSummary);
+    Result<QString, CommitMessageError> generate(CLIProviderType provider, const QString& toolPath,
+                                                 const AgentModel& model, const QString& diffSummary);
     void stop() { m_toolRun.stop(); }
 
     // The fixed instruction the summary follows.

@@ -36,15 +36,15 @@ std::optional<Parsed> parse(const QString& text, const QString& filePath, const 
     const Frontmatter parts = Frontmatter::split(text);
     if (!parts.header)
         return std::nullopt;
-    QString error;
-    auto document = YamlLoader::load(*parts.header, &error);
-    if (!document) {
+    Result<YamlDocument> document = YamlLoader::load(*parts.header);
+    if (!document.ok()) {
+        const QString error = document.error();
         qWarning().noquote() << yamlFailurePrefix + (filePath.isEmpty() ? error : filePath + QStringLiteral(": ") + error);
         return std::nullopt;
     }
-    if (!document->root.isStringKeyedMap())
+    if (!document.value().root.isStringKeyedMap())
         return std::nullopt;
-    return Parsed {std::move(*document), parts.body};
+    return Parsed {std::move(document).value(), parts.body};
 }
 
 namespace {
@@ -68,9 +68,9 @@ QString parseProblem(const QString& text)
     const Frontmatter parts = Frontmatter::split(text);
     if (!parts.header)
         return QStringLiteral("No front matter: the file must begin with a \"---\" line and have another after it");
-    QString error;
-    const auto document = YamlLoader::load(*parts.header, &error);
-    if (!document) {
+    const Result<YamlDocument> document = YamlLoader::load(*parts.header);
+    if (!document.ok()) {
+        const QString error = document.error();
         // The place comes first: a row cut short for width still shows where to look.
         static const QRegularExpression place(QStringLiteral("^(.*) at line (\\d+), column (\\d+)$"),
                                               QRegularExpression::DotMatchesEverythingOption);
@@ -81,7 +81,7 @@ QString parseProblem(const QString& text)
             .arg(found.captured(2).toInt() + linesBeforeHeader(text))
             .arg(found.captured(3), found.captured(1));
     }
-    if (!document->root.isStringKeyedMap())
+    if (!document.value().root.isStringKeyedMap())
         return QStringLiteral("The front matter is not a list of \"name: value\" lines");
     return {};
 }

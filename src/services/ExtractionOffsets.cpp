@@ -45,7 +45,7 @@ bool save(const QString& offsetsFile, const QString& transcriptFileName, int cou
     object.insert(transcriptFileName, count);
     AtomicFile::Options options;
     options.createParentDirectories = false;
-    return AtomicFile::write(offsetsFile, QJsonDocument(object).toJson(QJsonDocument::Compact), nullptr, options);
+    return AtomicFile::write(offsetsFile, QJsonDocument(object).toJson(QJsonDocument::Compact), options).ok();
 }
 
 }  // namespace ExtractionOffsets

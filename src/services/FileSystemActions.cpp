@@ -21,10 +21,9 @@
 
 namespace {
 
-void setError(QString* error, const QString& text)
+Result<void> failed(const QString& text)
 {
-    if (error)
-        *error = text;
+    return Failure(text);
 }
 
 bool exists(const QString& path)
@@ -220,13 +219,11 @@ private:
 };
 
 // `whole`: an item left out fails the copy (a move must not lose it with the source).
-bool copyInto(const QString& source, const QString& target, QString* error, QStringList* skipped,
-              const std::atomic_bool* stop, bool whole)
+Result<void> copyInto(const QString& source, const QString& target, QStringList* skipped,
+                      const std::atomic_bool* stop, bool whole)
 {
-    if (exists(target)) {
-        setError(error, QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
-        return false;
-    }
+    if (exists(target))
+        return failed(QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName()));
     TreeCopy copy(stop);
     bool copied = copy.copy(native(source), native(target), QFileInfo(source).fileName(), 0);
     if (skipped)
@@ -237,10 +234,9 @@ bool copyInto(const QString& source, const QString& target, QString* error, QStr
                          .arg(copy.skipped.join(QStringLiteral(", ")));
     }
     if (copied)
-        return true;
+        return {};
     copy.undo();
-    setError(error, copy.error);
-    return false;
+    return failed(copy.error);
 }
 
 }  // namespace
@@ -269,10 +265,10 @@ bool FileSystemActions::isSameOrInside(const QString& path, const QString& folde
         || (cleanFolder == QLatin1String("/") && cleanPath.startsWith(cleanFolder));
 }
 
-bool FileSystemActions::copyItem(const QString& source, const QString& target, QString* error, QStringList* skipped,
-                                 const std::atomic_bool* stop)
+Result<void> FileSystemActions::copyItem(const QString& source, const QString& target, QStringList* skipped,
+                                         const std::atomic_bool* stop)
 {
-    return copyInto(source, target, error, skipped, stop, false);
+    return copyInto(source, target, skipped, stop, false);
 }
 
 bool FileSystemActions::landsInside(const QString& destination, const QString& source)
@@ -286,46 +282,36 @@ bool FileSystemActions::landsInside(const QString& destination, const QString& s
            && isSameOrInside(realDestination, realSource);
 }
 
-bool FileSystemActions::moveItem(const QString& source, const QString& target, QString* error, const std::atomic_bool* stop)
+Result<void> FileSystemActions::moveItem(const QString& source, const QString& target, const std::atomic_bool* stop)
 {
     const QString alreadyExists = QStringLiteral("%1 already exists").arg(QFileInfo(target).fileName());
-    if (exists(target)) {
-        setError(error, alreadyExists);
-        return false;
-    }
+    if (exists(target))
+        return failed(alreadyExists);
     // The name may be taken between that look and the rename; another program's file there is kept.
     const int code = renameNoReplace(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
                                      QFile::encodeName(target).constData());
     if (code == 0)
-        return true;
-    if (code == EEXIST) {
-        setError(error, alreadyExists);
-        return false;
-    }
-    if (code != EXDEV) {
-        setError(error, QString::fromLocal8Bit(std::strerror(code)));
-        return false;
-    }
+        return {};
+    if (code == EEXIST)
+        return failed(alreadyExists);
+    if (code != EXDEV)
+        return failed(QString::fromLocal8Bit(std::strerror(code)));
     // The original is all there is of what could not be copied: it stays whole.
-    if (!copyInto(source, target, error, nullptr, stop, true))
-        return false;
-    if (!removeItem(source)) {
-        // Half of the source may be gone: the complete copy is the one to keep.
-        setError(error, QStringLiteral("Moved, but the original could not be removed entirely"));
-        return false;
-    }
-    return true;
+    if (Result<void> copied = copyInto(source, target, nullptr, stop, true); !copied.ok())
+        return copied;
+    // Half of the source may be gone: the complete copy is the one to keep.
+    if (!removeItem(source))
+        return failed(QStringLiteral("Moved, but the original could not be removed entirely"));
+    return {};
 }
 
-bool FileSystemActions::moveToTrash(const QString& path, QString* error)
+Result<void> FileSystemActions::moveToTrash(const QString& path)
 {
     QString pathInTrash;
-    if (!QFile::moveToTrash(path, &pathInTrash)) {
-        setError(error, QStringLiteral("The item could not be moved to the trash"));
-        return false;
-    }
+    if (!QFile::moveToTrash(path, &pathInTrash))
+        return failed(QStringLiteral("The item could not be moved to the trash"));
     if (QDir::isAbsolutePath(pathInTrash))
-        return true;
+        return {};
     // Qt reports success with a relative place when it could not set up the home trash: the item then
     // sits below the working folder, with its note in "info" there. Put it back and remove the note and
     // the two folders when nothing else is in them.
@@ -333,15 +319,13 @@ bool FileSystemActions::moveToTrash(const QString& path, QString* error)
     if (renameNoReplace(AT_FDCWD, QFile::encodeName(misplaced).constData(), AT_FDCWD, QFile::encodeName(path).constData())
         != 0) {
         // Something took the item's name meanwhile: that stays, and so does the item with its note.
-        setError(error, QStringLiteral("The trash folder could not be set up and the item is now at %1; check that your "
-                                       "home folder is writable")
-                            .arg(misplaced));
-        return false;
+        return failed(QStringLiteral("The trash folder could not be set up and the item is now at %1; check that your "
+                                     "home folder is writable")
+                          .arg(misplaced));
     }
     const QDir working = QDir::current();
     QFile::remove(working.filePath(QStringLiteral("info/") + QFileInfo(pathInTrash).fileName() + QStringLiteral(".trashinfo")));
     working.rmdir(QStringLiteral("info"));
     working.rmdir(QStringLiteral("files"));
-    setError(error, QStringLiteral("The trash folder could not be set up; check that your home folder is writable"));
-    return false;
+    return failed(QStringLiteral("The trash folder could not be set up; check that your home folder is writable"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,17 +27,17 @@ bool landsInside(const QString& destination, const QString& source);
 // device is never opened but left out, and its path from the copied item's folder is added to
 // `skipped`. A tree that keeps growing into itself stops at a fixed depth. A copy that fails half way,
 // or is stopped through `stop`, removes what it made, and only that.
-bool copyItem(const QString& source, const QString& target, QString* error = nullptr, QStringList* skipped = nullptr,
-              const std::atomic_bool* stop = nullptr);
+Result<void> copyItem(const QString& source, const QString& target, QStringList* skipped = nullptr,
+                      const std::atomic_bool* stop = nullptr);
 
 // Moves a file or folder to `target`, where nothing may be yet. Within one file system this is a
 // rename; across file systems the item is copied first and the source removed only once the copy is
 // complete (a failed copy, or one that had to leave out a pipe, socket or device, is removed and the
 // source kept).
-bool moveItem(const QString& source, const QString& target, QString* error = nullptr, const std::atomic_bool* stop = nullptr);
+Result<void> moveItem(const QString& source, const QString& target, const std::atomic_bool* stop = nullptr);
 
 // Moves the item to the desktop's trash. Fails, with the item put back where it was, when the trash
 // reports no proper place for it (a trash that could not be set up).
-bool moveToTrash(const QString& path, QString* error = nullptr);
+Result<void> moveToTrash(const QString& path);
 
 }  // namespace FileSystemActions

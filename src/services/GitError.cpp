@@ -12,3 +12,8 @@ QString GitError::description() const
     }
     return output;
 }
+
+Failure failureOf(const GitError& error)
+{
+    return Failure(error.description());
+}

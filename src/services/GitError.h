@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // A git action that failed, with git's own output (trimmed) as the reason.
@@ -14,3 +16,5 @@ struct GitError {
 
     bool operator==(const GitError& other) const { return kind == other.kind && output == other.output; }
 };
+
+Failure failureOf(const GitError& error);

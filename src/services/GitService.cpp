@@ -42,10 +42,10 @@ QString gitProgram(const QString& path)
     return found.isEmpty() ? QStringLiteral("/usr/bin/git") : found;
 }
 
-std::optional<GitError> failure(GitError::Kind kind, const GitService::RunResult& result)
+Result<void, GitError> failure(GitError::Kind kind, const GitService::RunResult& result)
 {
     if (result.exitStatus == 0)
-        return std::nullopt;
+        return {};
     return GitError {kind, result.output.trimmed()};
 }
 
@@ -348,27 +348,28 @@ QStringList GitService::pushUpstreamArguments(const QString& branch)
             QStringLiteral("--end-of-options"), QStringLiteral("refs/heads/") + branch};
 }
 
-std::optional<GitError> GitService::switchBranch(const QString& name, const QString& folder)
+Result<void, GitError> GitService::switchBranch(const QString& name, const QString& folder)
 {
     return failure(GitError::Kind::SwitchFailed, run(switchArguments(name), folder, RunKind::Action));
 }
 
-std::optional<GitError> GitService::createBranch(const QString& name, const QString& folder)
+Result<void, GitError> GitService::createBranch(const QString& name, const QString& folder)
 {
     return failure(GitError::Kind::CreateFailed, run(createArguments(name), folder, RunKind::Action));
 }
 
-std::optional<GitError> GitService::checkoutRemoteBranch(const QString& remoteBranch, const QString& localName,
-                                                         const QString& folder)
+Result<void, GitError> GitService::checkoutRemoteBranch(const QString& remoteBranch, const QString& localName,
+                                                        const QString& folder)
 {
     return failure(GitError::Kind::SwitchFailed, run(trackArguments(remoteBranch, localName), folder, RunKind::Action));
 }
 
-std::optional<GitError> GitService::commitAll(const QString& message, const QString& folder)
+Result<void, GitError> GitService::commitAll(const QString& message, const QString& folder)
 {
-    if (auto staged = failure(GitError::Kind::StageFailed, run({QStringLiteral("add"), QStringLiteral("-A")}, folder, RunKind::Action)))
+    if (auto staged = failure(GitError::Kind::StageFailed, run({QStringLiteral("add"), QStringLiteral("-A")}, folder, RunKind::Action));
+        !staged.ok())
         return staged;
-    if (auto unstaged = unstageTemporaryBlocks(folder))
+    if (auto unstaged = unstageTemporaryBlocks(folder); !unstaged.ok())
         return unstaged;
     // Read from standard input, a message is taken whole or refused: an argument would end at a NUL.
     ToolRun::Invocation commit = invocation({QStringLiteral("commit"), QStringLiteral("--file=-")}, folder, RunKind::Action);
@@ -376,18 +377,18 @@ std::optional<GitError> GitService::commitAll(const QString& message, const QStr
     return failure(GitError::Kind::CommitFailed, run(std::move(commit)));
 }
 
-std::optional<GitError> GitService::push(const QString& folder, const std::optional<QString>& branch)
+Result<void, GitError> GitService::push(const QString& folder, const std::optional<QString>& branch)
 {
     // Git's own words are matched here, so it speaks English.
     const RunResult first = run({QStringLiteral("push")}, folder, RunKind::Query);
     if (first.exitStatus == 0)
-        return std::nullopt;
+        return {};
     if (!first.output.contains(QStringLiteral("no upstream")) || !branch)
         return failure(GitError::Kind::PushFailed, first);
     return failure(GitError::Kind::PushFailed, run(pushUpstreamArguments(*branch), folder, RunKind::Query));
 }
 
-std::optional<GitError> GitService::pull(const QString& folder)
+Result<void, GitError> GitService::pull(const QString& folder)
 {
     return failure(GitError::Kind::PullFailed, run({QStringLiteral("pull")}, folder, RunKind::Action));
 }
@@ -429,11 +430,11 @@ qint64 GitService::commitsSince(const QString& folder, const std::optional<QStri
     return refAnswer(arguments, folder).value_or(QString()).toLongLong();
 }
 
-std::optional<GitError> GitService::unstageTemporaryBlocks(const QString& folder)
+Result<void, GitError> GitService::unstageTemporaryBlocks(const QString& folder)
 {
     const RunResult top = run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, folder, RunKind::Query);
     if (top.exitStatus != 0)
-        return std::nullopt;
+        return {};
     const QDir topFolder(QFileInfo(top.output.trimmed()).canonicalFilePath());
     for (const TemporaryAgentsMd::HeldBlock& block : TemporaryAgentsMd::heldBlocks(topFolder.path())) {
         const QString relative = topFolder.relativeFilePath(block.path);
@@ -467,10 +468,10 @@ std::optional<GitError> GitService::unstageTemporaryBlocks(const QString& folder
                              topFolder.path(), RunKind::Action);
             break;
         }
-        if (auto failed = failure(GitError::Kind::StageFailed, staged))
+        if (auto failed = failure(GitError::Kind::StageFailed, staged); !failed.ok())
             return failed;
     }
-    return std::nullopt;
+    return {};
 }
 
 QString GitService::diffSummary(const QString& folder, int maxCharacters)

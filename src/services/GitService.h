@@ -75,18 +75,18 @@ public:
     // Newest commit first, local and remote mixed; a remote's HEAD pointer is left out. Empty when git fails.
     QList<GitBranch> listBranches(const QString& folder);
 
-    // Each is nothing on success, else the failure with git's trimmed output.
-    std::optional<GitError> switchBranch(const QString& name, const QString& folder);
-    std::optional<GitError> createBranch(const QString& name, const QString& folder);
+    // Each fails with git's trimmed output.
+    Result<void, GitError> switchBranch(const QString& name, const QString& folder);
+    Result<void, GitError> createBranch(const QString& name, const QString& folder);
     // Creates `localName` tracking `remoteBranch` (for example origin/feature) and switches to it.
-    std::optional<GitError> checkoutRemoteBranch(const QString& remoteBranch, const QString& localName,
-                                                 const QString& folder);
+    Result<void, GitError> checkoutRemoteBranch(const QString& remoteBranch, const QString& localName,
+                                                const QString& folder);
     // Stages everything, then commits; a failed staging commits nothing.
-    std::optional<GitError> commitAll(const QString& message, const QString& folder);
+    Result<void, GitError> commitAll(const QString& message, const QString& folder);
     // Pushes; when git says the branch has no upstream and `branch` is given, pushes once more to
     // origin, setting the upstream.
-    std::optional<GitError> push(const QString& folder, const std::optional<QString>& branch);
-    std::optional<GitError> pull(const QString& folder);
+    Result<void, GitError> push(const QString& folder, const std::optional<QString>& branch);
+    Result<void, GitError> pull(const QString& folder);
 
     // The branch checked out now; none on a detached HEAD or when git fails.
     std::optional<QString> currentBranch(const QString& folder);
@@ -141,8 +141,8 @@ private:
     // is only this app's temporary block.
     QSet<QByteArray> blockOnlyChanges(const QString& folder, const QStringList& options, const QByteArray& porcelain);
     // Puts the project's own text of each AGENTS.md that holds this app's block into the index in place
-    // of what `add -A` staged; nothing on success.
-    std::optional<GitError> unstageTemporaryBlocks(const QString& folder);
+    // of what `add -A` staged.
+    Result<void, GitError> unstageTemporaryBlocks(const QString& folder);
 
     ToolRun m_toolRun;
 };

@@ -24,7 +24,12 @@ std::optional<QByteArray> GuardedFile::read(QString* error) const
 
 bool GuardedFile::replace(const QByteArray& bytes, QString* error) const
 {
-    return keepAsideUnlessDecodable(error) && AtomicFile::write(m_path, bytes, error);
+    if (!keepAsideUnlessDecodable(error))
+        return false;
+    const Result<void> written = AtomicFile::write(m_path, bytes);
+    if (!written.ok() && error)
+        *error = written.error();
+    return written.ok();
 }
 
 bool GuardedFile::remove(QString* error) const
@@ -55,12 +60,15 @@ bool GuardedFile::keepAsideUnlessDecodable(QString* error) const
     for (int attempt = 1;; ++attempt) {
         const QString keptPath =
             m_path + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
-        bool existed = false;
-        if (AtomicFile::moveWithoutReplacing(m_path, keptPath, error, &existed)) {
+        const Result<void, AtomicFile::NotPlaced> kept = AtomicFile::moveWithoutReplacing(m_path, keptPath);
+        if (kept.ok()) {
             m_log.info(QStringLiteral("Kept the file that could not be read as %1").arg(keptPath));
             return true;
         }
-        if (!existed)
+        if (!kept.reason().existed) {
+            if (error)
+                *error = kept.error();
             return false;
+        }
     }
 }

@@ -35,13 +35,11 @@ MemoryDatabaseManager::MemoryDatabaseManager(const RuntimeClock& clock, QString 
                                              std::shared_ptr<MemoryEmbedder> embedder)
     : m_clock(clock), m_baseDirectory(std::move(baseDirectory)), m_embedder(std::move(embedder))
 {
-    // Passes run one at a time, so two never embed the same batch side by side.
-    m_workers.setMaxThreadCount(1);
 }
 
 MemoryDatabaseManager::~MemoryDatabaseManager()
 {
-    m_workers.waitForDone();
+    m_workers.waitForWork();
 }
 
 QString MemoryDatabaseManager::defaultBaseDirectory()
@@ -205,7 +203,7 @@ bool MemoryDatabaseManager::embeddingAvailable() const
 
 void MemoryDatabaseManager::startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database)
 {
-    m_workers.start([database, embedder = m_embedder] { generateMissingEmbeddings(*database, *embedder); });
+    m_workers.runFromAnyThread([database, embedder = m_embedder] { generateMissingEmbeddings(*database, *embedder); });
 }
 
 void MemoryDatabaseManager::generateEmbeddingsInBackground(const QString& projectRoot)
@@ -279,7 +277,7 @@ void MemoryDatabaseManager::generateEmbeddingAsync(const QString& memoryId, cons
 {
     if (!embeddingAvailable())
         return;
-    m_workers.start([memoryId, database, embedder = m_embedder] {
+    m_workers.runFromAnyThread([memoryId, database, embedder = m_embedder] {
         const auto failed = [&](const QString& reason) {
             kLog.info(QStringLiteral("Single embedding failed for %1: %2").arg(memoryId, reason));
         };
@@ -299,5 +297,5 @@ void MemoryDatabaseManager::generateEmbeddingAsync(const QString& memoryId, cons
 
 void MemoryDatabaseManager::waitForBackgroundWork()
 {
-    m_workers.waitForDone();
+    m_workers.waitForWork();
 }

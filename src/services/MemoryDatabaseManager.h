@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 #include "AgentMemory.h"
+#include "BackgroundWorker.h"
 #include "Logger.h"
 #include "MemoryDatabase.h"
 #include "MemoryEmbedder.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -88,5 +88,6 @@ private:
     std::shared_ptr<MemoryEmbedder> m_embedder;
     std::mutex m_mutex;
     QHash<QString, std::shared_ptr<MemoryDatabase>> m_databases;
-    QThreadPool m_workers;
+    // Passes run one at a time, so two never embed the same batch side by side.
+    BackgroundWorker m_workers {1};
 };

@@ -40,8 +40,12 @@ bool MemoryExtractionLog::ensureFileExists(QString* error)
     const QString path = logFilePath();
     if (QFileInfo::exists(path))
         return true;
-    bool existed = false;
     // A log that a writer creates meanwhile is left as it is.
-    return AtomicFile::createNew(path, QByteArray(), error, &existed) || existed;
+    const Result<void, AtomicFile::NotPlaced> created = AtomicFile::createNew(path, QByteArray());
+    if (created.ok() || created.reason().existed)
+        return true;
+    if (error)
+        *error = created.error();
+    return false;
 }
 

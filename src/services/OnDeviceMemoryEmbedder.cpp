@@ -4,16 +4,17 @@
 
 Result<QVector<float>> OnDeviceMemoryEmbedder::toMemoryVector(const EmbeddingService::Result& result) const
 {
-    if (const auto* error = std::get_if<EmbeddingError>(&result)) {
+    if (!result.ok()) {
+        const EmbeddingError* error = &result.reason();
         // A missing model is how a machine without one runs; files that are there but refused need the
         // user. The service gives up after the first refusal, so this is told once.
         const bool refused =
             error->kind == EmbeddingError::Kind::ModelUnusable || error->kind == EmbeddingError::Kind::TokenizerUnusable;
         if (refused && notices)
             notices->tell(error->message());
-        return Failure {error->message()};
+        return failureOf(*error);
     }
-    const std::vector<float>& values = std::get<std::vector<float>>(result);
+    const std::vector<float>& values = result.value();
     return QVector<float>(values.begin(), values.end());
 }
 

@@ -72,8 +72,5 @@ Result<void> ProjectListFile::save(const QList<Project>& projects) const
         }
         kLog.warning(QStringLiteral("Kept the unreadable project list as %1").arg(aside));
     }
-    QString error;
-    if (!AtomicFile::write(m_path, Project::encodeList(projects), &error))
-        return Failure {error};
-    return {};
+    return AtomicFile::write(m_path, Project::encodeList(projects));
 }

@@ -5,16 +5,15 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-SessionHistoryWriter::SessionHistoryWriter(QObject* parent) : QObject(parent)
+SessionHistoryWriter::SessionHistoryWriter(QObject* parent) : QObject(parent), m_worker(1)
 {
-    m_worker.setMaxThreadCount(1);
     // The thread lives as long as the writer: a start per save would cost more than the save's wait.
-    m_worker.setExpiryTimeout(-1);
+    m_worker.keepThreads();
 }
 
 SessionHistoryWriter::~SessionHistoryWriter()
 {
-    m_worker.waitForDone();
+    m_worker.waitForWork();
 }
 
 void SessionHistoryWriter::write(const QList<SessionRecord>& records)
@@ -23,7 +22,7 @@ void SessionHistoryWriter::write(const QList<SessionRecord>& records)
     const bool writeWaiting = m_pending.has_value();
     m_pending = records;
     if (!writeWaiting)
-        m_worker.start([this] { writeNewest(); });
+        m_worker.runFromAnyThread([this] { writeNewest(); });
 }
 
 void SessionHistoryWriter::writeNewest()
@@ -41,6 +40,6 @@ void SessionHistoryWriter::writeNewest()
 
 void SessionHistoryWriter::waitForWrites()
 {
-    m_worker.waitForDone();
+    m_worker.waitForWork();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "SessionRecord.h"
 
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -33,7 +33,7 @@ signals:
 private:
     void writeNewest();
 
-    QThreadPool m_worker;
+    BackgroundWorker m_worker;
     QMutex m_pendingLock;
     std::optional<QList<SessionRecord>> m_pending;
 };

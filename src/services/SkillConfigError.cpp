@@ -18,3 +18,8 @@ QString SkillConfigError::message() const
     }
     return {};
 }
+
+Failure failureOf(const SkillConfigError& error)
+{
+    return Failure(error.message());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why a skill could not be written.
@@ -18,3 +20,5 @@ struct SkillConfigError {
 
     QString message() const;
 };
+
+Failure failureOf(const SkillConfigError& error);

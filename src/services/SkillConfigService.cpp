@@ -246,9 +246,9 @@ QString SkillConfigService::serializeSkill(const Skill& skill) const
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill,
-                                                              const std::optional<QString>& skillsFolder,
-                                                              bool syncToCodex) const
+Result<void, SkillConfigError> SkillConfigService::saveSkill(const Skill& skill,
+                                                             const std::optional<QString>& skillsFolder,
+                                                             bool syncToCodex) const
 {
     QString target = skill.filePath;
     if (target.isEmpty()) {
@@ -263,21 +263,20 @@ std::optional<SkillConfigError> SkillConfigService::saveSkill(const Skill& skill
         return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name,
                                  QStringLiteral("The folder %1 could not be created.").arg(folder)};
     }
-    QString error;
     AtomicFile::Options options;
     options.createParentDirectories = false;
-    if (!AtomicFile::write(target, serializeSkill(skill).toUtf8(), &error, options))
-        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name, error};
+    if (const Result<void> written = AtomicFile::write(target, serializeSkill(skill).toUtf8(), options); !written.ok())
+        return SkillConfigError {SkillConfigError::Kind::fileSystem, skill.name, written.error()};
 
     createAlternateSkillSymlink(folder, skill.name);
     if (syncToCodex)
         syncSkillToCodex(folder, skill.name);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skill& skill,
-                                                                      const QString& skillsFolder,
-                                                                      bool syncToCodex) const
+Result<void, SkillConfigError> SkillConfigService::createSkillFolder(const Skill& skill,
+                                                                     const QString& skillsFolder,
+                                                                     bool syncToCodex) const
 {
     if (!DefinitionFile::isUsableName(skill.name))
         return SkillConfigError {SkillConfigError::Kind::invalidName, skill.name, {}};
@@ -293,10 +292,10 @@ std::optional<SkillConfigError> SkillConfigService::createSkillFolder(const Skil
     }
     Skill placed = skill;
     placed.filePath = folder + QLatin1Char('/') + kSkillFileName;
-    const auto error = saveSkill(placed, std::nullopt, syncToCodex);
-    if (error)
+    const auto saved = saveSkill(placed, std::nullopt, syncToCodex);
+    if (!saved.ok())
         QDir(skillsFolder).rmdir(skill.name);
-    return error;
+    return saved;
 }
 
 bool SkillConfigService::removeSkillFolder(const Skill& skill) const

@@ -39,11 +39,11 @@ public:
     // Writes the skill to its file path, or without one to `<skillsFolder>/<name>/SKILL.md`, then adds
     // the twin link and, when asked, the Codex link (a failed link never fails the save). A name that is
     // not a single folder name ("", ".", "..", or with a "/") is refused for a new folder and gets no links.
-    [[nodiscard]] std::optional<SkillConfigError> saveSkill(const Skill& skill, const std::optional<QString>& skillsFolder,
+    [[nodiscard]] Result<void, SkillConfigError> saveSkill(const Skill& skill, const std::optional<QString>& skillsFolder,
                                               bool syncToCodex) const;
     // Saves a skill into a new folder `<skillsFolder>/<name>` (and sets its file path there); refuses when anything of that name is
     // already there, so an existing skill is never overwritten.
-    [[nodiscard]] std::optional<SkillConfigError> createSkillFolder(const Skill& skill, const QString& skillsFolder,
+    [[nodiscard]] Result<void, SkillConfigError> createSkillFolder(const Skill& skill, const QString& skillsFolder,
                                                       bool syncToCodex) const;
     // Removes the folder that holds the skill's `SKILL.md`, with everything in it, only when it really
     // is a skill folder: a real folder holding that `SKILL.md`, directly inside a skills folder. A

@@ -105,26 +105,26 @@ QString SkillUsageService::scriptText(const QString& logPath)
         .join(QLatin1Char('\n'));
 }
 
-std::optional<QString> SkillUsageService::installHook() const
+Result<void, ClaudeSettingsError> SkillUsageService::installHook() const
 {
     const QString script = hookScriptPath();
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    AtomicFile::write(script, scriptText(logFilePath()).toUtf8(), nullptr, options);
-    if (const auto error = m_settingsService.setSkillUsageHook(true, script)) {
-        kLog.warning(QStringLiteral("Could not register the skill-usage hook: ") + error->message());
-        return error->message();
-    }
-    return std::nullopt;
+    (void)AtomicFile::write(script, scriptText(logFilePath()).toUtf8(), options);
+    Result<void, ClaudeSettingsError> registered = m_settingsService.setSkillUsageHook(true, script);
+    if (!registered.ok())
+        kLog.warning(QStringLiteral("Could not register the skill-usage hook: ") + registered.reason().message());
+    return registered;
 }
 
-std::optional<QString> SkillUsageService::uninstallHook() const
+Result<void, ClaudeSettingsError> SkillUsageService::uninstallHook() const
 {
-    if (const auto error = m_settingsService.setSkillUsageHook(false, QString())) {
-        kLog.warning(QStringLiteral("Could not remove the skill-usage hook: ") + error->message());
-        return error->message();
+    Result<void, ClaudeSettingsError> removed = m_settingsService.setSkillUsageHook(false, QString());
+    if (!removed.ok()) {
+        kLog.warning(QStringLiteral("Could not remove the skill-usage hook: ") + removed.reason().message());
+        return removed;
     }
     QFile::remove(hookScriptPath());
-    return std::nullopt;
+    return removed;
 }

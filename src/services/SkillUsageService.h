@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaudeSettingsError.h"
 #include "SkillUsageEntry.h"
 
 #include <QDateTime>
@@ -42,11 +43,11 @@ public:
 
     // Writes the script (mode 0755) and registers it as the tool's skill-usage hook, replacing any
     // earlier registration. Failures to write the script are ignored; the registration is still made.
-    // Why the registration failed (also logged); nothing when it was made.
-    std::optional<QString> installHook() const;
+    // Fails with why the registration failed (also logged).
+    Result<void, ClaudeSettingsError> installHook() const;
     // Removes the registration, then the script. When the settings file cannot be changed the script
     // stays, so the hook that is still registered keeps working; the result then says why.
-    std::optional<QString> uninstallHook() const;
+    Result<void, ClaudeSettingsError> uninstallHook() const;
 
 signals:
     void usageCountsChanged();

@@ -7,27 +7,22 @@
 #include <QFile>
 #include <QFileInfo>
 
-StampedLogFile::StampedLogFile(QString filePath) : m_filePath(std::move(filePath))
-{
-    m_worker.setMaxThreadCount(1);
-}
+StampedLogFile::StampedLogFile(QString filePath) : m_filePath(std::move(filePath)), m_worker(1) {}
 
-StampedLogFile::~StampedLogFile()
-{
-    m_worker.waitForDone();
-}
+// The worker waits for the queued lines as it goes, so that quitting loses none.
+StampedLogFile::~StampedLogFile() = default;
 
 void StampedLogFile::log(const QString& message)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QByteArray line = QStringLiteral("[%1] %2\n").arg(stamp, message).toUtf8();
     // One worker thread takes the tasks first in, first out, so lines keep the order of the calls.
-    m_worker.start([this, line] { append(line); });
+    m_worker.runFromAnyThread([this, line] { append(line); });
 }
 
 void StampedLogFile::waitForPendingWrites()
 {
-    m_worker.waitForDone();
+    m_worker.waitForWork();
 }
 
 void StampedLogFile::append(const QByteArray& line) const
@@ -55,5 +50,5 @@ void StampedLogFile::trimIfNeeded() const
     const int firstLineFeed = kept.indexOf('\n');
     if (firstLineFeed >= 0)
         kept.remove(0, firstLineFeed + 1);
-    AtomicFile::write(m_filePath, kept);
+    (void)AtomicFile::write(m_filePath, kept);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "BackgroundWorker.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QThreadPool>
 
 // A small append-only text log that callers never wait for: each message is stamped
 // "[yyyy-MM-dd HH:mm:ss] " (local time) when it is handed over and appended later, in call order, on the
@@ -30,5 +31,5 @@ private:
     void trimIfNeeded() const;
 
     QString m_filePath;
-    QThreadPool m_worker;
+    BackgroundWorker m_worker;
 };

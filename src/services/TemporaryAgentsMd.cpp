@@ -21,6 +21,14 @@
 
 namespace {
 
+// Whether the write succeeded; when not, `error` (when given) says why.
+bool written(const Result<void>& result, QString* error)
+{
+    if (!result.ok() && error)
+        *error = result.error();
+    return result.ok();
+}
+
 const QLatin1String kSeparator("\n---\n\n");
 
 // What Brindlow has written to one AGENTS.md: the project's own text carried in it, and the whole texts
@@ -79,7 +87,7 @@ bool storeRecord(const QString& agentsMdPath, const WrittenRecord& record, QStri
                         {QStringLiteral("texts"), QJsonArray::fromStringList(record.texts)}};
     if (record.projectText)
         object.insert(QStringLiteral("projectText"), *record.projectText);
-    return AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact), error);
+    return written(AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact)), error);
 }
 
 QString belowMarkerLine(const QString& text)
@@ -135,10 +143,10 @@ std::optional<std::optional<QString>> textWithoutBlock(const QString& text, cons
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!QFileInfo(path).isSymLink())
-        return AtomicFile::write(path, bytes, error);
+        return written(AtomicFile::write(path, bytes), error);
     const QString sideFile = QFileInfo(path).path() + QStringLiteral("/.AGENTS.md.")
         + QUuid::createUuid().toString(QUuid::Id128);
-    if (!AtomicFile::write(sideFile, bytes, error))
+    if (!written(AtomicFile::write(sideFile, bytes), error))
         return false;
     if (std::rename(QFile::encodeName(sideFile).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(sideFile);

@@ -209,8 +209,8 @@ void AgentCatalog::saveLocalDirectory(const Agent& agent)
 bool AgentCatalog::saveAgent(const Agent& agent)
 {
     saveLocalDirectory(agent);
-    if (const auto error = m_configService.saveAgent(agent)) {
-        m_store.showError(QStringLiteral("Failed to save agent: ") + error->message());
+    if (const auto error = m_configService.saveAgent(agent); !error.ok()) {
+        m_store.showError(QStringLiteral("Failed to save agent: ") + error.reason().message());
         return false;
     }
     const auto stored = std::find(m_agents.begin(), m_agents.end(), agent);
@@ -253,8 +253,8 @@ void AgentCatalog::createAgent(const NewAgent& request)
     agent.defaultProvider = request.defaultProvider;
     if (request.rawCommand && !request.rawCommand->isEmpty())
         agent.rawCommand = request.rawCommand;
-    if (const auto error = m_configService.saveAgent(agent, folder)) {
-        m_store.showError(QStringLiteral("Failed to create agent: ") + error->message());
+    if (const auto error = m_configService.saveAgent(agent, folder); !error.ok()) {
+        m_store.showError(QStringLiteral("Failed to create agent: ") + error.reason().message());
         return;
     }
     agent.filePath = AgentConfigService::newFilePath(folder, agent.name);
@@ -297,8 +297,8 @@ void AgentCatalog::duplicateAgent(const Agent& agent, const std::optional<QStrin
     copy.id = QUuid::createUuid();
     copy.name = name;
     copy.filePath.clear();
-    if (const auto error = m_configService.saveAgent(copy, folder)) {
-        m_store.showError(QStringLiteral("Failed to duplicate agent: ") + error->message());
+    if (const auto error = m_configService.saveAgent(copy, folder); !error.ok()) {
+        m_store.showError(QStringLiteral("Failed to duplicate agent: ") + error.reason().message());
         return;
     }
     const QString path = AgentConfigService::newFilePath(folder, name);
@@ -340,7 +340,7 @@ void AgentCatalog::saveAgentSortOrders()
     // files may sit in the user's repositories.
     CatalogList::renumberEachScope(m_agents, [this](const Agent& agent) {
         // A failed write keeps the listed order; the file keeps its old number until the next save.
-        if (const auto error = m_configService.saveAgent(agent))
-            logger.warning(QStringLiteral("Could not store the order of %1: %2").arg(agent.name, error->message()));
+        if (const auto error = m_configService.saveAgent(agent); !error.ok())
+            logger.warning(QStringLiteral("Could not store the order of %1: %2").arg(agent.name, error.reason().message()));
     });
 }

@@ -261,8 +261,8 @@ void AppState::repairSkillUsageHook()
 {
     // Older versions registered the hook's script path without quotes, which breaks on a path with blanks.
     const ClaudeSettingsService& settings = ClaudeSettingsService::shared();
-    if (const std::optional<ClaudeSettingsError> refusal = settings.checkFile()) {
-        m_fileNotices.tell(refusal->message());
+    if (const Result<void, ClaudeSettingsError> usable = settings.checkFile(); !usable.ok()) {
+        m_fileNotices.tell(usable.error());
         return;
     }
     if (!settings.hasSkillUsageHook())

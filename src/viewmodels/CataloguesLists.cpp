@@ -105,8 +105,8 @@ void Catalogues::removeBrokenReference(const std::optional<QUuid>& parentId, con
     if (parent == listed.cend())
         return;
     Agent changed = *parent;
-    if (const auto error = m_store.services().relationService().removeRelation(changed, childName)) {
-        m_store.window().setErrorMessage(QStringLiteral("Failed to remove reference: ") + error->message());
+    if (const auto error = m_store.services().relationService().removeRelation(changed, childName); !error.ok()) {
+        m_store.window().setErrorMessage(QStringLiteral("Failed to remove reference: ") + error.reason().message());
         return;
     }
     reloadAgents();
@@ -163,8 +163,8 @@ AgentRelationProposal Catalogues::proposeAgentRelation(const QUuid& parentId, co
 void Catalogues::addAgentRelation(const Agent& parent, const QString& childName)
 {
     Agent changed = parent;
-    if (const auto error = m_store.services().relationService().addRelation(changed, childName)) {
-        m_store.window().setErrorMessage(QStringLiteral("Failed to add relationship: ") + error->message());
+    if (const auto error = m_store.services().relationService().addRelation(changed, childName); !error.ok()) {
+        m_store.window().setErrorMessage(QStringLiteral("Failed to add relationship: ") + error.reason().message());
         return;
     }
     reloadAgents();
@@ -176,8 +176,8 @@ void Catalogues::removeAgentRelation(const QString& parentStableKey, const QStri
     if (!parent)
         return;
     Agent changed = *parent;
-    if (const auto error = m_store.services().relationService().removeRelation(changed, childName)) {
-        m_store.window().setErrorMessage(QStringLiteral("Failed to remove relationship: ") + error->message());
+    if (const auto error = m_store.services().relationService().removeRelation(changed, childName); !error.ok()) {
+        m_store.window().setErrorMessage(QStringLiteral("Failed to remove relationship: ") + error.reason().message());
         return;
     }
     reloadAgents();

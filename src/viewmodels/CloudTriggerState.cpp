@@ -15,8 +15,8 @@ void report(const QPointer<QObject>& context, const CloudTriggerState::Done& don
 {
     if (!context || !done)
         return;
-    if (const auto* error = std::get_if<CloudTriggerError>(&outcome))
-        done(error->errorDescription());
+    if (!outcome.ok())
+        done(failureOf(outcome.reason()).message);
     else
         done(std::nullopt);
 }
@@ -64,12 +64,12 @@ void CloudTriggerState::fetch()
     setIsLoading(true);
     setError(std::nullopt);
     m_service.listTriggers(this, [this](const CloudTriggerService::Outcome<QList<CloudTrigger>>& outcome) {
-        if (const auto* failure = std::get_if<CloudTriggerError>(&outcome)) {
-            if (failure->kind == CloudTriggerError::Kind::UnreadableList)
+        if (!outcome.ok()) {
+            if (outcome.reason().kind == CloudTriggerError::Kind::UnreadableList)
                 setTriggers({});
-            setError(failure->errorDescription());
+            setError(failureOf(outcome.reason()).message);
         } else {
-            setTriggers(std::get<QList<CloudTrigger>>(outcome));
+            setTriggers(outcome.value());
         }
         --m_runningFetches;
         setIsLoading(m_runningFetches > 0);
@@ -92,8 +92,8 @@ void CloudTriggerState::create(const CloudTriggerCreateRequest& request, QObject
 {
     m_service.createTrigger(request, this,
                             [this, context = QPointer<QObject>(context), done](const CloudTriggerService::Outcome<CloudTrigger>& outcome) {
-                                if (const auto* created = std::get_if<CloudTrigger>(&outcome))
-                                    setTriggers(m_triggers + QList<CloudTrigger> {*created});
+                                if (outcome.ok())
+                                    setTriggers(m_triggers + QList<CloudTrigger> {outcome.value()});
                                 report(context, done, outcome);
                             });
 }
@@ -103,7 +103,8 @@ void CloudTriggerState::update(const CloudTrigger& trigger, PaneID pane, QObject
     m_service.updateTrigger(trigger, this,
                             [this, id = trigger.id, pane, context = QPointer<QObject>(context),
                              done](const CloudTriggerService::Outcome<std::optional<CloudTrigger>>& outcome) {
-                                if (const auto* updated = std::get_if<std::optional<CloudTrigger>>(&outcome)) {
+                                if (outcome.ok()) {
+                                    const std::optional<CloudTrigger>* updated = &outcome.value();
                                     QList<CloudTrigger> triggers = m_triggers;
                                     for (CloudTrigger& listedTrigger : triggers) {
                                         if (*updated && listedTrigger.id == id) {
@@ -131,7 +132,7 @@ void CloudTriggerState::toggle(const CloudTrigger& trigger, PaneID pane, QObject
     m_service.toggleEnabled(trigger, this,
                             [this, id = trigger.id, enabled = !trigger.enabled, pane, context = QPointer<QObject>(context),
                              done](const CloudTriggerService::Outcome<std::monostate>& outcome) {
-                                if (std::holds_alternative<std::monostate>(outcome)) {
+                                if (outcome.ok()) {
                                     QList<CloudTrigger> triggers = m_triggers;
                                     for (CloudTrigger& listedTrigger : triggers) {
                                         if (listedTrigger.id == id) {

@@ -23,15 +23,15 @@ void CodexSkillSync::readIsOn(QObject* receiver, std::function<void(bool on)> do
     });
 }
 
-void CodexSkillSync::setOn(bool on, QObject* receiver, std::function<void(const QString& problem)> failed) const
+void CodexSkillSync::setOn(bool on, QObject* receiver, std::function<void(const Failure& problem)> failed) const
 {
     m_work.run([&service = m_service, on, receiver = QPointer<QObject>(receiver),
                 failed = std::move(failed)]() -> BackgroundWorker::Finish {
         const Result<void> changed = on ? service.enable() : service.disable();
         if (changed.ok())
             return {};
-        return [receiver, failed, problem = changed.error()] {
-            kLog.warning(problem);
+        return [receiver, failed, problem = changed.reason()] {
+            kLog.warning(problem.message);
             if (receiver)
                 failed(problem);
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWorker.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ public:
     void readIsOn(QObject* receiver, std::function<void(bool on)> done) const;
     // Switches the sync on or off after what was asked before. On failure nothing changed, and
     // `failed` hears why later on the GUI thread, unless `receiver` is gone by then.
-    void setOn(bool on, QObject* receiver, std::function<void(const QString& problem)> failed) const;
+    void setOn(bool on, QObject* receiver, std::function<void(const Failure& problem)> failed) const;
     // Waits until the readings and changes asked for so far have run, and what they hand over has too.
     void finishWork() const;
 

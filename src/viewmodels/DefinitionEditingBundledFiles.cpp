@@ -27,10 +27,11 @@ void DefinitionEditing::writeBundledSkillFile(const QUrl& fileUrl, const QString
 {
     m_bundledFiles.run([this, path = fileUrl.toLocalFile(), bytes = text.toUtf8(),
                         receiver = QPointer<QObject>(receiver), done = std::move(done)]() -> BackgroundWorker::Finish {
-        QString error;
         AtomicFile::Options options;
         options.createParentDirectories = false;
-        const bool written = AtomicFile::write(path, bytes, &error, options);
+        const Result<void> result = AtomicFile::write(path, bytes, options);
+        const bool written = result.ok();
+        const QString error = result.failure().value_or(QString());
         return [this, receiver, done, written, error] {
             if (!written)
                 m_store.window().setErrorMessage(QStringLiteral("Failed to save file: ") + error);

@@ -146,9 +146,8 @@ bool FileOperations::saveFile(const QUuid& fileId)
             return false;
         }
     }
-    QString error;
-    if (!AtomicFile::write(path, written.content.toUtf8(), &error, {false, {}})) {
-        m_store.window().setErrorMessage(L10n::fromSettings().saveFailed(QFileInfo(path).fileName(), error));
+    if (const Result<void> saved = AtomicFile::write(path, written.content.toUtf8(), {false, {}}); !saved.ok()) {
+        m_store.window().setErrorMessage(L10n::fromSettings().saveFailed(QFileInfo(path).fileName(), saved.error()));
         return false;
     }
     // Only the text that was written is clean; edits made meanwhile keep the mark.
@@ -252,7 +251,7 @@ void FileOperations::confirmFileCreation()
             return;
     } else {
         // An item already there is left as it is; the open below then shows it.
-        AtomicFile::createNew(target, QByteArray(), nullptr, nullptr, {false, {}});
+        (void)AtomicFile::createNew(target, QByteArray(), {false, {}});
     }
     if (parentNode)
         m_store.fileActions().refreshDirectory(parentNode->url.toLocalFile(), true);

@@ -315,12 +315,11 @@ void FileTreeActions::copyLater(const QList<QUrl>& urls, const QString& folder, 
             if (FileSystemActions::landsInside(dest, source))
                 continue;
             const QString target = FileSystemActions::freeTarget(dest, name);
-            QString error;
             QStringList skipped;
-            if (FileSystemActions::copyItem(source, target, &error, &skipped, stop.get()))
+            if (const Result<void> copied = FileSystemActions::copyItem(source, target, &skipped, stop.get()); copied.ok())
                 copies.append(QUrl::fromLocalFile(target));
             else
-                problems.append(name + QStringLiteral(": ") + error);
+                problems.append(name + QStringLiteral(": ") + l10n.failure(copied.reason()));
             for (const QString& item : skipped)
                 problems.append(item + QStringLiteral(": ")
                                 + l10n.text(QStringLiteral("not a file, folder or link, so it was not copied"),
@@ -371,11 +370,10 @@ void FileTreeActions::moveLater(const QList<QUrl>& urls, const QString& folder, 
                 if (folderOf(source) == dest || FileSystemActions::landsInside(dest, source))
                     continue;
                 const QString target = FileSystemActions::freeTarget(dest, QFileInfo(source).fileName());
-                QString error;
-                if (FileSystemActions::moveItem(source, target, &error, stop.get()))
+                if (const Result<void> moved = FileSystemActions::moveItem(source, target, stop.get()); moved.ok())
                     moves.append(Move {source, target});
                 else
-                    failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + error);
+                    failures.append(QFileInfo(source).fileName() + QStringLiteral(": ") + moved.error());
             }
         }
         return [this, moves, failures, dest, ticket, done] {
@@ -434,11 +432,10 @@ void FileTreeActions::trashFileNodes(const QList<std::shared_ptr<FileNode>>& nod
         QStringList trashed;
         QStringList failures;
         for (int index = 0; index < paths.size(); ++index) {
-            QString error;
-            if (FileSystemActions::moveToTrash(paths[index], &error))
+            if (const Result<void> moved = FileSystemActions::moveToTrash(paths[index]); moved.ok())
                 trashed.append(paths[index]);
             else
-                failures.append(names[index] + QStringLiteral(": ") + error);
+                failures.append(names[index] + QStringLiteral(": ") + moved.error());
         }
         return [this, trashed, failures, nodeIds, ticket] {
             const QHash<QUuid, QString> textsAsked = m_departures[ticket].textsAsked;
@@ -550,9 +547,8 @@ void FileTreeActions::renameFileNode(const std::shared_ptr<FileNode>& node, cons
         tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename, QStringLiteral("\"%1\" already exists.").arg(name)});
         return;
     }
-    QString error;
-    if (!FileSystemActions::moveItem(source, target, &error)) {
-        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename, error});
+    if (const Result<void> moved = FileSystemActions::moveItem(source, target); !moved.ok()) {
+        tree.setOperationAlert(FileOperationAlert {FileOperationAlert::Kind::Rename, moved.error()});
         return;
     }
     updateOpenFilePaths(source, target);

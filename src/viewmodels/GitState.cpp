@@ -25,11 +25,11 @@ constexpr int kWorkerCount = 4;
 // A session reports its writes one file at a time: the status is read once they pause this long.
 constexpr std::chrono::milliseconds kReportedWritesQuiet {300};
 
-std::optional<QString> describe(const std::optional<GitError>& error)
+Result<void> describe(const Result<void, GitError>& outcome)
 {
-    if (!error)
-        return std::nullopt;
-    return error->description();
+    if (outcome.ok())
+        return {};
+    return failureOf(outcome.reason());
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void GitState::setChangedFiles(const QList<GitChangedFile>& value)
     StoreField::assignIfChanged(*this, m_changedFiles, value, &GitState::changedFilesChanged);
 }
 
-void GitState::setLastError(const std::optional<QString>& value)
+void GitState::setLastError(const std::optional<Failure>& value)
 {
     StoreField::assignIfChanged(*this, m_lastError, value, &GitState::lastErrorChanged);
 }
@@ -98,11 +98,11 @@ void GitState::refreshStatusSoon()
     m_refreshSoon->start(kReportedWritesQuiet);
 }
 
-template <typename Result>
-void GitState::inBackground(std::function<Result()> work, std::function<void(const Result&)> then)
+template <typename Value>
+void GitState::inBackground(std::function<Value()> work, std::function<void(const Value&)> then)
 {
     m_workers.run([work = std::move(work), then = std::move(then)]() -> BackgroundWorker::Finish {
-        Result result = work();
+        Value result = work();
         return [then, result = std::move(result)] { then(result); };
     });
 }
@@ -179,29 +179,29 @@ void GitState::refreshChangedFiles()
                                         });
 }
 
-void GitState::runAction(const QString& folder, std::function<std::optional<QString>(GitService&)> action,
+void GitState::runAction(const QString& folder, std::function<Result<void>(GitService&)> action,
                          std::function<void()> afterSuccess, Done done)
 {
     ++m_actionsRunning;
-    inBackground<std::optional<QString>>(
+    inBackground<Result<void>>(
         [git = m_git, action = std::move(action)] { return action(*git); },
-        [this, folder, afterSuccess = std::move(afterSuccess), done = std::move(done)](const std::optional<QString>& error) {
+        [this, folder, afterSuccess = std::move(afterSuccess), done = std::move(done)](const Result<void>& outcome) {
             --m_actionsRunning;
             m_lastActionEnd = m_clock.monotonicNow();
             // A result for a project no longer in scope changes nothing here: the new scope was loaded afresh.
-            if (!error && isScopeFolder(folder))
+            if (outcome.ok() && isScopeFolder(folder))
                 afterSuccess();
             if (done)
-                done(error);
+                done(outcome);
         });
 }
 
-void GitState::runBranchAction(std::function<std::optional<QString>(GitService&, const QString&)> action, Done done)
+void GitState::runBranchAction(std::function<Result<void>(GitService&, const QString&)> action, Done done)
 {
     const std::optional<QString> folder = scopeFolder();
     if (!folder) {
         if (done)
-            done(std::nullopt);
+            done({});
         return;
     }
     runAction(*folder, [action = std::move(action), folder = *folder](GitService& git) { return action(git, folder); },
@@ -233,13 +233,13 @@ void GitState::checkoutRemoteBranch(const QString& remoteBranch, const QString& 
         std::move(done));
 }
 
-void GitState::runRepositoryAction(std::function<std::optional<QString>(GitService&, const QString&)> action,
+void GitState::runRepositoryAction(std::function<Result<void>(GitService&, const QString&)> action,
                                    std::function<void()> afterSuccess, Done done)
 {
     const std::optional<QString> folder = scopeFolder();
     if (!folder) {
         if (done)
-            done(std::nullopt);
+            done({});
         return;
     }
     if (m_operationsRunning++ == 0)
@@ -249,19 +249,19 @@ void GitState::runRepositoryAction(std::function<std::optional<QString>(GitServi
                   setLastError(std::nullopt);
                   afterSuccess();
               },
-              [this, done = std::move(done), folder = *folder](const std::optional<QString>& error) {
+              [this, done = std::move(done), folder = *folder](const Result<void>& outcome) {
                   if (--m_operationsRunning == 0)
                       emit isOperationInProgressChanged();
                   // A failure may come from a status that was out of date: show the one git has now.
-                  if (error && isScopeFolder(folder))
+                  if (!outcome.ok() && isScopeFolder(folder))
                       refreshStatus();
                   if (done)
-                      done(error);
+                      done(outcome);
               });
 }
 
 void GitState::runTransfer(Transfer::Kind kind,
-                           std::function<std::optional<QString>(GitService&, const QString&, qint64& moved)> action,
+                           std::function<Result<void>(GitService&, const QString&, qint64& moved)> action,
                            std::function<void()> afterSuccess, Done done)
 {
     // Written on the worker before its result is handed over, read on the GUI thread after.
@@ -308,10 +308,10 @@ void GitState::pull(Done done)
         Transfer::Kind::Pulled,
         [](GitService& git, const QString& folder, qint64& moved) {
             const std::optional<QString> before = git.headCommit(folder);
-            const std::optional<QString> error = describe(git.pull(folder));
-            if (!error)
+            const Result<void> pulled = describe(git.pull(folder));
+            if (pulled.ok())
                 moved = git.commitsSince(folder, before);
-            return error;
+            return pulled;
         },
         [this] {
             refreshStatus();
@@ -324,7 +324,7 @@ void GitState::generateCommitMessage(MessageDone done)
 {
     const std::optional<QString> folder = scopeFolder();
     if (!folder) {
-        done({}, CommitMessageError {CommitMessageError::Kind::NoProject, CLIProviderType::Claude, {}}.description());
+        done(failureOf(CommitMessageError {CommitMessageError::Kind::NoProject, CLIProviderType::Claude, {}}));
         return;
     }
     const CLIProviderType provider = Settings::shared().value(SharedSettingKeys::commitMessageProvider) == QLatin1String("codex")
@@ -332,19 +332,19 @@ void GitState::generateCommitMessage(MessageDone done)
                                          : CLIProviderType::Claude;
     const AgentModel model = AgentModel::from(Settings::shared().value(
         provider == CLIProviderType::Codex ? SharedSettingKeys::commitMessageCodexModel : SharedSettingKeys::commitMessageClaudeModel));
-    using Outcome = std::pair<QString, std::optional<QString>>;
-    inBackground<Outcome>(
-        [git = m_git, generator = m_generator, resolve = m_hooks.resolveTool, provider, model, folder = *folder] {
+    inBackground<Result<QString>>(
+        [git = m_git, generator = m_generator, resolve = m_hooks.resolveTool, provider, model,
+         folder = *folder]() -> Result<QString> {
             const std::optional<QString> tool = resolve ? resolve(provider) : std::nullopt;
             if (!tool)
-                return Outcome {{}, CommitMessageError {CommitMessageError::Kind::CliNotFound, provider, {}}.description()};
+                return failureOf(CommitMessageError {CommitMessageError::Kind::CliNotFound, provider, {}});
             const QString summary = git->diffSummary(folder, CommitMessageGenerator::kDiffCharacterLimit);
             const auto message = generator->generate(provider, *tool, model, summary);
-            if (const auto* error = std::get_if<CommitMessageError>(&message))
-                return Outcome {{}, error->description()};
-            return Outcome {std::get<QString>(message), std::nullopt};
+            if (!message.ok())
+                return failureOf(message.reason());
+            return message.value();
         },
-        [done = std::move(done)](const Outcome& outcome) { done(outcome.first, outcome.second); });
+        std::move(done));
 }
 
 bool GitState::changedByOwnAction(std::chrono::milliseconds quietFor) const

@@ -5,6 +5,7 @@
 #include "GitBranch.h"
 #include "GitChangedFile.h"
 #include "GitStatus.h"
+#include "Result.h"
 #include "RuntimeClock.h"
 
 #include <QList>
@@ -40,10 +41,10 @@ public:
         // The path of the agent tool, or nothing; called on a worker.
         std::function<std::optional<QString>(CLIProviderType)> resolveTool;
     };
-    // Nothing on success, else the description of the failure for the user.
-    using Done = std::function<void(const std::optional<QString>& error)>;
-    // The proposed message (which may be empty), or the description of the failure.
-    using MessageDone = std::function<void(const QString& message, const std::optional<QString>& error)>;
+    // Whether the action succeeded, or why not.
+    using Done = std::function<void(const Result<void>& outcome)>;
+    // The proposed message (which may be empty), or why there is none.
+    using MessageDone = std::function<void(const Result<QString>& message)>;
 
     explicit GitState(RuntimeClock& clock, QObject* parent = nullptr);
     ~GitState() override;
@@ -71,10 +72,9 @@ public:
     };
     const std::optional<Transfer>& lastTransfer() const { return m_lastTransfer; }
     void setLastTransfer(const std::optional<Transfer>& value);
-    // The description of the last failed action, shown until dismissed or until a commit, push or pull
-    // succeeds.
-    const std::optional<QString>& lastError() const { return m_lastError; }
-    void setLastError(const std::optional<QString>& value);
+    // Why the last action failed, shown until dismissed or until a commit, push or pull succeeds.
+    const std::optional<Failure>& lastError() const { return m_lastError; }
+    void setLastError(const std::optional<Failure>& value);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Replace the runners (tests give them short time limits).
@@ -122,15 +122,15 @@ signals:
 
 private:
     // Runs `work` on a worker and hands its result to `then` on the GUI thread, unless this is gone.
-    template <typename Result>
-    void inBackground(std::function<Result()> work, std::function<void(const Result&)> then);
-    void runAction(const QString& folder, std::function<std::optional<QString>(GitService&)> action,
+    template <typename Value>
+    void inBackground(std::function<Value()> work, std::function<void(const Value&)> then);
+    void runAction(const QString& folder, std::function<Result<void>(GitService&)> action,
                    std::function<void()> afterSuccess, Done done);
-    void runBranchAction(std::function<std::optional<QString>(GitService&, const QString&)> action, Done done);
-    void runRepositoryAction(std::function<std::optional<QString>(GitService&, const QString&)> action,
+    void runBranchAction(std::function<Result<void>(GitService&, const QString&)> action, Done done);
+    void runRepositoryAction(std::function<Result<void>(GitService&, const QString&)> action,
                              std::function<void()> afterSuccess, Done done);
     // push() and pull(): the action, then the status and what moved.
-    void runTransfer(Transfer::Kind kind, std::function<std::optional<QString>(GitService&, const QString&, qint64& moved)> action,
+    void runTransfer(Transfer::Kind kind, std::function<Result<void>(GitService&, const QString&, qint64& moved)> action,
                      std::function<void()> afterSuccess, Done done);
     std::optional<QString> scopeFolder() const;
     bool isScopeFolder(const QString& folder) const { return scopeFolder() == folder; }
@@ -143,7 +143,7 @@ private:
     QList<GitBranch> m_branches;
     QList<GitChangedFile> m_changedFiles;
     int m_operationsRunning = 0;
-    std::optional<QString> m_lastError;
+    std::optional<Failure> m_lastError;
     std::optional<Transfer> m_lastTransfer;
     std::unique_ptr<RuntimeTimer> m_refreshSoon;
     // Which of the refreshes of each kind started so far may still assign its answer.

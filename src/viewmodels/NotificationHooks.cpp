@@ -13,7 +13,7 @@ const Logger kLog(QStringLiteral("NotificationSettings"));
 
 NotificationHooks::Reading::Reading(const NotificationHookReading& hook)
     : NotificationHookReading(hook),
-      problem(hook.fileError ? std::optional<QString>(hook.fileError->message()) : std::nullopt)
+      problem(hook.fileError ? std::optional<Failure>(failureOf(*hook.fileError)) : std::nullopt)
 {
 }
 
@@ -33,15 +33,15 @@ void NotificationHooks::read(const QStringList& events, QObject* receiver,
 
 void NotificationHooks::store(const QString& event, bool enabled, const QString& message,
                               const std::optional<QString>& sound, QObject* receiver,
-                              std::function<void(const QString& problem)> failed) const
+                              std::function<void(const Failure& problem)> failed) const
 {
     m_work.run([&settings = m_settings, event, enabled, message, sound, receiver = QPointer<QObject>(receiver),
                 failed = std::move(failed)]() -> BackgroundWorker::Finish {
-        const std::optional<ClaudeSettingsError> error = settings.setNotificationHook(event, enabled, message, sound);
-        if (!error)
+        const Result<void, ClaudeSettingsError> stored = settings.setNotificationHook(event, enabled, message, sound);
+        if (stored.ok())
             return {};
-        return [receiver, failed, problem = error->message()] {
-            kLog.warning(problem);
+        return [receiver, failed, problem = failureOf(stored.reason())] {
+            kLog.warning(problem.message);
             if (receiver)
                 failed(problem);
         };

@@ -2,6 +2,7 @@
 
 #include "BackgroundWorker.h"
 #include "NotificationHookReading.h"
+#include "Result.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,7 +24,7 @@ public:
         Reading() = default;
         explicit Reading(const NotificationHookReading& hook);
         // None when all is well.
-        std::optional<QString> problem;
+        std::optional<Failure> problem;
     };
     using Readings = QHash<QString, Reading>;
 
@@ -37,7 +38,7 @@ public:
     // event's earlier hook; no sound means none. On failure nothing changed, the reason is logged, and
     // `failed` hears it later on the GUI thread, unless `receiver` is gone by then.
     void store(const QString& event, bool enabled, const QString& message, const std::optional<QString>& sound,
-               QObject* receiver, std::function<void(const QString& problem)> failed) const;
+               QObject* receiver, std::function<void(const Failure& problem)> failed) const;
     // Waits until the readings and changes asked for so far have run, and what they hand over has too.
     void finishWork() const;
 

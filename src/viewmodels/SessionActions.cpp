@@ -44,8 +44,11 @@ std::optional<QString> writeContextFile(const QByteArray& content, QString* erro
     AtomicFile::Options options;
     options.createParentDirectories = false;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!AtomicFile::createNew(path, content, error, nullptr, options))
+    if (const auto created = AtomicFile::createNew(path, content, options); !created.ok()) {
+        if (error)
+            *error = created.error();
         return std::nullopt;
+    }
     return path;
 }
 

@@ -86,8 +86,8 @@ QString SkillCatalog::skillsFolder(const QString& rootFolder)
 bool SkillCatalog::createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure)
 {
     const bool syncToCodex = m_settingsService.hasCodexSyncHook();
-    if (const auto error = m_skillConfigService.createSkillFolder(skill, skillsFolder, syncToCodex)) {
-        m_store.showError(failure + error->message());
+    if (const auto error = m_skillConfigService.createSkillFolder(skill, skillsFolder, syncToCodex); !error.ok()) {
+        m_store.showError(failure + error.reason().message());
         return false;
     }
     return true;
@@ -183,8 +183,8 @@ void SkillCatalog::apply(const QList<Skill>& read)
 bool SkillCatalog::saveSkill(const Skill& skill)
 {
     const bool syncToCodex = m_settingsService.hasCodexSyncHook();
-    if (const auto error = m_skillConfigService.saveSkill(skill, std::nullopt, syncToCodex)) {
-        m_store.showError(QStringLiteral("Failed to save skill: ") + error->message());
+    if (const auto error = m_skillConfigService.saveSkill(skill, std::nullopt, syncToCodex); !error.ok()) {
+        m_store.showError(QStringLiteral("Failed to save skill: ") + error.reason().message());
         return false;
     }
     const auto stored = std::find(m_skills.begin(), m_skills.end(), skill);

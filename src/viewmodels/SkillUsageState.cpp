@@ -42,13 +42,13 @@ void SkillUsageState::readSkillUsageHook(QObject* receiver, std::function<void(b
     });
 }
 
-void SkillUsageState::setSkillUsageHook(bool on, QObject* receiver, std::function<void(const QString& problem)> failed)
+void SkillUsageState::setSkillUsageHook(bool on, QObject* receiver, std::function<void(const Failure& problem)> failed)
 {
     m_hookWork.runFor(receiver, [&service = std::as_const(m_service), on, failed = std::move(failed)]() -> BackgroundWorker::Finish {
-        const std::optional<QString> problem = on ? service.installHook() : service.uninstallHook();
-        if (!problem)
+        const Result<void, ClaudeSettingsError> changed = on ? service.installHook() : service.uninstallHook();
+        if (changed.ok())
             return {};
-        return [failed, problem = *problem] { failed(problem); };
+        return [failed, problem = failureOf(changed.reason())] { failed(problem); };
     });
 }
 

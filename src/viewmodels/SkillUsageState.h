@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWorker.h"
+#include "Result.h"
 #include "SkillUsageEntry.h"
 
 #include <QDateTime>
@@ -35,7 +36,7 @@ public:
     // Registers (with its script) or removes the logging hook on the worker, after what was asked
     // before. When the settings file could not be changed, `failed` hears why later on the GUI thread,
     // unless `receiver` is gone by then.
-    void setSkillUsageHook(bool on, QObject* receiver, std::function<void(const QString& problem)> failed);
+    void setSkillUsageHook(bool on, QObject* receiver, std::function<void(const Failure& problem)> failed);
     // Waits until the readings and changes of the hook asked for so far have run, and what they hand
     // over has too.
     void finishHookWork() const;

@@ -2,6 +2,7 @@
 #include "TempHomeTest.h"
 #include "YamlLoader.h"
 #include "YamlWriter.h"
+#include "WhyNot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,9 @@ namespace {
 
 YamlValue loadRoot(const QString& text)
 {
-    QString error;
-    const auto document = YamlLoader::load(text, &error);
+    const Result<YamlDocument> loaded = YamlLoader::load(text);
+    const QString error = loaded.failure().value_or(QString());
+    const auto document = valueOf(loaded);
     EXPECT_TRUE(document.has_value()) << error.toStdString();
     return document ? document->root : YamlValue();
 }
@@ -65,10 +67,11 @@ TEST_F(YamlLoaderTest, CollectionsKeepOrderAndAliasesResolve)
 
 TEST_F(YamlLoaderTest, RejectsBrokenTextWithALocation)
 {
-    QString error;
-    EXPECT_FALSE(YamlLoader::load(QStringLiteral("a: [unclosed\nb: c"), &error).has_value());
+    const Result<YamlDocument> unclosed = YamlLoader::load(QStringLiteral("a: [unclosed\nb: c"));
+    const QString error = unclosed.failure().value_or(QString());
+    EXPECT_FALSE(valueOf(unclosed).has_value());
     EXPECT_TRUE(error.contains("line")) << error.toStdString();
-    EXPECT_FALSE(YamlLoader::load(QStringLiteral("a: *nowhere"), &error).has_value());
+    EXPECT_FALSE(valueOf(YamlLoader::load(QStringLiteral("a: *nowhere"))).has_value());
 }
 
 namespace {
@@ -141,8 +144,9 @@ TEST_F(YamlLoaderTest, RefusesTextsThatWouldCostTooMuchAndSaysWhichLimit)
          QStringLiteral("the YAML text is 1048577 bytes, more than the 1048576 bytes allowed")},
     };
     for (const auto& testCase : cases) {
-        QString error;
-        const auto document = YamlLoader::load(testCase.text, &error);
+        const Result<YamlDocument> loaded = YamlLoader::load(testCase.text);
+        const QString error = loaded.failure().value_or(QString());
+        const auto document = valueOf(loaded);
         EXPECT_EQ(document.has_value(), testCase.error.isEmpty()) << testCase.name << ": " << error.toStdString();
         EXPECT_EQ(error, testCase.error) << testCase.name;
     }
@@ -167,7 +171,7 @@ TEST_F(YamlLoaderTest, EntrySourcesCoverEachTopLevelKeyInNonAsciiText)
         "x-extra: [1, 2]\n"
         "last: |\n"
         "  block\n");
-    const auto document = YamlLoader::load(text);
+    const auto document = valueOf(YamlLoader::load(text));
     ASSERT_TRUE(document.has_value());
     ASSERT_EQ(document->entrySources.size(), 4);
     EXPECT_EQ(document->leadingSource, "# leading note");
@@ -179,7 +183,7 @@ TEST_F(YamlLoaderTest, EntrySourcesCoverEachTopLevelKeyInNonAsciiText)
 
 TEST_F(YamlLoaderTest, FlowMappingAtTheTopHasNoEntrySources)
 {
-    const auto document = YamlLoader::load(QStringLiteral("{a: 1, b: 2}"));
+    const auto document = valueOf(YamlLoader::load(QStringLiteral("{a: 1, b: 2}")));
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(document->root.entries().size(), 2u);
     EXPECT_TRUE(document->entrySources.isEmpty());
@@ -196,8 +200,9 @@ TEST_F(YamlWriterTest, ScalarsReadBackAsTheSameString)
     for (const QString& text : texts) {
         for (const QString& written : {YamlWriter::scalar(text), YamlWriter::freeText(text)}) {
             const QString document = QStringLiteral("k: ") + written + QStringLiteral("\nl:\n  - ") + written + "\n";
-            QString error;
-            const auto loaded = YamlLoader::load(document, &error);
+            const Result<YamlDocument> result = YamlLoader::load(document);
+            const QString error = result.failure().value_or(QString());
+            const auto loaded = valueOf(result);
             ASSERT_TRUE(loaded.has_value()) << document.toStdString() << error.toStdString();
             EXPECT_EQ(*loaded->root.value("k"), YamlValue::fromString(text)) << document.toStdString();
             EXPECT_EQ(loaded->root.value("l")->items().at(0), YamlValue::fromString(text)) << document.toStdString();
@@ -243,7 +248,7 @@ TEST_F(YamlWriterTest, NestedValuesRoundTrip)
         "  None: []\n"
         "  Flag: false\n"
         "  Nothing: null\n");
-    const auto loaded = YamlLoader::load(text);
+    const auto loaded = valueOf(YamlLoader::load(text));
     ASSERT_TRUE(loaded.has_value());
     const QStringList lines = YamlWriter::entryLines("hooks", *loaded->root.value("hooks"));
     EXPECT_EQ(lines.join('\n') + '\n', text);

@@ -42,13 +42,30 @@ private:
 
 }  // namespace
 
+// The outcome as the flag the checks read, with the reason and whether something was there already.
+bool written(const Result<void>& result, QString* error)
+{
+    if (!result.ok() && error)
+        *error = result.error();
+    return result.ok();
+}
+
+bool placed(const Result<void, AtomicFile::NotPlaced>& result, QString* error, bool* existed)
+{
+    if (existed)
+        *existed = !result.ok() && result.reason().existed;
+    if (!result.ok() && error)
+        *error = result.error();
+    return result.ok();
+}
+
 class AtomicFileTest : public TempHomeTest {};
 
 TEST_F(AtomicFileTest, WritesNewFileCreatingParentFolders)
 {
     const QString path = home() + QStringLiteral("/a/b/c.json");
     QString error;
-    ASSERT_TRUE(AtomicFile::write(path, "{}\n", &error)) << error.toStdString();
+    ASSERT_TRUE(written(AtomicFile::write(path, "{}\n"), &error)) << error.toStdString();
     EXPECT_EQ(readAll(path), "{}\n");
 }
 
@@ -57,7 +74,7 @@ TEST_F(AtomicFileTest, ReplacesExistingFileAndAppliesPermissions)
     const QString path = writeHomeFile(QStringLiteral("secret.txt"), "old");
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    ASSERT_TRUE(AtomicFile::write(path, "new", nullptr, options));
+    ASSERT_TRUE(written(AtomicFile::write(path, "new", options), nullptr));
     EXPECT_EQ(readAll(path), "new");
     struct stat info {};
     ASSERT_EQ(stat(path.toLocal8Bit().constData(), &info), 0);
@@ -70,7 +87,7 @@ TEST_F(AtomicFileTest, FailedWriteLeavesOldFileIntactAndNoTemporaryBehind)
     QString error;
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(AtomicFile::write(path, QByteArray(64 * 1024, 'x'), &error));
+        EXPECT_FALSE(written(AtomicFile::write(path, QByteArray(64 * 1024, 'x')), &error));
     }
     EXPECT_EQ(readAll(path), "precious");
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
@@ -82,7 +99,7 @@ TEST_F(AtomicFileTest, FailsWithMessageWhenParentIsAFile)
 {
     writeHomeFile(QStringLiteral("blocker"), "file, not folder");
     QString error;
-    EXPECT_FALSE(AtomicFile::write(home() + QStringLiteral("/blocker/x.json"), "{}", &error));
+    EXPECT_FALSE(written(AtomicFile::write(home() + QStringLiteral("/blocker/x.json"), "{}"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -91,7 +108,7 @@ TEST_F(AtomicFileTest, CreateNewNeverReplacesAnything)
     const QString folder = home() + QStringLiteral("/agents");
     QString error;
     bool existed = true;
-    ASSERT_TRUE(AtomicFile::createNew(folder + QStringLiteral("/fresh.md"), "new", &error, &existed)) << error.toStdString();
+    ASSERT_TRUE(placed(AtomicFile::createNew(folder + QStringLiteral("/fresh.md"), "new"), &error, &existed)) << error.toStdString();
     EXPECT_FALSE(existed);
     EXPECT_EQ(readAll(folder + QStringLiteral("/fresh.md")), "new");
     struct stat info {};
@@ -100,19 +117,19 @@ TEST_F(AtomicFileTest, CreateNewNeverReplacesAnything)
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 
-    EXPECT_FALSE(AtomicFile::createNew(folder + QStringLiteral("/fresh.md"), "other", &error, &existed));
+    EXPECT_FALSE(placed(AtomicFile::createNew(folder + QStringLiteral("/fresh.md"), "other"), &error, &existed));
     EXPECT_TRUE(existed);
     EXPECT_EQ(readAll(folder + QStringLiteral("/fresh.md")), "new");
 
     // A dangling link is something too: writing through it would create a file elsewhere.
     ASSERT_TRUE(QFile::link(home() + QStringLiteral("/nowhere.md"), folder + QStringLiteral("/link.md")));
-    EXPECT_FALSE(AtomicFile::createNew(folder + QStringLiteral("/link.md"), "x", &error, &existed));
+    EXPECT_FALSE(placed(AtomicFile::createNew(folder + QStringLiteral("/link.md"), "x"), &error, &existed));
     EXPECT_TRUE(existed);
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/nowhere.md")));
 
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    ASSERT_TRUE(AtomicFile::createNew(folder + QStringLiteral("/private.md"), "p", &error, nullptr, options));
+    ASSERT_TRUE(placed(AtomicFile::createNew(folder + QStringLiteral("/private.md"), "p", options), &error, nullptr));
     ASSERT_EQ(stat(QFile::encodeName(folder + QStringLiteral("/private.md")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -127,7 +144,7 @@ TEST_F(AtomicFileTest, FailedCreateLeavesNothingBehind)
     bool existed = true;
     {
         FileSizeLimit limit(1024);
-        EXPECT_FALSE(AtomicFile::createNew(folder + QStringLiteral("/big.md"), QByteArray(64 * 1024, 'x'), &error,
+        EXPECT_FALSE(placed(AtomicFile::createNew(folder + QStringLiteral("/big.md"), QByteArray(64 * 1024, 'x')), &error,
                                            &existed));
     }
     EXPECT_FALSE(existed);

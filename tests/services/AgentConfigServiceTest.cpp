@@ -1,5 +1,6 @@
 #include "AgentConfigService.h"
 #include "TempHomeTest.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,13 +122,13 @@ TEST_F(AgentConfigServiceTest, ARealisticFileSurvivesReadAndSaveByteForByte)
     ASSERT_TRUE(agent.hooks.has_value());
     EXPECT_EQ(agent.hooks->value("PreToolUse")->items().at(0).value("matcher")->toString(), "Bash");
 
-    ASSERT_FALSE(service.saveAgent(agent).has_value());
+    ASSERT_FALSE(whyNot(service.saveAgent(agent)).has_value());
     EXPECT_EQ(readBytes(path), original);
 
     // Editing a field rewrites that line only; the carried keys stay as they were.
     Agent edited = agent;
     edited.description = "Reviews every pull request";
-    ASSERT_FALSE(service.saveAgent(edited).has_value());
+    ASSERT_FALSE(whyNot(service.saveAgent(edited)).has_value());
     QByteArray expected = original;
     expected.replace("description: Reviews pull requests", "description: Reviews every pull request");
     EXPECT_EQ(readBytes(path), expected);
@@ -206,7 +207,7 @@ TEST_F(AgentConfigServiceTest, NamesThatAreNotOneFileAreRefused)
                                 QString("/abs")}) {
         Agent agent;
         agent.name = name;
-        const auto error = service.saveAgent(agent, folder);
+        const auto error = whyNot(service.saveAgent(agent, folder));
         ASSERT_TRUE(error.has_value()) << name.toStdString();
         EXPECT_EQ(error->kind, AgentConfigError::Kind::InvalidFileName) << name.toStdString();
     }
@@ -215,10 +216,10 @@ TEST_F(AgentConfigServiceTest, NamesThatAreNotOneFileAreRefused)
 
     Agent dotted;
     dotted.name = "v1.2";
-    ASSERT_FALSE(service.saveAgent(dotted, folder).has_value());
+    ASSERT_FALSE(whyNot(service.saveAgent(dotted, folder)).has_value());
     EXPECT_TRUE(QFileInfo::exists(folder + "/v1.2.md"));
 
-    const auto noPath = service.saveAgent(dotted);
+    const auto noPath = whyNot(service.saveAgent(dotted));
     ASSERT_TRUE(noPath.has_value());
     EXPECT_EQ(noPath->message(), "No file path specified for saving agent.");
 }
@@ -228,13 +229,13 @@ TEST_F(AgentConfigServiceTest, ANewAgentNeverReplacesAnExistingFile)
     const QString path = writeHomeFile("agents/taken.md", "not even front matter\n");
     Agent agent;
     agent.name = "taken";
-    const auto error = service.saveAgent(agent, home() + "/agents");
+    const auto error = whyNot(service.saveAgent(agent, home() + "/agents"));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind, AgentConfigError::Kind::FileExists);
     EXPECT_EQ(readBytes(path), "not even front matter\n");
 
     agent.filePath = path;
-    ASSERT_FALSE(service.saveAgent(agent).has_value());
+    ASSERT_FALSE(whyNot(service.saveAgent(agent)).has_value());
     EXPECT_TRUE(readBytes(path).startsWith("---\nname: taken\n"));
 }
 

@@ -1,6 +1,7 @@
 #include "AgentConfigService.h"
 #include "AgentRelationService.h"
 #include "TempHomeTest.h"
+#include "WhyNot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ TEST_F(AgentRelationServiceTest, CycleTestFollowsExistingRelations)
 TEST_F(AgentRelationServiceTest, AddingFillsAnEmptyToolListAndSaves)
 {
     Agent parent = parentWithFile("lead", {});
-    ASSERT_FALSE(service.addRelation(parent, "x").has_value());
+    ASSERT_FALSE(whyNot(service.addRelation(parent, "x")).has_value());
     const QStringList expected {"Read", "Edit", "Write", "Bash", "Grep", "Glob", "WebSearch", "WebFetch", "Agent(x)"};
     EXPECT_EQ(parent.tools, expected);
     EXPECT_EQ(toolsOnDisk(parent.filePath), expected);
@@ -128,19 +129,19 @@ TEST_F(AgentRelationServiceTest, AddingFillsAnEmptyToolListAndSaves)
 TEST_F(AgentRelationServiceTest, AddingExtendsOnlyTheFirstRelationEntry)
 {
     Agent parent = parentWithFile("lead", {"Read", "Agent(a,b)", "Agent(c)"});
-    ASSERT_FALSE(service.addRelation(parent, "c").has_value());
+    ASSERT_FALSE(whyNot(service.addRelation(parent, "c")).has_value());
     EXPECT_EQ(parent.tools, (QStringList {"Read", "Agent(a, b, c)", "Agent(c)"}));
     EXPECT_EQ(toolsOnDisk(parent.filePath), parent.tools);
 
     Agent plain = parentWithFile("plain", {"Read"});
-    ASSERT_FALSE(service.addRelation(plain, "x").has_value());
+    ASSERT_FALSE(whyNot(service.addRelation(plain, "x")).has_value());
     EXPECT_EQ(plain.tools, (QStringList {"Read", "Agent(x)"}));
 }
 
 TEST_F(AgentRelationServiceTest, AddingANameAlreadyThereWritesNothing)
 {
     Agent parent = parentWithFile("lead", {"Agent(a, x)"});
-    ASSERT_FALSE(service.addRelation(parent, "x").has_value());
+    ASSERT_FALSE(whyNot(service.addRelation(parent, "x")).has_value());
     EXPECT_EQ(parent.tools, QStringList {"Agent(a, x)"});
     EXPECT_FALSE(QFileInfo::exists(parent.filePath));
 }
@@ -160,13 +161,13 @@ TEST_F(AgentRelationServiceTest, RemovingRewritesOrDropsEveryEntryNamingTheChild
     int index = 0;
     for (const Case& c : cases) {
         Agent parent = parentWithFile(QString("lead%1").arg(index++), c.tools);
-        ASSERT_FALSE(service.removeRelation(parent, c.child).has_value());
+        ASSERT_FALSE(whyNot(service.removeRelation(parent, c.child)).has_value());
         EXPECT_EQ(parent.tools, c.expected) << c.tools.join('|').toStdString();
         EXPECT_EQ(toolsOnDisk(parent.filePath), c.expected) << c.tools.join('|').toStdString();
     }
 
     Agent untouched = parentWithFile("untouched", {"Agent(a)", "Agent(xb)"});
-    ASSERT_FALSE(service.removeRelation(untouched, "b").has_value());
+    ASSERT_FALSE(whyNot(service.removeRelation(untouched, "b")).has_value());
     EXPECT_EQ(untouched.tools, (QStringList {"Agent(a)", "Agent(xb)"}));
     EXPECT_FALSE(QFileInfo::exists(untouched.filePath));
 }
@@ -174,7 +175,7 @@ TEST_F(AgentRelationServiceTest, RemovingRewritesOrDropsEveryEntryNamingTheChild
 TEST_F(AgentRelationServiceTest, ASaveWithoutFileKeepsTheChangedRecordAndReportsIt)
 {
     Agent parent = makeAgent("lead", AgentScope::User, {"Read"});
-    const auto error = service.addRelation(parent, "x");
+    const auto error = whyNot(service.addRelation(parent, "x"));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message(), "No file path specified for saving agent.");
     EXPECT_EQ(parent.tools, (QStringList {"Read", "Agent(x)"}));

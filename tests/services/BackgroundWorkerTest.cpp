@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 TEST(BackgroundWorkerTest, WorkRunsOffTheOwnersThreadAndItsResultsArriveThereInOrder)
 {
@@ -91,4 +92,37 @@ TEST(BackgroundWorkerTest, AWorkerThatLeavesItsWorkGoesWithoutWaitingAndDropsThe
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(arrived);
+}
+
+TEST(BackgroundWorkerTest, WorkGivenFromAnyThreadRunsInOrderAndIsWaitedForWhenTheWorkerGoes)
+{
+    std::mutex mutex;
+    QList<int> written;
+    const auto write = [&mutex, &written](int value) {
+        return [&mutex, &written, value] {
+            QThread::msleep(1);
+            const std::lock_guard lock(mutex);
+            written << value;
+        };
+    };
+    {
+        BackgroundWorker worker;
+        std::unique_ptr<QThread> feeder(QThread::create([&worker, &write] {
+            for (int value = 0; value < 20; ++value)
+                worker.runFromAnyThread(write(value));
+        }));
+        feeder->start();
+        feeder->wait();
+        worker.runFromAnyThread(write(20));
+        worker.waitForWork();
+        const std::lock_guard lock(mutex);
+        QList<int> expected;
+        for (int value = 0; value <= 20; ++value)
+            expected << value;
+        EXPECT_EQ(written, expected) << "one thread takes the queue in the order it was fed";
+        EXPECT_FALSE(worker.isBusy()) << "nothing is to be handed back";
+        for (int value = 21; value < 30; ++value)
+            worker.runFromAnyThread(write(value));
+    }
+    EXPECT_EQ(written.size(), 30) << "going, the worker waits for every queued piece";
 }

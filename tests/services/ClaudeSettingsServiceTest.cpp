@@ -61,12 +61,12 @@ TEST_F(ClaudeSettingsServiceTest, AddsAndRemovesEveryFamilyKeepingForeignContent
     EXPECT_FALSE(service.hasCodexSyncHook());
     EXPECT_FALSE(service.hasNotificationHook(QStringLiteral("Stop")));
 
-    ASSERT_FALSE(service.setSkillUsageHook(true, QStringLiteral("/data/hooks/log-skill-usage.sh")));
-    ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/data/hooks/sync-skills-to-codex.sh")));
-    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"),
-                                             QStringLiteral("complete")));
-    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Notification"), true, QStringLiteral("Waiting"),
-                                             std::nullopt));
+    ASSERT_TRUE(service.setSkillUsageHook(true, QStringLiteral("/data/hooks/log-skill-usage.sh")).ok());
+    ASSERT_TRUE(service.setCodexSyncHook(true, QStringLiteral("/data/hooks/sync-skills-to-codex.sh")).ok());
+    ASSERT_TRUE(service.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"),
+                                             QStringLiteral("complete")).ok());
+    ASSERT_TRUE(service.setNotificationHook(QStringLiteral("Notification"), true, QStringLiteral("Waiting"),
+                                             std::nullopt).ok());
 
     EXPECT_TRUE(service.hasSkillUsageHook());
     EXPECT_TRUE(service.hasCodexSyncHook());
@@ -98,10 +98,10 @@ TEST_F(ClaudeSettingsServiceTest, AddsAndRemovesEveryFamilyKeepingForeignContent
     EXPECT_EQ(service.getNotificationMessage(QStringLiteral("Notification")), QStringLiteral("Waiting"));
     EXPECT_EQ(service.getNotificationSound(QStringLiteral("Notification")), std::nullopt);
 
-    ASSERT_FALSE(service.setSkillUsageHook(false, {}));
-    ASSERT_FALSE(service.setCodexSyncHook(false, {}));
-    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), false, {}, std::nullopt));
-    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Notification"), false, {}, std::nullopt));
+    ASSERT_TRUE(service.setSkillUsageHook(false, {}).ok());
+    ASSERT_TRUE(service.setCodexSyncHook(false, {}).ok());
+    ASSERT_TRUE(service.setNotificationHook(QStringLiteral("Stop"), false, {}, std::nullopt).ok());
+    ASSERT_TRUE(service.setNotificationHook(QStringLiteral("Notification"), false, {}, std::nullopt).ok());
 
     // Order-sensitive comparison: every foreign key, value and group is back exactly as the user had it.
     EXPECT_EQ(readJson(settingsPath()).dump(), original.dump());
@@ -118,7 +118,7 @@ TEST_F(ClaudeSettingsServiceTest, SwitchingOnTwiceLeavesOneGroupAtTheEndAndRepla
     EXPECT_TRUE(service.hasCodexSyncHook());
 
     for (int i = 0; i < 2; ++i)
-        ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/new/sync-skills-to-codex.sh")));
+        ASSERT_TRUE(service.setCodexSyncHook(true, QStringLiteral("/new/sync-skills-to-codex.sh")).ok());
 
     const Json stop = hooksIn(readJson(settingsPath()), "Stop");
     ASSERT_EQ(stop.size(), 2u);
@@ -136,17 +136,17 @@ TEST_F(ClaudeSettingsServiceTest, SkillUsageGroupIsRecognisedWhateverItsMatcher)
 
 TEST_F(ClaudeSettingsServiceTest, RemovingTheLastGroupDropsTheEventButKeepsHooks)
 {
-    ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/s/sync-skills-to-codex.sh")));
-    ASSERT_FALSE(service.setCodexSyncHook(false, {}));
+    ASSERT_TRUE(service.setCodexSyncHook(true, QStringLiteral("/s/sync-skills-to-codex.sh")).ok());
+    ASSERT_TRUE(service.setCodexSyncHook(false, {}).ok());
     EXPECT_EQ(readJson(settingsPath()).dump(), R"({"hooks":{}})");
 }
 
 TEST_F(ClaudeSettingsServiceTest, MissingFileIsCreatedOnlyWhenSomethingIsAdded)
 {
-    ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), false, {}, std::nullopt));
+    ASSERT_TRUE(service.setNotificationHook(QStringLiteral("Stop"), false, {}, std::nullopt).ok());
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 
-    ASSERT_FALSE(service.setSkillUsageHook(true, QStringLiteral("/h/log-skill-usage.sh")));
+    ASSERT_TRUE(service.setSkillUsageHook(true, QStringLiteral("/h/log-skill-usage.sh")).ok());
     const Json settings = readJson(settingsPath());
     EXPECT_EQ(settings.size(), 1u);
     EXPECT_TRUE(service.hasSkillUsageHook());
@@ -175,12 +175,12 @@ TEST_F(ClaudeSettingsServiceTest, FileThatIsNotAJsonObjectIsNeverWritten)
         EXPECT_FALSE(service.hasNotificationHook(QStringLiteral("Stop")));
         const auto error = service.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"),
                                                        std::nullopt);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind, c.kind);
-        EXPECT_TRUE(error->message().contains(settingsPath())) << error->message().toStdString();
-        EXPECT_TRUE(service.setCodexSyncHook(false, {}).has_value());
+        ASSERT_FALSE(error.ok());
+        EXPECT_EQ(error.reason().kind, c.kind);
+        EXPECT_TRUE(error.reason().message().contains(settingsPath())) << error.reason().message().toStdString();
+        EXPECT_FALSE(service.setCodexSyncHook(false, {}).ok());
         EXPECT_EQ(readBytes(settingsPath()), c.content);
-        EXPECT_EQ(service.checkFile().has_value(), c.kind != ClaudeSettingsError::Kind::hooksNotAnObject);
+        EXPECT_EQ(!service.checkFile().ok(), c.kind != ClaudeSettingsError::Kind::hooksNotAnObject);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(ClaudeSettingsServiceTest, NestingUpToTheLimitIsReadAndBracketsInTextDoNo
     const QByteArray content = "{\"hooks\": {\"Stop\": [{\"hooks\": [{\"type\": \"command\", \"command\": \"say "
         + QByteArray(500, '[') + "\\\" [\"}]}]}, \"deep\": " + QByteArray(inside, '[') + QByteArray(inside, ']') + "}";
     writeHomeFile(QStringLiteral(".claude/settings.json"), content);
-    EXPECT_FALSE(service.checkFile());
+    EXPECT_TRUE(service.checkFile().ok());
     EXPECT_TRUE(service.getHooks().contains("Stop"));
 }
 
@@ -198,10 +198,10 @@ TEST_F(ClaudeSettingsServiceTest, UnreadableFileIsNeverWritten)
 {
     QDir().mkpath(settingsPath());
     const auto error = service.setSkillUsageHook(true, QStringLiteral("/h/log-skill-usage.sh"));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, ClaudeSettingsError::Kind::refused) << "a folder is not read at all";
-    EXPECT_TRUE(error->message().contains(QStringLiteral("it is a folder, not a regular file")))
-        << error->message().toStdString();
+    ASSERT_FALSE(error.ok());
+    EXPECT_EQ(error.reason().kind, ClaudeSettingsError::Kind::refused) << "a folder is not read at all";
+    EXPECT_TRUE(error.reason().message().contains(QStringLiteral("it is a folder, not a regular file")))
+        << error.reason().message().toStdString();
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }
 
@@ -211,7 +211,7 @@ TEST_F(ClaudeSettingsServiceTest, WritingThroughALinkedSettingsFileKeepsTheLink)
     QDir().mkpath(home() + QStringLiteral("/.claude"));
     ASSERT_TRUE(QFile::link(target, settingsPath()));
 
-    ASSERT_FALSE(service.setCodexSyncHook(true, QStringLiteral("/s/sync-skills-to-codex.sh")));
+    ASSERT_TRUE(service.setCodexSyncHook(true, QStringLiteral("/s/sync-skills-to-codex.sh")).ok());
     EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
     EXPECT_TRUE(readJson(target).contains("hooks"));
     EXPECT_EQ(readJson(target).at("model"), "opus");
@@ -232,7 +232,7 @@ TEST_F(ClaudeSettingsServiceTest, NotificationTextsRoundTripAndReachTheProgramsU
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        ASSERT_FALSE(service.setNotificationHook(QStringLiteral("Stop"), true, c.message, c.sound));
+        ASSERT_TRUE(service.setNotificationHook(QStringLiteral("Stop"), true, c.message, c.sound).ok());
         const bool hasSound = c.sound && !c.sound->isEmpty();
         EXPECT_EQ(service.getNotificationMessage(QStringLiteral("Stop")), c.message);
         EXPECT_EQ(service.getNotificationSound(QStringLiteral("Stop")), hasSound ? c.sound : std::nullopt);
@@ -280,7 +280,7 @@ TEST_F(ClaudeSettingsServiceTest, ScriptCommandRunsAPathWithShellCharacters)
     const QString script = writeHomeFile(QStringLiteral("a dir/$x \"q\" `b`\\/sync-skills-to-codex.sh"),
                                          "#!/bin/sh\ntouch \"$HOME/ran\"\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_FALSE(service.setCodexSyncHook(true, script));
+    ASSERT_TRUE(service.setCodexSyncHook(true, script).ok());
 
     const auto command = QString::fromStdString(
         hooksIn(readJson(settingsPath()), "Stop")[0].at("hooks")[0].at("command").get<std::string>());
@@ -303,9 +303,12 @@ TEST_F(ClaudeSettingsServiceTest, FamiliesChangedFromTwoThreadsAtOnceAllStay)
         const bool on = round % 2 == 0;
         std::optional<ClaudeSettingsError> skillError;
         std::optional<ClaudeSettingsError> notificationError;
-        std::thread skills([&] { skillError = service.setSkillUsageHook(on, QStringLiteral("/x/log-skill-usage.sh")); });
+        const auto whyNot = [](const Result<void, ClaudeSettingsError>& changed) {
+            return changed.ok() ? std::nullopt : std::optional<ClaudeSettingsError>(changed.reason());
+        };
+        std::thread skills([&] { skillError = whyNot(service.setSkillUsageHook(on, QStringLiteral("/x/log-skill-usage.sh"))); });
         std::thread notifications([&] {
-            notificationError = service.setNotificationHook(QStringLiteral("Stop"), on, QStringLiteral("Done"), std::nullopt);
+            notificationError = whyNot(service.setNotificationHook(QStringLiteral("Stop"), on, QStringLiteral("Done"), std::nullopt));
         });
         skills.join();
         notifications.join();

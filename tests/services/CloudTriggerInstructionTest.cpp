@@ -6,9 +6,9 @@ namespace {
 
 QString text(const CloudTriggerInstruction::Built& built)
 {
-    if (const auto* error = std::get_if<CloudTriggerError>(&built))
-        return QStringLiteral("refused: ") + error->message;
-    return std::get<QString>(built);
+    if (!built.ok())
+        return QStringLiteral("refused: ") + built.reason().message;
+    return built.value();
 }
 
 CloudTrigger trigger(const QString& prompt)

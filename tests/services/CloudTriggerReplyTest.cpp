@@ -24,11 +24,11 @@ TEST(CloudTriggerReplyTest, TheResultIsTheTextMemberOfTheOneJsonObjectPrinted)
     for (const auto& test : cases) {
         const auto outcome = CloudTriggerReply::resultText(test.output);
         if (test.result) {
-            ASSERT_TRUE(std::holds_alternative<QString>(outcome)) << test.output.constData();
-            EXPECT_EQ(std::get<QString>(outcome), *test.result);
+            ASSERT_TRUE(outcome.ok()) << test.output.constData();
+            EXPECT_EQ(outcome.value(), *test.result);
         } else {
-            ASSERT_TRUE(std::holds_alternative<CloudTriggerError>(outcome)) << test.output.constData();
-            EXPECT_EQ(std::get<CloudTriggerError>(outcome).message, QStringLiteral("Failed to parse claude -p output"));
+            ASSERT_FALSE(outcome.ok()) << test.output.constData();
+            EXPECT_EQ(outcome.reason().message, QStringLiteral("Failed to parse claude -p output"));
         }
     }
 }

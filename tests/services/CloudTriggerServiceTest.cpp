@@ -77,8 +77,7 @@ protected:
     template <typename T>
     static QString failure(const CloudTriggerService::Outcome<T>& outcome)
     {
-        const auto* error = std::get_if<CloudTriggerError>(&outcome);
-        return error ? error->message : QStringLiteral("<success>");
+        return !outcome.ok() ? outcome.reason().message : QStringLiteral("<success>");
     }
     CloudTriggerService::Outcome<QList<CloudTrigger>> list(CloudTriggerService& service)
     {
@@ -94,8 +93,8 @@ TEST_F(CloudTriggerServiceTest, ListingPipesTheInstructionIntoClaudeAndReadsTheT
     answer(QStringLiteral("list.json"), kTwoTriggers);
     CloudTriggerService service(m_resolver);
     const auto outcome = list(service);
-    ASSERT_TRUE(std::holds_alternative<QList<CloudTrigger>>(outcome)) << failure(outcome).toStdString();
-    const QList<CloudTrigger>& triggers = std::get<QList<CloudTrigger>>(outcome);
+    ASSERT_TRUE(outcome.ok()) << failure(outcome).toStdString();
+    const QList<CloudTrigger>& triggers = outcome.value();
     ASSERT_EQ(triggers.size(), 2);
     EXPECT_EQ(triggers.at(0).name, QStringLiteral("Morning digest"));
     EXPECT_EQ(triggers.at(1).id, QStringLiteral("trig_b"));
@@ -147,8 +146,8 @@ TEST_F(CloudTriggerServiceTest, FailuresOfTheToolAndOfItsAnswersAreReportedAndLe
     trigger.id = QStringLiteral("trig_a");
     const auto updated = await<std::optional<CloudTrigger>>(
         [&](QObject* context, auto done) { service.updateTrigger(trigger, context, done); });
-    ASSERT_TRUE(std::holds_alternative<std::optional<CloudTrigger>>(updated)) << "an update without a trigger succeeds";
-    EXPECT_EQ(std::get<std::optional<CloudTrigger>>(updated), std::nullopt);
+    ASSERT_TRUE(updated.ok()) << "an update without a trigger succeeds";
+    EXPECT_EQ(updated.value(), std::nullopt);
 
     trigger.name = QStringLiteral("two\nlines");
     const auto refused = await<std::optional<CloudTrigger>>(
@@ -166,7 +165,7 @@ TEST_F(CloudTriggerServiceTest, ARunPastTheTimeLimitIsStoppedWithItsProcessGroup
     QObject context;
     std::optional<QString> message;
     service.runTrigger(QStringLiteral("trig_a"), &context, [&message](const auto& outcome) {
-        message = std::get<CloudTriggerError>(outcome).message;
+        message = outcome.reason().message;
     });
     // The instruction file exists while the tool runs, readable by this user only.
     // The answer arrives through the event loop: a run that ends before the stand-in has written its

@@ -118,7 +118,7 @@ TEST_F(CommitMessageGeneratorTest, ClaudeGetsThePromptOnItsInputAndLeavesNoFiles
     answer(QStringLiteral("reply"), R"({"result":"feat: add it"})");
     CommitMessageGenerator generator(30s);
     const auto message = generator.generate(CLIProviderType::Claude, m_tool, AgentModel::inherit(), QStringLiteral("SUMMARY"));
-    EXPECT_EQ(std::get<QString>(message), "feat: add it");
+    EXPECT_EQ(message.value(), "feat: add it");
     EXPECT_EQ(QString::fromUtf8(recorded(QStringLiteral("prompt"))), CommitMessageGenerator::instruction() + "SUMMARY");
     EXPECT_EQ(recorded(QStringLiteral("arguments")), "-p\n--model\nhaiku\n--output-format\njson\n--setting-sources\n\n");
     // The folder is the user's alone, and so is the prompt in it.
@@ -131,7 +131,7 @@ TEST_F(CommitMessageGeneratorTest, CodexAnswersThroughItsFile)
     answer(QStringLiteral("reply"), "\n fix: codex \n");
     CommitMessageGenerator generator(30s);
     const auto message = generator.generate(CLIProviderType::Codex, m_tool, AgentModel::sonnet(), QStringLiteral("S"));
-    EXPECT_EQ(std::get<QString>(message), "fix: codex");
+    EXPECT_EQ(message.value(), "fix: codex");
     const QStringList arguments = QString::fromUtf8(recorded(QStringLiteral("arguments"))).split(QLatin1Char('\n'));
     EXPECT_EQ(arguments.mid(0, 10), (QStringList {"exec", "--ephemeral", "--sandbox", "read-only", "--skip-git-repo-check",
                                                  "--color", "never", "-m", "gpt-5.4", "-o"}));
@@ -139,7 +139,7 @@ TEST_F(CommitMessageGeneratorTest, CodexAnswersThroughItsFile)
     EXPECT_EQ(leftovers(), QStringList());
 
     QFile::remove(m_out + QStringLiteral("/reply"));
-    EXPECT_EQ(std::get<QString>(generator.generate(CLIProviderType::Codex, m_tool, AgentModel::sonnet(), QStringLiteral("S"))), "");
+    EXPECT_EQ(generator.generate(CLIProviderType::Codex, m_tool, AgentModel::sonnet(), QStringLiteral("S")).value(), "");
 }
 
 TEST_F(CommitMessageGeneratorTest, FailuresAndTheTimeLimitLeaveNoFiles)
@@ -147,17 +147,17 @@ TEST_F(CommitMessageGeneratorTest, FailuresAndTheTimeLimitLeaveNoFiles)
     answer(QStringLiteral("status"), "3");
     CommitMessageGenerator generator(30s);
     const auto failed = generator.generate(CLIProviderType::Claude, m_tool, AgentModel::inherit(), QStringLiteral("S"));
-    EXPECT_EQ(std::get<CommitMessageError>(failed).description(),
+    EXPECT_EQ(failed.reason().description(),
               "Commit message generation failed: claude -p exited with code 3");
     const auto codexFailed = generator.generate(CLIProviderType::Codex, m_tool, AgentModel::inherit(), QStringLiteral("S"));
-    EXPECT_EQ(std::get<CommitMessageError>(codexFailed).description(),
+    EXPECT_EQ(codexFailed.reason().description(),
               "Commit message generation failed: codex exec exited with code 3");
     EXPECT_EQ(leftovers(), QStringList());
 
     answer(QStringLiteral("hang"), "");
     CommitMessageGenerator quick(500ms);
     const auto hung = quick.generate(CLIProviderType::Claude, m_tool, AgentModel::inherit(), QStringLiteral("S"));
-    EXPECT_EQ(std::get<CommitMessageError>(hung).description(),
+    EXPECT_EQ(hung.reason().description(),
               "Commit message generation failed: claude -p did not finish within 0.5 s and was stopped");
     EXPECT_EQ(leftovers(), QStringList());
 }
@@ -167,11 +167,11 @@ TEST_F(CommitMessageGeneratorTest, AProposedMessageIsPrintableAndWhole)
     answer(QStringLiteral("reply"),
            R"({"result":"fix:\u001b[31m red\u001b[0m\u0007 \u202eok\u0000 after\tNUL\r\nsecond\u2066 line"})");
     CommitMessageGenerator generator(30s);
-    EXPECT_EQ(std::get<QString>(generator.generate(CLIProviderType::Claude, m_tool, AgentModel::inherit(), QStringLiteral("S"))),
+    EXPECT_EQ(generator.generate(CLIProviderType::Claude, m_tool, AgentModel::inherit(), QStringLiteral("S")).value(),
               "fix: red ok after\tNUL\nsecond line");
     const char withNul[] = "feat:\x1b]0;title\x07 x\0y\n";
     answer(QStringLiteral("reply"), QByteArray(withNul, sizeof(withNul) - 1));
-    EXPECT_EQ(std::get<QString>(generator.generate(CLIProviderType::Codex, m_tool, AgentModel::inherit(), QStringLiteral("S"))),
+    EXPECT_EQ(generator.generate(CLIProviderType::Codex, m_tool, AgentModel::inherit(), QStringLiteral("S")).value(),
               "feat: xy");
 }
 
@@ -199,7 +199,7 @@ TEST_F(CommitMessageGeneratorTest, AFailingToolIsQuotedWithWhatToDoNext)
         answer(QStringLiteral("reply"), test.reply);
         answer(QStringLiteral("stderr"), test.standardError);
         const auto failed = generator.generate(test.provider, m_tool, AgentModel::inherit(), QStringLiteral("S"));
-        ASSERT_TRUE(std::holds_alternative<CommitMessageError>(failed));
-        EXPECT_EQ(std::get<CommitMessageError>(failed).description(), test.description);
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.reason().description(), test.description);
     }
 }

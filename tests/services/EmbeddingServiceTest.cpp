@@ -40,17 +40,17 @@ private:
 
 std::vector<float> vectorOf(const EmbeddingService::Result& result)
 {
-    if (const auto* error = std::get_if<EmbeddingError>(&result)) {
-        ADD_FAILURE() << error->message().toStdString();
+    if (!result.ok()) {
+        ADD_FAILURE() << result.reason().message().toStdString();
         return {};
     }
-    return std::get<std::vector<float>>(result);
+    return result.value();
 }
 
 EmbeddingError errorOf(const EmbeddingService::Result& result)
 {
-    if (const auto* error = std::get_if<EmbeddingError>(&result))
-        return *error;
+    if (!result.ok())
+        return result.reason();
     ADD_FAILURE() << "a vector where an error was expected";
     return {};
 }
@@ -218,8 +218,8 @@ TEST_F(EmbeddingServiceTest, TwoFirstCallsAtOnceBothGetTheirVectors)
 {
     installModel();
     EmbeddingService service;
-    EmbeddingService::Result passage;
-    EmbeddingService::Result query;
+    EmbeddingService::Result passage = EmbeddingError {};
+    EmbeddingService::Result query = EmbeddingError {};
     std::thread first([&] { passage = service.generateEmbedding(QStringLiteral("The cat sat.")); });
     std::thread second([&] { query = service.generateQueryEmbedding(QStringLiteral("The cat sat.")); });
     first.join();

@@ -22,9 +22,8 @@ TEST_F(FileSystemActionsTest, APipeIsLeftOutOfACopyAndNamedWithoutEverBeingOpene
     makeHomeFolder(QStringLiteral("box/inner"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("box/inner/pipe"))).constData(), 0600), 0);
 
-    QString error;
     QStringList skipped;
-    ASSERT_TRUE(FileSystemActions::copyItem(path(QStringLiteral("box")), path(QStringLiteral("copy")), &error, &skipped));
+    ASSERT_TRUE(FileSystemActions::copyItem(path(QStringLiteral("box")), path(QStringLiteral("copy")), &skipped).ok());
     EXPECT_EQ(skipped, QStringList {QStringLiteral("box/inner/pipe")});
     QFile copied(path(QStringLiteral("copy/a.txt")));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
@@ -33,7 +32,7 @@ TEST_F(FileSystemActionsTest, APipeIsLeftOutOfACopyAndNamedWithoutEverBeingOpene
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("copy/inner/pipe"))).exists());
 
     skipped.clear();
-    EXPECT_TRUE(FileSystemActions::copyItem(path(QStringLiteral("box/inner/pipe")), path(QStringLiteral("lone")), &error, &skipped));
+    EXPECT_TRUE(FileSystemActions::copyItem(path(QStringLiteral("box/inner/pipe")), path(QStringLiteral("lone")), &skipped).ok());
     EXPECT_EQ(skipped, QStringList {QStringLiteral("pipe")});
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("lone"))).exists());
 }
@@ -49,7 +48,7 @@ TEST_F(FileSystemActionsTest, ACopyIntoItselfThroughALinkIsRefusedAndACopyThatSt
     EXPECT_FALSE(FileSystemActions::landsInside(path(QStringLiteral("b")), path(QStringLiteral("a"))));
 
     // Asked anyway, the copy never lists what it made.
-    ASSERT_TRUE(FileSystemActions::copyItem(path(QStringLiteral("a")), path(QStringLiteral("into/a"))));
+    ASSERT_TRUE(FileSystemActions::copyItem(path(QStringLiteral("a")), path(QStringLiteral("into/a"))).ok());
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("a/sub/a/sub/f.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("a/sub/a/sub/a"))));
 }
@@ -62,16 +61,17 @@ TEST_F(FileSystemActionsTest, AFailedOrStoppedCopyRemovesWhatItMadeAndNothingEls
     makeHomeFolder(deep);
     writeHomeFile(QStringLiteral("deep/first.txt"), "1");
 
-    QString error;
-    EXPECT_FALSE(FileSystemActions::copyItem(path(QStringLiteral("deep")), path(QStringLiteral("deepcopy")), &error));
+    const Result<void> tooDeep = FileSystemActions::copyItem(path(QStringLiteral("deep")), path(QStringLiteral("deepcopy")));
+    const QString error = tooDeep.failure().value_or(QString());
+    EXPECT_FALSE(tooDeep.ok());
     EXPECT_TRUE(error.contains(QStringLiteral("nested too deeply"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("deepcopy"))).exists());
 
     writeHomeFile(QStringLiteral("target/keep.txt"), "other program's");
     const std::atomic_bool stop {true};
-    EXPECT_FALSE(FileSystemActions::copyItem(path(QStringLiteral("deep/first.txt")), path(QStringLiteral("stopped.txt")), &error, nullptr, &stop));
+    EXPECT_FALSE(FileSystemActions::copyItem(path(QStringLiteral("deep/first.txt")), path(QStringLiteral("stopped.txt")), nullptr, &stop).ok());
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("stopped.txt"))).exists());
-    EXPECT_FALSE(FileSystemActions::copyItem(path(QStringLiteral("deep")), path(QStringLiteral("target")), &error))
+    EXPECT_FALSE(FileSystemActions::copyItem(path(QStringLiteral("deep")), path(QStringLiteral("target"))).ok())
         << "an item already at the target is never copied over";
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("target/keep.txt"))));
 }

@@ -2,6 +2,7 @@
 #include "GitTestRepository.h"
 #include "TempHomeTest.h"
 #include "TemporaryAgentsMd.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -178,16 +179,16 @@ TEST_F(GitServiceTest, BranchesSwitchCreateAndTrack)
     git(m_repo, {"push", "-q", "origin", "main:refs/heads/shared"});
     git(m_repo, {"fetch", "-q"});
 
-    EXPECT_EQ(m_git.createBranch(QStringLiteral("topic"), m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.createBranch(QStringLiteral("topic"), m_repo).ok());
     EXPECT_EQ(m_git.snapshot(m_repo)->status.currentBranch, "topic");
-    const std::optional<GitError> taken = m_git.createBranch(QStringLiteral("topic"), m_repo);
+    const std::optional<GitError> taken = whyNot(m_git.createBranch(QStringLiteral("topic"), m_repo));
     ASSERT_TRUE(taken);
     EXPECT_TRUE(taken->description().startsWith(QStringLiteral("Branch creation failed: ")));
     EXPECT_TRUE(taken->description().contains(QStringLiteral("topic")));
 
-    EXPECT_EQ(m_git.switchBranch(QStringLiteral("main"), m_repo), std::nullopt);
-    ASSERT_TRUE(m_git.switchBranch(QStringLiteral("nope"), m_repo));
-    EXPECT_EQ(m_git.checkoutRemoteBranch(QStringLiteral("origin/shared"), QStringLiteral("shared"), m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.switchBranch(QStringLiteral("main"), m_repo).ok());
+    ASSERT_FALSE(m_git.switchBranch(QStringLiteral("nope"), m_repo).ok());
+    EXPECT_TRUE(m_git.checkoutRemoteBranch(QStringLiteral("origin/shared"), QStringLiteral("shared"), m_repo).ok());
     EXPECT_EQ(git(m_repo, {"rev-parse", "--abbrev-ref", "shared@{u}"}).trimmed(), "origin/shared");
 
     QStringList names;
@@ -207,17 +208,17 @@ TEST_F(GitServiceTest, CommitPushAndPullWithABareRemote)
     ASSERT_TRUE(git(m_repo, {"status"}).contains(QStringLiteral("Auf Branch")));
 
     GitTestRepository::write(m_repo + QStringLiteral("/a.txt"), "a");
-    EXPECT_EQ(m_git.commitAll(QStringLiteral("add a"), m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.commitAll(QStringLiteral("add a"), m_repo).ok());
     EXPECT_EQ(GitTestRepository::lastSubject(m_repo), "add a");
-    const std::optional<GitError> empty = m_git.commitAll(QStringLiteral("nothing"), m_repo);
+    const std::optional<GitError> empty = whyNot(m_git.commitAll(QStringLiteral("nothing"), m_repo));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->kind, GitError::Kind::CommitFailed);
 
     // Without a branch a missing upstream is a failure; with one it is set up on origin.
-    const std::optional<GitError> noBranch = m_git.push(m_repo, std::nullopt);
+    const std::optional<GitError> noBranch = whyNot(m_git.push(m_repo, std::nullopt));
     ASSERT_TRUE(noBranch);
     EXPECT_TRUE(noBranch->description().startsWith(QStringLiteral("Push failed: ")));
-    EXPECT_EQ(m_git.push(m_repo, QStringLiteral("main")), std::nullopt);
+    EXPECT_TRUE(m_git.push(m_repo, QStringLiteral("main")).ok());
     EXPECT_EQ(git(m_repo, {"rev-parse", "--abbrev-ref", "main@{u}"}).trimmed(), "origin/main");
 
     // Another clone moves the remote on: this one is behind, and its own new commit is rejected.
@@ -228,8 +229,8 @@ TEST_F(GitServiceTest, CommitPushAndPullWithABareRemote)
     git(other, {"commit", "-q", "-m", "add b"});
     git(other, {"push", "-q"});
     GitTestRepository::write(m_repo + QStringLiteral("/c.txt"), "c");
-    ASSERT_EQ(m_git.commitAll(QStringLiteral("add c"), m_repo), std::nullopt);
-    const std::optional<GitError> rejected = m_git.push(m_repo, QStringLiteral("main"));
+    ASSERT_TRUE(m_git.commitAll(QStringLiteral("add c"), m_repo).ok());
+    const std::optional<GitError> rejected = whyNot(m_git.push(m_repo, QStringLiteral("main")));
     ASSERT_TRUE(rejected);
     EXPECT_EQ(rejected->kind, GitError::Kind::PushFailed);
     EXPECT_TRUE(rejected->output.contains(QStringLiteral("rejected"))) << rejected->output.toStdString();
@@ -239,7 +240,7 @@ TEST_F(GitServiceTest, CommitPushAndPullWithABareRemote)
     EXPECT_EQ(diverged.ahead, 1);
     EXPECT_EQ(diverged.behind, 1);
     git(m_repo, {"config", "pull.rebase", "false"});
-    EXPECT_EQ(m_git.pull(m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.pull(m_repo).ok());
     EXPECT_TRUE(QFile::exists(m_repo + QStringLiteral("/b.txt")));
 }
 
@@ -256,7 +257,7 @@ TEST_F(GitServiceTest, ARemoteThatWaitsIsStoppedWithItsWholeGroup)
     GitService shortLived(1s);
     QElapsedTimer elapsed;
     elapsed.start();
-    const std::optional<GitError> error = shortLived.push(m_repo, QStringLiteral("main"));
+    const std::optional<GitError> error = whyNot(shortLived.push(m_repo, QStringLiteral("main")));
     ASSERT_TRUE(error);
     EXPECT_LT(elapsed.elapsed(), 10000);
     EXPECT_TRUE(error->output.contains(QStringLiteral("did not finish within 1 s"))) << error->output.toStdString();
@@ -386,7 +387,7 @@ TEST_F(GitServiceTest, ReadsRunNothingTheRepositoryConfigNames)
     EXPECT_EQ(markersIn(markers), QStringList());
 
     // The user's own commit runs git as configured, hooks included.
-    EXPECT_EQ(m_git.commitAll(QStringLiteral("change t"), tree), std::nullopt);
+    EXPECT_TRUE(m_git.commitAll(QStringLiteral("change t"), tree).ok());
     EXPECT_TRUE(markersIn(markers).contains(QStringLiteral("hook")));
 }
 
@@ -416,15 +417,15 @@ TEST_F(GitServiceTest, BranchNamesThatLookLikeOptionsAreNames)
 
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(m_git.switchBranch(name, m_repo), std::nullopt);
+        EXPECT_TRUE(m_git.switchBranch(name, m_repo).ok());
         EXPECT_EQ(git(m_repo, {"symbolic-ref", "HEAD"}).trimmed(), QStringLiteral("refs/heads/") + name);
         // An orphan branch would have emptied the work tree.
         EXPECT_TRUE(QFile::exists(m_repo + QStringLiteral("/README")));
         // Pushing a branch without upstream sets it up under the same name, not as a forced push.
-        EXPECT_EQ(m_git.push(m_repo, name), std::nullopt);
+        EXPECT_TRUE(m_git.push(m_repo, name).ok());
         EXPECT_EQ(git(m_repo, {"for-each-ref", "--format=%(upstream)", QStringLiteral("refs/heads/") + name}).trimmed(),
                   QStringLiteral("refs/remotes/origin/") + name);
-        const std::optional<GitError> created = m_git.createBranch(name + QStringLiteral("2"), m_repo);
+        const std::optional<GitError> created = whyNot(m_git.createBranch(name + QStringLiteral("2"), m_repo));
         if (name.startsWith(QLatin1Char('-'))) {
             // Git refuses to make such a name; the refusal is all that happens.
             ASSERT_TRUE(created);
@@ -434,7 +435,7 @@ TEST_F(GitServiceTest, BranchNamesThatLookLikeOptionsAreNames)
             EXPECT_EQ(created, std::nullopt);
         }
     }
-    EXPECT_EQ(m_git.checkoutRemoteBranch(QStringLiteral("origin/-fd"), QStringLiteral("tracking"), m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.checkoutRemoteBranch(QStringLiteral("origin/-fd"), QStringLiteral("tracking"), m_repo).ok());
     EXPECT_EQ(git(m_repo, {"rev-parse", "--symbolic-full-name", "tracking@{u}"}).trimmed(), "refs/remotes/origin/-fd");
     EXPECT_EQ(git(m_repo, {"for-each-ref", "--format=%(refname)", "refs/heads/--orphan=x"}).trimmed(), "refs/heads/--orphan=x");
 }
@@ -450,14 +451,14 @@ TEST_F(GitServiceTest, TheTemporaryAgentsMdBlockNeverReachesTheIndexOrTheList)
     EXPECT_FALSE(snapshot->status.hasUncommittedChanges);
     GitTestRepository::write(m_repo + QStringLiteral("/work.txt"), "w");
     EXPECT_EQ(m_git.changedFiles(m_repo), QList<GitChangedFile> {changed("??", "work.txt")});
-    EXPECT_EQ(m_git.commitAll(QStringLiteral("work"), m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.commitAll(QStringLiteral("work"), m_repo).ok());
     EXPECT_EQ(git(m_repo, {"ls-files", "AGENTS.md"}).trimmed(), "");
     TemporaryAgentsMd::remove(m_repo);
     EXPECT_FALSE(QFile::exists(agentsMd));
 
     // A project with its own AGENTS.md: the user's lines are committed as they are, ours never.
     GitTestRepository::write(agentsMd, "# Our rules\n");
-    ASSERT_EQ(m_git.commitAll(QStringLiteral("rules"), m_repo), std::nullopt);
+    ASSERT_TRUE(m_git.commitAll(QStringLiteral("rules"), m_repo).ok());
     ASSERT_EQ(TemporaryAgentsMd::write(QStringLiteral("PROMPT"), m_repo), TemporaryAgentsMd::Outcome::Written);
     snapshot = m_git.snapshot(m_repo);
     ASSERT_TRUE(snapshot);
@@ -467,7 +468,7 @@ TEST_F(GitServiceTest, TheTemporaryAgentsMdBlockNeverReachesTheIndexOrTheList)
     file.write("Keep tests green.\n");
     file.close();
     EXPECT_EQ(m_git.changedFiles(m_repo), QList<GitChangedFile> {changed("M", "AGENTS.md")});
-    EXPECT_EQ(m_git.commitAll(QStringLiteral("more rules"), m_repo), std::nullopt);
+    EXPECT_TRUE(m_git.commitAll(QStringLiteral("more rules"), m_repo).ok());
     EXPECT_EQ(git(m_repo, {"show", "HEAD:AGENTS.md"}), "# Our rules\nKeep tests green.\n");
     EXPECT_TRUE(m_git.changedFiles(m_repo).isEmpty());
     TemporaryAgentsMd::remove(m_repo);

@@ -116,7 +116,7 @@ TEST_F(RefusedFilesTest, EveryReaderRefusesWhatIsNoRegularFileOrTooLargeAndLeave
          [](const QString&) {
              EXPECT_TRUE(ClaudeSettingsService::shared().loadSettings().empty());
              const auto error = ClaudeSettingsService::shared().setSkillUsageHook(true, QStringLiteral("/x/hook.sh"));
-             return error ? error->message() : QStringLiteral("<written>");
+             return !error.ok() ? error.reason().message() : QStringLiteral("<written>");
          }},
         {"AGENTS.md", QStringLiteral("work/app/AGENTS.md"), 4 * 1024 * 1024, "# Project\n", [&](const QString&) {
              EXPECT_EQ(TemporaryAgentsMd::write(QStringLiteral("Prompt."), project),

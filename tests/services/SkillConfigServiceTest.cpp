@@ -1,5 +1,6 @@
 #include "SkillConfigService.h"
 #include "TempHomeTest.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,7 @@ TEST_F(SkillConfigServiceTest, SaveKeepsOtherKeysVerbatimAfterTheKnownOnes)
     Skill skill = loaded.first();
     skill.sortOrder = 2;
 
-    ASSERT_FALSE(service.saveSkill(skill, std::nullopt, false));
+    ASSERT_FALSE(whyNot(service.saveSkill(skill, std::nullopt, false)));
     EXPECT_EQ(readBytes(folder + QStringLiteral("/SKILL.md")),
               QByteArray("---\n"
                          "name: review\n"
@@ -256,13 +257,13 @@ TEST_F(SkillConfigServiceTest, SaveMakesTwinAndCodexLinksOnlyWhereTheyBelong)
     Skill skill = service.loadUserSkills().first();
 
     for (int i = 0; i < 2; ++i) {
-        ASSERT_FALSE(service.saveSkill(skill, std::nullopt, true));
+        ASSERT_FALSE(whyNot(service.saveSkill(skill, std::nullopt, true)));
         EXPECT_EQ(QFileInfo(path(QStringLiteral(".agents/skills/x"))).symLinkTarget(), folder);
         EXPECT_EQ(QFileInfo(path(QStringLiteral(".codex/skills/x"))).symLinkTarget(), folder);
     }
 
     skill.name = QStringLiteral("renamed");
-    ASSERT_FALSE(service.saveSkill(skill, std::nullopt, false));
+    ASSERT_FALSE(whyNot(service.saveSkill(skill, std::nullopt, false)));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/SKILL.md")));
     EXPECT_EQ(QFileInfo(path(QStringLiteral(".agents/skills/renamed"))).symLinkTarget(), folder);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral(".agents/skills/x"))).isSymLink());
@@ -270,19 +271,19 @@ TEST_F(SkillConfigServiceTest, SaveMakesTwinAndCodexLinksOnlyWhereTheyBelong)
 
     // A name that is not one path component makes no link anywhere; the file itself is still saved.
     skill.name = QStringLiteral("../../escape");
-    ASSERT_FALSE(service.saveSkill(skill, std::nullopt, true));
+    ASSERT_FALSE(whyNot(service.saveSkill(skill, std::nullopt, true)));
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("escape"))).isSymLink());
     EXPECT_FALSE(QFileInfo(path(QStringLiteral(".codex/escape"))).isSymLink());
 
     const QString agentsSkill = skillFolder(QStringLiteral("proj/.agents/skills/y"), named("y"));
     Skill projectSkill = service.loadProjectSkills(path(QStringLiteral("proj"))).first();
-    ASSERT_FALSE(service.saveSkill(projectSkill, std::nullopt, false));
+    ASSERT_FALSE(whyNot(service.saveSkill(projectSkill, std::nullopt, false)));
     EXPECT_EQ(QFileInfo(path(QStringLiteral("proj/.claude/skills/y"))).symLinkTarget(), agentsSkill);
 
     skillFolder(QStringLiteral(".codex/skills/z"), named("z"));
     Skill codexSkill = service.loadUserSkills().last();
     ASSERT_EQ(codexSkill.name, "z");
-    ASSERT_FALSE(service.saveSkill(codexSkill, std::nullopt, true));
+    ASSERT_FALSE(whyNot(service.saveSkill(codexSkill, std::nullopt, true)));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".agents/skills/z"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".claude/skills/z"))));
 }
@@ -296,18 +297,18 @@ TEST_F(SkillConfigServiceTest, SaveAndCreateRefuseNamesThatAreNotOneFolderName)
                                 QStringLiteral("../x")}) {
         SCOPED_TRACE(name.toStdString());
         skill.name = name;
-        const auto saved = service.saveSkill(skill, skills, false);
+        const auto saved = whyNot(service.saveSkill(skill, skills, false));
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->kind, SkillConfigError::Kind::invalidName);
-        const auto created = service.createSkillFolder(skill, skills, false);
+        const auto created = whyNot(service.createSkillFolder(skill, skills, false));
         ASSERT_TRUE(created);
         EXPECT_EQ(created->kind, SkillConfigError::Kind::invalidName);
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".claude"))));
 
     skill.name = QStringLiteral("x");
-    EXPECT_EQ(service.saveSkill(skill, std::nullopt, false)->kind, SkillConfigError::Kind::noFilePath);
-    EXPECT_EQ(service.saveSkill(skill, std::nullopt, false)->message(), "No file path specified for saving skill.");
+    EXPECT_EQ(whyNot(service.saveSkill(skill, std::nullopt, false))->kind, SkillConfigError::Kind::noFilePath);
+    EXPECT_EQ(whyNot(service.saveSkill(skill, std::nullopt, false))->message(), "No file path specified for saving skill.");
 }
 
 TEST_F(SkillConfigServiceTest, CreatingNeverReplacesWhatIsAlreadyThere)
@@ -320,7 +321,7 @@ TEST_F(SkillConfigServiceTest, CreatingNeverReplacesWhatIsAlreadyThere)
     Skill skill;
     for (const char* name : {"taken", "plain-file", "dangling"}) {
         skill.name = QString::fromLatin1(name);
-        const auto error = service.createSkillFolder(skill, skills, false);
+        const auto error = whyNot(service.createSkillFolder(skill, skills, false));
         ASSERT_TRUE(error) << name;
         EXPECT_EQ(error->kind, SkillConfigError::Kind::alreadyExists);
         EXPECT_TRUE(error->message().contains(skills));
@@ -329,7 +330,7 @@ TEST_F(SkillConfigServiceTest, CreatingNeverReplacesWhatIsAlreadyThere)
     EXPECT_EQ(readBytes(skills + QStringLiteral("/plain-file")), "notes");
 
     skill.name = QStringLiteral("new");
-    ASSERT_FALSE(service.createSkillFolder(skill, path(QStringLiteral("proj/.claude/skills")), false));
+    ASSERT_FALSE(whyNot(service.createSkillFolder(skill, path(QStringLiteral("proj/.claude/skills")), false)));
     EXPECT_EQ(readBytes(path(QStringLiteral("proj/.claude/skills/new/SKILL.md"))), "---\nname: new\n---\n");
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("proj/.agents/skills/new"))).isSymLink());
 }

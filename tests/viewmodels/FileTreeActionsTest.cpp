@@ -112,7 +112,7 @@ TEST_F(FileTreeActionsTest, ALinkToAnAncestorOpensOneLevelAtATimeAndCopiesAsALin
     EXPECT_TRUE(node(state, QStringLiteral("a/up"))->isExpanded);
     EXPECT_FALSE(node(state, QStringLiteral("a/up/a"))->children) << "the rebuild follows the link no further";
 
-    ASSERT_TRUE(FileSystemActions::copyItem(proj(QStringLiteral("a")), proj(QStringLiteral("copy"))));
+    ASSERT_TRUE(FileSystemActions::copyItem(proj(QStringLiteral("a")), proj(QStringLiteral("copy"))).ok());
     EXPECT_TRUE(QFileInfo(proj(QStringLiteral("copy/up"))).isSymLink());
     EXPECT_EQ(QFile::symLinkTarget(proj(QStringLiteral("copy/up"))), QFileInfo(proj(QStringLiteral("copy/.."))).canonicalFilePath());
 }

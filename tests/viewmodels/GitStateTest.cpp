@@ -38,9 +38,9 @@ protected:
     {
         bool ended = false;
         std::optional<QString> error;
-        action([&](const std::optional<QString>& failure) {
+        action([&](const Result<void>& outcome) {
             ended = true;
-            error = failure;
+            error = outcome.failure();
         });
         EXPECT_TRUE(advanceUntil([&] { return ended; }));
         return error;
@@ -122,14 +122,14 @@ TEST_F(GitStateTest, BranchActionsReloadOnSuccessAndReportFailures)
 TEST_F(GitStateTest, CommitClearsTheErrorAndCausesNoExtraRefresh)
 {
     GitTestRepository::write(m_folder + QStringLiteral("/new.txt"), "n");
-    gitState().setLastError(QStringLiteral("Push failed: earlier"));
+    gitState().setLastError(Failure(QStringLiteral("Push failed: earlier")));
     gitState().refreshChangedFiles();
     ASSERT_TRUE(advanceUntil([&] { return gitState().changedFiles().size() == 1; }));
 
     QSignalSpy refreshed(&gitState(), &GitState::statusChanged);
     bool ended = false;
-    gitState().commitAll(QStringLiteral("add new"), [&](const std::optional<QString>& error) {
-        EXPECT_EQ(error, std::nullopt);
+    gitState().commitAll(QStringLiteral("add new"), [&](const Result<void>& outcome) {
+        EXPECT_EQ(outcome.failure(), std::nullopt);
         ended = true;
     });
     EXPECT_TRUE(gitState().isOperationInProgress());
@@ -150,10 +150,10 @@ TEST_F(GitStateTest, GeneratedMessageComesFromTheChosenTool)
     bool ended = false;
     QString message;
     std::optional<QString> error;
-    gitState().generateCommitMessage([&](const QString& proposed, const std::optional<QString>& failure) {
+    gitState().generateCommitMessage([&](const Result<QString>& proposed) {
         ended = true;
-        message = proposed;
-        error = failure;
+        message = proposed.ok() ? proposed.value() : QString();
+        error = proposed.failure();
     });
     ASSERT_TRUE(advanceUntil([&] { return ended; }));
     EXPECT_EQ(error, std::nullopt);
@@ -161,9 +161,9 @@ TEST_F(GitStateTest, GeneratedMessageComesFromTheChosenTool)
 
     m_state->scope().selectHome();
     ended = false;
-    gitState().generateCommitMessage([&](const QString&, const std::optional<QString>& failure) {
+    gitState().generateCommitMessage([&](const Result<QString>& proposed) {
         ended = true;
-        error = failure;
+        error = proposed.failure();
     });
     EXPECT_TRUE(ended);
     EXPECT_EQ(error, QStringLiteral("Open a project that is a git repository to generate a commit message"));

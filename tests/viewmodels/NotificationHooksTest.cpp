@@ -36,7 +36,7 @@ protected:
     {
         QObject receiver;
         std::optional<QString> problem;
-        hooks.store(event, enabled, message, sound, &receiver, [&problem](const QString& why) { problem = why; });
+        hooks.store(event, enabled, message, sound, &receiver, [&problem](const Failure& why) { problem = why.message; });
         hooks.finishWork();
         return problem;
     }
@@ -74,7 +74,7 @@ TEST_F(NotificationHooksTest, AFileThatIsNotAnObjectIsToldAndNeverWrittenOver)
         writeHomeFile(QStringLiteral(".claude/settings.json"), content);
         const NotificationHooks::Reading reading = read(QStringLiteral("Stop"));
         ASSERT_TRUE(reading.problem) << content.constData();
-        EXPECT_TRUE(reading.problem->contains(ClaudeSettingsService::settingsFilePath())) << reading.problem->toStdString();
+        EXPECT_TRUE(reading.problem->message.contains(ClaudeSettingsService::settingsFilePath())) << reading.problem->message.toStdString();
         EXPECT_FALSE(reading.stored);
 
         const std::optional<QString> error =
@@ -110,7 +110,7 @@ TEST_F(NotificationHooksTest, ChangesLandInTheOrderAskedAndAFailureGoesOnlyToARe
 {
     QObject receiver;
     QStringList problems;
-    const auto heard = [&problems](const QString& problem) { problems << problem; };
+    const auto heard = [&problems](const Failure& problem) { problems << problem.message; };
     hooks.store(QStringLiteral("Stop"), true, QStringLiteral("One"), QStringLiteral("bell"), &receiver, heard);
     hooks.store(QStringLiteral("Stop"), false, QStringLiteral("One"), QStringLiteral("bell"), &receiver, heard);
     hooks.store(QStringLiteral("Stop"), true, QStringLiteral("Two"), std::nullopt, &receiver, heard);

@@ -3,6 +3,7 @@
 #include "SkillCatalogStore.h"
 #include "SkillConfigService.h"
 #include "TempHomeTest.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QFile>
@@ -358,7 +359,7 @@ TEST_F(SkillCatalogTest, DeletingRemovesTheFolderAndOnlyItsOwnSelection)
     const QString gone = addSkill(QStringLiteral(".claude/skills/gone"), QStringLiteral("gone"));
     addSkill(QStringLiteral(".claude/skills/stays"), QStringLiteral("stays"));
     catalog.reloadSkills();
-    ASSERT_FALSE(skillConfig.saveSkill(skillNamed(QStringLiteral("gone")), std::nullopt, false));
+    ASSERT_FALSE(whyNot(skillConfig.saveSkill(skillNamed(QStringLiteral("gone")), std::nullopt, false)));
 
     store.skillSelection = skillNamed(QStringLiteral("stays")).id;
     catalog.deleteSkill(skillNamed(QStringLiteral("gone")));
@@ -376,7 +377,7 @@ TEST_F(SkillCatalogTest, SavingLinksForCodexWhileTheSyncIsOnAndReportsFailures)
 {
     const QString folder = addSkill(QStringLiteral(".claude/skills/tool"), QStringLiteral("tool"));
     catalog.reloadSkills();
-    ASSERT_FALSE(settings.setCodexSyncHook(true, QStringLiteral("/x/sync-skills-to-codex.sh")));
+    ASSERT_TRUE(settings.setCodexSyncHook(true, QStringLiteral("/x/sync-skills-to-codex.sh")).ok());
 
     Skill edited = skillNamed(QStringLiteral("tool"));
     edited.description = QStringLiteral("Edited");

@@ -30,7 +30,7 @@ TEST_F(SkillUsageStateTest, TheHookSwitchesOnAndOffAndIsReadBackFromTheSettingsF
 
     QObject receiver;
     QStringList problems;
-    const auto failed = [&problems](const QString& problem) { problems << problem; };
+    const auto failed = [&problems](const Failure& problem) { problems << problem.message; };
     usage.setSkillUsageHook(true, &receiver, failed);
     usage.finishHookWork();
     EXPECT_TRUE(usage.hasSkillUsageHook());

@@ -184,7 +184,7 @@ TEST_F(GitControlsTest, ActionsBarFollowsTheStatus)
     EXPECT_EQ(bar.pushButton()->palette().color(QPalette::ButtonText), bar.palette().color(QPalette::WindowText));
     EXPECT_NE(bar.pullButton()->palette().color(QPalette::ButtonText), bar.palette().color(QPalette::WindowText));
 
-    git.setLastError(QStringLiteral("Push failed: <i>no</i>"));
+    git.setLastError(Failure(QStringLiteral("Push failed: <i>no</i>")));
     EXPECT_FALSE(bar.errorButton()->isHidden());
     GitErrorPopover* error = bar.errorPopover();
     EXPECT_EQ(error->errorLabel()->text(), QStringLiteral("Push failed: <i>no</i>"));
@@ -407,7 +407,7 @@ TEST_F(GitControlsTest, AFailedCommitKeepsItsMessageForTheNextTry)
     popover.messageField()->setPlainText(QStringLiteral("feat: keep me"));
     popover.performCommit();
     ASSERT_TRUE(advanceUntil([&] { return state.git().lastError().has_value(); }));
-    EXPECT_TRUE(state.git().lastError()->startsWith(QStringLiteral("Commit failed: ")));
+    EXPECT_TRUE(state.git().lastError()->message.startsWith(QStringLiteral("Commit failed: ")));
     popover.open(&anchor);
     EXPECT_EQ(popover.messageField()->toPlainText(), QStringLiteral("feat: keep me"));
     popover.hide();

@@ -145,8 +145,8 @@ TEST_F(NotificationSettingsSectionTest, MessageAndSoundRoundTripThroughTheSettin
 
 TEST_F(NotificationSettingsSectionTest, AStoredSoundThatIsNotOfferedSelectsNothingButStillPreviews)
 {
-    ASSERT_FALSE(hooks.setNotificationHook(QStringLiteral("Notification"), true, QStringLiteral("Look"),
-                                           QStringLiteral("Submarine")));
+    ASSERT_TRUE(hooks.setNotificationHook(QStringLiteral("Notification"), true, QStringLiteral("Look"),
+                                          QStringLiteral("Submarine")).ok());
     const QString calls = home() + QStringLiteral("/calls");
     setEnvironment("BRINDLOW_TEST_CALLS", calls.toUtf8());
     NotificationSettingsSection section(notifications, kEnglish);
@@ -198,7 +198,7 @@ TEST_F(NotificationSettingsSectionTest, TheTestNotificationRunsNotifySendWhateve
 
 TEST_F(NotificationSettingsSectionTest, TheGroupsWaitDisabledForOneReadingThatTellsABrokenFileUnderBoth)
 {
-    ASSERT_FALSE(hooks.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"), QStringLiteral("bell")));
+    ASSERT_TRUE(hooks.setNotificationHook(QStringLiteral("Stop"), true, QStringLiteral("Done"), QStringLiteral("bell")).ok());
     {
         NotificationSettingsSection section(notifications, kEnglish);
         NotificationEventGroup* stop = section.stopGroup();

@@ -38,3 +38,8 @@ QString EmbeddingError::logText() const
     }
     return QString();
 }
+
+Failure failureOf(const EmbeddingError& error)
+{
+    return Failure(error.message());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why the embedding service gave no vector.
@@ -25,3 +27,5 @@ struct EmbeddingError {
 
     bool operator==(const EmbeddingError& other) const = default;
 };
+
+Failure failureOf(const EmbeddingError& error);

@@ -52,8 +52,8 @@ EmbeddingService::Result EmbeddingService::generateQueryEmbedding(const QString&
 EmbeddingService::Result EmbeddingService::embed(const QString& input)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto error = ensureLoaded())
-        return *error;
+    if (auto loaded = ensureLoaded(); !loaded.ok())
+        return loaded.reason();
     if (!m_model || !m_tokenizer)
         return EmbeddingError{EmbeddingError::Kind::NotReady, {}};
     const EmbeddingInput modelInput = EmbeddingInput::fromTokenIds(m_tokenizer->encode(input));
@@ -63,21 +63,21 @@ EmbeddingService::Result EmbeddingService::embed(const QString& input)
     return std::move(*vector);
 }
 
-std::optional<EmbeddingError> EmbeddingService::ensureLoaded()
+::Result<void, EmbeddingError> EmbeddingService::ensureLoaded()
 {
     if (m_loadFailed)
         return EmbeddingError{EmbeddingError::Kind::NotReady, {}};
     if (m_isLoaded)
-        return std::nullopt;
-    auto error = load();
-    if (error) {
+        return {};
+    auto loaded = load();
+    if (!loaded.ok()) {
         m_loadFailed = true;
-        kLog.warning(QStringLiteral("Load failed permanently: ") + error->logText());
+        kLog.warning(QStringLiteral("Load failed permanently: ") + loaded.reason().logText());
     }
-    return error;
+    return loaded;
 }
 
-std::optional<EmbeddingError> EmbeddingService::load()
+::Result<void, EmbeddingError> EmbeddingService::load()
 {
     if (!QFileInfo(modelWeights()).isFile())
         return EmbeddingError{EmbeddingError::Kind::ModelNotFound, {}};
@@ -93,5 +93,5 @@ std::optional<EmbeddingError> EmbeddingService::load()
         return EmbeddingError{EmbeddingError::Kind::TokenizerUnusable, tokenizer.error()};
     m_tokenizer = std::move(tokenizer).value();
     m_isLoaded = true;
-    return std::nullopt;
+    return {};
 }

@@ -22,7 +22,7 @@ class UnigramTokenizer;
 // the process, and every later call answers NotReady.
 class EmbeddingService {
 public:
-    using Result = std::variant<std::vector<float>, EmbeddingError>;
+    using Result = ::Result<std::vector<float>, EmbeddingError>;
 
     EmbeddingService();
     ~EmbeddingService();
@@ -38,8 +38,8 @@ public:
 
 private:
     Result embed(const QString& input);
-    std::optional<EmbeddingError> ensureLoaded();
-    std::optional<EmbeddingError> load();
+    ::Result<void, EmbeddingError> ensureLoaded();
+    ::Result<void, EmbeddingError> load();
 
     std::mutex m_mutex;
     std::unique_ptr<BertEncoder> m_model;

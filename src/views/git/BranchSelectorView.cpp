@@ -344,9 +344,9 @@ void BranchSelectorView::chooseBranch(const GitBranch& branch)
     if (branch.isRemote) {
         const QString remoteBranch = branch.remoteName.value_or(QStringLiteral("origin")) + QLatin1Char('/') + branch.name;
         QPointer<BranchSelectorView> self(this);
-        m_git.checkoutRemoteBranch(remoteBranch, branch.name, [self](const std::optional<QString>& error) {
+        m_git.checkoutRemoteBranch(remoteBranch, branch.name, [self](const Result<void>& outcome) {
             if (self)
-                self->showError(error);
+                self->showError(outcome);
         });
         return;
     }
@@ -378,9 +378,9 @@ void BranchSelectorView::askBeforeSwitching(const QString& name)
 void BranchSelectorView::performSwitch(const QString& name)
 {
     QPointer<BranchSelectorView> self(this);
-    m_git.switchBranch(name, [self](const std::optional<QString>& error) {
+    m_git.switchBranch(name, [self](const Result<void>& outcome) {
         if (self)
-            self->showError(error);
+            self->showError(outcome);
     });
 }
 
@@ -394,23 +394,23 @@ void BranchSelectorView::openNewBranchDialog()
         if (name.isEmpty())
             return;
         QPointer<BranchSelectorView> self(this);
-        m_git.createBranch(name, [self](const std::optional<QString>& error) {
+        m_git.createBranch(name, [self](const Result<void>& outcome) {
             if (self)
-                self->showError(error);
+                self->showError(outcome);
         });
     });
     m_newBranchDialog->open();
 }
 
-void BranchSelectorView::showError(const std::optional<QString>& error)
+void BranchSelectorView::showError(const Result<void>& outcome)
 {
-    if (!error)
+    if (outcome.ok())
         return;
     const L10n l10n = L10nEnvironment::of(this);
     if (m_alert)
         m_alert->close();
     m_alert = AlertBox::create(window(), l10n.text(QStringLiteral("Branch switch failed"), QStringLiteral("ブランチ切り替えに失敗")),
-                               *error);
+                               l10n.failure(outcome.reason()));
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert->setDefaultButton(m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole));
     m_alert->open();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BranchListModel.h"
+#include "Result.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,7 +56,7 @@ private:
     void reload();
     void openNewBranchDialog();
     void performSwitch(const QString& name);
-    void showError(const std::optional<QString>& error);
+    void showError(const Result<void>& outcome);
     void askBeforeSwitching(const QString& name);
 
     GitState& m_git;

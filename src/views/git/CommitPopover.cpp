@@ -149,13 +149,13 @@ void CommitPopover::generateMessage()
     updateButtons();
     QPointer<CommitPopover> self(this);
     GitState* git = &m_git;
-    m_git.generateCommitMessage([self, git](const QString& message, const std::optional<QString>& error) {
-        if (error)
-            git->setLastError(error);
+    m_git.generateCommitMessage([self, git](const Result<QString>& message) {
+        if (!message.ok())
+            git->setLastError(message.reason());
         if (!self)
             return;
-        if (!error)
-            self->m_message->setPlainText(message);
+        if (message.ok())
+            self->m_message->setPlainText(message.value());
         self->m_isGenerating = false;
         self->updateButtons();
     });
@@ -170,10 +170,10 @@ void CommitPopover::performCommit()
     hide();
     QPointer<CommitPopover> self(this);
     GitState* git = &m_git;
-    m_git.commitAll(message, [self, git, typed](const std::optional<QString>& error) {
-        if (!error)
+    m_git.commitAll(message, [self, git, typed](const Result<void>& outcome) {
+        if (outcome.ok())
             return;
-        git->setLastError(error);
+        git->setLastError(outcome.reason());
         if (self)
             self->m_failedMessage = typed;
     });

@@ -78,11 +78,11 @@ void GitActionsView::performPull()
     refresh();
     QPointer<GitActionsView> self(this);
     GitState* git = &m_git;
-    m_git.pull([self, git](const std::optional<QString>& error) {
-        if (error)
-            git->setLastError(error);
+    m_git.pull([self, git](const Result<void>& outcome) {
+        if (!outcome.ok())
+            git->setLastError(outcome.reason());
         if (self)
-            self->transferEnded(&self->m_isPulling, error);
+            self->transferEnded(&self->m_isPulling, outcome.ok());
     });
 }
 
@@ -92,19 +92,19 @@ void GitActionsView::performPush()
     refresh();
     QPointer<GitActionsView> self(this);
     GitState* git = &m_git;
-    m_git.push([self, git](const std::optional<QString>& error) {
-        if (error)
-            git->setLastError(error);
+    m_git.push([self, git](const Result<void>& outcome) {
+        if (!outcome.ok())
+            git->setLastError(outcome.reason());
         if (self)
-            self->transferEnded(&self->m_isPushing, error);
+            self->transferEnded(&self->m_isPushing, outcome.ok());
     });
 }
 
-void GitActionsView::transferEnded(bool* running, const std::optional<QString>& error)
+void GitActionsView::transferEnded(bool* running, bool succeeded)
 {
     *running = false;
     refresh();
-    if (error) {
+    if (!succeeded) {
         m_transferNote->hide();
         m_errorPopover->showBelow(m_errorButton);
         return;

@@ -41,7 +41,7 @@ protected:
 private:
     void refresh();
     void showTransferNote();
-    void transferEnded(bool* running, const std::optional<QString>& error);
+    void transferEnded(bool* running, bool succeeded);
 
     GitState& m_git;
     RuntimeClock& m_clock;

@@ -54,7 +54,7 @@ GitErrorPopover::GitErrorPopover(GitState& git, QWidget* parent) : GitPopup(pare
 
     connect(m_copy, &QToolButton::clicked, this, [this] {
         if (m_git.lastError())
-            QApplication::clipboard()->setText(*m_git.lastError());
+            QApplication::clipboard()->setText(L10nEnvironment::of(this).failure(*m_git.lastError()));
     });
     connect(m_dismiss, &QPushButton::clicked, this, [this] {
         m_git.setLastError(std::nullopt);
@@ -72,7 +72,7 @@ void GitErrorPopover::refresh()
     m_icon->setPalette(iconPalette);
     m_title->setText(l10n.text(QStringLiteral("Git Operation Failed"), QStringLiteral("Git操作に失敗")));
     m_error->setVisible(m_git.lastError().has_value());
-    m_error->setText(m_git.lastError().value_or(QString()));
+    m_error->setText(m_git.lastError() ? l10n.failure(*m_git.lastError()) : QString());
     QPalette errorPalette = palette();
     errorPalette.setColor(QPalette::WindowText, AppColors::color(AppColors::AppSecondary, palette()));
     errorPalette.setColor(QPalette::Window, palette().color(QPalette::Base));

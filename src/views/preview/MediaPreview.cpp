@@ -11,6 +11,7 @@
 #include "theme/LiveLook.h"
 #include "theme/ThemedBackground.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent>
+
+#include <cmath>
 
 namespace {
 
@@ -177,15 +179,12 @@ MediaPreview::MediaPreview(PathNamer namePath, Opener open)
     m_stack->addWidget(m_audioPage);
 
     column->addWidget(buildBar());
-    QObject::connect(&m_facts, &QFutureWatcher<Facts>::finished, m_host.get(), [this] { takeFacts(); });
     // The path's colour follows the appearance.
     LiveLook::follow(m_host.get(), [this] { refreshBar(); });
 }
 
 MediaPreview::~MediaPreview()
 {
-    // A read still under way finishes on its own; its result is let go of.
-    m_facts.disconnect();
     if (m_player)
         m_player->stop();
 }
@@ -303,21 +302,21 @@ void MediaPreview::startReading(const OpenFile& file)
 {
     const QString path = file.url.toLocalFile();
     const bool image = file.kind == FileKind::Image;
-    m_facts.setFuture(QtConcurrent::run([path, image] { return readFacts(path, image); }));
+    m_facts.runNewest(m_host.get(), m_reads, [this, path, image]() -> BackgroundWorker::Finish {
+        return [this, facts = readFacts(path, image)] { takeFacts(facts); };
+    });
 }
 
 void MediaPreview::waitForFacts()
 {
-    m_facts.waitForFinished();
-    QCoreApplication::sendPostedEvents(&m_facts);
+    m_facts.finishAll();
     QCoreApplication::processEvents();
 }
 
-void MediaPreview::takeFacts()
+void MediaPreview::takeFacts(const Facts& facts)
 {
-    if (m_facts.isCanceled() || !m_file)
+    if (!m_file)
         return;
-    const Facts facts = m_facts.result();
     m_fileSize = facts.fileSize;
     if (facts.image) {
         if (const auto* image = std::get_if<QImage>(&*facts.image)) {

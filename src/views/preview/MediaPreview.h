@@ -1,12 +1,13 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "L10n.h"
+#include "NewestRequest.h"
 
 #include "files/FilePreview.h"
 #include "ImageDecoder.h"
 #include "ImageZoom.h"
 
-#include <QFutureWatcher>
 #include <QMediaPlayer>
 #include <QPointer>
 
@@ -75,7 +76,7 @@ private:
     QWidget* buildBar();
     void showKind(const OpenFile& file);
     void startReading(const OpenFile& file);
-    void takeFacts();
+    void takeFacts(const Facts& facts);
     void showMessage(const QString& text);
     void applyZoom();
     void fitIfReady();
@@ -104,7 +105,10 @@ private:
     QToolButton* m_actualSize;
     QToolButton* m_openButton;
     QPointer<QMediaPlayer> m_player;
-    QFutureWatcher<Facts> m_facts;
+    // The newest file's read is the one taken; a read still under way when the preview goes finishes
+    // on the shared threads and its result is let go of.
+    NewestRequest m_reads;
+    BackgroundWorker m_facts {1, nullptr, BackgroundWorker::Leftover::LeaveIt};
     std::optional<OpenFile> m_file;
     std::optional<QSize> m_imageSize;
     std::optional<qint64> m_fileSize;

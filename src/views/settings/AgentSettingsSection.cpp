@@ -271,8 +271,8 @@ void AgentSettingsSection::skillTrackingToggled(bool on)
     showProblem(m_trackingProblem, QString());
     // The switch keeps what the user set while the file is written; a change that failed is told
     // under it, and it goes back to what the file holds.
-    m_skillUsage.setSkillUsageHook(on, this, [this](const QString& problem) {
-        showProblem(m_trackingProblem, problem);
+    m_skillUsage.setSkillUsageHook(on, this, [this](const Failure& problem) {
+        showProblem(m_trackingProblem, l10n().failure(problem));
         readSkillTracking();
     });
 }
@@ -280,8 +280,8 @@ void AgentSettingsSection::skillTrackingToggled(bool on)
 void AgentSettingsSection::codexSyncToggled(bool on)
 {
     showProblem(m_syncProblem, QString());
-    m_codexSkillSync.setOn(on, this, [this](const QString& problem) {
-        showProblem(m_syncProblem, problem);
+    m_codexSkillSync.setOn(on, this, [this](const Failure& problem) {
+        showProblem(m_syncProblem, l10n().failure(problem));
         readCodexSync();
     });
 }

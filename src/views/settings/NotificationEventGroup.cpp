@@ -20,6 +20,7 @@ NotificationEventGroup::NotificationEventGroup(const NotificationHooks& hooks, c
                                                const L10n& l10n, QWidget* parent)
     : QWidget(parent),
       m_hooks(hooks),
+      m_l10n(l10n),
       m_event(event),
       m_group(new SettingsGroup(texts.title)),
       m_enabled(new QCheckBox),
@@ -90,7 +91,7 @@ bool NotificationEventGroup::isEnabled() const
 
 void NotificationEventGroup::showReading(const NotificationHooks::Reading& reading)
 {
-    m_problem->setText(reading.problem.value_or(QString()));
+    m_problem->setText(reading.problem ? m_l10n.failure(*reading.problem) : QString());
     m_problem->setVisible(reading.problem.has_value());
     const bool stored = reading.stored;
     m_message = reading.message.value_or(m_defaultMessage);
@@ -108,7 +109,7 @@ void NotificationEventGroup::showReading(const NotificationHooks::Reading& readi
     m_group->setEnabled(true);
 }
 
-void NotificationEventGroup::reloadAfterFailure(const QString& problem)
+void NotificationEventGroup::reloadAfterFailure(const Failure& problem)
 {
     // A message typed after the change that failed has not been stored yet: it stays in the field. It is
     // taken aside first, as disabling the group ends its editing, which would store it with the values
@@ -124,7 +125,7 @@ void NotificationEventGroup::reloadAfterFailure(const QString& problem)
             m_messageEdited = true;
             m_messageField->setText(typed);
         }
-        m_problem->setText(problem);
+        m_problem->setText(m_l10n.failure(problem));
         m_problem->setVisible(true);
     });
 }
@@ -148,7 +149,7 @@ void NotificationEventGroup::store()
     // The controls keep what the user set while the file is written; what was not saved is not shown:
     // the group goes back to what the file holds, and says why.
     m_hooks.store(m_event, m_enabled->isChecked(), m_message, sound, this,
-                  [this](const QString& problem) { reloadAfterFailure(problem); });
+                  [this](const Failure& problem) { reloadAfterFailure(problem); });
 }
 
 void NotificationEventGroup::showRows()

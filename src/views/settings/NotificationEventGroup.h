@@ -55,13 +55,14 @@ protected:
 private:
     void showPreviewSymbol();
     // Reads the file again and shows what it holds, with `problem` under the group.
-    void reloadAfterFailure(const QString& problem);
+    void reloadAfterFailure(const Failure& problem);
     void store();
     // Stores a message typed since the last store.
     void commitMessage();
     void showRows();
 
     const NotificationHooks& m_hooks;
+    L10n m_l10n;
     QString m_event;
     SettingsGroup* m_group;
     QString m_message;

@@ -40,9 +40,8 @@ std::optional<QString> save(const QImage& image)
     const QString path = directory + QLatin1Char('/') + name;
     AtomicFile::Options options;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QString error;
-    if (!AtomicFile::write(path, png, &error, options)) {
-        kLog.warning(error);
+    if (const Result<void> written = AtomicFile::write(path, png, options); !written.ok()) {
+        kLog.warning(written.error());
         return std::nullopt;
     }
     return path;

@@ -76,9 +76,8 @@ QString schemeFile(const TerminalTheme& theme, const TerminalPalette& palette)
         + QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16));
     const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".colorscheme");
     if (!QFileInfo::exists(path)) {
-        QString error;
-        if (!AtomicFile::write(path, text, &error)) {
-            kLog.warning(error);
+        if (const Result<void> written = AtomicFile::write(path, text); !written.ok()) {
+            kLog.warning(written.error());
             return QString();
         }
     }

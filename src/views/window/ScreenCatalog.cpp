@@ -248,7 +248,7 @@ std::vector<ScreenEntry> ScreenCatalog::all()
               [](AppState& state, SidebarState&, QWidget* host) {
                   auto* popover = new GitErrorPopover(state.git(), host);
                   showRepository(state.git());
-                  state.git().setLastError(QStringLiteral("error: failed to push some refs to 'origin'"));
+                  state.git().setLastError(Failure(QStringLiteral("error: failed to push some refs to 'origin'")));
                   popover->showBelow(host);
                   return popover;
               }),

@@ -69,11 +69,10 @@ public:
     template <typename Preset>
     Result<void> createEmptyIfMissing() const
     {
-        QString error;
-        bool existed = false;
-        if (AtomicFile::createNew(m_path, Preset::encodeList({}), &error, &existed) || existed)
+        const auto created = AtomicFile::createNew(m_path, Preset::encodeList({}));
+        if (created.ok() || created.reason().existed)
             return {};
-        return saveFailure(error);
+        return saveFailure(created.error());
     }
 
 private:

@@ -84,6 +84,10 @@ public:
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
+protected:
+    // Never ended through a pointer to this part of the process manager.
+    ~SessionStarter() = default;
+
 private:
     // The steps every launcher shares, in the order a launch takes them.
     // Deletes a terminal that a refused launch created.

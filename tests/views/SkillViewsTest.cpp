@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "ShownTextContrast.h"
 #include "PanesState.h"
 #include "editor/SyntaxHighlightTextView.h"
 #include "EditorPreferences.h"
@@ -14,6 +15,7 @@
 #include "lists/CatalogueListView.h"
 #include "skills/SkillContextMenu.h"
 #include "skills/SkillsTabView.h"
+#include "theme/AppColors.h"
 #include "SkillCatalog.h"
 #include "skills/BundledFileEditor.h"
 #include "skills/NewSkillSheet.h"
@@ -138,6 +140,47 @@ TEST_F(SkillViewsTest, TheTabListsTheGroupsAndShowsTheEmptyStateWithoutSkills)
     state.catalogues().deleteSkill(listed(QStringLiteral("tidy")));
     EXPECT_TRUE(tab.showsEmptyState());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(skillFile).absolutePath()));
+}
+
+TEST_F(SkillViewsTest, TheEmptyStateFollowsAChangeOfLanguageAndOfAppearance)
+{
+    const ApplicationPaletteRestorer restorer;
+    AppState& state = startStore();
+    state.catalogues().deleteSkill(listed(QStringLiteral("tidy")));
+    SidebarState sidebar(state.clock(), state.sessionActions());
+    QWidget window;
+    auto* tab = new SkillsTabView(state.catalogues(), state.scope(), state.panes(), state.navigation(), sidebar, &window);
+    tab->resize(260, 400);
+    window.show();
+    settle();
+    ASSERT_TRUE(tab->showsEmptyState());
+    const auto shown = [tab] {
+        QStringList texts;
+        for (const QLabel* label : tab->findChildren<QLabel*>())
+            if (label->isVisibleTo(tab) && !label->text().isEmpty())
+                texts.append(label->text());
+        return texts << tab->emptyStateButton()->text();
+    };
+    EXPECT_EQ(shown(), (QStringList {"No skills found", "Add a skill to get started", "New Skill"}));
+
+    L10nEnvironment::set(&window, L10n {AppLanguage::Ja});
+    settle();
+    EXPECT_EQ(shown(), (QStringList {QString::fromUtf8("スキルが見つかりません"),
+                                     QString::fromUtf8("スキルを追加して始めましょう"), QString::fromUtf8("新規スキル")}));
+
+    // The title is drawn in the secondary colour of the palette it is shown in, not of the one it was
+    // made under.
+    for (const Appearance& appearance : kAppearanceChanges) {
+        appearance.apply();
+        settle();
+        const QLabel* title = nullptr;
+        for (const QLabel* label : tab->findChildren<QLabel*>())
+            if (label->text() == QString::fromUtf8("スキルが見つかりません"))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), AppColors::color(AppColors::AppSecondary, tab))
+            << appearance.mode;
+    }
 }
 
 TEST_F(SkillViewsTest, ARowSelectsItsSkillAndOffersDuplicateRevealAndDelete)

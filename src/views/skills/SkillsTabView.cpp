@@ -10,32 +10,16 @@
 #include "skills/SkillGroups.h"
 #include "lists/SidebarState.h"
 #include "theme/SymbolIcon.h"
-#include "theme/UiFont.h"
-#include "theme/AppColors.h"
 #include "Catalogues.h"
 #include "Navigation.h"
 #include "WorkspaceScope.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace {
-
-QLabel* tintedLabel(const QString& text, int size, QFont::Weight weight, AppColors::Name colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(UiFont::system(size, weight));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppColors::color(colour, parent));
-    label->setPalette(palette);
-    return label;
-}
 
 }  // namespace
 
@@ -48,31 +32,12 @@ SkillsTabView::SkillsTabView(Catalogues& catalogues, WorkspaceScope& scope, Pane
       m_navigation(navigation),
       m_sidebar(sidebar)
 {
-    const L10n l10n = L10nEnvironment::of(this);
     m_pages = new QStackedLayout(this);
 
-    m_emptyPage = new QWidget(this);
-    auto* empty = new QVBoxLayout(m_emptyPage);
-    empty->setSpacing(8);
-    empty->addStretch(1);
-    auto* icon = new QLabel(m_emptyPage);
-    icon->setPixmap(SymbolIcon::tinted(QStringLiteral("book.closed"), AppColors::color(AppColors::AppTertiary, this),
-                                       24, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    empty->addWidget(icon);
-    empty->addWidget(tintedLabel(l10n.text(QStringLiteral("No skills found"), QStringLiteral("スキルが見つかりません")),
-                                 12, QFont::Medium, AppColors::AppSecondary, m_emptyPage));
-    empty->addWidget(tintedLabel(l10n.text(QStringLiteral("Add a skill to get started"),
-                                           QStringLiteral("スキルを追加して始めましょう")),
-                                 11, QFont::Normal, AppColors::AppTertiary, m_emptyPage));
-    m_emptyButton = new QPushButton(SymbolIcon::get(QStringLiteral("plus")),
-                                    l10n.text(QStringLiteral("New Skill"), QStringLiteral("新規スキル")), m_emptyPage);
-    m_emptyButton->setFont(UiFont::system(12, QFont::Medium));
-    m_emptyButton->setMenu(buildNewSkillMenu(m_emptyButton));
-    empty->addSpacing(4);
-    empty->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
-    empty->addStretch(1);
-    m_pages->addWidget(m_emptyPage);
+    m_empty = SidebarListPages::emptyState(this);
+    m_empty.button->setIcon(SymbolIcon::get(QStringLiteral("plus")));
+    m_empty.button->setMenu(buildNewSkillMenu(m_empty.button));
+    m_pages->addWidget(m_empty.page);
 
     m_list = new CatalogueListView(this);
     m_list->setReorderList(SidebarReorderLists::skills(m_catalogues, m_sidebar));
@@ -100,6 +65,8 @@ SkillsTabView::SkillsTabView(Catalogues& catalogues, WorkspaceScope& scope, Pane
                 }
             });
 
+    retranslate();
+    applyColours();
     connect(&catalogues, &Catalogues::skillsChanged, this, &SkillsTabView::refresh);
     connect(&scope, &WorkspaceScope::projectSelectionChanged, this, &SkillsTabView::refresh);
     connect(&panes, &PanesState::activeSelectionChanged, this, &SkillsTabView::refresh);
@@ -108,7 +75,7 @@ SkillsTabView::SkillsTabView(Catalogues& catalogues, WorkspaceScope& scope, Pane
 
 bool SkillsTabView::showsEmptyState() const
 {
-    return m_pages->currentWidget() == m_emptyPage;
+    return m_pages->currentWidget() == m_empty.page;
 }
 
 QMenu* SkillsTabView::buildNewSkillMenu(QWidget* parent)
@@ -123,14 +90,31 @@ void SkillsTabView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // The group titles are made in the language; the groups are synced once the change has reached
     // every child, since a sync may delete one.
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
         QMetaObject::invokeMethod(this, &SkillsTabView::refresh, Qt::QueuedConnection);
+    }
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void SkillsTabView::retranslate()
+{
+    const L10n l10n = L10nEnvironment::of(this);
+    m_empty.setTexts(l10n.text(QStringLiteral("No skills found"), QStringLiteral("スキルが見つかりません")),
+                     l10n.text(QStringLiteral("Add a skill to get started"), QStringLiteral("スキルを追加して始めましょう")),
+                     l10n.text(QStringLiteral("New Skill"), QStringLiteral("新規スキル")));
+}
+
+void SkillsTabView::applyColours()
+{
+    m_empty.colour(QStringLiteral("book.closed"), 24, this);
 }
 
 void SkillsTabView::refresh()
 {
     if (m_catalogues.skills().isEmpty()) {
-        m_pages->setCurrentWidget(m_emptyPage);
+        m_pages->setCurrentWidget(m_empty.page);
         return;
     }
     m_pages->setCurrentWidget(m_list);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/CatalogueListModel.h"
+#include "lists/SidebarListPages.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ public:
     QList<CatalogueListModel::Group> groups() const;
     CatalogueListView* list() const { return m_list; }
     bool showsEmptyState() const;
-    QPushButton* emptyStateButton() const { return m_emptyButton; }
+    QPushButton* emptyStateButton() const { return m_empty.button; }
     // The two creation items, "Create with AI" then "Create Manually".
     QMenu* buildNewSkillMenu(QWidget* parent);
 
@@ -36,6 +37,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
+    void applyColours();
     void refresh();
     void showMenu(const CatalogueListRow& row, const QPoint& globalPosition);
 
@@ -45,7 +48,6 @@ private:
     Navigation& m_navigation;
     SidebarState& m_sidebar;
     QStackedLayout* m_pages;
-    QWidget* m_emptyPage;
-    QPushButton* m_emptyButton;
+    SidebarListPages::EmptyState m_empty;
     CatalogueListView* m_list;
 };

@@ -10,7 +10,6 @@
 
 #include <chrono>
 
-
 // Asks `claude` or `codex`, in one print-mode run through the login shell, for a commit message for a
 // summary of the changes. The prompt (and, for `codex`, its answer) goes through files in a fresh
 // folder inside the private temporary folder, which is removed whatever happens. A run that outlives

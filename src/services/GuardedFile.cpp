@@ -10,52 +10,44 @@ GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log, Refus
 {
 }
 
-std::optional<QByteArray> GuardedFile::read(QString* error) const
+Result<std::optional<QByteArray>> GuardedFile::read() const
 {
-    error->clear();
     auto bytes = RegularFile::read(m_path, kMaxBytes);
     if (const auto* refused = std::get_if<FileReadError>(&bytes)) {
         if (refused->reason != FileReadError::Reason::Missing)
-            *error = refused->message();
-        return std::nullopt;
+            return Failure(refused->message());
+        return std::optional<QByteArray>();
     }
-    return std::get<QByteArray>(std::move(bytes));
+    return std::optional<QByteArray>(std::get<QByteArray>(std::move(bytes)));
 }
 
-bool GuardedFile::replace(const QByteArray& bytes, QString* error) const
+Result<void> GuardedFile::replace(const QByteArray& bytes) const
 {
-    if (!keepAsideUnlessDecodable(error))
-        return false;
-    const Result<void> written = AtomicFile::write(m_path, bytes);
-    if (!written.ok() && error)
-        *error = written.error();
-    return written.ok();
+    if (Result<void> cleared = keepAsideUnlessDecodable(); !cleared.ok())
+        return cleared;
+    return AtomicFile::write(m_path, bytes);
 }
 
-bool GuardedFile::remove(QString* error) const
+Result<void> GuardedFile::remove() const
 {
-    if (!keepAsideUnlessDecodable(error))
-        return false;
+    if (Result<void> cleared = keepAsideUnlessDecodable(); !cleared.ok())
+        return cleared;
     QFile file(m_path);
-    if (file.exists() && !file.remove()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (file.exists() && !file.remove())
+        return Failure(file.errorString());
+    return {};
 }
 
-bool GuardedFile::keepAsideUnlessDecodable(QString* error) const
+Result<void> GuardedFile::keepAsideUnlessDecodable() const
 {
     const auto current = RegularFile::read(m_path, kMaxBytes);
     if (const auto* refused = std::get_if<FileReadError>(&current)) {
         if (refused->reason == FileReadError::Reason::Missing)
-            return true;
-        if (refused->isRefusal() && m_refused == Refused::LeaveInPlace) {
-            *error = refused->message() + QStringLiteral("; it is left as it is");
-            return false;
-        }
+            return {};
+        if (refused->isRefusal() && m_refused == Refused::LeaveInPlace)
+            return Failure(refused->message() + QStringLiteral("; it is left as it is"));
     } else if (const QByteArray& bytes = std::get<QByteArray>(current); bytes.trimmed().isEmpty() || m_decodes(bytes)) {
-        return true;
+        return {};
     }
     for (int attempt = 1;; ++attempt) {
         const QString keptPath =
@@ -63,12 +55,9 @@ bool GuardedFile::keepAsideUnlessDecodable(QString* error) const
         const Result<void, AtomicFile::NotPlaced> kept = AtomicFile::moveWithoutReplacing(m_path, keptPath);
         if (kept.ok()) {
             m_log.info(QStringLiteral("Kept the file that could not be read as %1").arg(keptPath));
-            return true;
+            return {};
         }
-        if (!kept.reason().existed) {
-            if (error)
-                *error = kept.error();
-            return false;
-        }
+        if (!kept.reason().existed)
+            return failureOf(kept.reason());
     }
 }

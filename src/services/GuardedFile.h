@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Logger.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,20 +28,19 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // The file's bytes; nothing with an empty `error` when there is no file, nothing with the reason
-    // when it cannot be read.
-    std::optional<QByteArray> read(QString* error) const;
-    // Writes the bytes atomically in place of the file, creating its folder. False with the reason
+    // The file's bytes; none when there is no file. Fails with the reason when it cannot be read.
+    Result<std::optional<QByteArray>> read() const;
+    // Writes the bytes atomically in place of the file, creating its folder. Fails with the reason
     // when a file that does not decode (or, with Refused::LeaveInPlace, one that is refused) could not
     // be moved aside (it is then left as it was) or the write failed.
-    bool replace(const QByteArray& bytes, QString* error) const;
-    // Removes the file; true when none is left at the path.
-    bool remove(QString* error) const;
+    Result<void> replace(const QByteArray& bytes) const;
+    // Removes the file; succeeds when none is left at the path.
+    Result<void> remove() const;
 
 private:
-    // True when nothing at the path needs keeping: no file, an empty one, one that decodes, or one just
-    // moved aside.
-    bool keepAsideUnlessDecodable(QString* error) const;
+    // Succeeds when nothing at the path needs keeping: no file, an empty one, one that decodes, or one
+    // just moved aside.
+    Result<void> keepAsideUnlessDecodable() const;
 
     QString m_path;
     Decodes m_decodes;

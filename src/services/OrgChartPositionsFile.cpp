@@ -27,17 +27,15 @@ QString OrgChartPositionsFile::defaultPath()
 
 OrgChartPositionsFile::Positions OrgChartPositionsFile::read() const
 {
-    QString error;
-    const std::optional<QByteArray> bytes = guarded(m_path).read(&error);
-    if (!bytes)
+    const Result<std::optional<QByteArray>> read = guarded(m_path).read();
+    if (!read.ok() || !read.value())
         return {};
-    return decode(*bytes).value_or(Positions {});
+    return decode(*read.value()).value_or(Positions {});
 }
 
 bool OrgChartPositionsFile::write(const Positions& positions) const
 {
-    QString error;
-    return guarded(m_path).replace(encode(positions), &error);
+    return guarded(m_path).replace(encode(positions)).ok();
 }
 
 std::optional<OrgChartPositionsFile::Positions> OrgChartPositionsFile::decode(const QByteArray& bytes)

@@ -30,7 +30,9 @@ public:
     template <typename Preset>
     std::optional<QList<Preset>> read(QString* error) const
     {
-        const std::optional<QByteArray> bytes = file<Preset>().read(error);
+        const Result<std::optional<QByteArray>> stored = file<Preset>().read();
+        *error = stored.ok() ? QString() : stored.error();
+        const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
         return bytes ? Preset::decodeList(*bytes, error) : std::nullopt;
     }
 
@@ -41,9 +43,10 @@ public:
     template <typename Preset>
     QList<Preset> load(QString* problem = nullptr) const
     {
-        QString error;
         int skipped = 0;
-        const std::optional<QByteArray> bytes = file<Preset>().read(&error);
+        const Result<std::optional<QByteArray>> stored = file<Preset>().read();
+        QString error = stored.ok() ? QString() : stored.error();
+        const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
         const auto presets = bytes ? Preset::decodeList(*bytes, &error, &skipped) : std::nullopt;
         if (!error.isEmpty())
             m_log.info(QStringLiteral("Failed to load presets: ") + error);
@@ -58,10 +61,10 @@ public:
     template <typename Preset>
     Result<void> save(const QList<Preset>& presets) const
     {
-        QString error;
-        if (file<Preset>().replace(Preset::encodeList(presets), &error))
+        const Result<void> written = file<Preset>().replace(Preset::encodeList(presets));
+        if (written.ok())
             return {};
-        return saveFailure(error);
+        return saveFailure(written.error());
     }
 
     // Writes an empty list where no file is; a file there, or one made meanwhile, is never replaced. A

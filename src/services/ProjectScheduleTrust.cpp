@@ -47,14 +47,12 @@ ProjectScheduleTrust::~ProjectScheduleTrust() = default;
 
 QSet<QString> ProjectScheduleTrust::read()
 {
-    QString error;
-    const std::optional<QByteArray> bytes = guarded().read(&error);
-    if (!bytes) {
-        if (!error.isEmpty())
-            kLog.warning(error);
+    const Result<std::optional<QByteArray>> read = guarded().read();
+    if (!read.ok())
+        kLog.warning(read.error());
+    if (!read.ok() || !read.value())
         return {};
-    }
-    const std::optional<QJsonArray> entries = entriesOf(*bytes);
+    const std::optional<QJsonArray> entries = entriesOf(*read.value());
     if (!entries) {
         kLog.warning(QStringLiteral("%1 is not a list of texts; no project schedule is trusted").arg(path()));
         return {};
@@ -108,9 +106,9 @@ void ProjectScheduleTrust::save()
     keys.sort();
     // The sync and rename of a replacement wait for the disk; one worker thread keeps the writes in order.
     m_writes->run([keys]() -> BackgroundWorker::Finish {
-        QString error;
-        if (!guarded().replace(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact), &error))
-            kLog.warning(error);
+        const QByteArray bytes = QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact);
+        if (const Result<void> written = guarded().replace(bytes); !written.ok())
+            kLog.warning(written.error());
         return {};
     });
 }

@@ -93,7 +93,9 @@ std::optional<Outcome> applyChanges(const QString& path, const QList<FileChange>
     if (!write)
         return std::nullopt;
     Outcome outcome {path, {}, {}};
-    if (!schedulesFile(path).replace(AgentSchedule::encodeList(schedules, unreadable), &error)) {
+    if (const Result<void> written = schedulesFile(path).replace(AgentSchedule::encodeList(schedules, unreadable));
+        !written.ok()) {
+        error = written.error();
         kLog.warning(error);
         outcome.failure =
             QStringLiteral("The schedules could not be saved to %1 (%2). Move that file away, then try again.").arg(path, error);
@@ -170,7 +172,9 @@ bool ScheduleFileWriter::flush(std::chrono::milliseconds limit)
 std::optional<QList<AgentSchedule>> ScheduleFileWriter::readSchedules(const QString& path, QString* error,
                                                                      QList<QJsonValue>* unreadable)
 {
-    const std::optional<QByteArray> bytes = schedulesFile(path).read(error);
+    const Result<std::optional<QByteArray>> read = schedulesFile(path).read();
+    *error = read.ok() ? QString() : read.error();
+    const std::optional<QByteArray> bytes = read.ok() ? read.value() : std::nullopt;
     if (!bytes)
         return std::nullopt;
     if (bytes->trimmed().isEmpty())
@@ -190,7 +194,9 @@ std::optional<QList<AgentSchedule>> ScheduleFileWriter::readSchedules(const QStr
 
 std::optional<QList<ScheduleExecution>> ScheduleFileWriter::readHistory(const QString& path, QString* error)
 {
-    const std::optional<QByteArray> bytes = historyFile(path).read(error);
+    const Result<std::optional<QByteArray>> read = historyFile(path).read();
+    *error = read.ok() ? QString() : read.error();
+    const std::optional<QByteArray> bytes = read.ok() ? read.value() : std::nullopt;
     if (!bytes)
         return std::nullopt;
     auto history = ScheduleExecution::decodeList(*bytes);
@@ -278,8 +284,9 @@ void ScheduleFileWriter::handOver()
         }
         if (history) {
             Outcome outcome {historyPath, {}, {}};
-            QString error;
-            if (!historyFile(historyPath).replace(ScheduleExecution::encodeList(*history), &error)) {
+            if (const Result<void> written = historyFile(historyPath).replace(ScheduleExecution::encodeList(*history));
+                !written.ok()) {
+                const QString error = written.error();
                 kLog.warning(error);
                 outcome.failure = QStringLiteral("The schedule history could not be saved to %1 (%2), so new runs are "
                                                  "not recorded. Move that file away, then try again.")

@@ -20,7 +20,9 @@ GuardedFile guarded(const QString& path)
 // The records of the file; nothing when it is missing (`error` empty) or cannot be read or decoded.
 std::optional<QList<SessionRecord>> recordsOf(const GuardedFile& file, QString* error)
 {
-    const std::optional<QByteArray> bytes = file.read(error);
+    const Result<std::optional<QByteArray>> read = file.read();
+    *error = read.ok() ? QString() : read.error();
+    const std::optional<QByteArray> bytes = read.ok() ? read.value() : std::nullopt;
     if (!bytes)
         return std::nullopt;
     auto records = SessionRecord::decodeList(*bytes);
@@ -64,12 +66,13 @@ Result<void> SessionHistoryFile::save(const QList<SessionRecord>& records) const
     const GuardedFile backup = guarded(backupPath());
     // The backup is a copy of a file that decodes, so that it can always stand in for the primary file;
     // an older backup is the only good copy until the new file is in place.
-    QString error;
-    const std::optional<QByteArray> previous = primary.read(&error);
+    const Result<std::optional<QByteArray>> read = primary.read();
+    const std::optional<QByteArray> previous = read.ok() ? read.value() : std::nullopt;
     const bool previousDecodes = previous && SessionRecord::decodeList(*previous);
     if (previousDecodes)
-        backup.replace(*previous, &error);
-    if (!primary.replace(SessionRecord::encodeList(records), &error)) {
+        (void)backup.replace(*previous);
+    if (const Result<void> written = primary.replace(SessionRecord::encodeList(records)); !written.ok()) {
+        const QString error = written.error();
         kLog.info(QStringLiteral("Failed to save the session history: ") + error);
         return Failure {QStringLiteral("The session history could not be saved (%1), so new sessions are not "
                                        "recorded. Move away what is at %2, or free the folder, then start a "
@@ -77,6 +80,6 @@ Result<void> SessionHistoryFile::save(const QList<SessionRecord>& records) const
                             .arg(error, path())};
     }
     if (!previousDecodes)
-        backup.remove(&error);
+        (void)backup.remove();
     return {};
 }

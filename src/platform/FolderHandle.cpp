@@ -155,23 +155,20 @@ bool FolderHandle::contains(const QString& name) const
     return ::fstatat(m_fd.get(), encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::optional<QByteArray> FolderHandle::writeTemporary(const QString& name, const QByteArray& bytes,
-                                                       QString* error) const
+Result<QByteArray> FolderHandle::writeTemporary(const QString& name, const QByteArray& bytes) const
 {
     const QByteArray temporary =
         encoded(QLatin1Char('.') + name + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".new"));
     FileDescriptor fd(::openat(m_fd.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                0666));
-    if (!fd.valid()) {
-        *error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
-        return std::nullopt;
-    }
+    if (!fd.valid())
+        return Failure(QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno)));
     const bool written = writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     const int code = errno;
     if (::close(fd.release()) != 0 || !written) {
-        *error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(written ? errno : code));
+        const QString reason = systemReason(written ? errno : code);
         ::unlinkat(m_fd.get(), temporary.constData(), 0);
-        return std::nullopt;
+        return Failure(QStringLiteral("Could not write %1: %2").arg(filePath(name), reason));
     }
     return temporary;
 }
@@ -191,13 +188,13 @@ Result<void> FolderHandle::replace(const QString& name, const QByteArray& bytes)
                             .arg(filePath(name), kindOf(status.st_mode))};
     }
     existing.reset();
-    QString error;
-    const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
-    if (!temporary)
-        return Failure {error};
-    if (::renameat(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()) != 0) {
-        error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
-        ::unlinkat(m_fd.get(), temporary->constData(), 0);
+    const Result<QByteArray> written = writeTemporary(name, bytes);
+    if (!written.ok())
+        return written.reason();
+    const QByteArray& temporary = written.value();
+    if (::renameat(m_fd.get(), temporary.constData(), m_fd.get(), encoded(name).constData()) != 0) {
+        const QString error = QStringLiteral("Could not write %1: %2").arg(filePath(name), systemReason(errno));
+        ::unlinkat(m_fd.get(), temporary.constData(), 0);
         return Failure {error};
     }
     return {};
@@ -206,12 +203,12 @@ Result<void> FolderHandle::replace(const QString& name, const QByteArray& bytes)
 Result<void> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
 {
     *existed = false;
-    QString error;
-    const std::optional<QByteArray> temporary = writeTemporary(name, bytes, &error);
-    if (!temporary)
-        return Failure {error};
-    if (const int code = renameNoReplace(m_fd.get(), temporary->constData(), m_fd.get(), encoded(name).constData()); code != 0) {
-        ::unlinkat(m_fd.get(), temporary->constData(), 0);
+    const Result<QByteArray> written = writeTemporary(name, bytes);
+    if (!written.ok())
+        return written.reason();
+    const QByteArray& temporary = written.value();
+    if (const int code = renameNoReplace(m_fd.get(), temporary.constData(), m_fd.get(), encoded(name).constData()); code != 0) {
+        ::unlinkat(m_fd.get(), temporary.constData(), 0);
         *existed = code == EEXIST;
         return Failure {QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code))};
     }

@@ -43,7 +43,7 @@ private:
     FolderHandle(FileDescriptor fd, QString path) : m_fd(std::move(fd)), m_path(std::move(path)) {}
 
     // Writes the bytes to a new hidden file; its name, or nothing with the error set.
-    std::optional<QByteArray> writeTemporary(const QString& name, const QByteArray& bytes, QString* error) const;
+    Result<QByteArray> writeTemporary(const QString& name, const QByteArray& bytes) const;
 
     FileDescriptor m_fd;
     QString m_path;

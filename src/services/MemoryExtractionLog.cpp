@@ -35,17 +35,15 @@ QString MemoryExtractionLog::logFilePath()
     return AppPaths::appSupportDirectory() + QStringLiteral("/logs/memory-extraction.log");
 }
 
-bool MemoryExtractionLog::ensureFileExists(QString* error)
+Result<void> MemoryExtractionLog::ensureFileExists()
 {
     const QString path = logFilePath();
     if (QFileInfo::exists(path))
-        return true;
+        return {};
     // A log that a writer creates meanwhile is left as it is.
     const Result<void, AtomicFile::NotPlaced> created = AtomicFile::createNew(path, QByteArray());
     if (created.ok() || created.reason().existed)
-        return true;
-    if (error)
-        *error = created.error();
-    return false;
+        return {};
+    return failureOf(created.reason());
 }
 

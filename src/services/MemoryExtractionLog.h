@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "StampedLogFile.h"
 
 #include <QString>
@@ -25,8 +26,8 @@ public:
     QString filePath() const { return m_file.filePath(); }
 
     // Creates the log's folder and an empty log when there is no log yet; an existing log is never
-    // touched. False (with `error` saying why, when given) when it still does not exist.
-    static bool ensureFileExists(QString* error = nullptr);
+    // touched. Fails with why when it still does not exist.
+    static Result<void> ensureFileExists();
 
 private:
     StampedLogFile m_file;

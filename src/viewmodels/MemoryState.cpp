@@ -155,12 +155,11 @@ bool MemoryState::isBusy() const
 void MemoryState::extractionLogToOpen(QObject* receiver, std::function<void(const QString& path)> ready) const
 {
     m_logWorker.run([receiver = QPointer<QObject>(receiver), ready = std::move(ready)]() -> BackgroundWorker::Finish {
-        QString error;
-        const bool made = MemoryExtractionLog::ensureFileExists(&error);
+        const Result<void> made = MemoryExtractionLog::ensureFileExists();
         const QString path = MemoryExtractionLog::logFilePath();
-        return [receiver, ready, made, error, path] {
-            if (!made)
-                Logger(QStringLiteral("MemoryState")).warning(QStringLiteral("The extraction log could not be created: ") + error);
+        return [receiver, ready, made, path] {
+            if (!made.ok())
+                Logger(QStringLiteral("MemoryState")).warning(QStringLiteral("The extraction log could not be created: ") + made.error());
             if (receiver)
                 ready(path);
         };

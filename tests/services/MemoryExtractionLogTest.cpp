@@ -14,7 +14,7 @@ TEST_F(MemoryExtractionLogTest, AMissingLogIsCreatedEmptyAndAnExistingOneIsLeftA
     EXPECT_EQ(path, AppPaths::appSupportDirectory() + QStringLiteral("/logs/memory-extraction.log"));
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    ASSERT_TRUE(MemoryExtractionLog::ensureFileExists());
+    ASSERT_TRUE(MemoryExtractionLog::ensureFileExists().ok());
     EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(QFileInfo(path).size(), 0);
 
@@ -23,7 +23,7 @@ TEST_F(MemoryExtractionLogTest, AMissingLogIsCreatedEmptyAndAnExistingOneIsLeftA
         ASSERT_TRUE(log.open(QIODevice::Append));
         log.write("[2025-01-01 10:00:00] extracted 3 memories\n");
     }
-    ASSERT_TRUE(MemoryExtractionLog::ensureFileExists());
+    ASSERT_TRUE(MemoryExtractionLog::ensureFileExists().ok());
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("[2025-01-01 10:00:00] extracted 3 memories\n"));
@@ -33,8 +33,9 @@ TEST_F(MemoryExtractionLogTest, ALogThatCannotBeCreatedSaysWhy)
 {
     // A file where the logs folder should be.
     writeHomeFile(QStringLiteral(".local/share/Brindlow/logs"), "not a folder");
-    QString error;
-    EXPECT_FALSE(MemoryExtractionLog::ensureFileExists(&error));
+    const Result<void> made = MemoryExtractionLog::ensureFileExists();
+    const QString error = made.failure().value_or(QString());
+    EXPECT_FALSE(made.ok());
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -20,7 +20,9 @@ class StatusPulse : public QObject {
 public:
     // One pulse: full opacity, down to lowestOpacity halfway, and up again.
     static constexpr std::chrono::milliseconds period {1200};
-    static constexpr std::chrono::milliseconds frameInterval {16};
+    // Thirty frames a second: a fade this slow on a symbol this small looks the same at sixty, while
+    // every frame costs the window a paint and a round trip to the display, beside a terminal's output.
+    static constexpr std::chrono::milliseconds frameInterval {33};
     static constexpr qreal lowestOpacity = 0.35;
 
     StatusPulse(RuntimeClock& clock, QWidget* window);

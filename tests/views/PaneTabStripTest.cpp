@@ -386,6 +386,39 @@ TEST_F(PaneTabStripTest, AStateIconFollowsItsProcessWithoutRebuildingTheStrip)
     EXPECT_FALSE(tab->symbol().isEmpty());
 }
 
+TEST_F(PaneTabStripTest, APartOfATabRepaintedAloneLooksAsTheWholeTabDrawsIt)
+{
+    AgentSession agent = sessionOf(QStringLiteral("Reviewer"));
+    m_state->sessionTabs().setActiveSessions({agent});
+    PaneTabStrip strip(stripStore(*m_state), PaneID::Primary);
+    auto* process = new AgentProcess(agent.agentId);
+    m_state->services().processManager().registerProcess(agent.id, process);
+    process->setStatus(AgentProcessStatus::running());
+    strip.resize(600, strip.height());
+    strip.show();
+    auto* tab = static_cast<StripTab*>(strip.sessionTab(agent.id));
+    ASSERT_NE(tab->statusIcon(), nullptr);
+    ASSERT_FALSE(tab->badge().isEmpty());
+    const QRect icon = tab->statusIcon()->geometry();
+    const QRect close = tab->closeButton()->geometry();
+
+    // The running icon's own corner (what each frame of its pulse repaints), a band from the icon into
+    // the name, and the part from the name's end to the close button.
+    const QRect parts[] = {icon, QRect(icon.left(), 0, icon.width() + 24, tab->height()),
+                           QRect(close.left() - 30, 0, close.width() + 30, tab->height())};
+    for (const bool selected : {false, true}) {
+        tab->setSelected(selected);
+        const QImage whole = tab->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const QRect& part : parts) {
+            QImage repainted(whole.size(), QImage::Format_ARGB32);
+            repainted.fill(Qt::magenta);
+            tab->render(&repainted, part.topLeft(), QRegion(part));
+            EXPECT_TRUE(repainted.copy(part) == whole.copy(part)) << "selected " << selected << ", x " << part.x()
+                                                                << " to " << part.right();
+        }
+    }
+}
+
 TEST_F(PaneTabStripTest, NewSessionWithOffersTheInstalledToolsAndMarksTheCurrentOne)
 {
     writeHomeFile(QStringLiteral(".claude/agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite.\n");

@@ -3,12 +3,16 @@
 #include "controls/StatusPulse.h"
 #include "lists/CatalogueListView.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 
 using std::chrono::milliseconds;
 
@@ -66,6 +70,68 @@ TEST(SessionStatusIconTest, TheWindowBeatsOnlyWhileARunningSymbolIsShown)
     EXPECT_TRUE(pulse->isBeating()) << "one follower left";
     delete running;
     EXPECT_FALSE(pulse->isBeating());
+}
+
+// Counts the frames a window paints: each is one update request to its root.
+class FrameCounter : public QObject {
+public:
+    explicit FrameCounter(QWidget& window) { window.installEventFilter(this); }
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return false;
+    }
+};
+
+TEST(SessionStatusIconTest, WhileItsWindowPaintsAnywayThePulseBeatsInThoseFramesAndAddsNoneOfItsOwn)
+{
+    ManualRuntimeClock clock;
+    QWidget window;
+    window.resize(300, 200);
+    auto* pulse = new StatusPulse(clock, &window);
+    auto* icon = new SessionStatusIcon(10, &window);
+    // Stands for a terminal that repaints as its output comes in.
+    auto* terminal = new QWidget(&window);
+    terminal->setGeometry(50, 0, 250, 200);
+    icon->setStatus(AgentProcessStatus::running());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+    FrameCounter counter(window);
+    QSignalSpy beats(pulse, &StatusPulse::beat);
+    // Moves the time on in small steps, painting what is due after each, and the terminal every
+    // `terminalEvery` milliseconds (never for 0). The frames and beats on the way.
+    const auto run = [&](int ms, int terminalEvery) {
+        counter.frames = 0;
+        beats.clear();
+        for (int elapsed = 5; elapsed <= ms; elapsed += 5) {
+            clock.advance(5);
+            if (terminalEvery > 0 && elapsed % terminalEvery == 0)
+                terminal->update();
+            QCoreApplication::sendPostedEvents();
+        }
+        return std::pair(counter.frames, int(beats.size()));
+    };
+
+    // Alone, the pulse paints frames of its own (once the window's first frame has passed).
+    run(99, 0);
+    const auto [aloneFrames, aloneBeats] = run(990, 0);
+    EXPECT_EQ(aloneBeats, 990 / int(StatusPulse::frameInterval.count()));
+    EXPECT_EQ(aloneFrames, aloneBeats);
+
+    // Once a terminal repaints every 45 ms, its frames carry every beat: no frame more than its own.
+    run(90, 45);
+    const auto [busyFrames, busyBeats] = run(900, 45);
+    EXPECT_EQ(busyFrames, 900 / 45);
+    EXPECT_EQ(busyBeats, busyFrames) << "the symbol still moves in every frame";
+    // The terminal falls quiet: the pulse soon goes on by itself.
+    const auto [quietFrames, quietBeats] = run(150, 0);
+    EXPECT_GE(quietBeats, 2);
+    EXPECT_EQ(quietFrames, quietBeats);
 }
 
 TEST(SessionStatusIconTest, ASessionThatStartsRunningInAMinimisedWindowWaitsForItsRestore)

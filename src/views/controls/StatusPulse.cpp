@@ -2,11 +2,15 @@
 
 #include "RuntimeTimer.h"
 
+#include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 StatusPulse::StatusPulse(RuntimeClock& clock, QWidget* window)
-    : QObject(window), m_clock(clock), m_timer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { emit beat(); }))
+    : QObject(window), m_clock(clock), m_timer(clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { beatOnTimer(); }))
 {
+    window->installEventFilter(this);
 }
 
 StatusPulse::~StatusPulse() = default;
@@ -26,8 +30,45 @@ void StatusPulse::join(const QObject* follower)
 void StatusPulse::leave(const QObject* follower)
 {
     m_followers.remove(follower);
-    if (m_followers.isEmpty())
+    if (m_followers.isEmpty()) {
         m_timer->stop();
+        m_lastBeat.reset();
+        m_lastOtherFrame.reset();
+        m_ownFramePending = false;
+    }
+}
+
+void StatusPulse::beatOnTimer()
+{
+    const RuntimeClock::Instant now = m_clock.monotonicNow();
+    const auto recent = [&](const std::optional<RuntimeClock::Instant>& moment) {
+        return moment && now - *moment < carriedBeatGap;
+    };
+    if (recent(m_lastOtherFrame) && recent(m_lastBeat))
+        return;
+    m_ownFramePending = true;
+    beatNow(now);
+}
+
+void StatusPulse::beatNow(RuntimeClock::Instant now)
+{
+    m_lastBeat = now;
+    emit beat();
+}
+
+bool StatusPulse::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window is about to paint what was marked since its last frame; what the followers mark now
+    // is painted in the same frame.
+    if (event->type() != QEvent::UpdateRequest || watched != parent() || !m_timer->isActive())
+        return false;
+    if (std::exchange(m_ownFramePending, false))
+        return false;
+    const RuntimeClock::Instant now = m_clock.monotonicNow();
+    m_lastOtherFrame = now;
+    if (!m_lastBeat || now - *m_lastBeat >= shortestBeatGap)
+        beatNow(now);
+    return false;
 }
 
 bool StatusPulse::isBeating() const

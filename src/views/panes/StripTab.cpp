@@ -24,6 +24,7 @@ namespace {
 
 // The state icon of a session tab; the sidebar's rows draw the same icon larger.
 constexpr int kStatusIconSize = 10;
+constexpr int kGlyphOverhang = 3;
 
 // Every tab has one, so it is drawn as its glyph alone, with no frame in any state, from the palette and
 // font: a style sheet would give each tab's button a style object and rule caches of its own.
@@ -367,9 +368,17 @@ void StripTab::paintEvent(QPaintEvent* event)
         RoundedFill::paint(*this, selectionFill(), 6);
     QFrame::paintEvent(event);
     QPainter painter(this);
+    // A running session's icon repaints its corner many times a second: texts it does not reach are
+    // left as they are, which spares laying each of them out again for every frame. The margin keeps
+    // a glyph that reaches past its text's box whole.
+    const QRect dirty = event->rect().adjusted(-kGlyphOverhang, -kGlyphOverhang, kGlyphOverhang, kGlyphOverhang);
     const QBrush text = palette().brush(QPalette::WindowText);
-    m_symbol->paint(painter, m_shownSymbolColor.isValid() ? QBrush(m_shownSymbolColor) : text);
-    m_name->paint(painter, text);
-    m_badge->paint(painter, AppColors::color(AppColors::AppTertiary, this));
-    m_dot->paint(painter, text);
+    const auto paintIfReached = [&](const PaintedTextItem* item, const QBrush& brush) {
+        if (item->geometry().intersects(dirty))
+            item->paint(painter, brush);
+    };
+    paintIfReached(m_symbol, m_shownSymbolColor.isValid() ? QBrush(m_shownSymbolColor) : text);
+    paintIfReached(m_name, text);
+    paintIfReached(m_badge, AppColors::color(AppColors::AppTertiary, this));
+    paintIfReached(m_dot, text);
 }

@@ -64,10 +64,9 @@ constexpr qint64 kMaxRecordBytes = 3 * 6 * kMaxAgentsMdBytes + 4096;
 std::optional<WrittenRecord> readRecord(const QString& agentsMdPath)
 {
     const auto bytes = RegularFile::read(recordPath(agentsMdPath), kMaxRecordBytes);
-    const auto* content = std::get_if<QByteArray>(&bytes);
-    if (!content)
+    if (!bytes.ok())
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(*content).object();
+    const QJsonObject object = QJsonDocument::fromJson(bytes.value()).object();
     const QJsonValue texts = object.value(QStringLiteral("texts"));
     if (!texts.isArray())
         return std::nullopt;
@@ -176,11 +175,9 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
     std::optional<QString> markedText;
     // A link that leads nowhere reads as missing and is replaced like no file at all.
     const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
-    const auto* existingBytes = std::get_if<QByteArray>(&existing);
-    const std::optional<QString> text = existingBytes ? Utf8Text::decode(*existingBytes) : std::nullopt;
-    const auto* refusal = std::get_if<FileReadError>(&existing);
-    if (!text && !(refusal && refusal->reason == FileReadError::Reason::Missing)) {
-        const QString reason = refusal ? refusal->reasonText() : QStringLiteral("it is not UTF-8 text");
+    const std::optional<QString> text = existing.ok() ? Utf8Text::decode(existing.value()) : std::nullopt;
+    if (!text && !(!existing.ok() && existing.reason().reason == FileReadError::Reason::Missing)) {
+        const QString reason = !existing.ok() ? existing.reason().reasonText() : QStringLiteral("it is not UTF-8 text");
         log.warning(QStringLiteral("%1 was not read (%2); left unchanged and the session starts without its "
                                    "agent prompt")
                         .arg(path, reason));
@@ -221,8 +218,7 @@ void removeLocked(const QString& path)
     if (!record)
         return;
     const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
-    const auto* bytes = std::get_if<QByteArray>(&existing);
-    const std::optional<QString> text = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+    const std::optional<QString> text = existing.ok() ? Utf8Text::decode(existing.value()) : std::nullopt;
     if (!text || !text->startsWith(TemporaryAgentsMd::marker()))
         return;
     const std::optional<std::optional<QString>> kept = textWithoutBlock(*text, *record);
@@ -255,9 +251,8 @@ namespace {
 QString recordedPath(const QFileInfo& recordFile)
 {
     const auto bytes = RegularFile::read(recordFile.filePath(), kMaxRecordBytes);
-    const auto* content = std::get_if<QByteArray>(&bytes);
-    const QString path = content ? QJsonDocument::fromJson(*content).object().value(QStringLiteral("path")).toString()
-                                 : QString();
+    const QString path = bytes.ok() ? QJsonDocument::fromJson(bytes.value()).object().value(QStringLiteral("path")).toString()
+                                    : QString();
     return !path.isEmpty() && recordPath(path) == recordFile.filePath() ? path : QString();
 }
 
@@ -295,8 +290,7 @@ QList<TemporaryAgentsMd::HeldBlock> TemporaryAgentsMd::heldBlocks(const QString&
             continue;
         const std::optional<WrittenRecord> record = readRecord(path);
         const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
-        const auto* bytes = std::get_if<QByteArray>(&existing);
-        const std::optional<QString> text = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+        const std::optional<QString> text = existing.ok() ? Utf8Text::decode(existing.value()) : std::nullopt;
         if (!record || !text || !text->startsWith(marker()))
             continue;
         HeldBlock block;

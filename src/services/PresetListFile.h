@@ -25,15 +25,20 @@ public:
     // `log` prints the console lines, under the name of the owning service.
     PresetListFile(QString path, const Logger& log);
 
-    // The presets of the file, in file order; nothing when the file is missing (with an empty `error`)
-    // or cannot be read or decoded (with the reason). Prints nothing.
+    // The presets of the file, in file order; nothing when the file is missing; a failure with the
+    // reason when it cannot be read or decoded. Prints nothing.
     template <typename Preset>
-    std::optional<QList<Preset>> read(QString* error) const
+    Result<std::optional<QList<Preset>>> read() const
     {
         const Result<std::optional<QByteArray>> stored = file<Preset>().read();
-        *error = stored.ok() ? QString() : stored.error();
-        const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
-        return bytes ? Preset::decodeList(*bytes, error) : std::nullopt;
+        if (!stored.ok())
+            return stored.reason();
+        if (!stored.value())
+            return std::optional<QList<Preset>>();
+        QString error;
+        if (std::optional<QList<Preset>> presets = Preset::decodeList(*stored.value(), &error))
+            return presets;
+        return Failure(error);
     }
 
     // The presets of the file, in file order, leaving out presets that do not decode. An empty list

@@ -13,7 +13,7 @@
 
 // One file holding a list of presets as a JSON array, read whole and replaced atomically. `Preset`
 // brings its list codec: `static QByteArray encodeList(const QList<Preset>&)` and
-// `static std::optional<QList<Preset>> decodeList(const QByteArray&, QString* error)`.
+// `static Result<QList<Preset>> decodeList(const QByteArray&, int* skipped)`.
 //
 // A file that cannot be read or no longer decodes is moved aside (as "<name>.bad", or "<name>.bad.<n>"
 // when that is taken) before the first save replaces it, so that presets this build cannot read are
@@ -35,10 +35,10 @@ public:
             return stored.reason();
         if (!stored.value())
             return std::optional<QList<Preset>>();
-        QString error;
-        if (std::optional<QList<Preset>> presets = Preset::decodeList(*stored.value(), &error))
-            return presets;
-        return Failure(error);
+        Result<QList<Preset>> presets = Preset::decodeList(*stored.value());
+        if (!presets.ok())
+            return presets.reason();
+        return std::optional<QList<Preset>>(std::move(presets).value());
     }
 
     // The presets of the file, in file order, leaving out presets that do not decode. An empty list
@@ -52,7 +52,14 @@ public:
         const Result<std::optional<QByteArray>> stored = file<Preset>().read();
         QString error = stored.ok() ? QString() : stored.error();
         const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
-        const auto presets = bytes ? Preset::decodeList(*bytes, &error, &skipped) : std::nullopt;
+        std::optional<QList<Preset>> presets;
+        if (bytes) {
+            const Result<QList<Preset>> decoded = Preset::decodeList(*bytes, &skipped);
+            if (decoded.ok())
+                presets = decoded.value();
+            else
+                error = decoded.error();
+        }
         if (!error.isEmpty())
             m_log.info(QStringLiteral("Failed to load presets: ") + error);
         if (problem)
@@ -90,7 +97,7 @@ private:
     GuardedFile file() const
     {
         return GuardedFile(
-            m_path, [](const QByteArray& bytes) { return Preset::decodeList(bytes, nullptr).has_value(); }, m_log);
+            m_path, [](const QByteArray& bytes) { return Preset::decodeList(bytes).ok(); }, m_log);
     }
 
     // The user's message for a file that was not read (`error`) or read with presets left out.

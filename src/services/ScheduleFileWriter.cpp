@@ -23,7 +23,7 @@ GuardedFile schedulesFile(const QString& path)
 
 GuardedFile historyFile(const QString& path)
 {
-    return GuardedFile(path, [](const QByteArray& bytes) { return ScheduleExecution::decodeList(bytes).has_value(); },
+    return GuardedFile(path, [](const QByteArray& bytes) { return ScheduleExecution::decodeList(bytes).ok(); },
                        kLog);
 }
 
@@ -199,10 +199,10 @@ Result<std::optional<QList<ScheduleExecution>>> ScheduleFileWriter::readHistory(
     const std::optional<QByteArray>& bytes = read.value();
     if (!bytes)
         return std::optional<QList<ScheduleExecution>>();
-    auto history = ScheduleExecution::decodeList(*bytes);
-    if (!history)
+    Result<QList<ScheduleExecution>> history = ScheduleExecution::decodeList(*bytes);
+    if (!history.ok())
         return Failure(QStringLiteral("Skipped %1: it does not hold a list of schedule runs").arg(path));
-    return history;
+    return std::optional<QList<ScheduleExecution>>(std::move(history).value());
 }
 
 ScheduleFileWriter::Batch::Batch(ScheduleFileWriter& writer) : m_writer(writer)

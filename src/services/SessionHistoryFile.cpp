@@ -13,7 +13,7 @@ const Logger kLog(QStringLiteral("SessionHistory"));
 GuardedFile guarded(const QString& path)
 {
     return GuardedFile(
-        path, [](const QByteArray& bytes) { return SessionRecord::decodeList(bytes).has_value(); }, kLog,
+        path, [](const QByteArray& bytes) { return SessionRecord::decodeList(bytes).ok(); }, kLog,
         GuardedFile::Refused::MoveAside);
 }
 
@@ -27,10 +27,12 @@ Result<std::optional<QList<SessionRecord>>> recordsOf(const GuardedFile& file)
     const std::optional<QByteArray>& bytes = read.value();
     if (!bytes)
         return std::optional<QList<SessionRecord>>();
-    auto records = SessionRecord::decodeList(*bytes);
-    if (!records && !bytes->trimmed().isEmpty())
+    Result<QList<SessionRecord>> records = SessionRecord::decodeList(*bytes);
+    if (records.ok())
+        return std::optional<QList<SessionRecord>>(std::move(records).value());
+    if (!bytes->trimmed().isEmpty())
         return Failure(QStringLiteral("%1 is not a session history this version can read").arg(file.path()));
-    return records;
+    return std::optional<QList<SessionRecord>>();
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ Result<void> SessionHistoryFile::save(const QList<SessionRecord>& records) const
     // an older backup is the only good copy until the new file is in place.
     const Result<std::optional<QByteArray>> read = primary.read();
     const std::optional<QByteArray> previous = read.ok() ? read.value() : std::nullopt;
-    const bool previousDecodes = previous && SessionRecord::decodeList(*previous);
+    const bool previousDecodes = previous && SessionRecord::decodeList(*previous).ok();
     if (previousDecodes)
         (void)backup.replace(*previous);
     if (const Result<void> written = primary.replace(SessionRecord::encodeList(records)); !written.ok()) {

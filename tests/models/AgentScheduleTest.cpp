@@ -1,5 +1,6 @@
 #include "AgentSchedule.h"
 #include "ScheduleExecution.h"
+#include "WhyNot.h"
 
 #include <QDir>
 
@@ -171,7 +172,7 @@ TEST(AgentScheduleTest, HistoryRecordsRoundTripCompactAndNeedTheCatchUpMark)
     const QByteArray written = ScheduleExecution::encodeList({execution});
     EXPECT_FALSE(written.contains(' ') && written.contains(": "));
     EXPECT_TRUE(written.contains(R"("agentName":"a\/b")"));
-    const auto read = ScheduleExecution::decodeList(written);
+    const auto read = valueOf(ScheduleExecution::decodeList(written));
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->value(0).errorMessage, execution.errorMessage);
     EXPECT_EQ(read->value(0).executedAt, execution.executedAt);
@@ -181,5 +182,5 @@ TEST(AgentScheduleTest, HistoryRecordsRoundTripCompactAndNeedTheCatchUpMark)
     withoutMark.replace(R"(,"isCatchUp":false)", "");
     withoutMark.replace(R"("isCatchUp":false,)", "");
     ASSERT_NE(withoutMark, written);
-    EXPECT_FALSE(ScheduleExecution::decodeList(withoutMark).has_value());
+    EXPECT_FALSE(valueOf(ScheduleExecution::decodeList(withoutMark)).has_value());
 }

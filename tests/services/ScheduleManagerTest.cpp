@@ -247,7 +247,7 @@ TEST_F(ScheduleManagerTest, TheHistoryKeepsTheNewestHundred)
     EXPECT_EQ(m_manager->executionHistory().last().id, old.at(98).id);
     m_manager->finishWrites();
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ScheduleExecution::decodeList(history.readAll())->size(), 100);
+    EXPECT_EQ(ScheduleExecution::decodeList(history.readAll()).value().size(), 100);
 }
 
 TEST_F(ScheduleManagerTest, AProjectFilesEntryStaysInItsProjectAndWaitsForTheUsersConsent)

@@ -351,9 +351,9 @@ TEST_F(SessionHistoryServiceTest, FilesThatCannotBeReadAreKeptAsideOnceAndNeverL
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad")), newerPrimary);
     EXPECT_EQ(contentOf(SessionHistoryFile::backupPath() + QStringLiteral(".bad")), damagedBackup);
     EXPECT_FALSE(QFileInfo::exists(SessionHistoryFile::path() + QStringLiteral(".bad.2")));
-    EXPECT_EQ(namesOf(*SessionRecord::decodeList(*contentOf(SessionHistoryFile::path()))),
+    EXPECT_EQ(namesOf(SessionRecord::decodeList(*contentOf(SessionHistoryFile::path())).value()),
               (QStringList {"second", "first"}));
-    EXPECT_EQ(namesOf(*SessionRecord::decodeList(*contentOf(SessionHistoryFile::backupPath()))), QStringList {"first"});
+    EXPECT_EQ(namesOf(SessionRecord::decodeList(*contentOf(SessionHistoryFile::backupPath())).value()), QStringList {"first"});
 
     // A later unreadable file does not replace the one kept before.
     writeHistoryBytes("garbage");

@@ -18,7 +18,7 @@ const Logger kLog(QStringLiteral("ScheduleManager"));
 
 GuardedFile schedulesFile(const QString& path)
 {
-    return GuardedFile(path, [](const QByteArray& bytes) { return AgentSchedule::decodeList(bytes).has_value(); }, kLog);
+    return GuardedFile(path, [](const QByteArray& bytes) { return AgentSchedule::decodeList(bytes).ok(); }, kLog);
 }
 
 GuardedFile historyFile(const QString& path)
@@ -180,15 +180,15 @@ Result<std::optional<QList<AgentSchedule>>> ScheduleFileWriter::readSchedules(co
         return std::optional<QList<AgentSchedule>>();
     if (bytes->trimmed().isEmpty())
         return std::optional<QList<AgentSchedule>>(QList<AgentSchedule>());
-    QString reason;
-    const auto entries = AgentSchedule::decodeList(*bytes, &reason);
-    if (!entries)
-        return Failure(QStringLiteral("Skipped %1: %2").arg(path, reason));
-    for (const QString& skipped : entries->reasons)
+    const Result<AgentSchedule::FileEntries> decoded = AgentSchedule::decodeList(*bytes);
+    if (!decoded.ok())
+        return Failure(QStringLiteral("Skipped %1: %2").arg(path, decoded.error()));
+    const AgentSchedule::FileEntries& entries = decoded.value();
+    for (const QString& skipped : entries.reasons)
         kLog.warning(QStringLiteral("Skipped an entry of %1, kept in the file as it is: %2").arg(path, skipped));
     if (unreadable)
-        *unreadable = entries->unreadable;
-    return std::optional<QList<AgentSchedule>>(entries->schedules);
+        *unreadable = entries.unreadable;
+    return std::optional<QList<AgentSchedule>>(entries.schedules);
 }
 
 Result<std::optional<QList<ScheduleExecution>>> ScheduleFileWriter::readHistory(const QString& path)

@@ -5,6 +5,7 @@
 #include "ProjectScheduleTrust.h"
 #include "ScheduleManager.h"
 #include "TempHomeTest.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ protected:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return AgentSchedule::decodeList(file.readAll()).value_or(AgentSchedule::FileEntries()).schedules;
+        return valueOf(AgentSchedule::decodeList(file.readAll())).value_or(AgentSchedule::FileEntries()).schedules;
     }
     static void writeSchedules(const QString& path, const QList<AgentSchedule>& schedules)
     {
@@ -357,7 +358,7 @@ TEST_F(ScheduleManagerTest, AnEntryThatDoesNotReadIsSkippedAndKeptWhileAnyInterv
     manager.addSchedule(makeSchedule(QStringLiteral("second"), ScheduleType::daily(23, 0)));
     manager.finishWrites();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto entries = AgentSchedule::decodeList(file.readAll());
+    const auto entries = valueOf(AgentSchedule::decodeList(file.readAll()));
     file.close();
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(entries->schedules.size(), 2);

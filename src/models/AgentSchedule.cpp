@@ -99,18 +99,14 @@ QByteArray AgentSchedule::encodeList(const QList<AgentSchedule>& schedules, cons
     return PrettyJson::encode(array);
 }
 
-std::optional<AgentSchedule::FileEntries> AgentSchedule::decodeList(const QByteArray& json, QString* error)
+Result<AgentSchedule::FileEntries> AgentSchedule::decodeList(const QByteArray& json)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        if (error) {
-            *error = parseError.error != QJsonParseError::NoError
-                ? parseError.errorString()
-                : QStringLiteral("the file does not hold a list of schedules");
-        }
-        return std::nullopt;
-    }
+    if (parseError.error != QJsonParseError::NoError)
+        return Failure(parseError.errorString());
+    if (!document.isArray())
+        return Failure(QStringLiteral("the file does not hold a list of schedules"));
     FileEntries entries;
     const QJsonArray array = document.array();
     for (int index = 0; index < array.size(); ++index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentScope.h"
+#include "Result.h"
 #include "ScheduleType.h"
 
 #include <QByteArray>
@@ -51,9 +52,9 @@ struct AgentSchedule {
     // The schedules file's form: pretty-printed with sorted keys, " : " and "\/"; `unreadable`
     // entries follow the schedules unchanged.
     static QByteArray encodeList(const QList<AgentSchedule>& schedules, const QList<QJsonValue>& unreadable = {});
-    // Every entry of the array that reads, one that does not being set aside with its reason; nothing,
-    // with `error` saying why, when the text is no JSON array at all.
-    static std::optional<FileEntries> decodeList(const QByteArray& json, QString* error = nullptr);
+    // Every entry of the array that reads, one that does not being set aside with its reason; a failure
+    // that says why when the text is no JSON array at all.
+    static Result<FileEntries> decodeList(const QByteArray& json);
 
     bool operator==(const AgentSchedule& other) const;
     bool operator!=(const AgentSchedule& other) const { return !(*this == other); }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // A list of records stored as one JSON array, each element the object of one record: `Record` reads
 // its own object with `static std::optional<Record> fromJson(const QJsonValue&)` and writes it with
@@ -23,20 +23,19 @@ struct JsonRecordList {
         return QJsonDocument(array).toJson(format);
     }
 
-    // The whole list, or nothing when the text is no JSON array or any element fails to decode; `error`
-    // (when given) then names the reason, an element by its position and `recordKind`. With `skipped`
-    // given, elements that fail to decode are left out and counted there instead.
-    static std::optional<QList<Record>> decode(const QByteArray& json, const QString& recordKind,
-                                               QString* error = nullptr, int* skipped = nullptr)
+    // The whole list, or a failure when the text is no JSON array or any element fails to decode that
+    // names the reason, an element by its position and `recordKind`. With `skipped` given, elements that
+    // fail to decode are left out and counted there instead.
+    static Result<QList<Record>> decode(const QByteArray& json, const QString& recordKind, int* skipped = nullptr)
     {
         if (skipped)
             *skipped = 0;
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
         if (parseError.error != QJsonParseError::NoError)
-            return failure(parseError.errorString(), error);
+            return Failure(parseError.errorString());
         if (!document.isArray())
-            return failure(QStringLiteral("the file does not hold a list of %1s").arg(recordKind), error);
+            return Failure(QStringLiteral("the file does not hold a list of %1s").arg(recordKind));
         QList<Record> records;
         const QJsonArray array = document.array();
         for (int index = 0; index < array.size(); ++index) {
@@ -46,17 +45,9 @@ struct JsonRecordList {
                 continue;
             }
             if (!record)
-                return failure(QStringLiteral("entry %1 is not a valid %2").arg(index + 1).arg(recordKind), error);
+                return Failure(QStringLiteral("entry %1 is not a valid %2").arg(index + 1).arg(recordKind));
             records.append(*record);
         }
         return records;
-    }
-
-private:
-    static std::optional<QList<Record>> failure(const QString& reason, QString* error)
-    {
-        if (error)
-            *error = reason;
-        return std::nullopt;
     }
 };

@@ -59,7 +59,7 @@ QByteArray ScheduleExecution::encodeList(const QList<ScheduleExecution>& history
     return JsonRecordList<ScheduleExecution>::encode(history).replace("/", "\\/");
 }
 
-std::optional<QList<ScheduleExecution>> ScheduleExecution::decodeList(const QByteArray& json)
+Result<QList<ScheduleExecution>> ScheduleExecution::decodeList(const QByteArray& json)
 {
     return JsonRecordList<ScheduleExecution>::decode(json, QStringLiteral("schedule execution"));
 }

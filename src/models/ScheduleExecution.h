@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RawValueEnum.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -32,8 +33,8 @@ struct ScheduleExecution {
     static std::optional<ScheduleExecution> fromJson(const QJsonValue& value);
     // Compact, with "/" written as "\/".
     static QByteArray encodeList(const QList<ScheduleExecution>& history);
-    // The whole list, or nothing when any part fails.
-    static std::optional<QList<ScheduleExecution>> decodeList(const QByteArray& json);
+    // The whole list, or a failure that says why when any part fails.
+    static Result<QList<ScheduleExecution>> decodeList(const QByteArray& json);
 };
 
 template <>

@@ -103,7 +103,7 @@ QByteArray SessionPreset::encodeList(const QList<SessionPreset>& presets)
     return JsonRecordList<SessionPreset>::encode(presets).replace("/", "\\/");
 }
 
-std::optional<QList<SessionPreset>> SessionPreset::decodeList(const QByteArray& json, QString* error, int* skipped)
+Result<QList<SessionPreset>> SessionPreset::decodeList(const QByteArray& json, int* skipped)
 {
-    return JsonRecordList<SessionPreset>::decode(json, QStringLiteral("session preset"), error, skipped);
+    return JsonRecordList<SessionPreset>::decode(json, QStringLiteral("session preset"), skipped);
 }

@@ -3,6 +3,7 @@
 #include "AgentModel.h"
 #include "CLIProviderType.h"
 #include "PermissionMode.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -34,10 +35,9 @@ struct SessionPreset {
     static std::optional<SessionPreset> fromJson(const QJsonValue& value);
     // A compact JSON array in list order, with "/" written as "\/".
     static QByteArray encodeList(const QList<SessionPreset>& presets);
-    // The whole list, or nothing (with the reason in `error`) when any part fails; with `skipped` given,
-    // presets that fail are left out and counted there instead.
-    static std::optional<QList<SessionPreset>> decodeList(const QByteArray& json, QString* error = nullptr,
-                                                   int* skipped = nullptr);
+    // The whole list, or a failure that says why when any part fails; with `skipped` given, presets
+    // that fail are left out and counted there instead.
+    static Result<QList<SessionPreset>> decodeList(const QByteArray& json, int* skipped = nullptr);
 
     bool operator==(const SessionPreset& other) const
     {

@@ -151,7 +151,7 @@ QByteArray SessionRecord::encodeList(const QList<SessionRecord>& records)
     return JsonRecordList<SessionRecord>::encode(records, QJsonDocument::Indented).replace("/", "\\/");
 }
 
-std::optional<QList<SessionRecord>> SessionRecord::decodeList(const QByteArray& json, QString* error)
+Result<QList<SessionRecord>> SessionRecord::decodeList(const QByteArray& json)
 {
-    return JsonRecordList<SessionRecord>::decode(json, QStringLiteral("session record"), error);
+    return JsonRecordList<SessionRecord>::decode(json, QStringLiteral("session record"));
 }

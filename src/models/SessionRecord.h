@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CLIProviderType.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -47,8 +48,8 @@ struct SessionRecord {
     static std::optional<SessionRecord> fromJson(const QJsonValue& value);
     // An indented JSON array in list order, with "/" written as "\/".
     static QByteArray encodeList(const QList<SessionRecord>& records);
-    // The whole list, or nothing (with the reason in `error`) when any part fails.
-    static std::optional<QList<SessionRecord>> decodeList(const QByteArray& json, QString* error = nullptr);
+    // The whole list, or a failure that says why when any part fails.
+    static Result<QList<SessionRecord>> decodeList(const QByteArray& json);
 
     bool operator==(const SessionRecord& other) const;
     bool operator!=(const SessionRecord& other) const { return !(*this == other); }

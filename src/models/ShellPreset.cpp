@@ -48,7 +48,7 @@ QByteArray ShellPreset::encodeList(const QList<ShellPreset>& presets)
     return JsonRecordList<ShellPreset>::encode(presets);
 }
 
-std::optional<QList<ShellPreset>> ShellPreset::decodeList(const QByteArray& json, QString* error, int* skipped)
+Result<QList<ShellPreset>> ShellPreset::decodeList(const QByteArray& json, int* skipped)
 {
-    return JsonRecordList<ShellPreset>::decode(json, QStringLiteral("shell preset"), error, skipped);
+    return JsonRecordList<ShellPreset>::decode(json, QStringLiteral("shell preset"), skipped);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "ShellType.h"
 
 #include <QByteArray>
@@ -26,10 +27,9 @@ struct ShellPreset {
 
     // A compact JSON array in list order.
     static QByteArray encodeList(const QList<ShellPreset>& presets);
-    // The whole list, or nothing (with the reason in `error`) when any part fails; with `skipped` given,
-    // presets that fail are left out and counted there instead.
-    static std::optional<QList<ShellPreset>> decodeList(const QByteArray& json, QString* error = nullptr,
-                                                   int* skipped = nullptr);
+    // The whole list, or a failure that says why when any part fails; with `skipped` given, presets
+    // that fail are left out and counted there instead.
+    static Result<QList<ShellPreset>> decodeList(const QByteArray& json, int* skipped = nullptr);
 
     bool operator==(const ShellPreset& other) const
     {

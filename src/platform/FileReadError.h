@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why the content of a file was not taken, with a message for the user that names the file.
@@ -36,6 +38,12 @@ struct FileReadError {
 
     bool operator==(const FileReadError& other) const = default;
 };
+
+// The Failure a refused or unread file stands for: its message(), which names the file.
+inline Failure failureOf(const FileReadError& error)
+{
+    return Failure(error.message());
+}
 
 // "512 bytes", "64 KiB", "8 MiB", or one decimal place ("12.3 MiB") when the size is not a whole unit.
 QString readableSize(qint64 bytes);

@@ -96,7 +96,7 @@ Result<FolderHandle> FolderHandle::open(const QString& root, const QString& fold
     return FolderHandle(std::move(current), cleanFolder);
 }
 
-std::variant<QByteArray, FileReadError> FolderHandle::read(const QString& name, qint64 limit) const
+Result<QByteArray, FileReadError> FolderHandle::read(const QString& name, qint64 limit) const
 {
     FileReadError error;
     error.path = filePath(name);

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 // A folder opened once and reached from then on only through its descriptor, for folders whose
 // contents someone else may have placed (a cloned repository): no link met below the trusted root,
@@ -25,7 +24,7 @@ public:
     QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
     // The bytes of the regular file `name` of at most `limit` bytes; a link is refused as no regular file.
-    std::variant<QByteArray, FileReadError> read(const QString& name, qint64 limit) const;
+    Result<QByteArray, FileReadError> read(const QString& name, qint64 limit) const;
     // Whether anything at all, a link included, has that name.
     bool contains(const QString& name) const;
     // Writes the bytes as `name` atomically: readers see the old file or the new one. Only a regular

@@ -55,7 +55,7 @@ QString kindOf(mode_t mode)
 // Non-blocking, so that a FIFO without a writer or a device cannot hold up the open itself; the checks
 // are made on the opened descriptor, so the file cannot be swapped between check and read. The
 // non-blocking mode makes no difference to a regular file's reads.
-std::variant<OpenedFile, FileReadError> openRegular(const QString& path)
+Result<OpenedFile, FileReadError> openRegular(const QString& path)
 {
     if (path.isEmpty())
         return errorOf(FileReadError::Reason::Missing, path);
@@ -87,7 +87,7 @@ FileReadError tooLarge(const QString& path, qint64 size, qint64 limit)
 }
 
 // Up to `most` bytes from the descriptor's position; fewer only at the end of the file.
-std::variant<QByteArray, FileReadError> readUpTo(const QString& path, int fd, qint64 most)
+Result<QByteArray, FileReadError> readUpTo(const QString& path, int fd, qint64 most)
 {
     QByteArray bytes;
     for (;;) {
@@ -111,27 +111,27 @@ std::variant<QByteArray, FileReadError> readUpTo(const QString& path, int fd, qi
 
 }  // namespace
 
-std::variant<QByteArray, FileReadError> read(const QString& path, qint64 limit)
+Result<QByteArray, FileReadError> read(const QString& path, qint64 limit)
 {
-    auto opened = openRegular(path);
-    if (auto* error = std::get_if<FileReadError>(&opened))
-        return *error;
-    const OpenedFile& file = std::get<OpenedFile>(opened);
+    const auto opened = openRegular(path);
+    if (!opened.ok())
+        return opened.reason();
+    const OpenedFile& file = opened.value();
     if (file.size > limit)
         return tooLarge(path, file.size, limit);
     // One byte past the limit tells a file that grew since fstat() from one that fits.
     auto bytes = readUpTo(path, file.fd.get(), limit + 1);
-    if (auto* read = std::get_if<QByteArray>(&bytes); read && read->size() > limit)
-        return tooLarge(path, std::max<qint64>(file.size, read->size()), limit);
+    if (bytes.ok() && bytes.value().size() > limit)
+        return tooLarge(path, std::max<qint64>(file.size, bytes.value().size()), limit);
     return bytes;
 }
 
-std::variant<QByteArray, FileReadError> readTail(const QString& path, qint64 count)
+Result<QByteArray, FileReadError> readTail(const QString& path, qint64 count)
 {
-    auto opened = openRegular(path);
-    if (auto* error = std::get_if<FileReadError>(&opened))
-        return *error;
-    const OpenedFile& file = std::get<OpenedFile>(opened);
+    const auto opened = openRegular(path);
+    if (!opened.ok())
+        return opened.reason();
+    const OpenedFile& file = opened.value();
     const qint64 start = std::max<qint64>(0, file.size - count);
     if (::lseek(file.fd.get(), off_t(start), SEEK_SET) < 0)
         return systemError(path, errno);
@@ -140,9 +140,9 @@ std::variant<QByteArray, FileReadError> readTail(const QString& path, qint64 cou
 
 std::optional<FileReadError> check(const QString& path)
 {
-    auto opened = openRegular(path);
-    if (auto* error = std::get_if<FileReadError>(&opened))
-        return *error;
+    const auto opened = openRegular(path);
+    if (!opened.ok())
+        return opened.reason();
     return std::nullopt;
 }
 

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 // Reading files whose paths the app does not control (definitions, lists, settings, files a click or a
 // request names) so that no path can hang or exhaust the app: only a regular file is read (links are
@@ -14,10 +13,10 @@
 namespace RegularFile {
 
 // The whole file, when the path leads to a regular file of at most `limit` bytes.
-std::variant<QByteArray, FileReadError> read(const QString& path, qint64 limit);
+Result<QByteArray, FileReadError> read(const QString& path, qint64 limit);
 
 // The last `count` bytes of a regular file of any size (the whole file when it is shorter).
-std::variant<QByteArray, FileReadError> readTail(const QString& path, qint64 count);
+Result<QByteArray, FileReadError> readTail(const QString& path, qint64 count);
 
 // Nothing when the path leads to a regular file, else why not; reads none of it.
 std::optional<FileReadError> check(const QString& path);

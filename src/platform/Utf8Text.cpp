@@ -15,12 +15,12 @@ std::optional<QString> decode(const QByteArray& bytes)
     return text;
 }
 
-std::variant<QString, FileReadError> readFile(const QString& path, qint64 limit)
+Result<QString, FileReadError> readFile(const QString& path, qint64 limit)
 {
-    auto bytes = RegularFile::read(path, limit);
-    if (auto* error = std::get_if<FileReadError>(&bytes))
-        return *error;
-    if (std::optional<QString> text = decode(std::get<QByteArray>(bytes)))
+    const auto bytes = RegularFile::read(path, limit);
+    if (!bytes.ok())
+        return bytes.reason();
+    if (std::optional<QString> text = decode(bytes.value()))
         return *text;
     FileReadError error;
     error.reason = FileReadError::Reason::NotUtf8;

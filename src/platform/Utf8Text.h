@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 // Strict UTF-8: text that is not valid UTF-8 is refused rather than patched with replacement characters.
 namespace Utf8Text {
@@ -16,6 +15,6 @@ std::optional<QString> decode(const QByteArray& bytes);
 
 // The whole file decoded, when it is a regular file of at most `limit` bytes (see RegularFile::read())
 // holding valid UTF-8; else why not.
-std::variant<QString, FileReadError> readFile(const QString& path, qint64 limit);
+Result<QString, FileReadError> readFile(const QString& path, qint64 limit);
 
 }  // namespace Utf8Text

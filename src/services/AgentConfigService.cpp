@@ -418,7 +418,7 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         const auto text = DefinitionFile::readText(path);
-        const auto* read = std::get_if<QString>(&text);
+        const QString* read = text.ok() ? &text.value() : nullptr;
         const auto agent = read ? parseAgentContent(*read, path, scope) : std::nullopt;
         if (agent) {
             result.agents.append(*agent);
@@ -428,7 +428,7 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
         error.fileName = name;
         error.filePath = path;
         // A file the reader would not take at all is listed with that reason rather than as a parse failure.
-        if (const auto* refused = std::get_if<FileReadError>(&text); refused && refused->isRefusal())
+        if (const FileReadError* refused = text.ok() ? nullptr : &text.reason(); refused && refused->isRefusal())
             error.error = refused->message();
         else if (read)
             error.reason = DefinitionFile::parseProblem(*read);

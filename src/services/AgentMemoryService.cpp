@@ -106,14 +106,13 @@ void AgentMemoryService::tell(const QString& message) const
 std::optional<AgentMemory> AgentMemoryService::parseMemoryFile(const QString& path) const
 {
     const auto read = Utf8Text::readFile(path, kMaxMemoryFileBytes);
-    const auto* text = std::get_if<QString>(&read);
-    if (!text) {
+    if (!read.ok()) {
         // A file that vanished meanwhile is no news; one that is there and cannot be taken is.
-        if (const auto& error = std::get<FileReadError>(read); error.reason != FileReadError::Reason::Missing)
+        if (const FileReadError& error = read.reason(); error.reason != FileReadError::Reason::Missing)
             tell(QStringLiteral("%1. It is not used as a memory; fix or remove it.").arg(error.message()));
         return std::nullopt;
     }
-    return MemoryFileText::parse(*text, QFileInfo(path).absoluteFilePath(), m_clock.now());
+    return MemoryFileText::parse(read.value(), QFileInfo(path).absoluteFilePath(), m_clock.now());
 }
 
 QList<AgentMemory> AgentMemoryService::loadMemoriesFromDirectory(const QString& folder, MemoryStorage storage,
@@ -304,8 +303,8 @@ QString AgentMemoryService::loadMemoryIndex(const Agent& agent) const
     QStringList texts;
     for (const AgentMemoryDirectory& folder : agent.allMemoryDirectories()) {
         const auto read = Utf8Text::readFile(MemoryIndexFile::path(folder.path), kMaxMemoryFileBytes);
-        if (const auto* text = std::get_if<QString>(&read))
-            texts << *text;
+        if (read.ok())
+            texts << read.value();
     }
     return texts.join(QLatin1Char('\n'));
 }

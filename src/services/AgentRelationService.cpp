@@ -132,9 +132,8 @@ Result<void, AgentConfigError> AgentRelationService::readBack(Agent& parent) con
     if (parent.filePath.isEmpty() || !QFileInfo::exists(parent.filePath))
         return {};
     const auto text = DefinitionFile::readText(parent.filePath);
-    const auto* read = std::get_if<QString>(&text);
     std::optional<Agent> current =
-        read ? AgentConfigService::parseAgentContent(*read, parent.filePath, parent.scope) : std::nullopt;
+        text.ok() ? AgentConfigService::parseAgentContent(text.value(), parent.filePath, parent.scope) : std::nullopt;
     if (!current)
         return AgentConfigError {AgentConfigError::Kind::ReadFailed, parent.filePath};
     // What does not come from the file stays as the caller knows it.

@@ -67,15 +67,16 @@ SettingsDocument readSettingsDocument()
     const QString path = ClaudeSettingsService::settingsFilePath();
     SettingsDocument document;
     const auto read = RegularFile::read(path, ClaudeSettingsService::kMaxFileBytes);
-    if (const auto* error = std::get_if<FileReadError>(&read)) {
-        if (error->reason == FileReadError::Reason::Missing)
+    if (!read.ok()) {
+        const FileReadError& error = read.reason();
+        if (error.reason == FileReadError::Reason::Missing)
             return document;
-        document.error = ClaudeSettingsError{error->isRefusal() ? ClaudeSettingsError::Kind::refused
-                                                                : ClaudeSettingsError::Kind::unreadable,
-                                             path, error->reasonText()};
+        document.error = ClaudeSettingsError{error.isRefusal() ? ClaudeSettingsError::Kind::refused
+                                                               : ClaudeSettingsError::Kind::unreadable,
+                                             path, error.reasonText()};
         return document;
     }
-    const QByteArray& bytes = std::get<QByteArray>(read);
+    const QByteArray& bytes = read.value();
     if (bytes.trimmed().isEmpty())
         return document;
     if (const int depth = nestingDepth(bytes); depth > ClaudeSettingsService::kMaxNesting) {

@@ -31,26 +31,22 @@ public:
     InstructionFile(const InstructionFile&) = delete;
     InstructionFile& operator=(const InstructionFile&) = delete;
 
-    // Writes `instruction` to a new file readable by this user only; false with the reason in `error`.
-    bool write(const QString& instruction, QString* error)
+    // Writes `instruction` to a new file readable by this user only.
+    Result<void> write(const QString& instruction)
     {
         const QString folder = AppPaths::privateTemporaryDirectory();
-        if (folder.isEmpty()) {
-            *error = QStringLiteral("Could not write the cloud-trigger instruction: there is no private temporary "
-                                    "folder. Check that $XDG_RUNTIME_DIR or $TMPDIR is a folder of your own.");
-            return false;
-        }
+        if (folder.isEmpty())
+            return Failure(QStringLiteral("Could not write the cloud-trigger instruction: there is no private temporary "
+                                          "folder. Check that $XDG_RUNTIME_DIR or $TMPDIR is a folder of your own."));
         const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
         const QString path = QDir(folder).filePath(QStringLiteral("cloud_trigger_%1.txt").arg(token));
         AtomicFile::Options options;
         options.createParentDirectories = false;
         options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if (const auto created = AtomicFile::createNew(path, instruction.toUtf8(), options); !created.ok()) {
-            *error = QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, created.error());
-            return false;
-        }
+        if (const auto created = AtomicFile::createNew(path, instruction.toUtf8(), options); !created.ok())
+            return Failure(QStringLiteral("Could not write the cloud-trigger instruction to %1: %2").arg(folder, created.error()));
         m_path = path;
-        return true;
+        return {};
     }
     const QString& path() const { return m_path; }
 
@@ -106,9 +102,8 @@ CloudTriggerService::Outcome<QString> CloudTriggerService::execute(const QString
         return CloudTriggerError::claudeNotFound();
 
     InstructionFile file;
-    QString writeError;
-    if (!file.write(instruction, &writeError))
-        return CloudTriggerError {CloudTriggerError::Kind::System, writeError};
+    if (const Result<void> written = file.write(instruction); !written.ok())
+        return CloudTriggerError {CloudTriggerError::Kind::System, written.error()};
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), CLIPathResolver::augmentedPATH(*claudePath));

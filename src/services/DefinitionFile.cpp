@@ -17,15 +17,15 @@ bool isUsableName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-std::variant<QString, FileReadError> readText(const QString& path)
+Result<QString, FileReadError> readText(const QString& path)
 {
     auto text = Utf8Text::readFile(path, kMaxFileBytes);
-    if (auto* error = std::get_if<FileReadError>(&text)) {
-        if (error->reason != FileReadError::Reason::Missing)
-            Logger(QStringLiteral("DefinitionFile")).warning(QStringLiteral("Skipped %1: %2").arg(path, error->reasonText()));
+    if (!text.ok()) {
+        if (text.reason().reason != FileReadError::Reason::Missing)
+            Logger(QStringLiteral("DefinitionFile")).warning(QStringLiteral("Skipped %1: %2").arg(path, text.reason().reasonText()));
         return text;
     }
-    QString& read = std::get<QString>(text);
+    QString& read = text.value();
     if (read.startsWith(QChar(0xFEFF)))
         read.remove(0, 1);
     return text;

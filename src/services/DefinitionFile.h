@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <variant>
 
 // What agent and skill definitions share on disk: a name that becomes a file or folder name, and a
 // text of YAML front matter followed by a body.
@@ -23,7 +22,7 @@ constexpr qint64 kMaxFileBytes = 1024 * 1024;
 // The file's text, strict UTF-8, a leading byte-order mark dropped so that the front matter comes first.
 // Else why not: it is missing, no regular file, larger than kMaxFileBytes, unreadable or not UTF-8;
 // every reason but a missing file is logged once, with the path.
-std::variant<QString, FileReadError> readText(const QString& path);
+Result<QString, FileReadError> readText(const QString& path);
 
 struct Parsed {
     YamlDocument frontmatter;

@@ -13,12 +13,12 @@ GuardedFile::GuardedFile(QString path, Decodes decodes, const Logger& log, Refus
 Result<std::optional<QByteArray>> GuardedFile::read() const
 {
     auto bytes = RegularFile::read(m_path, kMaxBytes);
-    if (const auto* refused = std::get_if<FileReadError>(&bytes)) {
-        if (refused->reason != FileReadError::Reason::Missing)
-            return Failure(refused->message());
+    if (!bytes.ok()) {
+        if (bytes.reason().reason != FileReadError::Reason::Missing)
+            return failureOf(bytes.reason());
         return std::optional<QByteArray>();
     }
-    return std::optional<QByteArray>(std::get<QByteArray>(std::move(bytes)));
+    return std::optional<QByteArray>(std::move(bytes).value());
 }
 
 Result<void> GuardedFile::replace(const QByteArray& bytes) const
@@ -41,12 +41,13 @@ Result<void> GuardedFile::remove() const
 Result<void> GuardedFile::keepAsideUnlessDecodable() const
 {
     const auto current = RegularFile::read(m_path, kMaxBytes);
-    if (const auto* refused = std::get_if<FileReadError>(&current)) {
-        if (refused->reason == FileReadError::Reason::Missing)
+    if (!current.ok()) {
+        const FileReadError& refused = current.reason();
+        if (refused.reason == FileReadError::Reason::Missing)
             return {};
-        if (refused->isRefusal() && m_refused == Refused::LeaveInPlace)
-            return Failure(refused->message() + QStringLiteral("; it is left as it is"));
-    } else if (const QByteArray& bytes = std::get<QByteArray>(current); bytes.trimmed().isEmpty() || m_decodes(bytes)) {
+        if (refused.isRefusal() && m_refused == Refused::LeaveInPlace)
+            return Failure(refused.message() + QStringLiteral("; it is left as it is"));
+    } else if (const QByteArray& bytes = current.value(); bytes.trimmed().isEmpty() || m_decodes(bytes)) {
         return {};
     }
     for (int attempt = 1;; ++attempt) {

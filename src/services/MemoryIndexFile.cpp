@@ -39,9 +39,9 @@ QString folderKey(const QString& memoryFolder)
 Result<std::optional<QString>> readOrKeepAside(const FolderHandle& folder, const NoticeChannel* notices)
 {
     const auto read = folder.read(kIndexName, kMaxIndexBytes);
-    const auto* refused = std::get_if<FileReadError>(&read);
+    const FileReadError* refused = read.ok() ? nullptr : &read.reason();
     if (!refused) {
-        if (std::optional<QString> text = Utf8Text::decode(std::get<QByteArray>(read)))
+        if (std::optional<QString> text = Utf8Text::decode(read.value()))
             return text;
     } else if (refused->reason == FileReadError::Reason::Missing) {
         return std::optional<QString>();
@@ -143,8 +143,7 @@ Result<void> addMissingLocked(const FolderHandle& memoryFolder, const QList<Entr
                               const NoticeChannel* notices)
 {
     const auto read = memoryFolder.read(kIndexName, kMaxIndexBytes);
-    const auto* bytes = std::get_if<QByteArray>(&read);
-    const std::optional<QString> current = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+    const std::optional<QString> current = read.ok() ? Utf8Text::decode(read.value()) : std::nullopt;
     QList<Entry> missing;
     for (const Entry& entry : entries) {
         if (!current || !current->contains(listingMarker(entry.first)))
@@ -159,8 +158,7 @@ Result<void> remove(const FolderHandle& memoryFolder, const QString& fileName)
 {
     const FolderLock lock(memoryFolder.path());
     const auto read = memoryFolder.read(kIndexName, kMaxIndexBytes);
-    const auto* bytes = std::get_if<QByteArray>(&read);
-    const std::optional<QString> current = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+    const std::optional<QString> current = read.ok() ? Utf8Text::decode(read.value()) : std::nullopt;
     if (!current)
         return {};
     const QString marker = listingMarker(fileName);

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <functional>
-#include <variant>
 
 // Reads the files that tabs open on a worker thread of its own, so that no file can stall the window.
 // Each result comes back on the reader's thread (the GUI thread) through the callback given with its
@@ -21,7 +20,7 @@ public:
     // A text file larger than this is not opened: the editor would stall on it.
     static constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
 
-    using Content = std::variant<QString, FileReadError>;
+    using Content = Result<QString, FileReadError>;
     // The tab's kind (see kindOf()) and what it holds.
     using Done = std::function<void(FileKind kind, const Content&)>;
 

@@ -13,7 +13,7 @@
 
 // One file holding a list of presets as a JSON array, read whole and replaced atomically. `Preset`
 // brings its list codec: `static QByteArray encodeList(const QList<Preset>&)` and
-// `static std::optional<QList<Preset>> decodeList(const QByteArray&, QString* error)`.
+// `static Result<QList<Preset>> decodeList(const QByteArray&, int* skipped)`.
 //
 // A file that cannot be read or no longer decodes is moved aside (as "<name>.bad", or "<name>.bad.<n>"
 // when that is taken) before the first save replaces it, so that presets this build cannot read are
@@ -25,15 +25,20 @@ public:
     // `log` prints the console lines, under the name of the owning service.
     PresetListFile(QString path, const Logger& log);
 
-    // The presets of the file, in file order; nothing when the file is missing (with an empty `error`)
-    // or cannot be read or decoded (with the reason). Prints nothing.
+    // The presets of the file, in file order; nothing when the file is missing; a failure with the
+    // reason when it cannot be read or decoded. Prints nothing.
     template <typename Preset>
-    std::optional<QList<Preset>> read(QString* error) const
+    Result<std::optional<QList<Preset>>> read() const
     {
         const Result<std::optional<QByteArray>> stored = file<Preset>().read();
-        *error = stored.ok() ? QString() : stored.error();
-        const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
-        return bytes ? Preset::decodeList(*bytes, error) : std::nullopt;
+        if (!stored.ok())
+            return stored.reason();
+        if (!stored.value())
+            return std::optional<QList<Preset>>();
+        Result<QList<Preset>> presets = Preset::decodeList(*stored.value());
+        if (!presets.ok())
+            return presets.reason();
+        return std::optional<QList<Preset>>(std::move(presets).value());
     }
 
     // The presets of the file, in file order, leaving out presets that do not decode. An empty list
@@ -47,7 +52,14 @@ public:
         const Result<std::optional<QByteArray>> stored = file<Preset>().read();
         QString error = stored.ok() ? QString() : stored.error();
         const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
-        const auto presets = bytes ? Preset::decodeList(*bytes, &error, &skipped) : std::nullopt;
+        std::optional<QList<Preset>> presets;
+        if (bytes) {
+            const Result<QList<Preset>> decoded = Preset::decodeList(*bytes, &skipped);
+            if (decoded.ok())
+                presets = decoded.value();
+            else
+                error = decoded.error();
+        }
         if (!error.isEmpty())
             m_log.info(QStringLiteral("Failed to load presets: ") + error);
         if (problem)
@@ -85,7 +97,7 @@ private:
     GuardedFile file() const
     {
         return GuardedFile(
-            m_path, [](const QByteArray& bytes) { return Preset::decodeList(bytes, nullptr).has_value(); }, m_log);
+            m_path, [](const QByteArray& bytes) { return Preset::decodeList(bytes).ok(); }, m_log);
     }
 
     // The user's message for a file that was not read (`error`) or read with presets left out.

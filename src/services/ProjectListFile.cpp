@@ -36,18 +36,18 @@ ProjectListFile::LoadResult ProjectListFile::load() const
 ProjectListFile::LoadResult ProjectListFile::read() const
 {
     LoadResult result;
-    auto bytes = RegularFile::read(m_path, kMaxBytes);
-    if (const auto* error = std::get_if<FileReadError>(&bytes)) {
-        if (error->reason == FileReadError::Reason::Missing)
+    const auto bytes = RegularFile::read(m_path, kMaxBytes);
+    if (!bytes.ok()) {
+        if (bytes.reason().reason == FileReadError::Reason::Missing)
             return result;
-        if (error->isRefusal()) {
+        if (bytes.reason().isRefusal()) {
             result.state = State::Refused;
-            result.refusal = *error;
+            result.refusal = bytes.reason();
             return result;
         }
     }
-    const auto* content = std::get_if<QByteArray>(&bytes);
-    const std::optional<QList<Project>> projects = content ? Project::decodeList(*content, &result.skipped) : std::nullopt;
+    const std::optional<QList<Project>> projects =
+        bytes.ok() ? Project::decodeList(bytes.value(), &result.skipped) : std::nullopt;
     if (!projects) {
         result.state = State::Unreadable;
         return result;

@@ -18,12 +18,12 @@ const Logger kLog(QStringLiteral("ScheduleManager"));
 
 GuardedFile schedulesFile(const QString& path)
 {
-    return GuardedFile(path, [](const QByteArray& bytes) { return AgentSchedule::decodeList(bytes).has_value(); }, kLog);
+    return GuardedFile(path, [](const QByteArray& bytes) { return AgentSchedule::decodeList(bytes).ok(); }, kLog);
 }
 
 GuardedFile historyFile(const QString& path)
 {
-    return GuardedFile(path, [](const QByteArray& bytes) { return ScheduleExecution::decodeList(bytes).has_value(); },
+    return GuardedFile(path, [](const QByteArray& bytes) { return ScheduleExecution::decodeList(bytes).ok(); },
                        kLog);
 }
 
@@ -55,12 +55,12 @@ bool hasId(const AgentSchedule& schedule, const QUuid& id)
 // for a write (removals from a file that is missing or does not decode).
 std::optional<Outcome> applyChanges(const QString& path, const QList<FileChange>& changes)
 {
-    QString error;
     // Entries that do not read are written back as they stand, so that a fix by hand is never lost.
     QList<QJsonValue> unreadable;
-    const std::optional<QList<AgentSchedule>> current = ScheduleFileWriter::readSchedules(path, &error, &unreadable);
-    if (!error.isEmpty())
-        kLog.warning(error);
+    const Result<std::optional<QList<AgentSchedule>>> read = ScheduleFileWriter::readSchedules(path, &unreadable);
+    if (!read.ok())
+        kLog.warning(read.error());
+    const std::optional<QList<AgentSchedule>> current = read.ok() ? read.value() : std::nullopt;
     QList<AgentSchedule> schedules = current.value_or(QList<AgentSchedule>());
     QSet<QUuid> decidedIds;
     bool write = false;
@@ -95,7 +95,7 @@ std::optional<Outcome> applyChanges(const QString& path, const QList<FileChange>
     Outcome outcome {path, {}, {}};
     if (const Result<void> written = schedulesFile(path).replace(AgentSchedule::encodeList(schedules, unreadable));
         !written.ok()) {
-        error = written.error();
+        const QString error = written.error();
         kLog.warning(error);
         outcome.failure =
             QStringLiteral("The schedules could not be saved to %1 (%2). Move that file away, then try again.").arg(path, error);
@@ -169,40 +169,40 @@ bool ScheduleFileWriter::flush(std::chrono::milliseconds limit)
     return true;
 }
 
-std::optional<QList<AgentSchedule>> ScheduleFileWriter::readSchedules(const QString& path, QString* error,
-                                                                     QList<QJsonValue>* unreadable)
+Result<std::optional<QList<AgentSchedule>>> ScheduleFileWriter::readSchedules(const QString& path,
+                                                                             QList<QJsonValue>* unreadable)
 {
     const Result<std::optional<QByteArray>> read = schedulesFile(path).read();
-    *error = read.ok() ? QString() : read.error();
-    const std::optional<QByteArray> bytes = read.ok() ? read.value() : std::nullopt;
+    if (!read.ok())
+        return read.reason();
+    const std::optional<QByteArray>& bytes = read.value();
     if (!bytes)
-        return std::nullopt;
+        return std::optional<QList<AgentSchedule>>();
     if (bytes->trimmed().isEmpty())
-        return QList<AgentSchedule>();
-    QString reason;
-    const auto entries = AgentSchedule::decodeList(*bytes, &reason);
-    if (!entries) {
-        *error = QStringLiteral("Skipped %1: %2").arg(path, reason);
-        return std::nullopt;
-    }
-    for (const QString& skipped : entries->reasons)
+        return std::optional<QList<AgentSchedule>>(QList<AgentSchedule>());
+    const Result<AgentSchedule::FileEntries> decoded = AgentSchedule::decodeList(*bytes);
+    if (!decoded.ok())
+        return Failure(QStringLiteral("Skipped %1: %2").arg(path, decoded.error()));
+    const AgentSchedule::FileEntries& entries = decoded.value();
+    for (const QString& skipped : entries.reasons)
         kLog.warning(QStringLiteral("Skipped an entry of %1, kept in the file as it is: %2").arg(path, skipped));
     if (unreadable)
-        *unreadable = entries->unreadable;
-    return entries->schedules;
+        *unreadable = entries.unreadable;
+    return std::optional<QList<AgentSchedule>>(entries.schedules);
 }
 
-std::optional<QList<ScheduleExecution>> ScheduleFileWriter::readHistory(const QString& path, QString* error)
+Result<std::optional<QList<ScheduleExecution>>> ScheduleFileWriter::readHistory(const QString& path)
 {
     const Result<std::optional<QByteArray>> read = historyFile(path).read();
-    *error = read.ok() ? QString() : read.error();
-    const std::optional<QByteArray> bytes = read.ok() ? read.value() : std::nullopt;
+    if (!read.ok())
+        return read.reason();
+    const std::optional<QByteArray>& bytes = read.value();
     if (!bytes)
-        return std::nullopt;
-    auto history = ScheduleExecution::decodeList(*bytes);
-    if (!history)
-        *error = QStringLiteral("Skipped %1: it does not hold a list of schedule runs").arg(path);
-    return history;
+        return std::optional<QList<ScheduleExecution>>();
+    Result<QList<ScheduleExecution>> history = ScheduleExecution::decodeList(*bytes);
+    if (!history.ok())
+        return Failure(QStringLiteral("Skipped %1: it does not hold a list of schedule runs").arg(path));
+    return std::optional<QList<ScheduleExecution>>(std::move(history).value());
 }
 
 ScheduleFileWriter::Batch::Batch(ScheduleFileWriter& writer) : m_writer(writer)

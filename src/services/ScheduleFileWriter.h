@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentSchedule.h"
+#include "Result.h"
 #include "ScheduleExecution.h"
 
 #include <QHash>
@@ -31,13 +32,13 @@ public:
     // `historyPath` is the execution history's file.
     explicit ScheduleFileWriter(QString historyPath, QObject* parent = nullptr);
 
-    // The schedules the file holds: an empty list for an empty file; nothing when it is missing
-    // (`error` empty), refused, unreadable or no JSON array (`error` says why). An entry that does not
+    // The schedules the file holds: an empty list for an empty file; nothing when it is missing; a
+    // failure that says why when it is refused, unreadable or no JSON array. An entry that does not
     // read is left out with its reason logged, and handed to `unreadable` as it stands.
-    static std::optional<QList<AgentSchedule>> readSchedules(const QString& path, QString* error,
-                                                             QList<QJsonValue>* unreadable = nullptr);
+    static Result<std::optional<QList<AgentSchedule>>> readSchedules(const QString& path,
+                                                                     QList<QJsonValue>* unreadable = nullptr);
     // The same for an execution history file.
-    static std::optional<QList<ScheduleExecution>> readHistory(const QString& path, QString* error);
+    static Result<std::optional<QList<ScheduleExecution>>> readHistory(const QString& path);
     // flush(kFlushLimit); a write still running after that (a stuck disk) is left to end with the
     // process rather than hold the quit.
     ~ScheduleFileWriter() override;

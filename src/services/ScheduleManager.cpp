@@ -121,15 +121,15 @@ ScheduleManager::Files ScheduleManager::readFiles(const QStringList& projectPath
     Files files;
     files.trusted = ProjectScheduleTrust::read();
     const auto read = [&files](const QString& path) {
-        QString error;
-        const std::optional<QList<AgentSchedule>> schedules = ScheduleFileWriter::readSchedules(path, &error);
-        if (!error.isEmpty())
-            kLog.warning(error);
-        if (!schedules && !error.isEmpty())
+        const Result<std::optional<QList<AgentSchedule>>> schedules = ScheduleFileWriter::readSchedules(path);
+        if (!schedules.ok()) {
+            kLog.warning(schedules.error());
             files.problems.append(QStringLiteral("The schedules in %1 were not loaded (%2). Move that file away, then "
                                                  "restart the app.")
-                                      .arg(path, error));
-        return schedules.value_or(QList<AgentSchedule>());
+                                      .arg(path, schedules.error()));
+            return QList<AgentSchedule>();
+        }
+        return schedules.value().value_or(QList<AgentSchedule>());
     };
     files.schedules = read(userSchedulesPath());
     for (const QString& projectPath : projectPaths) {
@@ -142,10 +142,11 @@ ScheduleManager::Files ScheduleManager::readFiles(const QStringList& projectPath
             files.schedules.append(schedule);
         }
     }
-    QString error;
-    files.history = ScheduleFileWriter::readHistory(historyPath(), &error);
-    if (!error.isEmpty())
-        kLog.warning(error);
+    const Result<std::optional<QList<ScheduleExecution>>> history = ScheduleFileWriter::readHistory(historyPath());
+    if (history.ok())
+        files.history = history.value();
+    else
+        kLog.warning(history.error());
     return files;
 }
 

@@ -127,7 +127,7 @@ void removeLegacySkills()
         const QString folder = QDir::homePath() + QStringLiteral("/.claude/skills/") + skillName;
         const QString file = folder + QStringLiteral("/SKILL.md");
         const auto read = Utf8Text::readFile(file, DefinitionFile::kMaxFileBytes);
-        const auto* text = std::get_if<QString>(&read);
+        const QString* text = read.ok() ? &read.value() : nullptr;
         // Only the file an older version wrote goes; a user's own skill of that name stays. The skill
         // loaders report a file that cannot be read.
         if (!text || !text->startsWith(QStringLiteral("---\nname: ") + skillName + QLatin1Char('\n'))

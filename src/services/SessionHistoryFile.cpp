@@ -13,22 +13,26 @@ const Logger kLog(QStringLiteral("SessionHistory"));
 GuardedFile guarded(const QString& path)
 {
     return GuardedFile(
-        path, [](const QByteArray& bytes) { return SessionRecord::decodeList(bytes).has_value(); }, kLog,
+        path, [](const QByteArray& bytes) { return SessionRecord::decodeList(bytes).ok(); }, kLog,
         GuardedFile::Refused::MoveAside);
 }
 
-// The records of the file; nothing when it is missing (`error` empty) or cannot be read or decoded.
-std::optional<QList<SessionRecord>> recordsOf(const GuardedFile& file, QString* error)
+// The records of the file; nothing when it is missing or empty; a failure when it cannot be read or
+// decoded.
+Result<std::optional<QList<SessionRecord>>> recordsOf(const GuardedFile& file)
 {
     const Result<std::optional<QByteArray>> read = file.read();
-    *error = read.ok() ? QString() : read.error();
-    const std::optional<QByteArray> bytes = read.ok() ? read.value() : std::nullopt;
+    if (!read.ok())
+        return read.reason();
+    const std::optional<QByteArray>& bytes = read.value();
     if (!bytes)
-        return std::nullopt;
-    auto records = SessionRecord::decodeList(*bytes);
-    if (!records && !bytes->trimmed().isEmpty())
-        *error = QStringLiteral("%1 is not a session history this version can read").arg(file.path());
-    return records;
+        return std::optional<QList<SessionRecord>>();
+    Result<QList<SessionRecord>> records = SessionRecord::decodeList(*bytes);
+    if (records.ok())
+        return std::optional<QList<SessionRecord>>(std::move(records).value());
+    if (!bytes->trimmed().isEmpty())
+        return Failure(QStringLiteral("%1 is not a session history this version can read").arg(file.path()));
+    return std::optional<QList<SessionRecord>>();
 }
 
 }  // namespace
@@ -43,21 +47,22 @@ QString SessionHistoryFile::backupPath()
     return path() + QStringLiteral(".bak");
 }
 
-std::optional<QList<SessionRecord>> SessionHistoryFile::load(QString* problem) const
+Result<std::optional<QList<SessionRecord>>> SessionHistoryFile::load() const
 {
-    QString primaryError;
-    if (auto records = recordsOf(guarded(path()), &primaryError))
-        return records;
-    QString backupError;
-    auto restored = recordsOf(guarded(backupPath()), &backupError);
-    if (restored)
-        kLog.info(QStringLiteral("Primary file corrupted, restored from backup (%1 records)").arg(restored->size()));
-    else if (problem && !(primaryError.isEmpty() && backupError.isEmpty()))
-        *problem = QStringLiteral("The session history could not be read (%1). It starts empty; the unreadable file "
+    const auto primary = recordsOf(guarded(path()));
+    if (primary.ok() && primary.value())
+        return primary;
+    const auto backup = recordsOf(guarded(backupPath()));
+    if (backup.ok() && backup.value()) {
+        kLog.info(QStringLiteral("Primary file corrupted, restored from backup (%1 records)").arg(backup.value()->size()));
+        return backup;
+    }
+    if (primary.ok() && backup.ok())
+        return std::optional<QList<SessionRecord>>();
+    return Failure(QStringLiteral("The session history could not be read (%1). It starts empty; the unreadable file "
                                   "is kept beside it as \"%2.bad\" when the next session is recorded.")
-                       .arg(primaryError.isEmpty() ? backupError : primaryError,
-                            QFileInfo(primaryError.isEmpty() ? backupPath() : path()).fileName());
-    return restored;
+                       .arg(primary.ok() ? backup.error() : primary.error(),
+                            QFileInfo(primary.ok() ? backupPath() : path()).fileName()));
 }
 
 Result<void> SessionHistoryFile::save(const QList<SessionRecord>& records) const
@@ -68,7 +73,7 @@ Result<void> SessionHistoryFile::save(const QList<SessionRecord>& records) const
     // an older backup is the only good copy until the new file is in place.
     const Result<std::optional<QByteArray>> read = primary.read();
     const std::optional<QByteArray> previous = read.ok() ? read.value() : std::nullopt;
-    const bool previousDecodes = previous && SessionRecord::decodeList(*previous);
+    const bool previousDecodes = previous && SessionRecord::decodeList(*previous).ok();
     if (previousDecodes)
         (void)backup.replace(*previous);
     if (const Result<void> written = primary.replace(SessionRecord::encodeList(records)); !written.ok()) {

@@ -20,9 +20,9 @@ public:
     static QString backupPath();
 
     // The records of the file, else those of the backup (with the console line "Primary file
-    // corrupted, restored from backup (<n> records)"); nothing when neither can be read and decoded,
-    // and then, when a file was there, `problem` (when given) says which and why, for the user.
-    std::optional<QList<SessionRecord>> load(QString* problem = nullptr) const;
+    // corrupted, restored from backup (<n> records)"); nothing when neither file is there. When neither
+    // can be read and decoded but one was there, a failure that says which and why, for the user.
+    Result<std::optional<QList<SessionRecord>>> load() const;
     // Writes the records as the new file, atomically. A file that decodes there now is first copied to
     // the backup path; without one, the old backup is removed only once the new file is in place.
     // Nothing on success; else one console line and the message for the user (the history was then

@@ -23,14 +23,14 @@ SessionHistoryService::SessionHistoryService(QObject* parent) : SessionHistoryRe
 
 void SessionHistoryService::load()
 {
-    QString problem;
-    std::optional<QList<SessionRecord>> loaded = SessionHistoryFile().load(&problem);
-    if (!loaded) {
-        if (!problem.isEmpty())
-            emit fileProblem(problem);
+    Result<std::optional<QList<SessionRecord>>> loaded = SessionHistoryFile().load();
+    if (!loaded.ok()) {
+        emit fileProblem(loaded.error());
         return;
     }
-    m_records = std::move(*loaded);
+    if (!loaded.value())
+        return;
+    m_records = std::move(*loaded.value());
     if (repairUnfinishedRecords())
         commit();
     else

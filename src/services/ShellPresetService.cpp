@@ -25,8 +25,8 @@ QList<ShellPreset> ShellPresetService::loadPresets(QString* problem) const
 
 std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const
 {
-    QString error;
-    return presetFile().read<ShellPreset>(&error);
+    const Result<std::optional<QList<ShellPreset>>> read = presetFile().read<ShellPreset>();
+    return read.ok() ? read.value() : std::nullopt;
 }
 
 Result<void> ShellPresetService::createFileIfMissing() const

@@ -143,10 +143,9 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
         if (!QFileInfo::exists(file))
             continue;
         const auto text = DefinitionFile::readText(file);
-        const auto* read = std::get_if<QString>(&text);
-        if (!read)
+        if (!text.ok())
             continue;
-        if (auto skill = parseSkillContent(*read, file, scope))
+        if (auto skill = parseSkillContent(text.value(), file, scope))
             skills.append(*skill);
     }
     return skills;

@@ -63,8 +63,8 @@ void SkillUsageService::loadUsageCounts()
     m_loadedLog = stamp;
     SkillUsageLog log;
     const auto read = RegularFile::read(logFilePath(), kMaxLogBytes);
-    if (const auto* bytes = std::get_if<QByteArray>(&read))
-        log = SkillUsageLog::parse(*bytes);
+    if (read.ok())
+        log = SkillUsageLog::parse(read.value());
     if (log.counts != m_usageCounts) {
         m_usageCounts = log.counts;
         emit usageCountsChanged();

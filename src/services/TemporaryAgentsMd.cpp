@@ -21,14 +21,6 @@
 
 namespace {
 
-// Whether the write succeeded; when not, `error` (when given) says why.
-bool written(const Result<void>& result, QString* error)
-{
-    if (!result.ok() && error)
-        *error = result.error();
-    return result.ok();
-}
-
 const QLatin1String kSeparator("\n---\n\n");
 
 // What Brindlow has written to one AGENTS.md: the project's own text carried in it, and the whole texts
@@ -64,10 +56,9 @@ constexpr qint64 kMaxRecordBytes = 3 * 6 * kMaxAgentsMdBytes + 4096;
 std::optional<WrittenRecord> readRecord(const QString& agentsMdPath)
 {
     const auto bytes = RegularFile::read(recordPath(agentsMdPath), kMaxRecordBytes);
-    const auto* content = std::get_if<QByteArray>(&bytes);
-    if (!content)
+    if (!bytes.ok())
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(*content).object();
+    const QJsonObject object = QJsonDocument::fromJson(bytes.value()).object();
     const QJsonValue texts = object.value(QStringLiteral("texts"));
     if (!texts.isArray())
         return std::nullopt;
@@ -81,13 +72,13 @@ std::optional<WrittenRecord> readRecord(const QString& agentsMdPath)
     return record;
 }
 
-bool storeRecord(const QString& agentsMdPath, const WrittenRecord& record, QString* error)
+Result<void> storeRecord(const QString& agentsMdPath, const WrittenRecord& record)
 {
     QJsonObject object {{QStringLiteral("path"), agentsMdPath},
                         {QStringLiteral("texts"), QJsonArray::fromStringList(record.texts)}};
     if (record.projectText)
         object.insert(QStringLiteral("projectText"), *record.projectText);
-    return written(AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact)), error);
+    return AtomicFile::write(recordPath(agentsMdPath), QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 QString belowMarkerLine(const QString& text)
@@ -140,20 +131,19 @@ std::optional<std::optional<QString>> textWithoutBlock(const QString& text, cons
 }
 
 // Replaces the file atomically; a link is replaced itself rather than the file it points to.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
+Result<void> replaceFile(const QString& path, const QByteArray& bytes)
 {
     if (!QFileInfo(path).isSymLink())
-        return written(AtomicFile::write(path, bytes), error);
+        return AtomicFile::write(path, bytes);
     const QString sideFile = QFileInfo(path).path() + QStringLiteral("/.AGENTS.md.")
         + QUuid::createUuid().toString(QUuid::Id128);
-    if (!written(AtomicFile::write(sideFile, bytes), error))
-        return false;
+    if (Result<void> sideWritten = AtomicFile::write(sideFile, bytes); !sideWritten.ok())
+        return sideWritten;
     if (std::rename(QFile::encodeName(sideFile).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(sideFile);
-        *error = QStringLiteral("Could not replace the link %1").arg(path);
-        return false;
+        return Failure(QStringLiteral("Could not replace the link %1").arg(path));
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -176,11 +166,9 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
     std::optional<QString> markedText;
     // A link that leads nowhere reads as missing and is replaced like no file at all.
     const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
-    const auto* existingBytes = std::get_if<QByteArray>(&existing);
-    const std::optional<QString> text = existingBytes ? Utf8Text::decode(*existingBytes) : std::nullopt;
-    const auto* refusal = std::get_if<FileReadError>(&existing);
-    if (!text && !(refusal && refusal->reason == FileReadError::Reason::Missing)) {
-        const QString reason = refusal ? refusal->reasonText() : QStringLiteral("it is not UTF-8 text");
+    const std::optional<QString> text = existing.ok() ? Utf8Text::decode(existing.value()) : std::nullopt;
+    if (!text && !(!existing.ok() && existing.reason().reason == FileReadError::Reason::Missing)) {
+        const QString reason = !existing.ok() ? existing.reason().reasonText() : QStringLiteral("it is not UTF-8 text");
         log.warning(QStringLiteral("%1 was not read (%2); left unchanged and the session starts without its "
                                    "agent prompt")
                         .arg(path, reason));
@@ -197,15 +185,14 @@ TemporaryAgentsMd::Outcome TemporaryAgentsMd::write(const QString& prompt, const
     WrittenRecord record {projectText, {finalText}};
     if (markedText)
         record.texts.append(*markedText);
-    QString error;
-    if (!storeRecord(path, record, &error)) {
+    if (const Result<void> stored = storeRecord(path, record); !stored.ok()) {
         log.warning(QStringLiteral("%1; AGENTS.md in %2 is left unchanged and the session starts without its agent "
                                    "prompt. Check that the folder %3 can be written.")
-                        .arg(error, workingDirectory, QFileInfo(recordPath(path)).path()));
+                        .arg(stored.error(), workingDirectory, QFileInfo(recordPath(path)).path()));
         return Outcome::WriteFailed;
     }
-    if (!replaceFile(path, finalText.toUtf8(), &error)) {
-        log.warning(error);
+    if (const Result<void> replaced = replaceFile(path, finalText.toUtf8()); !replaced.ok()) {
+        log.warning(replaced.error());
         return Outcome::WriteFailed;
     }
     return Outcome::Written;
@@ -221,8 +208,7 @@ void removeLocked(const QString& path)
     if (!record)
         return;
     const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
-    const auto* bytes = std::get_if<QByteArray>(&existing);
-    const std::optional<QString> text = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+    const std::optional<QString> text = existing.ok() ? Utf8Text::decode(existing.value()) : std::nullopt;
     if (!text || !text->startsWith(TemporaryAgentsMd::marker()))
         return;
     const std::optional<std::optional<QString>> kept = textWithoutBlock(*text, *record);
@@ -232,10 +218,11 @@ void removeLocked(const QString& path)
                         .arg(path, TemporaryAgentsMd::marker()));
         return;
     }
-    QString error;
-    if (*kept ? !replaceFile(path, (*kept)->toUtf8(), &error) : !QFile::remove(path))
-        log.warning(QStringLiteral("The session's prompt could not be taken out of %1 again: %2")
-                        .arg(path, error.isEmpty() ? QStringLiteral("it could not be removed") : error));
+    const Result<void> taken = *kept ? replaceFile(path, (*kept)->toUtf8())
+        : QFile::remove(path)        ? Result<void>()
+                                     : Result<void>(Failure(QStringLiteral("it could not be removed")));
+    if (!taken.ok())
+        log.warning(QStringLiteral("The session's prompt could not be taken out of %1 again: %2").arg(path, taken.error()));
 }
 
 }  // namespace
@@ -255,9 +242,8 @@ namespace {
 QString recordedPath(const QFileInfo& recordFile)
 {
     const auto bytes = RegularFile::read(recordFile.filePath(), kMaxRecordBytes);
-    const auto* content = std::get_if<QByteArray>(&bytes);
-    const QString path = content ? QJsonDocument::fromJson(*content).object().value(QStringLiteral("path")).toString()
-                                 : QString();
+    const QString path = bytes.ok() ? QJsonDocument::fromJson(bytes.value()).object().value(QStringLiteral("path")).toString()
+                                    : QString();
     return !path.isEmpty() && recordPath(path) == recordFile.filePath() ? path : QString();
 }
 
@@ -295,8 +281,7 @@ QList<TemporaryAgentsMd::HeldBlock> TemporaryAgentsMd::heldBlocks(const QString&
             continue;
         const std::optional<WrittenRecord> record = readRecord(path);
         const auto existing = RegularFile::read(path, kMaxAgentsMdBytes);
-        const auto* bytes = std::get_if<QByteArray>(&existing);
-        const std::optional<QString> text = bytes ? Utf8Text::decode(*bytes) : std::nullopt;
+        const std::optional<QString> text = existing.ok() ? Utf8Text::decode(existing.value()) : std::nullopt;
         if (!record || !text || !text->startsWith(marker()))
             continue;
         HeldBlock block;

@@ -154,12 +154,12 @@ std::optional<QString> TranscriptLocator::latestClaudeModel(const QString& resum
         return std::nullopt;
     for (const QString& folder : claudeProjectFolders(workingDirectory)) {
         const auto read = RegularFile::readTail(folder + QLatin1Char('/') + resumeId + QStringLiteral(".jsonl"), kModelReadBytes);
-        if (const auto* error = std::get_if<FileReadError>(&read)) {
-            if (error->reason != FileReadError::Reason::Missing)
-                Logger(QStringLiteral("TranscriptLocator")).warning(error->message());
+        if (!read.ok()) {
+            if (read.reason().reason != FileReadError::Reason::Missing)
+                Logger(QStringLiteral("TranscriptLocator")).warning(read.error());
             continue;
         }
-        const QList<QByteArray> lines = std::get<QByteArray>(read).split('\n');
+        const QList<QByteArray> lines = read.value().split('\n');
         for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
             if (!line->contains("\"assistant\""))
                 continue;

@@ -127,7 +127,7 @@ void takeChangedFile(FileTabsState& fileTabs, const QUuid& fileId, const QUrl& u
     // Text that is no longer valid UTF-8 is not taken: patched with replacement characters, the next
     // save would write them over the file's real bytes. Nor is a file grown past the reader's limit or
     // replaced by something that is no regular file.
-    const auto* text = std::get_if<QString>(&content);
+    const QString* text = content.ok() ? &content.value() : nullptr;
     for (const OpenFile& file : fileTabs.openFiles()) {
         if (file.id != fileId || file.url != url)
             continue;

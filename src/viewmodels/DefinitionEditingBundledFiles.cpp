@@ -16,8 +16,8 @@ void DefinitionEditing::readBundledSkillFile(const QUrl& fileUrl, QObject* recei
         // As much as a text can hold: the editor takes the file whole, whatever its size.
         const auto read = Utf8Text::readFile(path, std::numeric_limits<int>::max() - 1);
         std::optional<QString> text;
-        if (const QString* decoded = std::get_if<QString>(&read))
-            text = *decoded;
+        if (read.ok())
+            text = read.value();
         return [done, text] { done(text); };
     });
 }

@@ -38,13 +38,13 @@ void FileOperations::openFile(const QUrl& url, FileOpenDone done)
         return;
     }
     m_store.services().openFileReader().readLater(url.toLocalFile(), [this, url, done](FileKind kind, const OpenFileReader::Content& content) {
-        if (const auto* error = std::get_if<FileReadError>(&content)) {
-            settleFailedFileOpen(*error, done);
+        if (!content.ok()) {
+            settleFailedFileOpen(content.reason(), done);
             return;
         }
         // Another request may have opened the file while it was read: its tab is the one to show.
         if (!focusOpenFile(url)) {
-            const QUuid fileId = appendOpenFile(url, kind, std::get<QString>(content), m_store.panes().activePaneId(), FileViewMode::Source);
+            const QUuid fileId = appendOpenFile(url, kind, content.value(), m_store.panes().activePaneId(), FileViewMode::Source);
             PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&fileId](PaneState& pane) {
                 pane.selectedFileId = fileId;
                 pane.centerPane = CenterPane::FileEditor;
@@ -201,11 +201,10 @@ void FileOperations::reloadFileFromDisk(const QUuid& fileId)
         if (m_store.fileTabs().openFiles()[index].id != fileId)
             continue;
         const auto content = OpenFileReader::read(m_store.fileTabs().openFiles()[index].url.toLocalFile(), FileKind::Text);
-        const auto* text = std::get_if<QString>(&content);
-        if (!text)
+        if (!content.ok())
             return;
         QList<OpenFile> files = m_store.fileTabs().openFiles();
-        files[index].content = *text;
+        files[index].content = content.value();
         files[index].hasChanges = false;
         m_store.fileTabs().setOpenFiles(files);
         return;
@@ -331,8 +330,8 @@ void FileOperations::openFileBesideSession(const QUrl& url, const std::optional<
     }
 
     m_store.services().openFileReader().readLater(path, [=, this](FileKind kind, const OpenFileReader::Content& content) {
-        if (const auto* error = std::get_if<FileReadError>(&content)) {
-            settleFailedFileOpen(*error, done);
+        if (!content.ok()) {
+            settleFailedFileOpen(content.reason(), done);
             return;
         }
         // The split may have been closed while the file was read.
@@ -345,7 +344,7 @@ void FileOperations::openFileBesideSession(const QUrl& url, const std::optional<
         }
         if (fileId.isNull()) {
             const FileViewMode mode = isHtml(path) ? FileViewMode::Preview : FileViewMode::Source;
-            fileId = appendOpenFile(url, kind, std::get<QString>(content), targetPane, mode);
+            fileId = appendOpenFile(url, kind, content.value(), targetPane, mode);
         } else {
             m_store.navigation().moveOpenFile(fileId, targetPane);
         }

@@ -31,24 +31,19 @@ QString newContextFilePath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("agent-context-%1.md").arg(token));
 }
 
-// Writes the context file, never over an existing one: its path, or none with the reason in `error`.
-std::optional<QString> writeContextFile(const QByteArray& content, QString* error)
+// Writes the context file, never over an existing one, and gives its path.
+Result<QString> writeContextFile(const QByteArray& content)
 {
     const QString folder = AppPaths::privateTemporaryDirectory();
-    if (folder.isEmpty()) {
-        *error = QStringLiteral("there is no private temporary folder; check that $XDG_RUNTIME_DIR or $TMPDIR is a "
-                                "folder of your own");
-        return std::nullopt;
-    }
+    if (folder.isEmpty())
+        return Failure(QStringLiteral("there is no private temporary folder; check that $XDG_RUNTIME_DIR or $TMPDIR is "
+                                      "a folder of your own"));
     const QString path = newContextFilePath(folder);
     AtomicFile::Options options;
     options.createParentDirectories = false;
     options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (const auto created = AtomicFile::createNew(path, content, options); !created.ok()) {
-        if (error)
-            *error = created.error();
-        return std::nullopt;
-    }
+    if (const auto created = AtomicFile::createNew(path, content, options); !created.ok())
+        return Failure(created.error());
     return path;
 }
 
@@ -190,10 +185,9 @@ void SessionActions::shareContext(const QUuid& from, const QUuid& to)
     const std::optional<AgentSession> target = m_store.sessionTabs().openTab(to);
 
     const QString content = QStringLiteral("# Conversation with %1\n\n").arg(sourceName) + *text;
-    QString writeError;
-    const std::optional<QString> path = writeContextFile(content.toUtf8(), &writeError);
-    if (!path) {
-        m_store.window().setErrorMessage(QStringLiteral("Failed to write context file: ") + writeError);
+    const Result<QString> written = writeContextFile(content.toUtf8());
+    if (!written.ok()) {
+        m_store.window().setErrorMessage(QStringLiteral("Failed to write context file: ") + written.error());
         return;
     }
 
@@ -201,7 +195,7 @@ void SessionActions::shareContext(const QUuid& from, const QUuid& to)
         QString message = TypedText::withoutControlCharacters(
             QStringLiteral("Sharing conversation context from %1. Please read %2 "
                            "and proceed with your work based on the content.")
-                .arg(sourceName, *path));
+                .arg(sourceName, written.value()));
         // A shell would run the sentence as a command line at the line feed; there it waits for the
         // user's own Return.
         if (!target || !target->shellType)

@@ -196,11 +196,10 @@ std::function<std::optional<Agent>()> SessionLauncher::agentFinderForRecord(cons
         return [] { return std::optional<Agent>(); };
     return [path = *filePath]() -> std::optional<Agent> {
         const auto read = DefinitionFile::readText(path);
-        const auto* text = std::get_if<QString>(&read);
-        if (!text)
+        if (!read.ok())
             return std::nullopt;
         const AgentScope scope = SessionRecord::deriveProjectPath(path) ? AgentScope::Project : AgentScope::User;
-        return AgentConfigService::parseAgentContent(*text, path, scope);
+        return AgentConfigService::parseAgentContent(read.value(), path, scope);
     };
 }
 

@@ -120,10 +120,9 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
         if (entry.suffix() != QLatin1String("md") || entry.completeBaseName().isEmpty())
             continue;
         const auto read = DefinitionFile::readText(entry.filePath());
-        const auto* text = std::get_if<QString>(&read);
-        if (!text)
+        if (!read.ok())
             continue;
-        std::optional<Agent> parsed = AgentConfigService::parseAgentContent(*text, entry.filePath(), scope);
+        std::optional<Agent> parsed = AgentConfigService::parseAgentContent(read.value(), entry.filePath(), scope);
         if (parsed && parsed->name == name)
             return parsed;
     }
@@ -133,12 +132,12 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
 std::optional<Agent> SplitAgentResolver::parse(const QString& filePath, std::optional<FileReadError>* refusal) const
 {
     const auto read = DefinitionFile::readText(filePath);
-    if (const auto* error = std::get_if<FileReadError>(&read); error && error->isRefusal() && refusal)
-        *refusal = *error;
-    const auto* text = std::get_if<QString>(&read);
-    if (!text)
+    if (!read.ok()) {
+        if (read.reason().isRefusal() && refusal)
+            *refusal = read.reason();
         return std::nullopt;
-    return AgentConfigService::parseAgentContent(*text, filePath, scopeOfFolder(QFileInfo(filePath).path()));
+    }
+    return AgentConfigService::parseAgentContent(read.value(), filePath, scopeOfFolder(QFileInfo(filePath).path()));
 }
 
 Agent SplitAgentResolver::preferLoaded(const Agent& agent) const

@@ -1,5 +1,6 @@
 #include "AgentSchedule.h"
 #include "ScheduleExecution.h"
+#include "WhyNot.h"
 
 #include <QDir>
 
@@ -57,7 +58,7 @@ TEST(AgentScheduleTest, TheFileFormIsPrettySortedWithEscapedSlashesAndReadsBackW
     "scope" : "project"
   }
 ])"));
-    const auto read = AgentSchedule::decodeList(written);
+    const auto read = valueOf(AgentSchedule::decodeList(written));
     ASSERT_TRUE(read.has_value());
     AgentSchedule expected = schedule;
     expected.createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
@@ -90,21 +91,21 @@ TEST(AgentScheduleTest, DecodingSetsABadEntryAsideWithItsReasonAndReadsTheOthers
         entry.replace(testCase.replace, testCase.with);
         ASSERT_NE(entry, kValidEntry) << testCase.label;
         const QByteArray file = "[" + kValidEntry + "}," + entry + "}," + kValidEntry + "}]";
-        const auto read = AgentSchedule::decodeList(file);
+        const auto read = valueOf(AgentSchedule::decodeList(file));
         ASSERT_TRUE(read.has_value()) << testCase.label;
         EXPECT_EQ(read->schedules.size(), 2) << testCase.label;
         EXPECT_EQ(read->reasons, QStringList {QString::fromUtf8(testCase.error)}) << testCase.label;
         // Written again, the entry that did not read is there as it was.
         ASSERT_EQ(read->unreadable.size(), 1) << testCase.label;
-        const auto again = AgentSchedule::decodeList(AgentSchedule::encodeList(read->schedules, read->unreadable));
+        const auto again = valueOf(AgentSchedule::decodeList(AgentSchedule::encodeList(read->schedules, read->unreadable)));
         ASSERT_TRUE(again.has_value()) << testCase.label;
         EXPECT_EQ(again->unreadable, read->unreadable) << testCase.label;
         EXPECT_EQ(again->schedules, read->schedules) << testCase.label;
     }
     for (const QByteArray& notAList : {QByteArray("{}"), QByteArray("[{"), QByteArray("nonsense")}) {
-        QString error;
-        EXPECT_FALSE(AgentSchedule::decodeList(notAList, &error).has_value()) << notAList.constData();
-        EXPECT_FALSE(error.isEmpty()) << notAList.constData();
+        const auto decoded = AgentSchedule::decodeList(notAList);
+        EXPECT_FALSE(valueOf(decoded).has_value()) << notAList.constData();
+        EXPECT_FALSE(decoded.failure().value_or(QString()).isEmpty()) << notAList.constData();
     }
 
     // Any whole number of minutes reads and is written back as it was.
@@ -112,7 +113,7 @@ TEST(AgentScheduleTest, DecodingSetsABadEntryAsideWithItsReasonAndReadsTheOthers
         QByteArray entry = kValidEntry;
         entry.replace(R"({"type":"daily","hour":9,"minute":0})",
                       R"({"type":"interval","minutes":)" + QByteArray::number(minutes) + "}");
-        const auto read = AgentSchedule::decodeList(listOf(entry + "}"));
+        const auto read = valueOf(AgentSchedule::decodeList(listOf(entry + "}")));
         ASSERT_TRUE(read.has_value()) << minutes;
         ASSERT_EQ(read->schedules.size(), 1) << minutes;
         EXPECT_EQ(read->schedules.first().scheduleType, ScheduleType::interval(minutes));
@@ -124,7 +125,7 @@ TEST(AgentScheduleTest, DecodingSetsABadEntryAsideWithItsReasonAndReadsTheOthers
     QByteArray lenient = kValidEntry;
     lenient.replace(R"("minute":0)", R"("minute":0,"minutes":5)");
     lenient.replace("0A1B2C3D", "0a1b2c3d");
-    const auto read = AgentSchedule::decodeList(listOf(lenient + R"(,"projectPath":null,"colour":"red"})"));
+    const auto read = valueOf(AgentSchedule::decodeList(listOf(lenient + R"(,"projectPath":null,"colour":"red"})")));
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->unreadable.isEmpty());
     EXPECT_EQ(read->schedules.value(0).scheduleType, ScheduleType::daily(9, 0));
@@ -171,7 +172,7 @@ TEST(AgentScheduleTest, HistoryRecordsRoundTripCompactAndNeedTheCatchUpMark)
     const QByteArray written = ScheduleExecution::encodeList({execution});
     EXPECT_FALSE(written.contains(' ') && written.contains(": "));
     EXPECT_TRUE(written.contains(R"("agentName":"a\/b")"));
-    const auto read = ScheduleExecution::decodeList(written);
+    const auto read = valueOf(ScheduleExecution::decodeList(written));
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->value(0).errorMessage, execution.errorMessage);
     EXPECT_EQ(read->value(0).executedAt, execution.executedAt);
@@ -181,5 +182,5 @@ TEST(AgentScheduleTest, HistoryRecordsRoundTripCompactAndNeedTheCatchUpMark)
     withoutMark.replace(R"(,"isCatchUp":false)", "");
     withoutMark.replace(R"("isCatchUp":false,)", "");
     ASSERT_NE(withoutMark, written);
-    EXPECT_FALSE(ScheduleExecution::decodeList(withoutMark).has_value());
+    EXPECT_FALSE(valueOf(ScheduleExecution::decodeList(withoutMark)).has_value());
 }

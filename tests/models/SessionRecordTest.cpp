@@ -1,6 +1,7 @@
 #include "SessionRecord.h"
 
 #include "QtPrinters.h"
+#include "WhyNot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,13 +55,13 @@ TEST(SessionRecordTest, ARecordWithoutOptionalFieldsWritesFourMembers)
     EXPECT_EQ(object.keys(), (QStringList {"agentName", "id", "isScheduledSession", "startedAt"}));
     EXPECT_EQ(object.value(QStringLiteral("id")).toString(), QString::fromLatin1(kId));
     EXPECT_EQ(object.value(QStringLiteral("startedAt")).toString(), QStringLiteral("2026-03-09T08:15:42Z"));
-    EXPECT_EQ(SessionRecord::decodeList(bytes), QList<SessionRecord> {minimalRecord()});
+    EXPECT_EQ(valueOf(SessionRecord::decodeList(bytes)), QList<SessionRecord> {minimalRecord()});
 }
 
 TEST(SessionRecordTest, EveryFieldReadsBackAndTheFileIsIndentedWithEscapedSlashes)
 {
     const QByteArray bytes = SessionRecord::encodeList({completeRecord(), minimalRecord()});
-    EXPECT_EQ(SessionRecord::decodeList(bytes), (QList<SessionRecord> {completeRecord(), minimalRecord()}));
+    EXPECT_EQ(valueOf(SessionRecord::decodeList(bytes)), (QList<SessionRecord> {completeRecord(), minimalRecord()}));
     EXPECT_TRUE(bytes.contains("\n        \"agentName\": \"writer\",\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(R"("projectPath": "\/work\/app\/")"));
     EXPECT_TRUE(bytes.contains(R"("exitCode": -15)"));
@@ -95,11 +96,11 @@ TEST(SessionRecordTest, ReadingTakesOnlyWhatTheFileFormAllows)
         {"empty", "", false},
     };
     for (const Case& item : cases)
-        EXPECT_EQ(SessionRecord::decodeList(item.json).has_value(), item.decodes) << item.label;
+        EXPECT_EQ(valueOf(SessionRecord::decodeList(item.json)).has_value(), item.decodes) << item.label;
 
-    const auto nullOptionals = SessionRecord::decodeList(fileWith(R"(,"memoryExtracted":null)"));
+    const auto nullOptionals = valueOf(SessionRecord::decodeList(fileWith(R"(,"memoryExtracted":null)")));
     ASSERT_TRUE(nullOptionals);
     EXPECT_FALSE(nullOptionals->first().memoryExtracted.has_value());
-    const auto mixed = SessionRecord::decodeList(fileWith(QString()).chopped(1) + R"(,{"id":"x"}])");
+    const auto mixed = valueOf(SessionRecord::decodeList(fileWith(QString()).chopped(1) + R"(,{"id":"x"}])"));
     EXPECT_FALSE(mixed.has_value()) << "one bad record rejects the whole list";
 }

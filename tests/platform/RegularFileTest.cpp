@@ -8,10 +8,9 @@
 
 namespace {
 
-QString messageOf(const std::variant<QByteArray, FileReadError>& read)
+QString messageOf(const Result<QByteArray, FileReadError>& read)
 {
-    const auto* error = std::get_if<FileReadError>(&read);
-    return error ? error->message() : QString();
+    return read.ok() ? QString() : read.error();
 }
 
 }  // namespace
@@ -41,12 +40,12 @@ TEST_F(RegularFileTest, ReadsARegularFileUpToItsLimitAndRefusesAByteMore)
         for (const QString& read : {path, link}) {
             const auto result = RegularFile::read(read, testCase.limit);
             if (testCase.taken) {
-                ASSERT_TRUE(std::holds_alternative<QByteArray>(result)) << testCase.name << ": " << messageOf(result).toStdString();
-                EXPECT_EQ(std::get<QByteArray>(result), testCase.content) << testCase.name;
+                ASSERT_TRUE(result.ok()) << testCase.name << ": " << messageOf(result).toStdString();
+                EXPECT_EQ(result.value(), testCase.content) << testCase.name;
                 continue;
             }
-            ASSERT_TRUE(std::holds_alternative<FileReadError>(result)) << testCase.name;
-            const FileReadError& error = std::get<FileReadError>(result);
+            ASSERT_TRUE(!result.ok()) << testCase.name;
+            const FileReadError& error = result.reason();
             EXPECT_EQ(error.reason, FileReadError::Reason::TooLarge) << testCase.name;
             EXPECT_EQ(error.size, testCase.content.size()) << testCase.name;
             EXPECT_EQ(error.limit, testCase.limit) << testCase.name;
@@ -61,8 +60,8 @@ TEST_F(RegularFileTest, RefusesWhatIsNoRegularFileWithoutWaitingOnIt)
         const QString path = home() + QStringLiteral("/thing-") + QString::number(int(kind));
         ASSERT_TRUE(placeNonRegularFile(kind, path));
         const auto read = RegularFile::read(path, 1024);
-        ASSERT_TRUE(std::holds_alternative<FileReadError>(read)) << nameOf(kind);
-        const FileReadError& error = std::get<FileReadError>(read);
+        ASSERT_TRUE(!read.ok()) << nameOf(kind);
+        const FileReadError& error = read.reason();
         EXPECT_EQ(error.reason, FileReadError::Reason::NotRegularFile) << nameOf(kind);
         EXPECT_EQ(error.message(), QStringLiteral("Cannot read %1: it is %2, not a regular file; only regular files are read")
                                        .arg(path, kindText(kind)))
@@ -99,8 +98,8 @@ TEST_F(RegularFileTest, NamesMissingAndUnopenablePaths)
     };
     for (const auto& testCase : cases) {
         const auto read = RegularFile::read(testCase.path, 16);
-        ASSERT_TRUE(std::holds_alternative<FileReadError>(read)) << testCase.path.toStdString();
-        EXPECT_EQ(std::get<FileReadError>(read).reason, testCase.reason) << testCase.path.toStdString();
+        ASSERT_TRUE(!read.ok()) << testCase.path.toStdString();
+        EXPECT_EQ(read.reason().reason, testCase.reason) << testCase.path.toStdString();
         EXPECT_EQ(messageOf(read), testCase.message);
     }
 }
@@ -143,15 +142,15 @@ TEST_F(RegularFileTest, Utf8TextTakesOnlyValidUtf8WithinTheLimit)
         const QString path = writeHomeFile(QStringLiteral("text.txt"), testCase.content);
         const auto read = Utf8Text::readFile(path, testCase.limit);
         if (testCase.text) {
-            ASSERT_TRUE(std::holds_alternative<QString>(read)) << testCase.name;
-            EXPECT_EQ(std::get<QString>(read), *testCase.text) << testCase.name;
+            ASSERT_TRUE(read.ok()) << testCase.name;
+            EXPECT_EQ(read.value(), *testCase.text) << testCase.name;
         } else {
-            ASSERT_TRUE(std::holds_alternative<FileReadError>(read)) << testCase.name;
-            EXPECT_EQ(std::get<FileReadError>(read).reason, *testCase.reason) << testCase.name;
+            ASSERT_TRUE(!read.ok()) << testCase.name;
+            EXPECT_EQ(read.reason().reason, *testCase.reason) << testCase.name;
         }
     }
     const QString latin1 = writeHomeFile(QStringLiteral("latin1.md"), "caf\xe9");
-    EXPECT_EQ(std::get<FileReadError>(Utf8Text::readFile(latin1, 16)).message(),
+    EXPECT_EQ(Utf8Text::readFile(latin1, 16).reason().message(),
               QStringLiteral("Cannot read %1: it is not UTF-8 text").arg(latin1));
 }
 

@@ -5,6 +5,7 @@
 #include "ProjectScheduleTrust.h"
 #include "ScheduleManager.h"
 #include "TempHomeTest.h"
+#include "WhyNot.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ protected:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return AgentSchedule::decodeList(file.readAll()).value_or(AgentSchedule::FileEntries()).schedules;
+        return valueOf(AgentSchedule::decodeList(file.readAll())).value_or(AgentSchedule::FileEntries()).schedules;
     }
     static void writeSchedules(const QString& path, const QList<AgentSchedule>& schedules)
     {
@@ -247,7 +248,7 @@ TEST_F(ScheduleManagerTest, TheHistoryKeepsTheNewestHundred)
     EXPECT_EQ(m_manager->executionHistory().last().id, old.at(98).id);
     m_manager->finishWrites();
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ScheduleExecution::decodeList(history.readAll())->size(), 100);
+    EXPECT_EQ(ScheduleExecution::decodeList(history.readAll()).value().size(), 100);
 }
 
 TEST_F(ScheduleManagerTest, AProjectFilesEntryStaysInItsProjectAndWaitsForTheUsersConsent)
@@ -357,7 +358,7 @@ TEST_F(ScheduleManagerTest, AnEntryThatDoesNotReadIsSkippedAndKeptWhileAnyInterv
     manager.addSchedule(makeSchedule(QStringLiteral("second"), ScheduleType::daily(23, 0)));
     manager.finishWrites();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto entries = AgentSchedule::decodeList(file.readAll());
+    const auto entries = valueOf(AgentSchedule::decodeList(file.readAll()));
     file.close();
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(entries->schedules.size(), 2);

@@ -4,6 +4,7 @@
 #include "SessionHistoryService.h"
 #include "TempHomeTest.h"
 #include "TranscriptLocator.h"
+#include "WhyNot.h"
 
 #include "QtPrinters.h"
 
@@ -350,9 +351,9 @@ TEST_F(SessionHistoryServiceTest, FilesThatCannotBeReadAreKeptAsideOnceAndNeverL
     EXPECT_EQ(contentOf(SessionHistoryFile::path() + QStringLiteral(".bad")), newerPrimary);
     EXPECT_EQ(contentOf(SessionHistoryFile::backupPath() + QStringLiteral(".bad")), damagedBackup);
     EXPECT_FALSE(QFileInfo::exists(SessionHistoryFile::path() + QStringLiteral(".bad.2")));
-    EXPECT_EQ(namesOf(*SessionRecord::decodeList(*contentOf(SessionHistoryFile::path()))),
+    EXPECT_EQ(namesOf(SessionRecord::decodeList(*contentOf(SessionHistoryFile::path())).value()),
               (QStringList {"second", "first"}));
-    EXPECT_EQ(namesOf(*SessionRecord::decodeList(*contentOf(SessionHistoryFile::backupPath()))), QStringList {"first"});
+    EXPECT_EQ(namesOf(SessionRecord::decodeList(*contentOf(SessionHistoryFile::backupPath())).value()), QStringList {"first"});
 
     // A later unreadable file does not replace the one kept before.
     writeHistoryBytes("garbage");
@@ -425,7 +426,7 @@ TEST_F(SessionHistoryServiceTest, AKillAtAnyStepOfASaveLeavesAHistoryTheNextStar
         // What the next start would read if the app were killed just before each rename of the save.
         QList<QStringList> readable;
         AtomicFile::setBeforeRenameForTesting([&readable](const QString&) {
-            const auto records = SessionHistoryFile().load();
+            const auto records = valueOf(SessionHistoryFile().load()).value_or(std::nullopt);
             readable << (records ? namesOf(*records) : QStringList {QStringLiteral("nothing")});
         });
         history.recordSessionStart(startedSession(QStringLiteral("c")));
@@ -435,7 +436,7 @@ TEST_F(SessionHistoryServiceTest, AKillAtAnyStepOfASaveLeavesAHistoryTheNextStar
         ASSERT_FALSE(readable.isEmpty());
         for (const QStringList& names : readable)
             EXPECT_EQ(names, (QStringList {"b", "a"}));
-        EXPECT_EQ(namesOf(*SessionHistoryFile().load()), (QStringList {"c", "b", "a"}));
+        EXPECT_EQ(namesOf(*SessionHistoryFile().load().value()), (QStringList {"c", "b", "a"}));
     }
 }
 

@@ -14,9 +14,9 @@ constexpr qint64 kMaxConfigBytes = 1024 * 1024;
 Result<BertConfig> BertConfig::read(const QString& path)
 {
     const auto text = Utf8Text::readFile(path, kMaxConfigBytes);
-    if (const auto* error = std::get_if<FileReadError>(&text))
-        return Failure {error->message()};
-    const QJsonObject object = QJsonDocument::fromJson(std::get<QString>(text).toUtf8()).object();
+    if (!text.ok())
+        return failureOf(text.reason());
+    const QJsonObject object = QJsonDocument::fromJson(text.value().toUtf8()).object();
     const auto size = [&object](const char* key) { return object.value(QLatin1String(key)).toInt(0); };
 
     BertConfig config;

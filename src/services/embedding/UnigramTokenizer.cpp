@@ -104,14 +104,14 @@ Result<void> readTemplate(const QJsonObject& processor, std::vector<UnigramToken
 Loaded UnigramTokenizer::load(const QString& folder)
 {
     const auto config = RegularFile::read(folder + QStringLiteral("/tokenizer_config.json"), kMaxConfigBytes);
-    if (const auto* error = std::get_if<FileReadError>(&config))
-        return Failure {error->reason == FileReadError::Reason::Missing
-                            ? QStringLiteral("The tokenizer configuration tokenizer_config.json is missing from %1").arg(folder)
-                            : error->message()};
+    if (!config.ok())
+        return config.reason().reason == FileReadError::Reason::Missing
+            ? Failure {QStringLiteral("The tokenizer configuration tokenizer_config.json is missing from %1").arg(folder)}
+            : failureOf(config.reason());
     const auto data = RegularFile::read(folder + QStringLiteral("/tokenizer.json"), kMaxTokenizerBytes);
-    if (const auto* error = std::get_if<FileReadError>(&data))
-        return Failure {error->message()};
-    return fromJson(std::get<QByteArray>(data), std::get<QByteArray>(config));
+    if (!data.ok())
+        return failureOf(data.reason());
+    return fromJson(data.value(), config.value());
 }
 
 Loaded UnigramTokenizer::fromJson(const QByteArray& tokenizerJson, const QByteArray& tokenizerConfigJson)

@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 // A folder under the throwaway home holding `entries` files (and a tenth as many sub-folders), and
@@ -98,6 +100,36 @@ void runUntil(Shown shown, double& longestHold)
     }
 }
 
+// Like runUntil(), until `rows` rows are under `parent`: the model hands a large folder over a piece at
+// a time as the view reaches the end of what it has, so each turn asks for the next piece as scrolling
+// to the end would, and that piece counts in the turn's hold. False when no row came for 30 s.
+bool fillUntil(QTreeView& view, const QString& folder, int rows, double& longestHold)
+{
+    QAbstractItemModel& model = *view.model();
+    QElapsedTimer turn;
+    QElapsedTimer sinceLastRow;
+    sinceLastRow.start();
+    // Found again each turn: the root's own listing may replace the rows above the folder meanwhile.
+    const auto parentNow = [&] { return rowOf(view, folder); };
+    int had = model.rowCount(parentNow());
+    while (model.rowCount(parentNow()) < rows) {
+        turn.start();
+        const QModelIndex parent = parentNow();
+        if (model.canFetchMore(parent))
+            model.fetchMore(parent);
+        QCoreApplication::processEvents();
+        longestHold = std::max(longestHold, turn.nsecsElapsed() / 1e6);
+        if (model.rowCount(parentNow()) != had) {
+            had = model.rowCount(parentNow());
+            sinceLastRow.restart();
+        } else if (sinceLastRow.elapsed() > 30000) {
+            fprintf(stderr, "stuck at %d rows of %d, more to fetch: %d\n", had, rows, int(model.canFetchMore(parent)));
+            return false;
+        }
+    }
+    return true;
+}
+
 // A folder of range(0) entries is opened in a shown tree. Timed: from the click's store call until the
 // first rows are in the view and painted, the worker's listing included ("first rows appear"). The
 // counter gui_ms is the longest the GUI thread was held at once on the way; fill_gui_ms the longest
@@ -129,7 +161,10 @@ void BM_FileTree_OpenFolder(benchmark::State& state)
         view.viewport()->repaint();
         longestHold = std::max(longestHold, paint.nsecsElapsed() / 1e6);
         state.SetIterationTime(click.nsecsElapsed() / 1e9);
-        runUntil([&] { return view.model()->rowCount(folderRow) == state.range(0); }, longestFillHold);
+        if (!fillUntil(view, folder, int(state.range(0)), longestFillHold)) {
+            state.SkipWithError("the folder's rows stopped coming");
+            break;
+        }
         if (!node->children || node->children->size() != state.range(0))
             state.SkipWithError("the folder did not list");
     }
@@ -296,8 +331,10 @@ void BM_FileTree_ScrollFrame(benchmark::State& state)
     store.fileActions().finishListings();
     settle();
     double fillHold = 0;
-    const QModelIndex folderRow = rowOf(view, folder);
-    runUntil([&] { return view.model()->rowCount(folderRow) == 100000; }, fillHold);
+    if (!fillUntil(view, folder, 100000, fillHold)) {
+        state.SkipWithError("the folder's rows stopped coming");
+        return;
+    }
     QScrollBar* bar = view.verticalScrollBar();
     int value = 0;
     for (auto _ : state) {

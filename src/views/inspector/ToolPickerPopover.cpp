@@ -3,6 +3,7 @@
 #include "Catalogues.h"
 #include "controls/DividerLine.h"
 #include "language/L10nEnvironment.h"
+#include "lists/FormText.h"
 #include "controls/PointingHandCursor.h"
 #include "theme/UiFont.h"
 
@@ -36,23 +37,11 @@ ToolPickerPopover::ToolPickerPopover(QWidget* parent)
     customRow->addWidget(m_add);
     column->addLayout(customRow);
     connect(m_custom, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_add->setEnabled(!trimBlanks(text).isEmpty()); });
+            [this](const QString& text) { m_add->setEnabled(!FormText::withoutSurroundingSpacesAndTabs(text).isEmpty()); });
     connect(m_add, &QPushButton::clicked, this, &ToolPickerPopover::addCustomTool);
     m_add->setEnabled(false);
     m_add->setAutoDefault(false);
     retranslate();
-}
-
-QString ToolPickerPopover::trimBlanks(const QString& text)
-{
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    int begin = 0;
-    int end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 void ToolPickerPopover::present(const QStringList& present, QWidget* anchor)
@@ -82,7 +71,7 @@ void ToolPickerPopover::present(const QStringList& present, QWidget* anchor)
 
 void ToolPickerPopover::addCustomTool()
 {
-    const QString tool = trimBlanks(m_custom->text());
+    const QString tool = FormText::withoutSurroundingSpacesAndTabs(m_custom->text());
     if (tool.isEmpty())
         return;
     m_custom->clear();

@@ -20,8 +20,6 @@ public:
     QLineEdit* customField() const { return m_custom; }
     QPushButton* addButton() const { return m_add; }
 
-    // The text trimmed of spaces and tabs at both ends.
-    static QString trimBlanks(const QString& text);
 
 signals:
     void toolChosen(const QString& tool);

@@ -88,21 +88,12 @@ AgentsTabView::AgentsTabView(const Store& store, SidebarState& sidebar, QWidget*
 
 void AgentsTabView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refreshPending)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    m_refreshOnce.ask();
 }
 
 void AgentsTabView::refresh()
 {
-    m_refreshPending = false;
+    m_refreshOnce.done();
     const bool empty = m_store.catalogues.agents().isEmpty();
     m_pages->setCurrentWidget(empty ? m_empty.page : static_cast<QWidget*>(m_list));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/CatalogueListModel.h"
+#include "lists/RefreshOnce.h"
 #include "lists/SidebarListPages.h"
 
 #include <QList>
@@ -74,7 +75,7 @@ private:
 
     Store m_store;
     SidebarState& m_sidebar;
-    bool m_refreshPending = false;
+    RefreshOnce m_refreshOnce {this, [this] { refresh(); }};
 
     QStackedLayout* m_pages;
     SidebarListPages::EmptyState m_empty;

@@ -83,21 +83,12 @@ void SchedulesTabView::setCloudSection(QWidget* section, std::function<bool()> i
 
 void SchedulesTabView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refreshPending)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    m_refreshOnce.ask();
 }
 
 void SchedulesTabView::refresh()
 {
-    m_refreshPending = false;
+    m_refreshOnce.done();
     const L10n l10n = L10nEnvironment::of(this);
     const QList<ScheduleGroup> groups = ScheduleGroups::make(
         m_schedules.schedules(), m_scope.projects(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KeyedWidgets.h"
+#include "lists/RefreshOnce.h"
 #include "lists/SidebarListPages.h"
 
 #include <QString>
@@ -60,7 +61,7 @@ private:
     Navigation& m_navigation;
     RuntimeClock& m_clock;
     SidebarState& m_sidebar;
-    bool m_refreshPending = false;
+    RefreshOnce m_refreshOnce {this, [this] { refresh(); }};
     std::function<bool()> m_cloudIsEmpty;
 
     QStackedLayout* m_pages;

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -177,18 +176,12 @@ void SessionsTabView::changeEvent(QEvent* event)
 
 void SessionsTabView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            refresh();
-    });
+    m_refreshOnce.ask();
 }
 
 void SessionsTabView::refresh()
 {
-    m_refreshPending = false;
+    m_refreshOnce.done();
     const QList<AgentSession> sessions =
         SessionListOrder::sortedSessions(m_store.sessionTabs.activeSessions(), m_store.sessionProcesses.lastInteractions());
     const QList<SessionRecord> history =

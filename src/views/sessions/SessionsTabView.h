@@ -2,6 +2,7 @@
 
 #include "AgentSession.h"
 #include "controls/KeyedWidgets.h"
+#include "lists/RefreshOnce.h"
 #include "lists/SidebarListPages.h"
 #include "SessionRecord.h"
 
@@ -83,7 +84,7 @@ private:
 
     Store m_store;
     SidebarState& m_sidebar;
-    bool m_refreshPending = false;
+    RefreshOnce m_refreshOnce {this, [this] { refresh(); }};
 
     QStackedLayout* m_pages;
     SidebarListPages::EmptyState m_empty;

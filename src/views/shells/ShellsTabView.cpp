@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ShellsTabView::ShellsTabView(const Store& store, SidebarState& sidebar, QWidget* parent)
@@ -103,18 +102,12 @@ void ShellsTabView::changeEvent(QEvent* event)
 
 void ShellsTabView::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            refresh();
-    });
+    m_refreshOnce.ask();
 }
 
 void ShellsTabView::refresh()
 {
-    m_refreshPending = false;
+    m_refreshOnce.done();
     const bool empty = m_store.sessionTabs.activeShellSessions().isEmpty() && m_store.presets.shellPresets().isEmpty();
     m_pages->setCurrentWidget(empty ? m_empty.page : static_cast<QWidget*>(m_listPage));
     refreshShells();

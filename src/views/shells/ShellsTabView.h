@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KeyedWidgets.h"
+#include "lists/RefreshOnce.h"
 #include "lists/SidebarListPages.h"
 
 #include <QUuid>
@@ -67,7 +68,7 @@ private:
 
     Store m_store;
     SidebarState& m_sidebar;
-    bool m_refreshPending = false;
+    RefreshOnce m_refreshOnce {this, [this] { refresh(); }};
 
     QStackedLayout* m_pages;
     SidebarListPages::EmptyState m_empty;

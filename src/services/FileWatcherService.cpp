@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -101,12 +105,26 @@ FileWatcherService::Snapshot FileWatcherService::snapshotOf(const QString& direc
     while (entries.hasNext()) {
         entries.next();
         const QString path = entries.filePath();
-        struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        struct statx status {};
+        if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,
+                    STATX_BASIC_STATS | STATX_BTIME, &status)
+            != 0)
             continue;
-        snapshot.insert(entries.fileName(),
-                        {quint64(status.st_ino), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
-                         qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec, qint64(status.st_size)});
+        const auto nanoseconds = [](const statx_timestamp& stamp) {
+            return qint64(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+        };
+        const qint64 modified = nanoseconds(status.stx_mtime);
+        const qint64 statusChanged = nanoseconds(status.stx_ctime);
+        // A folder's times move whenever something inside it changes; that is the folder's own
+        // change, seen by its own watch if anyone cares, and not a change of this folder's entry.
+        // Only its making counts, where the file system keeps that time.
+        if (S_ISDIR(status.stx_mode)) {
+            const qint64 made = (status.stx_mask & STATX_BTIME) ? nanoseconds(status.stx_btime) : statusChanged;
+            snapshot.insert(entries.fileName(), {quint64(status.stx_ino), 0, 0, 0, made});
+            continue;
+        }
+        snapshot.insert(entries.fileName(), {quint64(status.stx_ino), modified, statusChanged,
+                                             qint64(status.stx_size), std::max(modified, statusChanged)});
     }
     return snapshot;
 }
@@ -117,12 +135,27 @@ void FileWatcherService::note(const QString& path)
         m_changedPaths.append(path);
 }
 
+namespace {
+
+// On the clock the file system stamps entries with, a little early: the stamps come from a coarse
+// clock that may trail this one by a tick.
+qint64 fileClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec - 20000000;
+}
+
+} // namespace
+
 void FileWatcherService::lookFirst(const QString& directory)
 {
     ++m_firstLooksOut[directory];
     const quint64 epoch = m_epoch;
-    m_looks.run([this, directory, epoch, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+    m_looks.run([this, directory, epoch, watchedSince = fileClockNow(),
+                 snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         snapshots->byFolder.insert(directory, snapshotOf(directory));
+        snapshots->watchedSince.insert(directory, watchedSince);
         return [this, directory, epoch] {
             if (epoch == m_epoch && --m_firstLooksOut[directory] <= 0)
                 m_firstLooksOut.remove(directory);
@@ -136,6 +169,7 @@ void FileWatcherService::forget(const QString& directory)
     m_waitingLooks.remove(directory);
     m_looks.run([directory, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         snapshots->byFolder.remove(directory);
+        snapshots->watchedSince.remove(directory);
         return {};
     });
 }
@@ -160,9 +194,13 @@ void FileWatcherService::noteChanges(const QString& directory)
             changed.append(directory);
         const Snapshot before = snapshots->byFolder.value(directory);
         const Snapshot after = snapshotOf(directory);
+        // The first look may have been taken after the change this event tells of.
+        const qint64 watchedSince = snapshots->watchedSince.take(directory);
+        const bool firstSinceWatched = watchedSince != 0;
         for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
             const auto old = before.constFind(entry.key());
-            if (old == before.cend() || !(old.value() == entry.value()))
+            if (old == before.cend() || !(old.value() == entry.value())
+                || (firstSinceWatched && old.value().touchedAt >= watchedSince))
                 changed.append(directory + QLatin1Char('/') + entry.key());
         }
         for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
@@ -221,6 +259,7 @@ void FileWatcherService::stopAll()
     m_waitingLooks.clear();
     m_looks.run([snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         snapshots->byFolder.clear();
+        snapshots->watchedSince.clear();
         return {};
     });
     m_anchors.clear();

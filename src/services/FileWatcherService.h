@@ -58,6 +58,8 @@ private:
         qint64 modified = 0;
         qint64 statusChanged = 0;
         qint64 size = 0;
+        // The entry's last change of any kind, a folder's included; not part of the comparison.
+        qint64 touchedAt = 0;
         bool operator==(const EntryStamp& other) const
         {
             return inode == other.inode && modified == other.modified && statusChanged == other.statusChanged
@@ -69,6 +71,10 @@ private:
     // which runs in the order it was given.
     struct Snapshots {
         QHash<QString, Snapshot> byFolder;
+        // By folder whose first look has had no look for changes after it, when it began to be
+        // watched: an entry touched since then may have been changed before the first look was
+        // taken, by the very change whose event is still on its way.
+        QHash<QString, qint64> watchedSince;
     };
 
     static Snapshot snapshotOf(const QString& directory);

@@ -72,6 +72,32 @@ TEST_F(FileWatcherServiceTest, ABurstInSeveralFoldersGivesOneCall)
     EXPECT_EQ(m_calls, 1);
 }
 
+TEST_F(FileWatcherServiceTest, AChangeTheFirstLookAlreadySawIsStillTold)
+{
+    QStringList told;
+    m_watcher->onEntriesChanged = [&told](const QStringList& changed) { told += changed; };
+    m_watcher->watch(m_first);
+    // Made after the watch began but before its first look, whose event is handled only after
+    // that look is back: the look holds them already, so no difference shows them.
+    touch(m_first + QStringLiteral("/new.md"));
+    QDir().mkpath(m_first + QStringLiteral("/made/inside"));
+    m_watcher->finishLooks();
+    ASSERT_TRUE(waitForChange());
+    settle();
+    settle();
+    EXPECT_TRUE(told.contains(m_first + QStringLiteral("/new.md"))) << told.join(u' ').toStdString();
+    EXPECT_TRUE(told.contains(m_first + QStringLiteral("/made"))) << told.join(u' ').toStdString();
+
+    // A folder whose insides change has not changed as an entry of the folder above it.
+    told.clear();
+    touch(m_first + QStringLiteral("/made/file"));
+    touch(m_first + QStringLiteral("/second.md"));
+    ASSERT_TRUE(waitForChange());
+    settle();
+    settle();
+    EXPECT_EQ(told, QStringList {m_first + QStringLiteral("/second.md")});
+}
+
 TEST_F(FileWatcherServiceTest, StopAllDropsAPendingCallWhileStoppingOneFolderDoesNot)
 {
     m_watcher->watch(m_first);

@@ -197,18 +197,27 @@ void FileOperations::reloadFileFromDisk(const QUuid& fileId)
 {
     if (m_store.editing().reloadEditedDefinition(fileId))
         return;
-    for (int index = 0; index < m_store.fileTabs().openFiles().size(); ++index) {
-        if (m_store.fileTabs().openFiles()[index].id != fileId)
-            continue;
-        const auto content = OpenFileReader::read(m_store.fileTabs().openFiles()[index].url.toLocalFile(), FileKind::Text);
-        if (!content.ok())
-            return;
-        QList<OpenFile> files = m_store.fileTabs().openFiles();
-        files[index].content = content.value();
-        files[index].hasChanges = false;
-        m_store.fileTabs().setOpenFiles(files);
+    const std::optional<OpenFile> file = m_store.fileTabs().openFile(fileId);
+    if (!file)
         return;
-    }
+    // Read on the reader's worker: a large file would hold the window while it is read and decoded.
+    const QUrl url = file->url;
+    m_store.services().openFileReader().readTextLater(url.toLocalFile(), [this, fileId, url](const OpenFileReader::Content& content) {
+        if (!content.ok()) {
+            // The edits stay; a file that cannot be shown as text says why, as opening it does.
+            settleFailedFileOpen(content.reason(), {});
+            return;
+        }
+        // The tab may have been closed while the file was read.
+        const std::optional<OpenFile> open = m_store.fileTabs().openFile(fileId);
+        if (!open || open->url != url)
+            return;
+        const QString text = content.value();
+        m_store.fileTabs().updateFile(fileId, [&text](OpenFile& reloaded) {
+            reloaded.content = text;
+            reloaded.hasChanges = false;
+        });
+    });
 }
 
 void FileOperations::promptCreateFile(const std::shared_ptr<FileNode>& folder)

@@ -46,6 +46,7 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     state.fileTabs().setFileConflictFileId(a.id);
 
     state.files().reloadFileFromDisk(a.id);
+    finishFileReads(state);
     EXPECT_EQ(state.fileTabs().openFiles().at(0).content, QString::fromUtf8("disk \xe2\x9c\x93\n"));
     EXPECT_FALSE(state.fileTabs().openFiles().at(0).hasChanges);
     EXPECT_EQ(state.fileTabs().fileConflictFileId(), a.id) << "the conflict is the alert's to clear";
@@ -54,6 +55,7 @@ TEST_F(AppStateFilesTest, ReloadTakesReadableUtf8TextAndOtherwiseKeepsTheEdits)
     state.files().reloadFileFromDisk(b.id);
     state.files().reloadFileFromDisk(c.id);
     state.files().reloadFileFromDisk(QUuid::createUuid());
+    finishFileReads(state);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(state.fileTabs().openFiles().at(1), b);
     EXPECT_EQ(state.fileTabs().openFiles().at(2), c);

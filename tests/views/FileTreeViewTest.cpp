@@ -215,6 +215,7 @@ TEST_F(FileTreeViewTest, CtrlSInTheFileEditorSavesAndRevertRestoresTheDiskText)
     ASSERT_TRUE(revert);
     EXPECT_TRUE(revert->isEnabled());
     revert->click();
+    finishFileReads();
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("# Disk\nmore"));
     EXPECT_FALSE(state.fileTabs().openFiles().first().hasChanges);
     EXPECT_FALSE(revert->isEnabled());

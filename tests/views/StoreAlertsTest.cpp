@@ -92,6 +92,7 @@ TEST_F(StoreAlertsTest, FileConflictReloadTakesTheDiskTextAndKeepLeavesTheEdits)
     ASSERT_NE(alert.box(), nullptr);
     EXPECT_EQ(alert.reloadButton()->text(), QStringLiteral("Reload"));
     alert.reloadButton()->click();
+    finishFileReads(store);
     EXPECT_FALSE(store.fileTabs().fileConflictFileId().has_value());
     EXPECT_EQ(store.fileTabs().openFiles().first().content, QStringLiteral("from disk\n"));
     EXPECT_FALSE(store.fileTabs().openFiles().first().hasChanges);

@@ -104,10 +104,10 @@ int SqliteStatement::blobSize(int column) const
     return sqlite3_column_bytes(m_statement, column);
 }
 
-std::optional<MemoryDatabaseError> SqliteStatement::execute(sqlite3* connection, const char* sql)
+Result<void, MemoryDatabaseError> SqliteStatement::execute(sqlite3* connection, const char* sql)
 {
     SqliteStatement statement(connection, sql);
     while (statement.step()) {
     }
-    return statement.error();
+    return statement.outcome();
 }

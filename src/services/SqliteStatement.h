@@ -29,7 +29,11 @@ public:
     bool step();
     // Ready to be stepped again from the start with new values; a kept failure stays.
     void reset();
-    std::optional<MemoryDatabaseError> error() const { return m_error; }
+    // The first failure kept, if any.
+    Result<void, MemoryDatabaseError> outcome() const
+    {
+        return m_error ? Result<void, MemoryDatabaseError>(*m_error) : Result<void, MemoryDatabaseError>();
+    }
 
     bool isNull(int column) const;
     bool isBlob(int column) const;
@@ -41,7 +45,7 @@ public:
     int blobSize(int column) const;
 
     // Prepares and runs a statement that takes no values and whose rows are not wanted.
-    static std::optional<MemoryDatabaseError> execute(sqlite3* connection, const char* sql);
+    static Result<void, MemoryDatabaseError> execute(sqlite3* connection, const char* sql);
 
 private:
     void check(int resultCode);

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-
 // Reading files whose paths the app does not control (definitions, lists, settings, files a click or a
 // request names) so that no path can hang or exhaust the app: only a regular file is read (links are
 // followed), a FIFO or device is never waited on, and never more than the caller's limit is taken.

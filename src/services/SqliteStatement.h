@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,11 +27,8 @@ public:
     bool step();
     // Ready to be stepped again from the start with new values; a kept failure stays.
     void reset();
-    // The first failure kept, if any.
-    Result<void, MemoryDatabaseError> outcome() const
-    {
-        return m_error ? Result<void, MemoryDatabaseError>(*m_error) : Result<void, MemoryDatabaseError>();
-    }
+    // Fails with the first failure kept, if any.
+    Result<void, MemoryDatabaseError> outcome() const { return m_outcome; }
 
     bool isNull(int column) const;
     bool isBlob(int column) const;
@@ -52,5 +47,5 @@ private:
 
     sqlite3* m_connection;
     sqlite3_stmt* m_statement = nullptr;
-    std::optional<MemoryDatabaseError> m_error;
+    Result<void, MemoryDatabaseError> m_outcome;
 };

@@ -113,8 +113,8 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
         // The database exists with its tables, as after an earlier run, and is then locked.
         const QString path = MemoryDatabaseManager(clock).databaseFilePath(MemoryDatabaseKey::global());
         const auto opened = MemoryDatabase::open(path);
-        if (const auto* error = std::get_if<MemoryDatabaseError>(&opened))
-            qFatal("cannot open %s: %s", qPrintable(path), qPrintable(error->message()));
+        if (!opened.ok())
+            qFatal("cannot open %s: %s", qPrintable(path), qPrintable(opened.error()));
         lock = std::make_unique<DatabaseLock>(path);
     }
     // The terminals the app gives its sessions, as the app sets them up: one is made ahead while the app

@@ -50,7 +50,7 @@ MemoryDatabase& databaseOf(int count)
     if (database)
         return *database;
     const QString path = QDir::homePath() + QStringLiteral("/bench-%1/memory.db").arg(count);
-    database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(MemoryDatabase::open(path)));
+    database = MemoryDatabase::open(path).value();
 
     // Filled in one transaction straight through SQLite: the per-memory writes would time the disk.
     sqlite3* connection = nullptr;
@@ -102,8 +102,7 @@ void BM_MemoryHybridSearch(benchmark::State& state)
                                        word((queryNumber * 13 + 2) % kVocabularySize));
         ++queryNumber;
         auto results = database.hybridSearch(query, queryVector, QStringLiteral("dev"), QStringLiteral("self"), 20, 0.5);
-        if (!std::holds_alternative<QList<MemorySearchResult>>(results) ||
-            std::get<QList<MemorySearchResult>>(results).size() != 20) {
+        if (!results.ok() || results.value().size() != 20) {
             state.SkipWithError("the search did not find 20 memories");
             break;
         }

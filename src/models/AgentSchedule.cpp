@@ -46,42 +46,37 @@ QJsonObject AgentSchedule::toJson() const
     return object;
 }
 
-std::optional<AgentSchedule> AgentSchedule::fromJson(const QJsonObject& object, QString* error)
+Result<AgentSchedule> AgentSchedule::fromJson(const QJsonObject& object)
 {
-    const ScheduleJsonValue json(object, error);
+    ScheduleJsonValue json(object);
     AgentSchedule schedule;
     const auto id = json.uuid("id");
     const auto agentName = id ? json.text("agentName") : std::nullopt;
     const auto prompt = agentName ? json.text("prompt") : std::nullopt;
     const auto typeObject = prompt ? json.object("scheduleType") : std::nullopt;
     if (!typeObject)
-        return std::nullopt;
-    QString typeError;
-    const auto type = ScheduleType::fromJson(*typeObject, &typeError);
-    if (!type) {
-        *error = QStringLiteral("\"scheduleType\": ") + typeError;
-        return std::nullopt;
-    }
+        return json.failure();
+    const Result<ScheduleType> type = ScheduleType::fromJson(*typeObject);
+    if (!type.ok())
+        return Failure(QStringLiteral("\"scheduleType\": ") + type.error());
     const auto enabled = json.boolean("isEnabled");
     const auto limit = enabled ? json.integer("maxConcurrentSessions") : std::nullopt;
     const auto scopeText = limit ? json.text("scope") : std::nullopt;
     if (!scopeText)
-        return std::nullopt;
+        return json.failure();
     const auto scope = fromRaw<AgentScope>(*scopeText);
-    if (!scope) {
-        *error = QStringLiteral("\"scope\" is not project, user or cloud");
-        return std::nullopt;
-    }
+    if (!scope)
+        return Failure(QStringLiteral("\"scope\" is not project, user or cloud"));
     if (!json.optionalText("projectPath", &schedule.projectPath))
-        return std::nullopt;
+        return json.failure();
     const auto createdAt = json.date("createdAt");
     if (!createdAt || !json.optionalDate("lastExecutedAt", &schedule.lastExecutedAt)
         || !json.optionalText("lastError", &schedule.lastError))
-        return std::nullopt;
+        return json.failure();
     schedule.id = *id;
     schedule.agentName = *agentName;
     schedule.prompt = *prompt;
-    schedule.scheduleType = *type;
+    schedule.scheduleType = type.value();
     schedule.isEnabled = *enabled;
     schedule.maxConcurrentSessions = *limit;
     schedule.scope = *scope;
@@ -110,14 +105,14 @@ Result<AgentSchedule::FileEntries> AgentSchedule::decodeList(const QByteArray& j
     FileEntries entries;
     const QJsonArray array = document.array();
     for (int index = 0; index < array.size(); ++index) {
-        QString entryError = QStringLiteral("it is not an object");
-        const auto schedule =
-            array.at(index).isObject() ? fromJson(array.at(index).toObject(), &entryError) : std::nullopt;
-        if (schedule) {
-            entries.schedules.append(*schedule);
+        const Result<AgentSchedule> schedule = array.at(index).isObject()
+            ? fromJson(array.at(index).toObject())
+            : Result<AgentSchedule>(Failure(QStringLiteral("it is not an object")));
+        if (schedule.ok()) {
+            entries.schedules.append(schedule.value());
         } else {
             entries.unreadable.append(array.at(index));
-            entries.reasons.append(QStringLiteral("schedule %1: %2").arg(index + 1).arg(entryError));
+            entries.reasons.append(QStringLiteral("schedule %1: %2").arg(index + 1).arg(schedule.error()));
         }
     }
     return entries;

@@ -38,8 +38,8 @@ struct AgentSchedule {
     std::optional<QString> agentFilePath() const;
 
     QJsonObject toJson() const;
-    // Nothing with `error` naming the first missing or malformed member.
-    static std::optional<AgentSchedule> fromJson(const QJsonObject& object, QString* error);
+    // Fails naming the first missing or malformed member.
+    static Result<AgentSchedule> fromJson(const QJsonObject& object);
 
     // What a schedules file holds: the entries read, and those that could not be, as they stand in
     // the file with their reasons ("schedule 2: ..."), so that a rewrite of the file keeps them.

@@ -5,14 +5,14 @@
 
 namespace {
 
-// The case's values, or the name of the first key that is missing or not text.
-std::variant<QStringList, QString> stringValues(const QJsonObject& object, const QStringList& keys)
+// The case's values; fails naming the first key that is missing or not text.
+Result<QStringList> stringValues(const QJsonObject& object, const QStringList& keys)
 {
     QStringList values;
     for (const QString& key : keys) {
         const QJsonValue value = object.value(key);
         if (!value.isString())
-            return key;
+            return Failure {QStringLiteral("No value for key \"%1\".").arg(key)};
         values << value.toString();
     }
     return values;
@@ -53,10 +53,10 @@ Result<MemoryAction> MemoryAction::fromJson(const QJsonObject& object)
     else
         return Failure {QStringLiteral("Unknown memory action \"%1\".").arg(caseName)};
 
-    const auto read = stringValues(values, keys);
-    if (const auto* missing = std::get_if<QString>(&read))
-        return Failure {QStringLiteral("No value for key \"%1\".").arg(*missing)};
-    const QStringList& texts = std::get<QStringList>(read);
+    const Result<QStringList> read = stringValues(values, keys);
+    if (!read.ok())
+        return read.reason();
+    const QStringList& texts = read.value();
     if (caseName == QLatin1String("create")) {
         const auto type = fromRaw<AgentMemoryType>(texts.at(2));
         if (!type)

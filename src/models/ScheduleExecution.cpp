@@ -28,8 +28,7 @@ std::optional<ScheduleExecution> ScheduleExecution::fromJson(const QJsonValue& v
 {
     if (!value.isObject())
         return std::nullopt;
-    QString error;
-    const ScheduleJsonValue json(value.toObject(), &error);
+    ScheduleJsonValue json(value.toObject());
     const auto id = json.uuid("id");
     const auto scheduleId = json.uuid("scheduleId");
     const auto agentName = json.text("agentName");

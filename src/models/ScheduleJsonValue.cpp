@@ -5,27 +5,27 @@
 
 #include <cmath>
 
-std::nullopt_t ScheduleJsonValue::fail(const char* key, const char* expected) const
+std::nullopt_t ScheduleJsonValue::fail(const char* key, const char* expected)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
-    *m_error = value.isUndefined() ? QStringLiteral("\"%1\" is missing").arg(QLatin1String(key))
-                                   : QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected));
+    m_failure = value.isUndefined() ? QStringLiteral("\"%1\" is missing").arg(QLatin1String(key))
+                                     : QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected));
     return std::nullopt;
 }
 
-std::optional<QString> ScheduleJsonValue::text(const char* key) const
+std::optional<QString> ScheduleJsonValue::text(const char* key)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
     return value.isString() ? std::optional<QString>(value.toString()) : fail(key, "a string");
 }
 
-std::optional<bool> ScheduleJsonValue::boolean(const char* key) const
+std::optional<bool> ScheduleJsonValue::boolean(const char* key)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
     return value.isBool() ? std::optional<bool>(value.toBool()) : fail(key, "true or false");
 }
 
-std::optional<qint64> ScheduleJsonValue::integer(const char* key) const
+std::optional<qint64> ScheduleJsonValue::integer(const char* key)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
     const double number = value.toDouble();
@@ -35,21 +35,21 @@ std::optional<qint64> ScheduleJsonValue::integer(const char* key) const
     return qint64(number);
 }
 
-std::optional<QUuid> ScheduleJsonValue::uuid(const char* key) const
+std::optional<QUuid> ScheduleJsonValue::uuid(const char* key)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
     const auto parsed = value.isString() ? UuidText::parse(value.toString()) : std::nullopt;
     return parsed ? parsed : fail(key, "an id");
 }
 
-std::optional<QDateTime> ScheduleJsonValue::date(const char* key) const
+std::optional<QDateTime> ScheduleJsonValue::date(const char* key)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
     const auto parsed = value.isString() ? JsonDate::fromInternetDateTime(value.toString()) : std::nullopt;
     return parsed ? parsed : fail(key, "a date such as 2026-01-31T09:00:00Z");
 }
 
-std::optional<QJsonObject> ScheduleJsonValue::object(const char* key) const
+std::optional<QJsonObject> ScheduleJsonValue::object(const char* key)
 {
     const QJsonValue value = m_object.value(QLatin1String(key));
     return value.isObject() ? std::optional<QJsonObject>(value.toObject()) : fail(key, "an object");
@@ -61,7 +61,7 @@ bool ScheduleJsonValue::isAbsent(const char* key) const
     return value.isUndefined() || value.isNull();
 }
 
-bool ScheduleJsonValue::optionalText(const char* key, std::optional<QString>* value) const
+bool ScheduleJsonValue::optionalText(const char* key, std::optional<QString>* value)
 {
     if (isAbsent(key))
         return true;
@@ -69,7 +69,7 @@ bool ScheduleJsonValue::optionalText(const char* key, std::optional<QString>* va
     return value->has_value();
 }
 
-bool ScheduleJsonValue::optionalUuid(const char* key, std::optional<QUuid>* value) const
+bool ScheduleJsonValue::optionalUuid(const char* key, std::optional<QUuid>* value)
 {
     if (isAbsent(key))
         return true;
@@ -77,7 +77,7 @@ bool ScheduleJsonValue::optionalUuid(const char* key, std::optional<QUuid>* valu
     return value->has_value();
 }
 
-bool ScheduleJsonValue::optionalDate(const char* key, std::optional<QDateTime>* value) const
+bool ScheduleJsonValue::optionalDate(const char* key, std::optional<QDateTime>* value)
 {
     if (isAbsent(key))
         return true;

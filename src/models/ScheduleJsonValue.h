@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -7,32 +9,35 @@
 
 #include <optional>
 
-// Reads the members of one object of the schedules' files, naming the first member that is missing or
-// of the wrong kind in `error`. Optional members that are absent or null give an empty optional and no
-// error; every reader returns nothing with `error` set on failure.
+// Reads the members of one object of the schedules' files. Every reader returns nothing when its member
+// is missing or of the wrong kind, and failure() then names that member. Optional members that are
+// absent or null give an empty optional and no failure.
 class ScheduleJsonValue {
 public:
-    ScheduleJsonValue(QJsonObject object, QString* error) : m_object(std::move(object)), m_error(error) {}
+    explicit ScheduleJsonValue(QJsonObject object) : m_object(std::move(object)) {}
 
-    std::optional<QString> text(const char* key) const;
-    std::optional<bool> boolean(const char* key) const;
+    std::optional<QString> text(const char* key);
+    std::optional<bool> boolean(const char* key);
     // A JSON number without a fraction that fits 64 bits exactly.
-    std::optional<qint64> integer(const char* key) const;
+    std::optional<qint64> integer(const char* key);
     // The canonical 36-character form, either letter case.
-    std::optional<QUuid> uuid(const char* key) const;
+    std::optional<QUuid> uuid(const char* key);
     // Internet date-time text in UTC with whole seconds.
-    std::optional<QDateTime> date(const char* key) const;
-    std::optional<QJsonObject> object(const char* key) const;
+    std::optional<QDateTime> date(const char* key);
+    std::optional<QJsonObject> object(const char* key);
 
     bool isAbsent(const char* key) const;
-    // False with `error` set when the member is present and of the wrong kind.
-    bool optionalText(const char* key, std::optional<QString>* value) const;
-    bool optionalUuid(const char* key, std::optional<QUuid>* value) const;
-    bool optionalDate(const char* key, std::optional<QDateTime>* value) const;
+    // False, with the failure kept, when the member is present and of the wrong kind.
+    bool optionalText(const char* key, std::optional<QString>* value);
+    bool optionalUuid(const char* key, std::optional<QUuid>* value);
+    bool optionalDate(const char* key, std::optional<QDateTime>* value);
+
+    // Why the last reader that returned nothing did ("\"id\" is missing"); only after one did.
+    Failure failure() const { return Failure(m_failure); }
 
 private:
-    std::nullopt_t fail(const char* key, const char* expected) const;
+    std::nullopt_t fail(const char* key, const char* expected);
 
     QJsonObject m_object;
-    QString* m_error;
+    QString m_failure;
 };

@@ -78,16 +78,16 @@ QJsonObject ScheduleType::toJson() const
     return {};
 }
 
-std::optional<ScheduleType> ScheduleType::fromJson(const QJsonObject& object, QString* error)
+Result<ScheduleType> ScheduleType::fromJson(const QJsonObject& object)
 {
-    ScheduleJsonValue json(object, error);
+    ScheduleJsonValue json(object);
     const auto type = json.text("type");
     if (!type)
-        return std::nullopt;
+        return json.failure();
     if (*type == QLatin1String("interval")) {
         const auto minutes = json.integer("minutes");
         if (!minutes)
-            return std::nullopt;
+            return json.failure();
         return interval(*minutes);
     }
     if (*type == QLatin1String("daily") || *type == QLatin1String("weekly")) {
@@ -96,17 +96,14 @@ std::optional<ScheduleType> ScheduleType::fromJson(const QJsonObject& object, QS
         const auto hourValue = day ? json.integer("hour") : std::nullopt;
         const auto minuteValue = hourValue ? json.integer("minute") : std::nullopt;
         if (!minuteValue)
-            return std::nullopt;
+            return json.failure();
         for (const qint64 number : {*day, *hourValue, *minuteValue}) {
-            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-                *error = QStringLiteral("the time %1 is out of range").arg(number);
-                return std::nullopt;
-            }
+            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+                return Failure(QStringLiteral("the time %1 is out of range").arg(number));
         }
         return weeklyCase ? weekly(int(*day), int(*hourValue), int(*minuteValue)) : daily(int(*hourValue), int(*minuteValue));
     }
-    *error = QStringLiteral("Unknown schedule type: %1").arg(*type);
-    return std::nullopt;
+    return Failure(QStringLiteral("Unknown schedule type: %1").arg(*type));
 }
 
 bool ScheduleType::operator==(const ScheduleType& other) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -26,10 +28,10 @@ struct ScheduleType {
 
     // Keys "type" and the case's numbers.
     QJsonObject toJson() const;
-    // Nothing with `error` set when "type" names no case or a number is missing or not an integer. Any
+    // Fails saying why when "type" names no case or a number is missing or not an integer. Any
     // integer is taken as it is (an interval of 0 or fewer minutes included); the due check gives it
     // its meaning.
-    static std::optional<ScheduleType> fromJson(const QJsonObject& object, QString* error);
+    static Result<ScheduleType> fromJson(const QJsonObject& object);
 
     bool operator==(const ScheduleType& other) const;
     bool operator!=(const ScheduleType& other) const { return !(*this == other); }

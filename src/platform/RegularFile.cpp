@@ -138,12 +138,12 @@ Result<QByteArray, FileReadError> readTail(const QString& path, qint64 count)
     return readUpTo(path, file.fd.get(), count);
 }
 
-std::optional<FileReadError> check(const QString& path)
+Result<void, FileReadError> check(const QString& path)
 {
     const auto opened = openRegular(path);
     if (!opened.ok())
         return opened.reason();
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace RegularFile

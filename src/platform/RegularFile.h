@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 // Reading files whose paths the app does not control (definitions, lists, settings, files a click or a
 // request names) so that no path can hang or exhaust the app: only a regular file is read (links are
 // followed), a FIFO or device is never waited on, and never more than the caller's limit is taken.
@@ -18,7 +16,7 @@ Result<QByteArray, FileReadError> read(const QString& path, qint64 limit);
 // The last `count` bytes of a regular file of any size (the whole file when it is shorter).
 Result<QByteArray, FileReadError> readTail(const QString& path, qint64 count);
 
-// Nothing when the path leads to a regular file, else why not; reads none of it.
-std::optional<FileReadError> check(const QString& path);
+// Succeeds when the path leads to a regular file, else fails saying why not; reads none of it.
+Result<void, FileReadError> check(const QString& path);
 
 }  // namespace RegularFile

@@ -31,11 +31,6 @@ QString soundAnchor()
 const QString kSkillUsageEvent = QStringLiteral("PostToolUse");
 const QString kCodexSyncEvent = QStringLiteral("Stop");
 
-struct SettingsDocument {
-    Json object = Json::object();
-    std::optional<ClaudeSettingsError> error;
-};
-
 // The deepest nesting of arrays and objects in the JSON text, counted without parsing it.
 int nestingDepth(const QByteArray& bytes)
 {
@@ -62,44 +57,39 @@ int nestingDepth(const QByteArray& bytes)
 
 // A missing or blank file is an empty object; anything else that is not a JSON object is an error,
 // because writing over it would lose what the user keeps there.
-SettingsDocument readSettingsDocument()
+Result<Json, ClaudeSettingsError> readSettingsDocument()
 {
     const QString path = ClaudeSettingsService::settingsFilePath();
-    SettingsDocument document;
     const auto read = RegularFile::read(path, ClaudeSettingsService::kMaxFileBytes);
     if (!read.ok()) {
         const FileReadError& error = read.reason();
         if (error.reason == FileReadError::Reason::Missing)
-            return document;
-        document.error = ClaudeSettingsError{error.isRefusal() ? ClaudeSettingsError::Kind::refused
-                                                               : ClaudeSettingsError::Kind::unreadable,
-                                             path, error.reasonText()};
-        return document;
+            return Json::object();
+        return ClaudeSettingsError{error.isRefusal() ? ClaudeSettingsError::Kind::refused
+                                                     : ClaudeSettingsError::Kind::unreadable,
+                                   path, error.reasonText()};
     }
     const QByteArray& bytes = read.value();
     if (bytes.trimmed().isEmpty())
-        return document;
+        return Json::object();
     if (const int depth = nestingDepth(bytes); depth > ClaudeSettingsService::kMaxNesting) {
-        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::tooDeep, path,
-                                             QStringLiteral("%1 levels, more than %2")
-                                                 .arg(depth)
-                                                 .arg(ClaudeSettingsService::kMaxNesting)};
-        return document;
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::tooDeep, path,
+                                   QStringLiteral("%1 levels, more than %2")
+                                       .arg(depth)
+                                       .arg(ClaudeSettingsService::kMaxNesting)};
     }
+    Json object;
     try {
-        document.object = Json::parse(bytes.constBegin(), bytes.constEnd());
+        object = Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const Json::parse_error& error) {
-        document.object = Json::object();
-        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::notAnObject, path,
-                                             QStringLiteral("invalid JSON at byte %1").arg(error.byte)};
-        return document;
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::notAnObject, path,
+                                   QStringLiteral("invalid JSON at byte %1").arg(error.byte)};
     }
-    if (!document.object.is_object()) {
-        document.object = Json::object();
-        document.error = ClaudeSettingsError{ClaudeSettingsError::Kind::notAnObject, path,
-                                             QStringLiteral("the top level is not an object")};
+    if (!object.is_object()) {
+        return ClaudeSettingsError{ClaudeSettingsError::Kind::notAnObject, path,
+                                   QStringLiteral("the top level is not an object")};
     }
-    return document;
+    return object;
 }
 
 std::optional<QString> commandText(const Json& entry)
@@ -155,10 +145,10 @@ Result<void, ClaudeSettingsError> writeFamily(const QString& event, const QStrin
     // time would each put back the other's family as it was, so they take turns.
     static QMutex writing;
     const QMutexLocker turn(&writing);
-    SettingsDocument document = readSettingsDocument();
-    if (document.error)
-        return *document.error;
-    Json& settings = document.object;
+    Result<Json, ClaudeSettingsError> document = readSettingsDocument();
+    if (!document.ok())
+        return document.reason();
+    Json& settings = document.value();
     const QString path = ClaudeSettingsService::settingsFilePath();
     const auto current = settings.find("hooks");
     const bool hasHooks = current != settings.end() && !current->is_null();
@@ -296,13 +286,14 @@ QString ClaudeSettingsService::settingsFilePath()
 
 nlohmann::ordered_json ClaudeSettingsService::loadSettings() const
 {
-    return readSettingsDocument().object;
+    Result<Json, ClaudeSettingsError> document = readSettingsDocument();
+    return document.ok() ? std::move(document).value() : Json::object();
 }
 
 Result<void, ClaudeSettingsError> ClaudeSettingsService::checkFile() const
 {
-    if (std::optional<ClaudeSettingsError> error = readSettingsDocument().error)
-        return *error;
+    if (const Result<Json, ClaudeSettingsError> document = readSettingsDocument(); !document.ok())
+        return document.reason();
     return {};
 }
 
@@ -375,13 +366,15 @@ std::optional<QString> ClaudeSettingsService::getNotificationSound(const QString
 QHash<QString, NotificationHookReading>
 ClaudeSettingsService::readNotificationHooks(const QStringList& events) const
 {
-    const SettingsDocument document = readSettingsDocument();
-    const auto hooks = document.object.find("hooks");
-    const bool hasHooks = hooks != document.object.end() && hooks->is_object();
+    const Result<Json, ClaudeSettingsError> document = readSettingsDocument();
+    const Json settings = document.ok() ? document.value() : Json::object();
+    const auto hooks = settings.find("hooks");
+    const bool hasHooks = hooks != settings.end() && hooks->is_object();
     QHash<QString, NotificationHookReading> readings;
     for (const QString& event : events) {
         NotificationHookReading& reading = readings[event];
-        reading.fileError = document.error;
+        if (!document.ok())
+            reading.fileError = document.reason();
         const std::optional<QString> command =
             hasHooks ? findCommand(*hooks, event, notificationMarker()) : std::nullopt;
         if (!command)

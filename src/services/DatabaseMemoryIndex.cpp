@@ -10,11 +10,11 @@ namespace {
 const Logger kLog(QStringLiteral("MemoryIndex"));
 
 // True when there was no error; the error goes to the console.
-bool succeeded(const std::optional<MemoryDatabaseError>& error, const QString& action)
+bool succeeded(const Result<void, MemoryDatabaseError>& done, const QString& action)
 {
-    if (error)
-        kLog.info(QStringLiteral("%1 failed: %2").arg(action, error->message()));
-    return !error;
+    if (!done.ok())
+        kLog.info(QStringLiteral("%1 failed: %2").arg(action, done.error()));
+    return done.ok();
 }
 
 }  // namespace
@@ -50,12 +50,12 @@ std::optional<QStringList> DatabaseMemoryIndex::hybridSearch(const QString& key,
         return std::nullopt;
     auto found = database->hybridSearch(request.query, request.queryEmbedding, request.agentName, request.scope,
                                         request.limit, request.alpha);
-    if (const auto* error = std::get_if<MemoryDatabaseError>(&found)) {
-        kLog.info(QStringLiteral("Search failed: ") + error->message());
+    if (!found.ok()) {
+        kLog.info(QStringLiteral("Search failed: ") + found.error());
         return std::nullopt;
     }
     QStringList ids;
-    for (const MemorySearchResult& result : std::get<QList<MemorySearchResult>>(found))
+    for (const MemorySearchResult& result : found.value())
         ids << result.id;
     return ids;
 }

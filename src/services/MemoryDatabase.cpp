@@ -81,13 +81,13 @@ MemoryDatabaseError connectionError(sqlite3* connection, const QString& path)
     return MemoryDatabaseError{sqlite3_extended_errcode(connection), path, QString::fromUtf8(sqlite3_errmsg(connection))};
 }
 
-std::optional<MemoryDatabaseError> runWithText(sqlite3* connection, const char* sql, const QString& value)
+Result<void, MemoryDatabaseError> runWithText(sqlite3* connection, const char* sql, const QString& value)
 {
     SqliteStatement statement(connection, sql);
     statement.bind(1, value);
     while (statement.step()) {
     }
-    return statement.error();
+    return statement.outcome();
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void MemoryDatabase::setLockWaitsAbandoned(bool abandoned)
     g_lockWaitsAbandoned.notify_all();
 }
 
-std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabase::open(
+Result<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabase::open(
     const QString& path, std::chrono::milliseconds busyTimeout)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -132,34 +132,34 @@ std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabas
     // The wait is set before switching to the write-ahead log, since that switch itself needs the lock.
     sqlite3_busy_handler(connection, &waitForLock, reinterpret_cast<void*>(std::intptr_t(busyTimeout.count())));
     std::unique_ptr<MemoryDatabase> database(new MemoryDatabase(connection, path));
-    if (auto error = SqliteStatement::execute(connection, "PRAGMA journal_mode = WAL"))
-        return *error;
+    if (auto done = SqliteStatement::execute(connection, "PRAGMA journal_mode = WAL"); !done.ok())
+        return done.reason();
     // A vector search reads every stored vector in scope; reading the file through a mapping spares a
     // system call and a copy per page.
-    if (auto error = SqliteStatement::execute(connection, "PRAGMA mmap_size = 268435456"))
-        return *error;
-    if (auto error = database->write(&MemoryDatabaseSchema::migrate))
-        return *error;
+    if (auto done = SqliteStatement::execute(connection, "PRAGMA mmap_size = 268435456"); !done.ok())
+        return done.reason();
+    if (auto done = database->write(&MemoryDatabaseSchema::migrate); !done.ok())
+        return done.reason();
     return database;
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::write(
-    const std::function<std::optional<MemoryDatabaseError>(sqlite3*)>& work)
+Result<void, MemoryDatabaseError> MemoryDatabase::write(
+    const std::function<Result<void, MemoryDatabaseError>(sqlite3*)>& work)
 {
     std::lock_guard lock(m_mutex);
     ++m_writes;
-    if (auto error = SqliteStatement::execute(m_connection, "BEGIN IMMEDIATE"))
-        return error;
-    std::optional<MemoryDatabaseError> error = work(m_connection);
-    if (!error)
-        error = SqliteStatement::execute(m_connection, "COMMIT");
-    if (error && !sqlite3_get_autocommit(m_connection))
+    if (auto done = SqliteStatement::execute(m_connection, "BEGIN IMMEDIATE"); !done.ok())
+        return done;
+    Result<void, MemoryDatabaseError> done = work(m_connection);
+    if (done.ok())
+        done = SqliteStatement::execute(m_connection, "COMMIT");
+    if (!done.ok() && !sqlite3_get_autocommit(m_connection))
         SqliteStatement::execute(m_connection, "ROLLBACK");
-    return error;
+    return done;
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::upsertMemory(const AgentMemory& memory, const QString& agentKey,
-                                                                MemoryOwnership ownership)
+Result<void, MemoryDatabaseError> MemoryDatabase::upsertMemory(const AgentMemory& memory, const QString& agentKey,
+                                                               MemoryOwnership ownership)
 {
     return write([&](sqlite3* connection) {
         SqliteStatement statement(connection, kUpsertMemory);
@@ -176,28 +176,28 @@ std::optional<MemoryDatabaseError> MemoryDatabase::upsertMemory(const AgentMemor
         statement.bind(11, JsonDate::toInternetDateTime(memory.createdAt));
         statement.bind(12, JsonDate::toInternetDateTime(memory.updatedAt));
         statement.step();
-        return statement.error();
+        return statement.outcome();
     });
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::deleteMemory(const QString& id)
+Result<void, MemoryDatabaseError> MemoryDatabase::deleteMemory(const QString& id)
 {
     return write([&](sqlite3* connection) { return runWithText(connection, "DELETE FROM memories WHERE id = ?", id); });
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::moveAgentRows(const QString& from, const QString& to)
+Result<void, MemoryDatabaseError> MemoryDatabase::moveAgentRows(const QString& from, const QString& to)
 {
-    return write([&](sqlite3* connection) -> std::optional<MemoryDatabaseError> {
+    return write([&](sqlite3* connection) -> Result<void, MemoryDatabaseError> {
         SqliteStatement statement(connection,
                                   "UPDATE memories SET agent_name = ? WHERE agent_name = ? AND ownership = 'agent'");
         statement.bind(1, to);
         statement.bind(2, from);
         statement.step();
-        return statement.error();
+        return statement.outcome();
     });
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::updateEmbedding(const QString& id, const QVector<float>& embedding)
+Result<void, MemoryDatabaseError> MemoryDatabase::updateEmbedding(const QString& id, const QVector<float>& embedding)
 {
     QByteArray bytes(int(embedding.size() * sizeof(float)), Qt::Uninitialized);
     std::memcpy(bytes.data(), embedding.constData(), size_t(bytes.size()));
@@ -206,27 +206,27 @@ std::optional<MemoryDatabaseError> MemoryDatabase::updateEmbedding(const QString
         statement.bindBlob(1, bytes);
         statement.bind(2, id);
         statement.step();
-        return statement.error();
+        return statement.outcome();
     });
 }
 
-std::variant<QStringList, MemoryDatabaseError> MemoryDatabase::memoriesWithoutEmbedding(int limit)
+Result<QStringList, MemoryDatabaseError> MemoryDatabase::memoriesWithoutEmbedding(int limit)
 {
-    return read([&](sqlite3* connection) -> std::variant<QStringList, MemoryDatabaseError> {
+    return read([&](sqlite3* connection) -> Result<QStringList, MemoryDatabaseError> {
         SqliteStatement statement(connection, "SELECT id FROM memories WHERE embedding IS NULL LIMIT ?");
         statement.bind(1, qint64(limit));
         QStringList ids;
         while (statement.step())
             ids.append(statement.text(0));
-        if (auto error = statement.error())
-            return *error;
+        if (auto done = statement.outcome(); !done.ok())
+            return done.reason();
         return ids;
     });
 }
 
-std::variant<std::optional<QString>, MemoryDatabaseError> MemoryDatabase::memoryContent(const QString& id)
+Result<std::optional<QString>, MemoryDatabaseError> MemoryDatabase::memoryContent(const QString& id)
 {
-    return read([&](sqlite3* connection) -> std::variant<std::optional<QString>, MemoryDatabaseError> {
+    return read([&](sqlite3* connection) -> Result<std::optional<QString>, MemoryDatabaseError> {
         SqliteStatement statement(
             connection,
             "SELECT name || ' ' || COALESCE(description, '') || ' ' || content FROM memories WHERE id = ?");
@@ -234,39 +234,39 @@ std::variant<std::optional<QString>, MemoryDatabaseError> MemoryDatabase::memory
         std::optional<QString> text;
         if (statement.step())
             text = statement.text(0);
-        if (auto error = statement.error())
-            return *error;
+        if (auto done = statement.outcome(); !done.ok())
+            return done.reason();
         return text;
     });
 }
 
-std::variant<QHash<QString, QString>, MemoryDatabaseError> MemoryDatabase::memoryStamps(const QString& agentKey)
+Result<QHash<QString, QString>, MemoryDatabaseError> MemoryDatabase::memoryStamps(const QString& agentKey)
 {
-    return read([&](sqlite3* connection) -> std::variant<QHash<QString, QString>, MemoryDatabaseError> {
+    return read([&](sqlite3* connection) -> Result<QHash<QString, QString>, MemoryDatabaseError> {
         SqliteStatement statement(connection, "SELECT id, updated_at FROM memories WHERE agent_name = ?");
         statement.bind(1, agentKey);
         QHash<QString, QString> stamps;
         while (statement.step())
             stamps.insert(statement.text(0), statement.text(1));
-        if (auto error = statement.error())
-            return *error;
+        if (auto done = statement.outcome(); !done.ok())
+            return done.reason();
         return stamps;
     });
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QString& id, const QString& sessionId,
-                                                                    const std::optional<QString>& agentName,
-                                                                    const QString& content, const QDateTime& now)
+Result<void, MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QString& id, const QString& sessionId,
+                                                                   const std::optional<QString>& agentName,
+                                                                   const QString& content, const QDateTime& now)
 {
-    return write([&](sqlite3* connection) -> std::optional<MemoryDatabaseError> {
+    return write([&](sqlite3* connection) -> Result<void, MemoryDatabaseError> {
         SqliteStatement existing(connection, "SELECT count(*) FROM transcripts WHERE id = ?");
         existing.bind(1, id);
         const bool replacing = existing.step() && existing.integer(0) > 0;
-        if (auto error = existing.error())
-            return error;
+        if (auto done = existing.outcome(); !done.ok())
+            return done;
         if (replacing) {
-            if (auto error = runWithText(connection, kUnindexTranscript, id))
-                return error;
+            if (auto done = runWithText(connection, kUnindexTranscript, id); !done.ok())
+                return done;
         }
         SqliteStatement upsert(connection, kUpsertTranscript);
         upsert.bind(1, id);
@@ -278,13 +278,13 @@ std::optional<MemoryDatabaseError> MemoryDatabase::upsertTranscript(const QStrin
         upsert.bind(4, content);
         upsert.bind(5, JsonDate::toInternetDateTime(now.toUTC()));
         upsert.step();
-        if (auto error = upsert.error())
-            return error;
-        return replacing ? runWithText(connection, kIndexTranscript, id) : std::nullopt;
+        if (auto done = upsert.outcome(); !done.ok())
+            return done;
+        return replacing ? runWithText(connection, kIndexTranscript, id) : Result<void, MemoryDatabaseError>();
     });
 }
 
-std::optional<MemoryDatabaseError> MemoryDatabase::cleanupOldRecallLogs(int olderThanDays, const QDateTime& now)
+Result<void, MemoryDatabaseError> MemoryDatabase::cleanupOldRecallLogs(int olderThanDays, const QDateTime& now)
 {
     const QString cutOff = JsonDate::toInternetDateTime(now.addDays(-olderThanDays));
     return write([&](sqlite3* connection) {

@@ -17,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <variant>
 
 struct sqlite3;
 
@@ -38,7 +37,7 @@ public:
     static void setLockWaitsAbandoned(bool abandoned);
 
     // Creates the folder and the file when missing and brings the tables up to date.
-    static std::variant<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> open(
+    static Result<std::unique_ptr<MemoryDatabase>, MemoryDatabaseError> open(
         const QString& path, std::chrono::milliseconds busyTimeout = kBusyTimeout);
     ~MemoryDatabase();
     MemoryDatabase(const MemoryDatabase&) = delete;
@@ -48,37 +47,37 @@ public:
 
     // Inserts the memory, or updates its row in place keeping the row's agent key, creation date and
     // vector. `ownership` decides the stored ownership, not the memory's own field.
-    std::optional<MemoryDatabaseError> upsertMemory(const AgentMemory& memory, const QString& agentKey,
-                                                    MemoryOwnership ownership);
+    Result<void, MemoryDatabaseError> upsertMemory(const AgentMemory& memory, const QString& agentKey,
+                                                   MemoryOwnership ownership);
     // An id that no row has is no error.
-    std::optional<MemoryDatabaseError> deleteMemory(const QString& id);
+    Result<void, MemoryDatabaseError> deleteMemory(const QString& id);
     // Gives the agent-owned rows of `from` to `to`; no such rows is no error.
-    std::optional<MemoryDatabaseError> moveAgentRows(const QString& from, const QString& to);
-    std::optional<MemoryDatabaseError> updateEmbedding(const QString& id, const QVector<float>& embedding);
-    std::variant<QStringList, MemoryDatabaseError> memoriesWithoutEmbedding(int limit);
+    Result<void, MemoryDatabaseError> moveAgentRows(const QString& from, const QString& to);
+    Result<void, MemoryDatabaseError> updateEmbedding(const QString& id, const QVector<float>& embedding);
+    Result<QStringList, MemoryDatabaseError> memoriesWithoutEmbedding(int limit);
     // The text a memory's vector is made from: name, blank, description, blank, content. None for an
     // unknown id.
-    std::variant<std::optional<QString>, MemoryDatabaseError> memoryContent(const QString& id);
+    Result<std::optional<QString>, MemoryDatabaseError> memoryContent(const QString& id);
     // Id to stored `updated_at` text of every row of one agent key.
-    std::variant<QHash<QString, QString>, MemoryDatabaseError> memoryStamps(const QString& agentKey);
+    Result<QHash<QString, QString>, MemoryDatabaseError> memoryStamps(const QString& agentKey);
     // A second save of the same id replaces only the content, and the transcript index follows it. A
     // new row is stamped `now` (the app's clock).
-    std::optional<MemoryDatabaseError> upsertTranscript(const QString& id, const QString& sessionId,
-                                                        const std::optional<QString>& agentName,
-                                                        const QString& content, const QDateTime& now);
+    Result<void, MemoryDatabaseError> upsertTranscript(const QString& id, const QString& sessionId,
+                                                       const std::optional<QString>& agentName,
+                                                       const QString& content, const QDateTime& now);
     // Deletes recall rows created more than the given number of calendar days before `now`.
-    std::optional<MemoryDatabaseError> cleanupOldRecallLogs(int olderThanDays, const QDateTime& now);
+    Result<void, MemoryDatabaseError> cleanupOldRecallLogs(int olderThanDays, const QDateTime& now);
 
     // Scope "self": the agent key's rows and every global row; "global": only global rows; "all": every
     // row. Any other text is taken as "self".
-    std::variant<QList<MemorySearchResult>, MemoryDatabaseError> searchMemories(const QString& query,
-                                                                                const QString& agentKey,
-                                                                                const QString& scope, int limit);
-    std::variant<QList<MemorySearchResult>, MemoryDatabaseError> searchMemoriesByEmbedding(
+    Result<QList<MemorySearchResult>, MemoryDatabaseError> searchMemories(const QString& query,
+                                                                          const QString& agentKey,
+                                                                          const QString& scope, int limit);
+    Result<QList<MemorySearchResult>, MemoryDatabaseError> searchMemoriesByEmbedding(
         const QVector<float>& queryEmbedding, const QString& agentKey, const QString& scope, int limit);
     // Both searches blended with `alpha` as the full-text weight; without a query vector, the full-text
     // search alone.
-    std::variant<QList<MemorySearchResult>, MemoryDatabaseError> hybridSearch(
+    Result<QList<MemorySearchResult>, MemoryDatabaseError> hybridSearch(
         const QString& query, const std::optional<QVector<float>>& queryEmbedding, const QString& agentKey,
         const QString& scope, int limit, double alpha);
 
@@ -93,9 +92,9 @@ private:
         return work(m_connection);
     }
     // Brings m_vectors up to date with the file; within a read transaction.
-    std::optional<MemoryDatabaseError> refreshVectors(sqlite3* connection);
+    Result<void, MemoryDatabaseError> refreshVectors(sqlite3* connection);
     // Runs `work` alone in one transaction, committed only when it reports no error.
-    std::optional<MemoryDatabaseError> write(const std::function<std::optional<MemoryDatabaseError>(sqlite3*)>& work);
+    Result<void, MemoryDatabaseError> write(const std::function<Result<void, MemoryDatabaseError>(sqlite3*)>& work);
 
     sqlite3* m_connection;
     QString m_path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 // Why a memory database could not be opened or a statement on it failed.
@@ -13,4 +15,12 @@ struct MemoryDatabaseError {
     // Another connection (another Brindlow or the memory server) held the file past the busy wait.
     bool isBusy() const;
     QString message() const;
+
+    bool operator==(const MemoryDatabaseError& other) const = default;
 };
+
+// The Failure a memory database error stands for: its message(), which names the file.
+inline Failure failureOf(const MemoryDatabaseError& error)
+{
+    return Failure(error.message());
+}

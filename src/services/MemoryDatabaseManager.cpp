@@ -73,11 +73,11 @@ std::shared_ptr<MemoryDatabase> MemoryDatabaseManager::database(const QString& h
         return nullptr;
     }
     auto opened = MemoryDatabase::open(path);
-    if (const auto* error = std::get_if<MemoryDatabaseError>(&opened)) {
-        kLog.info(QStringLiteral("Failed to open database at %1: %2").arg(path, error->message()));
+    if (!opened.ok()) {
+        kLog.info(QStringLiteral("Failed to open database at %1: %2").arg(path, opened.error()));
         return nullptr;
     }
-    std::shared_ptr<MemoryDatabase> database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+    std::shared_ptr<MemoryDatabase> database = std::move(opened).value();
     m_databases.insert(hash, database);
     return database;
 }
@@ -164,19 +164,19 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
 void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, const QString& agentKey,
                                          MemoryOwnership ownership, MemoryDatabase& database)
 {
-    const auto failed = [&](const MemoryDatabaseError& error) {
-        kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentKey, error.message()));
+    const auto failed = [&](const QString& reason) {
+        kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentKey, reason));
     };
     // An earlier version saved a user agent's rows under its plain name: they move to its key once.
     const QLatin1String userPrefix("~user/");
     if (agentKey.startsWith(userPrefix)) {
-        if (auto error = database.moveAgentRows(agentKey.mid(userPrefix.size()), agentKey))
-            return failed(*error);
+        if (const auto moved = database.moveAgentRows(agentKey.mid(userPrefix.size()), agentKey); !moved.ok())
+            return failed(moved.error());
     }
-    auto stored = database.memoryStamps(agentKey);
-    if (const auto* error = std::get_if<MemoryDatabaseError>(&stored))
-        return failed(*error);
-    const QHash<QString, QString>& stamps = std::get<QHash<QString, QString>>(stored);
+    const auto stored = database.memoryStamps(agentKey);
+    if (!stored.ok())
+        return failed(stored.error());
+    const QHash<QString, QString>& stamps = stored.value();
 
     QSet<QString> current;
     for (const AgentMemory& memory : memories) {
@@ -185,14 +185,14 @@ void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, con
         const auto stamp = stamps.constFind(id);
         if (stamp != stamps.constEnd() && *stamp == JsonDate::toInternetDateTime(memory.updatedAt))
             continue;
-        if (auto error = database.upsertMemory(memory, agentKey, ownership))
-            return failed(*error);
+        if (const auto saved = database.upsertMemory(memory, agentKey, ownership); !saved.ok())
+            return failed(saved.error());
     }
     for (auto stamp = stamps.constBegin(); stamp != stamps.constEnd(); ++stamp) {
         if (current.contains(stamp.key()))
             continue;
-        if (auto error = database.deleteMemory(stamp.key()))
-            return failed(*error);
+        if (const auto deleted = database.deleteMemory(stamp.key()); !deleted.ok())
+            return failed(deleted.error());
     }
 }
 
@@ -228,32 +228,32 @@ void MemoryDatabaseManager::generateGlobalEmbeddingsInBackground()
 
 void MemoryDatabaseManager::generateMissingEmbeddings(MemoryDatabase& database, MemoryEmbedder& embedder)
 {
-    const auto batchFailed = [](const MemoryDatabaseError& error) {
-        kLog.info(QStringLiteral("Batch embedding error: %1").arg(error.message()));
+    const auto batchFailed = [](const QString& reason) {
+        kLog.info(QStringLiteral("Batch embedding error: %1").arg(reason));
     };
     while (embedder.isModelAvailable()) {
-        auto batch = database.memoriesWithoutEmbedding(kEmbeddingBatchSize);
-        if (const auto* error = std::get_if<MemoryDatabaseError>(&batch))
-            return batchFailed(*error);
-        const QStringList ids = std::get<QStringList>(batch);
+        const auto batch = database.memoriesWithoutEmbedding(kEmbeddingBatchSize);
+        if (!batch.ok())
+            return batchFailed(batch.error());
+        const QStringList ids = batch.value();
         if (ids.isEmpty())
             return;
         kLog.info(QStringLiteral("Generating embeddings for %1 memories").arg(ids.size()));
 
         int made = 0;
         for (const QString& id : ids) {
-            auto content = database.memoryContent(id);
-            if (const auto* error = std::get_if<MemoryDatabaseError>(&content))
-                return batchFailed(*error);
-            const std::optional<QString> text = std::get<std::optional<QString>>(content);
+            const auto content = database.memoryContent(id);
+            if (!content.ok())
+                return batchFailed(content.error());
+            const std::optional<QString> text = content.value();
             if (!text)
                 continue;
             const Result<QVector<float>> vector = embedder.embed(*text);
             QString failure;
             if (!vector.ok())
                 failure = vector.error();
-            else if (auto error = database.updateEmbedding(id, vector.value()))
-                failure = error->message();
+            else if (const auto stored = database.updateEmbedding(id, vector.value()); !stored.ok())
+                failure = stored.error();
             if (!failure.isNull()) {
                 kLog.info(QStringLiteral("Embedding generation failed for %1: %2").arg(id, failure));
                 continue;
@@ -265,10 +265,10 @@ void MemoryDatabaseManager::generateMissingEmbeddings(MemoryDatabase& database, 
             kLog.info(QStringLiteral("No embeddings generated — stopping to avoid retry loop"));
             return;
         }
-        auto remaining = database.memoriesWithoutEmbedding(1);
-        if (const auto* error = std::get_if<MemoryDatabaseError>(&remaining))
-            return batchFailed(*error);
-        if (std::get<QStringList>(remaining).isEmpty())
+        const auto remaining = database.memoriesWithoutEmbedding(1);
+        if (!remaining.ok())
+            return batchFailed(remaining.error());
+        if (remaining.value().isEmpty())
             return;
     }
 }
@@ -281,17 +281,17 @@ void MemoryDatabaseManager::generateEmbeddingAsync(const QString& memoryId, cons
         const auto failed = [&](const QString& reason) {
             kLog.info(QStringLiteral("Single embedding failed for %1: %2").arg(memoryId, reason));
         };
-        auto content = database->memoryContent(memoryId);
-        if (const auto* error = std::get_if<MemoryDatabaseError>(&content))
-            return failed(error->message());
-        const std::optional<QString> text = std::get<std::optional<QString>>(content);
+        const auto content = database->memoryContent(memoryId);
+        if (!content.ok())
+            return failed(content.error());
+        const std::optional<QString> text = content.value();
         if (!text)
             return;
         const Result<QVector<float>> vector = embedder->embed(*text);
         if (!vector.ok())
             return failed(vector.error());
-        if (auto error = database->updateEmbedding(memoryId, vector.value()))
-            failed(error->message());
+        if (const auto stored = database->updateEmbedding(memoryId, vector.value()); !stored.ok())
+            failed(stored.error());
     });
 }
 

@@ -3,7 +3,6 @@
 #include "SqliteStatement.h"
 
 #include <initializer_list>
-#include <variant>
 
 namespace {
 
@@ -84,66 +83,70 @@ constexpr const char* kCreateRecallLogs = "CREATE TABLE IF NOT EXISTS recall_log
 constexpr const char* kIndexRecallLogsSession =
     "CREATE INDEX IF NOT EXISTS idx_recall_logs_session ON recall_logs(session_id)";
 
-std::optional<MemoryDatabaseError> executeAll(sqlite3* connection, std::initializer_list<const char*> statements)
+Result<void, MemoryDatabaseError> executeAll(sqlite3* connection, std::initializer_list<const char*> statements)
 {
     for (const char* sql : statements) {
-        if (auto error = SqliteStatement::execute(connection, sql))
-            return error;
+        if (auto done = SqliteStatement::execute(connection, sql); !done.ok())
+            return done;
     }
-    return std::nullopt;
+    return {};
 }
 
 // Both names are bound as values, so no name is ever spliced into the statement.
-std::variant<bool, MemoryDatabaseError> tableExists(sqlite3* connection, const char* table)
+Result<bool, MemoryDatabaseError> tableExists(sqlite3* connection, const char* table)
 {
     SqliteStatement statement(connection, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?");
     statement.bind(1, QString::fromLatin1(table));
     const bool found = statement.step() && statement.integer(0) > 0;
-    if (auto error = statement.error())
-        return *error;
+    if (auto done = statement.outcome(); !done.ok())
+        return done.reason();
     return found;
 }
 
-std::variant<bool, MemoryDatabaseError> columnExists(sqlite3* connection, const char* table, const char* column)
+Result<bool, MemoryDatabaseError> columnExists(sqlite3* connection, const char* table, const char* column)
 {
     SqliteStatement statement(connection, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
     statement.bind(1, QString::fromLatin1(table));
     statement.bind(2, QString::fromLatin1(column));
     const bool found = statement.step() && statement.integer(0) > 0;
-    if (auto error = statement.error())
-        return *error;
+    if (auto done = statement.outcome(); !done.ok())
+        return done.reason();
     return found;
 }
 
 // Runs `statements` when `exists` says the thing they create is missing.
-std::optional<MemoryDatabaseError> createUnless(sqlite3* connection, const std::variant<bool, MemoryDatabaseError>& exists,
-                                                std::initializer_list<const char*> statements)
+Result<void, MemoryDatabaseError> createUnless(sqlite3* connection, const Result<bool, MemoryDatabaseError>& exists,
+                                               std::initializer_list<const char*> statements)
 {
-    if (const auto* error = std::get_if<MemoryDatabaseError>(&exists))
-        return *error;
-    if (std::get<bool>(exists))
-        return std::nullopt;
+    if (!exists.ok())
+        return exists.reason();
+    if (exists.value())
+        return {};
     return executeAll(connection, statements);
 }
 
 }  // namespace
 
-std::optional<MemoryDatabaseError> MemoryDatabaseSchema::migrate(sqlite3* connection)
+Result<void, MemoryDatabaseError> MemoryDatabaseSchema::migrate(sqlite3* connection)
 {
-    if (auto error = executeAll(connection, {kCreateMemories, kIndexMemoriesAgent, kIndexMemoriesOwnership}))
-        return error;
+    if (auto done = executeAll(connection, {kCreateMemories, kIndexMemoriesAgent, kIndexMemoriesOwnership});
+        !done.ok())
+        return done;
     // The full-text tables and their triggers have no IF NOT EXISTS: they are only ever made together.
-    if (auto error = createUnless(connection, tableExists(connection, "memories_fts"),
-                                  {kCreateMemoriesFts, kCreateMemoriesInsertTrigger, kCreateMemoriesDeleteTrigger,
-                                   kCreateMemoriesUpdateTrigger}))
-        return error;
-    if (auto error = executeAll(connection, {kCreateTranscripts}))
-        return error;
-    if (auto error = createUnless(connection, tableExists(connection, "transcripts_fts"),
-                                  {kCreateTranscriptsFts, kCreateTranscriptsInsertTrigger,
-                                   kCreateTranscriptsDeleteTrigger}))
-        return error;
-    if (auto error = createUnless(connection, columnExists(connection, "memories", "embedding"), {kAddEmbeddingColumn}))
-        return error;
+    if (auto done = createUnless(connection, tableExists(connection, "memories_fts"),
+                                 {kCreateMemoriesFts, kCreateMemoriesInsertTrigger, kCreateMemoriesDeleteTrigger,
+                                  kCreateMemoriesUpdateTrigger});
+        !done.ok())
+        return done;
+    if (auto done = executeAll(connection, {kCreateTranscripts}); !done.ok())
+        return done;
+    if (auto done = createUnless(connection, tableExists(connection, "transcripts_fts"),
+                                 {kCreateTranscriptsFts, kCreateTranscriptsInsertTrigger,
+                                  kCreateTranscriptsDeleteTrigger});
+        !done.ok())
+        return done;
+    if (auto done = createUnless(connection, columnExists(connection, "memories", "embedding"), {kAddEmbeddingColumn});
+        !done.ok())
+        return done;
     return executeAll(connection, {kCreateRecallLogs, kIndexRecallLogsSession});
 }

@@ -2,8 +2,6 @@
 
 #include "MemoryDatabaseError.h"
 
-#include <optional>
-
 struct sqlite3;
 
 // The tables of `memory.db`. The memory server that agent tools start opens the same file, so every
@@ -13,6 +11,6 @@ namespace MemoryDatabaseSchema {
 
 // Creates what is missing and adds the `embedding` column to an older `memories` table. Runs inside
 // the caller's transaction; the first failure ends it.
-std::optional<MemoryDatabaseError> migrate(sqlite3* connection);
+Result<void, MemoryDatabaseError> migrate(sqlite3* connection);
 
 }  // namespace MemoryDatabaseSchema

@@ -12,7 +12,7 @@
 
 namespace {
 
-using SearchResults = std::variant<QList<MemorySearchResult>, MemoryDatabaseError>;
+using SearchResults = Result<QList<MemorySearchResult>, MemoryDatabaseError>;
 using ScoredRow = MemoryVectorMatrix::ScoredRow;
 
 // The matches by full-text score alone, best first: the memories table is read only for the rows kept,
@@ -59,11 +59,11 @@ public:
     {
         const SqliteStatementCache::Lease begin = statements.get(kBegin);
         begin->step();
-        m_error = begin->error();
+        m_outcome = begin->outcome();
     }
     ~ReadTransaction()
     {
-        if (!m_error)
+        if (m_outcome.ok())
             m_statements.get(kCommit)->step();
         // A transaction left open would keep every later write of this connection from starting.
         if (!sqlite3_get_autocommit(m_connection))
@@ -72,22 +72,22 @@ public:
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
 
-    std::optional<MemoryDatabaseError> error() const { return m_error; }
+    Result<void, MemoryDatabaseError> outcome() const { return m_outcome; }
 
 private:
     sqlite3* m_connection;
     SqliteStatementCache& m_statements;
-    std::optional<MemoryDatabaseError> m_error;
+    Result<void, MemoryDatabaseError> m_outcome;
 };
 
 }  // namespace
 
-std::optional<MemoryDatabaseError> MemoryDatabase::refreshVectors(sqlite3* connection)
+Result<void, MemoryDatabaseError> MemoryDatabase::refreshVectors(sqlite3* connection)
 {
     const SqliteStatementCache::Lease version = m_statements.get(kDataVersion);
     const bool hasRow = version->step();
-    if (auto error = version->error())
-        return error;
+    if (auto done = version->outcome(); !done.ok())
+        return done;
     return m_vectors.refresh(connection, hasRow ? std::optional<qint64>(version->integer(0)) : std::nullopt, m_writes);
 }
 
@@ -100,8 +100,8 @@ SearchResults MemoryDatabase::searchMemories(const QString& query, const QString
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
         const ReadTransaction transaction(connection, m_statements);
-        if (auto error = transaction.error())
-            return *error;
+        if (auto done = transaction.outcome(); !done.ok())
+            return done.reason();
         const SqliteStatementCache::Lease matches = m_statements.get(kFullTextMatches);
         matches->bind(1, expression);
         const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
@@ -111,11 +111,11 @@ SearchResults MemoryDatabase::searchMemories(const QString& query, const QString
             record->bind(1, matches->integer(0));
             if (record->step() && inScope(*record, searchScope, agentKey))
                 results.append(recordOf(*record, std::abs(matches->real(1)), QStringLiteral("fts5")));
-            if (auto error = record->error())
-                return *error;
+            if (auto done = record->outcome(); !done.ok())
+                return done.reason();
         }
-        if (auto error = matches->error())
-            return *error;
+        if (auto done = matches->outcome(); !done.ok())
+            return done.reason();
         return results;
     });
 }
@@ -126,10 +126,10 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
         const ReadTransaction transaction(connection, m_statements);
-        if (auto error = transaction.error())
-            return *error;
-        if (auto error = refreshVectors(connection))
-            return *error;
+        if (auto done = transaction.outcome(); !done.ok())
+            return done.reason();
+        if (auto done = refreshVectors(connection); !done.ok())
+            return done.reason();
         const SqliteStatementCache::Lease record = m_statements.get(kRecordOfRow);
         QList<MemorySearchResult> results;
         for (const ScoredRow& row : m_vectors.best(queryEmbedding, searchScope, agentKey, limit)) {
@@ -137,8 +137,8 @@ SearchResults MemoryDatabase::searchMemoriesByEmbedding(const QVector<float>& qu
             record->bind(1, row.rowId);
             if (record->step())
                 results.append(recordOf(*record, double(row.score), QStringLiteral("embedding")));
-            if (auto error = record->error())
-                return *error;
+            if (auto done = record->outcome(); !done.ok())
+                return done.reason();
         }
         return results;
     });
@@ -152,8 +152,8 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
         if (query.isEmpty())
             return QList<MemorySearchResult>();
         SearchResults fullText = searchMemories(query, agentKey, scope, fetchSize);
-        if (auto* results = std::get_if<QList<MemorySearchResult>>(&fullText))
-            return results->mid(0, limit);
+        if (fullText.ok())
+            return fullText.value().mid(0, limit);
         return fullText;
     }
 
@@ -162,14 +162,14 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
     const MemorySearchScope searchScope = MemorySearchScopes::fromText(scope);
     return read([&](sqlite3* connection) -> SearchResults {
         const ReadTransaction transaction(connection, m_statements);
-        if (auto error = transaction.error())
-            return *error;
-        if (auto error = refreshVectors(connection))
-            return *error;
+        if (auto done = transaction.outcome(); !done.ok())
+            return done.reason();
+        if (auto done = refreshVectors(connection); !done.ok())
+            return done.reason();
 
         // The full-text half runs on this thread while other threads score the vectors.
         std::vector<HybridRanking::Ranked> fullText;
-        std::optional<MemoryDatabaseError> fullTextError;
+        Result<void, MemoryDatabaseError> fullTextDone;
         const auto fullTextHalf = [&] {
             if (expression.isEmpty())
                 return;
@@ -180,12 +180,12 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
                 if (m_vectors.includes(rowId, searchScope, agentKey))
                     fullText.push_back(HybridRanking::Ranked{rowId, std::abs(matches->real(1))});
             }
-            fullTextError = matches->error();
+            fullTextDone = matches->outcome();
         };
         const std::vector<ScoredRow> nearestRows =
             m_vectors.best(*queryEmbedding, searchScope, agentKey, fetchSize, fullTextHalf);
-        if (fullTextError)
-            return *fullTextError;
+        if (!fullTextDone.ok())
+            return fullTextDone.reason();
 
         std::vector<HybridRanking::Ranked> vector;
         vector.reserve(nearestRows.size());
@@ -199,8 +199,8 @@ SearchResults MemoryDatabase::hybridSearch(const QString& query, const std::opti
             record->bind(1, (place.fromFullText ? fullText : vector)[size_t(place.index)].key);
             if (record->step())
                 results.append(recordOf(*record, place.score, place.matchLayer));
-            if (auto error = record->error())
-                return *error;
+            if (auto done = record->outcome(); !done.ok())
+                return done.reason();
         }
         return results;
     });

@@ -277,9 +277,10 @@ void MemoryExtractor::saveTranscriptToDatabase(const QString& sessionId, const Q
     const std::shared_ptr<MemoryDatabase> database = m_databaseManager.database(hash);
     if (!database)
         return;
-    if (const std::optional<MemoryDatabaseError> error =
-            database->upsertTranscript(sessionId, sessionId, agentName, content, m_databaseManager.clock().now())) {
-        kLog.warning(QStringLiteral("[%1] Failed to save transcript: %2").arg(agentName, error->message()));
+    if (const Result<void, MemoryDatabaseError> saved =
+            database->upsertTranscript(sessionId, sessionId, agentName, content, m_databaseManager.clock().now());
+        !saved.ok()) {
+        kLog.warning(QStringLiteral("[%1] Failed to save transcript: %2").arg(agentName, saved.error()));
         return;
     }
     kLog.info(QStringLiteral("[%1] Saved transcript to DB (%2 chars)").arg(agentName).arg(content.size()));

@@ -220,11 +220,11 @@ void MemoryVectorMatrix::clear()
     m_dataVersion.reset();
 }
 
-std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connection, std::optional<qint64> dataVersion,
-                                                               quint64 ownWrites)
+Result<void, MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connection, std::optional<qint64> dataVersion,
+                                                              quint64 ownWrites)
 {
     if (dataVersion && m_dataVersion == dataVersion && m_ownWrites == ownWrites)
-        return std::nullopt;
+        return {};
     clear();
     SqliteStatement rows(connection, "SELECT rowid, agent_name, ownership, embedding FROM memories ORDER BY rowid");
     while (rows.step()) {
@@ -232,13 +232,13 @@ std::optional<MemoryDatabaseError> MemoryVectorMatrix::refresh(sqlite3* connecti
         append(rows.integer(0), rows.text(1), rows.text(2) == QLatin1String("global"),
                hasVector ? rows.blobData(3) : nullptr);
     }
-    if (auto error = rows.error()) {
+    if (auto done = rows.outcome(); !done.ok()) {
         clear();
-        return error;
+        return done;
     }
     m_dataVersion = dataVersion;
     m_ownWrites = ownWrites;
-    return std::nullopt;
+    return {};
 }
 
 void MemoryVectorMatrix::append(qint64 rowId, const QString& agentKey, bool isGlobal, const char* vectorBytes)

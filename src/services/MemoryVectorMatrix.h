@@ -36,8 +36,8 @@ public:
     // Reads the rows again when the file changed since the last read, as told by the connection's
     // `PRAGMA data_version` (read by the caller; none reads them again) and the caller's count of its own writes. The connection
     // is the caller's, used by it alone meanwhile. On an error the matrix is empty and read again next time.
-    std::optional<MemoryDatabaseError> refresh(sqlite3* connection, std::optional<qint64> dataVersion,
-                                               quint64 ownWrites);
+    Result<void, MemoryDatabaseError> refresh(sqlite3* connection, std::optional<qint64> dataVersion,
+                                              quint64 ownWrites);
 
     // The `limit` best rows in scope that have a vector, best first, equal scores in stored order. Each
     // row's products are summed in single precision in index order, and a query of another length than

@@ -14,8 +14,8 @@ OpenFileReader::Content OpenFileReader::read(const QString& path, FileKind kind)
 {
     if (kind == FileKind::Text)
         return Utf8Text::readFile(path, kMaxTextBytes);
-    if (const std::optional<FileReadError> error = RegularFile::check(path))
-        return *error;
+    if (const Result<void, FileReadError> checked = RegularFile::check(path); !checked.ok())
+        return checked.reason();
     return QString();
 }
 

@@ -42,8 +42,7 @@ using FileChange = std::variant<SaveChange, RemoveChange, ReplaceAllChange>;
 struct Outcome {
     QString path;
     QList<AgentSchedule> decided;
-    // Empty when written.
-    QString failure;
+    Result<void> written;
 };
 
 bool hasId(const AgentSchedule& schedule, const QUuid& id)
@@ -97,8 +96,8 @@ std::optional<Outcome> applyChanges(const QString& path, const QList<FileChange>
         !written.ok()) {
         const QString error = written.error();
         kLog.warning(error);
-        outcome.failure =
-            QStringLiteral("The schedules could not be saved to %1 (%2). Move that file away, then try again.").arg(path, error);
+        outcome.written = Failure(
+            QStringLiteral("The schedules could not be saved to %1 (%2). Move that file away, then try again.").arg(path, error));
         return outcome;
     }
     for (const AgentSchedule& schedule : schedules) {
@@ -288,9 +287,9 @@ void ScheduleFileWriter::handOver()
                 !written.ok()) {
                 const QString error = written.error();
                 kLog.warning(error);
-                outcome.failure = QStringLiteral("The schedule history could not be saved to %1 (%2), so new runs are "
-                                                 "not recorded. Move that file away, then try again.")
-                                      .arg(historyPath, error);
+                outcome.written = Failure(QStringLiteral("The schedule history could not be saved to %1 (%2), so new "
+                                                         "runs are not recorded. Move that file away, then try again.")
+                                              .arg(historyPath, error));
             }
             outcomes.append(outcome);
         }
@@ -298,8 +297,8 @@ void ScheduleFileWriter::handOver()
             if (!writer)
                 return;
             for (const Outcome& outcome : outcomes) {
-                if (!outcome.failure.isEmpty()) {
-                    emit writer->failed(outcome.failure);
+                if (!outcome.written.ok()) {
+                    emit writer->failed(outcome.written.error());
                     continue;
                 }
                 ++writer->m_fileWrites[outcome.path];

@@ -14,16 +14,16 @@ SqliteStatement::~SqliteStatement()
 
 void SqliteStatement::check(int resultCode)
 {
-    if (resultCode == SQLITE_OK || m_error)
+    if (resultCode == SQLITE_OK || !m_outcome.ok())
         return;
     const char* file = sqlite3_db_filename(m_connection, "main");
-    m_error = MemoryDatabaseError{sqlite3_extended_errcode(m_connection), QString::fromUtf8(file ? file : ""),
-                                  QString::fromUtf8(sqlite3_errmsg(m_connection))};
+    m_outcome = MemoryDatabaseError{sqlite3_extended_errcode(m_connection), QString::fromUtf8(file ? file : ""),
+                                    QString::fromUtf8(sqlite3_errmsg(m_connection))};
 }
 
 void SqliteStatement::bind(int position, const QString& text)
 {
-    if (m_error)
+    if (!m_outcome.ok())
         return;
     const QByteArray utf8 = text.toUtf8();
     check(sqlite3_bind_text(m_statement, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT));
@@ -31,25 +31,25 @@ void SqliteStatement::bind(int position, const QString& text)
 
 void SqliteStatement::bind(int position, qint64 number)
 {
-    if (!m_error)
+    if (m_outcome.ok())
         check(sqlite3_bind_int64(m_statement, position, number));
 }
 
 void SqliteStatement::bindBlob(int position, const QByteArray& bytes)
 {
-    if (!m_error)
+    if (m_outcome.ok())
         check(sqlite3_bind_blob(m_statement, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::bindNull(int position)
 {
-    if (!m_error)
+    if (m_outcome.ok())
         check(sqlite3_bind_null(m_statement, position));
 }
 
 void SqliteStatement::reset()
 {
-    if (m_error)
+    if (!m_outcome.ok())
         return;
     // sqlite3_reset repeats the last step's failure, which step() has kept already.
     sqlite3_reset(m_statement);
@@ -58,7 +58,7 @@ void SqliteStatement::reset()
 
 bool SqliteStatement::step()
 {
-    if (m_error)
+    if (!m_outcome.ok())
         return false;
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
@@ -104,10 +104,10 @@ int SqliteStatement::blobSize(int column) const
     return sqlite3_column_bytes(m_statement, column);
 }
 
-std::optional<MemoryDatabaseError> SqliteStatement::execute(sqlite3* connection, const char* sql)
+Result<void, MemoryDatabaseError> SqliteStatement::execute(sqlite3* connection, const char* sql)
 {
     SqliteStatement statement(connection, sql);
     while (statement.step()) {
     }
-    return statement.error();
+    return statement.outcome();
 }

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,7 +27,8 @@ public:
     bool step();
     // Ready to be stepped again from the start with new values; a kept failure stays.
     void reset();
-    std::optional<MemoryDatabaseError> error() const { return m_error; }
+    // Fails with the first failure kept, if any.
+    Result<void, MemoryDatabaseError> outcome() const { return m_outcome; }
 
     bool isNull(int column) const;
     bool isBlob(int column) const;
@@ -41,12 +40,12 @@ public:
     int blobSize(int column) const;
 
     // Prepares and runs a statement that takes no values and whose rows are not wanted.
-    static std::optional<MemoryDatabaseError> execute(sqlite3* connection, const char* sql);
+    static Result<void, MemoryDatabaseError> execute(sqlite3* connection, const char* sql);
 
 private:
     void check(int resultCode);
 
     sqlite3* m_connection;
     sqlite3_stmt* m_statement = nullptr;
-    std::optional<MemoryDatabaseError> m_error;
+    Result<void, MemoryDatabaseError> m_outcome;
 };

@@ -78,15 +78,15 @@ void AppState::handleOpenFileRequest(const SessionControlRequest& request,
         return reply(failure(QStringLiteral("file not found: ") + path));
     if (info.isDir())
         return reply(failure(QStringLiteral("path is a directory, not a file: ") + path));
-    const FileOperations::FileOpenDone done = [reply, path](const std::optional<FileReadError>& error) {
-        if (!error)
+    const FileOperations::FileOpenDone done = [reply, path](const Result<void, FileReadError>& opened) {
+        if (opened.ok())
             reply(SessionControlResponse::success());
-        else if (error->reason == FileReadError::Reason::NotUtf8)
+        else if (opened.reason().reason == FileReadError::Reason::NotUtf8)
             reply(failure(QStringLiteral("cannot display this file (not UTF-8 text or previewable media): ") + path));
-        else if (error->reason == FileReadError::Reason::Missing)
+        else if (opened.reason().reason == FileReadError::Reason::Missing)
             reply(failure(QStringLiteral("file not found: ") + path));
         else
-            reply(failure(error->message()));
+            reply(failure(opened.error()));
     };
     if (request.beside.value_or(false))
         files().openFileBesideSession(fileUrl(path), sessionIdOf(request), done);
@@ -109,11 +109,11 @@ void AppState::handlePreviewRequest(const SessionControlRequest& request,
     if (path.isEmpty() || !QFileInfo::exists(path))
         return reply(failure(QStringLiteral("file not found")));
     const bool folder = QFileInfo(path).isDir();
-    files().openFileBesideSession(fileUrl(path), sessionIdOf(request), [reply, folder](const std::optional<FileReadError>& error) {
-        if (error && error->reason == FileReadError::Reason::Missing)
+    files().openFileBesideSession(fileUrl(path), sessionIdOf(request), [reply, folder](const Result<void, FileReadError>& opened) {
+        if (!opened.ok() && opened.reason().reason == FileReadError::Reason::Missing)
             reply(failure(QStringLiteral("file not found")));
-        else if (error && error->isRefusal() && !folder)
-            reply(failure(error->message()));
+        else if (!opened.ok() && opened.reason().isRefusal() && !folder)
+            reply(failure(opened.error()));
         else
             reply(SessionControlResponse::success());
     });

@@ -106,11 +106,11 @@ void AppState::launchSplitAgent(const QString& name, const std::optional<QString
     const SplitAgentResolver resolver(catalogues().agents());
     auto resolved = resolver.resolve(name, searchDirectories);
     // A name may end in a blank of its own; one typed with blanks around it is found without them.
-    if (std::holds_alternative<SessionControlError>(resolved) && name.trimmed() != name)
+    if (!resolved.ok() && name.trimmed() != name)
         resolved = resolver.resolve(name.trimmed(), searchDirectories);
-    if (const auto* error = std::get_if<SessionControlError>(&resolved))
-        return launched(Failure(QString::fromStdString(error->message)));
-    Agent agent = std::get<Agent>(resolved);
+    if (!resolved.ok())
+        return launched(resolved.reason());
+    Agent agent = resolved.value();
 
     const QString root = agent.projectRootDirectory();
     if (agent.scope == AgentScope::Project && !root.isEmpty() && scope().registerProjectIfNeeded(root)) {

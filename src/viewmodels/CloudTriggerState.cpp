@@ -16,9 +16,9 @@ void report(const QPointer<QObject>& context, const CloudTriggerState::Done& don
     if (!context || !done)
         return;
     if (!outcome.ok())
-        done(failureOf(outcome.reason()).message);
+        done(failureOf(outcome.reason()));
     else
-        done(std::nullopt);
+        done({});
 }
 
 }  // namespace

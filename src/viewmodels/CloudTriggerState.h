@@ -3,6 +3,7 @@
 #include "CloudTrigger.h"
 #include "CloudTriggerCreateRequest.h"
 #include "PaneID.h"
+#include "Result.h"
 
 #include <QList>
 #include <QObject>
@@ -25,8 +26,8 @@ class CloudTriggerState : public QObject {
     Q_OBJECT
 
 public:
-    // Why an operation failed, in the user's words; none on success.
-    using Done = std::function<void(const std::optional<QString>& failure)>;
+    // How an operation ended: success, or why it failed in the user's words.
+    using Done = std::function<void(const Result<void>& outcome)>;
 
     CloudTriggerState(CloudTriggerService& service, CloudTriggerPanes& panes, QObject* parent = nullptr);
 

@@ -34,7 +34,7 @@ void FileOperations::openFile(const QUrl& url, FileOpenDone done)
 {
     if (focusOpenFile(url)) {
         if (done)
-            done(std::nullopt);
+            done({});
         return;
     }
     m_store.services().openFileReader().readLater(url.toLocalFile(), [this, url, done](FileKind kind, const OpenFileReader::Content& content) {
@@ -51,7 +51,7 @@ void FileOperations::openFile(const QUrl& url, FileOpenDone done)
             });
         }
         if (done)
-            done(std::nullopt);
+            done({});
     });
 }
 
@@ -323,7 +323,7 @@ void FileOperations::openFileBesideSession(const QUrl& url, const std::optional<
             }
             showFileBeside(fileId, targetPane, sourcePane);
             if (done)
-                done(std::nullopt);
+                done({});
             return;
         }
         // A media tab is opened afresh beside the session.
@@ -359,7 +359,7 @@ void FileOperations::openFileBesideSession(const QUrl& url, const std::optional<
         }
         showFileBeside(fileId, targetPane, sourcePane);
         if (done)
-            done(std::nullopt);
+            done({});
     });
 }
 

@@ -22,9 +22,9 @@ class FileOperations : public QObject {
 public:
     explicit FileOperations(AppState& store, QObject* parent = nullptr);
 
-    // What became of a request to show a file, once it is settled: nothing when its tab is shown, else
+    // What became of a request to show a file, once it is settled: success when its tab is shown, else
     // why nothing opened.
-    using FileOpenDone = std::function<void(const std::optional<FileReadError>&)>;
+    using FileOpenDone = std::function<void(const Result<void, FileReadError>&)>;
 
 
     // Files beside a session.

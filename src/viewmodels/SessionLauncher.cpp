@@ -35,15 +35,15 @@ std::optional<QString> nonEmpty(const QString& text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-// Set when the preset names a folder that is not there any more; starting anywhere else would run
+// Fails when the preset names a folder that is not there any more; starting anywhere else would run
 // the session where the user did not ask for it.
-std::optional<QString> missingFolderError(const QString& presetName, const QString& directory)
+Result<void> checkPresetFolder(const QString& presetName, const QString& directory)
 {
     if (directory.isEmpty() || QFileInfo(directory).isDir())
-        return std::nullopt;
-    return QStringLiteral("The folder \"%1\" of the preset \"%2\" does not exist. Edit the preset to choose "
-                          "another folder, or create the folder again.")
-        .arg(directory, presetName);
+        return {};
+    return Failure(QStringLiteral("The folder \"%1\" of the preset \"%2\" does not exist. Edit the preset to "
+                                  "choose another folder, or create the folder again.")
+                       .arg(directory, presetName));
 }
 
 }  // namespace
@@ -301,8 +301,8 @@ void SessionLauncher::startAgentChat(const Agent& agent)
 
 void SessionLauncher::startSessionPreset(const SessionPreset& preset)
 {
-    if (const std::optional<QString> error = missingFolderError(preset.name, preset.directory)) {
-        m_store.window().setErrorMessage(*error);
+    if (const Result<void> folder = checkPresetFolder(preset.name, preset.directory); !folder.ok()) {
+        m_store.window().setErrorMessage(folder.error());
         return;
     }
     const std::optional<QString> presetDirectory =
@@ -318,8 +318,8 @@ void SessionLauncher::startSessionPreset(const SessionPreset& preset)
 
 void SessionLauncher::startShellPreset(const ShellPreset& preset)
 {
-    if (const std::optional<QString> error = missingFolderError(preset.name, preset.directory)) {
-        m_store.window().setErrorMessage(*error);
+    if (const Result<void> folder = checkPresetFolder(preset.name, preset.directory); !folder.ok()) {
+        m_store.window().setErrorMessage(folder.error());
         return;
     }
     // A copy: the preset may be an element of the list that the move below rearranges.

@@ -15,11 +15,6 @@ AgentScope scopeOfFolder(const QString& folder)
                                                                                          : AgentScope::Project;
 }
 
-SessionControlError failure(const QString& message)
-{
-    return SessionControlError {message.toStdString()};
-}
-
 }  // namespace
 
 SplitAgentResolver::SplitAgentResolver(const QList<Agent>& catalogue) : m_catalogue(catalogue) {}
@@ -29,25 +24,23 @@ QString SplitAgentResolver::userAgentsFolder()
     return QDir::homePath() + QStringLiteral("/.claude/agents");
 }
 
-std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QString& name,
-                                                                     const QStringList& searchDirectories) const
+Result<Agent> SplitAgentResolver::resolve(const QString& name, const QStringList& searchDirectories) const
 {
     if (name.startsWith(QLatin1Char('/'))) {
         if (!QFileInfo::exists(name))
-            return failure(QStringLiteral("agent file not found: ") + name);
+            return Failure(QStringLiteral("agent file not found: ") + name);
         const std::optional<QString> agentFile = agentFileAt(name);
         if (!agentFile) {
-            return failure(QStringLiteral("not an agent file: %1; agent files are .md files in a .claude/agents "
+            return Failure(QStringLiteral("not an agent file: %1; agent files are .md files in a .claude/agents "
                                           "folder, so move it into <project>/.claude/agents or pass an agent's name")
                                .arg(name));
         }
-        std::optional<FileReadError> refusal;
-        const std::optional<Agent> parsed = parse(*agentFile, &refusal);
-        if (refusal)
-            return failure(refusal->message());
-        if (!parsed)
-            return failure(QStringLiteral("cannot parse agent file (missing YAML frontmatter?): ") + name);
-        return preferLoaded(*parsed);
+        const Result<std::optional<Agent>, FileReadError> parsed = parse(*agentFile);
+        if (!parsed.ok() && parsed.reason().isRefusal())
+            return failureOf(parsed.reason());
+        if (!parsed.ok() || !parsed.value())
+            return Failure(QStringLiteral("cannot parse agent file (missing YAML frontmatter?): ") + name);
+        return preferLoaded(*parsed.value());
     }
 
     QStringList candidates;
@@ -75,7 +68,7 @@ std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QStri
     if (named.size() == 1)
         return named.front();
     if (named.isEmpty()) {
-        return failure(QStringLiteral("agent '%1' not found in %2 or the Agents list")
+        return Failure(QStringLiteral("agent '%1' not found in %2 or the Agents list")
                            .arg(name, folders.join(QLatin1String(", "))));
     }
     QStringList paths;
@@ -83,7 +76,7 @@ std::variant<Agent, SessionControlError> SplitAgentResolver::resolve(const QStri
         if (!agent.filePath.isEmpty())
             paths.append(agent.filePath);
     }
-    return failure(QStringLiteral("agent name '%1' is ambiguous; pass the file path instead: %2")
+    return Failure(QStringLiteral("agent name '%1' is ambiguous; pass the file path instead: %2")
                        .arg(name, paths.join(QLatin1String(", "))));
 }
 
@@ -109,8 +102,8 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
 {
     const QString candidate = QDir(folder).filePath(name + QStringLiteral(".md"));
     if (QFileInfo::exists(candidate)) {
-        if (std::optional<Agent> parsed = parse(candidate))
-            return parsed;
+        if (const Result<std::optional<Agent>, FileReadError> parsed = parse(candidate); parsed.ok() && parsed.value())
+            return parsed.value();
     }
     // Listed by name, so that among several files naming the same agent the first name wins.
     const QFileInfoList entries =
@@ -129,14 +122,11 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
     return std::nullopt;
 }
 
-std::optional<Agent> SplitAgentResolver::parse(const QString& filePath, std::optional<FileReadError>* refusal) const
+Result<std::optional<Agent>, FileReadError> SplitAgentResolver::parse(const QString& filePath) const
 {
     const auto read = DefinitionFile::readText(filePath);
-    if (!read.ok()) {
-        if (read.reason().isRefusal() && refusal)
-            *refusal = read.reason();
-        return std::nullopt;
-    }
+    if (!read.ok())
+        return read.reason();
     return AgentConfigService::parseAgentContent(read.value(), filePath, scopeOfFolder(QFileInfo(filePath).path()));
 }
 

@@ -2,13 +2,12 @@
 
 #include "Agent.h"
 #include "FileReadError.h"
-#include "SessionControlError.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <variant>
+#include <optional>
 
 // Finds the agent that a split request names, by the absolute path of its definition file or by its
 // name. A name is looked for as `<name>.md`, then in the front matter of every definition, in the
@@ -20,12 +19,12 @@ public:
     // `catalogue` is read, never changed, and must outlive the resolver.
     explicit SplitAgentResolver(const QList<Agent>& catalogue);
 
-    // The agent, or the answer's failure text: "agent file not found: ...", "not an agent file: ...", the
+    // The agent, or a failure whose message is the answer's: "agent file not found: ...", "not an agent file: ...", the
     // reader's refusal of a file that is no regular file or too large, "cannot parse agent file (missing
     // YAML frontmatter?): ...", "agent '...' not found in ... or the Agents list" or "agent name '...' is
     // ambiguous; pass the file path instead: ...". A path is taken only when it names an agent of the
     // catalogue or a `.md` file in a `.claude/agents` folder.
-    std::variant<Agent, SessionControlError> resolve(const QString& name, const QStringList& searchDirectories) const;
+    Result<Agent> resolve(const QString& name, const QStringList& searchDirectories) const;
 
     // The catalogue's agent with the same definition file, else `agent`; a project agent without a
     // project name gets its project folder's name.
@@ -37,9 +36,9 @@ public:
 private:
     // The definition file to read for a requested path; nothing when the path names no agent file.
     std::optional<QString> agentFileAt(const QString& path) const;
-    // The agent of the definition file; nothing when it cannot be read or parsed, with `refusal` (when
-    // given) set to why a file was refused unread.
-    std::optional<Agent> parse(const QString& filePath, std::optional<FileReadError>* refusal = nullptr) const;
+    // The agent of the definition file, nothing when it cannot be parsed; fails with why when it cannot
+    // be read.
+    Result<std::optional<Agent>, FileReadError> parse(const QString& filePath) const;
     std::optional<Agent> findInFolder(const QString& name, const QString& folder) const;
 
     const QList<Agent>& m_catalogue;

@@ -66,7 +66,7 @@ TEST_F(RegularFileTest, RefusesWhatIsNoRegularFileWithoutWaitingOnIt)
         EXPECT_EQ(error.message(), QStringLiteral("Cannot read %1: it is %2, not a regular file; only regular files are read")
                                        .arg(path, kindText(kind)))
             << nameOf(kind);
-        EXPECT_EQ(RegularFile::check(path), error) << nameOf(kind);
+        EXPECT_EQ(RegularFile::check(path), decltype(RegularFile::check(path))(error)) << nameOf(kind);
         EXPECT_EQ(RegularFile::readTail(path, 16), decltype(read)(error)) << nameOf(kind);
     }
     const auto device = RegularFile::read(QStringLiteral("/dev/zero"), 1024);

@@ -113,7 +113,7 @@ TEST_F(DatabaseMemoryIndexTest, WithoutTheModelThereIsNoVectorAndTheSearchUsesTh
     m_index->generateEmbeddingsInBackground(m_agent.projectRootDirectory());
     m_manager->waitForBackgroundWork();
     const auto missing = m_manager->database(projectKey())->memoriesWithoutEmbedding(10);
-    EXPECT_EQ(std::get<QStringList>(missing), QStringList{UuidText::format(memory.id)});
+    EXPECT_EQ(missing.value(), QStringList{UuidText::format(memory.id)});
 }
 
 TEST_F(DatabaseMemoryIndexTest, TheLaunchSyncFillsTheDatabaseThatTheSessionsMemoryBlockSearches)

@@ -43,8 +43,8 @@ public:
     }
     void execute(const char* sql) const
     {
-        const auto error = SqliteStatement::execute(m_connection, sql);
-        ASSERT_FALSE(error.has_value()) << error->message().toStdString();
+        const auto done = SqliteStatement::execute(m_connection, sql);
+        ASSERT_TRUE(done.ok()) << done.error().toStdString();
     }
 
 private:
@@ -80,11 +80,11 @@ protected:
     std::unique_ptr<MemoryDatabase> openDatabase(std::chrono::milliseconds busyTimeout = MemoryDatabase::kBusyTimeout)
     {
         auto opened = MemoryDatabase::open(databasePath(), busyTimeout);
-        if (auto* error = std::get_if<MemoryDatabaseError>(&opened)) {
-            ADD_FAILURE() << error->message().toStdString();
+        if (!opened.ok()) {
+            ADD_FAILURE() << opened.error().toStdString();
             return nullptr;
         }
-        return std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+        return std::move(opened).value();
     }
 
     QList<QStringList> ftsMatches(const char* table, const QString& expression) const
@@ -217,9 +217,9 @@ TEST_F(MemoryDatabaseTest, UpsertWritesTheTextFormsAndASecondWriteKeepsKeyCreati
     memory.storage = MemoryStorage::Private;
     memory.ownership = MemoryOwnership::Agent;
     memory.pinned = true;
-    ASSERT_FALSE(database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Global));
+    ASSERT_TRUE(database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Global).ok());
     const QString id = UuidText::format(memory.id);
-    ASSERT_FALSE(database->updateEmbedding(id, QVector<float>(384, 0.5f)));
+    ASSERT_TRUE(database->updateEmbedding(id, QVector<float>(384, 0.5f)).ok());
 
     RawConnection raw(databasePath());
     const QList<QStringList> firstRow = {{id, "dev", "parser", "about parser", "feedback", "the parser skips comments",
@@ -237,7 +237,7 @@ TEST_F(MemoryDatabaseTest, UpsertWritesTheTextFormsAndASecondWriteKeepsKeyCreati
     changed.createdAt = changed.createdAt.addDays(5);
     changed.updatedAt = changed.updatedAt.addDays(5);
     changed.pinned = false;
-    ASSERT_FALSE(database->upsertMemory(changed, QStringLiteral("other"), MemoryOwnership::Agent));
+    ASSERT_TRUE(database->upsertMemory(changed, QStringLiteral("other"), MemoryOwnership::Agent).ok());
     EXPECT_EQ(raw.rows("SELECT agent_name, name, content, ownership, pinned, created_at, updated_at, length(embedding) "
                        "FROM memories"),
               (QList<QStringList>{{"dev", "lexer", "the lexer keeps comments", "agent", "0", "2026-03-01T09:00:00Z",
@@ -253,7 +253,7 @@ TEST_F(MemoryDatabaseTest, AMemoryWithoutFileOrDescriptionIsStoredWithEmptyTexts
     AgentMemory memory = memoryNamed(QStringLiteral("loose"), QStringLiteral("body"));
     memory.filePath = QString();
     memory.description = QString();
-    ASSERT_FALSE(database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent));
+    ASSERT_TRUE(database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
     EXPECT_EQ(RawConnection(databasePath()).rows("SELECT file_path, description FROM memories"),
               (QList<QStringList>{{"", ""}}));
 }
@@ -264,12 +264,12 @@ TEST_F(MemoryDatabaseTest, DeleteRemovesTheRowAndItsIndexEntryAndAnUnknownIdIsNo
     ASSERT_TRUE(database);
     const AgentMemory kept = memoryNamed(QStringLiteral("kept"), QStringLiteral("alpha words"));
     const AgentMemory gone = memoryNamed(QStringLiteral("gone"), QStringLiteral("alpha things"));
-    ASSERT_FALSE(database->upsertMemory(kept, QStringLiteral("dev"), MemoryOwnership::Agent));
-    ASSERT_FALSE(database->upsertMemory(gone, QStringLiteral("dev"), MemoryOwnership::Agent));
+    ASSERT_TRUE(database->upsertMemory(kept, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
+    ASSERT_TRUE(database->upsertMemory(gone, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
     EXPECT_EQ(ftsMatches("memories_fts", QStringLiteral("alpha")).size(), 2);
 
-    ASSERT_FALSE(database->deleteMemory(UuidText::format(gone.id)));
-    EXPECT_FALSE(database->deleteMemory(QStringLiteral("no such id")));
+    ASSERT_TRUE(database->deleteMemory(UuidText::format(gone.id)).ok());
+    EXPECT_TRUE(database->deleteMemory(QStringLiteral("no such id")).ok());
     EXPECT_EQ(ftsMatches("memories_fts", QStringLiteral("alpha")).size(), 1);
     EXPECT_EQ(ftsMatches("memories_fts", QStringLiteral("things")).size(), 0);
     // The index agrees with its content table row for row.
@@ -282,41 +282,44 @@ TEST_F(MemoryDatabaseTest, VectorsStampsAndEmbeddingTextReadBackAsWritten)
     ASSERT_TRUE(database);
     AgentMemory first = memoryNamed(QStringLiteral("first"), QStringLiteral("one"));
     AgentMemory second = memoryNamed(QStringLiteral("second"), QStringLiteral("two"));
-    ASSERT_FALSE(database->upsertMemory(first, QStringLiteral("dev"), MemoryOwnership::Agent));
-    ASSERT_FALSE(database->upsertMemory(second, QStringLiteral("ops"), MemoryOwnership::Agent));
+    ASSERT_TRUE(database->upsertMemory(first, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
+    ASSERT_TRUE(database->upsertMemory(second, QStringLiteral("ops"), MemoryOwnership::Agent).ok());
     const QString firstId = UuidText::format(first.id);
     const QString secondId = UuidText::format(second.id);
 
-    EXPECT_EQ(std::get<QStringList>(database->memoriesWithoutEmbedding(50)), (QStringList{firstId, secondId}));
+    EXPECT_EQ(database->memoriesWithoutEmbedding(50).value(), (QStringList{firstId, secondId}));
     const QVector<float> vector{1.0f, -2.5f, 3.25f};
-    ASSERT_FALSE(database->updateEmbedding(firstId, vector));
-    EXPECT_EQ(std::get<QStringList>(database->memoriesWithoutEmbedding(50)), QStringList{secondId});
+    ASSERT_TRUE(database->updateEmbedding(firstId, vector).ok());
+    EXPECT_EQ(database->memoriesWithoutEmbedding(50).value(), QStringList{secondId});
     EXPECT_EQ(RawConnection(databasePath()).rows("SELECT hex(embedding) FROM memories WHERE id = ?", {firstId}),
               QList<QStringList>{{QString::fromLatin1(vectorBytes(vector).toHex().toUpper())}});
 
     using Stamps = QHash<QString, QString>;
-    EXPECT_EQ(std::get<Stamps>(database->memoryStamps(QStringLiteral("dev"))),
+    EXPECT_EQ(database->memoryStamps(QStringLiteral("dev")).value(),
               (Stamps{{firstId, QStringLiteral("2026-03-02T10:30:15Z")}}));
-    EXPECT_EQ(std::get<std::optional<QString>>(database->memoryContent(firstId)),
+    EXPECT_EQ(database->memoryContent(firstId).value(),
               std::optional<QString>(QStringLiteral("first about first one")));
     RawConnection(databasePath()).execute("UPDATE memories SET description = NULL");
-    EXPECT_EQ(std::get<std::optional<QString>>(database->memoryContent(firstId)),
+    EXPECT_EQ(database->memoryContent(firstId).value(),
               std::optional<QString>(QStringLiteral("first  one")));
-    EXPECT_EQ(std::get<std::optional<QString>>(database->memoryContent(QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(database->memoryContent(QStringLiteral("missing")).value(), std::nullopt);
 }
 
 TEST_F(MemoryDatabaseTest, ASecondTranscriptSaveReplacesContentAndKeepsTheIndexInStep)
 {
     auto database = openDatabase();
     ASSERT_TRUE(database);
-    ASSERT_FALSE(database->upsertTranscript(QStringLiteral("S1"), QStringLiteral("S1"), QStringLiteral("dev"),
-                                            QStringLiteral("we fixed the tokenizer"), QDateTime::currentDateTime()));
+    ASSERT_TRUE(database->upsertTranscript(QStringLiteral("S1"), QStringLiteral("S1"), QStringLiteral("dev"),
+                                           QStringLiteral("we fixed the tokenizer"), QDateTime::currentDateTime())
+                    .ok());
     RawConnection raw(databasePath());
     raw.execute("UPDATE transcripts SET created_at = '2026-01-01T00:00:00Z'");
-    ASSERT_FALSE(database->upsertTranscript(QStringLiteral("S1"), QStringLiteral("S9"), std::nullopt,
-                                            QStringLiteral("we rewrote the scheduler"), QDateTime::currentDateTime()));
-    ASSERT_FALSE(database->upsertTranscript(QStringLiteral("S2"), QStringLiteral("S2"), std::nullopt,
-                                            QStringLiteral("tokenizer notes"), QDateTime::currentDateTime()));
+    ASSERT_TRUE(database->upsertTranscript(QStringLiteral("S1"), QStringLiteral("S9"), std::nullopt,
+                                           QStringLiteral("we rewrote the scheduler"), QDateTime::currentDateTime())
+                    .ok());
+    ASSERT_TRUE(database->upsertTranscript(QStringLiteral("S2"), QStringLiteral("S2"), std::nullopt,
+                                           QStringLiteral("tokenizer notes"), QDateTime::currentDateTime())
+                    .ok());
 
     EXPECT_EQ(raw.rows("SELECT id, session_id, agent_name, content, created_at FROM transcripts ORDER BY id"),
               (QList<QStringList>{{"S1", "S1", "dev", "we rewrote the scheduler", "2026-01-01T00:00:00Z"},
@@ -339,9 +342,9 @@ TEST_F(MemoryDatabaseTest, RecallCleanUpDropsRowsOlderThanTheCutOffOnly)
         insert.bind(1, id);
         insert.bind(2, JsonDate::toInternetDateTime(now.addDays(-daysAgo)));
         insert.step();
-        ASSERT_FALSE(insert.error());
+        ASSERT_TRUE(insert.outcome().ok());
     }
-    ASSERT_FALSE(database->cleanupOldRecallLogs(30, now));
+    ASSERT_TRUE(database->cleanupOldRecallLogs(30, now).ok());
     EXPECT_EQ(raw.rows("SELECT id FROM recall_logs"), QList<QStringList>{{QStringLiteral("recent")}});
 }
 
@@ -353,13 +356,14 @@ TEST_F(MemoryDatabaseTest, ALockedDatabaseReportsBusyAndAFailedWriteLeavesTheFil
     RawConnection other(databasePath());
     other.execute("BEGIN IMMEDIATE");
 
-    const auto error = database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->isBusy());
-    EXPECT_TRUE(error->message().contains(QStringLiteral("locked by another program"))) << error->message().toStdString();
+    const auto written = database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent);
+    ASSERT_FALSE(written.ok());
+    const MemoryDatabaseError& error = written.reason();
+    EXPECT_TRUE(error.isBusy());
+    EXPECT_TRUE(error.message().contains(QStringLiteral("locked by another program"))) << error.message().toStdString();
 
     other.execute("ROLLBACK");
-    EXPECT_FALSE(database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent));
+    EXPECT_TRUE(database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
     EXPECT_EQ(other.rows("SELECT count(*) FROM memories"), QList<QStringList>{{QStringLiteral("1")}});
 }
 
@@ -371,9 +375,9 @@ TEST_F(MemoryDatabaseTest, AFailingStatementRollsTheWholeWriteBack)
     // A trigger that refuses every second-agent row, after the insert trigger indexed it.
     raw.execute("CREATE TRIGGER refuse AFTER INSERT ON memories WHEN new.agent_name = 'refused' BEGIN "
                 "SELECT RAISE(ABORT, 'refused'); END");
-    const auto error = database->upsertMemory(memoryNamed(QStringLiteral("x"), QStringLiteral("lost words")),
-                                              QStringLiteral("refused"), MemoryOwnership::Agent);
-    ASSERT_TRUE(error.has_value());
+    const auto written = database->upsertMemory(memoryNamed(QStringLiteral("x"), QStringLiteral("lost words")),
+                                                QStringLiteral("refused"), MemoryOwnership::Agent);
+    ASSERT_FALSE(written.ok());
     EXPECT_EQ(raw.rows("SELECT count(*) FROM memories"), QList<QStringList>{{QStringLiteral("0")}});
     EXPECT_EQ(ftsMatches("memories_fts", QStringLiteral("lost")).size(), 0);
 }
@@ -387,8 +391,8 @@ TEST_F(MemoryDatabaseTest, ACorruptFileIsReportedInsteadOfOpened)
     file.close();
 
     auto opened = MemoryDatabase::open(databasePath());
-    ASSERT_TRUE(std::holds_alternative<MemoryDatabaseError>(opened));
-    const MemoryDatabaseError& error = std::get<MemoryDatabaseError>(opened);
+    ASSERT_FALSE(opened.ok());
+    const MemoryDatabaseError& error = opened.reason();
     EXPECT_FALSE(error.isBusy());
     EXPECT_TRUE(error.message().contains(QStringLiteral("damaged"))) << error.message().toStdString();
     EXPECT_TRUE(error.message().contains(databasePath()));
@@ -398,6 +402,6 @@ TEST_F(MemoryDatabaseTest, AFolderThatCannotBeMadeIsReported)
 {
     writeHomeFile(QStringLiteral("data"), "a file where the folder should be");
     auto opened = MemoryDatabase::open(databasePath());
-    ASSERT_TRUE(std::holds_alternative<MemoryDatabaseError>(opened));
-    EXPECT_EQ(std::get<MemoryDatabaseError>(opened).code, 0);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.reason().code, 0);
 }

@@ -157,8 +157,8 @@ protected:
     {
         TempHomeTest::SetUp();
         auto opened = MemoryDatabase::open(home() + QStringLiteral("/memory.db"));
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(opened));
-        m_database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+        ASSERT_TRUE(opened.ok());
+        m_database = std::move(opened).value();
     }
 
     // Adds a memory whose name is also its id in the results' `name`.
@@ -169,10 +169,10 @@ protected:
         memory.name = name;
         memory.content = content;
         memory.createdAt = memory.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-        EXPECT_FALSE(m_database->upsertMemory(memory, agentKey, ownership));
+        EXPECT_TRUE(m_database->upsertMemory(memory, agentKey, ownership).ok());
         const QString id = UuidText::format(memory.id);
         if (vector) {
-            EXPECT_FALSE(m_database->updateEmbedding(id, *vector));
+            EXPECT_TRUE(m_database->updateEmbedding(id, *vector).ok());
         }
         return id;
     }
@@ -180,15 +180,15 @@ protected:
     QStringList textSearch(const QString& query, const QString& scope, int limit = 10)
     {
         auto results = m_database->searchMemories(query, QStringLiteral("dev"), scope, limit);
-        EXPECT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(results));
-        return idsOf(std::get<QList<MemorySearchResult>>(results));
+        EXPECT_TRUE(results.ok());
+        return idsOf(results.value());
     }
 
     QList<MemorySearchResult> vectorSearch(const QVector<float>& query, const QString& scope, int limit = 10)
     {
         auto results = m_database->searchMemoriesByEmbedding(query, QStringLiteral("dev"), scope, limit);
-        EXPECT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(results));
-        return std::get<QList<MemorySearchResult>>(results);
+        EXPECT_TRUE(results.ok());
+        return results.value();
     }
 
     // A row written straight through SQLite; its id and name are its number.
@@ -278,8 +278,8 @@ TEST_F(MemorySearchTest, FullTextRanksByBm25AndReportsItsMagnitude)
     add("weak", "parser notes and many other unrelated words about the build and its tools", "dev");
     add("strong", "parser parser parser", "dev");
     add("none", "nothing relevant", "dev");
-    auto results = std::get<QList<MemorySearchResult>>(
-        m_database->searchMemories(QStringLiteral("parser"), QStringLiteral("dev"), QStringLiteral("self"), 10));
+    auto results =
+        m_database->searchMemories(QStringLiteral("parser"), QStringLiteral("dev"), QStringLiteral("self"), 10).value();
     ASSERT_EQ(idsOf(results), (QStringList{"strong", "weak"}));
     EXPECT_GT(results[0].score, results[1].score);
     EXPECT_GT(results[1].score, 0);
@@ -328,8 +328,8 @@ TEST_F(MemorySearchTest, HybridSearchBlendsBothSearchesAndFallsBackToFullText)
 
     const auto hybrid = [&](const QString& query, const std::optional<QVector<float>>& vector, int limit) {
         auto results = m_database->hybridSearch(query, vector, QStringLiteral("dev"), QStringLiteral("self"), limit, 0.5);
-        EXPECT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(results));
-        return std::get<QList<MemorySearchResult>>(results);
+        EXPECT_TRUE(results.ok());
+        return results.value();
     };
     const QList<MemorySearchResult> blended = hybrid(QStringLiteral("tokenizer"), axis(0), 3);
     ASSERT_EQ(idsOf(blended), (QStringList{"both", "textOnly", "vectorOnly"}));
@@ -340,8 +340,8 @@ TEST_F(MemorySearchTest, HybridSearchBlendsBothSearchesAndFallsBackToFullText)
     EXPECT_EQ(blended[2].matchLayer, QStringLiteral("embedding"));
 
     EXPECT_EQ(summary(hybrid(QStringLiteral("tokenizer"), std::nullopt, 5)),
-              summary(std::get<QList<MemorySearchResult>>(m_database->searchMemories(
-                  QStringLiteral("tokenizer"), QStringLiteral("dev"), QStringLiteral("self"), 5))));
+              summary(m_database->searchMemories(QStringLiteral("tokenizer"), QStringLiteral("dev"),
+                                                 QStringLiteral("self"), 5).value()));
     EXPECT_EQ(hybrid(QStringLiteral(" \n "), std::nullopt, 5), QList<MemorySearchResult>());
     EXPECT_EQ(idsOf(hybrid(QString(), axis(0), 1)), QStringList{"both"});
 }
@@ -354,8 +354,8 @@ TEST_F(MemorySearchTest, ASearchOnABrokenDatabaseReportsTheError)
     sqlite3_close_v2(raw);
     auto results = m_database->hybridSearch(QStringLiteral("word"), axis(0), QStringLiteral("dev"),
                                             QStringLiteral("self"), 5, 0.5);
-    ASSERT_TRUE(std::holds_alternative<MemoryDatabaseError>(results));
-    EXPECT_FALSE(std::get<MemoryDatabaseError>(results).detail.isEmpty());
+    ASSERT_FALSE(results.ok());
+    EXPECT_FALSE(results.reason().detail.isEmpty());
 }
 
 TEST_F(MemorySearchTest, AVectorSearchSeesWhatWasWrittenSinceByThisConnectionOrAnother)
@@ -367,17 +367,17 @@ TEST_F(MemorySearchTest, AVectorSearchSeesWhatWasWrittenSinceByThisConnectionOrA
     EXPECT_EQ(idsOf(vectorSearch(axis(1), QStringLiteral("self"), 1)), QStringList{"second"}) << "own write";
 
     auto other = MemoryDatabase::open(home() + QStringLiteral("/memory.db"));
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(other));
+    ASSERT_TRUE(other.ok());
     AgentMemory third;
     third.name = QStringLiteral("third");
     third.content = QStringLiteral("c");
     third.createdAt = third.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-    auto& otherDatabase = *std::get<std::unique_ptr<MemoryDatabase>>(other);
-    ASSERT_FALSE(otherDatabase.upsertMemory(third, QStringLiteral("dev"), MemoryOwnership::Agent));
-    ASSERT_FALSE(otherDatabase.updateEmbedding(UuidText::format(third.id), axis(2)));
+    auto& otherDatabase = *other.value();
+    ASSERT_TRUE(otherDatabase.upsertMemory(third, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
+    ASSERT_TRUE(otherDatabase.updateEmbedding(UuidText::format(third.id), axis(2)).ok());
     EXPECT_EQ(idsOf(vectorSearch(axis(2), QStringLiteral("self"), 1)), QStringList{"third"}) << "another connection";
 
-    ASSERT_FALSE(otherDatabase.deleteMemory(UuidText::format(third.id)));
+    ASSERT_TRUE(otherDatabase.deleteMemory(UuidText::format(third.id)).ok());
     EXPECT_EQ(idsOf(vectorSearch(axis(2), QStringLiteral("all"))), (QStringList{"first", "second"}));
 }
 
@@ -454,13 +454,12 @@ TEST_F(MemorySearchTest, HybridSearchOfAManyRowDatabaseEqualsBlendingItsTwoSearc
                 const auto text = m_database->searchMemories(query, QStringLiteral("dev"), scope, 2 * limit);
                 const auto vector = m_database->searchMemoriesByEmbedding(axis(1), QStringLiteral("dev"), scope, 2 * limit);
                 const auto hybrid = m_database->hybridSearch(query, axis(1), QStringLiteral("dev"), scope, limit, 0.7);
-                ASSERT_TRUE(std::holds_alternative<QList<MemorySearchResult>>(hybrid));
+                ASSERT_TRUE(hybrid.ok());
                 const QList<MemorySearchResult> expected =
-                    HybridRanking::blend(std::get<QList<MemorySearchResult>>(text),
-                                         std::get<QList<MemorySearchResult>>(vector), 0.7, limit);
-                EXPECT_EQ(std::get<QList<MemorySearchResult>>(hybrid), expected)
+                    HybridRanking::blend(text.value(), vector.value(), 0.7, limit);
+                EXPECT_EQ(hybrid.value(), expected)
                     << scope.toStdString() << " / " << query.toStdString() << " / " << limit;
-                EXPECT_EQ(std::get<QList<MemorySearchResult>>(hybrid).size(), limit);
+                EXPECT_EQ(hybrid.value().size(), limit);
             }
         }
     }

@@ -133,8 +133,8 @@ TEST_F(AppStateRefusedFilesTest, AFileIsReadOffTheGuiThreadAndItsTabOpensOnceWhe
 {
     startStore();
     const QString notes = writeHomeFile(QStringLiteral("work/notes.txt"), "text\n");
-    std::vector<std::optional<FileReadError>> outcomes;
-    const auto record = [&outcomes](const std::optional<FileReadError>& error) { outcomes.push_back(error); };
+    std::vector<Result<void, FileReadError>> outcomes;
+    const auto record = [&outcomes](const Result<void, FileReadError>& opened) { outcomes.push_back(opened); };
 
     m_state->files().openFile(QUrl::fromLocalFile(notes), record);
     m_state->files().openFile(QUrl::fromLocalFile(notes), record);
@@ -144,7 +144,7 @@ TEST_F(AppStateRefusedFilesTest, AFileIsReadOffTheGuiThreadAndItsTabOpensOnceWhe
     finishFileReads();
     ASSERT_EQ(m_state->fileTabs().openFiles().size(), 1);
     EXPECT_EQ(m_state->fileTabs().openFiles().first().content, QStringLiteral("text\n"));
-    EXPECT_EQ(outcomes, (std::vector<std::optional<FileReadError>> {std::nullopt, std::nullopt}));
+    EXPECT_EQ(outcomes, (std::vector<Result<void, FileReadError>> {{}, {}}));
     EXPECT_EQ(m_state->panes().primaryPane().selectedFileId, m_state->fileTabs().openFiles().first().id);
 }
 

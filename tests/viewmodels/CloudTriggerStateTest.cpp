@@ -76,7 +76,7 @@ TEST_F(CloudTriggerStateTest, ALateSaveOrSwitchReachesOnlyThePaneThatStillShowsI
     std::optional<std::optional<QString>> outcome;
     CloudTrigger renamed = alpha;
     renamed.name = QStringLiteral("Alpha renamed");
-    triggers.update(renamed, PaneID::Primary, &state, [&outcome](const auto& failure) { outcome = failure; });
+    triggers.update(renamed, PaneID::Primary, &state, [&outcome](const Result<void>& done) { outcome = done.failure(); });
     ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&outcome] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, std::nullopt);
     EXPECT_EQ(triggers.triggers().at(0).name, QStringLiteral("Alpha renamed"));
@@ -85,7 +85,7 @@ TEST_F(CloudTriggerStateTest, ALateSaveOrSwitchReachesOnlyThePaneThatStillShowsI
 
     // The pane has turned to another trigger by the time the switch ends: it keeps showing that one.
     outcome.reset();
-    triggers.toggle(triggers.triggers().at(0), PaneID::Primary, &state, [&outcome](const auto& failure) { outcome = failure; });
+    triggers.toggle(triggers.triggers().at(0), PaneID::Primary, &state, [&outcome](const Result<void>& done) { outcome = done.failure(); });
     triggers.openInEditor(beta);
     ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&outcome] { return outcome.has_value(); }));
     EXPECT_FALSE(triggers.triggers().at(0).enabled) << "the list's copy is switched off";
@@ -96,7 +96,7 @@ TEST_F(CloudTriggerStateTest, ALateSaveOrSwitchReachesOnlyThePaneThatStillShowsI
     // A failed switch changes nothing and says why.
     m_standIn->fail(QStringLiteral("update"), 2);
     outcome.reset();
-    triggers.toggle(beta, PaneID::Primary, &state, [&outcome](const auto& failure) { outcome = failure; });
+    triggers.toggle(beta, PaneID::Primary, &state, [&outcome](const Result<void>& done) { outcome = done.failure(); });
     ASSERT_TRUE(CloudTriggerStandIn::waitUntil([&outcome] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, QStringLiteral("claude -p exited with code 2"));
     EXPECT_FALSE(triggers.triggers().at(1).enabled);

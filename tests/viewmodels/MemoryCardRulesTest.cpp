@@ -306,7 +306,7 @@ TEST_F(AppStateMemoryCardTest, ALockedMemoryDatabaseLeavesTheWindowFreeAndTheSes
 {
     write(memoryNamed(QStringLiteral("notes"), m_now.addDays(-1), true));
     const QString database = MemoryDatabaseManager(m_clock).databaseFilePath(MemoryDatabaseKey::global());
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(MemoryDatabase::open(database)));
+    ASSERT_TRUE(MemoryDatabase::open(database).ok());
     DatabaseLock lock(database);
     AppState& state = start();
     const Agent agent = listedAgent(state, QStringLiteral("dev"));

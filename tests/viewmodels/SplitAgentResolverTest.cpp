@@ -15,16 +15,14 @@ QByteArray definition(const char* name)
     return QByteArray("---\nname: ") + name + "\ndescription: test agent\n---\nYou help.\n";
 }
 
-QString failureOf(const std::variant<Agent, SessionControlError>& result)
+QString failureOf(const Result<Agent>& result)
 {
-    const auto* error = std::get_if<SessionControlError>(&result);
-    return error ? QString::fromStdString(error->message) : QStringLiteral("<resolved>");
+    return result.ok() ? QStringLiteral("<resolved>") : result.error();
 }
 
-QString filePathOf(const std::variant<Agent, SessionControlError>& result)
+QString filePathOf(const Result<Agent>& result)
 {
-    const auto* agent = std::get_if<Agent>(&result);
-    return agent ? agent->filePath : QStringLiteral("<failed: %1>").arg(failureOf(result));
+    return result.ok() ? result.value().filePath : QStringLiteral("<failed: %1>").arg(failureOf(result));
 }
 
 }  // namespace
@@ -59,8 +57,8 @@ TEST_F(SplitAgentResolverTest, AFileNamedAfterTheAgentInTheProjectWinsOverTheUse
     EXPECT_EQ(filePathOf(resolver.resolve(QStringLiteral("reviewer"), {m_project})), projectFile);
     const auto found = resolver.resolve(QStringLiteral("helper"), {m_project});
     EXPECT_EQ(filePathOf(found), scanned);
-    EXPECT_EQ(std::get<Agent>(found).scope, AgentScope::User);
-    EXPECT_FALSE(std::get<Agent>(found).sourceProjectName);
+    EXPECT_EQ(found.value().scope, AgentScope::User);
+    EXPECT_FALSE(found.value().sourceProjectName);
 }
 
 TEST_F(SplitAgentResolverTest, AnAgentOnDiskThatTheCatalogueHoldsKeepsTheCataloguesIdentity)
@@ -71,16 +69,16 @@ TEST_F(SplitAgentResolverTest, AnAgentOnDiskThatTheCatalogueHoldsKeepsTheCatalog
     const QList<Agent> catalogue {inCatalogue};
 
     const auto byName = SplitAgentResolver(catalogue).resolve(QStringLiteral("reviewer"), {m_project});
-    EXPECT_EQ(std::get<Agent>(byName).id, inCatalogue.id);
-    EXPECT_EQ(std::get<Agent>(byName).sourceProjectName, QStringLiteral("App"));
+    EXPECT_EQ(byName.value().id, inCatalogue.id);
+    EXPECT_EQ(byName.value().sourceProjectName, QStringLiteral("App"));
 
     const auto byPath =
         SplitAgentResolver(QList<Agent>()).resolve(m_project + QStringLiteral("/.claude/agents/../agents/reviewer.md"), {});
-    EXPECT_NE(std::get<Agent>(byPath).id, inCatalogue.id);
-    EXPECT_EQ(std::get<Agent>(byPath).filePath, path);
-    EXPECT_EQ(std::get<Agent>(byPath).projectRootDirectory(), m_project);
-    EXPECT_EQ(std::get<Agent>(byPath).scope, AgentScope::Project);
-    EXPECT_EQ(std::get<Agent>(byPath).sourceProjectName, QStringLiteral("app")) << "named after its project folder";
+    EXPECT_NE(byPath.value().id, inCatalogue.id);
+    EXPECT_EQ(byPath.value().filePath, path);
+    EXPECT_EQ(byPath.value().projectRootDirectory(), m_project);
+    EXPECT_EQ(byPath.value().scope, AgentScope::Project);
+    EXPECT_EQ(byPath.value().sourceProjectName, QStringLiteral("app")) << "named after its project folder";
 }
 
 TEST_F(SplitAgentResolverTest, FailureTexts)
@@ -151,8 +149,8 @@ TEST_F(SplitAgentResolverTest, ANameOnlyTheCatalogueKnowsGivesThatAgentUnchanged
     only.filePath = QStringLiteral("/elsewhere/.claude/agents/remote.md");
     const QList<Agent> catalogue {only};
     const auto result = SplitAgentResolver(catalogue).resolve(QStringLiteral("remote"), {m_project});
-    EXPECT_EQ(std::get<Agent>(result).id, only.id);
-    EXPECT_FALSE(std::get<Agent>(result).sourceProjectName);
+    EXPECT_EQ(result.value().id, only.id);
+    EXPECT_FALSE(result.value().sourceProjectName);
 }
 
 TEST_F(SplitAgentResolverTest, APathIsTakenOnlyForAnAgentFileInAnAgentsFolderOrOneTheCatalogueKnows)
@@ -204,6 +202,6 @@ TEST_F(SplitAgentResolverTest, APathIsTakenOnlyForAnAgentFileInAnAgentsFolderOrO
             continue;
         }
         EXPECT_EQ(filePathOf(result), testCase.expectedFile) << testCase.path.toStdString();
-        EXPECT_EQ(std::get<Agent>(result).projectRootDirectory(), testCase.expectedRoot) << testCase.path.toStdString();
+        EXPECT_EQ(result.value().projectRootDirectory(), testCase.expectedRoot) << testCase.path.toStdString();
     }
 }

@@ -143,24 +143,24 @@ TEST_F(QuitCoordinatorTest, MemoryWorkWaitingForADatabaseAnotherProgramHoldsGive
     const QString path = home() + QStringLiteral("/memory/held/memory.db");
     // A wait far longer than the test may take: only the quit can end it.
     auto opened = MemoryDatabase::open(path, std::chrono::hours(24));
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MemoryDatabase>>(opened));
-    const std::unique_ptr<MemoryDatabase> database = std::move(std::get<std::unique_ptr<MemoryDatabase>>(opened));
+    ASSERT_TRUE(opened.ok());
+    const std::unique_ptr<MemoryDatabase> database = std::move(opened).value();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     AgentMemory memory;
     memory.name = QStringLiteral("held");
     memory.content = QStringLiteral("written while another program holds the file");
-    std::optional<MemoryDatabaseError> error;
-    std::thread worker([&] { error = database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent); });
+    Result<void, MemoryDatabaseError> written;
+    std::thread worker([&] { written = database->upsertMemory(memory, QStringLiteral("dev"), MemoryOwnership::Agent); });
     AppState store(m_clock);
     QuitCoordinator quit(m_clock);
     quit.setStore(&store);
 
     EXPECT_EQ(quit.requestQuit(), Reply::TerminateNow);
     worker.join();
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->isBusy()) << error->message().toStdString();
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(written.reason().isBusy()) << written.error().toStdString();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 }

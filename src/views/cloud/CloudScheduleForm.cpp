@@ -147,12 +147,12 @@ void CloudScheduleForm::createCloudSchedule()
         return;
     setCreating(true);
     setCloudError(std::nullopt);
-    m_state.create(request(), this, [this](const std::optional<QString>& failure) {
-        if (!failure) {
+    m_state.create(request(), this, [this](const Result<void>& outcome) {
+        if (outcome.ok()) {
             emit created();
             return;
         }
-        setCloudError(failure);
+        setCloudError(outcome.failure());
         setCreating(false);
     });
 }

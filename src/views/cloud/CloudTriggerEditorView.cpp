@@ -392,9 +392,9 @@ void CloudTriggerEditorView::saveChanges()
     setErrorMessage(std::nullopt);
     showBusyStates();
     m_state.update(edit().appliedTo(*m_shown), m_state.activePaneId(), this,
-                   [this](const std::optional<QString>& failure) {
-                       if (failure)
-                           setErrorMessage(failure);
+                   [this](const Result<void>& outcome) {
+                       if (!outcome.ok())
+                           setErrorMessage(outcome.failure());
                        m_isSaving = false;
                        showBusyStates();
                    });
@@ -407,9 +407,9 @@ void CloudTriggerEditorView::runNow()
     m_isRunning = true;
     setErrorMessage(std::nullopt);
     showBusyStates();
-    m_state.run(m_shown->id, this, [this](const std::optional<QString>& failure) {
-        if (failure)
-            setErrorMessage(failure);
+    m_state.run(m_shown->id, this, [this](const Result<void>& outcome) {
+        if (!outcome.ok())
+            setErrorMessage(outcome.failure());
         m_isRunning = false;
         showBusyStates();
     });
@@ -420,9 +420,9 @@ void CloudTriggerEditorView::toggleEnabled()
     if (!m_shown)
         return;
     setErrorMessage(std::nullopt);
-    m_state.toggle(*m_shown, m_state.activePaneId(), this, [this](const std::optional<QString>& failure) {
-        if (failure)
-            setErrorMessage(failure);
+    m_state.toggle(*m_shown, m_state.activePaneId(), this, [this](const Result<void>& outcome) {
+        if (!outcome.ok())
+            setErrorMessage(outcome.failure());
     });
 }
 

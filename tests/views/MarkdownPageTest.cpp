@@ -36,7 +36,7 @@ TEST(MarkdownPageTest, HostileMarkdownStaysInsideItsStringAndOnlyNoncedScriptsEx
     EXPECT_FALSE(page.contains(QStringLiteral("<img")));
     EXPECT_FALSE(page.contains(QStringLiteral("alert(1)</")));
     EXPECT_FALSE(page.contains(QStringLiteral("<!-- x")));
-    // The policy lets only the nonce's scripts run and nothing connect or frame.
+    // The policy lets only the nonce's scripts run (and the workers they make) and nothing connect or frame.
     const QRegularExpression policy(QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\">"));
     const auto match = policy.match(page);
     ASSERT_TRUE(match.hasMatch());
@@ -44,6 +44,7 @@ TEST(MarkdownPageTest, HostileMarkdownStaysInsideItsStringAndOnlyNoncedScriptsEx
     EXPECT_TRUE(rules.contains(QStringLiteral("default-src 'none'")));
     EXPECT_TRUE(rules.contains(QStringLiteral("script-src 'nonce-n0nce-for-test';")));
     EXPECT_FALSE(rules.contains(QStringLiteral("unsafe-inline';")) && rules.contains(QStringLiteral("script-src 'unsafe-inline")));
+    EXPECT_TRUE(rules.contains(QStringLiteral("worker-src blob:;"))) << "workers come only from the page's own scripts";
     EXPECT_TRUE(rules.contains(QStringLiteral("connect-src 'none'")));
     EXPECT_TRUE(rules.contains(QStringLiteral("frame-src 'none'")));
     // The whole text still reaches the renderer, as a JSON string.

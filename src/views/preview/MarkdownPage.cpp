@@ -66,19 +66,205 @@ QString styleRules(const Colors& colors)
     rules += QStringLiteral("img { max-width: 100%; }\n");
     rules += QStringLiteral("hr { border: 0; border-top: 1px solid %1; margin: 20px 0; }\n").arg(border);
     rules += QStringLiteral("input[type=\"checkbox\"] { margin-right: 6px; }\n");
+    rules += QStringLiteral(".part { content-visibility: auto; }\n");
     rules += QStringLiteral("::selection { background: rgba(88, 166, 255, 0.35); }\n");
     return rules;
 }
 
-// Only scripts with the nonce run; images, fonts and media may come from files (the web view lets
-// only the Markdown file's own folder through) and data URLs; nothing connects, frames or submits.
+// Only scripts with the nonce run, and workers only from blob URLs, which only those scripts can make
+// (the page's helpers, from its own scripts' text); images, fonts and media may come from files (the
+// web view lets only the Markdown file's own folder through) and data URLs; nothing connects, frames
+// or submits.
 QString securityPolicy(const QByteArray& nonce)
 {
-    return QStringLiteral("default-src 'none'; script-src 'nonce-%1'; style-src 'unsafe-inline'; "
+    return QStringLiteral("default-src 'none'; script-src 'nonce-%1'; worker-src blob:; style-src 'unsafe-inline'; "
                           "img-src file: data:; media-src file: data:; font-src file: data:; "
                           "connect-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'")
         .arg(QString::fromLatin1(nonce));
 }
+
+// The page's own script after `md`, the text it shows first. A long text is shown in pieces that start
+// at headings outside code: the first at once, so that the first screen is drawn before the rest is
+// parsed, and the others as they are parsed. Helper workers, made from the page's own renderer and
+// highlighter, parse later pieces while the page parses the first piece nobody has taken yet; pieces
+// still go onto the page in order. Link definitions go with every piece, as they hold for the whole text.
+const char* const kShowScript = R"JS(
+  // Code is coloured once, as the renderer meets it; each block then takes the theme's code class.
+  function useOptions() {
+    marked.setOptions({
+      gfm: true,
+      breaks: false,
+      highlight: function (code, lang) {
+        try {
+          if (lang && hljs.getLanguage(lang)) {
+            return hljs.highlight(code, { language: lang, ignoreIllegals: true }).value;
+          }
+          return hljs.highlightAuto(code).value;
+        } catch (e) {
+          return code;
+        }
+      }
+    });
+  }
+  function answer(event) {
+    var job = event.data;
+    self.postMessage({ run: job.run, index: job.index, html: marked.parse(job.text) });
+  }
+  useOptions();
+  // The renderer's and the highlighter's text, taken while the page holds no other script.
+  var renderer = document.scripts[0].text + '\n;\n' + document.scripts[1].text;
+  function piecesOf(text) {
+    var lines = text.split('\n');
+    var pieces = [];
+    var definitions = [];
+    var piece = [];
+    var size = 0;
+    var fence = null;
+    for (var i = 0; i < lines.length; ++i) {
+      var line = lines[i];
+      var marker = /^ {0,3}(`{3,}|~{3,})/.exec(line);
+      if (marker && (fence === null || (marker[1][0] === fence[0] && marker[1].length >= fence.length))) {
+        fence = fence === null ? marker[1] : null;
+      } else if (fence === null) {
+        if (size >= (pieces.length ? 32768 : 8192) && /^ {0,3}#{1,6}(\s|$)/.test(line)) {
+          pieces.push(piece.join('\n'));
+          piece = [];
+          size = 0;
+        }
+        if (/^ {0,3}\[[^\]]+\]:/.test(line)) definitions.push(line);
+      }
+      piece.push(line);
+      size += line.length + 1;
+    }
+    pieces.push(piece.join('\n'));
+    var shared = definitions.length ? '\n\n' + definitions.join('\n') + '\n' : '';
+    return pieces.length > 1 && shared ? pieces.map(function (part) { return part + shared; }) : pieces;
+  }
+
+  // Later pieces are laid out only near the screen; each keeps the height it last had there, or until
+  // then a guess from its length, so the scroll bar stays still while pieces come and go.
+  var keepHeight = typeof ResizeObserver === 'function' ? new ResizeObserver(function (entries) {
+    entries.forEach(function (entry) {
+      entry.target.style.containIntrinsicSize = '0 ' + entry.contentRect.height + 'px';
+    });
+  }) : null;
+  function append(run, index, html) {
+    var content = document.getElementById('content');
+    var piece = document.createElement('template');
+    piece.innerHTML = html;
+    piece.content.querySelectorAll('pre code').forEach(function (el) {
+      el.classList.add('hljs');
+    });
+    if (index === 0) {
+      content.appendChild(piece.content);
+      return;
+    }
+    if (!run.pixelsPerChar) run.pixelsPerChar = Math.max(0.05, content.scrollHeight / Math.max(1, run.pieces[0].length));
+    var part = document.createElement('div');
+    part.className = 'part';
+    part.style.containIntrinsicSize = '0 ' + Math.round(run.pieces[index].length * run.pixelsPerChar) + 'px';
+    part.appendChild(piece.content);
+    content.appendChild(part);
+    if (keepHeight) keepHeight.observe(part);
+  }
+
+  var current = null;
+  var waiting = [];
+  var helpers = null;
+  function startHelpers() {
+    if (helpers) return;
+    helpers = [];
+    try {
+      var source = renderer + '\n;\n(' + useOptions + ')();\nself.onmessage = ' + answer + ';\n';
+      var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      var count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+      for (var i = 0; i < count; ++i) {
+        var helper = new Worker(url);
+        helper.onmessage = received;
+        helper.onerror = failed;
+        helper.job = null;
+        helpers.push(helper);
+      }
+    } catch (e) {
+    }
+  }
+  function take(run) {
+    while (run.next < run.pieces.length && run.taken[run.next]) ++run.next;
+    if (run.next >= run.pieces.length) return -1;
+    run.taken[run.next] = true;
+    return run.next++;
+  }
+  function feed(helper) {
+    if (helper.job || !current) return;
+    var index = take(current);
+    if (index < 0) return;
+    helper.job = { run: current, index: index };
+    helper.postMessage({ run: current.id, index: index, text: current.pieces[index] });
+  }
+  function received(event) {
+    var helper = event.target;
+    var job = helper.job;
+    helper.job = null;
+    if (job && job.run === current) {
+      current.html[job.index] = event.data.html;
+      flush();
+    }
+    feed(helper);
+  }
+  // A helper that fails is let go, and the page parses its piece itself.
+  function failed(event) {
+    event.preventDefault();
+    var helper = event.target;
+    var job = helper.job;
+    helper.terminate();
+    if (helpers.indexOf(helper) >= 0) helpers.splice(helpers.indexOf(helper), 1);
+    if (job && job.run === current) {
+      current.taken[job.index] = false;
+      current.next = Math.min(current.next, job.index);
+      setTimeout(function () { step(job.run); }, 0);
+    }
+  }
+  function step(run) {
+    if (run !== current) return;
+    var index = take(run);
+    if (index < 0) return;
+    run.html[index] = marked.parse(run.pieces[index]);
+    flush();
+    setTimeout(function () { step(run); }, 0);
+  }
+  function flush() {
+    var run = current;
+    while (run.shown < run.pieces.length && run.html[run.shown] !== undefined) {
+      append(run, run.shown, run.html[run.shown]);
+      run.html[run.shown++] = null;
+    }
+    if (run.shown < run.pieces.length) return;
+    current = null;
+    var done = waiting;
+    waiting = [];
+    done.forEach(function (f) { f(); });
+  }
+  window.afterMarkdown = function (done) {
+    if (current) waiting.push(done); else done();
+  };
+  var runs = 0;
+  window.showMarkdown = function (text) {
+    var pieces = piecesOf(text);
+    var run = { id: ++runs, pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0 };
+    current = run;
+    if (keepHeight) keepHeight.disconnect();
+    document.getElementById('content').innerHTML = '';
+    if (pieces.length > 1) {
+      startHelpers();
+      helpers.forEach(feed);
+    }
+    run.html[0] = marked.parse(pieces[0]);
+    flush();
+    if (run === current) setTimeout(function () { step(run); }, 0);
+    return pieces.length;
+  };
+  window.showMarkdown(md);
+)JS";
 
 }  // namespace
 
@@ -127,88 +313,7 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
     page += QStringLiteral("<script%1>\n").arg(nonceAttribute);
     page += QStringLiteral("(function () {\n");
     page += QStringLiteral("  var md = ") + scriptLiteral(markdown) + QStringLiteral("[0];\n");
-    // Code is coloured once, as the renderer meets it; each block then takes the theme's code class.
-    page += QStringLiteral(
-        "  marked.setOptions({\n"
-        "    gfm: true,\n"
-        "    breaks: false,\n"
-        "    highlight: function (code, lang) {\n"
-        "      try {\n"
-        "        if (lang && hljs.getLanguage(lang)) {\n"
-        "          return hljs.highlight(code, { language: lang, ignoreIllegals: true }).value;\n"
-        "        }\n"
-        "        return hljs.highlightAuto(code).value;\n"
-        "      } catch (e) {\n"
-        "        return code;\n"
-        "      }\n"
-        "    }\n"
-        "  });\n"
-        // A long text is shown in pieces that start at headings outside code, the first at once and
-        // each later one in a task of its own, so that the first screen is drawn before the rest is
-        // parsed and laid out. Link definitions go with every piece, as they hold for the whole text.
-        "  var waiting = [];\n"
-        "  var showing = 0;\n"
-        "  function piecesOf(text) {\n"
-        "    var lines = text.split('\\n');\n"
-        "    var pieces = [];\n"
-        "    var definitions = [];\n"
-        "    var piece = [];\n"
-        "    var size = 0;\n"
-        "    var fence = null;\n"
-        "    for (var i = 0; i < lines.length; ++i) {\n"
-        "      var line = lines[i];\n"
-        "      var marker = /^ {0,3}(`{3,}|~{3,})/.exec(line);\n"
-        "      if (marker && (fence === null || (marker[1][0] === fence[0] && marker[1].length >= fence.length))) {\n"
-        "        fence = fence === null ? marker[1] : null;\n"
-        "      } else if (fence === null) {\n"
-        "        if (size >= (pieces.length ? 131072 : 8192) && /^ {0,3}#{1,6}(\\s|$)/.test(line)) {\n"
-        "          pieces.push(piece.join('\\n'));\n"
-        "          piece = [];\n"
-        "          size = 0;\n"
-        "        }\n"
-        "        if (/^ {0,3}\\[[^\\]]+\\]:/.test(line)) definitions.push(line);\n"
-        "      }\n"
-        "      piece.push(line);\n"
-        "      size += line.length + 1;\n"
-        "    }\n"
-        "    pieces.push(piece.join('\\n'));\n"
-        "    var shared = definitions.length ? '\\n\\n' + definitions.join('\\n') + '\\n' : '';\n"
-        "    return pieces.length > 1 && shared ? pieces.map(function (part) { return part + shared; }) : pieces;\n"
-        "  }\n"
-        "  function append(content, text) {\n"
-        "    var piece = document.createElement('template');\n"
-        "    piece.innerHTML = marked.parse(text);\n"
-        "    piece.content.querySelectorAll('pre code').forEach(function (el) {\n"
-        "      el.classList.add('hljs');\n"
-        "    });\n"
-        "    content.appendChild(piece.content);\n"
-        "  }\n"
-        "  window.afterMarkdown = function (done) {\n"
-        "    if (showing) waiting.push(done); else done();\n"
-        "  };\n"
-        "  window.showMarkdown = function (text) {\n"
-        "    var content = document.getElementById('content');\n"
-        "    var pieces = piecesOf(text);\n"
-        "    var run = ++showing;\n"
-        "    content.innerHTML = '';\n"
-        "    append(content, pieces[0]);\n"
-        "    var next = 1;\n"
-        "    function more() {\n"
-        "      if (run !== showing) return;\n"
-        "      if (next < pieces.length) {\n"
-        "        append(content, pieces[next++]);\n"
-        "        setTimeout(more, 0);\n"
-        "        return;\n"
-        "      }\n"
-        "      showing = 0;\n"
-        "      var done = waiting;\n"
-        "      waiting = [];\n"
-        "      done.forEach(function (f) { f(); });\n"
-        "    }\n"
-        "    if (pieces.length > 1) setTimeout(more, 0); else more();\n"
-        "    return pieces.length;\n"
-        "  };\n"
-        "  window.showMarkdown(md);\n");
+    page += QString::fromUtf8(kShowScript);
     page += QStringLiteral("})();\n</script>\n</body>\n</html>");
     return page;
 }

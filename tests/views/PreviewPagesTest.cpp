@@ -1,6 +1,7 @@
 #include "ManualRuntimeClock.h"
 #include "preview/HtmlPreview.h"
 #include "preview/IsolatedWebView.h"
+#include "preview/MarkdownPage.h"
 #include "preview/MarkdownPreview.h"
 
 #include <QDir>
@@ -296,6 +297,54 @@ TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHt
         },
         15000));
     EXPECT_EQ(evaluate(page, QStringLiteral("document.title.indexOf('owned')")).toInt(), -1);
+}
+
+// A long text is parsed in pieces side by side, yet its page shows every section once, in the text's
+// order, with a link defined once working in all of them; a text shown over one still arriving replaces
+// all of it, and whoever waits for the page hears only once the whole newer text is on it.
+TEST(PreviewPagesTest, ALongMarkdownShowsItsSectionsInOrderAndATextShownOverItReplacesIt)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    const auto longText = [](const QString& name, QStringList& headings) {
+        QString text = QStringLiteral("# %1\n\n").arg(name);
+        for (int section = 0; text.size() < 300 * 1024; ++section) {
+            headings << QStringLiteral("%1 %2").arg(name).arg(section);
+            text += QStringLiteral("## %1\n\nPart %2, see [the notes][notes].\n\n```python\ndef part_%2():\n    return %2\n```\n\n")
+                        .arg(headings.last())
+                        .arg(section);
+        }
+        return text + QStringLiteral("[notes]: https://example.com/notes\n");
+    };
+    QStringList oldHeadings;
+    QStringList newHeadings;
+    const QString oldText = longText(QStringLiteral("Old"), oldHeadings);
+    const QString newText = longText(QStringLiteral("New"), newHeadings);
+    const QString shownHeadings = QStringLiteral(
+        "Array.prototype.map.call(document.querySelectorAll('#content h2'), function (h) { return h.textContent; }).join('\\n')");
+
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("README.md"));
+    writeFile(path, oldText.toUtf8());
+    ManualRuntimeClock clock;
+    MarkdownPreview preview(clock, resourcesDirectory());
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(path, oldText), true);
+    QWebEnginePage* page = preview.webView()->page();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(page, QStringLiteral("document.querySelectorAll('#content h2').length")).toInt() >= oldHeadings.size(); },
+        30000));
+    EXPECT_EQ(evaluate(page, shownHeadings).toString().toStdString(), oldHeadings.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content a[href=\"https://example.com/notes\"]').length")).toInt(),
+              oldHeadings.size());
+
+    evaluate(page, QStringLiteral("window.shownWhenDone = null; window.showMarkdown(%1[0]); window.showMarkdown(%2[0]);"
+                                  " window.afterMarkdown(function () { window.shownWhenDone = %3; }); 0")
+                       .arg(MarkdownPage::scriptLiteral(oldText), MarkdownPage::scriptLiteral(newText), shownHeadings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, QStringLiteral("window.shownWhenDone !== null")).toBool(); }, 30000));
+    EXPECT_EQ(evaluate(page, QStringLiteral("window.shownWhenDone")).toString().toStdString(), newHeadings.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(evaluate(page, shownHeadings).toString().toStdString(), newHeadings.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)

@@ -299,9 +299,10 @@ TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHt
     EXPECT_EQ(evaluate(page, QStringLiteral("document.title.indexOf('owned')")).toInt(), -1);
 }
 
-// A long text is parsed in pieces side by side, yet its page shows every section once, in the text's
-// order, with a link defined once working in all of them; a text shown over one still arriving replaces
-// all of it, and whoever waits for the page hears only once the whole newer text is on it.
+// A long text is parsed in pieces cut at headings outside code, side by side, yet its page shows every
+// section once, in the text's order, with a link defined once working in all of them; a text shown over
+// one still arriving replaces all of it, and whoever waits for the page hears only once the whole newer
+// text is on it.
 TEST(PreviewPagesTest, ALongMarkdownShowsItsSectionsInOrderAndATextShownOverItReplacesIt)
 {
     if (needsDisplay())
@@ -310,7 +311,7 @@ TEST(PreviewPagesTest, ALongMarkdownShowsItsSectionsInOrderAndATextShownOverItRe
         QString text = QStringLiteral("# %1\n\n").arg(name);
         for (int section = 0; text.size() < 300 * 1024; ++section) {
             headings << QStringLiteral("%1 %2").arg(name).arg(section);
-            text += QStringLiteral("## %1\n\nPart %2, see [the notes][notes].\n\n```python\ndef part_%2():\n    return %2\n```\n\n")
+            text += QStringLiteral("## %1\n\nPart %2, see [the notes][notes].\n\n```python\ndef part_%2():\n    return %2\n## not a heading\n```\n\n")
                         .arg(headings.last())
                         .arg(section);
         }

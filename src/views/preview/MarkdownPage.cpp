@@ -113,30 +113,28 @@ const char* const kShowScript = R"JS(
   useOptions();
   // The renderer's and the highlighter's text, taken while the page holds no other script.
   var renderer = document.scripts[0].text + '\n;\n' + document.scripts[1].text;
+  // One pass over the text for the lines that matter here: fences, headings and link definitions.
   function piecesOf(text) {
-    var lines = text.split('\n');
+    var marks = /^ {0,3}(?:(`{3,}|~{3,})|(#{1,6})(?=\s|$)|\[[^\]\n]+\]:)/gm;
     var pieces = [];
     var definitions = [];
-    var piece = [];
-    var size = 0;
+    var start = 0;
     var fence = null;
-    for (var i = 0; i < lines.length; ++i) {
-      var line = lines[i];
-      var marker = /^ {0,3}(`{3,}|~{3,})/.exec(line);
-      if (marker && (fence === null || (marker[1][0] === fence[0] && marker[1].length >= fence.length))) {
-        fence = fence === null ? marker[1] : null;
-      } else if (fence === null) {
-        if (size >= (pieces.length ? 32768 : 8192) && /^ {0,3}#{1,6}(\s|$)/.test(line)) {
-          pieces.push(piece.join('\n'));
-          piece = [];
-          size = 0;
+    var mark;
+    while ((mark = marks.exec(text)) !== null) {
+      if (mark[1]) {
+        if (fence === null || (mark[1][0] === fence[0] && mark[1].length >= fence.length)) fence = fence === null ? mark[1] : null;
+      } else if (fence === null && mark[2]) {
+        if (mark.index - start >= (pieces.length ? 32768 : 8192)) {
+          pieces.push(text.slice(start, mark.index - 1));
+          start = mark.index;
         }
-        if (/^ {0,3}\[[^\]]+\]:/.test(line)) definitions.push(line);
+      } else if (fence === null) {
+        var end = text.indexOf('\n', mark.index);
+        definitions.push(text.slice(mark.index, end < 0 ? text.length : end));
       }
-      piece.push(line);
-      size += line.length + 1;
     }
-    pieces.push(piece.join('\n'));
+    pieces.push(text.slice(start));
     var shared = definitions.length ? '\n\n' + definitions.join('\n') + '\n' : '';
     return pieces.length > 1 && shared ? pieces.map(function (part) { return part + shared; }) : pieces;
   }
@@ -263,6 +261,8 @@ const char* const kShowScript = R"JS(
     if (run === current) setTimeout(function () { step(run); }, 0);
     return pieces.length;
   };
+  // A page built without its text is handed a long one once it has loaded: its helpers start now.
+  if (!md.length) startHelpers();
   window.showMarkdown(md);
 )JS";
 

@@ -107,8 +107,7 @@ const char* const kShowScript = R"JS(
     });
   }
   function answer(event) {
-    var job = event.data;
-    self.postMessage({ run: job.run, index: job.index, html: marked.parse(job.text) });
+    self.postMessage(marked.parse(event.data));
   }
   useOptions();
   // The renderer's and the highlighter's text, taken while the page holds no other script.
@@ -197,14 +196,14 @@ const char* const kShowScript = R"JS(
     var index = take(current);
     if (index < 0) return;
     helper.job = { run: current, index: index };
-    helper.postMessage({ run: current.id, index: index, text: current.pieces[index] });
+    helper.postMessage(current.pieces[index]);
   }
   function received(event) {
     var helper = event.target;
     var job = helper.job;
     helper.job = null;
     if (job && job.run === current) {
-      current.html[job.index] = event.data.html;
+      current.html[job.index] = event.data;
       flush();
     }
     feed(helper);
@@ -245,10 +244,9 @@ const char* const kShowScript = R"JS(
   window.afterMarkdown = function (done) {
     if (current) waiting.push(done); else done();
   };
-  var runs = 0;
   window.showMarkdown = function (text) {
     var pieces = piecesOf(text);
-    var run = { id: ++runs, pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0 };
+    var run = { pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0 };
     current = run;
     if (keepHeight) keepHeight.disconnect();
     document.getElementById('content').innerHTML = '';

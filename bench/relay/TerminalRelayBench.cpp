@@ -55,9 +55,12 @@ void BM_Relay_SessionTerminal(benchmark::State& state)
         PtyProcess::Launch launch;
         launch.program = BenchOutput::writerProgram();
         launch.arguments = BenchOutput::writerArguments(kBytes);
-        QString error;
-        if (!terminal.startProcess(launch, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (const std::optional<SessionTerminal::WindowSize> size = terminal.windowSize()) {
+            launch.rows = size->rows;
+            launch.columns = size->columns;
+        }
+        if (const Result<void> started = pty.start(launch); !started.ok()) {
+            state.SkipWithError(qPrintable(started.error()));
             return;
         }
         if (!BenchOutput::runUntil([&] { return finished; })) {

@@ -365,11 +365,10 @@ std::optional<ProcessManagerError> SessionStarter::startProgram(SessionTerminal*
     // A session without a folder of its own runs in the home folder, never in the app's own working
     // folder: the tools key their conversations by folder, and a resume must find it again there.
     launch.workingDirectory = workingDirectory.isEmpty() ? QDir::homePath() : workingDirectory;
-    QString error;
-    if (!terminal->startProcess(launch, &error)) {
-        AgentProcessManager::log().warning(error);
+    if (const Result<void> started = m_sessions.startChildOf(terminal, launch); !started.ok()) {
+        AgentProcessManager::log().warning(started.error());
         discardTerminalView(terminal);
-        return ProcessManagerError::startFailed(error);
+        return ProcessManagerError::startFailed(started.error());
     }
     return std::nullopt;
 }

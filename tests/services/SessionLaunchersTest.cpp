@@ -34,7 +34,7 @@ QUuid launched(const Result& result)
 
 }  // namespace
 
-// Standalone, manual, shell, creation, resumed and forked sessions on terminals that run nothing.
+// Standalone, manual, shell, creation, resumed and forked sessions over stand-in children.
 class SessionLaunchersTest : public ProcessManagerFixture {
 protected:
     FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
@@ -44,8 +44,8 @@ protected:
     const PtyProcess::Launch& launchOf(const QUuid& sessionId) const
     {
         static const PtyProcess::Launch none;
-        FakeSessionTerminal* terminal = terminalOf(sessionId);
-        return terminal && terminal->launches.size() == 1 ? terminal->launches.front() : none;
+        FakePtyProcess* child = childOf(sessionId);
+        return child && child->launches.size() == 1 ? child->launches.front() : none;
     }
     // The session's command line, after the step that writes its launch receipt.
     QString commandOf(const QUuid& sessionId) const
@@ -157,6 +157,29 @@ TEST_F(SessionLaunchersTest, AManualCommandReachesTheLoginShellExactlyAsTyped)
     EXPECT_TRUE(m_manager->isIdleTimerActive());
     // No probe: only the idle check waits on the clock.
     EXPECT_EQ(m_clock.pendingCount(), 1);
+}
+
+TEST_F(SessionLaunchersTest, TheChildStartsAtItsScreensSizeOrTheTerminalDefault)
+{
+    const struct {
+        std::optional<SessionTerminal::WindowSize> screen;
+        int rows;
+        int columns;
+    } cases[] = {
+        {SessionTerminal::WindowSize{40, 132}, 40, 132},
+        {std::nullopt, 24, 80},
+    };
+    for (const auto& testCase : cases) {
+        m_manager->terminalFactory = [this, screen = testCase.screen] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->size = screen;
+            m_fakes.push_back(terminal);
+            return terminal;
+        };
+        const PtyProcess::Launch& launch = launchOf(launched(m_manager->startManual(QStringLiteral("true"), m_project)));
+        EXPECT_EQ(launch.rows, testCase.rows);
+        EXPECT_EQ(launch.columns, testCase.columns);
+    }
 }
 
 TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInputLater)
@@ -293,11 +316,11 @@ TEST_F(SessionLaunchersTest, ResumingARunningSessionStopsItsChildFirst)
 {
     const QUuid sessionId = start();
     m_manager->process(sessionId)->setClaudeResumeId(kResumeId);
-    FakeSessionTerminal* running = terminalOf(sessionId);
+    FakePtyProcess* running = childOf(sessionId);
     ASSERT_FALSE(m_manager->resume(sessionId, std::nullopt, std::nullopt, m_project, std::nullopt));
     EXPECT_EQ(running->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_EQ(running->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
-    EXPECT_NE(terminalOf(sessionId), running);
+    EXPECT_NE(childOf(sessionId), running);
     EXPECT_TRUE(m_manager->isRunning(sessionId));
 }
 
@@ -423,12 +446,11 @@ TEST_F(SessionLaunchersTest, EachLaunchNamesAFreshReceiptThatIsDeletedWithItsSes
 
 TEST_F(SessionLaunchersTest, OnlyAShellThatEndedOnItsOwnBeforeTheCommandIsReported)
 {
-    m_manager->terminalFactory = [this] {
-        auto* terminal = new FakeSessionTerminal;
-        terminal->pid = 4242;
-        terminal->shellReachesCommand = false;
-        m_fakes.push_back(terminal);
-        return terminal;
+    m_manager->ptyFactory = [this]() -> std::unique_ptr<PtyProcess> {
+        auto child = std::make_unique<FakePtyProcess>(m_clock);
+        child->pid = 4242;
+        child->shellReachesCommand = false;
+        return child;
     };
     MessageCapture capture;
     const QUuid failed = start();

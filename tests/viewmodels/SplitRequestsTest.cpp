@@ -64,10 +64,10 @@ protected:
     // The command line the session's terminal was started with.
     QString launchOf(const QUuid& sessionId) const
     {
-        const FakeSessionTerminal* terminal = terminalOf(sessionId);
-        if (!terminal || terminal->launches.empty())
+        const FakePtyProcess* child = childOf(sessionId);
+        if (!child || child->launches.empty())
             return QString();
-        return terminal->launches.back().arguments.join(QLatin1Char(' '));
+        return child->launches.back().arguments.join(QLatin1Char(' '));
     }
 
     QByteArray typedInto(const QUuid& sessionId) const

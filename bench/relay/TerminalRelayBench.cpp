@@ -91,15 +91,15 @@ void BM_Relay_ManagedSession(benchmark::State& state)
     for (auto _ : state) {
         finished = false;
         const AgentProcessManager::LaunchResult launched = manager.startManual(command, std::nullopt);
-        if (const auto* error = std::get_if<ProcessManagerError>(&launched)) {
-            state.SkipWithError(qPrintable(error->errorDescription()));
+        if (!launched.ok()) {
+            state.SkipWithError(qPrintable(launched.error()));
             return;
         }
         if (!BenchOutput::runUntil([&] { return finished; })) {
             state.SkipWithError("the session did not finish");
             return;
         }
-        manager.removeProcess(std::get<QUuid>(launched));
+        manager.removeProcess(launched.value());
     }
     state.SetBytesProcessed(state.iterations() * kBytes);
 }

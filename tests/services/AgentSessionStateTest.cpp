@@ -117,8 +117,8 @@ TEST_F(AgentSessionStateTest, TheConcurrencyLimitCountsEverySessionThatIsNotStop
         for (int attempt = 0; attempt < 3; ++attempt) {
             const AgentProcessManager::LaunchResult result = m_manager->start(agent(), std::nullopt, std::nullopt,
                                                                               CLIProviderType::Claude);
-            if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-                EXPECT_EQ(error->errorDescription(),
+            if (!result.ok()) {
+                EXPECT_EQ(result.error(),
                           QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or "
                                          "increase the limit in Settings."));
                 ++refused;
@@ -148,11 +148,11 @@ TEST_F(AgentSessionStateTest, WaitingAndBackgroundSessionsCountAgainstTheLimitAn
     ASSERT_EQ(m_manager->status(second), AgentProcessStatus::waitingForInput());
 
     const auto refused = m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Codex);
-    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(refused));
-    EXPECT_EQ(std::get<ProcessManagerError>(refused).kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+    ASSERT_TRUE(!refused.ok());
+    EXPECT_EQ(refused.reason().kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
 
     m_manager->stop(first, QStringLiteral("closeTab"));
-    EXPECT_TRUE(std::holds_alternative<QUuid>(m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Codex)));
+    EXPECT_TRUE((m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Codex)).ok());
 }
 
 TEST_F(AgentSessionStateTest, SilenceEndsATurnOnceAtTheThresholdAndMarksUnseenSessionsUnread)
@@ -317,8 +317,8 @@ TEST_F(AgentSessionStateTest, TheIdleCheckStopsWhenNoSessionIsLiveAndTheNextLaun
 
 TEST_F(AgentSessionStateTest, TheIdleCheckIsOneWakeUpAndOnlyWhileATurnIsOpen)
 {
-    const QUuid sessionId = std::get<QUuid>(m_manager->startManual(QStringLiteral("true"), m_project));
-    std::get<QUuid>(m_manager->startManual(QStringLiteral("true"), m_project));
+    const QUuid sessionId = (m_manager->startManual(QStringLiteral("true"), m_project)).value();
+    (m_manager->startManual(QStringLiteral("true"), m_project)).value();
     EXPECT_TRUE(m_manager->isIdleTimerActive());
     EXPECT_EQ(m_clock.pendingCount(), 1);
 

@@ -103,15 +103,15 @@ TEST_F(LoginShellPathTest, ALaunchBeforeTheAnswerIsInRunsWithItOnceItComes)
     const AgentProcessManager::LaunchResult result = manager.start(agent(), std::nullopt, std::nullopt,
                                                                    CLIProviderType::Claude);
     answering.join();
-    ASSERT_TRUE(std::holds_alternative<QUuid>(result)) << std::get<ProcessManagerError>(result).errorDescription().toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     ASSERT_EQ(m_fakes.size(), 1u);
     ASSERT_EQ(m_children[0]->launches.size(), 1u);
     EXPECT_TRUE(pathEntry(m_children[0]->launches[0]).split(QLatin1Char(':')).contains(profileFolder))
         << pathEntry(m_children[0]->launches[0]).toStdString();
-    EXPECT_EQ(manager.status(std::get<QUuid>(result)), AgentProcessStatus::running());
+    EXPECT_EQ(manager.status(result.value()), AgentProcessStatus::running());
 
     // Later launches use the same answer without asking again.
-    ASSERT_TRUE(std::holds_alternative<QUuid>(manager.start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude)));
+    ASSERT_TRUE((manager.start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude)).ok());
     EXPECT_EQ(pathEntry(m_children[1]->launches[0]), pathEntry(m_children[0]->launches[0]));
     EXPECT_EQ(m_queries, 1);
 }
@@ -136,7 +136,7 @@ TEST_F(LoginShellPathTest, ALaunchWhoseToolOnlyTheProfileKnowsFindsItOnceTheAnsw
     const AgentProcessManager::LaunchResult result = manager.start(agent(), std::nullopt, std::nullopt,
                                                                    CLIProviderType::Codex);
     answering.join();
-    ASSERT_TRUE(std::holds_alternative<QUuid>(result)) << std::get<ProcessManagerError>(result).errorDescription().toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     ASSERT_EQ(m_fakes.size(), 1u);
     const QStringList shellArguments = m_children[0]->launches[0].arguments;
     ASSERT_FALSE(shellArguments.isEmpty());

@@ -22,14 +22,14 @@ std::optional<QString> variable(const QStringList& environment, const QString& n
     return std::nullopt;
 }
 
-template <typename Result>
-QUuid launched(const Result& result)
+template <typename Launch>
+QUuid launched(const Launch& result)
 {
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        ADD_FAILURE() << error->errorDescription().toStdString();
+    if (!result.ok()) {
+        ADD_FAILURE() << result.error().toStdString();
         return QUuid();
     }
-    return std::get<QUuid>(result);
+    return result.value();
 }
 
 }  // namespace
@@ -239,9 +239,8 @@ TEST_F(SessionLaunchersTest, OnlyStandaloneAndManualSessionsAreRefusedAtTheLimit
     const auto manualResult = m_manager->startManual(QStringLiteral("ls"), std::nullopt);
     const auto agentResult = m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude);
     for (const auto* result : {&standaloneResult, &manualResult, &agentResult}) {
-        const auto* error = std::get_if<ProcessManagerError>(result);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+        ASSERT_FALSE(result->ok());
+        EXPECT_EQ(result->reason().kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
     }
 
     CreationSession creation;
@@ -278,7 +277,7 @@ TEST_F(SessionLaunchersTest, ResumingRunsTheKnownConversationAgainUnderTheSameSe
     Agent bypassing = agent(QStringLiteral("--never"));
     bypassing.permissionMode = PermissionMode::BypassPermissions;
     bypassing.model = AgentModel::from(QStringLiteral("opus"));
-    ASSERT_FALSE(m_manager->resume(sessionId, bypassing, QStringLiteral("Remember X."), m_project, std::nullopt));
+    ASSERT_TRUE(m_manager->resume(sessionId, bypassing, QStringLiteral("Remember X."), m_project, std::nullopt).ok());
 
     FakeSessionTerminal* terminal = terminalOf(sessionId);
     ASSERT_TRUE(terminal);
@@ -317,7 +316,7 @@ TEST_F(SessionLaunchersTest, ResumingARunningSessionStopsItsChildFirst)
     const QUuid sessionId = start();
     m_manager->process(sessionId)->setClaudeResumeId(kResumeId);
     FakePtyProcess* running = childOf(sessionId);
-    ASSERT_FALSE(m_manager->resume(sessionId, std::nullopt, std::nullopt, m_project, std::nullopt));
+    ASSERT_TRUE(m_manager->resume(sessionId, std::nullopt, std::nullopt, m_project, std::nullopt).ok());
     EXPECT_EQ(running->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_EQ(running->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
     EXPECT_NE(childOf(sessionId), running);
@@ -331,11 +330,11 @@ TEST_F(SessionLaunchersTest, ASessionWithoutIdentifierIsNeitherResumedNorForked)
     FakeSessionTerminal* terminal = terminalOf(sessionId);
     for (const QUuid& id : {sessionId, QUuid::createUuid()}) {
         const auto resumed = m_manager->resume(id, std::nullopt, std::nullopt, m_project, std::nullopt);
-        ASSERT_TRUE(resumed);
-        EXPECT_EQ(resumed->errorDescription(), QStringLiteral("No resume ID available for this session."));
+        ASSERT_FALSE(resumed.ok());
+        EXPECT_EQ(resumed.error(), QStringLiteral("No resume ID available for this session."));
         const auto forked = m_manager->forkSession(id, std::nullopt, std::nullopt, m_project, std::nullopt);
-        ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(forked));
-        EXPECT_EQ(std::get<ProcessManagerError>(forked).kind, ProcessManagerError::Kind::NoResumeId);
+        ASSERT_TRUE(!forked.ok());
+        EXPECT_EQ(forked.reason().kind, ProcessManagerError::Kind::NoResumeId);
     }
     EXPECT_EQ(terminalOf(sessionId), terminal);
     EXPECT_EQ(m_manager->processes().size(), 1);
@@ -382,7 +381,7 @@ TEST_F(SessionLaunchersTest, ForksContinueAConversationInANewSessionOfEachTool)
                   .arg(UuidText::format(codexFork)));
 
     const QUuid codexSource = stoppedSessionWithIdentifier(CLIProviderType::Codex);
-    ASSERT_FALSE(m_manager->resume(codexSource, std::nullopt, std::nullopt, m_project, std::nullopt));
+    ASSERT_TRUE(m_manager->resume(codexSource, std::nullopt, std::nullopt, m_project, std::nullopt).ok());
     EXPECT_TRUE(commandOf(codexSource).startsWith(tool(QStringLiteral("codex")) + QStringLiteral(R"( "resume" ")")
                                                   + kResumeId + QStringLiteral(R"(" "-C")")))
         << commandOf(codexSource).toStdString();

@@ -87,11 +87,11 @@ protected:
     QUuid start(const Agent& agent, CLIProviderType provider = CLIProviderType::Claude)
     {
         const AgentProcessManager::LaunchResult result = m_manager->start(agent, std::nullopt, std::nullopt, provider);
-        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            ADD_FAILURE() << error->errorDescription().toStdString();
+        if (!result.ok()) {
+            ADD_FAILURE() << result.error().toStdString();
             return QUuid();
         }
-        return std::get<QUuid>(result);
+        return result.value();
     }
     QUuid start(CLIProviderType provider = CLIProviderType::Claude) { return start(agent(), provider); }
 

@@ -108,8 +108,8 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     EXPECT_EQ(state.services().processManager().processes().size(), 1);
 
     const auto launched = launchNow(state, other, CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(launched));
-    EXPECT_EQ(std::get<ProcessManagerError>(launched).kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+    ASSERT_TRUE(!launched.ok());
+    EXPECT_EQ(launched.reason().kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
 }
 
 TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
@@ -234,7 +234,7 @@ TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
     AgentProcessManager& manager = state.services().processManager();
     CreationSession creation;
     creation.targetDirectory = m_project + QStringLiteral("/.claude/agents");
-    ASSERT_TRUE(std::holds_alternative<QUuid>(manager.startCreationSession(creation, QStringLiteral("Write one."))));
+    ASSERT_TRUE((manager.startCreationSession(creation, QStringLiteral("Write one."))).ok());
     FakeSessionTerminal* terminal = terminalOf(creation.id);
     state.sessionTabs().setCreationSession(creation);
 

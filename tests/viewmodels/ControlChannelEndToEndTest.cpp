@@ -69,8 +69,8 @@ protected:
         agent.name = QStringLiteral("reviewer");
         agent.currentDirectory = m_project;
         const auto launched = m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
-        EXPECT_TRUE(std::holds_alternative<QUuid>(launched));
-        return std::holds_alternative<QUuid>(launched) ? std::get<QUuid>(launched) : QUuid();
+        EXPECT_TRUE(launched.ok());
+        return launched.ok() ? launched.value() : QUuid();
     }
 
     AgentProcessStatus::Case statusOf(const QUuid& sessionId) const

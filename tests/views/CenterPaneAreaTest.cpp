@@ -143,8 +143,8 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
         m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
-    const QUuid sessionId = std::get<QUuid>(launched);
+    ASSERT_TRUE(launched.ok()) << launched.error().toStdString();
+    const QUuid sessionId = launched.value();
     AgentSession session;
     session.id = sessionId;
     session.agentId = agent.id;
@@ -168,8 +168,8 @@ TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToThe
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
         m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
-    const QUuid sessionId = std::get<QUuid>(launched);
+    ASSERT_TRUE(launched.ok()) << launched.error().toStdString();
+    const QUuid sessionId = launched.value();
     AgentSession session;
     session.id = sessionId;
     session.agentId = agent.id;

@@ -25,9 +25,8 @@ void BM_PtyProcess_Read(benchmark::State& state)
         PtyProcess::Launch launch;
         launch.program = BenchOutput::writerProgram();
         launch.arguments = BenchOutput::writerArguments(kBytes);
-        QString error;
-        if (!process.start(launch, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (const Result<void> started = process.start(launch); !started.ok()) {
+            state.SkipWithError(qPrintable(started.error()));
             return;
         }
         if (!BenchOutput::runUntil([&] { return finished; }) || received < kBytes) {

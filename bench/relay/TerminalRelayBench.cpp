@@ -55,9 +55,12 @@ void BM_Relay_SessionTerminal(benchmark::State& state)
         PtyProcess::Launch launch;
         launch.program = BenchOutput::writerProgram();
         launch.arguments = BenchOutput::writerArguments(kBytes);
-        QString error;
-        if (!terminal.startProcess(launch, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (const std::optional<SessionTerminal::WindowSize> size = terminal.windowSize()) {
+            launch.rows = size->rows;
+            launch.columns = size->columns;
+        }
+        if (const Result<void> started = pty.start(launch); !started.ok()) {
+            state.SkipWithError(qPrintable(started.error()));
             return;
         }
         if (!BenchOutput::runUntil([&] { return finished; })) {
@@ -88,15 +91,15 @@ void BM_Relay_ManagedSession(benchmark::State& state)
     for (auto _ : state) {
         finished = false;
         const AgentProcessManager::LaunchResult launched = manager.startManual(command, std::nullopt);
-        if (const auto* error = std::get_if<ProcessManagerError>(&launched)) {
-            state.SkipWithError(qPrintable(error->errorDescription()));
+        if (!launched.ok()) {
+            state.SkipWithError(qPrintable(launched.error()));
             return;
         }
         if (!BenchOutput::runUntil([&] { return finished; })) {
             state.SkipWithError("the session did not finish");
             return;
         }
-        manager.removeProcess(std::get<QUuid>(launched));
+        manager.removeProcess(launched.value());
     }
     state.SetBytesProcessed(state.iterations() * kBytes);
 }

@@ -198,7 +198,7 @@ SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
     // A terminal made ahead of time already has these; each setter leaves alone what is unchanged.
     SessionTerminalSettings::apply(*terminal);
     // The child runs on the session's own pseudo-terminal; the terminal is its screen.
-    auto pty = std::make_unique<PtyProcess>(m_clock);
+    std::unique_ptr<PtyProcess> pty = ptyFactory ? ptyFactory() : std::make_unique<PtyProcess>(m_clock);
     terminal->attach(*pty);
     m_launchPtys[terminal] = std::move(pty);
 
@@ -230,6 +230,19 @@ SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
     return terminal;
 }
 
+Result<void> AgentProcessManager::startChildOf(SessionTerminal* terminal, const PtyProcess::Launch& launch)
+{
+    const auto made = m_launchPtys.find(terminal);
+    if (made == m_launchPtys.end())
+        return Failure(QStringLiteral("The terminal has no pseudo-terminal to start the program on"));
+    PtyProcess::Launch sized = launch;
+    if (const std::optional<SessionTerminal::WindowSize> size = terminal->windowSize()) {
+        sized.rows = size->rows;
+        sized.columns = size->columns;
+    }
+    return made->second->start(sized);
+}
+
 void AgentProcessManager::discardTerminal(SessionTerminal* terminal)
 {
     delete terminal->lifetimeObject();
@@ -252,16 +265,16 @@ void AgentProcessManager::noteShellLaunch(const QUuid& sessionId, const QString&
 void AgentProcessManager::adoptStartedSession(const QUuid& sessionId, AgentProcess* record, SessionTerminal* terminal,
                                               const QDateTime& startTime, const QString& launcherName)
 {
-    record->setPid(terminal->processId());
-    logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
-                       .arg(launcherName, UuidText::format(sessionId))
-                       .arg(record->pid()));
-    registerProcess(sessionId, record);
     std::unique_ptr<PtyProcess> pty;
     if (const auto made = m_launchPtys.find(terminal); made != m_launchPtys.end()) {
         pty = std::move(made->second);
         m_launchPtys.erase(made);
     }
+    record->setPid(pty ? pty->processId() : 0);
+    logDiagnostics(QStringLiteral("start via %1 session=%2 pid=%3")
+                       .arg(launcherName, UuidText::format(sessionId))
+                       .arg(record->pid()));
+    registerProcess(sessionId, record);
     setTerminalView(sessionId, terminal, std::move(pty));
     m_sessions.obtain(sessionId).countExitsOf(terminal->lifetimeObject());
     m_turns.sessionStarted(sessionId, record, startTime);
@@ -321,14 +334,14 @@ void AgentProcessManager::stop(const QUuid& sessionId, const QString& reason)
                        .arg(reason, UuidText::format(sessionId))
                        .arg(record->pid()));
     // The whole group: the login shell, the tool and whatever the tool started (its node children).
-    // The terminal signals only a child it has not reaped, so the id cannot belong to another process.
-    SessionTerminal* terminal = terminalView(sessionId);
-    if (record->pid() > 0 && terminal && terminal->processId() == record->pid()) {
-        terminal->signalProcess(SIGTERM, PtyProcess::SignalTarget::ProcessGroup);
+    // The session signals only a child it has not reaped, so the id cannot belong to another process.
+    Session& session = m_sessions.obtain(sessionId);
+    if (record->pid() > 0 && session.childId() == record->pid()) {
+        session.signalChild(SIGTERM, PtyProcess::SignalTarget::ProcessGroup);
         // An interactive shell ignores SIGTERM, and the jobs it started run in process groups of their own.
         // A hang-up ends both, as when a terminal closes: the shell passes it on to its jobs. It comes a
         // moment later, so that a tool winding down on SIGTERM is not cut short.
-        m_clock.runAfter(stopHangUpDelay, terminal->lifetimeObject(), [terminal] { terminal->hangUp(); });
+        session.hangUpChildAfter(stopHangUpDelay, m_clock);
     }
     record->setStatus(AgentProcessStatus::stopped());
     record->setStoppedAt(m_clock.now());

@@ -55,6 +55,9 @@ public:
 
     // Makes the terminal of a new session; installed by the views (the manager owns what it returns).
     std::function<SessionTerminal*()> terminalFactory;
+    // Makes the pseudo-terminal a new session's child runs on; none installed: a real one. Tests stand
+    // in for the child here.
+    std::function<std::unique_ptr<PtyProcess>()> ptyFactory;
     // Makes the terminal the next terminalFactory() call returns, unless one is ready, and says whether
     // it had to; installed by the views with the factory. A launch that had to wait for it starts on a
     // later turn of the event loop, so that building a terminal and starting a child never hold the
@@ -85,8 +88,8 @@ public:
     // The terminal of a session, or none (also once a window that showed it has ended it).
     SessionTerminal* terminalView(const QUuid& sessionId) const override;
     QList<QUuid> terminalViewSessionIds() const;
-    // Stores the session's terminal and the pseudo-terminal attached to it (none for a terminal that
-    // brought its own child), replacing (and deleting) those there; the manager owns them.
+    // Stores the session's terminal and the pseudo-terminal attached to it, on which its child runs (none
+    // for a screen without a child), replacing (and deleting) those there; the manager owns them.
     void setTerminalView(const QUuid& sessionId, SessionTerminal* terminal, std::unique_ptr<PtyProcess> pty = nullptr);
 
     // The session's turn bookkeeping (SessionTurn); none, or false, for a session the manager does not know.
@@ -175,6 +178,7 @@ signals:
 private:
     // The session table as the starter reaches it (SessionLaunchTarget).
     SessionTerminal* makeTerminal(const QUuid& sessionId) override;
+    Result<void> startChildOf(SessionTerminal* terminal, const PtyProcess::Launch& launch) override;
     void discardTerminal(SessionTerminal* terminal) override;
     int liveSessionCount() const override;
     void noteShellLaunch(const QUuid& sessionId, const QString& shell,

@@ -1,10 +1,13 @@
 #include "ProcessManagerError.h"
 
-QString ProcessManagerError::errorDescription() const
+namespace {
+
+QString describe(const ProcessManagerError& error)
 {
-    switch (kind) {
+    using Kind = ProcessManagerError::Kind;
+    switch (error.kind) {
     case Kind::CliNotFound: {
-        const bool codex = provider == CLIProviderType::Codex;
+        const bool codex = error.provider == CLIProviderType::Codex;
         return QStringLiteral("Could not find the '") + (codex ? QStringLiteral("codex") : QStringLiteral("claude"))
             + QStringLiteral("' CLI binary. Please install ")
             + (codex ? QStringLiteral("Codex CLI") : QStringLiteral("Claude Code"))
@@ -16,7 +19,14 @@ QString ProcessManagerError::errorDescription() const
     case Kind::NoResumeId:
         return QStringLiteral("No resume ID available for this session.");
     case Kind::StartFailed:
-        return reason + QStringLiteral(". Check the login shell (the SHELL variable) and try again.");
+        return error.reason + QStringLiteral(". Check the login shell (the SHELL variable) and try again.");
     }
     return QString();
+}
+
+}  // namespace
+
+Failure failureOf(const ProcessManagerError& error)
+{
+    return Failure(describe(error));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CLIProviderType.h"
+#include "Result.h"
 
 #include <QString>
 
-// Why a launcher of the process manager refused to start a session, with the text shown to the user.
+// Why a launcher of the process manager refused to start a session; failureOf() gives the text shown
+// to the user.
 struct ProcessManagerError {
     enum class Kind { CliNotFound, ConcurrencyLimitReached, NoResumeId, StartFailed };
 
@@ -21,6 +23,7 @@ struct ProcessManagerError {
     {
         return {Kind::StartFailed, CLIProviderType::Claude, reason};
     }
-
-    QString errorDescription() const;
 };
+
+// The one wording of a refused launch for the user.
+Failure failureOf(const ProcessManagerError& error);

@@ -129,12 +129,10 @@ PtyProcess::~PtyProcess()
     }
 }
 
-bool PtyProcess::start(const Launch& launch, QString* error)
+Result<void> PtyProcess::start(const Launch& launch)
 {
     auto fail = [&](const QString& reason) {
-        if (error)
-            *error = QStringLiteral("Could not start %1: %2").arg(launch.program, reason);
-        return false;
+        return Failure(QStringLiteral("Could not start %1: %2").arg(launch.program, reason));
     };
     if (m_pid > 0)
         return fail(QStringLiteral("this terminal already runs a process"));
@@ -213,7 +211,7 @@ bool PtyProcess::start(const Launch& launch, QString* error)
         m_exitPoll = m_clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { reap(); });
         m_exitPoll->start(kExitPollInterval);
     }
-    return true;
+    return {};
 }
 
 void PtyProcess::write(const QByteArray& bytes)

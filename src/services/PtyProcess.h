@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "RuntimeClock.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@ class QSocketNotifier;
 // with the terminal as its controlling terminal, gets exactly the environment it is given (nothing of
 // Brindlow's own) and starts in the given folder. Output, input, window size and the child's end are
 // all handled through the event loop: nothing here ever blocks the thread that owns the object.
+// Starting the child, its id and its signals are virtual, so that a test can stand in for the child.
 class PtyProcess : public QObject {
     Q_OBJECT
 public:
@@ -44,11 +46,11 @@ public:
     // A child still running is hung up (its terminal closes) and reaped in the background.
     ~PtyProcess() override;
 
-    // Starts the child once. On failure nothing is left running and `error` says why.
-    bool start(const Launch& launch, QString* error = nullptr);
+    // Starts the child once. On failure nothing is left running and the failure says why.
+    [[nodiscard]] virtual Result<void> start(const Launch& launch);
 
     // The child's process id (also its process group and session id); 0 before a successful start.
-    pid_t processId() const { return m_pid; }
+    virtual pid_t processId() const { return m_pid; }
     // True from the start until the child has been reaped.
     bool isRunning() const { return m_pid > 0 && !m_reaped; }
 
@@ -56,11 +58,11 @@ public:
     void write(const QByteArray& bytes);
     void setWindowSize(int rows, int columns);
     // Sends a signal while the child has not been reaped (so its id cannot belong to another process).
-    bool sendSignal(int signal, SignalTarget target = SignalTarget::Process);
+    virtual bool sendSignal(int signal, SignalTarget target = SignalTarget::Process);
     // Signals the child as a hang-up of its terminal would (SIGHUP, then SIGCONT), while the terminal
     // stays open for what the child still writes. A shell passes the hang-up on to its jobs, which run
     // in process groups of their own. False once the child has been reaped.
-    bool hangUp();
+    virtual bool hangUp();
     // While paused no output is read, so a slow reader holds the child back instead of growing a queue.
     void setReadingPaused(bool paused);
 

@@ -2,6 +2,7 @@
 
 #include "AgentProcess.h"
 #include "PtyProcess.h"
+#include "RuntimeClock.h"
 #include "SessionTerminal.h"
 
 Session::~Session()
@@ -41,6 +42,22 @@ bool Session::setTerminal(SessionTerminal* terminal, std::unique_ptr<PtyProcess>
         m_pty.release()->deleteLater();
     m_pty = std::move(pty);
     return true;
+}
+
+pid_t Session::childId() const
+{
+    return m_pty ? m_pty->processId() : 0;
+}
+
+bool Session::signalChild(int signal, PtyProcess::SignalTarget target)
+{
+    return m_pty && m_pty->sendSignal(signal, target);
+}
+
+void Session::hangUpChildAfter(std::chrono::milliseconds delay, RuntimeClock& clock)
+{
+    if (PtyProcess* pty = m_pty.get())
+        clock.runAfter(delay, pty, [pty] { pty->hangUp(); });
 }
 
 void Session::discardTerminalLater()

@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class AgentProcess;
 class QObject;
+class RuntimeClock;
 class SessionTerminal;
 
 // One terminal session: the live record of its child, the pseudo-terminal the child runs on and the
@@ -39,12 +41,23 @@ public:
     SessionTerminal* terminal() const { return m_terminalLifetime ? m_terminal : nullptr; }
     // Whether a terminal was ever given, gone or not.
     bool hadTerminal() const { return m_terminal != nullptr; }
-    // Takes `terminal` and the pseudo-terminal attached to it (none for a terminal that brought its own
-    // child), deleting the previous ones later; false when it is the live terminal already held.
+    // Takes `terminal` and the pseudo-terminal attached to it, on which the child has been started (none
+    // for a screen without a child), deleting the previous ones later; false when it is the live
+    // terminal already held.
     bool setTerminal(SessionTerminal* terminal, std::unique_ptr<PtyProcess> pty = nullptr);
     // Lets the terminal and the pseudo-terminal go: the terminal taken out of its window, both deleted
     // later.
     void discardTerminalLater();
+
+    // The child on the session's pseudo-terminal: its process id (its process group and session id as
+    // well); 0 without one.
+    pid_t childId() const;
+    // Sends a signal to the child while it has not been reaped (so the id cannot belong to another
+    // process); false otherwise.
+    bool signalChild(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process);
+    // Signals the child as a hang-up of its terminal would, `delay` later on `clock`, unless the
+    // pseudo-terminal has gone by then or the child has been reaped.
+    void hangUpChildAfter(std::chrono::milliseconds delay, RuntimeClock& clock);
 
     // The terminal whose child's end counts: an exit reported by a terminal that has been replaced or
     // forgotten is dropped.

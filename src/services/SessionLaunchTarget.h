@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LaunchReceipt.h"
+#include "PtyProcess.h"
+#include "Result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,14 +13,17 @@
 class AgentProcess;
 class SessionTerminal;
 
-// The session table a launch starts into, as the starter sees it: the starter builds the command line
-// and starts the child; the table makes and wires the terminal, keeps the started session and answers
-// for it from then on. Used on the GUI thread only.
+// The session table a launch starts into, as the starter sees it: the starter builds the command line;
+// the table makes the pseudo-terminal and wires the terminal to it, starts the child on it, keeps the
+// started session and answers for it from then on. Used on the GUI thread only.
 class SessionLaunchTarget {
 public:
     // A new terminal for the session with a new pseudo-terminal of the session's attached, wired to the
     // table but not yet stored; none when none can be made.
     virtual SessionTerminal* makeTerminal(const QUuid& sessionId) = 0;
+    // Starts the launch's child on the pseudo-terminal made with `terminal`, at the terminal's window
+    // size; the failure says why it could not start.
+    [[nodiscard]] virtual Result<void> startChildOf(SessionTerminal* terminal, const PtyProcess::Launch& launch) = 0;
     // Deletes a terminal that makeTerminal() made for a launch that was refused, and its pseudo-terminal.
     virtual void discardTerminal(SessionTerminal* terminal) = 0;
     // The sessions whose record is not stopped.

@@ -47,9 +47,9 @@ SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
 {
     const QUuid sessionId = QUuid::createUuid();
     const auto opened = openToolTerminal(provider, sessionId, true);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+    if (!opened.ok())
+        return opened.reason();
+    const auto& [toolPath, terminal] = opened.value();
 
     const QString workingDirectory = agent.effectiveDirectory();
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
@@ -61,10 +61,10 @@ SessionStarter::LaunchResult SessionStarter::start(const Agent& agent,
 
     AgentProcessManager::log().info(QStringLiteral("Launch command: ") + ShellCommandLine::compose(toolPath, command.arguments));
     const QString commandLine = ShellCommandLine::compose(toolPath, command.arguments, agent.customFlags);
-    const auto error = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory);
-    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
-    if (error)
-        return *error;
+    const auto started = startChild(sessionId, terminal, commandLine, command.environment, workingDirectory);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, started.ok());
+    if (!started.ok())
+        return started.reason();
 
     const QDateTime startTime = registerNewSession(sessionId, agent.id, provider, terminal,
                                                    QStringLiteral("start(agent:memoryContext:memoryDbPath:provider:)"));
@@ -81,9 +81,9 @@ SessionStarter::LaunchResult SessionStarter::startStandalone(const AgentModel& m
 {
     const QUuid sessionId = QUuid::createUuid();
     const auto opened = openToolTerminal(provider, sessionId, true);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+    if (!opened.ok())
+        return opened.reason();
+    const auto& [toolPath, terminal] = opened.value();
 
     const QString folder = workingDirectory.value_or(QString());
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
@@ -91,10 +91,10 @@ SessionStarter::LaunchResult SessionStarter::startStandalone(const AgentModel& m
                                                              systemPrompt.value_or(QString()), provider, sessionId);
     const QString commandLine =
         ShellCommandLine::compose(toolPath, command.arguments, customFlags.value_or(QString()));
-    const auto error = startChild(sessionId, terminal, commandLine, command.environment, folder);
-    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
-    if (error)
-        return *error;
+    const auto started = startChild(sessionId, terminal, commandLine, command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, started.ok());
+    if (!started.ok())
+        return started.reason();
 
     const QDateTime startTime = registerNewSession(
         sessionId, sessionId, provider, terminal,
@@ -108,15 +108,16 @@ SessionStarter::LaunchResult SessionStarter::startManual(const QString& rawComma
 {
     const QUuid sessionId = QUuid::createUuid();
     const auto opened = openTerminal(sessionId, true);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+    if (!opened.ok())
+        return opened.reason();
+    SessionTerminal* terminal = opened.value();
 
     // The line is the user's own shell text: it goes to the shell untouched, as a terminal would take it.
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
-    if (const auto error = startChild(sessionId, terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
-                                      workingDirectory.value_or(QString())))
-        return *error;
+    if (const auto started = startChild(sessionId, terminal, rawCommand, builder.manualSessionEnvironment(sessionId),
+                                        workingDirectory.value_or(QString()));
+        !started.ok())
+        return started.reason();
 
     registerNewSession(sessionId, sessionId, std::nullopt, terminal,
                        QStringLiteral("startManual(rawCommand:workingDirectory:)"));
@@ -129,9 +130,9 @@ SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
 {
     const QUuid sessionId = QUuid::createUuid();
     const auto opened = openTerminal(sessionId, false);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    SessionTerminal* terminal = std::get<SessionTerminal*>(opened);
+    if (!opened.ok())
+        return opened.reason();
+    SessionTerminal* terminal = opened.value();
 
     // The stored shell stays as it is; a machine without it opens the usual fallback instead.
     const QString program = LoginShell::runnableShell(toRaw(shell));
@@ -140,9 +141,9 @@ SessionStarter::LaunchResult SessionStarter::startShellTerminal(ShellType shell,
                                  .arg(toRaw(shell), UuidText::format(sessionId), program));
     }
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
-    if (const auto error = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
-                                        workingDirectory.value_or(QString())))
-        return *error;
+    if (const auto started = startProgram(terminal, program, {QStringLiteral("-l")}, builder.shellSessionEnvironment(),
+                                        workingDirectory.value_or(QString())); !started.ok())
+        return started.reason();
 
     registerNewSession(sessionId, sessionId, std::nullopt, terminal,
                        QStringLiteral("startShellTerminal(shell:workingDirectory:command:)"));
@@ -173,24 +174,24 @@ SessionStarter::LaunchResult SessionStarter::startCreationSession(const Creation
 {
     const QUuid sessionId = session.id;
     const auto opened = openToolTerminal(CLIProviderType::Claude, sessionId, false);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+    if (!opened.ok())
+        return opened.reason();
+    const auto& [toolPath, terminal] = opened.value();
 
     // The target is <root>/.claude/agents and the like: the tool works in <root>.
     const QString folder = QDir::cleanPath(session.targetDirectory + QStringLiteral("/../.."));
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.creationSession(systemPrompt);
-    if (const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
-                                      command.environment, folder))
-        return *error;
+    if (const auto started = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+                                      command.environment, folder); !started.ok())
+        return started.reason();
 
     registerNewSession(sessionId, sessionId, std::nullopt, terminal,
                        QStringLiteral("startCreationSession(session:systemPrompt:)"));
     return sessionId;
 }
 
-std::optional<ProcessManagerError> SessionStarter::resume(const QUuid& sessionId,
+Result<void, ProcessManagerError> SessionStarter::resume(const QUuid& sessionId,
                                                                const std::optional<Agent>& agent,
                                                                const std::optional<QString>& memoryContext,
                                                                const std::optional<QString>& workingDirectory,
@@ -218,11 +219,11 @@ std::optional<ProcessManagerError> SessionStarter::resume(const QUuid& sessionId
         builder.continuedSession(AgentCommandBuilder::Continuation::Resume, agent, provider, *record->claudeResumeId(),
                                  memoryContext, folder, memoryDbPath, sessionId);
     // On failure the old terminal stays in place and its child's end still counts.
-    const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
-                                  command.environment, folder);
-    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
-    if (error)
-        return *error;
+    const auto started = startChild(sessionId, terminal, ShellCommandLine::compose(*toolPath, command.arguments),
+                                    command.environment, folder);
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, started.ok());
+    if (!started.ok())
+        return started.reason();
 
     if (SessionTerminal* previous = m_sessions.terminalView(sessionId))
         previous->detachFromWindow();
@@ -230,7 +231,7 @@ std::optional<ProcessManagerError> SessionStarter::resume(const QUuid& sessionId
     record->setStoppedAt(std::nullopt);
     m_sessions.adoptStartedSession(sessionId, record, terminal, m_clock.now(),
                            QStringLiteral("resume(sessionId:agent:memoryContext:workingDirectory:memoryDbPath:)"));
-    return std::nullopt;
+    return {};
 }
 
 SessionStarter::LaunchResult SessionStarter::forkSession(const QUuid& sourceSessionId,
@@ -269,19 +270,19 @@ SessionStarter::LaunchResult SessionStarter::launchFork(const QString& resumeId,
 {
     const QUuid sessionId = QUuid::createUuid();
     const auto opened = openToolTerminal(provider, sessionId, false);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    const auto& [toolPath, terminal] = std::get<ToolTerminal>(opened);
+    if (!opened.ok())
+        return opened.reason();
+    const auto& [toolPath, terminal] = opened.value();
 
     const QString folder = workingDirectory.value_or(QString());
     const AgentCommandBuilder builder(AgentLaunchContext::current(m_loginShellPath));
     const SessionCommand command = builder.continuedSession(AgentCommandBuilder::Continuation::Fork, agent, provider,
                                                             resumeId, memoryContext, folder, memoryDbPath, sessionId);
-    const auto error = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
+    const auto started = startChild(sessionId, terminal, ShellCommandLine::compose(toolPath, command.arguments),
                                   command.environment, folder);
-    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, !error);
-    if (error)
-        return *error;
+    holdAgentsMd(sessionId, command.temporaryAgentsMdFolder, started.ok());
+    if (!started.ok())
+        return started.reason();
 
     const QDateTime startTime = registerNewSession(sessionId, agentId, provider, terminal, launcherName);
     // A codex fork's identifier comes from its output or its exit: its day folders cannot tell a fork
@@ -291,7 +292,7 @@ SessionStarter::LaunchResult SessionStarter::launchFork(const QString& resumeId,
     return sessionId;
 }
 
-std::variant<SessionTerminal*, ProcessManagerError> SessionStarter::openTerminal(const QUuid& sessionId,
+Result<SessionTerminal*, ProcessManagerError> SessionStarter::openTerminal(const QUuid& sessionId,
                                                                                       bool checkLimit)
 {
     SessionTerminal* terminal = m_sessions.makeTerminal(sessionId);
@@ -304,16 +305,16 @@ std::variant<SessionTerminal*, ProcessManagerError> SessionStarter::openTerminal
     return terminal;
 }
 
-std::variant<SessionStarter::ToolTerminal, ProcessManagerError>
+Result<SessionStarter::ToolTerminal, ProcessManagerError>
 SessionStarter::openToolTerminal(CLIProviderType provider, const QUuid& sessionId, bool checkLimit)
 {
     const std::optional<QString> toolPath = m_tools.resolve(provider);
     if (!toolPath)
         return ProcessManagerError::cliNotFound(provider);
     const auto opened = openTerminal(sessionId, checkLimit);
-    if (const auto* error = std::get_if<ProcessManagerError>(&opened))
-        return *error;
-    return ToolTerminal{*toolPath, std::get<SessionTerminal*>(opened)};
+    if (!opened.ok())
+        return opened.reason();
+    return ToolTerminal{*toolPath, opened.value()};
 }
 
 void SessionStarter::discardTerminalView(SessionTerminal* terminal)
@@ -329,7 +330,7 @@ bool SessionStarter::concurrencyLimitReached() const
     return m_sessions.liveSessionCount() >= limit;
 }
 
-std::optional<ProcessManagerError> SessionStarter::startChild(const QUuid& sessionId, SessionTerminal* terminal,
+Result<void, ProcessManagerError> SessionStarter::startChild(const QUuid& sessionId, SessionTerminal* terminal,
                                                                    const QString& commandLine,
                                                                    const QStringList& environment,
                                                                    const QString& workingDirectory)
@@ -345,14 +346,15 @@ std::optional<ProcessManagerError> SessionStarter::startChild(const QUuid& sessi
     if (receipt)
         childEnvironment << receipt->environmentEntry();
     const QString shellCommand = receipt ? LaunchReceipt::commandLine(commandLine) : commandLine;
-    if (auto error = startProgram(terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
-                                  workingDirectory))
-        return error;
+    if (const auto started = startProgram(terminal, shell, LoginShell::arguments(shellCommand), childEnvironment,
+                                          workingDirectory);
+        !started.ok())
+        return started;
     m_sessions.noteShellLaunch(sessionId, shell, receipt);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<ProcessManagerError> SessionStarter::startProgram(SessionTerminal* terminal,
+Result<void, ProcessManagerError> SessionStarter::startProgram(SessionTerminal* terminal,
                                                                      const QString& program,
                                                                      const QStringList& arguments,
                                                                      const QStringList& environment,
@@ -365,13 +367,12 @@ std::optional<ProcessManagerError> SessionStarter::startProgram(SessionTerminal*
     // A session without a folder of its own runs in the home folder, never in the app's own working
     // folder: the tools key their conversations by folder, and a resume must find it again there.
     launch.workingDirectory = workingDirectory.isEmpty() ? QDir::homePath() : workingDirectory;
-    QString error;
-    if (!terminal->startProcess(launch, &error)) {
-        AgentProcessManager::log().warning(error);
+    if (const Result<void> started = m_sessions.startChildOf(terminal, launch); !started.ok()) {
+        AgentProcessManager::log().warning(started.error());
         discardTerminalView(terminal);
-        return ProcessManagerError::startFailed(error);
+        return ProcessManagerError::startFailed(started.error());
     }
-    return std::nullopt;
+    return {};
 }
 
 QDateTime SessionStarter::registerNewSession(const QUuid& sessionId, const QUuid& recordAgentId,

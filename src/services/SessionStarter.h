@@ -6,6 +6,7 @@
 #include "CreationSession.h"
 #include "PermissionMode.h"
 #include "ProcessManagerError.h"
+#include "Result.h"
 #include "ShellType.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <optional>
-#include <variant>
 
 class AgentProcess;
 class CLIPathResolver;
@@ -32,7 +32,8 @@ class SessionTerminal;
 // manager is a starter, so that each launcher is declared here only.
 class SessionStarter {
 public:
-    using LaunchResult = std::variant<QUuid, ProcessManagerError>;
+    // The new session's id, or why the launch was refused (failureOf() words it for the user).
+    using LaunchResult = Result<QUuid, ProcessManagerError>;
     // A shell terminal's first input waits this long, so that the caller has shown its tab.
     static constexpr std::chrono::milliseconds shellFirstInputDelay {300};
 
@@ -45,7 +46,7 @@ public:
     // "maxConcurrentAgents" limit is reached or the shell cannot be started. Like every launcher it
     // returns once the child runs, and reads the login shell's PATH: the store asks whenLaunchPathKnown()
     // first, so that the GUI thread never waits for it.
-    LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
+    [[nodiscard]] LaunchResult start(const Agent& agent, const std::optional<QString>& memoryContext,
                        const std::optional<QString>& memoryDbPath, CLIProviderType provider);
 
     // The other kinds of session; each gets a new session id (a creation session uses its own id) and
@@ -53,33 +54,33 @@ public:
     // "maxConcurrentAgents" limit; shell terminals and creation sessions are never refused by it.
     // `claude` or `codex` without an agent definition, with the model, permissions, folder, system
     // prompt and custom flags (extra arguments, see ShellCommandLine::splitFlags()) chosen on the spot.
-    LaunchResult startStandalone(const AgentModel& model, PermissionMode permissionMode,
+    [[nodiscard]] LaunchResult startStandalone(const AgentModel& model, PermissionMode permissionMode,
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& systemPrompt, const std::optional<QString>& customFlags,
                                  CLIProviderType provider);
     // The user's own command line, run by the login shell exactly as typed.
-    LaunchResult startManual(const QString& rawCommand, const std::optional<QString>& workingDirectory);
+    [[nodiscard]] LaunchResult startManual(const QString& rawCommand, const std::optional<QString>& workingDirectory);
     // An interactive login shell; shellFirstInputDelay later it changes to the folder and types
     // `command`, when given. Fails only when the shell itself cannot start.
-    LaunchResult startShellTerminal(ShellType shell, const std::optional<QString>& workingDirectory,
+    [[nodiscard]] LaunchResult startShellTerminal(ShellType shell, const std::optional<QString>& workingDirectory,
                                     const std::optional<QString>& command);
     // `claude` asked by `systemPrompt` to write a new agent or skill into the session's target folder;
     // it runs in the folder that holds the target's ".claude" or ".codex" folder.
-    LaunchResult startCreationSession(const CreationSession& session, const QString& systemPrompt);
+    [[nodiscard]] LaunchResult startCreationSession(const CreationSession& session, const QString& systemPrompt);
 
     // Continues a session's conversation in place, under the same session id and with a new terminal.
     // A session whose child still runs is stopped first, so that no child is left without its record.
-    std::optional<ProcessManagerError> resume(const QUuid& sessionId, const std::optional<Agent>& agent,
+    [[nodiscard]] Result<void, ProcessManagerError> resume(const QUuid& sessionId, const std::optional<Agent>& agent,
                                               const std::optional<QString>& memoryContext,
                                               const std::optional<QString>& workingDirectory,
                                               const std::optional<QString>& memoryDbPath);
     // Continues a session's conversation in a new session; the source session is left as it is.
-    LaunchResult forkSession(const QUuid& sourceSessionId, const std::optional<Agent>& agent,
+    [[nodiscard]] LaunchResult forkSession(const QUuid& sourceSessionId, const std::optional<Agent>& agent,
                              const std::optional<QString>& memoryContext,
                              const std::optional<QString>& workingDirectory,
                              const std::optional<QString>& memoryDbPath);
     // Continues a conversation of the history (the tool's own identifier) in a new session.
-    LaunchResult forkFromHistory(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
+    [[nodiscard]] LaunchResult forkFromHistory(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,
                                  const std::optional<QString>& memoryContext,
                                  const std::optional<QString>& workingDirectory,
                                  const std::optional<QString>& memoryDbPath, CLIProviderType provider);
@@ -96,22 +97,22 @@ private:
     bool concurrencyLimitReached() const;
     // Runs `commandLine` in the login shell (`-l -c`) in the session's new terminal; when it cannot
     // start, the terminal is discarded and the error returned.
-    std::optional<ProcessManagerError> startChild(const QUuid& sessionId, SessionTerminal* terminal,
+    Result<void, ProcessManagerError> startChild(const QUuid& sessionId, SessionTerminal* terminal,
                                                   const QString& commandLine, const QStringList& environment,
                                                   const QString& workingDirectory);
     // Runs `program` itself with `arguments` in the session's new terminal; as startChild() otherwise.
-    std::optional<ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
+    Result<void, ProcessManagerError> startProgram(SessionTerminal* terminal, const QString& program,
                                                     const QStringList& arguments, const QStringList& environment,
                                                     const QString& workingDirectory);
     // A new terminal from the table, then the "maxConcurrentAgents" limit when `checkLimit`; nothing is left
     // behind when the launch is refused.
-    std::variant<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
+    Result<SessionTerminal*, ProcessManagerError> openTerminal(const QUuid& sessionId, bool checkLimit);
     // The tool's path, then openTerminal(): the first steps of every launch that runs an agent tool.
     struct ToolTerminal {
         QString toolPath;
         SessionTerminal* terminal = nullptr;
     };
-    std::variant<ToolTerminal, ProcessManagerError> openToolTerminal(CLIProviderType provider,
+    Result<ToolTerminal, ProcessManagerError> openToolTerminal(CLIProviderType provider,
                                                                      const QUuid& sessionId, bool checkLimit);
     // The fork of a conversation into a new session with the given record agent id.
     LaunchResult launchFork(const QString& resumeId, const QUuid& agentId, const std::optional<Agent>& agent,

@@ -12,9 +12,9 @@
 #include <optional>
 
 // What the process runtime needs of a session's terminal: a screen attached to the pseudo-terminal
-// that the session owns, which shows the child's output, sends it the keys and reports what happens
-// in it. The views implement it with the terminal emulator widget, so the runtime never touches a
-// widget and can be tested with a stand-in.
+// that the session owns, which shows the child's output, sends it the keys and its size and reports
+// what happens on it. The views implement it with the terminal emulator widget, so the runtime never
+// touches a widget and can be tested with a stand-in.
 //
 // Everything runs on the GUI thread; callbacks are called synchronously and may be empty.
 class SessionTerminal {
@@ -22,18 +22,17 @@ public:
     virtual ~SessionTerminal() = default;
 
     // From now on shows `pty`'s output and sends it what the screen sends (keys, pastes, replies, its
-    // window size); given once, before the start, by the session that owns the pseudo-terminal, which
-    // outlives the attachment or ends it by going.
+    // window size); given once, before the child starts, by the session that owns the pseudo-terminal,
+    // which outlives the attachment or ends it by going. The session starts, signals and hangs up the
+    // child on the pseudo-terminal itself.
     virtual void attach(PtyProcess& pty) = 0;
-    // Starts the child (once) on the attached pseudo-terminal, at the screen's window size. False, with
-    // the reason in `error`, when the child could not be started.
-    virtual bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) = 0;
-    // The child's process id (its process group and session id as well); 0 before a start.
-    virtual pid_t processId() const = 0;
-    // Sends a signal while the child has not been reaped; false otherwise.
-    virtual bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) = 0;
-    // Signals the child as a hang-up of the terminal would, while it has not been reaped; false otherwise.
-    virtual bool hangUp() = 0;
+    struct WindowSize {
+        int rows = 0;
+        int columns = 0;
+    };
+    // The screen's rows and columns, which the child's terminal starts with; none while the screen
+    // has no size of its own yet.
+    virtual std::optional<WindowSize> windowSize() = 0;
 
     // Raw bytes to the child, as keys would send them.
     virtual void sendBytes(const QByteArray& bytes) = 0;

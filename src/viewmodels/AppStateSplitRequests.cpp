@@ -31,9 +31,9 @@ SessionControlResponse failure(const QString& message)
 
 Result<QUuid> asResult(const SessionLauncher::LaunchResult& launched)
 {
-    if (const auto* error = std::get_if<ProcessManagerError>(&launched))
-        return Failure(error->errorDescription());
-    return std::get<QUuid>(launched);
+    if (!launched.ok())
+        return failureOf(launched.reason());
+    return launched.value();
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ void SessionLauncher::startAgent(const Agent& agent, const std::optional<CLIProv
     }
     launchAgentSession(agent, provider.value_or(agent.defaultProvider), std::nullopt,
                        [this, agentId = agent.id](const LaunchResult& result) {
-                           if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-                               m_store.window().setErrorMessage(error->errorDescription());
+                           if (!result.ok()) {
+                               m_store.window().setErrorMessage(result.error());
                                return;
                            }
-                           const QUuid sessionId = std::get<QUuid>(result);
+                           const QUuid sessionId = result.value();
                            PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(), [&](PaneState& pane) {
                                pane.selectedSessionId = sessionId;
                                pane.selectedAgentId = agentId;
@@ -96,12 +96,12 @@ void SessionLauncher::launchAgentSession(const Agent& agent, CLIProviderType pro
                                  m_store.services().fileWatcher().watch(folder);
                          }
                          const auto result = processManager().start(agent, memoryContext, memoryDbPath, provider);
-                         if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-                             launched(*error);
+                         if (!result.ok()) {
+                             launched(result);
                              return;
                          }
                          AgentSession session;
-                         session.id = std::get<QUuid>(result);
+                         session.id = result.value();
                          session.agentId = agent.id;
                          session.agentName = agent.name;
                          if (!agent.filePath.isEmpty())
@@ -192,12 +192,12 @@ void SessionLauncher::openShellSession(ShellType shell, const std::optional<QStr
 {
     const auto result = processManager().startShellTerminal(shell, folder, command);
     // Only a shell that cannot be started at all ends here; there is no tab to show then.
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        m_store.window().setErrorMessage(error->errorDescription());
+    if (!result.ok()) {
+        m_store.window().setErrorMessage(result.error());
         return;
     }
     AgentSession session;
-    session.id = std::get<QUuid>(result);
+    session.id = result.value();
     session.agentId = session.id;
     session.agentName = shell == ShellType::Zsh ? QStringLiteral("zsh") : QStringLiteral("bash");
     session.customName = customName;
@@ -217,10 +217,10 @@ SessionLauncher::LaunchResult SessionLauncher::appendLaunchedSession(const Launc
                                                                    const std::optional<QString>& folder,
                                                                    CLIProviderType provider)
 {
-    if (std::holds_alternative<ProcessManagerError>(launch))
+    if (!launch.ok())
         return launch;
     AgentSession session;
-    session.id = std::get<QUuid>(launch);
+    session.id = launch.value();
     session.agentId = session.id;
     session.agentName = name;
     session.startedAt = m_store.clock().now();
@@ -232,10 +232,10 @@ SessionLauncher::LaunchResult SessionLauncher::appendLaunchedSession(const Launc
 
 void SessionLauncher::showLaunchedSession(const LaunchResult& appended)
 {
-    if (const auto* error = std::get_if<ProcessManagerError>(&appended))
-        m_store.window().setErrorMessage(error->errorDescription());
+    if (!appended.ok())
+        m_store.window().setErrorMessage(appended.error());
     else
-        showSessionInActivePane(std::get<QUuid>(appended));
+        showSessionInActivePane(appended.value());
 }
 
 std::optional<QString> SessionLauncher::sessionDirectory(const std::optional<QString>& workingDirectory) const
@@ -391,8 +391,7 @@ void SessionLauncher::startScheduledSession(const QString& agentName, const std:
         return started(std::nullopt);
     launchAgentSession(*agent, CLIProviderType::Claude, scheduleId,
                        [started = std::move(started)](const LaunchResult& launched) {
-                           const QUuid* sessionId = std::get_if<QUuid>(&launched);
-                           started(sessionId ? std::optional<QUuid>(*sessionId) : std::nullopt);
+                           started(launched.ok() ? std::optional<QUuid>(launched.value()) : std::nullopt);
                        });
 }
 

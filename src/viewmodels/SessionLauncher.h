@@ -6,6 +6,7 @@
 #include "CreationVariant.h"
 #include "PaneID.h"
 #include "ProcessManagerError.h"
+#include "Result.h"
 #include "SessionRecord.h"
 #include "ShellType.h"
 #include "StandaloneSessionPlan.h"
@@ -41,7 +42,7 @@ public:
     // inside a watched folder is not always noticed.
     static constexpr std::chrono::milliseconds kSkillCreationPollInterval {2000};
 
-    using LaunchResult = std::variant<QUuid, ProcessManagerError>;
+    using LaunchResult = Result<QUuid, ProcessManagerError>;
     using Launched = std::function<void(const LaunchResult&)>;
 
     // Starts an AI-assisted creation of an agent or skill in a `claude` tab of its own, in the

@@ -93,8 +93,8 @@ void SessionLauncher::openCreationSession(const CreationSession& creation, const
                                           const QString& prompt)
 {
     const auto started = processManager().startCreationSession(creation, prompt);
-    if (const auto* error = std::get_if<ProcessManagerError>(&started)) {
-        m_store.window().setErrorMessage(error->errorDescription());
+    if (!started.ok()) {
+        m_store.window().setErrorMessage(started.error());
         return;
     }
     if (m_store.sessionTabs().creationSession())
@@ -102,7 +102,7 @@ void SessionLauncher::openCreationSession(const CreationSession& creation, const
     m_store.sessionTabs().setCreationSession(creation);
 
     AgentSession tab;
-    tab.id = std::get<QUuid>(started);
+    tab.id = started.value();
     tab.agentId = creation.id;
     tab.agentName = variant.tabName();
     tab.startedAt = m_store.clock().now();

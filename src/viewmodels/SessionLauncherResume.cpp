@@ -57,8 +57,9 @@ void SessionLauncher::resumeSession(const QUuid& requestedId)
         // The tab may have been closed while its memory was read.
         if (!m_store.sessionTabs().openTab(sessionId))
             return;
-        if (const auto error = processManager().resume(sessionId, agent, context, folder, databasePath)) {
-            m_store.window().setErrorMessage(error->errorDescription());
+        if (const auto resumed = processManager().resume(sessionId, agent, context, folder, databasePath);
+            !resumed.ok()) {
+            m_store.window().setErrorMessage(resumed.error());
             return;
         }
         // As a move, so that the pane the tab leaves does not keep it selected.
@@ -85,13 +86,13 @@ void SessionLauncher::forkSession(const QUuid& sessionId)
         if (!source)
             return;
         const auto result = processManager().forkSession(sessionId, agent, context, folder, databasePath);
-        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            m_store.window().setErrorMessage(error->errorDescription());
+        if (!result.ok()) {
+            m_store.window().setErrorMessage(result.error());
             return;
         }
 
         AgentSession fork;
-        fork.id = std::get<QUuid>(result);
+        fork.id = result.value();
         fork.agentId = source->agentId;
         fork.agentName = source->agentName;
         fork.agentFilePath = source->agentFilePath;
@@ -133,11 +134,12 @@ void SessionLauncher::resumeFromHistory(const SessionRecord& given)
         process->setClaudeResumeId(record.claudeResumeId);
         process->setCliProviderType(provider);
         processManager().registerProcess(sessionId, process);
-        if (const auto error =
-                processManager().resume(sessionId, agent, context, historyWorkingDirectory(record), databasePath)) {
+        if (const auto resumed =
+                processManager().resume(sessionId, agent, context, historyWorkingDirectory(record), databasePath);
+            !resumed.ok()) {
             processManager().removeProcess(sessionId);
             m_store.sessionHistoryService().clearResumeId(record.id);
-            m_store.window().setErrorMessage(QStringLiteral("Failed to resume session: ") + error->errorDescription());
+            m_store.window().setErrorMessage(QStringLiteral("Failed to resume session: ") + resumed.error());
             return;
         }
         openHistoryContinuation(sessionId, record, agent, provider);
@@ -160,11 +162,11 @@ void SessionLauncher::forkFromHistory(const SessionRecord& given)
         const auto result = processManager().forkFromHistory(*record.claudeResumeId,
                                                              agent ? agent->id : QUuid::createUuid(), agent, context,
                                                              historyWorkingDirectory(record), databasePath, provider);
-        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            m_store.window().setErrorMessage(QStringLiteral("Failed to fork session: ") + error->errorDescription());
+        if (!result.ok()) {
+            m_store.window().setErrorMessage(QStringLiteral("Failed to fork session: ") + result.error());
             return;
         }
-        openHistoryContinuation(std::get<QUuid>(result), record, agent, provider);
+        openHistoryContinuation(result.value(), record, agent, provider);
     });
 }
 

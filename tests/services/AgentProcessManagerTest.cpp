@@ -88,19 +88,19 @@ TEST_F(AgentProcessManagerTest, ViewingSessionsAnnounceOnlyAChangedSet)
 
 TEST_F(AgentProcessManagerTest, ErrorDescriptionsNameTheToolAndTheWayOut)
 {
-    EXPECT_EQ(ProcessManagerError::cliNotFound(CLIProviderType::Claude).errorDescription(),
+    EXPECT_EQ(failureOf(ProcessManagerError::cliNotFound(CLIProviderType::Claude)).message,
               QStringLiteral("Could not find the 'claude' CLI binary. Please install Claude Code or set the path in "
                              "Settings."));
-    EXPECT_EQ(ProcessManagerError::cliNotFound(CLIProviderType::Codex).errorDescription(),
+    EXPECT_EQ(failureOf(ProcessManagerError::cliNotFound(CLIProviderType::Codex)).message,
               QStringLiteral("Could not find the 'codex' CLI binary. Please install Codex CLI or set the path in "
                              "Settings."));
-    EXPECT_EQ(ProcessManagerError::concurrencyLimitReached().errorDescription(),
+    EXPECT_EQ(failureOf(ProcessManagerError::concurrencyLimitReached()).message,
               QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or increase the "
                              "limit in Settings."));
-    EXPECT_EQ(ProcessManagerError::noResumeId().errorDescription(),
+    EXPECT_EQ(failureOf(ProcessManagerError::noResumeId()).message,
               QStringLiteral("No resume ID available for this session."));
-    EXPECT_EQ(ProcessManagerError::startFailed(QStringLiteral("Could not start /bin/zsh: No such file or directory"))
-                  .errorDescription(),
+    EXPECT_EQ(failureOf(ProcessManagerError::startFailed(QStringLiteral("Could not start /bin/zsh: No such file or directory")))
+                  .message,
               QStringLiteral("Could not start /bin/zsh: No such file or directory. Check the login shell (the SHELL "
                              "variable) and try again."));
 }

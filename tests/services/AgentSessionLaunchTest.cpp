@@ -166,8 +166,8 @@ TEST_F(AgentSessionLaunchTest, StoppingASessionEndsEveryProcessOfItsGroup)
 // nothing running once the session is forgotten, or once the manager goes.
 TEST_F(AgentSessionLaunchTest, AForgottenSessionHangsUpItsChildAlsoAfterItsScreenWasEnded)
 {
-    const QUuid forgotten = std::get<QUuid>(m_manager->startManual(QStringLiteral("echo up; exec sleep 300"), m_project));
-    const QUuid leftOpen = std::get<QUuid>(m_manager->startManual(QStringLiteral("echo up; exec sleep 300"), m_project));
+    const QUuid forgotten = (m_manager->startManual(QStringLiteral("echo up; exec sleep 300"), m_project)).value();
+    const QUuid leftOpen = (m_manager->startManual(QStringLiteral("echo up; exec sleep 300"), m_project)).value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return text(forgotten).contains(QStringLiteral("up")); }, kWaitMs));
     const pid_t forgottenGroup = m_manager->process(forgotten)->pid();
     const pid_t leftOpenGroup = m_manager->process(leftOpen)->pid();
@@ -199,10 +199,10 @@ TEST_F(AgentSessionLaunchTest, ALoginShellThatCannotStartLeavesNothingBehind)
     setEnvironment("SHELL", "/nonexistent/zsh");
     const AgentProcessManager::LaunchResult result = m_manager->start(agent(), std::nullopt, std::nullopt,
                                                                       CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(result));
-    const ProcessManagerError& error = std::get<ProcessManagerError>(result);
+    ASSERT_TRUE(!result.ok());
+    const ProcessManagerError& error = result.reason();
     EXPECT_EQ(error.kind, ProcessManagerError::Kind::StartFailed);
-    EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("/nonexistent/zsh"))) << error.errorDescription().toStdString();
+    EXPECT_TRUE(failureOf(error).message.contains(QStringLiteral("/nonexistent/zsh"))) << failureOf(error).message.toStdString();
     EXPECT_TRUE(m_manager->processes().isEmpty());
     EXPECT_TRUE(m_manager->terminalViewSessionIds().isEmpty());
     EXPECT_FALSE(m_manager->isIdleTimerActive());
@@ -210,8 +210,8 @@ TEST_F(AgentSessionLaunchTest, ALoginShellThatCannotStartLeavesNothingBehind)
 
 TEST_F(AgentSessionLaunchTest, APlainShellTypesItsFirstCommandInTheChosenFolder)
 {
-    const QUuid sessionId = std::get<QUuid>(
-        m_manager->startShellTerminal(ShellType::Bash, m_project, QStringLiteral("echo \"in $(basename \"$PWD\")\" $((40+2))")));
+    const QUuid sessionId = (
+        m_manager->startShellTerminal(ShellType::Bash, m_project, QStringLiteral("echo \"in $(basename \"$PWD\")\" $((40+2))"))).value();
     m_clock.advance(AgentProcessManager::shellFirstInputDelay);
     EXPECT_TRUE(QTest::qWaitFor([&] { return text(sessionId).contains(QStringLiteral("in my proj.v2 42")); }, kWaitMs))
         << text(sessionId).toStdString();
@@ -222,8 +222,8 @@ TEST_F(AgentSessionLaunchTest, APlainShellTypesItsFirstCommandInTheChosenFolder)
 
 TEST_F(AgentSessionLaunchTest, AZshShellOpensAndTypesItsCommandAlsoWhereZshIsNotInstalled)
 {
-    const QUuid sessionId = std::get<QUuid>(
-        m_manager->startShellTerminal(ShellType::Zsh, m_project, QStringLiteral("echo \"opened in $(basename \"$PWD\")\"")));
+    const QUuid sessionId = (
+        m_manager->startShellTerminal(ShellType::Zsh, m_project, QStringLiteral("echo \"opened in $(basename \"$PWD\")\""))).value();
     m_clock.advance(AgentProcessManager::shellFirstInputDelay);
     EXPECT_TRUE(QTest::qWaitFor([&] { return text(sessionId).contains(QStringLiteral("opened in my proj.v2")); }, kWaitMs))
         << text(sessionId).toStdString();
@@ -232,8 +232,8 @@ TEST_F(AgentSessionLaunchTest, AZshShellOpensAndTypesItsCommandAlsoWhereZshIsNot
 
 TEST_F(AgentSessionLaunchTest, AManualCommandLineRunsAsTyped)
 {
-    const QUuid sessionId = std::get<QUuid>(m_manager->startManual(
-        QStringLiteral(R"(printf '%s|%s\n' "a  b" 'c$d' | tr a-z A-Z; echo "id=$BRINDLOW_SESSION_ID")"), m_project));
+    const QUuid sessionId = (m_manager->startManual(
+        QStringLiteral(R"(printf '%s|%s\n' "a  b" 'c$d' | tr a-z A-Z; echo "id=$BRINDLOW_SESSION_ID")"), m_project)).value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_manager->isRunning(sessionId); }, kWaitMs)) << text(sessionId).toStdString();
     EXPECT_TRUE(text(sessionId).contains(QStringLiteral("A  B|C$D"))) << text(sessionId).toStdString();
     EXPECT_TRUE(text(sessionId).contains(QStringLiteral("id=") + UuidText::format(sessionId)));
@@ -242,7 +242,7 @@ TEST_F(AgentSessionLaunchTest, AManualCommandLineRunsAsTyped)
 
 TEST_F(AgentSessionLaunchTest, StoppingAShellEndsTheJobsItStartedInGroupsOfTheirOwn)
 {
-    const QUuid sessionId = std::get<QUuid>(m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt));
+    const QUuid sessionId = (m_manager->startShellTerminal(ShellType::Bash, std::nullopt, std::nullopt)).value();
     m_manager->terminalView(sessionId)->sendText(QStringLiteral("sleep 1000 & echo \"job=$!.\"\n"));
     const QRegularExpression jobLine(QStringLiteral("job=(\\d+)\\."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return jobLine.match(text(sessionId)).hasMatch(); }, kWaitMs))
@@ -302,7 +302,7 @@ TEST_F(AgentSessionLaunchTest, ALoginShellThatEndsBeforeTheCommandSaysWhyInTheTa
 
 TEST_F(AgentSessionLaunchTest, ACommandThatRanAndFailedIsNoShellFailure)
 {
-    const QUuid manual = std::get<QUuid>(m_manager->startManual(QStringLiteral("echo ran; exit 4"), m_project));
+    const QUuid manual = (m_manager->startManual(QStringLiteral("echo ran; exit 4"), m_project)).value();
     const QUuid tool = start();
     ASSERT_TRUE(waitUntilReady(tool)) << text(tool).toStdString();
     m_manager->terminalView(tool)->sendText(QStringLiteral("/exit 1\n"));

@@ -55,8 +55,9 @@ TEST_F(AgentSessionStateTest, LaunchRunsTheToolThroughTheLoginShellWithTheSessio
 
     FakeSessionTerminal* terminal = terminalOf(sessionId);
     ASSERT_TRUE(terminal);
-    ASSERT_EQ(terminal->launches.size(), 1u);
-    const PtyProcess::Launch& launch = terminal->launches.front();
+    FakePtyProcess* child = childOf(sessionId);
+    ASSERT_EQ(child->launches.size(), 1u);
+    const PtyProcess::Launch& launch = child->launches.front();
     EXPECT_EQ(launch.program, QStringLiteral("/bin/bash"));
     ASSERT_EQ(launch.arguments.size(), 3);
     EXPECT_EQ(launch.arguments.mid(0, 2), (QStringList{QStringLiteral("-l"), QStringLiteral("-c")}));
@@ -116,8 +117,8 @@ TEST_F(AgentSessionStateTest, TheConcurrencyLimitCountsEverySessionThatIsNotStop
         for (int attempt = 0; attempt < 3; ++attempt) {
             const AgentProcessManager::LaunchResult result = m_manager->start(agent(), std::nullopt, std::nullopt,
                                                                               CLIProviderType::Claude);
-            if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-                EXPECT_EQ(error->errorDescription(),
+            if (!result.ok()) {
+                EXPECT_EQ(result.error(),
                           QStringLiteral("Maximum number of concurrent agents reached. Stop an existing session or "
                                          "increase the limit in Settings."));
                 ++refused;
@@ -147,11 +148,11 @@ TEST_F(AgentSessionStateTest, WaitingAndBackgroundSessionsCountAgainstTheLimitAn
     ASSERT_EQ(m_manager->status(second), AgentProcessStatus::waitingForInput());
 
     const auto refused = m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Codex);
-    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(refused));
-    EXPECT_EQ(std::get<ProcessManagerError>(refused).kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+    ASSERT_TRUE(!refused.ok());
+    EXPECT_EQ(refused.reason().kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
 
     m_manager->stop(first, QStringLiteral("closeTab"));
-    EXPECT_TRUE(std::holds_alternative<QUuid>(m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Codex)));
+    EXPECT_TRUE((m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Codex)).ok());
 }
 
 TEST_F(AgentSessionStateTest, SilenceEndsATurnOnceAtTheThresholdAndMarksUnseenSessionsUnread)
@@ -316,8 +317,8 @@ TEST_F(AgentSessionStateTest, TheIdleCheckStopsWhenNoSessionIsLiveAndTheNextLaun
 
 TEST_F(AgentSessionStateTest, TheIdleCheckIsOneWakeUpAndOnlyWhileATurnIsOpen)
 {
-    const QUuid sessionId = std::get<QUuid>(m_manager->startManual(QStringLiteral("true"), m_project));
-    std::get<QUuid>(m_manager->startManual(QStringLiteral("true"), m_project));
+    const QUuid sessionId = (m_manager->startManual(QStringLiteral("true"), m_project)).value();
+    (m_manager->startManual(QStringLiteral("true"), m_project)).value();
     EXPECT_TRUE(m_manager->isIdleTimerActive());
     EXPECT_EQ(m_clock.pendingCount(), 1);
 
@@ -369,19 +370,20 @@ TEST_F(AgentSessionStateTest, StopSignalsTheWholeGroupOnceAndTheLaterExitCarries
     m_clock.advance(3000);
     ASSERT_EQ(m_manager->status(sessionId), AgentProcessStatus::waitingForInput());
     FakeSessionTerminal* terminal = terminalOf(sessionId);
+    FakePtyProcess* child = childOf(sessionId);
     terminal->text = QStringLiteral("bye\n");
 
     EXPECT_TRUE(m_manager->isRunning(sessionId));
     m_manager->stop(sessionId, QStringLiteral("closeTab"));
-    EXPECT_EQ(terminal->sentSignals, std::vector<int>{SIGTERM});
-    EXPECT_EQ(terminal->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
+    EXPECT_EQ(child->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_EQ(child->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
     EXPECT_EQ(m_manager->status(sessionId), AgentProcessStatus::stopped());
     EXPECT_EQ(record(sessionId)->stoppedAt(), m_clock.now());
     EXPECT_FALSE(m_manager->lastDataReceived(sessionId).has_value());
     EXPECT_FALSE(m_manager->isRunning(sessionId));
 
     m_manager->stop(sessionId, QStringLiteral("again"));
-    EXPECT_EQ(terminal->sentSignals.size(), 1u);
+    EXPECT_EQ(child->sentSignals.size(), 1u);
 
     m_clock.advance(700);
     terminal->onProcessTerminated(SIGTERM);
@@ -405,7 +407,7 @@ TEST_F(AgentSessionStateTest, AStoppedChildIsHungUpAMomentLaterWhileItsTerminalL
 {
     const QUuid kept = start();
     const QUuid closed = start();
-    FakeSessionTerminal* keptTerminal = terminalOf(kept);
+    FakePtyProcess* keptChild = childOf(kept);
     const QPointer<FakeSessionTerminal> closedTerminal = terminalOf(closed);
 
     m_manager->stop(kept, QStringLiteral("closeTab"));
@@ -413,15 +415,15 @@ TEST_F(AgentSessionStateTest, AStoppedChildIsHungUpAMomentLaterWhileItsTerminalL
     m_manager->removeProcess(closed);
     settle();
     ASSERT_FALSE(closedTerminal) << "its terminal is gone with the tab";
-    EXPECT_EQ(keptTerminal->hangUps, 0) << "the stop signal comes alone";
+    EXPECT_EQ(keptChild->hangUps, 0) << "the stop signal comes alone";
 
     m_clock.advance(AgentProcessManager::stopHangUpDelay.count() - 1);
-    EXPECT_EQ(keptTerminal->hangUps, 0);
+    EXPECT_EQ(keptChild->hangUps, 0);
     m_clock.advance(1);
-    EXPECT_EQ(keptTerminal->hangUps, 1);
-    EXPECT_EQ(keptTerminal->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_EQ(keptChild->hangUps, 1);
+    EXPECT_EQ(keptChild->sentSignals, std::vector<int>{SIGTERM});
     m_clock.advance(AgentProcessManager::stopHangUpDelay);
-    EXPECT_EQ(keptTerminal->hangUps, 1);
+    EXPECT_EQ(keptChild->hangUps, 1);
 }
 
 TEST_F(AgentSessionStateTest, ASpontaneousExitIsRecordedAndARecordWithoutProcessIsNeverSignalled)
@@ -459,6 +461,7 @@ TEST_F(AgentSessionStateTest, RemovalForgetsEverythingWithoutSignallingAndLaterE
     m_manager->handlePromptSubmitted(sessionId, QStringLiteral("hello"));
     m_manager->applyStatusHook(sessionId, QStringLiteral("PreToolUse"), std::nullopt, std::nullopt);
     QPointer<FakeSessionTerminal> terminal = terminalOf(sessionId);
+    QPointer<FakePtyProcess> child = childOf(sessionId);
     const auto exit = terminal->onProcessTerminated;
     const auto output = terminal->onDataReceived;
     QSignalSpy interactions(m_manager.get(), &AgentProcessManager::lastInteractionChanged);
@@ -468,7 +471,7 @@ TEST_F(AgentSessionStateTest, RemovalForgetsEverythingWithoutSignallingAndLaterE
     EXPECT_EQ(interactions.count(), 1) << "the session list hears that the session's times are gone";
     EXPECT_EQ(prompts.count(), 1);
     EXPECT_TRUE(terminal->detached);
-    EXPECT_TRUE(terminal->sentSignals.empty());
+    EXPECT_TRUE(child->sentSignals.empty());
     EXPECT_FALSE(m_manager->process(sessionId));
     EXPECT_FALSE(m_manager->terminalView(sessionId));
     EXPECT_FALSE(m_manager->lastDataReceived(sessionId).has_value());

@@ -96,22 +96,23 @@ TEST_F(LoginShellPathTest, ALaunchBeforeTheAnswerIsInRunsWithItOnceItComes)
     loginShellPath.prefetch();
     AgentProcessManager manager(m_clock, *m_log, loginShellPath);
     manager.terminalFactory = m_manager->terminalFactory;
+    manager.ptyFactory = m_manager->ptyFactory;
 
     // The launch is asked for before the answer is in; the answer comes while it is under way.
     std::thread answering([this] { openGate(); });
     const AgentProcessManager::LaunchResult result = manager.start(agent(), std::nullopt, std::nullopt,
                                                                    CLIProviderType::Claude);
     answering.join();
-    ASSERT_TRUE(std::holds_alternative<QUuid>(result)) << std::get<ProcessManagerError>(result).errorDescription().toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     ASSERT_EQ(m_fakes.size(), 1u);
-    ASSERT_EQ(m_fakes[0]->launches.size(), 1u);
-    EXPECT_TRUE(pathEntry(m_fakes[0]->launches[0]).split(QLatin1Char(':')).contains(profileFolder))
-        << pathEntry(m_fakes[0]->launches[0]).toStdString();
-    EXPECT_EQ(manager.status(std::get<QUuid>(result)), AgentProcessStatus::running());
+    ASSERT_EQ(m_children[0]->launches.size(), 1u);
+    EXPECT_TRUE(pathEntry(m_children[0]->launches[0]).split(QLatin1Char(':')).contains(profileFolder))
+        << pathEntry(m_children[0]->launches[0]).toStdString();
+    EXPECT_EQ(manager.status(result.value()), AgentProcessStatus::running());
 
     // Later launches use the same answer without asking again.
-    ASSERT_TRUE(std::holds_alternative<QUuid>(manager.start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude)));
-    EXPECT_EQ(pathEntry(m_fakes[1]->launches[0]), pathEntry(m_fakes[0]->launches[0]));
+    ASSERT_TRUE((manager.start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude)).ok());
+    EXPECT_EQ(pathEntry(m_children[1]->launches[0]), pathEntry(m_children[0]->launches[0]));
     EXPECT_EQ(m_queries, 1);
 }
 
@@ -129,14 +130,15 @@ TEST_F(LoginShellPathTest, ALaunchWhoseToolOnlyTheProfileKnowsFindsItOnceTheAnsw
     loginShellPath.prefetch();
     AgentProcessManager manager(m_clock, *m_log, loginShellPath);
     manager.terminalFactory = m_manager->terminalFactory;
+    manager.ptyFactory = m_manager->ptyFactory;
 
     std::thread answering([this] { openGate(); });
     const AgentProcessManager::LaunchResult result = manager.start(agent(), std::nullopt, std::nullopt,
                                                                    CLIProviderType::Codex);
     answering.join();
-    ASSERT_TRUE(std::holds_alternative<QUuid>(result)) << std::get<ProcessManagerError>(result).errorDescription().toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     ASSERT_EQ(m_fakes.size(), 1u);
-    const QStringList shellArguments = m_fakes[0]->launches[0].arguments;
+    const QStringList shellArguments = m_children[0]->launches[0].arguments;
     ASSERT_FALSE(shellArguments.isEmpty());
     EXPECT_TRUE(shellArguments.last().contains(QLatin1Char('"') + profileFolder + QStringLiteral("/codex\" ")))
         << shellArguments.last().toStdString();

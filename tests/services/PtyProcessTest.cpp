@@ -65,8 +65,8 @@ TEST_F(PtyProcessTest, ChildGetsExactlyTheGivenEnvironment)
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/usr/bin/env");
     launch.environment = QStringList{QStringLiteral("ONLY_THIS=1"), QStringLiteral("SPACED=two words")};
-    QString error;
-    ASSERT_TRUE(process.start(launch, &error)) << error.toStdString();
+    const Result<void> started = process.start(launch);
+    ASSERT_TRUE(started.ok()) << started.error().toStdString();
     ASSERT_TRUE(recorder.waitForFinish());
     EXPECT_EQ(recorder.output, "ONLY_THIS=1\r\nSPACED=two words\r\n");
     EXPECT_TRUE(WIFEXITED(*recorder.waitStatus));
@@ -84,7 +84,7 @@ TEST_F(PtyProcessTest, ChildRunsInTheFolderWithItsArgumentsAndReportsItsExitStat
     launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("pwd; printf '[%s]' \"$0\" \"$1\"; exit 3"),
                         QStringLiteral("zero"), QStringLiteral("one $two")};
     launch.workingDirectory = folder;
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     EXPECT_GT(process.processId(), 0);
     ASSERT_TRUE(recorder.waitForFinish());
     EXPECT_EQ(recorder.output, folder.toUtf8() + "\r\n[zero][one $two]");
@@ -101,7 +101,7 @@ TEST_F(PtyProcessTest, ChildLeadsItsOwnSessionWithTheTerminalAsControllingTermin
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/bin/sh");
     launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("echo ready; read line")};
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     ASSERT_TRUE(recorder.waitForOutput("ready"));
 
     const QList<QByteArray> fields = statFields(process.processId());
@@ -126,7 +126,7 @@ TEST_F(PtyProcessTest, InputAndWindowSizeReachTheChild)
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
     launch.rows = 30;
     launch.columns = 100;
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     ASSERT_TRUE(recorder.waitForOutput("30 100\r\n"));
 
     process.setWindowSize(40, 120);
@@ -143,7 +143,7 @@ TEST_F(PtyProcessTest, AllOutputIsDeliveredBeforeTheEnd)
     launch.program = QStringLiteral("/bin/sh");
     launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("head -c 300000 /dev/zero | tr '\\0' x; echo END")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     ASSERT_TRUE(recorder.waitForFinish());
     EXPECT_EQ(recorder.outputAtFinish.count('x'), 300000);
     EXPECT_TRUE(recorder.outputAtFinish.endsWith("END\r\n"));
@@ -159,7 +159,7 @@ TEST_F(PtyProcessTest, ChunksKeptByAListenerStayAsTheyWereDelivered)
     launch.program = QStringLiteral("/bin/sh");
     launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("seq 1 40000")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     ASSERT_TRUE(recorder.waitForFinish());
     EXPECT_FALSE(kept.isEmpty());
     EXPECT_TRUE(kept.join() == recorder.outputAtFinish);
@@ -175,7 +175,7 @@ TEST_F(PtyProcessTest, ADescendantKeepingTheTerminalOpenDoesNotHoldTheEndBack)
     launch.arguments = QStringList{QStringLiteral("-c"),
                                    QStringLiteral("trap '' HUP; sleep 60 & echo \"lingering:$!\"; echo bye; exit 4")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     ASSERT_TRUE(QTest::qWaitFor([&process] { return !process.isRunning(); }, kWaitMs));
     m_clock.advance(PtyProcess::kDrainQuiet);
     ASSERT_TRUE(recorder.waitForFinish());
@@ -197,7 +197,7 @@ TEST_F(PtyProcessTest, SignalsReachTheProcessOrItsWholeGroup)
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("echo ready; exec sleep 60")};
         launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
-        ASSERT_TRUE(process.start(launch));
+        ASSERT_TRUE(process.start(launch).ok());
         ASSERT_TRUE(recorder.waitForOutput("ready"));
         EXPECT_TRUE(process.sendSignal(SIGTERM));
         ASSERT_TRUE(recorder.waitForFinish());
@@ -214,7 +214,7 @@ TEST_F(PtyProcessTest, SignalsReachTheProcessOrItsWholeGroup)
         launch.arguments = QStringList{QStringLiteral("-c"),
                                        QStringLiteral("trap 'echo trapped' TERM; echo ready; sleep 60; exit 7")};
         launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
-        ASSERT_TRUE(process.start(launch));
+        ASSERT_TRUE(process.start(launch).ok());
         ASSERT_TRUE(recorder.waitForOutput("ready"));
         EXPECT_TRUE(process.sendSignal(SIGTERM, PtyProcess::SignalTarget::ProcessGroup));
         ASSERT_TRUE(recorder.waitForFinish());
@@ -239,8 +239,9 @@ TEST_F(PtyProcessTest, FailedStartsSayWhyAndLeaveNothingRunning)
         PtyProcess::Launch launch;
         launch.program = testCase.program;
         launch.workingDirectory = testCase.workingDirectory;
-        QString error;
-        EXPECT_FALSE(process.start(launch, &error));
+        const Result<void> started = process.start(launch);
+        const QString error = started.failure().value_or(QString());
+        EXPECT_FALSE(started.ok());
         EXPECT_TRUE(error.startsWith(QStringLiteral("Could not start ") + testCase.program)) << error.toStdString();
         EXPECT_EQ(process.processId(), 0);
         EXPECT_FALSE(process.isRunning());
@@ -256,7 +257,7 @@ TEST_F(PtyProcessTest, DestroyingTheProcessHangsUpTheChild)
         PtyProcess::Launch launch;
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("echo ready; read line")};
-        ASSERT_TRUE(process.start(launch));
+        ASSERT_TRUE(process.start(launch).ok());
         ASSERT_TRUE(recorder.waitForOutput("ready"));
         pid = process.processId();
     }
@@ -284,7 +285,7 @@ TEST_F(PtyProcessTest, AHangUpAfterTheStopSignalEndsAShellAndTheJobsItStarted)
     launch.arguments = QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-i")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("HOME=") + home(),
                                      QStringLiteral("TERM=dumb")};
-    ASSERT_TRUE(process.start(launch));
+    ASSERT_TRUE(process.start(launch).ok());
     process.write("sleep 1000 & echo \"job=$!.\"\n");
     const QRegularExpression jobLine(QStringLiteral("job=(\\d+)\\."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return jobLine.match(QString::fromUtf8(recorder.output)).hasMatch(); }, kWaitMs));

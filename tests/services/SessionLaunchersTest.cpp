@@ -22,19 +22,19 @@ std::optional<QString> variable(const QStringList& environment, const QString& n
     return std::nullopt;
 }
 
-template <typename Result>
-QUuid launched(const Result& result)
+template <typename Launch>
+QUuid launched(const Launch& result)
 {
-    if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-        ADD_FAILURE() << error->errorDescription().toStdString();
+    if (!result.ok()) {
+        ADD_FAILURE() << result.error().toStdString();
         return QUuid();
     }
-    return std::get<QUuid>(result);
+    return result.value();
 }
 
 }  // namespace
 
-// Standalone, manual, shell, creation, resumed and forked sessions on terminals that run nothing.
+// Standalone, manual, shell, creation, resumed and forked sessions over stand-in children.
 class SessionLaunchersTest : public ProcessManagerFixture {
 protected:
     FakeSessionTerminal* terminalOf(const QUuid& sessionId) const
@@ -44,8 +44,8 @@ protected:
     const PtyProcess::Launch& launchOf(const QUuid& sessionId) const
     {
         static const PtyProcess::Launch none;
-        FakeSessionTerminal* terminal = terminalOf(sessionId);
-        return terminal && terminal->launches.size() == 1 ? terminal->launches.front() : none;
+        FakePtyProcess* child = childOf(sessionId);
+        return child && child->launches.size() == 1 ? child->launches.front() : none;
     }
     // The session's command line, after the step that writes its launch receipt.
     QString commandOf(const QUuid& sessionId) const
@@ -159,6 +159,29 @@ TEST_F(SessionLaunchersTest, AManualCommandReachesTheLoginShellExactlyAsTyped)
     EXPECT_EQ(m_clock.pendingCount(), 1);
 }
 
+TEST_F(SessionLaunchersTest, TheChildStartsAtItsScreensSizeOrTheTerminalDefault)
+{
+    const struct {
+        std::optional<SessionTerminal::WindowSize> screen;
+        int rows;
+        int columns;
+    } cases[] = {
+        {SessionTerminal::WindowSize{40, 132}, 40, 132},
+        {std::nullopt, 24, 80},
+    };
+    for (const auto& testCase : cases) {
+        m_manager->terminalFactory = [this, screen = testCase.screen] {
+            auto* terminal = new FakeSessionTerminal;
+            terminal->size = screen;
+            m_fakes.push_back(terminal);
+            return terminal;
+        };
+        const PtyProcess::Launch& launch = launchOf(launched(m_manager->startManual(QStringLiteral("true"), m_project)));
+        EXPECT_EQ(launch.rows, testCase.rows);
+        EXPECT_EQ(launch.columns, testCase.columns);
+    }
+}
+
 TEST_F(SessionLaunchersTest, AShellTerminalRunsTheChosenShellAndTypesItsFirstInputLater)
 {
     struct Case {
@@ -216,9 +239,8 @@ TEST_F(SessionLaunchersTest, OnlyStandaloneAndManualSessionsAreRefusedAtTheLimit
     const auto manualResult = m_manager->startManual(QStringLiteral("ls"), std::nullopt);
     const auto agentResult = m_manager->start(agent(), std::nullopt, std::nullopt, CLIProviderType::Claude);
     for (const auto* result : {&standaloneResult, &manualResult, &agentResult}) {
-        const auto* error = std::get_if<ProcessManagerError>(result);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+        ASSERT_FALSE(result->ok());
+        EXPECT_EQ(result->reason().kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
     }
 
     CreationSession creation;
@@ -255,7 +277,7 @@ TEST_F(SessionLaunchersTest, ResumingRunsTheKnownConversationAgainUnderTheSameSe
     Agent bypassing = agent(QStringLiteral("--never"));
     bypassing.permissionMode = PermissionMode::BypassPermissions;
     bypassing.model = AgentModel::from(QStringLiteral("opus"));
-    ASSERT_FALSE(m_manager->resume(sessionId, bypassing, QStringLiteral("Remember X."), m_project, std::nullopt));
+    ASSERT_TRUE(m_manager->resume(sessionId, bypassing, QStringLiteral("Remember X."), m_project, std::nullopt).ok());
 
     FakeSessionTerminal* terminal = terminalOf(sessionId);
     ASSERT_TRUE(terminal);
@@ -293,11 +315,11 @@ TEST_F(SessionLaunchersTest, ResumingARunningSessionStopsItsChildFirst)
 {
     const QUuid sessionId = start();
     m_manager->process(sessionId)->setClaudeResumeId(kResumeId);
-    FakeSessionTerminal* running = terminalOf(sessionId);
-    ASSERT_FALSE(m_manager->resume(sessionId, std::nullopt, std::nullopt, m_project, std::nullopt));
+    FakePtyProcess* running = childOf(sessionId);
+    ASSERT_TRUE(m_manager->resume(sessionId, std::nullopt, std::nullopt, m_project, std::nullopt).ok());
     EXPECT_EQ(running->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_EQ(running->signalTargets, std::vector<PtyProcess::SignalTarget>{PtyProcess::SignalTarget::ProcessGroup});
-    EXPECT_NE(terminalOf(sessionId), running);
+    EXPECT_NE(childOf(sessionId), running);
     EXPECT_TRUE(m_manager->isRunning(sessionId));
 }
 
@@ -308,11 +330,11 @@ TEST_F(SessionLaunchersTest, ASessionWithoutIdentifierIsNeitherResumedNorForked)
     FakeSessionTerminal* terminal = terminalOf(sessionId);
     for (const QUuid& id : {sessionId, QUuid::createUuid()}) {
         const auto resumed = m_manager->resume(id, std::nullopt, std::nullopt, m_project, std::nullopt);
-        ASSERT_TRUE(resumed);
-        EXPECT_EQ(resumed->errorDescription(), QStringLiteral("No resume ID available for this session."));
+        ASSERT_FALSE(resumed.ok());
+        EXPECT_EQ(resumed.error(), QStringLiteral("No resume ID available for this session."));
         const auto forked = m_manager->forkSession(id, std::nullopt, std::nullopt, m_project, std::nullopt);
-        ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(forked));
-        EXPECT_EQ(std::get<ProcessManagerError>(forked).kind, ProcessManagerError::Kind::NoResumeId);
+        ASSERT_TRUE(!forked.ok());
+        EXPECT_EQ(forked.reason().kind, ProcessManagerError::Kind::NoResumeId);
     }
     EXPECT_EQ(terminalOf(sessionId), terminal);
     EXPECT_EQ(m_manager->processes().size(), 1);
@@ -359,7 +381,7 @@ TEST_F(SessionLaunchersTest, ForksContinueAConversationInANewSessionOfEachTool)
                   .arg(UuidText::format(codexFork)));
 
     const QUuid codexSource = stoppedSessionWithIdentifier(CLIProviderType::Codex);
-    ASSERT_FALSE(m_manager->resume(codexSource, std::nullopt, std::nullopt, m_project, std::nullopt));
+    ASSERT_TRUE(m_manager->resume(codexSource, std::nullopt, std::nullopt, m_project, std::nullopt).ok());
     EXPECT_TRUE(commandOf(codexSource).startsWith(tool(QStringLiteral("codex")) + QStringLiteral(R"( "resume" ")")
                                                   + kResumeId + QStringLiteral(R"(" "-C")")))
         << commandOf(codexSource).toStdString();
@@ -423,12 +445,11 @@ TEST_F(SessionLaunchersTest, EachLaunchNamesAFreshReceiptThatIsDeletedWithItsSes
 
 TEST_F(SessionLaunchersTest, OnlyAShellThatEndedOnItsOwnBeforeTheCommandIsReported)
 {
-    m_manager->terminalFactory = [this] {
-        auto* terminal = new FakeSessionTerminal;
-        terminal->pid = 4242;
-        terminal->shellReachesCommand = false;
-        m_fakes.push_back(terminal);
-        return terminal;
+    m_manager->ptyFactory = [this]() -> std::unique_ptr<PtyProcess> {
+        auto child = std::make_unique<FakePtyProcess>(m_clock);
+        child->pid = 4242;
+        child->shellReachesCommand = false;
+        return child;
     };
     MessageCapture capture;
     const QUuid failed = start();

@@ -50,9 +50,13 @@ AppState& AppStateFixture::startStore(AppState::CatalogueLoad catalogueLoad)
     m_state = std::make_unique<AppState>(m_clock, nullptr, catalogueLoad);
     m_state->services().processManager().terminalFactory = [this] {
         auto* terminal = new FakeSessionTerminal;
-        terminal->pid = 4242;
         m_terminals.push_back(terminal);
         return terminal;
+    };
+    m_state->services().processManager().ptyFactory = [this]() -> std::unique_ptr<PtyProcess> {
+        auto child = std::make_unique<FakePtyProcess>(m_clock);
+        child->pid = 4242;
+        return child;
     };
     return *m_state;
 }
@@ -60,6 +64,12 @@ AppState& AppStateFixture::startStore(AppState::CatalogueLoad catalogueLoad)
 FakeSessionTerminal* AppStateFixture::terminalOf(const QUuid& sessionId) const
 {
     return dynamic_cast<FakeSessionTerminal*>(m_state->services().processManager().terminalView(sessionId));
+}
+
+FakePtyProcess* AppStateFixture::childOf(const QUuid& sessionId) const
+{
+    const FakeSessionTerminal* terminal = terminalOf(sessionId);
+    return terminal ? terminal->child() : nullptr;
 }
 
 QList<QUuid> AppStateFixture::historyIds() const

@@ -22,6 +22,7 @@
 #include "StandaloneSessionPlan.h"
 #include "PaneState.h"
 #include "SessionLauncher.h"
+#include "FakePtyProcess.h"
 #include "FakeSessionTerminal.h"
 #include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
@@ -38,18 +39,20 @@
 
 // Tests of the central store on a temporary home, with the stand-in tools as the agent tools. A test
 // either builds its own `AppState` on m_clock or calls startStore() for one whose sessions run in
-// terminals that run nothing. Only the viewmodels and views tests link it (it needs the store).
+// terminals that show nothing over stand-in children. Only the viewmodels and views tests link it (it needs the store).
 class AppStateFixture : public TempHomeTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new store in m_state (ending the one before) whose sessions get FakeSessionTerminals with process
-    // id 4242, collected in m_terminals. What the home holds by then is what the store loads at start.
+    // A new store in m_state (ending the one before) whose sessions get FakeSessionTerminals, collected
+    // in m_terminals, over stand-in children with process id 4242. What the home holds by then is what the store loads at start.
     AppState& startStore(AppState::CatalogueLoad catalogueLoad = AppState::CatalogueLoad::Now);
 
     // The fake terminal of a session of m_state; none when it has none or another kind.
     FakeSessionTerminal* terminalOf(const QUuid& sessionId) const;
+    // The stand-in child that the session's terminal shows.
+    FakePtyProcess* childOf(const QUuid& sessionId) const;
     // The ids of m_state's history records, in their order.
     QList<QUuid> historyIds() const;
     // Creates the folder under HOME and adds it to the stored project list, as a project opened before.

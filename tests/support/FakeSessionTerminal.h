@@ -1,41 +1,18 @@
 #pragma once
 
-#include "LaunchReceipt.h"
+#include "FakePtyProcess.h"
 #include "SessionTerminal.h"
 
-#include <QFile>
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
-// A stand-in for a session's terminal that runs nothing and records what the runtime asks of it.
+// A stand-in for a session's screen that shows nothing and records what the runtime asks of it.
 class FakeSessionTerminal : public QObject, public SessionTerminal {
 public:
-    // The session's pseudo-terminal is never started: the launch is only recorded.
-    void attach(PtyProcess&) override {}
-    // Like a login shell that gets as far as the command line, it writes the launch's receipt.
-    bool startProcess(const PtyProcess::Launch& launch, QString* = nullptr) override
-    {
-        launches.push_back(launch);
-        const QString receiptEntry = LaunchReceipt::variableName + QLatin1Char('=');
-        for (const QString& entry : launch.environment) {
-            if (shellReachesCommand && entry.startsWith(receiptEntry))
-                QFile(entry.mid(receiptEntry.size())).open(QIODevice::WriteOnly);
-        }
-        return true;
-    }
-    pid_t processId() const override { return pid; }
-    bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override
-    {
-        sentSignals.push_back(signal);
-        signalTargets.push_back(target);
-        return pid > 0;
-    }
-    bool hangUp() override
-    {
-        ++hangUps;
-        return pid > 0;
-    }
+    void attach(PtyProcess& pty) override { attached = &pty; }
+    std::optional<WindowSize> windowSize() override { return size; }
     void sendBytes(const QByteArray& bytes) override { sent += bytes; }
     void sendText(const QString& text) override { sent += text.toUtf8(); }
     void sendAsInput(const QString& text) override { sent += text.toUtf8(); }
@@ -53,14 +30,13 @@ public:
     void detachFromWindow() override { detached = true; }
     QObject* lifetimeObject() override { return this; }
 
-    pid_t pid = 0;
-    // False: the launch's shell ends before it reaches the command line.
-    bool shellReachesCommand = true;
+    // The pseudo-terminal the session runs the child on.
+    QPointer<PtyProcess> attached;
+    // The child attached, when it is a stand-in.
+    FakePtyProcess* child() const { return dynamic_cast<FakePtyProcess*>(attached.data()); }
+    // The screen's size; none: it has none of its own yet.
+    std::optional<WindowSize> size;
     std::optional<QString> text;
-    std::vector<PtyProcess::Launch> launches;
-    std::vector<int> sentSignals;
-    std::vector<PtyProcess::SignalTarget> signalTargets;
-    int hangUps = 0;
     QByteArray sent;
     QStringList notices;
     std::vector<double> fontSizes;

@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 #include "AgentProcessManager.h"
+#include "FakePtyProcess.h"
 #include "FakeSessionTerminal.h"
 #include "ManualRuntimeClock.h"
 #include "PtySessionTerminal.h"
@@ -20,7 +21,8 @@
 #include <variant>
 
 // A process manager on a clock the test moves, with its own diagnostics log, the stand-in tools as the
-// agent tools, and terminals that either run nothing (fake) or run the child on a real pseudo-terminal.
+// agent tools, and terminals that either show nothing over a stand-in child (fake) or run the child on a
+// real pseudo-terminal.
 class ProcessManagerFixture : public TempHomeTest {
 protected:
     void SetUp() override
@@ -43,20 +45,34 @@ protected:
         TempHomeTest::TearDown();
     }
 
-    // Fake terminals report process id 4242 and record what they are asked.
+    // Fake terminals record what they are asked; their sessions' children are stand-ins with process
+    // id 4242 that record what they are asked.
     void useFakeTerminals()
     {
         m_manager->terminalFactory = [this] {
             auto* terminal = new FakeSessionTerminal;
-            terminal->pid = 4242;
             m_fakes.push_back(terminal);
             return terminal;
+        };
+        m_manager->ptyFactory = [this]() -> std::unique_ptr<PtyProcess> {
+            auto child = std::make_unique<FakePtyProcess>(m_clock);
+            child->pid = 4242;
+            m_children.push_back(child.get());
+            return child;
         };
     }
 
     void usePtyTerminals()
     {
         m_manager->terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
+        m_manager->ptyFactory = nullptr;
+    }
+
+    // The stand-in child of the session's fake terminal.
+    FakePtyProcess* childOf(const QUuid& sessionId) const
+    {
+        auto* terminal = dynamic_cast<FakeSessionTerminal*>(m_manager->terminalView(sessionId));
+        return terminal ? terminal->child() : nullptr;
     }
 
     Agent agent(const QString& customFlags = QString()) const
@@ -71,11 +87,11 @@ protected:
     QUuid start(const Agent& agent, CLIProviderType provider = CLIProviderType::Claude)
     {
         const AgentProcessManager::LaunchResult result = m_manager->start(agent, std::nullopt, std::nullopt, provider);
-        if (const auto* error = std::get_if<ProcessManagerError>(&result)) {
-            ADD_FAILURE() << error->errorDescription().toStdString();
+        if (!result.ok()) {
+            ADD_FAILURE() << result.error().toStdString();
             return QUuid();
         }
-        return std::get<QUuid>(result);
+        return result.value();
     }
     QUuid start(CLIProviderType provider = CLIProviderType::Claude) { return start(agent(), provider); }
 
@@ -106,5 +122,6 @@ protected:
     std::unique_ptr<SessionDiagnosticsLog> m_log;
     std::unique_ptr<AgentProcessManager> m_manager;
     std::vector<QPointer<FakeSessionTerminal>> m_fakes;
+    std::vector<QPointer<FakePtyProcess>> m_children;
     QString m_project;
 };

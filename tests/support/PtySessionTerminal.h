@@ -28,16 +28,7 @@ public:
         });
     }
 
-    bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override
-    {
-        return m_process && m_process->start(launch, error);
-    }
-    pid_t processId() const override { return m_process ? m_process->processId() : 0; }
-    bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override
-    {
-        return m_process && m_process->sendSignal(signal, target);
-    }
-    bool hangUp() override { return m_process && m_process->hangUp(); }
+    std::optional<WindowSize> windowSize() override { return std::nullopt; }
     void sendBytes(const QByteArray& bytes) override { write(bytes); }
     void sendText(const QString& text) override { write(text.toUtf8()); }
     void sendAsInput(const QString& text) override { write(text.toUtf8()); }

@@ -29,7 +29,7 @@ protected:
     // The environment entry that carries the creation's system prompt to the tool.
     static bool launchCarriesPrompt(const FakeSessionTerminal& terminal, const QString& prompt)
     {
-        for (const PtyProcess::Launch& launch : terminal.launches) {
+        for (const PtyProcess::Launch& launch : terminal.child()->launches) {
             for (const QString& entry : launch.environment) {
                 if (entry.endsWith(QLatin1Char('=') + prompt))
                     return true;
@@ -79,7 +79,7 @@ TEST_F(AppStateCreationTest, EachVariantStartsClaudeInItsFolderWithItsPromptAndT
         FakeSessionTerminal* terminal = terminalOf(creation.id);
         ASSERT_NE(terminal, nullptr);
         EXPECT_TRUE(launchCarriesPrompt(*terminal, CreationPrompt::text(entry.variant, target))) << entry.tabName;
-        EXPECT_TRUE(terminal->launches.front().arguments.join(QLatin1Char(' ')).contains(QStringLiteral("--model")));
+        EXPECT_TRUE(terminal->child()->launches.front().arguments.join(QLatin1Char(' ')).contains(QStringLiteral("--model")));
     }
 }
 

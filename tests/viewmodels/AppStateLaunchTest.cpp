@@ -75,7 +75,7 @@ TEST_F(AppStateLaunchTest, AnAgentStartsInANewTabAtTheEndOfTheActivePane)
     EXPECT_EQ(record->status(), AgentProcessStatus::running());
     EXPECT_EQ(record->cliProviderType(), CLIProviderType::Codex);
     ASSERT_TRUE(terminalOf(tab.id));
-    EXPECT_TRUE(terminalOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
+    EXPECT_TRUE(childOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
     EXPECT_EQ(historyIds(), QList<QUuid>{tab.id});
     EXPECT_EQ(state.sessionHistoryService().records().first().agentName, QStringLiteral("reviewer"));
 
@@ -108,8 +108,8 @@ TEST_F(AppStateLaunchTest, ARefusedLaunchOnlySetsTheErrorMessage)
     EXPECT_EQ(state.services().processManager().processes().size(), 1);
 
     const auto launched = launchNow(state, other, CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<ProcessManagerError>(launched));
-    EXPECT_EQ(std::get<ProcessManagerError>(launched).kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
+    ASSERT_TRUE(!launched.ok());
+    EXPECT_EQ(launched.reason().kind, ProcessManagerError::Kind::ConcurrencyLimitReached);
 }
 
 TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
@@ -125,7 +125,7 @@ TEST_F(AppStateLaunchTest, AnAgentWithARawCommandRunsItAsAManualSession)
     EXPECT_EQ(manual.agentName, QStringLiteral("reviewer"));
     EXPECT_EQ(manual.workingDirectory, m_project);
     EXPECT_EQ(manual.cliProviderType, CLIProviderType::Claude);
-    EXPECT_EQ(terminalOf(manual.id)->launches.front().arguments.last(),
+    EXPECT_EQ(childOf(manual.id)->launches.front().arguments.last(),
               LaunchReceipt::commandLine(QStringLiteral("make watch | tee log")));
     EXPECT_EQ(state.panes().selectedSessionId(), manual.id);
     EXPECT_EQ(state.panes().selectedAgentId(), scripted.id);
@@ -153,7 +153,7 @@ TEST_F(AppStateLaunchTest, AStandaloneSessionOpensANamedTabOfNoAgentAndARefusedO
     EXPECT_EQ(tab.workingDirectory, m_project);
     EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(tab.displayMode, SessionDisplayMode::Terminal);
-    EXPECT_TRUE(terminalOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
+    EXPECT_TRUE(childOf(tab.id)->launches.front().arguments.last().contains(QStringLiteral("/codex")));
     EXPECT_EQ(state.panes().selectedSessionId(), tab.id);
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
     EXPECT_EQ(historyIds(), QList<QUuid>{tab.id});
@@ -185,12 +185,12 @@ TEST_F(AppStateLaunchTest, ShellsAndManualSessionsTakeTheFolderOfASingleProjectS
     EXPECT_EQ(tabs[0].customName, QStringLiteral("Build"));
     EXPECT_EQ(tabs[0].shellType, ShellType::Bash);
     EXPECT_EQ(tabs[0].workingDirectory, m_project);
-    EXPECT_EQ(terminalOf(tabs[0].id)->launches.front().workingDirectory, m_project);
+    EXPECT_EQ(childOf(tabs[0].id)->launches.front().workingDirectory, m_project);
     EXPECT_EQ(tabs[1].workingDirectory, m_project);
     EXPECT_EQ(tabs[2].agentName, QStringLiteral("zsh"));
     EXPECT_TRUE(tabs[2].workingDirectory.isEmpty());
     // A shell without a folder starts in the home folder, not in the app's own working folder.
-    EXPECT_EQ(terminalOf(tabs[2].id)->launches.front().workingDirectory, home());
+    EXPECT_EQ(childOf(tabs[2].id)->launches.front().workingDirectory, home());
     EXPECT_EQ(tabs[3].workingDirectory, home());
     EXPECT_EQ(state.panes().selectedSessionId(), tabs[3].id);
     EXPECT_EQ(state.panes().centerPane(), CenterPane::Terminal);
@@ -220,7 +220,7 @@ TEST_F(AppStateLaunchTest, ClosingATabStopsItsChildAndAShellsRecordGoesAtOnce)
     EXPECT_FALSE(manager.terminalView(shell));
 
     state.sessionActions().closeTab(agentTab);
-    EXPECT_EQ(agentTerminal->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_EQ(agentTerminal->child()->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_TRUE(agentTerminal->detached);
     ASSERT_TRUE(manager.process(agentTab));
     EXPECT_FALSE(manager.isRunning(agentTab));
@@ -234,12 +234,12 @@ TEST_F(AppStateLaunchTest, EndingACreationStopsAndForgetsItsProcess)
     AgentProcessManager& manager = state.services().processManager();
     CreationSession creation;
     creation.targetDirectory = m_project + QStringLiteral("/.claude/agents");
-    ASSERT_TRUE(std::holds_alternative<QUuid>(manager.startCreationSession(creation, QStringLiteral("Write one."))));
+    ASSERT_TRUE((manager.startCreationSession(creation, QStringLiteral("Write one."))).ok());
     FakeSessionTerminal* terminal = terminalOf(creation.id);
     state.sessionTabs().setCreationSession(creation);
 
     state.launcher().endCreationSession();
-    EXPECT_EQ(terminal->sentSignals, std::vector<int>{SIGTERM});
+    EXPECT_EQ(terminal->child()->sentSignals, std::vector<int>{SIGTERM});
     EXPECT_FALSE(manager.process(creation.id));
     EXPECT_FALSE(state.sessionTabs().creationSession().has_value());
 }

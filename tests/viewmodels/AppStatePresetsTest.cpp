@@ -82,7 +82,7 @@ protected:
         SessionPresetService().savePresets(presets);
         m_state->presets().setSessionPresets(SessionPresetService().loadPresets());
     }
-    const PtyProcess::Launch& launchOf(const QUuid& sessionId) const { return terminalOf(sessionId)->launches.front(); }
+    const PtyProcess::Launch& launchOf(const QUuid& sessionId) const { return childOf(sessionId)->launches.front(); }
 
     QString m_project;
     QString m_presetFolder;

@@ -209,7 +209,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryContinuesInANewSelectedTabOfTheActivePan
         EXPECT_EQ(tab.workingDirectory, m_project) << c.label;
         EXPECT_EQ(tab.cliProviderType, CLIProviderType::Codex) << c.label;
         EXPECT_EQ(state().services().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Codex) << c.label;
-        EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, m_project) << c.label;
+        EXPECT_EQ(childOf(tab.id)->launches.back().workingDirectory, m_project) << c.label;
         EXPECT_EQ(state().panes().secondaryPane()->selectedSessionId, tab.id) << c.label;
         EXPECT_EQ(state().panes().secondaryPane()->selectedAgentId, writer().id) << c.label;
         EXPECT_EQ(state().window().sidebarTab(), SidebarTab::Sessions) << c.label;
@@ -260,7 +260,7 @@ TEST_F(AppStateResumeTest, AHistoryEntryWithoutAListedAgentFolderOrToolStillCont
             EXPECT_EQ(tab.agentFilePath, c.agentFile) << c.label;
             EXPECT_EQ(tab.cliProviderType, CLIProviderType::Claude) << c.label;
             EXPECT_EQ(state().services().processManager().process(tab.id)->cliProviderType(), CLIProviderType::Claude) << c.label;
-            EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << c.label;
+            EXPECT_EQ(childOf(tab.id)->launches.back().workingDirectory, home()) << c.label;
         }
     }
     EXPECT_EQ(state().catalogues().agents().size(), 1) << "an agent read from its file is not added to the catalogue";
@@ -360,7 +360,7 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
     for (const auto& start : starts) {
         const AgentSession tab = start();
         ASSERT_TRUE(terminalOf(tab.id));
-        EXPECT_EQ(terminalOf(tab.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
+        EXPECT_EQ(childOf(tab.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         state().services().processManager().onResumeIdDetected(tab.id, QStringLiteral("resume-home"));
         state().sessionActions().closeTab(tab.id);
         const std::optional<SessionRecord> entry = entryWithId(tab.id);
@@ -369,11 +369,11 @@ TEST_F(AppStateResumeTest, ASessionWithoutAFolderRunsInTheHomeFolderAndIsContinu
         state().launcher().forkFromHistory(*entry);
         finishLaunches(state());
         const AgentSession fork = state().sessionTabs().activeSessions().last();
-        EXPECT_EQ(terminalOf(fork.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
+        EXPECT_EQ(childOf(fork.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         state().launcher().resumeFromHistory(*entry);
         finishLaunches(state());
         const AgentSession resumed = state().sessionTabs().activeSessions().last();
-        EXPECT_EQ(terminalOf(resumed.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
+        EXPECT_EQ(childOf(resumed.id)->launches.back().workingDirectory, home()) << tab.agentName.toStdString();
         // The continuation's own entry names the same folder, so that it continues there again.
         EXPECT_EQ(entryWithId(resumed.id)->projectPath, entry->projectPath) << tab.agentName.toStdString();
         state().sessionActions().closeTab(fork.id);

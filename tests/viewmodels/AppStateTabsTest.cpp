@@ -184,13 +184,15 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
 {
     AppState state(m_clock);
     AgentProcessManager& manager = state.services().processManager();
-    const auto live = [&manager](const QUuid& sessionId) {
+    const auto live = [this, &manager](const QUuid& sessionId) {
         auto* record = new AgentProcess(QUuid::createUuid());
         record->setPid(4242);
         manager.registerProcess(sessionId, record);
         auto* terminal = new FakeSessionTerminal;
-        terminal->pid = 4242;
-        manager.setTerminalView(sessionId, terminal);
+        auto child = std::make_unique<FakePtyProcess>(m_clock);
+        child->pid = 4242;
+        terminal->attach(*child);
+        manager.setTerminalView(sessionId, terminal, std::move(child));
         return QPointer<FakeSessionTerminal>(terminal);
     };
     AgentSession shell = tab(PaneID::Primary);
@@ -203,12 +205,12 @@ TEST_F(AppStateTabsTest, ClosingStopsTheChildAShellForgetsItsRecordAtOnceAndAnAg
 
     state.sessionActions().closeTab(shell.id);
     ASSERT_TRUE(shellTerminal);
-    EXPECT_EQ(shellTerminal->sentSignals, std::vector<int> {SIGTERM});
+    EXPECT_EQ(shellTerminal->child()->sentSignals, std::vector<int> {SIGTERM});
     EXPECT_EQ(manager.process(shell.id), nullptr);
 
     state.sessionActions().closeTab(agent.id);
     ASSERT_TRUE(agentTerminal);
-    EXPECT_EQ(agentTerminal->sentSignals, std::vector<int> {SIGTERM});
+    EXPECT_EQ(agentTerminal->child()->sentSignals, std::vector<int> {SIGTERM});
     EXPECT_TRUE(agentTerminal->detached);
     EXPECT_TRUE(state.sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(state.sessionHistoryService().records().first().endedAt.has_value());

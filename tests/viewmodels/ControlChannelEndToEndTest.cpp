@@ -69,8 +69,8 @@ protected:
         agent.name = QStringLiteral("reviewer");
         agent.currentDirectory = m_project;
         const auto launched = m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
-        EXPECT_TRUE(std::holds_alternative<QUuid>(launched));
-        return std::holds_alternative<QUuid>(launched) ? std::get<QUuid>(launched) : QUuid();
+        EXPECT_TRUE(launched.ok());
+        return launched.ok() ? launched.value() : QUuid();
     }
 
     AgentProcessStatus::Case statusOf(const QUuid& sessionId) const
@@ -176,6 +176,7 @@ TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
 TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHandoffPromptOnceWhenItFirstWaits)
 {
     m_state->services().processManager().terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
+    m_state->services().processManager().ptyFactory = nullptr;
     QDir().mkpath(m_project + QStringLiteral("/.claude/agents"));
     QFile definition(m_project + QStringLiteral("/.claude/agents/reviewer.md"));
     ASSERT_TRUE(definition.open(QIODevice::WriteOnly));

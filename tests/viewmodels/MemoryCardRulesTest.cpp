@@ -327,7 +327,7 @@ TEST_F(AppStateMemoryCardTest, ALockedMemoryDatabaseLeavesTheWindowFreeAndTheSes
     EXPECT_EQ(state.panes().primaryPane().selectedSessionId, tab.id);
     const FakeSessionTerminal* terminal = terminalOf(tab.id);
     ASSERT_NE(terminal, nullptr);
-    EXPECT_TRUE(terminal->launches.back().environment.join(QLatin1Char('\n')).contains(QStringLiteral("notes in short")));
+    EXPECT_TRUE(terminal->child()->launches.back().environment.join(QLatin1Char('\n')).contains(QStringLiteral("notes in short")));
 }
 
 TEST_F(AppStateMemoryCardTest, TheListModelTakesOnlyTheListOfItsOwnAgent)

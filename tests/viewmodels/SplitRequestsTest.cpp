@@ -64,10 +64,10 @@ protected:
     // The command line the session's terminal was started with.
     QString launchOf(const QUuid& sessionId) const
     {
-        const FakeSessionTerminal* terminal = terminalOf(sessionId);
-        if (!terminal || terminal->launches.empty())
+        const FakePtyProcess* child = childOf(sessionId);
+        if (!child || child->launches.empty())
             return QString();
-        return terminal->launches.back().arguments.join(QLatin1Char(' '));
+        return child->launches.back().arguments.join(QLatin1Char(' '));
     }
 
     QByteArray typedInto(const QUuid& sessionId) const
@@ -113,10 +113,10 @@ TEST_F(SplitRequestsTest, RequestsThatCannotStartLeaveNoTabPromptOrHistory)
     Settings::shared().setValue(SharedSettingKeys::maxConcurrentAgents, 1);
     Agent busy;
     busy.name = QStringLiteral("busy");
-    ASSERT_TRUE(std::holds_alternative<QUuid>(
-        m_state->services().processManager().start(busy, std::nullopt, std::nullopt, CLIProviderType::Claude)));
+    ASSERT_TRUE((
+        m_state->services().processManager().start(busy, std::nullopt, std::nullopt, CLIProviderType::Claude)).ok());
     EXPECT_EQ(handle(split("go")),
-              SessionControlResponse::failure(ProcessManagerError::concurrencyLimitReached().errorDescription().toStdString()));
+              SessionControlResponse::failure(failureOf(ProcessManagerError::concurrencyLimitReached()).message.toStdString()));
 
     EXPECT_TRUE(m_state->sessionTabs().activeSessions().isEmpty());
     EXPECT_TRUE(m_state->sessionTabs().pendingHandoffPrompts().isEmpty());
@@ -195,7 +195,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
     m_state->scope().registerProjectIfNeeded(m_project);
     const Agent writer = listedAgent(*m_state, QStringLiteral("writer"));
     const auto launched = launchNow(*m_state, writer, CLIProviderType::Claude);
-    const QUuid source = std::get<QUuid>(launched);
+    const QUuid source = launched.value();
     const QString resumeId = QStringLiteral("1b4e28ba-2fa1-41d2-883f-0016d3cca427");
     m_state->services().processManager().process(source)->setClaudeResumeId(resumeId);
     QString folder = m_project;
@@ -212,7 +212,7 @@ TEST_F(SplitRequestsTest, WithoutAnAgentTheRequestingSessionsAgentRunsWithTheMod
     EXPECT_EQ(listedAgent(*m_state, QStringLiteral("writer")).model, AgentModel::sonnet()) << "the catalogue keeps its agent";
 
     // From a codex tab the agent runs on codex with its own model.
-    const QUuid codexSource = std::get<QUuid>(launchNow(*m_state, writer, CLIProviderType::Codex));
+    const QUuid codexSource = (launchNow(*m_state, writer, CLIProviderType::Codex)).value();
     request.sourceSessionId = UuidText::format(codexSource).toStdString();
     const AgentSession codexTab = tabOf(handle(request));
     EXPECT_EQ(codexTab.agentId, writer.id);

@@ -289,8 +289,9 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
                         QStringLiteral("stty raw -echo; printf 'ready\\r\\n'; "
                                        "while :; do b=$(dd bs=1 count=1 2>/dev/null | od -An -tx1); printf '%s ' $b; done")};
     launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
-    terminal->attach(*new PtyProcess(m_clock, terminal));
-    ASSERT_TRUE(terminal->startProcess(launch));
+    auto* pty = new PtyProcess(m_clock, terminal);
+    terminal->attach(*pty);
+    ASSERT_TRUE(pty->start(launch).ok());
     auto text = [&] { return terminal->terminalText().value_or(QString()); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains(QStringLiteral("ready")); }, kWaitMs));
 
@@ -318,5 +319,5 @@ TEST_F(AppCommandsTest, ControlKeysTypedIntoAFocusedTerminalReachTheChildAndNoCo
     QTest::keyClick(display, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(m_state->sessionTabs().activeSessions().size(), 1);
     EXPECT_EQ(m_state->sessionTabs().activeSessions().first().id, second.id);
-    terminal->signalProcess(SIGKILL);
+    pty->sendSignal(SIGKILL);
 }

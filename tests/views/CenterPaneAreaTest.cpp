@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <variant>
 
 namespace {
@@ -57,9 +58,14 @@ protected:
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), script};
         launch.environment = QStringList{QStringLiteral("PATH=/usr/bin:/bin")};
+        if (const std::optional<SessionTerminal::WindowSize> size = terminal->windowSize()) {
+            launch.rows = size->rows;
+            launch.columns = size->columns;
+        }
         auto pty = std::make_unique<PtyProcess>(m_clock);
         terminal->attach(*pty);
-        EXPECT_TRUE(terminal->startProcess(launch));
+        EXPECT_TRUE(pty->start(launch).ok());
+        m_children[sessionId] = pty.get();
         m_state->services().processManager().setTerminalView(sessionId, terminal, std::move(pty));
         AgentSession session;
         session.id = sessionId;
@@ -72,9 +78,17 @@ protected:
         return terminal;
     }
 
+    // The process id of the child startSession() started for the session; 0 once it is gone.
+    pid_t childIdOf(const QUuid& sessionId) const
+    {
+        const auto found = m_children.find(sessionId);
+        return found != m_children.end() && found->second ? found->second->processId() : 0;
+    }
+
     TerminalHostView* host(PaneID pane) const { return area->paneView(pane)->terminalLayer()->host(); }
 
     std::unique_ptr<CenterPaneArea> area;
+    std::map<QUuid, QPointer<PtyProcess>> m_children;
 };
 
 TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickActivatesThatPane)
@@ -85,7 +99,7 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
                                 kWaitMs));
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
     EXPECT_TRUE(terminal->isVisible());
-    const pid_t pid = terminal->processId();
+    const pid_t pid = childIdOf(sessionId);
     ASSERT_GT(pid, 0);
     // The terminal takes the keyboard once it is in place.
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->focusProxy()->hasFocus() || !area->isActiveWindow(); }, kWaitMs));
@@ -99,7 +113,7 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     EXPECT_EQ(m_state->services().processManager().terminalView(sessionId), terminal);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
-    EXPECT_EQ(terminal->processId(), pid);
+    EXPECT_EQ(childIdOf(sessionId), pid);
     EXPECT_TRUE(terminal->terminalText().value_or(QString()).contains("first-output"));
     EXPECT_EQ(terminal->geometry(), host(PaneID::Secondary)->rect().adjusted(4, 2, -4, -2));
     EXPECT_EQ(host(PaneID::Primary)->currentTerminalView(), nullptr);
@@ -116,7 +130,7 @@ TEST_F(CenterPaneAreaTest, TheSameTerminalFollowsItsTabToTheOtherPaneAndAClickAc
     m_state->panes().setSecondaryPane(std::nullopt);
     EXPECT_EQ(area->paneView(PaneID::Secondary), nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Primary));
-    EXPECT_EQ(terminal->processId(), pid);
+    EXPECT_EQ(childIdOf(sessionId), pid);
 }
 
 TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePane)
@@ -124,12 +138,13 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     m_state->panes().setActivePaneId(PaneID::Secondary);
     m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
+    m_state->services().processManager().ptyFactory = nullptr;
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
         m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
-    const QUuid sessionId = std::get<QUuid>(launched);
+    ASSERT_TRUE(launched.ok()) << launched.error().toStdString();
+    const QUuid sessionId = launched.value();
     AgentSession session;
     session.id = sessionId;
     session.agentId = agent.id;
@@ -142,18 +157,19 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
     ASSERT_NE(terminal, nullptr);
     EXPECT_EQ(terminal->parentWidget(), host(PaneID::Secondary));
     EXPECT_TRUE(terminal->isVisible());
-    EXPECT_GT(terminal->processId(), 0);
+    EXPECT_GT(m_state->services().processManager().process(sessionId)->pid(), 0);
 }
 
 TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToTheOtherPaneAndBack)
 {
     m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
+    m_state->services().processManager().ptyFactory = nullptr;
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
     const AgentProcessManager::LaunchResult launched =
         m_state->services().processManager().start(agent, std::nullopt, std::nullopt, CLIProviderType::Claude);
-    ASSERT_TRUE(std::holds_alternative<QUuid>(launched)) << std::get<ProcessManagerError>(launched).errorDescription().toStdString();
-    const QUuid sessionId = std::get<QUuid>(launched);
+    ASSERT_TRUE(launched.ok()) << launched.error().toStdString();
+    const QUuid sessionId = launched.value();
     AgentSession session;
     session.id = sessionId;
     session.agentId = agent.id;

@@ -73,9 +73,8 @@ protected:
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"), script};
         launch.environment = environment;
-        attachPty();
-        QString error;
-        ASSERT_TRUE(view->startProcess(launch, &error)) << error.toStdString();
+        const Result<void> started = startChild(launch);
+        ASSERT_TRUE(started.ok()) << started.error().toStdString();
     }
 
     void startKeyEcho(const QString& setup = QString())
@@ -114,11 +113,17 @@ protected:
         return arrived && typed() == expected;
     }
 
-    // Each start runs on a pseudo-terminal of its own, as each session's child does.
-    void attachPty()
+    // Each start runs on a pseudo-terminal of its own, attached to the view and at its size, as each
+    // session's child does.
+    Result<void> startChild(PtyProcess::Launch launch)
     {
         ptys.push_back(std::make_unique<PtyProcess>(m_clock));
         view->attach(*ptys.back());
+        if (const std::optional<SessionTerminal::WindowSize> size = view->windowSize()) {
+            launch.rows = size->rows;
+            launch.columns = size->columns;
+        }
+        return ptys.back()->start(launch);
     }
 
     std::vector<std::unique_ptr<PtyProcess>> ptys;
@@ -146,8 +151,7 @@ TEST_F(IMETerminalViewTest, ChildSeesExactlyTheGivenEnvironment)
     PtyProcess::Launch launch;
     launch.program = QStringLiteral("/usr/bin/env");
     launch.environment = QStringList{QStringLiteral("TERM=xterm-256color"), QStringLiteral("ONLY_THIS=1")};
-    attachPty();
-    ASSERT_TRUE(view->startProcess(launch));
+    ASSERT_TRUE(startChild(launch).ok());
     ASSERT_TRUE(waitForExit());
     const QStringList lines = textAtExit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("TERM=xterm-256color"), QStringLiteral("ONLY_THIS=1")}));
@@ -161,8 +165,8 @@ TEST_F(IMETerminalViewTest, ReportsTheExitStatusAfterTheLastOutputIsShown)
     EXPECT_EQ(WEXITSTATUS(*waitStatus), 5);
     EXPECT_TRUE(textAtExit.contains(QStringLiteral("last-words")));
     EXPECT_EQ(textAtExit.count(QLatin1Char('x')), 50000);
-    EXPECT_GT(view->processId(), 0);
-    EXPECT_FALSE(view->signalProcess(SIGTERM));
+    EXPECT_GT(ptys.back()->processId(), 0);
+    EXPECT_FALSE(ptys.back()->sendSignal(SIGTERM));
 }
 
 TEST_F(IMETerminalViewTest, ANoticeShowsBelowTheChildsLastOutputOnItsOwnLines)

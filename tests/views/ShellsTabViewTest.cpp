@@ -274,7 +274,7 @@ TEST_F(ShellsTabViewTest, ClickingAPresetOpensItsShellTypesItsCommandAndMovesItF
     EXPECT_EQ(shell.customName, QStringLiteral("logs"));
     EXPECT_EQ(fileOrder(), (QStringList {"logs", "first"}));
     ASSERT_NE(terminalOf(shell.id), nullptr);
-    EXPECT_EQ(terminalOf(shell.id)->launches.front().program, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(childOf(shell.id)->launches.front().program, QStringLiteral("/bin/bash"));
     m_clock.advance(AgentProcessManager::shellFirstInputDelay);
     EXPECT_TRUE(terminalOf(shell.id)->sent.endsWith("tail -f log\n")) << terminalOf(shell.id)->sent.toStdString();
     ASSERT_EQ(tab().shellRows().size(), 1);

@@ -706,7 +706,7 @@ TEST_F(SidebarViewTest, TheQuickStartRunsTheOnlyInstalledToolInTheProjectFolder)
     ASSERT_EQ(m_state->sessionHistoryService().records().size(), 1);
     EXPECT_EQ(m_state->sessionHistoryService().records().first().id, session.id);
     ASSERT_NE(terminalOf(session.id), nullptr);
-    EXPECT_TRUE(terminalOf(session.id)->launches.front().arguments.join(' ').contains("codex"));
+    EXPECT_TRUE(childOf(session.id)->launches.front().arguments.join(' ').contains("codex"));
     EXPECT_EQ(shownNames(tab()), QStringList {"Terminal"});
 }
 
@@ -730,7 +730,7 @@ TEST_F(SidebarViewTest, TheSheetStartsTheConfiguredSessionAndCloses)
     EXPECT_EQ(session.cliProviderType, CLIProviderType::Codex);
     EXPECT_EQ(session.workingDirectory, home());
     EXPECT_EQ(m_state->panes().selectedSessionId(), session.id);
-    const QString commandLine = terminalOf(session.id)->launches.front().arguments.join(' ');
+    const QString commandLine = childOf(session.id)->launches.front().arguments.join(' ');
     EXPECT_TRUE(commandLine.contains("--search")) << commandLine.toStdString();
     EXPECT_TRUE(commandLine.contains("gpt-5.4")) << commandLine.toStdString();
 }

@@ -41,8 +41,9 @@ protected:
         launch.program = QStringLiteral("/bin/sh");
         launch.arguments = QStringList{QStringLiteral("-c"),
                                        QStringLiteral("printf '\\033[41m%80s\\033[0m\\r\\n'; read line")};
-        view->attach(*new PtyProcess(m_clock, view));
-        EXPECT_TRUE(view->startProcess(launch));
+        auto* pty = new PtyProcess(m_clock, view);
+        view->attach(*pty);
+        EXPECT_TRUE(pty->start(launch).ok());
         return view;
     }
 

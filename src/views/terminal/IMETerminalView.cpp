@@ -190,35 +190,12 @@ void IMETerminalView::write(const QByteArray& bytes)
         m_process->write(bytes);
 }
 
-bool IMETerminalView::startProcess(const PtyProcess::Launch& launch, QString* error)
+std::optional<SessionTerminal::WindowSize> IMETerminalView::windowSize()
 {
-    if (!m_process) {
-        if (error)
-            *error = QStringLiteral("The terminal has no pseudo-terminal to start the program on");
-        return false;
-    }
-    PtyProcess::Launch sized = launch;
     struct winsize size = {};
-    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        sized.rows = size.ws_row;
-        sized.columns = size.ws_col;
-    }
-    return m_process->start(sized, error);
-}
-
-pid_t IMETerminalView::processId() const
-{
-    return m_process ? m_process->processId() : 0;
-}
-
-bool IMETerminalView::signalProcess(int signal, PtyProcess::SignalTarget target)
-{
-    return m_process && m_process->sendSignal(signal, target);
-}
-
-bool IMETerminalView::hangUp()
-{
-    return m_process && m_process->hangUp();
+    if (::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return std::nullopt;
+    return WindowSize{size.ws_row, size.ws_col};
 }
 
 void IMETerminalView::sendBytes(const QByteArray& bytes)
@@ -630,9 +607,10 @@ void IMETerminalView::reportExitWhenShown()
 
 void IMETerminalView::copyWindowSizeToChild()
 {
-    struct winsize size = {};
-    if (m_process && ::ioctl(getPtySlaveFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        m_process->setWindowSize(size.ws_row, size.ws_col);
+    if (!m_process)
+        return;
+    if (const std::optional<WindowSize> size = windowSize())
+        m_process->setWindowSize(size->rows, size->columns);
 }
 
 extern "C" Q_DECL_EXPORT IMETerminalView* brindlowMakeTerminal(RuntimeClock& clock)

@@ -34,10 +34,7 @@ public:
     ~IMETerminalView() override;
 
     void attach(PtyProcess& pty) override;
-    bool startProcess(const PtyProcess::Launch& launch, QString* error = nullptr) override;
-    pid_t processId() const override;
-    bool signalProcess(int signal, PtyProcess::SignalTarget target = PtyProcess::SignalTarget::Process) override;
-    bool hangUp() override;
+    std::optional<WindowSize> windowSize() override;
 
     void sendBytes(const QByteArray& bytes) override;
     void sendText(const QString& text) override;

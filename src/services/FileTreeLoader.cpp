@@ -34,8 +34,17 @@ void FileTreeLoader::relistLater(const QString& folder, const Nodes& listed, Rel
     m_worker.run([folder, listed, done = std::move(done)]() -> BackgroundWorker::Finish {
         Nodes merged = FileTreeService().loadChildren(folder, listed);
         std::optional<FileListingChange> change = FileListingChange::between(listed, merged);
+        // Nothing changed: the fresh list is let go here rather than on the window's thread, where
+        // freeing a hundred thousand entries is a hold of its own.
+        if (change && change->isEmpty())
+            merged = listed;
         return [done, merged = std::move(merged), change = std::move(change)] { done(merged, change); };
     });
+}
+
+void FileTreeLoader::letGo(Nodes nodes)
+{
+    m_worker.run([nodes = std::move(nodes)]() -> BackgroundWorker::Finish { return {}; });
 }
 
 void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done, Done first)

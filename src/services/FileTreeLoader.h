@@ -36,6 +36,10 @@ public:
     // compared with them on the worker too, so that a folder of any size is merged off the window.
     void relistLater(const QString& folder, const Nodes& listed, Relisted done);
 
+    // Drops the nodes on the worker: freeing a list of a hundred thousand entries is a hold of its own,
+    // so the window's thread hands over the last reference to a listing it replaced.
+    void letGo(Nodes nodes);
+
     // The whole tree below `root`: its top level, and below every listed folder whose URL is in
     // `expanded` its children, listed and marked expanded, level by level. A folder not in the set is
     // neither listed nor entered, so a symbolic link back to an ancestor is only followed as far as

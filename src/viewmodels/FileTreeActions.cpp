@@ -122,11 +122,14 @@ void FileTreeActions::followDisk()
         const FileTreeLoader::Nodes listed = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
         // The worker keeps the nodes of what stayed and works out what changed, so that a folder of any
         // size is merged off the window.
-        m_loader->relistLater(path, listed, [this, folder, listed, rebuild, root](const FileTreeLoader::Nodes& merged,
-                                                                               const std::optional<FileListingChange>& change) {
+        const auto held = std::make_shared<FileTreeLoader::Nodes>(listed);
+        m_loader->relistLater(path, listed, [this, folder, held, rebuild, root](const FileTreeLoader::Nodes& merged,
+                                                                             const std::optional<FileListingChange>& change) {
             // A rebuild or a change of scope since replaced what was asked about.
             if (m_rebuilds.isNewest(rebuild) && root == rootFolder())
-                adoptListing(folder, listed, merged, change);
+                adoptListing(folder, *held, merged, change);
+            // The tree shows the merged listing now; the one it replaced goes on the worker.
+            m_loader->letGo(std::exchange(*held, {}));
             if (--m_followListings == 0 && std::exchange(m_followAgain, false))
                 followDisk();
         });

@@ -309,12 +309,13 @@ void FileTreeModel::followListing(const std::shared_ptr<FileNode>& folder, const
     // A folder that is no row takes its listing in once it becomes one.
     if (parent && !parentIndex.isValid())
         return;
-    // A change of more rows than a piece is shown anew, a piece at a time, rather than row by row.
+    // A change of more rows than a piece is taken in as a new listing, shown a piece at a time, rather
+    // than row by row.
     if (int(rowsOf(parent).size()) != change.rowsBefore || change.size() > kRowsPerPiece) {
         if (folder)
             adoptChildren(folder);
         else
-            resetRoots();
+            adoptRoots();
         return;
     }
     const QList<std::shared_ptr<FileNode>> whole = folder ? folder->children.value_or(QList<std::shared_ptr<FileNode>>()) : m_tree.roots();

@@ -29,9 +29,22 @@ void FileTreeLoader::listLater(const QString& folder, Done done)
     post([folder] { return FileTreeService().loadChildren(folder); }, std::move(done));
 }
 
-void FileTreeLoader::relistLater(const QString& folder, const Nodes& listed, Done done)
+void FileTreeLoader::relistLater(const QString& folder, const Nodes& listed, Relisted done)
 {
-    post([folder, listed] { return FileTreeService().loadChildren(folder, listed); }, std::move(done));
+    m_worker.run([folder, listed, done = std::move(done)]() -> BackgroundWorker::Finish {
+        Nodes merged = FileTreeService().loadChildren(folder, listed);
+        std::optional<FileListingChange> change = FileListingChange::between(listed, merged);
+        // Nothing changed: the fresh list is let go here rather than on the window's thread, where
+        // freeing a hundred thousand entries is a hold of its own.
+        if (change && change->isEmpty())
+            merged = listed;
+        return [done, merged = std::move(merged), change = std::move(change)] { done(merged, change); };
+    });
+}
+
+void FileTreeLoader::letGo(Nodes nodes)
+{
+    m_worker.run([nodes = std::move(nodes)]() -> BackgroundWorker::Finish { return {}; });
 }
 
 void FileTreeLoader::buildLater(const QString& root, const QSet<QUrl>& expanded, Done done, Done first)

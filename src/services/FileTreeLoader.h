@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWorker.h"
+#include "FileListingChange.h"
 #include "FileNode.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Lists folders of the file tree on a worker thread, so that a folder of any size never holds the
 // window. Results come back on the loader's thread (the GUI thread) through the callback of their
@@ -27,8 +29,16 @@ public:
 
     // One level of `folder` (FileTreeService::loadChildren()).
     void listLater(const QString& folder, Done done);
-    // `folder` listed again beside its `listed` nodes (FileTreeService::loadChildren(folder, listed)).
-    void relistLater(const QString& folder, const Nodes& listed, Done done);
+    // The listing merged with the nodes it was listed into, and how it differs from them (none when
+    // their order changed).
+    using Relisted = std::function<void(const Nodes& merged, const std::optional<FileListingChange>& change)>;
+    // `folder` listed again beside its `listed` nodes (FileTreeService::loadChildren(folder, listed)),
+    // compared with them on the worker too, so that a folder of any size is merged off the window.
+    void relistLater(const QString& folder, const Nodes& listed, Relisted done);
+
+    // Drops the nodes on the worker: freeing a list of a hundred thousand entries is a hold of its own,
+    // so the window's thread hands over the last reference to a listing it replaced.
+    void letGo(Nodes nodes);
 
     // The whole tree below `root`: its top level, and below every listed folder whose URL is in
     // `expanded` its children, listed and marked expanded, level by level. A folder not in the set is

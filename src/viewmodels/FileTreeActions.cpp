@@ -120,11 +120,16 @@ void FileTreeActions::followDisk()
     for (const auto& folder : folders) {
         const QString path = folder ? folder->url.toLocalFile() : root;
         const FileTreeLoader::Nodes listed = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
-        // The worker keeps the nodes of what stayed, so that a folder of any size is merged off the window.
-        m_loader->relistLater(path, listed, [this, folder, listed, rebuild, root](const FileTreeLoader::Nodes& merged) {
+        // The worker keeps the nodes of what stayed and works out what changed, so that a folder of any
+        // size is merged off the window.
+        const auto held = std::make_shared<FileTreeLoader::Nodes>(listed);
+        m_loader->relistLater(path, listed, [this, folder, held, rebuild, root](const FileTreeLoader::Nodes& merged,
+                                                                             const std::optional<FileListingChange>& change) {
             // A rebuild or a change of scope since replaced what was asked about.
             if (m_rebuilds.isNewest(rebuild) && root == rootFolder())
-                adoptListing(folder, listed, merged);
+                adoptListing(folder, *held, merged, change);
+            // The tree shows the merged listing now; the one it replaced goes on the worker.
+            m_loader->letGo(std::exchange(*held, {}));
             if (--m_followListings == 0 && std::exchange(m_followAgain, false))
                 followDisk();
         });
@@ -132,7 +137,7 @@ void FileTreeActions::followDisk()
 }
 
 void FileTreeActions::adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listed,
-                                   const QList<std::shared_ptr<FileNode>>& merged)
+                                   const QList<std::shared_ptr<FileNode>>& merged, const std::optional<FileListingChange>& change)
 {
     FileTreeState& tree = m_store.fileTree();
     const QList<std::shared_ptr<FileNode>> current = folder ? folder->children.value_or(FileTreeLoader::Nodes()) : tree.roots();
@@ -142,8 +147,11 @@ void FileTreeActions::adoptListing(const std::shared_ptr<FileNode>& folder, cons
         m_followAgain = true;
         return;
     }
-    if (merged == listed)
+    if (change) {
+        if (!change->isEmpty())
+            tree.followListing(folder, merged, *change);
         return;
+    }
     if (folder)
         tree.setChildren(folder, merged);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWorker.h"
+#include "FileListingChange.h"
 #include "FileNode.h"
 
 #include <QHash>
@@ -112,9 +113,10 @@ private:
     void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
     // Lists a folder node's children again on the worker.
     void relist(const std::shared_ptr<FileNode>& node, bool expand);
-    // The listing of `folder` (none: the root) merged on the worker with the nodes it was `listed` into.
+    // The listing of `folder` (none: the root) merged on the worker with the nodes it was `listed` into,
+    // and what changed (none when the order did, which then hands the listing over whole).
     void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listed,
-                      const QList<std::shared_ptr<FileNode>>& merged);
+                      const QList<std::shared_ptr<FileNode>>& merged, const std::optional<FileListingChange>& change);
     // The folder for a move or import without one: the project's; none in the home and all scopes.
     std::optional<QString> defaultDropFolder(const std::optional<QString>& folder) const;
     // Copies (moves) the items into `folder` on the worker; `done` hears the new URLs once the tree and

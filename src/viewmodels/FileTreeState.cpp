@@ -249,6 +249,16 @@ void FileTreeState::setChildren(const std::shared_ptr<FileNode>& node, const QLi
     emit nodeChildrenChanged(node);
 }
 
+void FileTreeState::followListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listing,
+                                  const FileListingChange& change)
+{
+    if (folder)
+        folder->children = listing;
+    else
+        m_roots = listing;
+    emit listingEdited(folder, change);
+}
+
 void FileTreeState::setExpanded(const std::shared_ptr<FileNode>& node, bool expanded)
 {
     if (node->isExpanded == expanded)

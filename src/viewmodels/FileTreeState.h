@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileListingChange.h"
 #include "FileNode.h"
 #include "FileOperationAlert.h"
 #include "RuntimeTimer.h"
@@ -23,7 +24,8 @@ class RuntimeClock;
 //
 // Every field has a getter, a setter and a change signal named after it. A setter announces only a
 // value that differs from the old one, except for the nodes, which have no equality: the roots and
-// the prompt's folder announce every assignment.
+// the prompt's folder announce every assignment. A listing that followed the disk is announced by what
+// changed in it instead (listingEdited), so that only the rows that went and came move.
 class FileTreeState : public QObject {
     Q_OBJECT
 
@@ -53,6 +55,10 @@ public:
 
     // A folder node's listed children; announced on every assignment (nodeChildrenChanged).
     void setChildren(const std::shared_ptr<FileNode>& node, const QList<std::shared_ptr<FileNode>>& children);
+    // The roots (with `folder`, its children) listed again, `change` telling which of the listed nodes
+    // went and where new ones came; announced as listingEdited, not as a new assignment.
+    void followListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listing,
+                       const FileListingChange& change);
     // A folder node's open state; announced only when it changes (nodeExpandedChanged).
     void setExpanded(const std::shared_ptr<FileNode>& node, bool expanded);
 
@@ -117,6 +123,8 @@ signals:
     void operationAlertChanged();
     void nodeChildrenChanged(const std::shared_ptr<FileNode>& node);
     void nodeExpandedChanged(const std::shared_ptr<FileNode>& node);
+    // The folder is none for the roots.
+    void listingEdited(const std::shared_ptr<FileNode>& folder, const FileListingChange& change);
     void showingFileCreationAlertChanged();
     void fileCreationIsDirectoryChanged();
     void fileCreationParentNodeChanged();

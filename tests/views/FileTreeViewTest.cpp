@@ -575,3 +575,53 @@ TEST_F(FileTreeViewTest, AFolderOfThousandsOfEntriesShowsItsFirstRowsAtOnceAndEv
     EXPECT_FALSE(rowRect(&tree, entries.last()).isEmpty()) << "the folder's last entry shows at the end";
     EXPECT_FALSE(rowRect(&tree, state.fileTree().roots().last()).isEmpty()) << "the row after the folder shows below it";
 }
+
+// Back in the window over a tree scrolled down, files gone above the top row and come above and below
+// it move only those rows: the rows are the disk's, the selection and the open folder stay, and so does
+// the row at the top.
+TEST_F(FileTreeViewTest, FilesGoneAndComeMoveOnlyTheirRowsKeepingTheSelectionTheOpenFolderAndTheTopRow)
+{
+    writeHomeFile(QStringLiteral("proj/a/x.txt"), "x");
+    for (int number = 0; number < 30; ++number)
+        writeHomeFile(QStringLiteral("proj/f%1.txt").arg(number, 2, 10, QLatin1Char('0')), "f");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    QWidget window;
+    auto* tree = new FileTreeView({state.fileTree(), state.fileActions(), state.fileTabs(), state.panes(), state.files(), state.scope(), state.editorPreferences()}, &window);
+    tree->resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    state.fileActions().finishListings();
+    const auto chosen = node(state, QStringLiteral("f20.txt"));
+    state.fileTree().handleSelection(chosen, false, false);
+    tree->scrollTo(tree->model()->index(16, 0), QAbstractItemView::PositionAtTop);
+    const auto topName = [tree] { return tree->indexAt(QPoint(1, 1)).data(Qt::EditRole).toString(); };
+    ASSERT_EQ(topName(), QStringLiteral("f15.txt"));
+
+    QFile::remove(proj(QStringLiteral("f03.txt")));
+    QFile::remove(proj(QStringLiteral("f04.txt")));
+    writeHomeFile(QStringLiteral("proj/f10b.txt"), "n");
+    writeHomeFile(QStringLiteral("proj/g.txt"), "n");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    state.fileActions().finishListings();
+    state.fileActions().finishListings();
+    QCoreApplication::processEvents();
+
+    QStringList expected {QStringLiteral("a")};
+    for (int number = 0; number < 30; ++number) {
+        if (number != 3 && number != 4)
+            expected.append(QStringLiteral("f%1.txt").arg(number, 2, 10, QLatin1Char('0')));
+        if (number == 10)
+            expected.append(QStringLiteral("f10b.txt"));
+    }
+    expected.append(QStringLiteral("g.txt"));
+    QStringList shown;
+    for (int row = 0; row < tree->model()->rowCount(); ++row)
+        shown.append(tree->model()->index(row, 0).data(Qt::EditRole).toString());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(state.fileTree().selectedNodes(), QList<std::shared_ptr<FileNode>> {chosen});
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
+    EXPECT_EQ(tree->model()->index(0, 0, tree->model()->index(0, 0)).data(Qt::EditRole).toString(), QStringLiteral("x.txt"));
+    EXPECT_EQ(topName(), QStringLiteral("f15.txt")) << "the row at the top stays at the top";
+}

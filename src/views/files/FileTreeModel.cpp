@@ -22,6 +22,7 @@ FileTreeModel::FileTreeModel(FileTreeState& tree, QObject* parent) : QAbstractIt
 {
     connect(&tree, &FileTreeState::rootsChanged, this, &FileTreeModel::adoptRoots);
     connect(&tree, &FileTreeState::nodeChildrenChanged, this, &FileTreeModel::adoptChildren);
+    connect(&tree, &FileTreeState::listingEdited, this, &FileTreeModel::followListing);
     adoptRoots();
 }
 
@@ -145,10 +146,32 @@ QModelIndex FileTreeModel::indexOf(const FileNode* node) const
 {
     if (!node)
         return {};
-    const FileNode* parentNode = m_parents.value(node);
-    if (!parentNode && !m_parents.contains(node))
+    const auto parentNode = m_parents.constFind(node);
+    if (parentNode == m_parents.cend())
         return {};
-    return createIndex(m_rowOf.value(node), 0, const_cast<FileNode*>(node));
+    return createIndex(rowOf(node, *parentNode), 0, const_cast<FileNode*>(node));
+}
+
+int FileTreeModel::rowOf(const FileNode* node, const FileNode* parent) const
+{
+    const auto& rows = rowsOf(parent);
+    const int shown = shownRows(parent);
+    const int recorded = m_rowOf.value(node);
+    const auto isAt = [&rows, shown, node](int row) { return row >= 0 && row < shown && rows.at(row).get() == node; };
+    if (isAt(recorded))
+        return recorded;
+    // A change moves the rows after it by no more than it holds, which is at most a piece.
+    for (int distance = 1; distance <= kRowsPerPiece; ++distance) {
+        for (const int row : {recorded - distance, recorded + distance}) {
+            if (isAt(row)) {
+                m_rowOf.insert(node, row);
+                return row;
+            }
+        }
+    }
+    for (int row = 0; row < shown; ++row)
+        m_rowOf.insert(rows.at(row).get(), row);
+    return m_rowOf.value(node);
 }
 
 void FileTreeModel::fetchThrough(const std::shared_ptr<FileNode>& node)
@@ -179,6 +202,11 @@ void FileTreeModel::adoptRoots()
     const QList<std::shared_ptr<FileNode>>& fresh = m_tree.roots();
     if (!m_roots.isEmpty() && fresh.size() > m_roots.size() && takeInRest(fresh))
         return;
+    resetRoots();
+}
+
+void FileTreeModel::resetRoots()
+{
     beginResetModel();
     m_parents.clear();
     m_rowOf.clear();
@@ -207,20 +235,15 @@ bool FileTreeModel::takeInRest(const QList<std::shared_ptr<FileNode>>& whole)
     }
     if (matched < m_roots.size())
         return false;
-    emit restAboutToArrive();
+    emit rowsAboutToShift();
     // The rows that stay where the whole listing has them (scrolled to, selected, being renamed), the
     // rows the whole listing has further down go until the view fetches that far, and the rows the
     // whole listing has in between come in, in order, so that the view is never reset.
     m_piecesDue.remove(nullptr);
     if (keptRows < shown) {
         beginRemoveRows(QModelIndex(), keptRows, shown - 1);
-        for (int row = keptRows; row < shown; ++row) {
-            const FileNode* gone = m_roots[row].get();
-            m_parents.remove(gone);
-            m_rowOf.remove(gone);
-            forgetParents(gone);
-            m_shownChildren.remove(gone);
-        }
+        for (int row = keptRows; row < shown; ++row)
+            forgetRow(m_roots[row].get());
         m_roots = m_roots.mid(0, keptRows);
         m_shownRows.insert(nullptr, keptRows);
         endRemoveRows();
@@ -251,7 +274,7 @@ bool FileTreeModel::takeInRest(const QList<std::shared_ptr<FileNode>>& whole)
         row = end;
     }
     m_roots = whole;
-    emit restArrived();
+    emit rowsShifted();
     return true;
 }
 
@@ -279,6 +302,82 @@ void FileTreeModel::adoptChildren(const std::shared_ptr<FileNode>& node)
     endInsertRows();
 }
 
+void FileTreeModel::followListing(const std::shared_ptr<FileNode>& folder, const FileListingChange& change)
+{
+    const FileNode* parent = folder.get();
+    const QModelIndex parentIndex = indexOf(parent);
+    // A folder that is no row takes its listing in once it becomes one.
+    if (parent && !parentIndex.isValid())
+        return;
+    // A change of more rows than a piece is taken in as a new listing, shown a piece at a time, rather
+    // than row by row.
+    if (int(rowsOf(parent).size()) != change.rowsBefore || change.size() > kRowsPerPiece) {
+        if (folder)
+            adoptChildren(folder);
+        else
+            adoptRoots();
+        return;
+    }
+    const QList<std::shared_ptr<FileNode>> whole = folder ? folder->children.value_or(QList<std::shared_ptr<FileNode>>()) : m_tree.roots();
+    emit rowsAboutToShift();
+    // The last step takes the new listing itself, so that a change of one run copies no rows.
+    int stepsLeft = int(change.removed.size() + change.inserted.size());
+    // From the bottom up, so that the runs above keep their rows.
+    for (auto run = change.removed.crbegin(); run != change.removed.crend(); ++run) {
+        const int shown = shownRows(parent);
+        const int shownEnd = std::min(run->first + run->count, shown);
+        const bool rows = run->first < shown;
+        if (rows) {
+            beginRemoveRows(parentIndex, run->first, shownEnd - 1);
+            for (int row = run->first; row < shownEnd; ++row)
+                forgetRow(rowsOf(parent).at(row).get());
+            m_shownRows.insert(parent, shown - (shownEnd - run->first));
+        }
+        auto& listing = listingOf(parent);
+        if (--stepsLeft == 0)
+            listing = whole;
+        else
+            listing.erase(listing.begin() + run->first, listing.begin() + run->first + run->count);
+        if (rows)
+            endRemoveRows();
+    }
+    // From the top down: the rows before each run are the new listing's by then.
+    for (const FileListingChange::Run& run : change.inserted) {
+        const int shown = shownRows(parent);
+        // Inside the rows, or right after the last one of a listing that is all rows.
+        const bool rows = run.first < shown || shown == int(rowsOf(parent).size());
+        if (rows)
+            beginInsertRows(parentIndex, run.first, run.first + run.count - 1);
+        auto& listing = listingOf(parent);
+        if (--stepsLeft == 0) {
+            listing = whole;
+        } else {
+            for (int row = run.first; row < run.first + run.count; ++row)
+                listing.insert(row, whole.at(row));
+        }
+        if (rows) {
+            for (int row = run.first; row < run.first + run.count; ++row) {
+                const auto& child = whole.at(row);
+                m_parents.insert(child.get(), parent);
+                m_rowOf.insert(child.get(), row);
+                if (child->children)
+                    m_shownChildren.insert(child.get(), *child->children);
+            }
+            m_shownRows.insert(parent, shown + run.count);
+            endInsertRows();
+        }
+    }
+    emit rowsShifted();
+}
+
+void FileTreeModel::forgetRow(const FileNode* node)
+{
+    m_parents.remove(node);
+    m_rowOf.remove(node);
+    forgetParents(node);
+    m_shownChildren.remove(node);
+}
+
 void FileTreeModel::showRows(const FileNode* parent, int count)
 {
     // A copy: taking in a child's listing may move the folder's own.
@@ -298,13 +397,8 @@ void FileTreeModel::forgetParents(const FileNode* parent)
 {
     const QList<std::shared_ptr<FileNode>> rows = rowsOf(parent);
     const int shown = shownRows(parent);
-    for (int row = 0; row < shown; ++row) {
-        const FileNode* child = rows.at(row).get();
-        m_parents.remove(child);
-        m_rowOf.remove(child);
-        forgetParents(child);
-        m_shownChildren.remove(child);
-    }
+    for (int row = 0; row < shown; ++row)
+        forgetRow(rows.at(row).get());
     m_shownRows.remove(parent);
     m_piecesDue.remove(parent);
 }

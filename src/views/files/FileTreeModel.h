@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileListingChange.h"
 #include "FileNode.h"
 
 #include <QAbstractItemModel>
@@ -41,18 +42,29 @@ public:
     void fetchThrough(const std::shared_ptr<FileNode>& node);
 
 signals:
-    // Around the rows of a listing that come in after its first rows: rows may go and come above
-    // the ones shown.
-    void restAboutToArrive();
-    void restArrived();
+    // Around a listing taken in by the rows that went and came (the rest of a listing whose first rows
+    // came ahead, a listing that followed the disk): rows may go and come above the ones shown.
+    void rowsAboutToShift();
+    void rowsShifted();
 
 private:
     const QList<std::shared_ptr<FileNode>>& rowsOf(const FileNode* parent) const;
     void adoptRoots();
+    // Shows the roots anew, their first piece as rows.
+    void resetRoots();
     // Takes in the whole listing of the roots whose first rows are shown, keeping those rows; false
     // when the listing is another one.
     bool takeInRest(const QList<std::shared_ptr<FileNode>>& whole);
     void adoptChildren(const std::shared_ptr<FileNode>& node);
+    // Takes in the new listing of the folder (none: the roots) by removing the rows that went and
+    // inserting those that came, run by run, so that every other row, and the view's place, stays.
+    void followListing(const std::shared_ptr<FileNode>& folder, const FileListingChange& change);
+    QList<std::shared_ptr<FileNode>>& listingOf(const FileNode* parent) { return parent ? m_shownChildren[parent] : m_roots; }
+    // The node's row among its parent's; the row recorded for it, once the rows before it went or came,
+    // is looked for near where it was, else the parent's rows are counted again.
+    int rowOf(const FileNode* node, const FileNode* parent) const;
+    // A row going: the node and whatever below it was taken in.
+    void forgetRow(const FileNode* node);
     // Makes the next `count` listed children of `parent` rows: records each one's parent and row, and
     // takes in the listing of each that is listed, none of it a row yet.
     void showRows(const FileNode* parent, int count);
@@ -64,7 +76,8 @@ private:
 
     FileTreeState& m_tree;
     QHash<const FileNode*, const FileNode*> m_parents;
-    QHash<const FileNode*, int> m_rowOf;
+    // Exact when recorded; rows after a listing's change keep theirs until looked up (rowOf()).
+    mutable QHash<const FileNode*, int> m_rowOf;
     // The listing the model last took in for a folder, of which the first shownRows() are rows, so that
     // a new listing removes exactly those.
     QHash<const FileNode*, QList<std::shared_ptr<FileNode>>> m_shownChildren;

@@ -96,12 +96,13 @@ FileTreeView::FileTreeView(const Store& state, QWidget* parent)
             setExpanded(parent, node->isExpanded);
         syncExpansion(parent, first, last);
     });
-    // The rest of a large root comes in above and below the first rows: a view scrolled down keeps its
-    // top row in place, one at the top stays at the top, where the listing's real first rows now are.
-    connect(m_model, &FileTreeModel::restAboutToArrive, this, [this] {
+    // The rest of a large root comes in above and below the first rows, and what changed on the disk
+    // goes and comes anywhere: a view scrolled down keeps its top row in place, one at the top stays at
+    // the top, where the listing's real first rows now are.
+    connect(m_model, &FileTreeModel::rowsAboutToShift, this, [this] {
         m_topRowBeforeRest = verticalScrollBar()->value() > 0 ? m_model->node(indexAt(QPoint(0, 0))) : nullptr;
     });
-    connect(m_model, &FileTreeModel::restArrived, this, [this] {
+    connect(m_model, &FileTreeModel::rowsShifted, this, [this] {
         if (const auto top = std::exchange(m_topRowBeforeRest, nullptr)) {
             m_model->fetchThrough(top);
             scrollTo(m_model->indexOf(top.get()), QAbstractItemView::PositionAtTop);

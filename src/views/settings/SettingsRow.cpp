@@ -1,7 +1,6 @@
 #include "SettingsRow.h"
 
 #include "LabelledRowLayout.h"
-
 #include "SecondaryTextLabel.h"
 #include "SettingsMetrics.h"
 #include "theme/UiFont.h"

@@ -33,6 +33,9 @@ packages=(
   libsqlite3-dev libyaml-dev libeigen3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a Japanese font: without one, Japanese is drawn as narrow placeholder boxes and the tests that check
+  # Japanese screens fit measure nothing real
+  fonts-droid-fallback
   # a private message bus for the desktop-portal tests
   dbus-daemon
   # notifications from hooks; a virtual display for screenshots and headless runs

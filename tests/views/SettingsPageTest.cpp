@@ -228,6 +228,29 @@ TEST_F(SettingsPageTest, GroupsShowTheirTitleInUpperCaseAndRowsLineTheirControls
     EXPECT_GT(longRow->height(), shortRow->height());
 }
 
+TEST_F(SettingsPageTest, ARowTooNarrowForItsControlBesideTheLabelPutsItUnderTheLabel)
+{
+    auto* control = new QWidget;
+    control->setMinimumSize(300, 24);
+    SettingsRow row(QStringLiteral("Theme"), control);
+    row.show();
+    struct Case {
+        int width;
+        int controlX;
+        bool under;
+    };
+    for (const Case& shape : {Case{500, 118, false}, Case{418, 118, false}, Case{417, 0, true}, Case{320, 0, true}}) {
+        row.resize(shape.width, row.heightForWidth(shape.width));
+        QCoreApplication::processEvents();
+        const QString where = QStringLiteral("%1 px").arg(shape.width);
+        EXPECT_EQ(control->x(), shape.controlX) << where.toStdString();
+        EXPECT_EQ(control->y() >= row.labelWidget()->geometry().bottom(), shape.under) << where.toStdString();
+        EXPECT_LE(control->geometry().right(), shape.width - 1) << where.toStdString();
+        EXPECT_GE(row.height(), control->geometry().bottom() + 1) << where.toStdString();
+    }
+    EXPECT_LE(row.minimumSizeHint().width(), 300) << "a pane as narrow as the control takes the row without scrolling";
+}
+
 TEST_F(SettingsPageTest, ThePageIsPaintedInTheClaudeColourWhileTheClaudeThemeIsOn)
 {
     AppState& state = startStore();
@@ -507,7 +530,7 @@ TEST_F(SettingsPageTest, APaneNarrowerThanThePageOffersAScrollBarToReachItsRight
 {
     AppState& state = startStore();
     SettingsView page({state.scope(), state.editorPreferences(), state.skillUsage(), state.codexSkillSync(), state.notificationHooks(), state.memory()});
-    page.resize(560, 600);
+    page.resize(420, 600);
     page.show();
     QCoreApplication::processEvents();
     const QScrollBar* sideways = nullptr;

@@ -1,5 +1,6 @@
 #include "SettingsRow.h"
 
+#include "LabelledRowLayout.h"
 #include "SecondaryTextLabel.h"
 #include "SettingsMetrics.h"
 #include "theme/UiFont.h"
@@ -10,16 +11,16 @@ SettingsRow::SettingsRow(const QString& label, QWidget* content, QWidget* parent
     : QWidget(parent), m_label(label), m_labelWidget(new SecondaryTextLabel(QString(), this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(SettingsMetrics::rowSpacing);
     m_labelWidget->setFont(UiFont::system(SettingsMetrics::bodyFontSize));
     m_labelWidget->setFixedWidth(SettingsMetrics::rowLabelWidth);
     m_labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A label longer than its column goes on over a second line rather than being cut.
     m_labelWidget->setWordWrap(true);
-    m_row->addWidget(m_labelWidget);
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(SettingsMetrics::rowSpacing);
     m_row->addStretch(1);
+    new LabelledRowLayout(m_labelWidget, m_row, SettingsMetrics::rowSpacing, this);
     if (content)
         addWidget(content);
     showLabel();

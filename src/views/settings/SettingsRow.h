@@ -7,7 +7,8 @@ class QLabel;
 
 // A labelled line of a settings group: the label right-aligned in a column of fixed width, so the
 // controls of every row start at the same place, then the controls at their natural size (or, for a
-// control let grow, as wide as the row allows up to its maximum).
+// control let grow, as wide as the row allows up to its maximum). A row too narrow for its controls
+// beside the label puts them under it.
 class SettingsRow : public QWidget {
     Q_OBJECT
 public:

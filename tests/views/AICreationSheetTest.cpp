@@ -7,6 +7,7 @@
 #include "WorkspaceScope.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -83,6 +84,38 @@ TEST_F(AICreationSheetTest, TheScopeStartsAtTheProjectOnlyForASingleProjectWorks
     project.scopePicker()->setCurrentIndex(0);
     project.scopePicker()->setCurrentIndex(1);
     EXPECT_EQ(project.projectLabel()->text(), shop.folderPath()) << "going to the user forgot the picked folder";
+}
+
+TEST_F(AICreationSheetTest, TheProjectRowLeavesNoGapWhenHiddenAndComesBackBetweenScopeAndLocation)
+{
+    m_state->scope().setProjectSelection(ProjectSelection::forProject(shop));
+    AICreationSheet sheet(m_state->scope(), m_state->launcher(), CreationType::Agent);
+    sheet.show();
+    const auto settle = [&] {
+        sheet.layout()->activate();
+        sheet.adjustSize();
+        sheet.layout()->activate();
+    };
+    settle();
+    const int scopeBottom = sheet.scopePicker()->geometry().bottom();
+    const int gapToProject = sheet.projectRow()->geometry().top() - scopeBottom;
+    const int heightWithProject = sheet.height();
+
+    for (int round = 0; round < 2; ++round) {
+        sheet.scopePicker()->setCurrentIndex(0);
+        settle();
+        EXPECT_TRUE(sheet.projectRow()->isHidden());
+        EXPECT_EQ(sheet.locationLabel()->geometry().top() - sheet.scopePicker()->geometry().bottom(), gapToProject)
+            << "the hidden row left a gap, round " << round;
+        EXPECT_LT(sheet.height(), heightWithProject);
+
+        sheet.scopePicker()->setCurrentIndex(1);
+        settle();
+        EXPECT_FALSE(sheet.projectRow()->isHidden());
+        EXPECT_EQ(sheet.projectRow()->geometry().top() - sheet.scopePicker()->geometry().bottom(), gapToProject);
+        EXPECT_LT(sheet.projectRow()->geometry().bottom(), sheet.locationLabel()->geometry().top()) << "round " << round;
+        EXPECT_EQ(sheet.height(), heightWithProject);
+    }
 }
 
 TEST_F(AICreationSheetTest, TheToolPickerShowsOnlyWithCodexInstalled)

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QPalette>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -346,6 +347,51 @@ TEST(PreviewPagesTest, ALongMarkdownShowsItsSectionsInOrderAndATextShownOverItRe
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, QStringLiteral("window.shownWhenDone !== null")).toBool(); }, 30000));
     EXPECT_EQ(evaluate(page, QStringLiteral("window.shownWhenDone")).toString().toStdString(), newHeadings.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(evaluate(page, shownHeadings).toString().toStdString(), newHeadings.join(QLatin1Char('\n')).toStdString());
+}
+
+// In the dark appearance the page's scroll bar is dark as well, not the engine's own light one.
+TEST(PreviewPagesTest, ADarkMarkdownPageDrawsADarkScrollBar)
+{
+    if (needsDisplay())
+        GTEST_SKIP() << "runs under the virtual display";
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("README.md"));
+    QString markdown = QStringLiteral("# Long\n\n");
+    for (int section = 0; section < 200; ++section)
+        markdown += QStringLiteral("## Section %1\n\nText of part %1.\n\n").arg(section);
+    writeFile(path, markdown.toUtf8());
+
+    ManualRuntimeClock clock;
+    MarkdownPreview preview(clock, resourcesDirectory());
+    QPalette dark = preview.widget()->palette();
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    preview.widget()->setPalette(dark);
+    preview.widget()->resize(600, 400);
+    preview.widget()->show();
+    preview.show(textFile(path, markdown), true);
+    QWidget* view = preview.webView();
+    const auto shown = [&](int x, int width) {
+        const QPoint origin = view->mapToGlobal(QPoint(x, 0));
+        return QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), width, view->height()).toImage();
+    };
+    // The page is on the screen once its light headings are.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage page = shown(0, view->width() - 20);
+            int light = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    light += qGray(page.pixel(x, y)) > 200;
+            return light > 200;
+        },
+        30000));
+    const QImage bar = shown(view->width() - 12, 12);
+    qint64 grey = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x)
+            grey += qGray(bar.pixel(x, y));
+    EXPECT_LT(grey / (bar.width() * bar.height()), 100) << "the scroll bar is drawn light on a dark page";
 }
 
 TEST(PreviewPagesTest, AMarkdownPageTooLargeToLoadSaysSo)

@@ -40,6 +40,17 @@ QString styleRules(const Colors& colors)
     const QString codeBackground = dark ? QStringLiteral("rgba(255,255,255,0.06)") : QStringLiteral("rgba(0,0,0,0.05)");
     const QString quote = dark ? QStringLiteral("#9a9a9a") : QStringLiteral("#6a6a6a");
     QString rules;
+    // The engine draws its form controls light unless told the page is dark, and its scroll bars light
+    // whatever it is told: a dark page colours its own.
+    rules += QStringLiteral(":root { color-scheme: %1; }\n").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    if (dark) {
+        rules += QStringLiteral("::-webkit-scrollbar { width: 12px; height: 12px; background: %1; }\n").arg(colors.surface);
+        rules += QStringLiteral("::-webkit-scrollbar-thumb { background: rgba(255,255,255,0.22); border-radius: 6px; "
+                                "border: 3px solid %1; }\n")
+                     .arg(colors.surface);
+        rules += QStringLiteral("::-webkit-scrollbar-thumb:hover { background: rgba(255,255,255,0.34); }\n");
+        rules += QStringLiteral("::-webkit-scrollbar-corner { background: %1; }\n").arg(colors.surface);
+    }
     rules += QStringLiteral("html, body {\n  margin: 0;\n  padding: 0;\n  background: %1;\n  color: %2;\n"
                             "  font-family: -apple-system, BlinkMacSystemFont, \"Helvetica Neue\", Arial, sans-serif;\n"
                             "  font-size: 14px;\n  line-height: 1.6;\n  -webkit-font-smoothing: antialiased;\n}\n")

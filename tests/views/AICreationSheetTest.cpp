@@ -86,16 +86,12 @@ TEST_F(AICreationSheetTest, TheScopeStartsAtTheProjectOnlyForASingleProjectWorks
     EXPECT_EQ(project.projectLabel()->text(), shop.folderPath()) << "going to the user forgot the picked folder";
 }
 
-TEST_F(AICreationSheetTest, TheProjectRowLeavesNoGapWhenHiddenAndComesBackBetweenScopeAndLocation)
+TEST_F(AICreationSheetTest, TheOpenSheetFitsItsRowsAsTheProjectRowGoesAndComesBackBetweenScopeAndLocation)
 {
     m_state->scope().setProjectSelection(ProjectSelection::forProject(shop));
     AICreationSheet sheet(m_state->scope(), m_state->launcher(), CreationType::Agent);
     sheet.show();
-    const auto settle = [&] {
-        sheet.layout()->activate();
-        sheet.adjustSize();
-        sheet.layout()->activate();
-    };
+    const auto settle = [&] { sheet.layout()->activate(); };
     settle();
     const int scopeBottom = sheet.scopePicker()->geometry().bottom();
     const int gapToProject = sheet.projectRow()->geometry().top() - scopeBottom;

@@ -48,4 +48,7 @@ void ScopeDestination::browse(const QString& startAt)
 void ScopeDestination::show(const QString& location, const L10n& l10n) const
 {
     m_rows.showDestination(m_scope, projectFolder(), location, l10n);
+    // The sheet keeps to its rows: an open sheet would otherwise keep the height of the project row
+    // after it goes, and spread that room around the rest.
+    m_owner->window()->adjustSize();
 }

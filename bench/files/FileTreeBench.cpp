@@ -155,7 +155,15 @@ void BM_FileTree_OpenFolder(benchmark::State& state)
         click.start();
         store.fileActions().toggleExpanded(node);
         longestHold = std::max(longestHold, click.nsecsElapsed() / 1e6);
-        runUntil([&] { return view.model()->rowCount(folderRow) > 0; }, longestHold);
+        // Found again each turn: a listing of the root that lands meanwhile moves the folder's row, and
+        // the index taken before the click would then name another row, or none, for ever.
+        QElapsedTimer waited;
+        waited.start();
+        runUntil([&] { return view.model()->rowCount(rowOf(view, folder)) > 0 || waited.elapsed() > 30000; }, longestHold);
+        if (view.model()->rowCount(rowOf(view, folder)) == 0) {
+            state.SkipWithError("the folder's first rows never came");
+            break;
+        }
         QElapsedTimer paint;
         paint.start();
         view.viewport()->repaint();

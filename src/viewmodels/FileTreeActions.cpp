@@ -77,12 +77,15 @@ void FileTreeActions::rebuild()
                 m_store.fileTree().setRoots(roots);
         };
     }
-    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole](const FileTreeLoader::Nodes& roots) {
+    const QSet<QUrl> openWhenAsked = tree.expandedURLs();
+    m_loader->buildLater(root, openWhenAsked, [this, request, root, whole, openWhenAsked](const FileTreeLoader::Nodes& roots) {
         *whole = true;
         if (!m_rebuilds.isNewest(request))
             return;
         m_listedRoot = root;
+        const QSet<QUrl> openNow = m_store.fileTree().expandedURLs();
         m_store.fileTree().setRoots(roots);
+        keepFoldersOpenedMeanwhile(openWhenAsked, openNow);
         // Items pasted into the root, or into a folder the tree does not show, land here: a selection
         // left pending would otherwise fire at the folder's next listing, over what the user chose then.
         if (m_pendingSelection)
@@ -166,6 +169,23 @@ void FileTreeActions::toggleExpanded(const std::shared_ptr<FileNode>& node)
     tree.setExpanded(node, !node->isExpanded);
     if (node->isExpanded && !node->children)
         relist(node, false);
+}
+
+void FileTreeActions::keepFoldersOpenedMeanwhile(const QSet<QUrl>& openWhenAsked, const QSet<QUrl>& openNow)
+{
+    FileTreeState& tree = m_store.fileTree();
+    for (const QUrl& closed : openWhenAsked - openNow) {
+        if (const auto node = tree.findNode(closed))
+            tree.setExpanded(node, false);
+    }
+    for (const QUrl& opened : openNow - openWhenAsked) {
+        const auto node = tree.findNode(opened);
+        if (!node || !node->isDirectory)
+            continue;
+        tree.setExpanded(node, true);
+        if (!node->children)
+            relist(node, false);
+    }
 }
 
 void FileTreeActions::refreshDirectory(const QString& folder, bool expand)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -113,6 +114,9 @@ private:
     void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
     // Lists a folder node's children again on the worker.
     void relist(const std::shared_ptr<FileNode>& node, bool expand);
+    // Opens and closes the rebuilt tree's folders as the user did while it was listed: the listing opened
+    // those open when it was asked for, `openWhenAsked`; `openNow` are those open when it arrived.
+    void keepFoldersOpenedMeanwhile(const QSet<QUrl>& openWhenAsked, const QSet<QUrl>& openNow);
     // The listing of `folder` (none: the root) merged on the worker with the nodes it was `listed` into,
     // and what changed (none when the order did, which then hands the listing over whole).
     void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listed,

@@ -100,6 +100,29 @@ TEST_F(FileTreeActionsTest, RebuildKeepsOpenFoldersOpenWithFreshNodesButNotThose
     EXPECT_FALSE(node(state, QStringLiteral("a"))->children) << "a/b, open inside closed a, is not remembered";
 }
 
+// The user opens one folder and closes another while the whole tree is listed again: the new tree
+// shows them as the user left them, not as they were when the listing began.
+TEST_F(FileTreeActionsTest, FoldersOpenedOrClosedWhileTheTreeIsListedAgainStaySo)
+{
+    writeHomeFile(QStringLiteral("proj/a/inside-a.txt"), "x");
+    writeHomeFile(QStringLiteral("proj/b/inside-b.txt"), "x");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("b")));
+
+    state.files().loadFileTree();
+    m_clock.advance(1000);
+    state.fileActions().toggleExpanded(node(state, QStringLiteral("a")));
+    state.fileActions().toggleExpanded(node(state, QStringLiteral("b")));
+    state.fileActions().finishListings();
+
+    const auto a = node(state, QStringLiteral("a"));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->isExpanded);
+    ASSERT_TRUE(a->children);
+    EXPECT_EQ(names(*a->children), QStringList {QStringLiteral("inside-a.txt")});
+    EXPECT_FALSE(node(state, QStringLiteral("b"))->isExpanded);
+}
+
 TEST_F(FileTreeActionsTest, ALinkToAnAncestorOpensOneLevelAtATimeAndCopiesAsALink)
 {
     QDir().mkpath(proj(QStringLiteral("a")));

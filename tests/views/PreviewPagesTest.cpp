@@ -289,6 +289,8 @@ TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHt
     // Every code block is coloured, and takes the theme's code class.
     EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('pre code:not(.hljs)').length")).toInt(), 0);
     EXPECT_GT(evaluate(page, QStringLiteral("document.querySelectorAll('pre code .hljs-keyword').length")).toInt(), 100);
+    EXPECT_TRUE(evaluate(page, QStringLiteral("document.querySelector('#content pre code .hljs-keyword') !== null")).toBool())
+        << "the first screen's code is coloured too";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return evaluate(page, QStringLiteral("Array.prototype.every.call(document.querySelectorAll('#content img'),"

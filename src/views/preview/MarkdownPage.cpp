@@ -85,9 +85,10 @@ QString securityPolicy(const QByteArray& nonce)
 
 // The page's own script after `md`, the text it shows first. A long text is shown in pieces that start
 // at headings outside code: the first at once, so that the first screen is drawn before the rest is
-// parsed, and the others as they are parsed. Helper workers, made from the page's own renderer and
-// highlighter, parse later pieces while the page parses the first piece nobody has taken yet; pieces
-// still go onto the page in order. Link definitions go with every piece, as they hold for the whole text.
+// parsed, and the others as they are parsed. Once the first is on the page, helper workers, made from
+// the page's own renderer and highlighter, parse later pieces while the page parses the first piece
+// nobody has taken yet; pieces still go onto the page in order. Link definitions go with every piece, as
+// they hold for the whole text.
 const char* const kShowScript = R"JS(
   // Code is coloured once, as the renderer meets it; each block then takes the theme's code class.
   function useOptions() {
@@ -145,14 +146,19 @@ const char* const kShowScript = R"JS(
       entry.target.style.containIntrinsicSize = '0 ' + entry.contentRect.height + 'px';
     });
   }) : null;
-  function append(run, index, html) {
-    var content = document.getElementById('content');
+  function fragment(html) {
     var piece = document.createElement('template');
     piece.innerHTML = html;
     piece.content.querySelectorAll('pre code').forEach(function (el) {
       el.classList.add('hljs');
     });
+    return piece;
+  }
+  function append(run, index, html) {
+    var content = document.getElementById('content');
+    var piece = fragment(html);
     if (index === 0) {
+      if (run.plainFirst) run.plainFirst = Array.prototype.slice.call(piece.content.childNodes);
       content.appendChild(piece.content);
       return;
     }
@@ -229,9 +235,22 @@ const char* const kShowScript = R"JS(
     flush();
     setTimeout(function () { step(run); }, 0);
   }
+  // The first piece of a long text goes on the page before the highlighter's first use, which is slow
+  // (each language's rules are built then), and is put back coloured right after, before any later
+  // piece: the page never shows uncoloured code beyond its first screen.
+  function colourFirst(run) {
+    var shown = run.plainFirst;
+    if (!shown || shown === true) return;
+    run.plainFirst = null;
+    var content = document.getElementById('content');
+    var piece = fragment(marked.parse(run.pieces[0]));
+    content.insertBefore(piece.content, shown.length ? shown[0] : content.firstChild);
+    shown.forEach(function (node) { content.removeChild(node); });
+  }
   function flush() {
     var run = current;
     while (run.shown < run.pieces.length && run.html[run.shown] !== undefined) {
+      if (run.shown === 1) colourFirst(run);
       append(run, run.shown, run.html[run.shown]);
       run.html[run.shown++] = null;
     }
@@ -246,21 +265,23 @@ const char* const kShowScript = R"JS(
   };
   window.showMarkdown = function (text) {
     var pieces = piecesOf(text);
-    var run = { pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0 };
+    var run = { pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0, plainFirst: pieces.length > 1 };
     current = run;
     if (keepHeight) keepHeight.disconnect();
     document.getElementById('content').innerHTML = '';
+    run.html[0] = marked.parse(pieces[0], run.plainFirst ? { highlight: null } : undefined);
+    flush();
+    // Helpers start only now: made earlier, they would take the processor from the first piece.
     if (pieces.length > 1) {
       startHelpers();
       helpers.forEach(feed);
     }
-    run.html[0] = marked.parse(pieces[0]);
-    flush();
-    if (run === current) setTimeout(function () { step(run); }, 0);
+    if (run === current) {
+      setTimeout(function () { if (run === current) colourFirst(run); }, 0);
+      setTimeout(function () { step(run); }, 0);
+    }
     return pieces.length;
   };
-  // A page built without its text is handed a long one once it has loaded: its helpers start now.
-  if (!md.length) startHelpers();
   window.showMarkdown(md);
 )JS";
 

@@ -271,13 +271,15 @@ const char* const kShowScript = R"JS(
     document.getElementById('content').innerHTML = '';
     run.html[0] = marked.parse(pieces[0], run.plainFirst ? { highlight: null } : undefined);
     flush();
-    // Helpers start only now: made earlier, they would take the processor from the first piece.
-    if (pieces.length > 1) {
-      startHelpers();
-      helpers.forEach(feed);
-    }
     if (run === current) {
-      setTimeout(function () { if (run === current) colourFirst(run); }, 0);
+      // Helpers start only now, after the first screen is drawn: made earlier, they would take the
+      // processor from it.
+      setTimeout(function () {
+        if (run !== current) return;
+        startHelpers();
+        helpers.forEach(feed);
+        colourFirst(run);
+      }, 0);
       setTimeout(function () { step(run); }, 0);
     }
     return pieces.length;

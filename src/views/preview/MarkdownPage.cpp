@@ -111,8 +111,20 @@ const char* const kShowScript = R"JS(
     self.postMessage(marked.parse(event.data));
   }
   useOptions();
-  // The renderer's and the highlighter's text, taken while the page holds no other script.
-  var renderer = document.scripts[0].text + '\n;\n' + document.scripts[1].text;
+  // The renderer's text, taken while the page holds no other script, and the highlighter's.
+  var renderer = document.scripts[0].text + '\n;\n' + highlighterSource;
+  // The highlighter is read when the page first colours code rather than while it loads, which the
+  // first screen of a long text waits for; like the page's own scripts it carries their nonce.
+  var nonce = document.currentScript.nonce;
+  function parseColoured(text) {
+    if (text && !self.hljs) {
+      var script = document.createElement('script');
+      script.nonce = nonce;
+      script.text = highlighterSource;
+      document.head.appendChild(script);
+    }
+    return marked.parse(text);
+  }
   // One pass over the text for the lines that matter here: fences, headings and link definitions.
   function piecesOf(text) {
     var marks = /^ {0,3}(?:(`{3,}|~{3,})|(#{1,6})(?=\s|$)|\[[^\]\n]+\]:)/gm;
@@ -231,7 +243,7 @@ const char* const kShowScript = R"JS(
     if (run !== current) return;
     var index = take(run);
     if (index < 0) return;
-    run.html[index] = marked.parse(run.pieces[index]);
+    run.html[index] = parseColoured(run.pieces[index]);
     flush();
     setTimeout(function () { step(run); }, 0);
   }
@@ -243,7 +255,7 @@ const char* const kShowScript = R"JS(
     if (!shown || shown === true) return;
     run.plainFirst = null;
     var content = document.getElementById('content');
-    var piece = fragment(marked.parse(run.pieces[0]));
+    var piece = fragment(parseColoured(run.pieces[0]));
     content.insertBefore(piece.content, shown.length ? shown[0] : content.firstChild);
     shown.forEach(function (node) { content.removeChild(node); });
   }
@@ -269,7 +281,7 @@ const char* const kShowScript = R"JS(
     current = run;
     if (keepHeight) keepHeight.disconnect();
     document.getElementById('content').innerHTML = '';
-    run.html[0] = marked.parse(pieces[0], run.plainFirst ? { highlight: null } : undefined);
+    run.html[0] = run.plainFirst ? marked.parse(pieces[0], { highlight: null }) : parseColoured(pieces[0]);
     flush();
     if (run === current) {
       // Helpers start only now, after the first screen is drawn: made earlier, they would take the
@@ -318,7 +330,7 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
 {
     const QString nonceAttribute = QStringLiteral(" nonce=\"%1\"").arg(QString::fromLatin1(nonce));
     const QString marked = withoutClosingTag(assets.markedScript, QStringLiteral("script"));
-    const QString highlight = withoutClosingTag(assets.highlightScript, QStringLiteral("script"));
+    const QString highlight = scriptLiteral(assets.highlightScript);
     const QString codeStyle = withoutClosingTag(assets.codeStyleSheet, QStringLiteral("style"));
     QString page;
     page.reserve(4096 + marked.size() + highlight.size() + codeStyle.size() + markdown.size() * 11 / 10);
@@ -330,7 +342,7 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
     page += styleRules(colors);
     page += QStringLiteral("</style>\n</head>\n<body>\n<div id=\"content\"></div>\n");
     page += QStringLiteral("<script%1>").arg(nonceAttribute) + marked + QStringLiteral("</script>\n");
-    page += QStringLiteral("<script%1>").arg(nonceAttribute) + highlight + QStringLiteral("</script>\n");
+    page += QStringLiteral("<script%1>var highlighterSource = ").arg(nonceAttribute) + highlight + QStringLiteral("[0];</script>\n");
     page += QStringLiteral("<script%1>\n").arg(nonceAttribute);
     page += QStringLiteral("(function () {\n");
     page += QStringLiteral("  var md = ") + scriptLiteral(markdown) + QStringLiteral("[0];\n");

@@ -116,12 +116,17 @@ const char* const kShowScript = R"JS(
   // The highlighter is read when the page first colours code rather than while it loads, which the
   // first screen of a long text waits for; like the page's own scripts it carries their nonce.
   var nonce = document.currentScript.nonce;
+  var head = document.head;
+  var highlighterRead = false;
   function parseColoured(text) {
-    if (text && !self.hljs) {
+    // A flag of its own, not the highlighter's name, and the head as it was at the start: elements of
+    // the text's HTML with those names would stand in for them.
+    if (text && !highlighterRead) {
+      highlighterRead = true;
       var script = document.createElement('script');
       script.nonce = nonce;
       script.text = highlighterSource;
-      document.head.appendChild(script);
+      head.appendChild(script);
     }
     return marked.parse(text);
   }

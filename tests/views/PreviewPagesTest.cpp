@@ -257,8 +257,9 @@ TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHt
         GTEST_SKIP() << "runs under the virtual display";
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("notes/README.md"));
+    // Elements named like the page's scripts' globals stand in for nothing.
     QString markdown = QStringLiteral("# Top\n\nSee [the guide][guide].\n\nText with `</script>` in it.\n\n"
-                                      "<img src=\"missing.png\" onerror=\"document.title='owned'\">\n\n");
+                                      "<img src=\"missing.png\" onerror=\"document.title='owned'\">\n\n<div id=\"hljs\"></div>\n\n");
     for (int section = 0; markdown.size() < 600 * 1024; ++section)
         markdown += QStringLiteral("## Section %1\n\nA paragraph about part %1 of the text.\n\n"
                                    "```python\ndef part_%1():\n    return %1\n```\n\n")
@@ -290,6 +291,8 @@ TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHt
     // Every code block is coloured, and takes the theme's code class.
     EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('pre code:not(.hljs)').length")).toInt(), 0);
     EXPECT_GT(evaluate(page, QStringLiteral("document.querySelectorAll('pre code .hljs-keyword').length")).toInt(), 100);
+    EXPECT_TRUE(evaluate(page, QStringLiteral("document.querySelector('#content pre code').querySelector('.hljs-keyword') !== null")).toBool())
+        << "the first screen's code is coloured too";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return evaluate(page, QStringLiteral("Array.prototype.every.call(document.querySelectorAll('#content img'),"

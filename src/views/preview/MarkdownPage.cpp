@@ -96,9 +96,10 @@ QString securityPolicy(const QByteArray& nonce)
 
 // The page's own script after `md`, the text it shows first. A long text is shown in pieces that start
 // at headings outside code: the first at once, so that the first screen is drawn before the rest is
-// parsed, and the others as they are parsed. Helper workers, made from the page's own renderer and
-// highlighter, parse later pieces while the page parses the first piece nobody has taken yet; pieces
-// still go onto the page in order. Link definitions go with every piece, as they hold for the whole text.
+// parsed, and the others as they are parsed. Once the first is on the page, helper workers, made from
+// the page's own renderer and highlighter, parse later pieces while the page parses the first piece
+// nobody has taken yet; pieces still go onto the page in order. Link definitions go with every piece, as
+// they hold for the whole text.
 const char* const kShowScript = R"JS(
   // Code is coloured once, as the renderer meets it; each block then takes the theme's code class.
   function useOptions() {
@@ -121,8 +122,25 @@ const char* const kShowScript = R"JS(
     self.postMessage(marked.parse(event.data));
   }
   useOptions();
-  // The renderer's and the highlighter's text, taken while the page holds no other script.
-  var renderer = document.scripts[0].text + '\n;\n' + document.scripts[1].text;
+  // The renderer's text, taken while the page holds no other script, and the highlighter's.
+  var renderer = document.scripts[0].text + '\n;\n' + highlighterSource;
+  // The highlighter is read when the page first colours code rather than while it loads, which the
+  // first screen of a long text waits for; like the page's own scripts it carries their nonce.
+  var nonce = document.currentScript.nonce;
+  var head = document.head;
+  var highlighterRead = false;
+  function parseColoured(text) {
+    // A flag of its own, not the highlighter's name, and the head as it was at the start: elements of
+    // the text's HTML with those names would stand in for them.
+    if (text && !highlighterRead) {
+      highlighterRead = true;
+      var script = document.createElement('script');
+      script.nonce = nonce;
+      script.text = highlighterSource;
+      head.appendChild(script);
+    }
+    return marked.parse(text);
+  }
   // One pass over the text for the lines that matter here: fences, headings and link definitions.
   function piecesOf(text) {
     var marks = /^ {0,3}(?:(`{3,}|~{3,})|(#{1,6})(?=\s|$)|\[[^\]\n]+\]:)/gm;
@@ -156,14 +174,19 @@ const char* const kShowScript = R"JS(
       entry.target.style.containIntrinsicSize = '0 ' + entry.contentRect.height + 'px';
     });
   }) : null;
-  function append(run, index, html) {
-    var content = document.getElementById('content');
+  function fragment(html) {
     var piece = document.createElement('template');
     piece.innerHTML = html;
     piece.content.querySelectorAll('pre code').forEach(function (el) {
       el.classList.add('hljs');
     });
+    return piece;
+  }
+  function append(run, index, html) {
+    var content = document.getElementById('content');
+    var piece = fragment(html);
     if (index === 0) {
+      if (run.plainFirst) run.plainFirst = Array.prototype.slice.call(piece.content.childNodes);
       content.appendChild(piece.content);
       return;
     }
@@ -236,13 +259,26 @@ const char* const kShowScript = R"JS(
     if (run !== current) return;
     var index = take(run);
     if (index < 0) return;
-    run.html[index] = marked.parse(run.pieces[index]);
+    run.html[index] = parseColoured(run.pieces[index]);
     flush();
     setTimeout(function () { step(run); }, 0);
+  }
+  // The first piece of a long text goes on the page before the highlighter's first use, which is slow
+  // (each language's rules are built then), and is put back coloured right after, before any later
+  // piece: the page never shows uncoloured code beyond its first screen.
+  function colourFirst(run) {
+    var shown = run.plainFirst;
+    if (!shown || shown === true) return;
+    run.plainFirst = null;
+    var content = document.getElementById('content');
+    var piece = fragment(parseColoured(run.pieces[0]));
+    content.insertBefore(piece.content, shown.length ? shown[0] : content.firstChild);
+    shown.forEach(function (node) { content.removeChild(node); });
   }
   function flush() {
     var run = current;
     while (run.shown < run.pieces.length && run.html[run.shown] !== undefined) {
+      if (run.shown === 1) colourFirst(run);
       append(run, run.shown, run.html[run.shown]);
       run.html[run.shown++] = null;
     }
@@ -257,21 +293,25 @@ const char* const kShowScript = R"JS(
   };
   window.showMarkdown = function (text) {
     var pieces = piecesOf(text);
-    var run = { pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0 };
+    var run = { pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0, plainFirst: pieces.length > 1 };
     current = run;
     if (keepHeight) keepHeight.disconnect();
     document.getElementById('content').innerHTML = '';
-    if (pieces.length > 1) {
-      startHelpers();
-      helpers.forEach(feed);
-    }
-    run.html[0] = marked.parse(pieces[0]);
+    run.html[0] = run.plainFirst ? marked.parse(pieces[0], { highlight: null }) : parseColoured(pieces[0]);
     flush();
-    if (run === current) setTimeout(function () { step(run); }, 0);
+    if (run === current) {
+      // Helpers start only now, after the first screen is drawn: made earlier, they would take the
+      // processor from it.
+      setTimeout(function () {
+        if (run !== current) return;
+        startHelpers();
+        helpers.forEach(feed);
+        colourFirst(run);
+      }, 0);
+      setTimeout(function () { step(run); }, 0);
+    }
     return pieces.length;
   };
-  // A page built without its text is handed a long one once it has loaded: its helpers start now.
-  if (!md.length) startHelpers();
   window.showMarkdown(md);
 )JS";
 
@@ -306,7 +346,7 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
 {
     const QString nonceAttribute = QStringLiteral(" nonce=\"%1\"").arg(QString::fromLatin1(nonce));
     const QString marked = withoutClosingTag(assets.markedScript, QStringLiteral("script"));
-    const QString highlight = withoutClosingTag(assets.highlightScript, QStringLiteral("script"));
+    const QString highlight = scriptLiteral(assets.highlightScript);
     const QString codeStyle = withoutClosingTag(assets.codeStyleSheet, QStringLiteral("style"));
     QString page;
     page.reserve(4096 + marked.size() + highlight.size() + codeStyle.size() + markdown.size() * 11 / 10);
@@ -318,7 +358,7 @@ QString build(const QString& markdown, const Colors& colors, const Assets& asset
     page += styleRules(colors);
     page += QStringLiteral("</style>\n</head>\n<body>\n<div id=\"content\"></div>\n");
     page += QStringLiteral("<script%1>").arg(nonceAttribute) + marked + QStringLiteral("</script>\n");
-    page += QStringLiteral("<script%1>").arg(nonceAttribute) + highlight + QStringLiteral("</script>\n");
+    page += QStringLiteral("<script%1>var highlighterSource = ").arg(nonceAttribute) + highlight + QStringLiteral("[0];</script>\n");
     page += QStringLiteral("<script%1>\n").arg(nonceAttribute);
     page += QStringLiteral("(function () {\n");
     page += QStringLiteral("  var md = ") + scriptLiteral(markdown) + QStringLiteral("[0];\n");

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The Markdown preview's page: one HTML document with the app's style rules, the code style sheet, the
-// renderer and highlighter scripts and the Markdown text inlined. Only scripts that carry the page's
-// nonce run, so HTML inside the Markdown (an `<img onerror>`, a `<script>`) stays inert.
+// renderer script, the highlighter's text (run by the page when it first colours code) and the Markdown
+// text inlined. Only scripts that carry the page's nonce run, so HTML inside the Markdown (an
+// `<img onerror>`, a `<script>`) stays inert.
 namespace MarkdownPage {
 
 // The scripts and the code style sheet that the page inlines. An empty text leaves its part out.

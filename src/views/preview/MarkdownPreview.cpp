@@ -164,6 +164,7 @@ void MarkdownPreview::render(const MarkdownRenderState::Request& request)
     const QByteArray nonce = MarkdownPage::makeNonce();
     m_handOver.clear();
     QString page;
+    bool handOver = false;
     if (!MarkdownPage::fitsPreview(request.content)) {
         page = tooLargePage(colors, L10nEnvironment::of(m_host.get()));
     } else {
@@ -173,7 +174,7 @@ void MarkdownPreview::render(const MarkdownRenderState::Request& request)
             page = MarkdownPage::build(request.content, colors, assets, nonce);
         if (page.isEmpty() || !MarkdownPage::fitsInlineLoad(page)) {
             page = MarkdownPage::build(QString(), colors, assets, nonce);
-            m_handOver = MarkdownPage::handOverScript(request.content);
+            handOver = true;
         }
     }
     m_lastPage = page;
@@ -182,6 +183,10 @@ void MarkdownPreview::render(const MarkdownRenderState::Request& request)
     m_expectingOwnLoad = true;
     ++m_loadsIssued;
     m_view->setHtml(page, request.baseUrl);
+    // Written while the engine starts the page, which need not wait for it; a load refused at once has
+    // already finished and takes no text.
+    if (handOver && m_loadsFinished < m_loadsIssued)
+        m_handOver = MarkdownPage::handOverScript(request.content);
 }
 
 void MarkdownPreview::onLoadFinished(bool ok)

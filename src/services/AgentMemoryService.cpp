@@ -63,12 +63,11 @@ Result<QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& 
     const QByteArray bytes = MemoryFileText::serialize(memory).toUtf8();
     for (int attempt = 1;; ++attempt) {
         const QString candidate = attempt == 1 ? fileName : QStringLiteral("%1-%2.md").arg(stem).arg(attempt);
-        bool existed = false;
-        const Result<void> written = folder.create(candidate, bytes, &existed);
+        const Result<void, AtomicFile::NotPlaced> written = folder.create(candidate, bytes);
         if (written.ok())
             return candidate;
-        if (!existed)
-            return written.reason();
+        if (!written.reason().existed)
+            return failureOf(written.reason());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
-std::variant<CommandLine, std::string> CommandLine::parse(const std::vector<std::string>& words,
-                                                          const std::set<std::string>& optionNames,
-                                                          const std::set<std::string>& switchNames)
+Result<CommandLine, HelperFailure> CommandLine::parse(const std::vector<std::string>& words,
+                                                      const std::set<std::string>& optionNames,
+                                                      const std::set<std::string>& switchNames)
 {
     CommandLine line;
     bool optionsEnded = false;
@@ -26,10 +26,10 @@ std::variant<CommandLine, std::string> CommandLine::parse(const std::vector<std:
             } else if (index + 1 < words.size()) {
                 line.options[name] = words[++index];
             } else {
-                return "--" + name + " needs a value";
+                return HelperFailure {"--" + name + " needs a value"};
             }
         } else {
-            return "unknown option " + word;
+            return HelperFailure {"unknown option " + word};
         }
     }
     return line;

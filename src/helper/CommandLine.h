@@ -1,10 +1,11 @@
 #pragma once
 
+#include "HelperFailure.h"
+
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 // The words after the sub-command: options ("--name value" or "--name=value"), switches ("--beside")
@@ -21,8 +22,8 @@ struct CommandLine {
     }
     bool hasSwitch(const std::string& name) const { return switches.count(name) > 0; }
 
-    // Only the named options and switches are accepted; the string alternative is the usage error.
-    static std::variant<CommandLine, std::string> parse(const std::vector<std::string>& words,
-                                                        const std::set<std::string>& optionNames,
-                                                        const std::set<std::string>& switchNames);
+    // Only the named options and switches are accepted; the failure is the usage error.
+    static Result<CommandLine, HelperFailure> parse(const std::vector<std::string>& words,
+                                                    const std::set<std::string>& optionNames,
+                                                    const std::set<std::string>& switchNames);
 };

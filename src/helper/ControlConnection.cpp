@@ -18,12 +18,12 @@ namespace {
 // A response is one short JSON line; anything far larger is not from the app.
 constexpr std::size_t kMaxResponseBytes = 16 * 1024 * 1024;
 
-Failure failure(std::string message)
+HelperFailure failure(std::string message)
 {
-    return Failure{false, std::move(message)};
+    return HelperFailure{std::move(message)};
 }
 
-Failure timedOut()
+HelperFailure timedOut()
 {
     return failure("Brindlow did not answer in time; the app may be busy. Try again in a moment.");
 }
@@ -42,20 +42,20 @@ bool waitFor(int fd, short events, const Deadline& deadline)
 
 // Connects the descriptor; a full listen queue (the app busy with earlier requests) is retried until
 // the deadline rather than blocking without bound.
-std::variant<std::monostate, Failure> connectTo(const FileDescriptor& socket, const sockaddr_un& address,
-                                                const std::string& socketPath, const Deadline& deadline)
+Result<void, HelperFailure> connectTo(const FileDescriptor& socket, const sockaddr_un& address,
+                                      const std::string& socketPath, const Deadline& deadline)
 {
     for (;;) {
         if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
-            return std::monostate{};
+            return {};
         const int error = errno;
         if (error == EINTR)
             continue;
         if (error == EISCONN)
-            return std::monostate{};
+            return {};
         if (error == ENOENT || error == ECONNREFUSED) {
-            return Failure{true, "Brindlow is not running (nothing is listening at " + socketPath
-                                     + "). Start Brindlow and try again."};
+            return failure("Brindlow is not running (nothing is listening at " + socketPath
+                           + "). Start Brindlow and try again.");
         }
         if (error == EAGAIN || error == EINPROGRESS || error == EALREADY) {
             if (deadline.expired())
@@ -67,7 +67,7 @@ std::variant<std::monostate, Failure> connectTo(const FileDescriptor& socket, co
     }
 }
 
-std::variant<std::monostate, Failure> sendAll(int fd, const std::string& bytes, const Deadline& deadline)
+Result<void, HelperFailure> sendAll(int fd, const std::string& bytes, const Deadline& deadline)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
@@ -86,10 +86,10 @@ std::variant<std::monostate, Failure> sendAll(int fd, const std::string& bytes, 
         return failure(std::string("Brindlow closed the connection while the request was sent: ")
                        + std::strerror(errno));
     }
-    return std::monostate{};
+    return {};
 }
 
-std::variant<std::string, Failure> receiveLine(int fd, const Deadline& deadline)
+Result<std::string, HelperFailure> receiveLine(int fd, const Deadline& deadline)
 {
     std::string received;
     char chunk[4096];
@@ -121,8 +121,8 @@ std::variant<std::string, Failure> receiveLine(int fd, const Deadline& deadline)
 
 }  // namespace
 
-std::variant<std::string, Failure> exchange(const std::string& socketPath, const std::string& requestLine,
-                                            const Deadline& deadline)
+Result<std::string, HelperFailure> exchange(const std::string& socketPath, const std::string& requestLine,
+                                           const Deadline& deadline)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -134,10 +134,10 @@ std::variant<std::string, Failure> exchange(const std::string& socketPath, const
     if (!socket.valid())
         return failure(std::string("cannot create a socket: ") + std::strerror(errno));
 
-    if (auto connected = connectTo(socket, address, socketPath, deadline); std::holds_alternative<Failure>(connected))
-        return std::get<Failure>(connected);
-    if (auto sent = sendAll(socket.get(), requestLine, deadline); std::holds_alternative<Failure>(sent))
-        return std::get<Failure>(sent);
+    if (auto connected = connectTo(socket, address, socketPath, deadline); !connected.ok())
+        return connected.reason();
+    if (auto sent = sendAll(socket.get(), requestLine, deadline); !sent.ok())
+        return sent.reason();
     return receiveLine(socket.get(), deadline);
 }
 

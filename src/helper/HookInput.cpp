@@ -48,14 +48,14 @@ std::vector<std::string> backgroundTaskNames(const nlohmann::json& input)
 
 }  // namespace
 
-std::variant<SessionControlRequest, std::string> statusRequest(std::string_view hookJson, const std::string& sessionId)
+Result<SessionControlRequest, HelperFailure> statusRequest(std::string_view hookJson, const std::string& sessionId)
 {
     const auto input = WireJson::parseObject(hookJson);
     if (!input)
-        return std::string(kNotHookInput);
+        return HelperFailure {std::string(kNotHookInput)};
     auto event = stringAt(*input, "hook_event_name");
     if (!event)
-        return std::string("the hook input names no event (hook_event_name)");
+        return HelperFailure {"the hook input names no event (hook_event_name)"};
 
     SessionControlRequest request{"status"};
     request.sourceSessionId = sessionId;
@@ -66,12 +66,12 @@ std::variant<SessionControlRequest, std::string> statusRequest(std::string_view 
     return request;
 }
 
-std::variant<std::optional<SessionControlRequest>, std::string> previewRequest(
+Result<std::optional<SessionControlRequest>, HelperFailure> previewRequest(
     std::string_view hookJson, const std::optional<std::string>& sessionId, const std::string& currentDirectory)
 {
     const auto input = WireJson::parseObject(hookJson);
     if (!input)
-        return std::string(kNotHookInput);
+        return HelperFailure {std::string(kNotHookInput)};
     const auto toolInput = input->find("tool_input");
     if (toolInput == input->end() || !toolInput->is_object())
         return std::optional<SessionControlRequest>();

@@ -27,17 +27,17 @@ std::string kindOf(unsigned mode)
     return "a special file";
 }
 
-Failure notRegular(const std::string& path, unsigned mode)
+HelperFailure notRegular(const std::string& path, unsigned mode)
 {
     return {"the prompt file " + path + " is " + kindOf(mode) + ", not a regular file; write the prompt to a regular file"};
 }
 
-Failure unreadable(const std::string& path, int error)
+HelperFailure unreadable(const std::string& path, int error)
 {
     return {"cannot read the prompt file " + path + ": " + std::strerror(error)};
 }
 
-Failure tooLarge(const std::string& path, std::size_t size, std::size_t maxBytes)
+HelperFailure tooLarge(const std::string& path, std::size_t size, std::size_t maxBytes)
 {
     return {"the prompt file " + path + " is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes)
             + " bytes that one request to Brindlow can carry; shorten the prompt"};
@@ -45,7 +45,7 @@ Failure tooLarge(const std::string& path, std::size_t size, std::size_t maxBytes
 
 }  // namespace
 
-std::variant<std::string, Failure> read(const std::string& path, std::size_t maxBytes, const Deadline& deadline)
+Result<std::string, HelperFailure> read(const std::string& path, std::size_t maxBytes, const Deadline& deadline)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once; a regular file's reads are
     // not affected by it.
@@ -69,7 +69,7 @@ std::variant<std::string, Failure> read(const std::string& path, std::size_t max
     char chunk[65536];
     while (content.size() <= maxBytes) {
         if (deadline.expired())
-            return Failure {"reading the prompt file " + path + " took longer than the helper's time budget"};
+            return HelperFailure {"reading the prompt file " + path + " took longer than the helper's time budget"};
         const ssize_t count = ::read(file.get(), chunk, sizeof(chunk));
         if (count < 0 && errno == EINTR)
             continue;

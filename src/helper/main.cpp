@@ -84,11 +84,11 @@ std::optional<SessionControlResponse> send(const SessionControlRequest& request,
         return std::nullopt;
     }
     auto answer = ControlConnection::exchange(*socketPath, line, deadline);
-    if (auto* failure = std::get_if<ControlConnection::Failure>(&answer)) {
-        fail(failure->message);
+    if (!answer.ok()) {
+        fail(answer.error());
         return std::nullopt;
     }
-    auto response = SessionControlResponse::fromJson(std::get<std::string>(answer));
+    auto response = SessionControlResponse::fromJson(answer.value());
     if (!response) {
         fail("Brindlow sent an answer that this helper cannot read; is the helper from the same build as the app?");
         return std::nullopt;
@@ -103,9 +103,9 @@ std::optional<SessionControlResponse> send(const SessionControlRequest& request,
 int openFile(const std::vector<std::string>& words)
 {
     const auto parsed = CommandLine::parse(words, {}, {"beside"});
-    if (auto* error = std::get_if<std::string>(&parsed))
-        return usageError(*error);
-    const auto& line = std::get<CommandLine>(parsed);
+    if (!parsed.ok())
+        return usageError(parsed.error());
+    const auto& line = parsed.value();
     if (line.positionals.size() != 1)
         return usageError("open takes exactly one file path");
 
@@ -122,9 +122,9 @@ int openFile(const std::vector<std::string>& words)
 int split(const std::vector<std::string>& words)
 {
     const auto parsed = CommandLine::parse(words, {"title", "prompt-file", "cwd", "agent"}, {});
-    if (auto* error = std::get_if<std::string>(&parsed))
-        return usageError(*error);
-    const auto& line = std::get<CommandLine>(parsed);
+    if (!parsed.ok())
+        return usageError(parsed.error());
+    const auto& line = parsed.value();
     if (!line.positionals.empty())
         return usageError("split takes no positional arguments; pass the prompt with --prompt-file");
     const auto promptFile = line.option("prompt-file");
@@ -136,9 +136,9 @@ int split(const std::vector<std::string>& words)
     SessionControlRequest request{"split"};
     auto prompt = PromptFile::read(WorkingDirectory::absolute(*promptFile, here),
                                    SessionControlProtocol::kMaxRequestBytes, deadline);
-    if (auto* failure = std::get_if<PromptFile::Failure>(&prompt))
-        return fail(failure->message);
-    request.prompt = std::get<std::string>(std::move(prompt));
+    if (!prompt.ok())
+        return fail(prompt.error());
+    request.prompt = std::move(prompt).value();
     request.title = line.option("title");
     if (auto cwd = line.option("cwd"))
         request.cwd = cwd->empty() ? *cwd : WorkingDirectory::absolute(*cwd, here);
@@ -159,9 +159,9 @@ int split(const std::vector<std::string>& words)
 int addProject(const std::vector<std::string>& words)
 {
     const auto parsed = CommandLine::parse(words, {}, {});
-    if (auto* error = std::get_if<std::string>(&parsed))
-        return usageError(*error);
-    const auto& line = std::get<CommandLine>(parsed);
+    if (!parsed.ok())
+        return usageError(parsed.error());
+    const auto& line = parsed.value();
     if (line.positionals.size() != 1)
         return usageError("add-project takes exactly one folder path");
 
@@ -188,10 +188,10 @@ int statusHook()
     if (!sessionId)
         return fail("BRINDLOW_SESSION_ID is not set; status-hook runs as a hook of a session that Brindlow started");
     auto request = HookInput::statusRequest(*input, *sessionId);
-    if (auto* error = std::get_if<std::string>(&request))
-        return fail("status-hook: " + *error);
+    if (!request.ok())
+        return fail("status-hook: " + request.error());
     const auto left = std::chrono::milliseconds(deadline.remainingMs());
-    return send(std::get<SessionControlRequest>(request), left) ? kExitSuccess : kExitFailure;
+    return send(request.value(), left) ? kExitSuccess : kExitFailure;
 }
 
 int previewHook()
@@ -202,9 +202,9 @@ int previewHook()
         return fail("preview-hook got no complete hook input on standard input");
     auto request =
         HookInput::previewRequest(*input, environment("BRINDLOW_SESSION_ID"), WorkingDirectory::current());
-    if (auto* error = std::get_if<std::string>(&request))
-        return fail("preview-hook: " + *error);
-    const auto& preview = std::get<std::optional<SessionControlRequest>>(request);
+    if (!request.ok())
+        return fail("preview-hook: " + request.error());
+    const auto& preview = request.value();
     if (!preview)
         return kExitSuccess;
     const auto left = std::chrono::milliseconds(deadline.remainingMs());

@@ -69,12 +69,14 @@ QByteArray Project::encodeList(const QList<Project>& projects)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QList<Project>> Project::decodeList(const QByteArray& json, int* skipped)
+Result<QList<Project>> Project::decodeList(const QByteArray& json, int* skipped)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError)
+        return Failure(error.errorString());
+    if (!document.isArray())
+        return Failure(QStringLiteral("the file does not hold a list of projects"));
     QList<Project> projects;
     int failures = 0;
     for (const QJsonValue& element : document.array()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
@@ -35,9 +37,9 @@ struct Project {
 
     // A compact JSON array of the projects in list order.
     static QByteArray encodeList(const QList<Project>& projects);
-    // The projects of a JSON array, skipping (and counting in `skipped`) elements that do not decode.
-    // Nothing when the text is not a JSON array.
-    static std::optional<QList<Project>> decodeList(const QByteArray& json, int* skipped = nullptr);
+    // The projects of a JSON array, skipping (and counting in `skipped`) elements that do not decode;
+    // a failure that says why when the text is not a JSON array.
+    static Result<QList<Project>> decodeList(const QByteArray& json, int* skipped = nullptr);
 
     bool operator==(const Project& other) const
     {

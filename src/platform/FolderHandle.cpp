@@ -200,17 +200,16 @@ Result<void> FolderHandle::replace(const QString& name, const QByteArray& bytes)
     return {};
 }
 
-Result<void> FolderHandle::create(const QString& name, const QByteArray& bytes, bool* existed) const
+Result<void, AtomicFile::NotPlaced> FolderHandle::create(const QString& name, const QByteArray& bytes) const
 {
-    *existed = false;
     const Result<QByteArray> written = writeTemporary(name, bytes);
     if (!written.ok())
-        return written.reason();
+        return AtomicFile::NotPlaced {false, written.error()};
     const QByteArray& temporary = written.value();
     if (const int code = renameNoReplace(m_fd.get(), temporary.constData(), m_fd.get(), encoded(name).constData()); code != 0) {
         ::unlinkat(m_fd.get(), temporary.constData(), 0);
-        *existed = code == EEXIST;
-        return Failure {QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code))};
+        return AtomicFile::NotPlaced {code == EEXIST,
+                                      QStringLiteral("Could not create %1: %2").arg(filePath(name), systemReason(code))};
     }
     return {};
 }
@@ -222,16 +221,13 @@ Result<void> FolderHandle::remove(const QString& name) const
     return Failure {QStringLiteral("Could not delete %1: %2").arg(filePath(name), systemReason(errno))};
 }
 
-Result<void> FolderHandle::keepAside(const QString& name, QString* keptName) const
+Result<QString> FolderHandle::keepAside(const QString& name) const
 {
     for (int attempt = 1;; ++attempt) {
         const QString kept = name + (attempt == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(attempt));
         const int code = renameNoReplace(m_fd.get(), encoded(name).constData(), m_fd.get(), encoded(kept).constData());
-        if (code == 0) {
-            if (keptName)
-                *keptName = kept;
-            return {};
-        }
+        if (code == 0)
+            return kept;
         if (code != EEXIST)
             return Failure {QStringLiteral("Could not move %1 aside: %2").arg(filePath(name), systemReason(code))};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "FileDescriptor.h"
 #include "FileReadError.h"
 #include "Result.h"
@@ -30,13 +31,13 @@ public:
     // Writes the bytes as `name` atomically: readers see the old file or the new one. Only a regular
     // file is replaced; a link or anything else there is left as it was and named in the error.
     [[nodiscard]] Result<void> replace(const QString& name, const QByteArray& bytes) const;
-    // Like replace(), but only while nothing has that name; `existed` tells that refusal apart.
-    [[nodiscard]] Result<void> create(const QString& name, const QByteArray& bytes, bool* existed) const;
+    // Like replace(), but only while nothing has that name; the failure tells that refusal apart.
+    [[nodiscard]] Result<void, AtomicFile::NotPlaced> create(const QString& name, const QByteArray& bytes) const;
     // Removes `name` (a link itself, never its target); nothing there is no failure.
     [[nodiscard]] Result<void> remove(const QString& name) const;
     // Moves `name` to "<name>.bad" (or "<name>.bad.<n>" when that is taken), where nothing replaces
-    // it; the error says why it could not be moved.
-    [[nodiscard]] Result<void> keepAside(const QString& name, QString* keptName = nullptr) const;
+    // it; the name it was moved to, or why it could not be moved.
+    [[nodiscard]] Result<QString> keepAside(const QString& name) const;
 
 private:
     FolderHandle(FileDescriptor fd, QString path) : m_fd(std::move(fd)), m_path(std::move(path)) {}

@@ -2,6 +2,7 @@
 
 #include "BackgroundWorker.h"
 #include "FolderHandle.h"
+#include "Logger.h"
 #include "MemoryBlock.h"
 #include "MemoryDatabaseKey.h"
 #include "MemoryFileName.h"
@@ -21,6 +22,8 @@
 #include <mutex>
 
 namespace {
+
+const Logger kLog(QStringLiteral("MemoryIndex"));
 
 // A memory file is a short note; larger files are not memories.
 constexpr qint64 kMaxMemoryFileBytes = 1024 * 1024;
@@ -63,12 +66,11 @@ Result<QString> createMemoryFile(const FolderHandle& folder, const AgentMemory& 
     const QByteArray bytes = MemoryFileText::serialize(memory).toUtf8();
     for (int attempt = 1;; ++attempt) {
         const QString candidate = attempt == 1 ? fileName : QStringLiteral("%1-%2.md").arg(stem).arg(attempt);
-        bool existed = false;
-        const Result<void> written = folder.create(candidate, bytes, &existed);
+        const Result<void, AtomicFile::NotPlaced> written = folder.create(candidate, bytes);
         if (written.ok())
             return candidate;
-        if (!existed)
-            return written.reason();
+        if (!written.reason().existed)
+            return failureOf(written.reason());
     }
 }
 
@@ -211,12 +213,14 @@ Result<void> AgentMemoryService::deleteMemory(const AgentMemory& memory, const A
                             .arg(memory.name, removed.error())};
     if (Result<void> unlisted = MemoryIndexFile::remove(folder, QFileInfo(memory.filePath).fileName()); !unlisted.ok())
         return unlisted;
-    if (const std::optional<QString> key = resolveDatabase(agent);
-        key && !memoryIndex->deleteMemory(*key, UuidText::format(memory.id)))
-        return Failure {QStringLiteral("The memory \"%1\" was deleted, but the memory database could not drop it, so "
-                                       "a search may still find it; it is dropped when the agent's memories are next "
-                                       "synced.")
-                            .arg(memory.name)};
+    const std::optional<QString> key = resolveDatabase(agent);
+    if (!key)
+        return {};
+    if (const auto dropped = memoryIndex->deleteMemory(*key, UuidText::format(memory.id)); !dropped.ok())
+        return Failure {QStringLiteral("The memory \"%1\" was deleted, but the memory database could not drop it "
+                                       "(%2), so a search may still find it; it is dropped when the agent's memories "
+                                       "are next synced.")
+                            .arg(memory.name, dropped.reason().detail)};
     return {};
 }
 
@@ -314,7 +318,8 @@ std::optional<QString> AgentMemoryService::resolveDatabase(const Agent& agent) c
     if (!memoryIndex)
         return std::nullopt;
     const QString key = databaseKey(agent);
-    if (key.isEmpty() || !memoryIndex->hasDatabase(key))
+    // A database that does not open has been logged; the memory files still serve without it.
+    if (key.isEmpty() || !memoryIndex->openDatabase(key).ok())
         return std::nullopt;
     return key;
 }
@@ -327,8 +332,11 @@ void AgentMemoryService::syncToDatabase(const AgentMemory& memory, const Agent& 
     if (!key)
         return;
     const bool global = agent.memoryOwnership == MemoryOwnership::Global;
-    memoryIndex->upsertMemory(*key, memory, global ? MemoryDatabaseKey::global() : databaseAgentName(agent),
-                              agent.memoryOwnership);
+    // The file is saved; a row that was not written is written by the next launch's sync.
+    if (const auto written = memoryIndex->upsertMemory(
+            *key, memory, global ? MemoryDatabaseKey::global() : databaseAgentName(agent), agent.memoryOwnership);
+        !written.ok())
+        kLog.info(QStringLiteral("Upsert failed: ") + written.error());
     if (agent.memoryEmbeddingEnabled && memoryIndex->isEmbeddingModelAvailable())
         memoryIndex->generateEmbeddingInBackground(*key, UuidText::format(memory.id));
 }
@@ -345,7 +353,11 @@ std::optional<QVector<float>> AgentMemoryService::generateQueryEmbedding(const Q
     };
     auto slot = std::make_shared<Slot>();
     m_queryEmbeddings->runFromAnyThread([slot, index = memoryIndex, text] {
-        std::optional<QVector<float>> embedding = index->queryEmbedding(text);
+        const Result<std::optional<QVector<float>>> made = index->queryEmbedding(text);
+        // Without the vector the search uses the full text alone.
+        if (!made.ok())
+            kLog.info(QStringLiteral("Query embedding failed: ") + made.error());
+        std::optional<QVector<float>> embedding = made.ok() ? made.value() : std::nullopt;
         {
             std::lock_guard lock(slot->mutex);
             slot->embedding = std::move(embedding);
@@ -376,7 +388,13 @@ QString AgentMemoryService::buildMemoryContext(const Agent& agent, const std::op
                 return {};
             MemoryIndex::SearchRequest request {query, generateQueryEmbedding(query), databaseAgentName(agent),
                                                 QStringLiteral("self"), freeSlots, 0.5};
-            return memoryIndex->hybridSearch(key, request).value_or(QStringList());
+            const Result<QStringList, MemoryDatabaseError> found = memoryIndex->hybridSearch(key, request);
+            // Without the search the newest memories fill the block.
+            if (!found.ok()) {
+                kLog.info(QStringLiteral("Search failed: ") + found.error());
+                return {};
+            }
+            return found.value();
         };
     }
     return MemoryBlock::text(MemoryBlock::select(memories, agent.memoryLimit.value_or(kDefaultMemoryLimit), search));

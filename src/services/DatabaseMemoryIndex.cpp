@@ -1,23 +1,8 @@
 #include "DatabaseMemoryIndex.h"
 
 #include "AgentMemoryService.h"
-#include "Logger.h"
 #include "MemoryDatabaseManager.h"
 #include "MemoryEmbedder.h"
-
-namespace {
-
-const Logger kLog(QStringLiteral("MemoryIndex"));
-
-// True when there was no error; the error goes to the console.
-bool succeeded(const Result<void, MemoryDatabaseError>& done, const QString& action)
-{
-    if (!done.ok())
-        kLog.info(QStringLiteral("%1 failed: %2").arg(action, done.error()));
-    return done.ok();
-}
-
-}  // namespace
 
 DatabaseMemoryIndex::DatabaseMemoryIndex(std::shared_ptr<MemoryDatabaseManager> manager,
                                          std::shared_ptr<MemoryEmbedder> embedder)
@@ -25,46 +10,54 @@ DatabaseMemoryIndex::DatabaseMemoryIndex(std::shared_ptr<MemoryDatabaseManager> 
 {
 }
 
-bool DatabaseMemoryIndex::hasDatabase(const QString& key)
+Result<void, MemoryDatabaseError> DatabaseMemoryIndex::openDatabase(const QString& key)
 {
-    return m_manager->database(key) != nullptr;
+    if (const auto opened = m_manager->database(key); !opened.ok())
+        return opened.reason();
+    return {};
 }
 
-bool DatabaseMemoryIndex::upsertMemory(const QString& key, const AgentMemory& memory, const QString& agentName,
-                                       MemoryOwnership ownership)
+Result<void, MemoryDatabaseError> DatabaseMemoryIndex::upsertMemory(const QString& key, const AgentMemory& memory,
+                                                                    const QString& agentName, MemoryOwnership ownership)
 {
-    const std::shared_ptr<MemoryDatabase> database = m_manager->database(key);
-    return database && succeeded(database->upsertMemory(memory, agentName, ownership), QStringLiteral("Upsert"));
+    const auto database = m_manager->database(key);
+    if (!database.ok())
+        return database.reason();
+    return database.value()->upsertMemory(memory, agentName, ownership);
 }
 
-bool DatabaseMemoryIndex::deleteMemory(const QString& key, const QString& memoryId)
+Result<void, MemoryDatabaseError> DatabaseMemoryIndex::deleteMemory(const QString& key, const QString& memoryId)
 {
-    const std::shared_ptr<MemoryDatabase> database = m_manager->database(key);
-    return database && succeeded(database->deleteMemory(memoryId), QStringLiteral("Delete"));
+    const auto database = m_manager->database(key);
+    if (!database.ok())
+        return database.reason();
+    return database.value()->deleteMemory(memoryId);
 }
 
-std::optional<QStringList> DatabaseMemoryIndex::hybridSearch(const QString& key, const SearchRequest& request)
+Result<QStringList, MemoryDatabaseError> DatabaseMemoryIndex::hybridSearch(const QString& key,
+                                                                           const SearchRequest& request)
 {
-    const std::shared_ptr<MemoryDatabase> database = m_manager->database(key);
-    if (!database)
-        return std::nullopt;
-    auto found = database->hybridSearch(request.query, request.queryEmbedding, request.agentName, request.scope,
-                                        request.limit, request.alpha);
-    if (!found.ok()) {
-        kLog.info(QStringLiteral("Search failed: ") + found.error());
-        return std::nullopt;
-    }
+    const auto database = m_manager->database(key);
+    if (!database.ok())
+        return database.reason();
+    const auto found = database.value()->hybridSearch(request.query, request.queryEmbedding, request.agentName,
+                                                      request.scope, request.limit, request.alpha);
+    if (!found.ok())
+        return found.reason();
     QStringList ids;
     for (const MemorySearchResult& result : found.value())
         ids << result.id;
     return ids;
 }
 
-void DatabaseMemoryIndex::syncMemories(const QString& key, const QList<AgentMemory>& memories,
-                                       const QString& agentName, MemoryOwnership ownership)
+Result<void, MemoryDatabaseError> DatabaseMemoryIndex::syncMemories(const QString& key,
+                                                                    const QList<AgentMemory>& memories,
+                                                                    const QString& agentName, MemoryOwnership ownership)
 {
-    if (const std::shared_ptr<MemoryDatabase> database = m_manager->database(key))
-        m_manager->syncMemories(memories, agentName, ownership, *database);
+    const auto database = m_manager->database(key);
+    if (!database.ok())
+        return database.reason();
+    return m_manager->syncMemories(memories, agentName, ownership, *database.value());
 }
 
 void DatabaseMemoryIndex::startupSync(const QList<Agent>& agents, const AgentMemoryService& memoryService,
@@ -82,8 +75,9 @@ bool DatabaseMemoryIndex::isEmbeddingModelAvailable() const
 
 void DatabaseMemoryIndex::generateEmbeddingInBackground(const QString& key, const QString& memoryId)
 {
-    if (const std::shared_ptr<MemoryDatabase> database = m_manager->database(key))
-        m_manager->generateEmbeddingAsync(memoryId, database);
+    // A database that does not open has been logged, and its memory is embedded by a later pass.
+    if (const auto database = m_manager->database(key); database.ok())
+        m_manager->generateEmbeddingAsync(memoryId, database.value());
 }
 
 void DatabaseMemoryIndex::generateEmbeddingsInBackground(const QString& projectRoot)
@@ -96,14 +90,12 @@ void DatabaseMemoryIndex::generateGlobalEmbeddingsInBackground()
     m_manager->generateGlobalEmbeddingsInBackground();
 }
 
-std::optional<QVector<float>> DatabaseMemoryIndex::queryEmbedding(const QString& text)
+Result<std::optional<QVector<float>>> DatabaseMemoryIndex::queryEmbedding(const QString& text)
 {
     if (!isEmbeddingModelAvailable())
-        return std::nullopt;
+        return std::optional<QVector<float>>();
     Result<QVector<float>> vector = m_embedder->embedQuery(text);
-    if (!vector.ok()) {
-        kLog.info(QStringLiteral("Query embedding failed: ") + vector.error());
-        return std::nullopt;
-    }
-    return std::move(vector).value();
+    if (!vector.ok())
+        return vector.reason();
+    return std::optional<QVector<float>>(std::move(vector).value());
 }

@@ -14,13 +14,13 @@ public:
     // Without an embedder no vector is made and searches use the full text alone.
     DatabaseMemoryIndex(std::shared_ptr<MemoryDatabaseManager> manager, std::shared_ptr<MemoryEmbedder> embedder);
 
-    bool hasDatabase(const QString& key) override;
-    bool upsertMemory(const QString& key, const AgentMemory& memory, const QString& agentName,
-                      MemoryOwnership ownership) override;
-    bool deleteMemory(const QString& key, const QString& memoryId) override;
-    std::optional<QStringList> hybridSearch(const QString& key, const SearchRequest& request) override;
-    void syncMemories(const QString& key, const QList<AgentMemory>& memories, const QString& agentName,
-                      MemoryOwnership ownership) override;
+    Result<void, MemoryDatabaseError> openDatabase(const QString& key) override;
+    Result<void, MemoryDatabaseError> upsertMemory(const QString& key, const AgentMemory& memory,
+                                                   const QString& agentName, MemoryOwnership ownership) override;
+    Result<void, MemoryDatabaseError> deleteMemory(const QString& key, const QString& memoryId) override;
+    Result<QStringList, MemoryDatabaseError> hybridSearch(const QString& key, const SearchRequest& request) override;
+    Result<void, MemoryDatabaseError> syncMemories(const QString& key, const QList<AgentMemory>& memories,
+                                                   const QString& agentName, MemoryOwnership ownership) override;
     void startupSync(const QList<Agent>& agents, const AgentMemoryService& memoryService,
                      const QString& projectRoot) override;
 
@@ -28,7 +28,7 @@ public:
     void generateEmbeddingInBackground(const QString& key, const QString& memoryId) override;
     void generateEmbeddingsInBackground(const QString& projectRoot) override;
     void generateGlobalEmbeddingsInBackground() override;
-    std::optional<QVector<float>> queryEmbedding(const QString& text) override;
+    Result<std::optional<QVector<float>>> queryEmbedding(const QString& text) override;
 
 private:
     std::shared_ptr<MemoryDatabaseManager> m_manager;

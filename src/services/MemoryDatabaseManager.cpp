@@ -62,20 +62,21 @@ QString MemoryDatabaseManager::startupAgentKey(const Agent& agent)
     return MemoryDatabaseKey::agentName(agent);
 }
 
-std::shared_ptr<MemoryDatabase> MemoryDatabaseManager::database(const QString& hash)
+Result<std::shared_ptr<MemoryDatabase>, MemoryDatabaseError> MemoryDatabaseManager::database(const QString& hash)
 {
     std::lock_guard lock(m_mutex);
     if (const auto open = m_databases.constFind(hash); open != m_databases.constEnd())
         return *open;
     const QString path = databaseFilePath(hash);
     if (!isPlainFolderName(hash)) {
-        kLog.info(QStringLiteral("Failed to open database at %1: \"%2\" is not a folder name").arg(path, hash));
-        return nullptr;
+        const QString notAFolder = QStringLiteral("\"%1\" is not a folder name").arg(hash);
+        kLog.info(QStringLiteral("Failed to open database at %1: %2").arg(path, notAFolder));
+        return MemoryDatabaseError {0, path, notAFolder};
     }
     auto opened = MemoryDatabase::open(path);
     if (!opened.ok()) {
         kLog.info(QStringLiteral("Failed to open database at %1: %2").arg(path, opened.error()));
-        return nullptr;
+        return opened.reason();
     }
     std::shared_ptr<MemoryDatabase> database = std::move(opened).value();
     m_databases.insert(hash, database);
@@ -94,8 +95,9 @@ bool MemoryDatabaseManager::hasDatabase(const QString& hash)
 
 std::optional<QString> MemoryDatabaseManager::databasePathOfHash(const QString& hash)
 {
-    if (const std::shared_ptr<MemoryDatabase> opened = database(hash))
-        return opened->path();
+    // A database that does not open has been logged; the sessions then go without one.
+    if (const auto opened = database(hash); opened.ok())
+        return opened.value()->path();
     return std::nullopt;
 }
 
@@ -134,11 +136,12 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
         kLog.info(QStringLiteral("startupSync skipped — no memories yet, projectRoot: %1").arg(projectRoot));
         return;
     }
-    const std::shared_ptr<MemoryDatabase> projectDatabase = database(hash);
-    if (!projectDatabase) {
+    const auto opened = database(hash);
+    if (!opened.ok()) {
         kLog.info(QStringLiteral("startupSync skipped — projectRoot: %1").arg(projectRoot));
         return;
     }
+    const std::shared_ptr<MemoryDatabase>& projectDatabase = opened.value();
     kLog.info(QStringLiteral("startupSync started — %1 agents, projectRoot: %2").arg(agents.size()).arg(projectRoot));
     for (const Agent& agent : agents) {
         kLog.info(QStringLiteral("  agent: %1 scope=%2 memoryEnabled=%3 filePath=%4")
@@ -155,27 +158,27 @@ void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QStrin
                       .arg(agentKey, toRaw(agent.scope))
                       .arg(memories.size())
                       .arg(describe(agent.allMemoryDirectories())));
-        syncMemories(memories, agentKey, agent.memoryOwnership, *projectDatabase);
+        if (const auto synced = syncMemories(memories, agentKey, agent.memoryOwnership, *projectDatabase); !synced.ok())
+            kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentKey, synced.error()));
     }
     // A failed clean-up only leaves old recall rows for the next start.
     projectDatabase->cleanupOldRecallLogs(kRecallLogRetentionDays, m_clock.now());
 }
 
-void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, const QString& agentKey,
-                                         MemoryOwnership ownership, MemoryDatabase& database)
+Result<void, MemoryDatabaseError> MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories,
+                                                                      const QString& agentKey,
+                                                                      MemoryOwnership ownership,
+                                                                      MemoryDatabase& database)
 {
-    const auto failed = [&](const QString& reason) {
-        kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentKey, reason));
-    };
     // An earlier version saved a user agent's rows under its plain name: they move to its key once.
     const QLatin1String userPrefix("~user/");
     if (agentKey.startsWith(userPrefix)) {
         if (const auto moved = database.moveAgentRows(agentKey.mid(userPrefix.size()), agentKey); !moved.ok())
-            return failed(moved.error());
+            return moved;
     }
     const auto stored = database.memoryStamps(agentKey);
     if (!stored.ok())
-        return failed(stored.error());
+        return stored.reason();
     const QHash<QString, QString>& stamps = stored.value();
 
     QSet<QString> current;
@@ -186,14 +189,15 @@ void MemoryDatabaseManager::syncMemories(const QList<AgentMemory>& memories, con
         if (stamp != stamps.constEnd() && *stamp == JsonDate::toInternetDateTime(memory.updatedAt))
             continue;
         if (const auto saved = database.upsertMemory(memory, agentKey, ownership); !saved.ok())
-            return failed(saved.error());
+            return saved;
     }
     for (auto stamp = stamps.constBegin(); stamp != stamps.constEnd(); ++stamp) {
         if (current.contains(stamp.key()))
             continue;
         if (const auto deleted = database.deleteMemory(stamp.key()); !deleted.ok())
-            return failed(deleted.error());
+            return deleted;
     }
+    return {};
 }
 
 bool MemoryDatabaseManager::embeddingAvailable() const
@@ -214,16 +218,16 @@ void MemoryDatabaseManager::generateEmbeddingsInBackground(const QString& projec
     const QString hash = databaseHash(projectRoot);
     if (!hasDatabase(hash))
         return;
-    if (const std::shared_ptr<MemoryDatabase> projectDatabase = database(hash))
-        startEmbeddingPass(projectDatabase);
+    if (const auto projectDatabase = database(hash); projectDatabase.ok())
+        startEmbeddingPass(projectDatabase.value());
 }
 
 void MemoryDatabaseManager::generateGlobalEmbeddingsInBackground()
 {
     if (!embeddingAvailable())
         return;
-    if (const std::shared_ptr<MemoryDatabase> shared = database(MemoryDatabaseKey::global()))
-        startEmbeddingPass(shared);
+    if (const auto shared = database(MemoryDatabaseKey::global()); shared.ok())
+        startEmbeddingPass(shared.value());
 }
 
 void MemoryDatabaseManager::generateMissingEmbeddings(MemoryDatabase& database, MemoryEmbedder& embedder)

@@ -49,9 +49,9 @@ public:
 
     const RuntimeClock& clock() const { return m_clock; }
 
-    // The open database of that hash, opened on first use; none (and a console line) when it cannot be
-    // opened, in which case the next call tries again.
-    std::shared_ptr<MemoryDatabase> database(const QString& hash);
+    // The open database of that hash, opened on first use; a console line and the reason when it
+    // cannot be opened, in which case the next call tries again.
+    Result<std::shared_ptr<MemoryDatabase>, MemoryDatabaseError> database(const QString& hash);
     // The file path of the database serving the agent's sessions; none when it cannot be opened.
     std::optional<QString> databasePath(const Agent& agent);
     // The same, with a folder that stands in for the project when there is no agent.
@@ -62,8 +62,8 @@ public:
     // database.
     void startupSync(const QList<Agent>& agents, const QString& projectRoot, const MemoryLoader& loadMemories);
     // Makes one agent key's rows equal to `memories`, writing only what changed since the stored stamp
-    // (compared in whole seconds).
-    void syncMemories(const QList<AgentMemory>& memories, const QString& agentKey, MemoryOwnership ownership,
+    // (compared in whole seconds); stops at the first failure.
+    Result<void, MemoryDatabaseError> syncMemories(const QList<AgentMemory>& memories, const QString& agentKey, MemoryOwnership ownership,
                       MemoryDatabase& database);
 
     // Start a pass that fills the database's missing vectors on the worker and return at once.

@@ -274,11 +274,12 @@ void MemoryExtractor::saveTranscriptToDatabase(const QString& sessionId, const Q
     const QString hash = MemoryDatabaseKey::forAgent(agent);
     if (hash.isEmpty())
         return;
-    const std::shared_ptr<MemoryDatabase> database = m_databaseManager.database(hash);
-    if (!database)
+    // A database that does not open has been logged by the manager.
+    const auto database = m_databaseManager.database(hash);
+    if (!database.ok())
         return;
     if (const Result<void, MemoryDatabaseError> saved =
-            database->upsertTranscript(sessionId, sessionId, agentName, content, m_databaseManager.clock().now());
+            database.value()->upsertTranscript(sessionId, sessionId, agentName, content, m_databaseManager.clock().now());
         !saved.ok()) {
         kLog.warning(QStringLiteral("[%1] Failed to save transcript: %2").arg(agentName, saved.error()));
         return;

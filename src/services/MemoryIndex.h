@@ -2,7 +2,9 @@
 
 #include "Agent.h"
 #include "AgentMemory.h"
+#include "MemoryDatabaseError.h"
 #include "MemoryOwnership.h"
+#include "Result.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +17,8 @@ class AgentMemoryService;
 
 // What the memory files need of the memory databases: one database per key ("_global" for user-level
 // agents, else a project's encoded root), rows keyed by a memory id's upper-case text, a hybrid search
-// and the embeddings. Every call may come from any thread; failures are the databases' to log.
+// and the embeddings. Every call may come from any thread. A database that will not open has been
+// logged by the time its failure comes back; the caller decides what else the user hears of it.
 class MemoryIndex {
 public:
     struct SearchRequest {
@@ -30,19 +33,20 @@ public:
 
     virtual ~MemoryIndex() = default;
 
-    // True when the key's database is open, opening it when it is not yet.
-    virtual bool hasDatabase(const QString& key) = 0;
+    // Opens the key's database when it is not open yet.
+    virtual Result<void, MemoryDatabaseError> openDatabase(const QString& key) = 0;
     // Inserts or updates the memory's row; an existing row keeps its agent name and creation time.
-    virtual bool upsertMemory(const QString& key, const AgentMemory& memory, const QString& agentName,
-                              MemoryOwnership ownership) = 0;
+    virtual Result<void, MemoryDatabaseError> upsertMemory(const QString& key, const AgentMemory& memory,
+                                                           const QString& agentName, MemoryOwnership ownership) = 0;
     // No such row is no failure.
-    virtual bool deleteMemory(const QString& key, const QString& memoryId) = 0;
-    // The ids of the best rows, best first; nothing when the search fails.
-    virtual std::optional<QStringList> hybridSearch(const QString& key, const SearchRequest& request) = 0;
-    // Makes the agent name's rows match exactly these memories.
-    virtual void syncMemories(const QString& key, const QList<AgentMemory>& memories, const QString& agentName,
-                              MemoryOwnership ownership) = 0;
-    // Mirrors the memories of the project's agents whose memory is on into the project's database.
+    virtual Result<void, MemoryDatabaseError> deleteMemory(const QString& key, const QString& memoryId) = 0;
+    // The ids of the best rows, best first.
+    virtual Result<QStringList, MemoryDatabaseError> hybridSearch(const QString& key, const SearchRequest& request) = 0;
+    // Makes the agent name's rows match exactly these memories; on a failure, the rows up to it changed.
+    virtual Result<void, MemoryDatabaseError> syncMemories(const QString& key, const QList<AgentMemory>& memories,
+                                                           const QString& agentName, MemoryOwnership ownership) = 0;
+    // Mirrors the memories of the project's agents whose memory is on into the project's database. Each
+    // agent's failure is logged and the others still synced: nobody waits on this.
     virtual void startupSync(const QList<Agent>& agents, const AgentMemoryService& memoryService,
                              const QString& projectRoot) = 0;
 
@@ -51,6 +55,6 @@ public:
     virtual void generateEmbeddingInBackground(const QString& key, const QString& memoryId) = 0;
     virtual void generateEmbeddingsInBackground(const QString& projectRoot) = 0;
     virtual void generateGlobalEmbeddingsInBackground() = 0;
-    // The normalised embedding of a search text; blocks while it is computed; nothing on failure.
-    virtual std::optional<QVector<float>> queryEmbedding(const QString& text) = 0;
+    // The normalised embedding of a search text; blocks while it is computed; none without the model.
+    virtual Result<std::optional<QVector<float>>> queryEmbedding(const QString& text) = 0;
 };

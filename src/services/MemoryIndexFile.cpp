@@ -50,9 +50,10 @@ Result<std::optional<QString>> readOrKeepAside(const FolderHandle& folder, const
         return Failure {QStringLiteral("The memory index %1 could not be read (%2); fix or remove it, then try again.")
                             .arg(refused->path, refused->reasonText())};
     }
-    QString kept;
-    if (Result<void> keptAside = folder.keepAside(kIndexName, &kept); !keptAside.ok())
+    const Result<QString> keptAside = folder.keepAside(kIndexName);
+    if (!keptAside.ok())
         return keptAside.reason();
+    const QString& kept = keptAside.value();
     kLog.warning(QStringLiteral("Kept the memory index that could not be read as %1").arg(folder.filePath(kept)));
     if (notices)
         notices->tell(QStringLiteral("%1. It was kept as %2 and a new index was written; copy what you need "

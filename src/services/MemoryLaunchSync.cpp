@@ -1,12 +1,19 @@
 #include "MemoryLaunchSync.h"
 
 #include "AgentMemoryService.h"
+#include "Logger.h"
 #include "MemoryDatabaseKey.h"
 #include "MemoryIndex.h"
 
 #include <QMap>
 
 namespace MemoryLaunchSync {
+
+namespace {
+
+const Logger kLog(QStringLiteral("MemoryLaunchSync"));
+
+}  // namespace
 
 void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryService& memoryService)
 {
@@ -25,11 +32,16 @@ void run(const QList<Agent>& agents, MemoryIndex& index, const AgentMemoryServic
     }
 
     const QString globalKey = MemoryDatabaseKey::global();
-    if (!userAgents.isEmpty() && index.hasDatabase(globalKey)) {
+    if (!userAgents.isEmpty() && index.openDatabase(globalKey).ok()) {
         for (const Agent& agent : userAgents) {
-            if (agent.memoryEnabled)
-                index.syncMemories(globalKey, memoryService.loadMemories(agent), MemoryDatabaseKey::agentName(agent),
-                                   MemoryOwnership::Agent);
+            if (!agent.memoryEnabled)
+                continue;
+            // The memory files stay as they are; the next launch syncs again.
+            const QString agentName = MemoryDatabaseKey::agentName(agent);
+            if (const auto synced = index.syncMemories(globalKey, memoryService.loadMemories(agent), agentName,
+                                                       MemoryOwnership::Agent);
+                !synced.ok())
+                kLog.info(QStringLiteral("Sync failed for %1: %2").arg(agentName, synced.error()));
         }
         index.generateGlobalEmbeddingsInBackground();
     }

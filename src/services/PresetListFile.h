@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "GuardedFile.h"
+#include "LoadedPresets.h"
 #include "Logger.h"
 #include "Result.h"
 
@@ -41,30 +42,22 @@ public:
         return std::optional<QList<Preset>>(std::move(presets).value());
     }
 
-    // The presets of the file, in file order, leaving out presets that do not decode. An empty list
-    // when the file is missing (silently) or cannot be read or decoded (with the console line "Failed
-    // to load presets: <error>"). `problem` (when given) then tells the user which file, why and what
-    // to do; it is left empty when all was read.
+    // The presets of the file, in file order, leaving out presets that do not decode, with a notice
+    // when some were left out; none when the file is missing. A file that cannot be read or decoded
+    // prints "Failed to load presets: <error>" and fails with which file, why and what to do.
     template <typename Preset>
-    QList<Preset> load(QString* problem = nullptr) const
+    Result<LoadedPresets<Preset>> load() const
     {
-        int skipped = 0;
         const Result<std::optional<QByteArray>> stored = file<Preset>().read();
-        QString error = stored.ok() ? QString() : stored.error();
-        const std::optional<QByteArray> bytes = stored.ok() ? stored.value() : std::nullopt;
-        std::optional<QList<Preset>> presets;
-        if (bytes) {
-            const Result<QList<Preset>> decoded = Preset::decodeList(*bytes, &skipped);
-            if (decoded.ok())
-                presets = decoded.value();
-            else
-                error = decoded.error();
-        }
-        if (!error.isEmpty())
-            m_log.info(QStringLiteral("Failed to load presets: ") + error);
-        if (problem)
-            *problem = problemText(error, skipped);
-        return presets.value_or(QList<Preset>());
+        if (!stored.ok())
+            return loadFailure(stored.error());
+        if (!stored.value())
+            return LoadedPresets<Preset>();
+        int skipped = 0;
+        Result<QList<Preset>> decoded = Preset::decodeList(*stored.value(), &skipped);
+        if (!decoded.ok())
+            return loadFailure(decoded.error());
+        return LoadedPresets<Preset> {std::move(decoded).value(), leftOutNotice(skipped)};
     }
 
     // Replaces the file with the list, creating its folder. A failure prints "Failed to save presets:
@@ -100,8 +93,11 @@ private:
             m_path, [](const QByteArray& bytes) { return Preset::decodeList(bytes).ok(); }, m_log);
     }
 
-    // The user's message for a file that was not read (`error`) or read with presets left out.
-    QString problemText(const QString& error, int skipped) const;
+    // "<name>.bad": what the file is kept aside as.
+    QString keptAsideName() const;
+    Failure loadFailure(const QString& error) const;
+    // The user's message for a file read with `skipped` presets left out; none when none was.
+    std::optional<QString> leftOutNotice(int skipped) const;
 
     QString m_path;
     Logger m_log;

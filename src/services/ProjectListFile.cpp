@@ -45,14 +45,15 @@ ProjectListFile::LoadResult ProjectListFile::read() const
             result.refusal = bytes.reason();
             return result;
         }
-    }
-    const std::optional<QList<Project>> projects =
-        bytes.ok() ? Project::decodeList(bytes.value(), &result.skipped) : std::nullopt;
-    if (!projects) {
         result.state = State::Unreadable;
         return result;
     }
-    result.projects = *projects;
+    const Result<QList<Project>> projects = Project::decodeList(bytes.value(), &result.skipped);
+    if (!projects.ok()) {
+        result.state = State::Unreadable;
+        return result;
+    }
+    result.projects = projects.value();
     result.state = State::Read;
     return result;
 }

@@ -18,9 +18,9 @@ QString SessionPresetService::filePath()
     return QDir::homePath() + QStringLiteral("/.claude/quillmere/session-presets.json");
 }
 
-QList<SessionPreset> SessionPresetService::loadPresets(QString* problem) const
+Result<LoadedPresets<SessionPreset>> SessionPresetService::loadPresets() const
 {
-    return presetFile().load<SessionPreset>(problem);
+    return presetFile().load<SessionPreset>();
 }
 
 Result<void> SessionPresetService::savePresets(const QList<SessionPreset>& presets) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoadedPresets.h"
 #include "Result.h"
 #include "SessionPreset.h"
 
@@ -13,10 +14,10 @@ class SessionPresetService {
 public:
     static QString filePath();
 
-    // The presets of the file, without those that do not decode; an empty list when it is missing
-    // (silently) or cannot be read or decoded (with a console line). `problem` (when given) tells the
-    // user about a file not read or read in part, else stays empty.
-    QList<SessionPreset> loadPresets(QString* problem = nullptr) const;
+    // The presets of the file, without those that do not decode, and a notice for the user when some
+    // were left out; none when it is missing (silently). A file that cannot be read or decoded prints a
+    // console line and fails with the user's message.
+    Result<LoadedPresets<SessionPreset>> loadPresets() const;
     // Replaces the file atomically, creating its folder; a failure is printed and its message for the
     // user returned. A file that cannot be read or does not wholly decode is first kept aside as "session-presets.json.bad".
     Result<void> savePresets(const QList<SessionPreset>& presets) const;

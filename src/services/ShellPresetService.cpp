@@ -18,9 +18,9 @@ QString ShellPresetService::filePath()
     return QDir::homePath() + QStringLiteral("/.claude/quillmere/shell-presets.json");
 }
 
-QList<ShellPreset> ShellPresetService::loadPresets(QString* problem) const
+Result<LoadedPresets<ShellPreset>> ShellPresetService::loadPresets() const
 {
-    return presetFile().load<ShellPreset>(problem);
+    return presetFile().load<ShellPreset>();
 }
 
 std::optional<QList<ShellPreset>> ShellPresetService::readPresets() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoadedPresets.h"
 #include "Result.h"
 #include "ShellPreset.h"
 
@@ -13,10 +14,10 @@ class ShellPresetService {
 public:
     static QString filePath();
 
-    // The presets of the file, without those that do not decode; an empty list when it is missing
-    // (silently) or cannot be read or decoded (with a console line). `problem` (when given) tells the
-    // user about a file not read or read in part, else stays empty.
-    QList<ShellPreset> loadPresets(QString* problem = nullptr) const;
+    // The presets of the file, without those that do not decode, and a notice for the user when some
+    // were left out; none when it is missing (silently). A file that cannot be read or decoded prints a
+    // console line and fails with the user's message.
+    Result<LoadedPresets<ShellPreset>> loadPresets() const;
     // The presets of the file; nothing, silently, when it is missing or cannot be read or decoded.
     std::optional<QList<ShellPreset>> readPresets() const;
     // Replaces the file atomically, creating its folder; a failure is printed and its message for the

@@ -10,6 +10,20 @@
 
 namespace {
 
+// The presets that loaded; none when the file failed.
+template <typename Preset>
+QList<Preset> presetsOf(const Result<LoadedPresets<Preset>>& loaded)
+{
+    return loaded.ok() ? loaded.value().presets : QList<Preset>();
+}
+
+// What the user is told of a load: why the file failed, or which presets were left out.
+template <typename Preset>
+QString problemOf(const Result<LoadedPresets<Preset>>& loaded)
+{
+    return loaded.ok() ? loaded.value().leftOutNotice.value_or(QString()) : loaded.error();
+}
+
 template <typename Preset>
 int indexOfPreset(const QList<Preset>& presets, const QUuid& id)
 {
@@ -55,11 +69,12 @@ void PresetState::setShellPresets(const QList<ShellPreset>& value)
 
 void PresetState::loadFiles()
 {
-    QString problem;
-    setShellPresets(ShellPresetService().loadPresets(&problem));
-    m_notices.tell(problem);
-    setSessionPresets(SessionPresetService().loadPresets(&problem));
-    m_notices.tell(problem);
+    const Result<LoadedPresets<ShellPreset>> shell = ShellPresetService().loadPresets();
+    setShellPresets(presetsOf(shell));
+    m_notices.tell(problemOf(shell));
+    const Result<LoadedPresets<SessionPreset>> session = SessionPresetService().loadPresets();
+    setSessionPresets(presetsOf(session));
+    m_notices.tell(problemOf(session));
 }
 
 void PresetState::reloadShellPresetsFromFile()

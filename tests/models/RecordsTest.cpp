@@ -29,11 +29,11 @@ TEST_F(RecordsTest, ProjectJsonForm)
               "\"lastOpenedAt\":789012345.25,\"name\":\"my app\"}]");
 
     const auto decoded = Project::decodeList(Project::encodeList({project}));
-    ASSERT_TRUE(decoded.has_value());
-    ASSERT_EQ(decoded->size(), 1);
-    EXPECT_EQ(decoded->first(), project);
-    EXPECT_EQ(decoded->first().directoryPath.toLocalFile(), "/home/me/my app/");
-    EXPECT_EQ(decoded->first().lastOpenedAt.toSecsSinceEpoch(), 789012345 + JsonDate::kReferenceEpochOffsetSeconds);
+    ASSERT_TRUE(decoded.ok());
+    ASSERT_EQ(decoded.value().size(), 1);
+    EXPECT_EQ(decoded.value().first(), project);
+    EXPECT_EQ(decoded.value().first().directoryPath.toLocalFile(), "/home/me/my app/");
+    EXPECT_EQ(decoded.value().first().lastOpenedAt.toSecsSinceEpoch(), 789012345 + JsonDate::kReferenceEpochOffsetSeconds);
 }
 
 TEST_F(RecordsTest, ProjectEqualityCoversEveryField)
@@ -80,11 +80,11 @@ TEST_F(RecordsTest, ABadProjectEntrySkipsOnlyThatEntry)
         + ",{\"id\":\"x\"},42," + QJsonDocument(sampleProject().toJson()).toJson() + "]";
     int skipped = -1;
     const auto projects = Project::decodeList(json, &skipped);
-    ASSERT_TRUE(projects.has_value());
-    EXPECT_EQ(projects->size(), 2);
+    ASSERT_TRUE(projects.ok());
+    EXPECT_EQ(projects.value().size(), 2);
     EXPECT_EQ(skipped, 2);
-    EXPECT_FALSE(Project::decodeList("{\"id\":1}").has_value());
-    EXPECT_FALSE(Project::decodeList("not json").has_value());
+    EXPECT_FALSE(Project::decodeList("{\"id\":1}").ok());
+    EXPECT_FALSE(Project::decodeList("not json").ok());
 }
 
 TEST_F(RecordsTest, UuidTextIsCanonicalUpperCase)

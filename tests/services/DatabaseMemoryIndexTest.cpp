@@ -65,20 +65,20 @@ protected:
 
 TEST_F(DatabaseMemoryIndexTest, AnUpsertedMemoryIsFoundByItsFileIdUntilItIsDeleted)
 {
-    ASSERT_TRUE(m_index->hasDatabase(projectKey()));
+    ASSERT_TRUE(m_index->openDatabase(projectKey()).ok());
     EXPECT_EQ(m_manager->databasePath(m_agent), m_manager->databaseFilePath(projectKey()))
         << "the files' key names the database the sessions are given";
     const AgentMemory memory = memoryAbout(QStringLiteral("build"), QStringLiteral("run ninja in the build folder"));
     const QString id = UuidText::format(memory.id);
 
-    EXPECT_TRUE(m_index->upsertMemory(projectKey(), memory, QStringLiteral("dev"), MemoryOwnership::Agent));
+    EXPECT_TRUE(m_index->upsertMemory(projectKey(), memory, QStringLiteral("dev"), MemoryOwnership::Agent).ok());
     EXPECT_EQ(m_index->hybridSearch(projectKey(), searchFor(QStringLiteral("ninja"), QStringLiteral("dev"))),
               QStringList{id});
     EXPECT_EQ(m_index->hybridSearch(projectKey(), searchFor(QStringLiteral("ninja"), QStringLiteral("ops"))),
               QStringList()) << "another agent's own rows stay hidden";
 
-    EXPECT_TRUE(m_index->deleteMemory(projectKey(), id));
-    EXPECT_TRUE(m_index->deleteMemory(projectKey(), id)) << "a missing row is no failure";
+    EXPECT_TRUE(m_index->deleteMemory(projectKey(), id).ok());
+    EXPECT_TRUE(m_index->deleteMemory(projectKey(), id).ok()) << "a missing row is no failure";
     EXPECT_EQ(m_index->hybridSearch(projectKey(), searchFor(QStringLiteral("ninja"), QStringLiteral("dev"))),
               QStringList());
 }
@@ -86,10 +86,10 @@ TEST_F(DatabaseMemoryIndexTest, AnUpsertedMemoryIsFoundByItsFileIdUntilItIsDelet
 TEST_F(DatabaseMemoryIndexTest, AKeyThatIsNoFolderNameHasNoDatabaseAndEveryCallFailsQuietly)
 {
     const QString badKey = QStringLiteral("../escape");
-    EXPECT_FALSE(m_index->hasDatabase(badKey));
-    EXPECT_FALSE(m_index->upsertMemory(badKey, memoryAbout("a", "b"), QStringLiteral("dev"), MemoryOwnership::Agent));
-    EXPECT_FALSE(m_index->deleteMemory(badKey, QStringLiteral("X")));
-    EXPECT_EQ(m_index->hybridSearch(badKey, searchFor(QStringLiteral("b"), QStringLiteral("dev"))), std::nullopt);
+    EXPECT_FALSE(m_index->openDatabase(badKey).ok());
+    EXPECT_FALSE(m_index->upsertMemory(badKey, memoryAbout("a", "b"), QStringLiteral("dev"), MemoryOwnership::Agent).ok());
+    EXPECT_FALSE(m_index->deleteMemory(badKey, QStringLiteral("X")).ok());
+    EXPECT_FALSE(m_index->hybridSearch(badKey, searchFor(QStringLiteral("b"), QStringLiteral("dev"))).ok());
     EXPECT_FALSE(QDir(home() + QStringLiteral("/data/escape")).exists());
 }
 
@@ -106,13 +106,13 @@ TEST_F(DatabaseMemoryIndexTest, SyncMakesTheAgentsRowsMatchTheGivenMemories)
 TEST_F(DatabaseMemoryIndexTest, WithoutTheModelThereIsNoVectorAndTheSearchUsesTheFullText)
 {
     EXPECT_FALSE(m_index->isEmbeddingModelAvailable());
-    EXPECT_EQ(m_index->queryEmbedding(QStringLiteral("anything")), std::nullopt);
+    EXPECT_EQ(m_index->queryEmbedding(QStringLiteral("anything")).value(), std::nullopt);
     const AgentMemory memory = memoryAbout(QStringLiteral("deploy"), QStringLiteral("deploy with the script"));
     m_index->upsertMemory(projectKey(), memory, QStringLiteral("dev"), MemoryOwnership::Agent);
     m_index->generateEmbeddingInBackground(projectKey(), UuidText::format(memory.id));
     m_index->generateEmbeddingsInBackground(m_agent.projectRootDirectory());
     m_manager->waitForBackgroundWork();
-    const auto missing = m_manager->database(projectKey())->memoriesWithoutEmbedding(10);
+    const auto missing = m_manager->database(projectKey()).value()->memoriesWithoutEmbedding(10);
     EXPECT_EQ(missing.value(), QStringList{UuidText::format(memory.id)});
 }
 
@@ -154,8 +154,8 @@ TEST_F(DatabaseMemoryIndexTest, AUserAgentsMemoriesAreSearchedUnderTheKeyTheLaun
     // A row an earlier version stored under the plain file name.
     const AgentMemory stored = m_service.loadMemories(user).last();
     ASSERT_EQ(stored.name, QStringLiteral("notes"));
-    ASSERT_TRUE(m_index->deleteMemory(key, UuidText::format(stored.id)));
-    ASSERT_TRUE(m_index->upsertMemory(key, stored, QStringLiteral("helper"), MemoryOwnership::Agent));
+    ASSERT_TRUE(m_index->deleteMemory(key, UuidText::format(stored.id)).ok());
+    ASSERT_TRUE(m_index->upsertMemory(key, stored, QStringLiteral("helper"), MemoryOwnership::Agent).ok());
     ASSERT_EQ(m_index->hybridSearch(key, searchFor(QStringLiteral("release"), QStringLiteral("~user/helper"))),
               QStringList());
 

@@ -88,7 +88,7 @@ protected:
 
     std::shared_ptr<MemoryDatabase> projectDatabase()
     {
-        return m_manager->database(MemoryDatabaseManager::databaseHash(home() + QStringLiteral("/app")));
+        return m_manager->database(MemoryDatabaseManager::databaseHash(home() + QStringLiteral("/app"))).value();
     }
 
     ManualRuntimeClock m_clock;
@@ -137,21 +137,21 @@ TEST_F(MemoryDatabaseManagerTest, WithoutARootOrAPathThereIsNoDatabaseAndNothing
 
 TEST_F(MemoryDatabaseManagerTest, AHashIsOpenedOnceAndAFailedOpeningIsTriedAgain)
 {
-    const std::shared_ptr<MemoryDatabase> first = m_manager->database(QStringLiteral("project"));
-    ASSERT_TRUE(first);
-    EXPECT_EQ(m_manager->database(QStringLiteral("project")), first);
+    const auto first = m_manager->database(QStringLiteral("project"));
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(m_manager->database(QStringLiteral("project")).value(), first.value());
 
     writeHomeFile(QStringLiteral("data/memory/broken"), "a file where the database folder should be");
     {
         ConsoleLines console;
-        EXPECT_FALSE(m_manager->database(QStringLiteral("broken")));
+        EXPECT_FALSE(m_manager->database(QStringLiteral("broken")).ok());
         EXPECT_EQ(console.containing(QStringLiteral("[MemoryDatabaseManager] Failed to open database at ") +
                                      baseDirectory() + QStringLiteral("/broken/memory.db: "))
                       .size(),
                   1);
     }
     QFile::remove(baseDirectory() + QStringLiteral("/broken"));
-    EXPECT_TRUE(m_manager->database(QStringLiteral("broken")));
+    EXPECT_TRUE(m_manager->database(QStringLiteral("broken")).ok());
 }
 
 TEST_F(MemoryDatabaseManagerTest, ACorruptDatabaseFileIsReportedAndLeftAlone)
@@ -159,7 +159,7 @@ TEST_F(MemoryDatabaseManagerTest, ACorruptDatabaseFileIsReportedAndLeftAlone)
     const QByteArray garbage(4096, 'z');
     const QString path = writeHomeFile(QStringLiteral("data/memory/corrupt/memory.db"), garbage);
     ConsoleLines console;
-    EXPECT_FALSE(m_manager->database(QStringLiteral("corrupt")));
+    EXPECT_FALSE(m_manager->database(QStringLiteral("corrupt")).ok());
     EXPECT_EQ(console.containing(QStringLiteral("damaged")).size(), 1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -101,14 +101,14 @@ TEST_F(RefusedFilesTest, EveryReaderRefusesWhatIsNoRegularFileOrTooLargeAndLeave
         {"shell presets", QStringLiteral(".claude/quillmere/shell-presets.json"), PresetListFile::kMaxBytes, "[",
          [](const QString&) {
              const ShellPresetService presets;
-             EXPECT_TRUE(presets.loadPresets().isEmpty());
+             EXPECT_FALSE(presets.loadPresets().ok());
              presets.savePresets({ShellPreset()});
              return QString();
          }},
         {"session presets", QStringLiteral(".claude/quillmere/session-presets.json"), PresetListFile::kMaxBytes, "[",
          [](const QString&) {
              const SessionPresetService presets;
-             EXPECT_TRUE(presets.loadPresets().isEmpty());
+             EXPECT_FALSE(presets.loadPresets().ok());
              presets.savePresets({});
              return QString();
          }},

@@ -12,16 +12,18 @@
 
 class SessionPresetServiceTest : public TempHomeTest {
 protected:
+    // The presets that loaded; none when the file failed.
     QList<SessionPreset> loadFrom(const QByteArray& content)
     {
         writeHomeFile(QStringLiteral(".claude/quillmere/session-presets.json"), content);
-        return SessionPresetService().loadPresets();
+        const Result<LoadedPresets<SessionPreset>> loaded = SessionPresetService().loadPresets();
+        return loaded.ok() ? loaded.value().presets : QList<SessionPreset>();
     }
 };
 
 TEST_F(SessionPresetServiceTest, MissingMembersTakeTheirDefaults)
 {
-    EXPECT_TRUE(SessionPresetService().loadPresets().isEmpty());
+    EXPECT_TRUE(SessionPresetService().loadPresets().value().presets.isEmpty());
     const QList<SessionPreset> presets = loadFrom(
         R"([{"id":"6f1c3b0a-8d8e-4c71-9e0a-1b2c3d4e5f60","name":"review","model":null,"rawCommand":""}])");
     ASSERT_EQ(presets.size(), 1);
@@ -63,7 +65,7 @@ TEST_F(SessionPresetServiceTest, SavedPresetsReadBackFromOneLineOfJson)
     plain.name = QStringLiteral("plain");
 
     SessionPresetService().savePresets({scripted, plain});
-    EXPECT_EQ(SessionPresetService().loadPresets(), (QList<SessionPreset> {scripted, plain}));
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, (QList<SessionPreset> {scripted, plain}));
 
     QFile file(SessionPresetService::filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -94,7 +96,7 @@ TEST_F(SessionPresetServiceTest, AFileThatNoLongerDecodesIsKeptAsideBeforeTheFir
         return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
     };
     EXPECT_EQ(contentOf(path + QStringLiteral(".bad")), future);
-    EXPECT_EQ(SessionPresetService().loadPresets().size(), 2);
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets.size(), 2);
 
     // A second broken file does not replace the first one kept; an empty file holds nothing to keep.
     loadFrom("[{");

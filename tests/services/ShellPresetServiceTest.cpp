@@ -14,12 +14,20 @@ protected:
     {
         writeHomeFile(QStringLiteral(".claude/quillmere/shell-presets.json"), content);
     }
+    // The presets loaded and what the user is told: why the file failed, or which presets were left out.
+    static std::pair<QList<ShellPreset>, QString> loadWithProblem()
+    {
+        const Result<LoadedPresets<ShellPreset>> loaded = ShellPresetService().loadPresets();
+        if (!loaded.ok())
+            return {{}, loaded.error()};
+        return {loaded.value().presets, loaded.value().leftOutNotice.value_or(QString())};
+    }
 };
 
 TEST_F(ShellPresetServiceTest, SavedPresetsReadBackAndLeaveOutAnAbsentCommand)
 {
     const ShellPresetService service;
-    EXPECT_TRUE(service.loadPresets().isEmpty());
+    EXPECT_TRUE(service.loadPresets().value().presets.isEmpty());
 
     ShellPreset plain;
     plain.name = QStringLiteral("plain");
@@ -30,7 +38,7 @@ TEST_F(ShellPresetServiceTest, SavedPresetsReadBackAndLeaveOutAnAbsentCommand)
     logs.command = QStringLiteral("tail -f syslog");
     service.savePresets({plain, logs});
 
-    EXPECT_EQ(service.loadPresets(), (QList<ShellPreset> {plain, logs}));
+    EXPECT_EQ(service.loadPresets().value().presets, (QList<ShellPreset> {plain, logs}));
     QFile file(ShellPresetService::filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -65,8 +73,8 @@ TEST_F(ShellPresetServiceTest, ABadPresetIsLeftOutAndToldAndTheFileKeptBeforeASa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         writePresetFile(c.content);
-        QString problem;
-        EXPECT_EQ(ShellPresetService().loadPresets(&problem).size(), c.loaded);
+        const auto [presets, problem] = loadWithProblem();
+        EXPECT_EQ(presets.size(), c.loaded);
         EXPECT_TRUE(problem.contains(ShellPresetService::filePath())) << problem.toStdString();
         QFile::remove(ShellPresetService::filePath() + QStringLiteral(".bad"));
         EXPECT_FALSE(ShellPresetService().savePresets({}).failure());
@@ -76,8 +84,7 @@ TEST_F(ShellPresetServiceTest, ABadPresetIsLeftOutAndToldAndTheFileKeptBeforeASa
     }
 
     writePresetFile("[" + preset(1).chopped(1) + R"(,"command":null,"extra":1}])");
-    QString problem;
-    const QList<ShellPreset> loaded = ShellPresetService().loadPresets(&problem);
+    const auto [loaded, problem] = loadWithProblem();
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_FALSE(loaded.first().command.has_value());
     EXPECT_TRUE(problem.isEmpty());
@@ -91,7 +98,7 @@ TEST_F(ShellPresetServiceTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSa
         R"([{"id":"6F1C3B0A-8D8E-4C71-9E0A-1B2C3D4E5F60","name":"fish","directory":"","shell":"/bin/fish"}])";
     writePresetFile(newerShell);
     EXPECT_EQ(service.readPresets(), std::nullopt);
-    EXPECT_TRUE(service.loadPresets().isEmpty());
+    EXPECT_TRUE(loadWithProblem().first.isEmpty());
 
     ShellPreset added;
     added.name = QStringLiteral("added");

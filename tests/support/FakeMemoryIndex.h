@@ -25,8 +25,8 @@ public:
     // Keys whose database opens.
     QSet<QString> openableKeys {QStringLiteral("_global")};
     bool modelAvailable = false;
-    // The ids the search finds; nothing makes it fail.
-    std::optional<QStringList> searchAnswer = QStringList();
+    // The ids the search finds, or why it fails.
+    Result<QStringList, MemoryDatabaseError> searchAnswer = QStringList();
 
     QHash<QString, QHash<QString, Row>> rows;
     QStringList openedKeys;
@@ -34,36 +34,39 @@ public:
     QStringList embeddedIds;
     QStringList calls;
 
-    bool hasDatabase(const QString& key) override
+    Result<void, MemoryDatabaseError> openDatabase(const QString& key) override
     {
         std::lock_guard lock(m_mutex);
         openedKeys << key;
-        return openableKeys.contains(key);
+        if (!openableKeys.contains(key))
+            return MemoryDatabaseError {0, key, QStringLiteral("does not open")};
+        return {};
     }
-    bool upsertMemory(const QString& key, const AgentMemory& memory, const QString& agentName,
-                      MemoryOwnership ownership) override
+    Result<void, MemoryDatabaseError> upsertMemory(const QString& key, const AgentMemory& memory,
+                                                   const QString& agentName, MemoryOwnership ownership) override
     {
         std::lock_guard lock(m_mutex);
         rows[key][UuidText::format(memory.id)] = {memory, agentName, ownership};
-        return true;
+        return {};
     }
-    bool deleteMemory(const QString& key, const QString& memoryId) override
+    Result<void, MemoryDatabaseError> deleteMemory(const QString& key, const QString& memoryId) override
     {
         std::lock_guard lock(m_mutex);
         rows[key].remove(memoryId);
-        return true;
+        return {};
     }
-    std::optional<QStringList> hybridSearch(const QString&, const SearchRequest& request) override
+    Result<QStringList, MemoryDatabaseError> hybridSearch(const QString&, const SearchRequest& request) override
     {
         std::lock_guard lock(m_mutex);
         searches << request;
         return searchAnswer;
     }
-    void syncMemories(const QString& key, const QList<AgentMemory>& memories, const QString& agentName,
-                      MemoryOwnership ownership) override
+    Result<void, MemoryDatabaseError> syncMemories(const QString& key, const QList<AgentMemory>& memories,
+                                                   const QString& agentName, MemoryOwnership ownership) override
     {
         std::lock_guard lock(m_mutex);
         calls << QStringLiteral("sync %1 %2 %3 %4").arg(key, agentName, toRaw(ownership)).arg(memories.size());
+        return {};
     }
     void startupSync(const QList<Agent>& agents, const AgentMemoryService&, const QString& projectRoot) override
     {
@@ -89,7 +92,10 @@ public:
         std::lock_guard lock(m_mutex);
         calls << QStringLiteral("global embeddings");
     }
-    std::optional<QVector<float>> queryEmbedding(const QString&) override { return QVector<float> {0.5F, 0.5F}; }
+    Result<std::optional<QVector<float>>> queryEmbedding(const QString&) override
+    {
+        return std::optional<QVector<float>>(QVector<float> {0.5F, 0.5F});
+    }
 
 private:
     std::mutex m_mutex;

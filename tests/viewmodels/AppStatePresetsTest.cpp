@@ -80,7 +80,7 @@ protected:
     void loadPresets(const QList<SessionPreset>& presets)
     {
         SessionPresetService().savePresets(presets);
-        m_state->presets().setSessionPresets(SessionPresetService().loadPresets());
+        m_state->presets().setSessionPresets(SessionPresetService().loadPresets().value().presets);
     }
     const PtyProcess::Launch& launchOf(const QUuid& sessionId) const { return childOf(sessionId)->launches.front(); }
 
@@ -217,7 +217,7 @@ TEST_F(AppStatePresetsTest, MovingLandsJustBeforeTheTargetAndRewritesTheFile)
 
         m_state->presets().moveSessionPreset(ids.value(item.from, QUuid::createUuid()), ids.value(item.to, QUuid::createUuid()));
         EXPECT_EQ(namesOf(m_state->presets().sessionPresets()), item.expected);
-        EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
+        EXPECT_EQ(SessionPresetService().loadPresets().value().presets, m_state->presets().sessionPresets());
         if (item.expected == QStringList {"A", "B", "C", "D"}) {
             EXPECT_EQ(presetFileBytes(), before);
         }
@@ -236,10 +236,10 @@ TEST_F(AppStatePresetsTest, DeletingRemovesEveryPresetWithTheIdFromTheListAndThe
 
     m_state->presets().deleteSessionPreset(doubled);
     EXPECT_EQ(m_state->presets().sessionPresets(), QList<SessionPreset> {kept});
-    EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, QList<SessionPreset> {kept});
 
     m_state->presets().deleteSessionPreset(preset(QStringLiteral("never listed")));
-    EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {kept});
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, QList<SessionPreset> {kept});
 }
 
 TEST_F(AppStatePresetsTest, SavingReplacesTheFirstPresetWithTheIdInPlaceOrAppends)
@@ -255,12 +255,12 @@ TEST_F(AppStatePresetsTest, SavingReplacesTheFirstPresetWithTheIdInPlaceOrAppend
     edited.directory = QStringLiteral("/srv/app");
     m_state->presets().saveSessionPreset(edited);
     EXPECT_EQ(namesOf(m_state->presets().sessionPresets()), (QStringList {"edited", "other", "twin"}));
-    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, m_state->presets().sessionPresets());
 
     const SessionPreset added = preset(QStringLiteral("added"));
     m_state->presets().saveSessionPreset(added);
     EXPECT_EQ(namesOf(m_state->presets().sessionPresets()), (QStringList {"edited", "other", "twin", "added"}));
-    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, m_state->presets().sessionPresets());
 }
 
 // The shell presets, A, B, C and D as the store read them from their file.
@@ -271,7 +271,7 @@ protected:
         AppStatePresetsTest::SetUp();
         ShellPresetService().savePresets({shellPreset(QStringLiteral("A")), shellPreset(QStringLiteral("B")),
                                           shellPreset(QStringLiteral("C")), shellPreset(QStringLiteral("D"))});
-        m_state->presets().setShellPresets(ShellPresetService().loadPresets());
+        m_state->presets().setShellPresets(ShellPresetService().loadPresets().value().presets);
     }
 
     QUuid idOf(const QString& name) const
@@ -309,7 +309,7 @@ TEST_F(AppStateShellPresetsTest, MovingLandsJustBeforeTheTargetAndWritesOnlyWhen
         if (m_state->presets().shellPresets() == original) {
             EXPECT_FALSE(QFile::exists(ShellPresetService::filePath())) << "nothing written";
         } else {
-            EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
+            EXPECT_EQ(ShellPresetService().loadPresets().value().presets, m_state->presets().shellPresets());
         }
     }
 }
@@ -322,7 +322,7 @@ TEST_F(AppStateShellPresetsTest, SavingReplacesInPlaceOrAppendsAndDeletingRemove
     m_state->presets().saveShellPreset(edited);
     m_state->presets().saveShellPreset(shellPreset(QStringLiteral("E")));
     EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"A", "B2", "C", "D", "E"}));
-    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
+    EXPECT_EQ(ShellPresetService().loadPresets().value().presets, m_state->presets().shellPresets());
 
     ShellPreset twin = m_state->presets().shellPresets().first();
     twin.name = QStringLiteral("A twin");
@@ -331,7 +331,7 @@ TEST_F(AppStateShellPresetsTest, SavingReplacesInPlaceOrAppendsAndDeletingRemove
     m_state->presets().setShellPresets(withTwin);
     m_state->presets().deleteShellPreset(twin);
     EXPECT_EQ(namesOf(m_state->presets().shellPresets()), (QStringList {"B2", "C", "D", "E"}));
-    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
+    EXPECT_EQ(ShellPresetService().loadPresets().value().presets, m_state->presets().shellPresets());
 }
 
 TEST_F(AppStateShellPresetsTest, APresetWhoseFolderIsGoneOpensNoShellAndKeepsItsPlace)
@@ -358,7 +358,7 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
     std::optional<QStringList> namesInFileAtOpen;
     const auto openTerminal = m_state->services().processManager().terminalFactory;
     m_state->services().processManager().terminalFactory = [&namesInFileAtOpen, openTerminal] {
-        namesInFileAtOpen = namesOf(ShellPresetService().loadPresets());
+        namesInFileAtOpen = namesOf(ShellPresetService().loadPresets().value().presets);
         return openTerminal();
     };
 

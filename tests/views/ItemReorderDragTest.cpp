@@ -109,7 +109,8 @@ protected:
     static QStringList fileOrder()
     {
         QStringList names;
-        for (const SessionPreset& preset : SessionPresetService().loadPresets())
+        const QList<SessionPreset> presets = SessionPresetService().loadPresets().value().presets;
+        for (const SessionPreset& preset : presets)
             names << preset.name;
         return names;
     }

@@ -100,7 +100,8 @@ protected:
     QStringList fileOrder() const
     {
         QStringList names;
-        for (const ShellPreset& preset : ShellPresetService().loadPresets())
+        const QList<ShellPreset> presets = ShellPresetService().loadPresets().value().presets;
+        for (const ShellPreset& preset : presets)
             names << preset.name;
         return names;
     }
@@ -172,7 +173,7 @@ TEST_F(ShellsTabViewTest, TheBareMenuEntriesOpenTheirShellAndNewPresetRaisesTheS
     EXPECT_EQ(saved.shell, ShellType::Bash);
     EXPECT_EQ(saved.directory, home() + QStringLiteral(" ")) << "the folder is kept as typed";
     EXPECT_EQ(saved.command, QStringLiteral("tail -f log"));
-    EXPECT_EQ(ShellPresetService().loadPresets(), m_state->presets().shellPresets());
+    EXPECT_EQ(ShellPresetService().loadPresets().value().presets, m_state->presets().shellPresets());
 }
 
 TEST_F(ShellsTabViewTest, RenamingKeepsTheTextOnReturnOrLeavingTheFieldAndDropsItOnEscape)

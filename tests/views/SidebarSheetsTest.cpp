@@ -215,7 +215,7 @@ TEST_F(SidebarSheetsTest, NewPresetRaisesAFreshSheetWhoseConfirmWritesThePresetF
     EXPECT_EQ(saved.name, QStringLiteral("nightly"));
     EXPECT_EQ(saved.provider, CLIProviderType::Codex);
     EXPECT_EQ(saved.model, AgentModel::inherit());
-    EXPECT_EQ(SessionPresetService().loadPresets(), m_state->presets().sessionPresets());
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, m_state->presets().sessionPresets());
 }
 
 TEST_F(SidebarSheetsTest, EditingKeepsThePresetsIdAndEachRaiseOpensAFreshSheet)

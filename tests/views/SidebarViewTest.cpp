@@ -754,7 +754,7 @@ TEST_F(SidebarViewTest, PresetRowsReachTheStoresPresetOperations)
     settle();
     ASSERT_EQ(tab().presetRows().size(), 1);
     EXPECT_EQ(tab().presetRows().first()->preset(), other);
-    EXPECT_EQ(SessionPresetService().loadPresets(), QList<SessionPreset> {other});
+    EXPECT_EQ(SessionPresetService().loadPresets().value().presets, QList<SessionPreset> {other});
 }
 
 TEST_F(SidebarViewTest, EveryTextStaysReadableAsTheAppearanceChanges)

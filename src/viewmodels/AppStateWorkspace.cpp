@@ -35,10 +35,19 @@ void AppState::reloadForScope()
     catalogues().reloadSkills();
     syncMemoriesToDatabase();
     // The new scope's tree is listed at once: the pause that gathers a burst of reloads is for a
-    // tree already shown.
-    m_fileActions->rebuild();
+    // tree already shown. Its first rows come before the looks at the watched folders' entries and
+    // the repository's status, which would compete with their listing for the disk, memory and CPU.
+    // A scope without a project shows no repository at once.
+    const bool project = scope().projectSelection().isProject();
+    if (!project)
+        refreshGitStatus();
+    m_fileWatcher->holdLooks();
+    m_fileActions->rebuild([this, project] {
+        m_fileWatcher->releaseLooks();
+        if (project)
+            refreshGitStatus();
+    });
     setupFileWatcher();
-    refreshGitStatus();
     setupGitHeadWatcher();
     m_presets->loadFiles();
 }

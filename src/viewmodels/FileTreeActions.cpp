@@ -59,9 +59,12 @@ QString FileTreeActions::rootFolder() const
     return scope.isProject() ? scope.project()->folderPath() : QDir::homePath();
 }
 
-void FileTreeActions::rebuild()
+void FileTreeActions::rebuild(std::function<void()> shown)
 {
     FileTreeState& tree = m_store.fileTree();
+    // Left pending, that reload would list the tree a second time and, for a large root, show its
+    // first rows again in place of the whole listing.
+    tree.cancelPendingReload();
     const NewestRequest::Ticket request = m_rebuilds.next();
     m_pendingSelection.reset();
     const QString root = rootFolder();
@@ -71,18 +74,27 @@ void FileTreeActions::rebuild()
     // Handed over out of turn (a test that runs the listings to their end), the first rows would hide
     // the whole listing.
     const auto whole = std::make_shared<bool>(false);
+    const auto showing = std::make_shared<std::function<void()>>(std::move(shown));
+    const auto shownOnce = [showing] {
+        if (*showing)
+            std::exchange(*showing, {})();
+    };
     if (root != m_listedRoot || tree.roots().isEmpty()) {
-        first = [this, request, whole](const FileTreeLoader::Nodes& roots) {
+        first = [this, request, whole, shownOnce](const FileTreeLoader::Nodes& roots) {
             if (m_rebuilds.isNewest(request) && !*whole)
                 m_store.fileTree().setRoots(roots);
+            shownOnce();
         };
     }
-    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole](const FileTreeLoader::Nodes& roots) {
+    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole, shownOnce](const FileTreeLoader::Nodes& roots) {
         *whole = true;
-        if (!m_rebuilds.isNewest(request))
+        if (!m_rebuilds.isNewest(request)) {
+            shownOnce();
             return;
+        }
         m_listedRoot = root;
         m_store.fileTree().setRoots(roots);
+        shownOnce();
         // Items pasted into the root, or into a folder the tree does not show, land here: a selection
         // left pending would otherwise fire at the folder's next listing, over what the user chose then.
         if (m_pendingSelection)

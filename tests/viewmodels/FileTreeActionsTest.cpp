@@ -100,6 +100,21 @@ TEST_F(FileTreeActionsTest, RebuildKeepsOpenFoldersOpenWithFreshNodesButNotThose
     EXPECT_FALSE(node(state, QStringLiteral("a"))->children) << "a/b, open inside closed a, is not remembered";
 }
 
+TEST_F(FileTreeActionsTest, AProjectOpenedWhileTheStartsReloadWaitsIsListedOnce)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "x");
+    const Project project = registerProject(QStringLiteral("proj"));
+    AppState& state = startStore();
+    state.scope().loadProject(project);
+    state.fileActions().finishListings();
+    const auto listed = node(state, QStringLiteral("a.txt"));
+    ASSERT_TRUE(listed);
+
+    m_clock.advance(1000);
+    state.fileActions().finishListings();
+    EXPECT_EQ(node(state, QStringLiteral("a.txt")), listed) << "the reload the start asked for came after the project's listing";
+}
+
 TEST_F(FileTreeActionsTest, ALinkToAnAncestorOpensOneLevelAtATimeAndCopiesAsALink)
 {
     QDir().mkpath(proj(QStringLiteral("a")));

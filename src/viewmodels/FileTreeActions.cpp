@@ -59,7 +59,7 @@ QString FileTreeActions::rootFolder() const
     return scope.isProject() ? scope.project()->folderPath() : QDir::homePath();
 }
 
-void FileTreeActions::rebuild(std::function<void()> shown)
+void FileTreeActions::rebuild(std::function<void()> listed)
 {
     FileTreeState& tree = m_store.fileTree();
     // Left pending, that reload would list the tree a second time and, for a large root, show its
@@ -74,27 +74,23 @@ void FileTreeActions::rebuild(std::function<void()> shown)
     // Handed over out of turn (a test that runs the listings to their end), the first rows would hide
     // the whole listing.
     const auto whole = std::make_shared<bool>(false);
-    const auto showing = std::make_shared<std::function<void()>>(std::move(shown));
-    const auto shownOnce = [showing] {
-        if (*showing)
-            std::exchange(*showing, {})();
-    };
     if (root != m_listedRoot || tree.roots().isEmpty()) {
-        first = [this, request, whole, shownOnce](const FileTreeLoader::Nodes& roots) {
+        first = [this, request, whole](const FileTreeLoader::Nodes& roots) {
             if (m_rebuilds.isNewest(request) && !*whole)
                 m_store.fileTree().setRoots(roots);
-            shownOnce();
         };
     }
-    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole, shownOnce](const FileTreeLoader::Nodes& roots) {
+    m_loader->buildLater(root, tree.expandedURLs(), [this, request, root, whole, listed = std::move(listed)](const FileTreeLoader::Nodes& roots) {
         *whole = true;
         if (!m_rebuilds.isNewest(request)) {
-            shownOnce();
+            if (listed)
+                listed();
             return;
         }
         m_listedRoot = root;
         m_store.fileTree().setRoots(roots);
-        shownOnce();
+        if (listed)
+            listed();
         // Items pasted into the root, or into a folder the tree does not show, land here: a selection
         // left pending would otherwise fire at the folder's next listing, over what the user chose then.
         if (m_pendingSelection)

@@ -28,7 +28,7 @@ void FileWatcherService::callOnceLooked()
 {
     // The looks at what changed are nearly always back long before the debounce runs out; the call
     // waits for any still out, so that it tells every change it was started by.
-    if (!m_callDue || m_looks.isBusy())
+    if (!m_callDue || isLooking())
         return;
     m_callDue = false;
     const QStringList changed = std::exchange(m_changedPaths, {});
@@ -152,7 +152,7 @@ void FileWatcherService::lookFirst(const QString& directory)
 {
     ++m_firstLooksOut[directory];
     const quint64 epoch = m_epoch;
-    m_looks.run([this, directory, epoch, watchedSince = fileClockNow(),
+    look([this, directory, epoch, watchedSince = fileClockNow(),
                  snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         snapshots->byFolder.insert(directory, snapshotOf(directory));
         snapshots->watchedSince.insert(directory, watchedSince);
@@ -167,7 +167,7 @@ void FileWatcherService::forget(const QString& directory)
 {
     m_firstLooksOut.remove(directory);
     m_waitingLooks.remove(directory);
-    m_looks.run([directory, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+    look([directory, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         snapshots->byFolder.remove(directory);
         snapshots->watchedSince.remove(directory);
         return {};
@@ -187,7 +187,7 @@ void FileWatcherService::noteChanges(const QString& directory)
     const auto started = std::make_shared<std::atomic_bool>(false);
     m_waitingLooks.insert(directory, started);
     const quint64 epoch = m_epoch;
-    m_looks.run([this, directory, epoch, started, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+    look([this, directory, epoch, started, snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         started->store(true);
         QStringList changed;
         if (!QFileInfo(directory).isDir())
@@ -219,7 +219,28 @@ void FileWatcherService::noteChanges(const QString& directory)
 
 void FileWatcherService::finishLooks()
 {
+    runHeldLooks();
     m_looks.finishAll();
+}
+
+void FileWatcherService::look(BackgroundWorker::Work work)
+{
+    if (m_lookHolds > 0)
+        m_heldLooks.push_back(std::move(work));
+    else
+        m_looks.run(std::move(work));
+}
+
+void FileWatcherService::releaseLooks()
+{
+    if (m_lookHolds > 0 && --m_lookHolds == 0)
+        runHeldLooks();
+}
+
+void FileWatcherService::runHeldLooks()
+{
+    for (BackgroundWorker::Work& work : std::exchange(m_heldLooks, {}))
+        m_looks.run(std::move(work));
 }
 
 void FileWatcherService::watch(const QString& directory)
@@ -257,7 +278,7 @@ void FileWatcherService::stopAll()
     m_callDue = false;
     m_firstLooksOut.clear();
     m_waitingLooks.clear();
-    m_looks.run([snapshots = m_snapshots]() -> BackgroundWorker::Finish {
+    look([snapshots = m_snapshots]() -> BackgroundWorker::Finish {
         snapshots->byFolder.clear();
         snapshots->watchedSince.clear();
         return {};

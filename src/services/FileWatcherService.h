@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Watches a set of folders and reports, through one callback, that the entries of any of them changed
 // (an item created, removed or renamed inside, or the folder itself removed). One shared debounce turns
@@ -33,10 +34,16 @@ public:
     void stopWatching(const QString& directory);
     // Stops every watch and drops a pending call.
     void stopAll();
-    // Whether a look at the folders' entries is still out on the worker.
-    bool isLooking() const { return m_looks.isBusy(); }
-    // Waits until every look at the folders' entries asked for so far is back (for tests and benches).
+    // Whether a look at the folders' entries is still out on the worker, or held back.
+    bool isLooking() const { return m_looks.isBusy() || !m_heldLooks.empty(); }
+    // Waits until every look at the folders' entries asked for so far is back, held ones included (for
+    // tests and benches).
     void finishLooks();
+    // Between these two, looks at the folders' entries wait in order instead of running: a look at a
+    // folder of a hundred thousand entries competes for the disk, memory and CPU with whatever the
+    // window needs first. Changes are still watched, and told once their looks have run. Holds nest.
+    void holdLooks() { ++m_lookHolds; }
+    void releaseLooks();
 
     // In the order the folders were added. A folder that was removed from disk stays listed until
     // stopWatching() or stopAll(), and is watched again once it exists again.
@@ -83,6 +90,9 @@ private:
     void forget(const QString& directory);
     void noteChanges(const QString& directory);
     void note(const QString& path);
+    // Runs the look on the worker, or queues it while looks are held.
+    void look(BackgroundWorker::Work work);
+    void runHeldLooks();
     // Makes the call the debounce ran out for, once no look is out.
     void callOnceLooked();
     void handleDirectoryEvent(const QString& directory);
@@ -107,6 +117,9 @@ private:
     QStringList m_changedPaths;
     const std::chrono::milliseconds m_debounceTime;
     std::unique_ptr<RuntimeTimer> m_debounce;
+    int m_lookHolds = 0;
+    // The looks asked for while held, in the order asked.
+    std::vector<BackgroundWorker::Work> m_heldLooks;
     // Last, so that it goes first: a look still on its way is dropped before the rest goes.
     BackgroundWorker m_looks {1};
 };

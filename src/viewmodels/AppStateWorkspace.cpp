@@ -35,10 +35,20 @@ void AppState::reloadForScope()
     catalogues().reloadSkills();
     syncMemoriesToDatabase();
     // The new scope's tree is listed at once: the pause that gathers a burst of reloads is for a
-    // tree already shown.
-    m_fileActions->rebuild();
+    // tree already shown. The looks at the watched folders' entries and the repository's status wait
+    // until it is in: they would compete with its listing, and with painting its first rows, for the
+    // disk, memory and CPU (running git forks the whole process). A scope without a project shows no
+    // repository at once.
+    const bool project = scope().projectSelection().isProject();
+    if (!project)
+        refreshGitStatus();
+    m_fileWatcher->holdLooks();
+    m_fileActions->rebuild([this, project] {
+        m_fileWatcher->releaseLooks();
+        if (project)
+            refreshGitStatus();
+    });
     setupFileWatcher();
-    refreshGitStatus();
     setupGitHeadWatcher();
     m_presets->loadFiles();
 }

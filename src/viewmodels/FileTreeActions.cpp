@@ -59,9 +59,12 @@ QString FileTreeActions::rootFolder() const
     return scope.isProject() ? scope.project()->folderPath() : QDir::homePath();
 }
 
-void FileTreeActions::rebuild()
+void FileTreeActions::rebuild(std::function<void()> listed)
 {
     FileTreeState& tree = m_store.fileTree();
+    // Left pending, that reload would list the tree a second time and, for a large root, show its
+    // first rows again in place of the whole listing.
+    tree.cancelPendingReload();
     const NewestRequest::Ticket request = m_rebuilds.next();
     m_pendingSelection.reset();
     const QString root = rootFolder();
@@ -78,14 +81,19 @@ void FileTreeActions::rebuild()
         };
     }
     const QSet<QUrl> openWhenAsked = tree.expandedURLs();
-    m_loader->buildLater(root, openWhenAsked, [this, request, root, whole, openWhenAsked](const FileTreeLoader::Nodes& roots) {
+    m_loader->buildLater(root, openWhenAsked, [this, request, root, whole, openWhenAsked, listed = std::move(listed)](const FileTreeLoader::Nodes& roots) {
         *whole = true;
-        if (!m_rebuilds.isNewest(request))
+        if (!m_rebuilds.isNewest(request)) {
+            if (listed)
+                listed();
             return;
+        }
         m_listedRoot = root;
         const QSet<QUrl> openNow = m_store.fileTree().expandedURLs();
         m_store.fileTree().setRoots(roots);
         keepFoldersOpenedMeanwhile(openWhenAsked, openNow);
+        if (listed)
+            listed();
         // Items pasted into the root, or into a folder the tree does not show, land here: a selection
         // left pending would otherwise fire at the folder's next listing, over what the user chose then.
         if (m_pendingSelection)

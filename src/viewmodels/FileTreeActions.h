@@ -41,8 +41,9 @@ public:
     QString rootFolder() const;
 
     // Lists the tree again on the worker, keeping open what was open (by URL), and hands the new roots
-    // over in one assignment. A rebuild asked for while one runs wins over it.
-    void rebuild();
+    // over in one assignment. A rebuild asked for while one runs wins over it. `listed` runs once the
+    // whole listing is in the tree, or is back and dropped for a newer one.
+    void rebuild(std::function<void()> listed = {});
     // Lists the root and every open folder again on the worker, so that what agents and other programs
     // made or removed shows: an item still there keeps its node (its selection, its open folders), a
     // new one comes in, a gone one goes, and a folder whose listing did not change is left alone. Asked

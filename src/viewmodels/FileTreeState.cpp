@@ -286,3 +286,8 @@ void FileTreeState::requestReload()
 {
     m_reloadTimer->start(kReloadDebounce);
 }
+
+void FileTreeState::cancelPendingReload()
+{
+    m_reloadTimer->stop();
+}

@@ -111,6 +111,8 @@ public:
     // Asks for the tree to be listed again; reloadDue follows once the requests have paused for a
     // short moment, one signal for all the requests before it.
     void requestReload();
+    // Drops the reload waiting out its pause: a listing that starts now sees every change it was asked for.
+    void cancelPendingReload();
 
 signals:
     void reloadDue();

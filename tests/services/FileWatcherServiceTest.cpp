@@ -98,6 +98,25 @@ TEST_F(FileWatcherServiceTest, AChangeTheFirstLookAlreadySawIsStillTold)
     EXPECT_EQ(told, QStringList {m_first + QStringLiteral("/second.md")});
 }
 
+TEST_F(FileWatcherServiceTest, AChangeWhileLooksAreHeldIsToldOnceTheyRun)
+{
+    QStringList told;
+    m_watcher->onEntriesChanged = [&told](const QStringList& changed) { told += changed; };
+    m_watcher->holdLooks();
+    m_watcher->watch(m_first);
+    EXPECT_EQ(m_watcher->watchedPaths(), QStringList {m_first}) << "the watch itself is not held";
+    touch(m_first + QStringLiteral("/new.md"));
+    ASSERT_TRUE(waitForChange());
+    m_clock.advance(kDebounceMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_calls, 0) << "the call waits for the looks";
+
+    m_watcher->releaseLooks();
+    settle();
+    EXPECT_EQ(m_calls, 1);
+    EXPECT_TRUE(told.contains(m_first + QStringLiteral("/new.md"))) << told.join(u' ').toStdString();
+}
+
 TEST_F(FileWatcherServiceTest, StopAllDropsAPendingCallWhileStoppingOneFolderDoesNot)
 {
     m_watcher->watch(m_first);

@@ -123,6 +123,21 @@ TEST_F(FileTreeActionsTest, FoldersOpenedOrClosedWhileTheTreeIsListedAgainStaySo
     EXPECT_FALSE(node(state, QStringLiteral("b"))->isExpanded);
 }
 
+TEST_F(FileTreeActionsTest, AProjectOpenedWhileTheStartsReloadWaitsIsListedOnce)
+{
+    writeHomeFile(QStringLiteral("proj/a.txt"), "x");
+    const Project project = registerProject(QStringLiteral("proj"));
+    AppState& state = startStore();
+    state.scope().loadProject(project);
+    state.fileActions().finishListings();
+    const auto listed = node(state, QStringLiteral("a.txt"));
+    ASSERT_TRUE(listed);
+
+    m_clock.advance(1000);
+    state.fileActions().finishListings();
+    EXPECT_EQ(node(state, QStringLiteral("a.txt")), listed) << "the reload the start asked for came after the project's listing";
+}
+
 TEST_F(FileTreeActionsTest, ALinkToAnAncestorOpensOneLevelAtATimeAndCopiesAsALink)
 {
     QDir().mkpath(proj(QStringLiteral("a")));

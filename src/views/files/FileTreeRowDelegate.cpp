@@ -56,6 +56,21 @@ void FileTreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
+void FileTreeRowDelegate::prepare(const QPalette& palette, qreal devicePixelRatio)
+{
+    QPixmap scratch(240, 24);
+    QPainter painter(&scratch);
+    for (const bool isDirectory : {true, false}) {
+        const QString name = QStringLiteral("item.txt");
+        painter.drawPixmap(0, 0, SymbolIcon::tinted(FileTypeLook::drawnSymbol(FileTypeLook::symbolName(name, isDirectory)),
+                                                    FileTypeLook::symbolColor(name, isDirectory, palette), kSymbolSize,
+                                                    devicePixelRatio));
+    }
+    painter.setFont(UiFont::system(12));
+    painter.drawText(scratch.rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 ._-…"));
+}
+
 QSize FileTreeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(UiFont::system(12)).height() + 6);

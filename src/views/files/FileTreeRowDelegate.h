@@ -25,6 +25,9 @@ public:
     FileTreeRowDelegate(NodeOf nodeOf, StateOf stateOf, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Draws a folder's and a file's row parts once, out of sight: the first rows a project shows then
+    // paint without first loading the row font's glyphs and the symbols.
+    static void prepare(const QPalette& palette, qreal devicePixelRatio);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -186,6 +186,9 @@ void FileTreeView::commitRename(QWidget* editor)
 void FileTreeView::showEvent(QShowEvent* event)
 {
     QTreeView::showEvent(event);
+    static bool prepared = false;
+    if (!std::exchange(prepared, true))
+        FileTreeRowDelegate::prepare(palette(), devicePixelRatioF());
     // Qt tells the window, not the widgets in it, that it became active.
     if (m_activationWatched == window())
         return;

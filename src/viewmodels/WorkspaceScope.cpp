@@ -56,9 +56,21 @@ void WorkspaceScope::readRegisteredProjects()
 
 void WorkspaceScope::saveRegisteredProjects()
 {
-    // A failure leaves the list in memory as it is; the file keeps what it had.
-    if (const std::optional<QString> failure = ProjectListFile().save(m_projects).failure())
-        m_notices.tell(*failure);
+    // Written on the worker: the write ends with a sync, which a busy disk can hold for a tenth of a
+    // second, and opening a project must not wait for it. A failure leaves the list in memory as it is;
+    // the file keeps what it had.
+    m_listWrites.runFor(this, [this, projects = m_projects]() -> BackgroundWorker::Finish {
+        const std::optional<QString> failure = ProjectListFile().save(projects).failure();
+        return [this, failure] {
+            if (failure)
+                m_notices.tell(*failure);
+        };
+    });
+}
+
+void WorkspaceScope::finishWrites()
+{
+    m_listWrites.finishAll();
 }
 
 void WorkspaceScope::applyInitialProjectSelection()

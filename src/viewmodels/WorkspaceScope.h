@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWorker.h"
 #include "Project.h"
 #include "ProjectSelection.h"
 
@@ -66,6 +67,9 @@ public:
     // activeSessionsChanged(), openFilesChanged(), projectSelectionChanged() and projectsChanged().
     QString windowTitle() const;
 
+    // Blocks until the list's writes asked for so far are done and their failures told; for tests.
+    void finishWrites();
+
 signals:
     void projectsChanged();
     void projectSelectionChanged();
@@ -81,4 +85,6 @@ private:
     Hooks m_hooks;
     QList<Project> m_projects;
     ProjectSelection m_projectSelection;
+    // The list's writes, one at a time in the order asked for; the state waits for them as it goes.
+    BackgroundWorker m_listWrites {1};
 };

@@ -141,6 +141,7 @@ TEST_F(AppStateControlRequestsTest, AddingAProjectTwiceAnswersWhetherItWasKnownA
     EXPECT_EQ(second.alreadyRegistered, true);
     ASSERT_EQ(m_state->scope().projects().size(), 1);
     EXPECT_EQ(m_state->scope().projects().front().folderPath(), m_folder);
+    m_state->scope().finishWrites();
     EXPECT_EQ(ProjectListFile().load().projects.size(), 1);
     EXPECT_EQ(m_state->scope().projectSelection(), scope);
 }

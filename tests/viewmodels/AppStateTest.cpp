@@ -422,6 +422,7 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
     ASSERT_EQ(state.scope().projects().size(), 2);
     EXPECT_EQ(state.scope().projects().first().id, beta.id);
     EXPECT_GT(state.scope().projects().first().lastOpenedAt, beta.lastOpenedAt);
+    state.scope().finishWrites();
     EXPECT_EQ(ProjectListFile().load().projects, state.scope().projects());
 
     // The same folder spelled with "." and ".." or without its final "/" is already registered.
@@ -431,6 +432,7 @@ TEST_F(AppStateTest, OpeningAProjectMovesItToTheFrontAndRegisteringKeepsOneEntry
     const QString gamma = makeHomeFolder(QStringLiteral("work/gamma"));
     EXPECT_TRUE(state.scope().registerProjectIfNeeded(gamma));
     EXPECT_EQ(state.scope().projects().first().name, QStringLiteral("gamma"));
+    state.scope().finishWrites();
     EXPECT_EQ(ProjectListFile().load().projects.size(), 3);
 }
 

@@ -141,6 +141,7 @@ TEST_F(AppStateWorkspaceTest, AProjectListThatDidNotReadIsKeptAsideWhenTheListIs
 
         const QString added = makeHomeFolder(QStringLiteral("work/added"));
         ASSERT_TRUE(state.scope().registerProjectIfNeeded(added)) << c.label;
+        state.scope().finishWrites();
         EXPECT_EQ(ProjectListFile().load().projects, state.scope().projects()) << c.label;
         const QStringList aside =
             QDir(AppPaths::appSupportDirectory()).entryList({QStringLiteral("recent_projects.json.*")}, QDir::Files);

@@ -145,19 +145,21 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
         const auto text = DefinitionFile::readText(file);
         if (!text.ok())
             continue;
-        if (auto skill = parseSkillContent(text.value(), file, scope))
-            skills.append(*skill);
+        if (auto skill = parseSkillContent(text.value(), file, scope); skill.ok())
+            skills.append(std::move(skill).value());
     }
     return skills;
 }
 
-std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
-                                                           AgentScope scope) const
+Result<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
+                                                    AgentScope scope) const
 {
     const auto parsed = DefinitionFile::parse(text, filePath, QStringLiteral("Failed to parse skill YAML frontmatter: "));
-    if (!parsed || parsed->frontmatter.root.entries().empty())
-        return std::nullopt;
-    const YamlDocument& document = parsed->frontmatter;
+    if (!parsed.ok())
+        return parsed.reason();
+    if (parsed.value().frontmatter.root.entries().empty())
+        return Failure(QStringLiteral("The front matter is empty: a skill needs at least a \"name:\" or \"description:\" line"));
+    const YamlDocument& document = parsed.value().frontmatter;
     const YamlValue& root = document.root;
 
     Skill skill;
@@ -168,7 +170,7 @@ std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, 
     else
         skill.name = QStringLiteral("unnamed");
     skill.description = stringValue(root, "description").value_or(QString());
-    skill.content = parsed->body;
+    skill.content = parsed.value().body;
     if (const YamlValue* order = root.value(QStringLiteral("sortOrder")); order && order->isInt()) {
         skill.sortOrder = static_cast<int>(std::clamp<qint64>(order->toInt(), std::numeric_limits<int>::min(),
                                                               std::numeric_limits<int>::max()));

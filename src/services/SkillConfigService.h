@@ -33,7 +33,7 @@ public:
     QList<Skill> loadUserSkills() const;
 
     // Nothing when the text has no front matter or it is not a YAML mapping with string keys.
-    std::optional<Skill> parseSkillContent(const QString& text, const QString& filePath, AgentScope scope) const;
+    Result<Skill> parseSkillContent(const QString& text, const QString& filePath, AgentScope scope) const;
     QString serializeSkill(const Skill& skill) const;
 
     // Writes the skill to its file path, or without one to `<skillsFolder>/<name>/SKILL.md`, then adds

@@ -299,10 +299,12 @@ Result<void, SkillConfigError> SkillConfigService::createSkillFolder(const Skill
     return saved;
 }
 
-bool SkillConfigService::removeSkillFolder(const Skill& skill) const
+Result<void> SkillConfigService::removeSkillFolder(const Skill& skill) const
 {
+    const Failure notASkillFolder(
+        QStringLiteral("Did not remove the folder of %1: it is not a skill folder.").arg(skill.filePath));
     if (skill.filePath.isEmpty())
-        return false;
+        return notASkillFolder;
     // Cleaned first, so that no ".." can lead the checks below somewhere else.
     const QFileInfo file(QDir::cleanPath(QFileInfo(skill.filePath).absoluteFilePath()));
     const QFileInfo folder(file.absolutePath());
@@ -313,13 +315,13 @@ bool SkillConfigService::removeSkillFolder(const Skill& skill) const
         && (toolFolder == QLatin1String(".claude") || toolFolder == QLatin1String(".agents")
             || toolFolder == QLatin1String(".codex"));
     if (!insideSkillsFolder)
-        return false;
+        return notASkillFolder;
     // A linked skill folder belongs to wherever it points: only the link goes.
     if (folder.isSymLink())
-        return QFile::remove(folder.absoluteFilePath());
+        return QFile::remove(folder.absoluteFilePath()) ? Result<void>() : notASkillFolder;
     if (!file.isFile() || file.isSymLink() || !folder.isDir())
-        return false;
-    return QDir(folder.absoluteFilePath()).removeRecursively();
+        return notASkillFolder;
+    return QDir(folder.absoluteFilePath()).removeRecursively() ? Result<void>() : notASkillFolder;
 }
 
 void SkillConfigService::createAlternateSkillSymlink(const QString& skillDir, const QString& skillName) const

@@ -47,8 +47,8 @@ public:
                                                       bool syncToCodex) const;
     // Removes the folder that holds the skill's `SKILL.md`, with everything in it, only when it really
     // is a skill folder: a real folder holding that `SKILL.md`, directly inside a skills folder. A
-    // link in that place is removed as a link; what it points to stays.
-    bool removeSkillFolder(const Skill& skill) const;
+    // link in that place is removed as a link; what it points to stays. Else why nothing was removed.
+    Result<void> removeSkillFolder(const Skill& skill) const;
 
     // Links `~/.codex/skills/<skillName>` to the skill folder unless something of that name is there
     // already or the folder lives in `~/.codex/skills` itself. Failures are ignored.

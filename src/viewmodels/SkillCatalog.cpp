@@ -242,8 +242,10 @@ void SkillCatalog::deleteSkill(const Skill& target)
 {
     // The caller may hand in an element of the list, which the removal below destroys.
     const Skill skill = target;
-    if (!skill.filePath.isEmpty() && !m_skillConfigService.removeSkillFolder(skill))
-        logger.warning(QStringLiteral("Did not remove the folder of %1: it is not a skill folder.").arg(skill.filePath));
+    if (!skill.filePath.isEmpty()) {
+        if (const auto removed = m_skillConfigService.removeSkillFolder(skill); !removed.ok())
+            logger.warning(removed.error());
+    }
     m_skills.removeAll(skill);
     emit skillsChanged();
     if (m_store.selectedSkillId() == skill.id)

@@ -360,19 +360,19 @@ TEST_F(SkillConfigServiceTest, RemovesOnlyAFolderThatReallyIsTheSkills)
                                  path(QStringLiteral(".claude/skills/gone/scripts/SKILL.md"))};
     for (const QString& file : refused) {
         skill.filePath = file;
-        EXPECT_FALSE(service.removeSkillFolder(skill)) << file.toStdString();
+        EXPECT_FALSE(service.removeSkillFolder(skill).ok()) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("proj/README.md"))));
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
     EXPECT_TRUE(QFileInfo::exists(home()));
 
     skill.filePath = path(QStringLiteral(".agents/skills/linked/SKILL.md"));
-    EXPECT_TRUE(service.removeSkillFolder(skill));
+    EXPECT_TRUE(service.removeSkillFolder(skill).ok());
     EXPECT_FALSE(QFileInfo(path(QStringLiteral(".agents/skills/linked"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
 
     skill.filePath = folder + QStringLiteral("/SKILL.md");
-    EXPECT_TRUE(service.removeSkillFolder(skill));
+    EXPECT_TRUE(service.removeSkillFolder(skill).ok());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".claude/skills"))));
 }

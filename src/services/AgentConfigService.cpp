@@ -218,16 +218,16 @@ QStringList AgentConfigService::parseToolsList(const QString& value)
     return items;
 }
 
-std::optional<Agent> AgentConfigService::parseAgentContent(const QString& text, const QString& filePath, AgentScope scope)
+Result<Agent> AgentConfigService::parseAgentContent(const QString& text, const QString& filePath, AgentScope scope)
 {
     const auto parsed = DefinitionFile::parse(text, filePath, QStringLiteral("Failed to parse YAML frontmatter: "));
-    if (!parsed)
-        return std::nullopt;
-    const YamlDocument& document = parsed->frontmatter;
+    if (!parsed.ok())
+        return parsed.reason();
+    const YamlDocument& document = parsed.value().frontmatter;
     const YamlValue& root = document.root;
 
     Agent agent;
-    agent.systemPrompt = parsed->body.trimmed();
+    agent.systemPrompt = parsed.value().body.trimmed();
     agent.scope = scope;
     agent.filePath = filePath;
 
@@ -419,9 +419,10 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
         const QString path = folder + QLatin1Char('/') + name;
         const auto text = DefinitionFile::readText(path);
         const QString* read = text.ok() ? &text.value() : nullptr;
-        const auto agent = read ? parseAgentContent(*read, path, scope) : std::nullopt;
-        if (agent) {
-            result.agents.append(*agent);
+        const std::optional<Result<Agent>> agent =
+            read ? std::optional(parseAgentContent(*read, path, scope)) : std::nullopt;
+        if (agent && agent->ok()) {
+            result.agents.append(agent->value());
             continue;
         }
         AgentParseError error;
@@ -430,8 +431,8 @@ AgentConfigService::LoadResult AgentConfigService::loadAgentsWithErrors(const QS
         // A file the reader would not take at all is listed with that reason rather than as a parse failure.
         if (const FileReadError* refused = text.ok() ? nullptr : &text.reason(); refused && refused->isRefusal())
             error.error = refused->message();
-        else if (read)
-            error.reason = DefinitionFile::parseProblem(*read);
+        else if (agent)
+            error.reason = agent->error();
         else if (refused)
             error.reason = refused->reasonText();
         result.errors.append(error);

@@ -28,7 +28,7 @@ public:
     LoadResult loadUserAgentsWithErrors() const;
 
     // Nothing when the text has no front matter or the front matter is not a YAML mapping.
-    static std::optional<Agent> parseAgentContent(const QString& text, const QString& filePath, AgentScope scope);
+    static Result<Agent> parseAgentContent(const QString& text, const QString& filePath, AgentScope scope);
     static Frontmatter splitFrontmatter(const QString& text) { return Frontmatter::split(text); }
     // Splits a tools value at commas outside parentheses: "Read, Agent(a, b)" gives two items.
     static QStringList parseToolsList(const QString& value);

@@ -132,15 +132,16 @@ Result<void, AgentConfigError> AgentRelationService::readBack(Agent& parent) con
     if (parent.filePath.isEmpty() || !QFileInfo::exists(parent.filePath))
         return {};
     const auto text = DefinitionFile::readText(parent.filePath);
-    std::optional<Agent> current =
-        text.ok() ? AgentConfigService::parseAgentContent(text.value(), parent.filePath, parent.scope) : std::nullopt;
-    if (!current)
+    if (!text.ok())
+        return AgentConfigError {AgentConfigError::Kind::ReadFailed, parent.filePath};
+    Result<Agent> current = AgentConfigService::parseAgentContent(text.value(), parent.filePath, parent.scope);
+    if (!current.ok())
         return AgentConfigError {AgentConfigError::Kind::ReadFailed, parent.filePath};
     // What does not come from the file stays as the caller knows it.
-    current->id = parent.id;
-    current->localDirectory = parent.localDirectory;
-    current->sourceProjectName = parent.sourceProjectName;
-    parent = *current;
+    current.value().id = parent.id;
+    current.value().localDirectory = parent.localDirectory;
+    current.value().sourceProjectName = parent.sourceProjectName;
+    parent = std::move(current).value();
     return {};
 }
 

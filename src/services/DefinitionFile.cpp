@@ -31,22 +31,6 @@ Result<QString, FileReadError> readText(const QString& path)
     return text;
 }
 
-std::optional<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix)
-{
-    const Frontmatter parts = Frontmatter::split(text);
-    if (!parts.header)
-        return std::nullopt;
-    Result<YamlDocument> document = YamlLoader::load(*parts.header);
-    if (!document.ok()) {
-        const QString error = document.error();
-        qWarning().noquote() << yamlFailurePrefix + (filePath.isEmpty() ? error : filePath + QStringLiteral(": ") + error);
-        return std::nullopt;
-    }
-    if (!document.value().root.isStringKeyedMap())
-        return std::nullopt;
-    return Parsed {std::move(document).value(), parts.body};
-}
-
 namespace {
 
 // The number of lines of `text` before its front matter's first line: the YAML reader counts from there.
@@ -61,29 +45,36 @@ int linesBeforeHeader(const QString& text)
     return int(text.left(at).count(QLatin1Char('\n')));
 }
 
+// The YAML reader's error with the line counted in the whole file, the place first: a row cut short for
+// width still shows where to look.
+QString placedYamlError(const QString& error, const QString& text)
+{
+    static const QRegularExpression place(QStringLiteral("^(.*) at line (\\d+), column (\\d+)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = place.match(error);
+    if (!found.hasMatch())
+        return error;
+    return QStringLiteral("Line %1, column %2: %3")
+        .arg(found.captured(2).toInt() + linesBeforeHeader(text))
+        .arg(found.captured(3), found.captured(1));
+}
+
 }  // namespace
 
-QString parseProblem(const QString& text)
+Result<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix)
 {
     const Frontmatter parts = Frontmatter::split(text);
     if (!parts.header)
-        return QStringLiteral("No front matter: the file must begin with a \"---\" line and have another after it");
-    const Result<YamlDocument> document = YamlLoader::load(*parts.header);
+        return Failure(QStringLiteral("No front matter: the file must begin with a \"---\" line and have another after it"));
+    Result<YamlDocument> document = YamlLoader::load(*parts.header);
     if (!document.ok()) {
         const QString error = document.error();
-        // The place comes first: a row cut short for width still shows where to look.
-        static const QRegularExpression place(QStringLiteral("^(.*) at line (\\d+), column (\\d+)$"),
-                                              QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch found = place.match(error);
-        if (!found.hasMatch())
-            return error;
-        return QStringLiteral("Line %1, column %2: %3")
-            .arg(found.captured(2).toInt() + linesBeforeHeader(text))
-            .arg(found.captured(3), found.captured(1));
+        qWarning().noquote() << yamlFailurePrefix + (filePath.isEmpty() ? error : filePath + QStringLiteral(": ") + error);
+        return Failure(placedYamlError(error, text));
     }
     if (!document.value().root.isStringKeyedMap())
-        return QStringLiteral("The front matter is not a list of \"name: value\" lines");
-    return {};
+        return Failure(QStringLiteral("The front matter is not a list of \"name: value\" lines"));
+    return Parsed {std::move(document).value(), parts.body};
 }
 
 QStringList toolsLines(const QString& key, const QStringList& tools)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 // What agent and skill definitions share on disk: a name that becomes a file or folder name, and a
 // text of YAML front matter followed by a body.
@@ -30,13 +29,10 @@ struct Parsed {
 };
 
 // The front matter read as a YAML mapping with text keys, and the body (as Frontmatter::split() gives
-// it). Nothing when the text has no front matter, when it is not valid YAML (logged after
-// `yamlFailurePrefix`, with `filePath` when the text has one) or when its top level is not such a mapping.
-std::optional<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix);
-
-// Why parse() gives nothing for `text`, in words for the user: no front matter, the YAML error with
-// the line and column in the file, or a top level that is not a mapping. Empty when the text parses.
-QString parseProblem(const QString& text);
+// it). Else why not, in words for the user: no front matter, the YAML error with the line and column in
+// the file (also logged after `yamlFailurePrefix`, with `filePath` when the text has one), or a top level
+// that is not such a mapping.
+Result<Parsed> parse(const QString& text, const QString& filePath, const QString& yamlFailurePrefix);
 
 // The front matter lines of a tools list under `key`: one line of the items joined by ", " when reading
 // it back (AgentConfigService::parseToolsList()) gives the same items; otherwise (an item with a comma

@@ -173,13 +173,17 @@ QString ExternalEditorService::displayName(const std::optional<QString>& id)
     return QStringLiteral("Default");
 }
 
-bool ExternalEditorService::launch(const QString& id, const QString& filePath)
+Result<void> ExternalEditorService::launch(const QString& id, const QString& filePath)
 {
     const std::optional<Entry> entry = entryOf(id);
-    if (!entry || !find(id))
-        return false;
-    const auto command = DesktopEntryExec::expand(entry->exec, filePath, entry->name, entry->icon, entry->path);
-    return command && QProcess::startDetached(command->program, command->arguments);
+    const auto command = entry && find(id)
+        ? DesktopEntryExec::expand(entry->exec, filePath, entry->name, entry->icon, entry->path)
+        : std::nullopt;
+    if (!command)
+        return Failure(QStringLiteral("%1 is no application that can open files: choose another editor in Settings").arg(id));
+    if (!QProcess::startDetached(command->program, command->arguments))
+        return Failure(QStringLiteral("Could not start %1: check that it is still installed").arg(command->program));
+    return {};
 }
 
 bool ExternalEditorService::mayRun(const QString& filePath)

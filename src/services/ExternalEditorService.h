@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,9 +30,9 @@ public:
     // The installed entry of an id that a terminal-free application can be launched from; none for an
     // unknown id, a hidden entry, a Terminal=true entry or one without Exec.
     static std::optional<Editor> find(const QString& id);
-    // Starts the entry's application on the file, without a shell (DesktopEntryExec). False when the
+    // Starts the entry's application on the file, without a shell (DesktopEntryExec). Else why not: the
     // entry cannot be used or the program does not start.
-    static bool launch(const QString& id, const QString& filePath);
+    static Result<void> launch(const QString& id, const QString& filePath);
     // Whether handing the file to the desktop's default opener could run it (a desktop entry or an
     // executable file).
     static bool mayRun(const QString& filePath);

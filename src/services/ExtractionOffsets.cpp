@@ -39,13 +39,13 @@ int read(const QString& offsetsFile, const QString& transcriptFileName)
     return readObject(offsetsFile).value(transcriptFileName).toInt(0);
 }
 
-bool save(const QString& offsetsFile, const QString& transcriptFileName, int count)
+Result<void> save(const QString& offsetsFile, const QString& transcriptFileName, int count)
 {
     QJsonObject object = readObject(offsetsFile);
     object.insert(transcriptFileName, count);
     AtomicFile::Options options;
     options.createParentDirectories = false;
-    return AtomicFile::write(offsetsFile, QJsonDocument(object).toJson(QJsonDocument::Compact), options).ok();
+    return AtomicFile::write(offsetsFile, QJsonDocument(object).toJson(QJsonDocument::Compact), options);
 }
 
 }  // namespace ExtractionOffsets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Agent.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ int read(const QString& offsetsFile, const QString& transcriptFileName);
 
 // Stores the count, keeping the other transcripts' entries. The file is replaced as a whole, so a
 // crash never leaves a torn file that would send every transcript again; the folder is not created.
-// False when it could not be written: the old counts then stay in force.
-bool save(const QString& offsetsFile, const QString& transcriptFileName, int count);
+// Else why it could not be written: the old counts then stay in force.
+Result<void> save(const QString& offsetsFile, const QString& transcriptFileName, int count);
 
 }  // namespace ExtractionOffsets

@@ -93,26 +93,22 @@ bool MemoryDatabaseManager::hasDatabase(const QString& hash)
     return QFileInfo::exists(databaseFilePath(hash));
 }
 
-std::optional<QString> MemoryDatabaseManager::databasePathOfHash(const QString& hash)
-{
-    // A database that does not open has been logged; the sessions then go without one.
-    if (const auto opened = database(hash); opened.ok())
-        return opened.value()->path();
-    return std::nullopt;
-}
-
-std::optional<QString> MemoryDatabaseManager::databasePath(const Agent& agent)
+Result<std::optional<QString>, MemoryDatabaseError> MemoryDatabaseManager::databasePath(const Agent& agent)
 {
     return databasePath(agent, std::nullopt);
 }
 
-std::optional<QString> MemoryDatabaseManager::databasePath(const std::optional<Agent>& agent,
-                                                           const std::optional<QString>& fallbackProjectPath)
+Result<std::optional<QString>, MemoryDatabaseError>
+MemoryDatabaseManager::databasePath(const std::optional<Agent>& agent, const std::optional<QString>& fallbackProjectPath)
 {
     const QString hash = MemoryDatabaseKey::forAgentOrFolder(agent, fallbackProjectPath);
-    if (hash.isEmpty())
-        return std::nullopt;
-    return databasePathOfHash(hash);
+    // A key that is no folder name (the root "/.." gives "..") names no database, as no key does.
+    if (hash.isEmpty() || hash == QLatin1String(".") || hash == QLatin1String(".."))
+        return std::optional<QString>();
+    const auto opened = database(hash);
+    if (!opened.ok())
+        return opened.reason();
+    return std::optional<QString>(opened.value()->path());
 }
 
 void MemoryDatabaseManager::startupSync(const QList<Agent>& agents, const QString& projectRoot,

@@ -52,11 +52,12 @@ public:
     // The open database of that hash, opened on first use; a console line and the reason when it
     // cannot be opened, in which case the next call tries again.
     Result<std::shared_ptr<MemoryDatabase>, MemoryDatabaseError> database(const QString& hash);
-    // The file path of the database serving the agent's sessions; none when it cannot be opened.
-    std::optional<QString> databasePath(const Agent& agent);
+    // The file path of the database serving the agent's sessions; none when nothing names one (an
+    // agent of no project folder), else why it cannot be opened.
+    Result<std::optional<QString>, MemoryDatabaseError> databasePath(const Agent& agent);
     // The same, with a folder that stands in for the project when there is no agent.
-    std::optional<QString> databasePath(const std::optional<Agent>& agent,
-                                        const std::optional<QString>& fallbackProjectPath);
+    Result<std::optional<QString>, MemoryDatabaseError> databasePath(const std::optional<Agent>& agent,
+                                                                     const std::optional<QString>& fallbackProjectPath);
 
     // Mirrors the memory files of one project's agents, as `loadMemories` reads them, into the project's
     // database.
@@ -79,7 +80,6 @@ public:
 private:
     // Whether the hash's database is open this run or already on disk; asking never makes one.
     bool hasDatabase(const QString& hash);
-    std::optional<QString> databasePathOfHash(const QString& hash);
     void startEmbeddingPass(const std::shared_ptr<MemoryDatabase>& database);
     bool embeddingAvailable() const;
 

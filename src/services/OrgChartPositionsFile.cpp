@@ -33,9 +33,9 @@ OrgChartPositionsFile::Positions OrgChartPositionsFile::read() const
     return decode(*read.value()).value_or(Positions {});
 }
 
-bool OrgChartPositionsFile::write(const Positions& positions) const
+Result<void> OrgChartPositionsFile::write(const Positions& positions) const
 {
-    return guarded(m_path).replace(encode(positions)).ok();
+    return guarded(m_path).replace(encode(positions));
 }
 
 std::optional<OrgChartPositionsFile::Positions> OrgChartPositionsFile::decode(const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QPointF>
@@ -21,9 +23,9 @@ public:
     // The positions in the file; empty when there is none or it cannot be read or decoded.
     Positions read() const;
     // Replaces the file atomically with `positions`. A file there that does not decode is kept aside
-    // first; one that is no regular file is left alone and nothing is written. False when nothing was
+    // first; one that is no regular file is left alone and nothing is written. Else why nothing was
     // written.
-    bool write(const Positions& positions) const;
+    Result<void> write(const Positions& positions) const;
 
     // Nothing unless the bytes are one object whose members are arrays of numbers; members whose
     // arrays do not hold exactly two numbers are left out.

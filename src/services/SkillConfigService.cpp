@@ -145,19 +145,21 @@ QList<Skill> SkillConfigService::loadSkills(const QString& skillsFolder, AgentSc
         const auto text = DefinitionFile::readText(file);
         if (!text.ok())
             continue;
-        if (auto skill = parseSkillContent(text.value(), file, scope))
-            skills.append(*skill);
+        if (auto skill = parseSkillContent(text.value(), file, scope); skill.ok())
+            skills.append(std::move(skill).value());
     }
     return skills;
 }
 
-std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
-                                                           AgentScope scope) const
+Result<Skill> SkillConfigService::parseSkillContent(const QString& text, const QString& filePath,
+                                                    AgentScope scope) const
 {
     const auto parsed = DefinitionFile::parse(text, filePath, QStringLiteral("Failed to parse skill YAML frontmatter: "));
-    if (!parsed || parsed->frontmatter.root.entries().empty())
-        return std::nullopt;
-    const YamlDocument& document = parsed->frontmatter;
+    if (!parsed.ok())
+        return parsed.reason();
+    if (parsed.value().frontmatter.root.entries().empty())
+        return Failure(QStringLiteral("The front matter is empty: a skill needs at least a \"name:\" or \"description:\" line"));
+    const YamlDocument& document = parsed.value().frontmatter;
     const YamlValue& root = document.root;
 
     Skill skill;
@@ -168,7 +170,7 @@ std::optional<Skill> SkillConfigService::parseSkillContent(const QString& text, 
     else
         skill.name = QStringLiteral("unnamed");
     skill.description = stringValue(root, "description").value_or(QString());
-    skill.content = parsed->body;
+    skill.content = parsed.value().body;
     if (const YamlValue* order = root.value(QStringLiteral("sortOrder")); order && order->isInt()) {
         skill.sortOrder = static_cast<int>(std::clamp<qint64>(order->toInt(), std::numeric_limits<int>::min(),
                                                               std::numeric_limits<int>::max()));
@@ -297,10 +299,12 @@ Result<void, SkillConfigError> SkillConfigService::createSkillFolder(const Skill
     return saved;
 }
 
-bool SkillConfigService::removeSkillFolder(const Skill& skill) const
+Result<void> SkillConfigService::removeSkillFolder(const Skill& skill) const
 {
+    const Failure notASkillFolder(
+        QStringLiteral("Did not remove the folder of %1: it is not a skill folder.").arg(skill.filePath));
     if (skill.filePath.isEmpty())
-        return false;
+        return notASkillFolder;
     // Cleaned first, so that no ".." can lead the checks below somewhere else.
     const QFileInfo file(QDir::cleanPath(QFileInfo(skill.filePath).absoluteFilePath()));
     const QFileInfo folder(file.absolutePath());
@@ -311,13 +315,13 @@ bool SkillConfigService::removeSkillFolder(const Skill& skill) const
         && (toolFolder == QLatin1String(".claude") || toolFolder == QLatin1String(".agents")
             || toolFolder == QLatin1String(".codex"));
     if (!insideSkillsFolder)
-        return false;
+        return notASkillFolder;
     // A linked skill folder belongs to wherever it points: only the link goes.
     if (folder.isSymLink())
-        return QFile::remove(folder.absoluteFilePath());
+        return QFile::remove(folder.absoluteFilePath()) ? Result<void>() : notASkillFolder;
     if (!file.isFile() || file.isSymLink() || !folder.isDir())
-        return false;
-    return QDir(folder.absoluteFilePath()).removeRecursively();
+        return notASkillFolder;
+    return QDir(folder.absoluteFilePath()).removeRecursively() ? Result<void>() : notASkillFolder;
 }
 
 void SkillConfigService::createAlternateSkillSymlink(const QString& skillDir, const QString& skillName) const

@@ -33,7 +33,7 @@ public:
     QList<Skill> loadUserSkills() const;
 
     // Nothing when the text has no front matter or it is not a YAML mapping with string keys.
-    std::optional<Skill> parseSkillContent(const QString& text, const QString& filePath, AgentScope scope) const;
+    Result<Skill> parseSkillContent(const QString& text, const QString& filePath, AgentScope scope) const;
     QString serializeSkill(const Skill& skill) const;
 
     // Writes the skill to its file path, or without one to `<skillsFolder>/<name>/SKILL.md`, then adds
@@ -47,8 +47,8 @@ public:
                                                       bool syncToCodex) const;
     // Removes the folder that holds the skill's `SKILL.md`, with everything in it, only when it really
     // is a skill folder: a real folder holding that `SKILL.md`, directly inside a skills folder. A
-    // link in that place is removed as a link; what it points to stays.
-    bool removeSkillFolder(const Skill& skill) const;
+    // link in that place is removed as a link; what it points to stays. Else why nothing was removed.
+    Result<void> removeSkillFolder(const Skill& skill) const;
 
     // Links `~/.codex/skills/<skillName>` to the skill folder unless something of that name is there
     // already or the folder lives in `~/.codex/skills` itself. Failures are ignored.

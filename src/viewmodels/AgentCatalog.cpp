@@ -206,19 +206,20 @@ void AgentCatalog::saveLocalDirectory(const Agent& agent)
     Settings::shared().setValue(StoreSettingKeys::agentLocalDirectories, overrides);
 }
 
-bool AgentCatalog::saveAgent(const Agent& agent)
+Result<void> AgentCatalog::saveAgent(const Agent& agent)
 {
     saveLocalDirectory(agent);
     if (const auto error = m_configService.saveAgent(agent); !error.ok()) {
-        m_store.showError(QStringLiteral("Failed to save agent: ") + error.reason().message());
-        return false;
+        const QString message = QStringLiteral("Failed to save agent: ") + error.reason().message();
+        m_store.showError(message);
+        return Failure(message);
     }
     const auto stored = std::find(m_agents.begin(), m_agents.end(), agent);
     if (stored != m_agents.end()) {
         *stored = agent;
         emit agentsChanged();
     }
-    return true;
+    return {};
 }
 
 void AgentCatalog::createAgent(const NewAgent& request)

@@ -5,6 +5,7 @@
 #include "NewAgentRequest.h"
 #include "Project.h"
 #include "RelationWarning.h"
+#include "Result.h"
 
 #include <QList>
 #include <QMap>
@@ -71,8 +72,8 @@ public:
     // Counts the reloads applied, so that a reading that started before one is known to be stale.
     int reloadCount() const { return m_reloadCount; }
     // Stores the working-folder override, writes the file and puts the agent in the list.
-    // False when the file could not be written (the error is shown).
-    bool saveAgent(const Agent& agent);
+    // Else why the file could not be written, as the error shown says it.
+    Result<void> saveAgent(const Agent& agent);
     // Writes `<agents folder>/<name>.md` (never over an existing file), reloads and opens it in the editor.
     void createAgent(const NewAgent& request);
     // A copy named "<name>-copy", "<name>-copy-2", ... that is free in the list and on disk, in the given

@@ -72,12 +72,12 @@ void Catalogues::reloadSkills()
     skillCatalog().reloadSkills();
 }
 
-bool Catalogues::saveAgent(const Agent& agent)
+Result<void> Catalogues::saveAgent(const Agent& agent)
 {
     return agentCatalog().saveAgent(agent);
 }
 
-bool Catalogues::saveSkill(const Skill& skill)
+Result<void> Catalogues::saveSkill(const Skill& skill)
 {
     return skillCatalog().saveSkill(skill);
 }

@@ -8,6 +8,7 @@
 #include "ProjectAgentGroup.h"
 #include "ProjectSkillGroup.h"
 #include "RelationWarning.h"
+#include "Result.h"
 #include "Skill.h"
 
 #include <QObject>
@@ -69,9 +70,9 @@ public:
     // The catalogues.
     void reloadAgents();
     void reloadSkills();
-    // Write the definition and put it into the catalogue; false when it failed (the error message says why).
-    bool saveAgent(const Agent& agent);
-    bool saveSkill(const Skill& skill);
+    // Write the definition and put it into the catalogue; else why not, as the error shown says it.
+    Result<void> saveAgent(const Agent& agent);
+    Result<void> saveSkill(const Skill& skill);
 
     // Writes `<agents folder>/<name>.md` (never over an existing file), reloads and opens it in the editor.
     void createAgent(const NewAgentRequest& request);

@@ -74,7 +74,7 @@ void DefinitionEditing::saveAgentEditor()
         return;
     Agent saved = *subject;
     saved.systemPrompt = *m_store.copies().editingAgentContent();
-    const bool written = m_store.catalogues().saveAgent(saved);
+    const bool written = m_store.catalogues().saveAgent(saved).ok();
     if (m_store.copies().editingAgent() && m_store.copies().editingAgent()->id == saved.id) {
         // The inspector's pending edits of the same agent stay in the copy, still unsaved; only the
         // prompt follows the editor. After a failed write the copy differs from the catalogue, so the
@@ -147,7 +147,7 @@ void DefinitionEditing::revertEditingAgent()
 
 bool DefinitionEditing::saveEditingAgent()
 {
-    return m_store.copies().editingAgent() && m_store.catalogues().saveAgent(*m_store.copies().editingAgent());
+    return m_store.copies().editingAgent() && m_store.catalogues().saveAgent(*m_store.copies().editingAgent()).ok();
 }
 
 std::optional<QUrl> DefinitionEditing::activeBundledFileURL() const

@@ -82,7 +82,7 @@ void EditorPreferences::listInstalledApplications(QObject* context,
 
 bool EditorPreferences::openInExternalEditor(const QString& filePath) const
 {
-    if (m_preferredEditorBundleId && ExternalEditorService::launch(*m_preferredEditorBundleId, filePath))
+    if (m_preferredEditorBundleId && ExternalEditorService::launch(*m_preferredEditorBundleId, filePath).ok())
         return true;
     return openInDefaultApp(filePath);
 }

@@ -124,7 +124,9 @@ void MemoryState::prepareLaunch(AgentFinder findAgent, const std::optional<QStri
         LaunchMemory memory;
         // First, so that a database that will not open (locked by another program, say) is waited for
         // once, not again by the search.
-        memory.databasePath = databases->databasePath(agent, projectFolder);
+        // A database that does not open has been logged; the session then goes without one.
+        if (auto database = databases->databasePath(agent, projectFolder); database.ok())
+            memory.databasePath = std::move(database).value();
         if (agent && agent->memoryEnabled) {
             memory.context = service->buildMemoryContext(*agent, std::nullopt, memory.databasePath.has_value());
             // The tool may make the folder later when it cannot be made now.

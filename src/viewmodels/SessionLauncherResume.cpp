@@ -201,7 +201,8 @@ std::function<std::optional<Agent>()> SessionLauncher::agentFinderForRecord(cons
         if (!read.ok())
             return std::nullopt;
         const AgentScope scope = SessionRecord::deriveProjectPath(path) ? AgentScope::Project : AgentScope::User;
-        return AgentConfigService::parseAgentContent(read.value(), path, scope);
+        auto agent = AgentConfigService::parseAgentContent(read.value(), path, scope);
+        return agent.ok() ? std::optional(std::move(agent).value()) : std::nullopt;
     };
 }
 

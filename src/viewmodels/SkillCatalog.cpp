@@ -83,14 +83,15 @@ QString SkillCatalog::skillsFolder(const QString& rootFolder)
     return rootFolder + QLatin1Char('/') + SkillConfigService::claudeSkillsPaths().first();
 }
 
-bool SkillCatalog::createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure)
+Result<void> SkillCatalog::createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure)
 {
     const bool syncToCodex = m_settingsService.hasCodexSyncHook();
     if (const auto error = m_skillConfigService.createSkillFolder(skill, skillsFolder, syncToCodex); !error.ok()) {
-        m_store.showError(failure + error.reason().message());
-        return false;
+        const QString message = failure + error.reason().message();
+        m_store.showError(message);
+        return Failure(message);
     }
-    return true;
+    return {};
 }
 
 QList<Project> SkillCatalog::scope() const
@@ -180,19 +181,20 @@ void SkillCatalog::apply(const QList<Skill>& read)
     }
 }
 
-bool SkillCatalog::saveSkill(const Skill& skill)
+Result<void> SkillCatalog::saveSkill(const Skill& skill)
 {
     const bool syncToCodex = m_settingsService.hasCodexSyncHook();
     if (const auto error = m_skillConfigService.saveSkill(skill, std::nullopt, syncToCodex); !error.ok()) {
-        m_store.showError(QStringLiteral("Failed to save skill: ") + error.reason().message());
-        return false;
+        const QString message = QStringLiteral("Failed to save skill: ") + error.reason().message();
+        m_store.showError(message);
+        return Failure(message);
     }
     const auto stored = std::find(m_skills.begin(), m_skills.end(), skill);
     if (stored != m_skills.end()) {
         *stored = skill;
         emit skillsChanged();
     }
-    return true;
+    return {};
 }
 
 void SkillCatalog::moveSkill(QUuid fromId, QUuid toId)
@@ -228,7 +230,7 @@ void SkillCatalog::createSkill(const QString& name, const QString& description, 
     skill.name = name;
     skill.description = description;
     skill.scope = scope;
-    if (!createSkillFolder(skill, skillsFolder(*root), QStringLiteral("Failed to create skill: ")))
+    if (!createSkillFolder(skill, skillsFolder(*root), QStringLiteral("Failed to create skill: ")).ok())
         return;
     reloadSkills();
     const Skill* created = firstSkillNamed(name);
@@ -240,8 +242,10 @@ void SkillCatalog::deleteSkill(const Skill& target)
 {
     // The caller may hand in an element of the list, which the removal below destroys.
     const Skill skill = target;
-    if (!skill.filePath.isEmpty() && !m_skillConfigService.removeSkillFolder(skill))
-        logger.warning(QStringLiteral("Did not remove the folder of %1: it is not a skill folder.").arg(skill.filePath));
+    if (!skill.filePath.isEmpty()) {
+        if (const auto removed = m_skillConfigService.removeSkillFolder(skill); !removed.ok())
+            logger.warning(removed.error());
+    }
     m_skills.removeAll(skill);
     emit skillsChanged();
     if (m_store.selectedSkillId() == skill.id)
@@ -265,7 +269,7 @@ void SkillCatalog::duplicateSkill(const Skill& source, const std::optional<QStri
     copy.id = QUuid::createUuid();
     copy.name = name;
     copy.filePath.clear();
-    if (!createSkillFolder(copy, folder, QStringLiteral("Failed to duplicate skill: ")))
+    if (!createSkillFolder(copy, folder, QStringLiteral("Failed to duplicate skill: ")).ok())
         return;
     if (!skill.filePath.isEmpty()) {
         copyFolderContents(fileSystemPath(skill.folderPath()), fileSystemPath(folder + QLatin1Char('/') + name),

@@ -2,6 +2,7 @@
 
 #include "AgentScope.h"
 #include "Project.h"
+#include "Result.h"
 #include "Skill.h"
 
 #include <QList>
@@ -43,8 +44,8 @@ public:
     // Counts the reloads applied, so that a reading that started before one is known to be stale.
     int reloadCount() const { return m_reloadCount; }
     // Writes the skill (linking it for the Codex tool while that sync is on) and puts it in the list.
-    // False when the file could not be written (the error is shown).
-    bool saveSkill(const Skill& skill);
+    // Else why the file could not be written, as the error shown says it.
+    Result<void> saveSkill(const Skill& skill);
     // Puts the dragged skill directly before the target and renumbers each scope.
     void moveSkill(QUuid fromId, QUuid toId);
     // A new skill in `~/.claude/skills` or in a project's `.claude/skills` (the given folder, else the
@@ -64,8 +65,8 @@ signals:
 
 private:
     // Writes the new skill's folder (linked for the Codex tool while that sync is on); on failure shows
-    // `failure` followed by the reason and returns false.
-    bool createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure);
+    // `failure` followed by the reason and fails with that text.
+    Result<void> createSkillFolder(const Skill& skill, const QString& skillsFolder, const QString& failure);
     void saveSkillSortOrders();
     const Skill* firstSkillNamed(const QString& name) const;
     const Skill* skillWithId(const QUuid& id) const;

@@ -115,9 +115,9 @@ std::optional<Agent> SplitAgentResolver::findInFolder(const QString& name, const
         const auto read = DefinitionFile::readText(entry.filePath());
         if (!read.ok())
             continue;
-        std::optional<Agent> parsed = AgentConfigService::parseAgentContent(read.value(), entry.filePath(), scope);
-        if (parsed && parsed->name == name)
-            return parsed;
+        Result<Agent> parsed = AgentConfigService::parseAgentContent(read.value(), entry.filePath(), scope);
+        if (parsed.ok() && parsed.value().name == name)
+            return std::move(parsed).value();
     }
     return std::nullopt;
 }
@@ -127,7 +127,8 @@ Result<std::optional<Agent>, FileReadError> SplitAgentResolver::parse(const QStr
     const auto read = DefinitionFile::readText(filePath);
     if (!read.ok())
         return read.reason();
-    return AgentConfigService::parseAgentContent(read.value(), filePath, scopeOfFolder(QFileInfo(filePath).path()));
+    auto agent = AgentConfigService::parseAgentContent(read.value(), filePath, scopeOfFolder(QFileInfo(filePath).path()));
+    return agent.ok() ? std::optional(std::move(agent).value()) : std::nullopt;
 }
 
 Agent SplitAgentResolver::preferLoaded(const Agent& agent) const

@@ -32,7 +32,7 @@ bool saveAgent(AppState& store)
         Agent agent = *store.copies().editingAgent();
         agent.systemPrompt = *store.copies().editingAgentContent();
         store.copies().setEditingAgent(agent);
-        if (!store.catalogues().saveAgent(agent) || store.editing().agentHasChanges())
+        if (!store.catalogues().saveAgent(agent).ok() || store.editing().agentHasChanges())
             return false;
         store.copies().setAgentEditorHasChanges(false);
         return true;
@@ -40,7 +40,7 @@ bool saveAgent(AppState& store)
     if (!store.editing().agentHasChanges())
         return true;
     const Agent agent = *store.copies().editingAgent();
-    return store.catalogues().saveAgent(agent) && !store.editing().agentHasChanges();
+    return store.catalogues().saveAgent(agent).ok() && !store.editing().agentHasChanges();
 }
 
 bool saveSkill(AppState& store)
@@ -48,7 +48,7 @@ bool saveSkill(AppState& store)
     if (!store.editing().skillHasChanges())
         return true;
     const Skill skill = *store.copies().editingSkill();
-    return store.catalogues().saveSkill(skill) && !store.editing().skillHasChanges();
+    return store.catalogues().saveSkill(skill).ok() && !store.editing().skillHasChanges();
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ QByteArray readBytes(const QString& path)
 Agent parsed(const QString& text, const QString& filePath = QString(), AgentScope scope = AgentScope::Project)
 {
     const auto agent = AgentConfigService::parseAgentContent(text, filePath, scope);
-    EXPECT_TRUE(agent.has_value()) << text.toStdString();
-    return agent.value_or(Agent());
+    EXPECT_TRUE(agent.ok()) << text.toStdString();
+    return agent.ok() ? agent.value() : Agent();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const auto agent = AgentConfigService::parseAgentContent(QString::fromUtf8(file.readAll()), path, AgentScope::User);
-        return agent ? agent->tools : QStringList();
+        return agent.ok() ? agent.value().tools : QStringList();
     }
 
     AgentConfigService configService;

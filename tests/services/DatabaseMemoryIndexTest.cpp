@@ -66,7 +66,7 @@ protected:
 TEST_F(DatabaseMemoryIndexTest, AnUpsertedMemoryIsFoundByItsFileIdUntilItIsDeleted)
 {
     ASSERT_TRUE(m_index->openDatabase(projectKey()).ok());
-    EXPECT_EQ(m_manager->databasePath(m_agent), m_manager->databaseFilePath(projectKey()))
+    EXPECT_EQ(m_manager->databasePath(m_agent).value(), m_manager->databaseFilePath(projectKey()))
         << "the files' key names the database the sessions are given";
     const AgentMemory memory = memoryAbout(QStringLiteral("build"), QStringLiteral("run ninja in the build folder"));
     const QString id = UuidText::format(memory.id);

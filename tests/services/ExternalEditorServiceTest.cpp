@@ -44,11 +44,11 @@ TEST_F(ExternalEditorServiceTest, KnownEditorsAreListedOnlyWhenInstalledAndUsabl
     EXPECT_EQ(ExternalEditorService::displayName(std::nullopt), QStringLiteral("Default"));
     EXPECT_EQ(ExternalEditorService::displayName(QStringLiteral("typora.desktop")), QStringLiteral("Typora"));
     EXPECT_EQ(ExternalEditorService::displayName(QStringLiteral("gone.desktop")), QStringLiteral("Default"));
-    EXPECT_FALSE(ExternalEditorService::launch(QStringLiteral("org.kde.kate.desktop"), home()));
+    EXPECT_FALSE(ExternalEditorService::launch(QStringLiteral("org.kde.kate.desktop"), home()).ok());
     EXPECT_FALSE(ExternalEditorService::find(QStringLiteral("../code.desktop")));
 
     const QString file = writeHomeFile(QStringLiteral("a b/\"it's\" $(touch pwned).md"), "x");
-    ASSERT_TRUE(ExternalEditorService::launch(QStringLiteral("code.desktop"), file));
+    ASSERT_TRUE(ExternalEditorService::launch(QStringLiteral("code.desktop"), file).ok());
     EXPECT_EQ(awaitFile(home() + QStringLiteral("/args.txt")), "--reuse-window\n" + file.toUtf8() + "\n");
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/pwned")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("pwned")));

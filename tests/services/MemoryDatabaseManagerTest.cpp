@@ -117,21 +117,21 @@ TEST_F(MemoryDatabaseManagerTest, AgentsFindTheirProjectsDatabaseOrTheSharedOneO
     const QString projectPath =
         baseDirectory() + QLatin1Char('/') + MemoryDatabaseManager::databaseHash(home() + "/app") + "/memory.db";
 
-    EXPECT_EQ(m_manager->databasePath(projectAgent), std::optional<QString>(projectPath));
-    EXPECT_EQ(m_manager->databasePath(userAgent), std::optional<QString>(baseDirectory() + "/_global/memory.db"));
-    EXPECT_EQ(m_manager->databasePath(std::nullopt, home() + QStringLiteral("/app")), std::optional<QString>(projectPath));
-    EXPECT_EQ(m_manager->databasePath(projectAgent, QStringLiteral("/elsewhere")), std::optional<QString>(projectPath));
+    EXPECT_EQ(m_manager->databasePath(projectAgent).value(), std::optional<QString>(projectPath));
+    EXPECT_EQ(m_manager->databasePath(userAgent).value(), std::optional<QString>(baseDirectory() + "/_global/memory.db"));
+    EXPECT_EQ(m_manager->databasePath(std::nullopt, home() + QStringLiteral("/app")).value(), std::optional<QString>(projectPath));
+    EXPECT_EQ(m_manager->databasePath(projectAgent, QStringLiteral("/elsewhere")).value(), std::optional<QString>(projectPath));
     EXPECT_TRUE(QFileInfo(projectPath).isFile());
 }
 
 TEST_F(MemoryDatabaseManagerTest, WithoutARootOrAPathThereIsNoDatabaseAndNothingIsCreated)
 {
-    EXPECT_EQ(m_manager->databasePath(agentAt("loose", QString())), std::nullopt);
-    EXPECT_EQ(m_manager->databasePath(agentAt("stray", "/app/notes/stray.md")), std::nullopt);
-    EXPECT_EQ(m_manager->databasePath(std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(m_manager->databasePath(agentAt("loose", QString())).value(), std::nullopt);
+    EXPECT_EQ(m_manager->databasePath(agentAt("stray", "/app/notes/stray.md")).value(), std::nullopt);
+    EXPECT_EQ(m_manager->databasePath(std::nullopt, std::nullopt).value(), std::nullopt);
     // A path whose name would step out of the memory folder.
-    EXPECT_EQ(m_manager->databasePath(std::nullopt, QStringLiteral("/..")), std::nullopt);
-    EXPECT_EQ(m_manager->databasePath(std::nullopt, QStringLiteral("/")), std::nullopt);
+    EXPECT_EQ(m_manager->databasePath(std::nullopt, QStringLiteral("/..")).value(), std::nullopt);
+    EXPECT_EQ(m_manager->databasePath(std::nullopt, QStringLiteral("/")).value(), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(baseDirectory()));
 }
 
@@ -164,6 +164,8 @@ TEST_F(MemoryDatabaseManagerTest, ACorruptDatabaseFileIsReportedAndLeftAlone)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
+    // The sessions' path tells a database that will not open from there being none.
+    EXPECT_FALSE(m_manager->databasePath(std::nullopt, QStringLiteral("/corrupt")).ok());
 }
 
 TEST_F(MemoryDatabaseManagerTest, SyncWritesOnlyChangedMemoriesAndDeletesTheKeysOthers)

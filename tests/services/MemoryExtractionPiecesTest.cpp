@@ -156,7 +156,7 @@ TEST_F(ExtractionOffsetsTest, DamagedFilesReadAsEmptyAndSavingKeepsOtherEntries)
     const QString path = writeHomeFile(QStringLiteral("memory/.extraction_offsets.json"), "{\"a.jsonl\":3,\"b.jsonl\":7}");
     EXPECT_EQ(ExtractionOffsets::read(path, QStringLiteral("b.jsonl")), 7);
     EXPECT_EQ(ExtractionOffsets::read(path, QStringLiteral("c.jsonl")), 0);
-    ASSERT_TRUE(ExtractionOffsets::save(path, QStringLiteral("c.jsonl"), 12));
+    ASSERT_TRUE(ExtractionOffsets::save(path, QStringLiteral("c.jsonl"), 12).ok());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{\"a.jsonl\":3,\"b.jsonl\":7,\"c.jsonl\":12}"));
@@ -167,5 +167,5 @@ TEST_F(ExtractionOffsetsTest, DamagedFilesReadAsEmptyAndSavingKeepsOtherEntries)
         EXPECT_EQ(ExtractionOffsets::read(path, QStringLiteral("a.jsonl")), 0) << damaged.constData();
     }
     EXPECT_FALSE(ExtractionOffsets::save(home() + QStringLiteral("/missing/.extraction_offsets.json"),
-                                         QStringLiteral("a.jsonl"), 1));
+                                         QStringLiteral("a.jsonl"), 1).ok());
 }

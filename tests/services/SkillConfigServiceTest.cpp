@@ -23,6 +23,12 @@ protected:
     }
     static QByteArray named(const char* name) { return QByteArray("---\nname: ") + name + "\n---\nBody\n"; }
     QString path(const QString& relative) const { return home() + QLatin1Char('/') + relative; }
+    // The skill `text` reads as, or none when it does not read.
+    std::optional<Skill> parsedSkill(const QString& text, const QString& file, AgentScope scope) const
+    {
+        auto skill = service.parseSkillContent(text, file, scope);
+        return skill.ok() ? std::optional(std::move(skill).value()) : std::nullopt;
+    }
 
     SkillConfigService service;
 };
@@ -79,7 +85,7 @@ TEST_F(SkillConfigServiceTest, ReaderTakesEachKeyOnlyInItsAcceptedForm)
 {
     const QString file = path(QStringLiteral(".claude/skills/folder-name/SKILL.md"));
     const auto parse = [&](const QString& frontMatter) {
-        return service.parseSkillContent(QStringLiteral("---\n") + frontMatter + QStringLiteral("\n---\n\n  Body text \n\n"),
+        return parsedSkill(QStringLiteral("---\n") + frontMatter + QStringLiteral("\n---\n\n  Body text \n\n"),
                                          file, AgentScope::User);
     };
 
@@ -121,9 +127,9 @@ TEST_F(SkillConfigServiceTest, ReaderTakesEachKeyOnlyInItsAcceptedForm)
     EXPECT_EQ(listed->name, "folder-name");
     EXPECT_EQ(listed->allowedTools, (QStringList {"Read", "Bash(a, b)"}));
 
-    EXPECT_EQ(service.parseSkillContent(QStringLiteral("---\ndescription: x\n---\n"), QString(), AgentScope::User)->name,
+    EXPECT_EQ(parsedSkill(QStringLiteral("---\ndescription: x\n---\n"), QString(), AgentScope::User)->name,
               "unnamed");
-    EXPECT_FALSE(service.parseSkillContent(QStringLiteral("---\n---\nbody"), file, AgentScope::User));
+    EXPECT_FALSE(parsedSkill(QStringLiteral("---\n---\nbody"), file, AgentScope::User));
 }
 
 TEST_F(SkillConfigServiceTest, SaveKeepsOtherKeysVerbatimAfterTheKnownOnes)
@@ -221,7 +227,7 @@ TEST_F(SkillConfigServiceTest, WriterPutsOnlyWhatDiffersFromTheDefaultsAndQuotes
                     "user-invocable: false\nallowed-tools: Read, Bash(a, b)\nmodel: inherit\neffort: max\n"
                     "context: fork\nagent: Explore\nargument-hint: \"[path]: optional\"\nsortOrder: -1\n---\n\n"
                     "Do it.\n");
-    auto back = service.parseSkillContent(text, QString(), AgentScope::User);
+    auto back = parsedSkill(text, QString(), AgentScope::User);
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->model.has_value());
     back->model = AgentModel::inherit();
@@ -234,7 +240,7 @@ TEST_F(SkillConfigServiceTest, WriterPutsOnlyWhatDiffersFromTheDefaultsAndQuotes
     tools.allowedTools = QStringList {QStringLiteral("Bash(x)"), QStringLiteral("a, b"), QStringLiteral(" padded")};
     const QString toolsText = service.serializeSkill(tools);
     EXPECT_TRUE(toolsText.contains("allowed-tools:\n  - Bash(x)\n")) << toolsText.toStdString();
-    EXPECT_EQ(service.parseSkillContent(toolsText, QString(), AgentScope::User)->allowedTools, tools.allowedTools);
+    EXPECT_EQ(parsedSkill(toolsText, QString(), AgentScope::User)->allowedTools, tools.allowedTools);
 
     // Names and other unquoted lines that YAML would misread still come back as written.
     Skill awkward = fresh;
@@ -243,7 +249,7 @@ TEST_F(SkillConfigServiceTest, WriterPutsOnlyWhatDiffersFromTheDefaultsAndQuotes
         awkward.name = name;
         awkward.agentType = name;
         awkward.model = AgentModel::custom(name);
-        const auto read = service.parseSkillContent(service.serializeSkill(awkward), QString(), AgentScope::User);
+        const auto read = parsedSkill(service.serializeSkill(awkward), QString(), AgentScope::User);
         ASSERT_TRUE(read) << name.toStdString();
         EXPECT_EQ(read->name, name);
         EXPECT_EQ(read->agentType, name);
@@ -354,19 +360,19 @@ TEST_F(SkillConfigServiceTest, RemovesOnlyAFolderThatReallyIsTheSkills)
                                  path(QStringLiteral(".claude/skills/gone/scripts/SKILL.md"))};
     for (const QString& file : refused) {
         skill.filePath = file;
-        EXPECT_FALSE(service.removeSkillFolder(skill)) << file.toStdString();
+        EXPECT_FALSE(service.removeSkillFolder(skill).ok()) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("proj/README.md"))));
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
     EXPECT_TRUE(QFileInfo::exists(home()));
 
     skill.filePath = path(QStringLiteral(".agents/skills/linked/SKILL.md"));
-    EXPECT_TRUE(service.removeSkillFolder(skill));
+    EXPECT_TRUE(service.removeSkillFolder(skill).ok());
     EXPECT_FALSE(QFileInfo(path(QStringLiteral(".agents/skills/linked"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/SKILL.md")));
 
     skill.filePath = folder + QStringLiteral("/SKILL.md");
-    EXPECT_TRUE(service.removeSkillFolder(skill));
+    EXPECT_TRUE(service.removeSkillFolder(skill).ok());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".claude/skills"))));
 }

@@ -11,6 +11,7 @@
 #include "FileOperations.h"
 #include "WorkspaceScope.h"
 
+#include <algorithm>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -186,13 +187,35 @@ void FileTreeActions::keepFoldersOpenedMeanwhile(const QSet<QUrl>& openWhenAsked
         if (const auto node = tree.findNode(closed))
             tree.setExpanded(node, false);
     }
-    for (const QUrl& opened : openNow - openWhenAsked) {
-        const auto node = tree.findNode(opened);
+    reopenFolders((openNow - openWhenAsked).values());
+}
+
+void FileTreeActions::reopenFolders(QList<QUrl> folders)
+{
+    // Outer folders first: a folder opened inside one opened meanwhile is only in the tree once the
+    // outer one's listing is.
+    std::sort(folders.begin(), folders.end(),
+              [](const QUrl& left, const QUrl& right) { return left.path().size() < right.path().size(); });
+    FileTreeState& tree = m_store.fileTree();
+    while (!folders.isEmpty()) {
+        const QUrl folder = folders.takeFirst();
+        const auto node = tree.findNode(folder);
         if (!node || !node->isDirectory)
             continue;
         tree.setExpanded(node, true);
-        if (!node->children)
-            relist(node, false);
+        if (node->children)
+            continue;
+        const QString inside = cleanedPath(folder) + QLatin1Char('/');
+        QList<QUrl> within;
+        for (auto later = folders.begin(); later != folders.end();) {
+            if (cleanedPath(*later).startsWith(inside)) {
+                within.append(*later);
+                later = folders.erase(later);
+            } else {
+                ++later;
+            }
+        }
+        relist(node, false, within.isEmpty() ? std::function<void()>() : [this, within] { reopenFolders(within); });
     }
 }
 
@@ -206,14 +229,16 @@ void FileTreeActions::refreshDirectory(const QString& folder, bool expand)
     relist(node, expand);
 }
 
-void FileTreeActions::relist(const std::shared_ptr<FileNode>& node, bool expand)
+void FileTreeActions::relist(const std::shared_ptr<FileNode>& node, bool expand, std::function<void()> listed)
 {
     if (expand)
         m_store.fileTree().setExpanded(node, true);
     // The node is held until the listing arrives; if the tree was rebuilt meanwhile, the listing only
     // fills a node nobody shows any more.
-    m_loader->listLater(node->url.toLocalFile(), [this, node](const FileTreeLoader::Nodes& children) {
+    m_loader->listLater(node->url.toLocalFile(), [this, node, listed = std::move(listed)](const FileTreeLoader::Nodes& children) {
         m_store.fileTree().setChildren(node, children);
+        if (listed)
+            listed();
         // Only the folder the items went to holds them; another folder's listing (a move's source)
         // may well come back first.
         if (m_pendingSelection && m_pendingSelection->folder == cleanedPath(node->url))

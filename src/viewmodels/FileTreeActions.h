@@ -113,11 +113,14 @@ public:
 private:
     // Re-points open tabs at or below `oldPath` to `newPath`, moving the watches of text tabs along.
     void updateOpenFilePaths(const QString& oldPath, const QString& newPath);
-    // Lists a folder node's children again on the worker.
-    void relist(const std::shared_ptr<FileNode>& node, bool expand);
+    // Lists a folder node's children again on the worker; `listed` runs once they are in the tree.
+    void relist(const std::shared_ptr<FileNode>& node, bool expand, std::function<void()> listed = {});
     // Opens and closes the rebuilt tree's folders as the user did while it was listed: the listing opened
     // those open when it was asked for, `openWhenAsked`; `openNow` are those open when it arrived.
     void keepFoldersOpenedMeanwhile(const QSet<QUrl>& openWhenAsked, const QSet<QUrl>& openNow);
+    // Opens these folders of the tree. One inside a folder that has to be listed first opens once that
+    // listing is in; one the tree no longer holds stays closed.
+    void reopenFolders(QList<QUrl> folders);
     // The listing of `folder` (none: the root) merged on the worker with the nodes it was `listed` into,
     // and what changed (none when the order did, which then hands the listing over whole).
     void adoptListing(const std::shared_ptr<FileNode>& folder, const QList<std::shared_ptr<FileNode>>& listed,

@@ -123,6 +123,33 @@ TEST_F(FileTreeActionsTest, FoldersOpenedOrClosedWhileTheTreeIsListedAgainStaySo
     EXPECT_FALSE(node(state, QStringLiteral("b"))->isExpanded);
 }
 
+TEST_F(FileTreeActionsTest, AFolderOpenedInsideOneOpenedWhileTheTreeIsListedAgainStaysOpen)
+{
+    writeHomeFile(QStringLiteral("proj/a/b/c/deep.txt"), "x");
+    AppState& state = projectStore();
+    open(state, node(state, QStringLiteral("a")));
+    open(state, node(state, QStringLiteral("a/b")));
+    state.fileActions().toggleExpanded(node(state, QStringLiteral("a")));
+    state.fileActions().finishListings();
+
+    // Asked for while a is closed; the user opens a again, which shows a/b open inside it as it was left,
+    // before the listing arrives.
+    state.files().loadFileTree();
+    m_clock.advance(1000);
+    state.fileActions().toggleExpanded(node(state, QStringLiteral("a")));
+    ASSERT_TRUE(node(state, QStringLiteral("a/b"))->isExpanded);
+    state.fileActions().finishListings();
+    state.fileActions().finishListings();
+
+    for (const QString& folder : {QStringLiteral("a"), QStringLiteral("a/b")}) {
+        const auto opened = node(state, folder);
+        ASSERT_TRUE(opened) << qPrintable(folder);
+        EXPECT_TRUE(opened->isExpanded) << qPrintable(folder);
+    }
+    ASSERT_TRUE(node(state, QStringLiteral("a/b"))->children);
+    EXPECT_EQ(names(*node(state, QStringLiteral("a/b"))->children), QStringList {QStringLiteral("c")});
+}
+
 TEST_F(FileTreeActionsTest, AProjectOpenedWhileTheStartsReloadWaitsIsListedOnce)
 {
     writeHomeFile(QStringLiteral("proj/a.txt"), "x");

@@ -121,8 +121,7 @@ void BM_AgentLaunchHoldsTheGuiThread(benchmark::State& state)
     // is idle (timed apart as `spare_ms`: a turn of its own, not the launch's).
     TerminalReserve terminals(clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); });
     AppState store(clock);
-    store.services().processManager().terminalFactory = [&terminals] { return terminals.take(); };
-    store.services().processManager().prepareTerminal = [&terminals] { return terminals.fill(); };
+    store.services().processManager().setScreens(&terminals);
     const bool burst = state.range(1) == 1;
     double longestSpare = 0;
     const auto idle = [&terminals, &longestSpare] {

@@ -71,17 +71,26 @@ void BM_Relay_SessionTerminal(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-// A whole session as the process manager runs it: login shell, terminal and the manager's own
-// bookkeeping of the output.
-void BM_Relay_ManagedSession(benchmark::State& state)
-{
-    AgentProcessManager manager(systemClock, SessionDiagnosticsLog::shared());
-    manager.terminalFactory = [] {
+// Each session's terminal on screen at the bench's size.
+class ShownTerminals : public SessionScreens {
+public:
+    SessionTerminal* take() override
+    {
         auto* terminal = new IMETerminalView(systemClock);
         terminal->resize(kTerminalSize);
         terminal->show();
         return terminal;
-    };
+    }
+    bool fill() override { return false; }
+};
+
+// A whole session as the process manager runs it: login shell, terminal and the manager's own
+// bookkeeping of the output.
+void BM_Relay_ManagedSession(benchmark::State& state)
+{
+    ShownTerminals terminals;
+    AgentProcessManager manager(systemClock, SessionDiagnosticsLog::shared());
+    manager.setScreens(&terminals);
     bool finished = false;
     manager.onSessionTerminated = [&](const QUuid&, const std::optional<QString>&, const std::optional<QUuid>&) {
         finished = true;

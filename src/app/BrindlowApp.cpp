@@ -72,8 +72,7 @@ BrindlowApp::BrindlowApp()
     // otherwise take CPU time from the window's build; the lists fill when they arrive.
     m_store = std::make_unique<AppState>(m_clock, nullptr, AppState::CatalogueLoad::AfterWindow);
     // The store lives below the views, so the views' terminal is handed to its process manager here.
-    m_store->services().processManager().terminalFactory = [terminals = m_terminals.get()] { return terminals->take(); };
-    m_store->services().processManager().prepareTerminal = [terminals = m_terminals.get()] { return terminals->fill(); };
+    m_store->services().processManager().setScreens(m_terminals.get());
     // Made after the first palette is applied: the terminals are coloured right when they are made.
     m_retheming = std::make_unique<TerminalRetheming>(
         m_appearance.get(), [store = m_store.get()] { store->services().processManager().updateTheme(); });

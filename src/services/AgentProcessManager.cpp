@@ -51,7 +51,7 @@ void AgentProcessManager::whenLaunchPathKnown(std::function<void()> then)
     if (!m_launchPathWaiter.isBusy() && answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         // Made on this turn, the terminal leaves the child's start to the next: the queue below hands
         // `then` back from the event loop.
-        if (!prepareTerminal || !prepareTerminal()) {
+        if (!m_screens || !m_screens->fill()) {
             then();
             return;
         }
@@ -191,7 +191,7 @@ void AgentProcessManager::updateFontSize()
 
 SessionTerminal* AgentProcessManager::makeTerminal(const QUuid& sessionId)
 {
-    SessionTerminal* terminal = terminalFactory ? terminalFactory() : nullptr;
+    SessionTerminal* terminal = m_screens ? m_screens->take() : nullptr;
     if (!terminal)
         return nullptr;
 

@@ -10,6 +10,7 @@
 #include "SessionLaunchTarget.h"
 #include "SessionTable.h"
 #include "SessionStarter.h"
+#include "SessionScreens.h"
 #include "SessionTerminal.h"
 #include "SessionTurnTracker.h"
 
@@ -53,22 +54,18 @@ public:
                         QObject* parent = nullptr);
     ~AgentProcessManager() override;
 
-    // Makes the terminal of a new session; installed by the views (the manager owns what it returns).
-    std::function<SessionTerminal*()> terminalFactory;
+    // Where new sessions' terminals come from; given by the views, which keep it alive longer than the
+    // manager. Without it a launch is refused for want of a terminal.
+    void setScreens(SessionScreens* screens) { m_screens = screens; }
     // Makes the pseudo-terminal a new session's child runs on; none installed: a real one. Tests stand
     // in for the child here.
     std::function<std::unique_ptr<PtyProcess>()> ptyFactory;
-    // Makes the terminal the next terminalFactory() call returns, unless one is ready, and says whether
-    // it had to; installed by the views with the factory. A launch that had to wait for it starts on a
-    // later turn of the event loop, so that building a terminal and starting a child never hold the
-    // window in one stretch (launches in quick succession find none made ahead).
-    std::function<bool()> prepareTerminal;
 
     // Runs `then` on the GUI thread once the login shell's PATH, which every launch needs, is known: at
     // once when it is, else when it arrives (a profile may take a good part of a second at start-up), so
     // a launch asked for early is queued instead of holding the GUI thread. A launch whose terminal had
-    // to be made first (prepareTerminal) is queued the same way and runs on a later turn. Calls run in
-    // the order given; those still queued when the manager goes are dropped with it.
+    // to be made first (SessionScreens::fill()) is queued the same way and runs on a later turn. Calls
+    // run in the order given; those still queued when the manager goes are dropped with it.
     void whenLaunchPathKnown(std::function<void()> then);
     // Whether a call of whenLaunchPathKnown() is still waiting for the PATH.
     bool isWaitingForLaunchPath() const { return m_launchPathWaiter.isBusy(); }
@@ -204,6 +201,7 @@ private:
 
     SessionTable m_sessions;
     // The pseudo-terminals made for launches still under way, by the terminal they are attached to.
+    SessionScreens* m_screens = nullptr;
     std::map<SessionTerminal*, std::unique_ptr<PtyProcess>> m_launchPtys;
     QSet<QUuid> m_viewingSessionIds;
     CLIPathResolver m_cliPathResolver;

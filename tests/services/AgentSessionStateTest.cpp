@@ -107,6 +107,7 @@ TEST_F(AgentSessionStateTest, TheConcurrencyLimitCountsEverySessionThatIsNotStop
     };
     for (const Case& testCase : {Case{std::nullopt, 3}, Case{0, 3}, Case{-1, 3}, Case{2, 2}}) {
         m_manager = std::make_unique<AgentProcessManager>(m_clock, *m_log);
+        m_manager->setScreens(&m_screens);
         useFakeTerminals();
         m_fakes.clear();
         if (testCase.limit)

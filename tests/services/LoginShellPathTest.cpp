@@ -95,7 +95,7 @@ TEST_F(LoginShellPathTest, ALaunchBeforeTheAnswerIsInRunsWithItOnceItComes)
     LoginShellPath loginShellPath(gatedQuery(profileFolder + QStringLiteral(":/usr/bin")));
     loginShellPath.prefetch();
     AgentProcessManager manager(m_clock, *m_log, loginShellPath);
-    manager.terminalFactory = m_manager->terminalFactory;
+    manager.setScreens(&m_screens);
     manager.ptyFactory = m_manager->ptyFactory;
 
     // The launch is asked for before the answer is in; the answer comes while it is under way.
@@ -129,7 +129,7 @@ TEST_F(LoginShellPathTest, ALaunchWhoseToolOnlyTheProfileKnowsFindsItOnceTheAnsw
     LoginShellPath loginShellPath(gatedQuery(profileFolder + QStringLiteral(":/usr/bin")));
     loginShellPath.prefetch();
     AgentProcessManager manager(m_clock, *m_log, loginShellPath);
-    manager.terminalFactory = m_manager->terminalFactory;
+    manager.setScreens(&m_screens);
     manager.ptyFactory = m_manager->ptyFactory;
 
     std::thread answering([this] { openGate(); });
@@ -191,11 +191,12 @@ TEST_F(LoginShellPathTest, ALaunchWhoseTerminalHadToBeMadeFirstStartsOnALaterTur
 {
     LoginShellPath loginShellPath(gatedQuery(QStringLiteral("/usr/bin")));
     AgentProcessManager manager(m_clock, *m_log, loginShellPath);
+    manager.setScreens(&m_screens);
     openGate();
     loginShellPath.answer().wait();
     bool terminalReady = true;
     int terminalsMade = 0;
-    manager.prepareTerminal = [&terminalReady, &terminalsMade] {
+    m_screens.prepare = [&terminalReady, &terminalsMade] {
         if (terminalReady)
             return false;
         terminalReady = true;

@@ -170,7 +170,7 @@ TEST_F(SessionLaunchersTest, TheChildStartsAtItsScreensSizeOrTheTerminalDefault)
         {std::nullopt, 24, 80},
     };
     for (const auto& testCase : cases) {
-        m_manager->terminalFactory = [this, screen = testCase.screen] {
+        m_screens.make = [this, screen = testCase.screen] {
             auto* terminal = new FakeSessionTerminal;
             terminal->size = screen;
             m_fakes.push_back(terminal);

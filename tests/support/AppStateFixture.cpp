@@ -48,7 +48,8 @@ AppState& AppStateFixture::startStore(AppState::CatalogueLoad catalogueLoad)
 {
     m_state.reset();
     m_state = std::make_unique<AppState>(m_clock, nullptr, catalogueLoad);
-    m_state->services().processManager().terminalFactory = [this] {
+    m_state->services().processManager().setScreens(&m_screens);
+    m_screens.make = [this] {
         auto* terminal = new FakeSessionTerminal;
         m_terminals.push_back(terminal);
         return terminal;

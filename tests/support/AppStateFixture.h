@@ -24,6 +24,7 @@
 #include "SessionLauncher.h"
 #include "FakePtyProcess.h"
 #include "FakeSessionTerminal.h"
+#include "ScreenStandIns.h"
 #include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 
@@ -97,6 +98,8 @@ protected:
 
     // The stores' time, which the test moves; it outlives them.
     ManualRuntimeClock m_clock;
+    // Where the store's sessions get their terminals; it outlives the stores.
+    ScreenStandIns m_screens;
     std::unique_ptr<AppState> m_state;
     std::vector<QPointer<FakeSessionTerminal>> m_terminals;
 };

@@ -6,6 +6,7 @@
 #include "FakeSessionTerminal.h"
 #include "ManualRuntimeClock.h"
 #include "PtySessionTerminal.h"
+#include "ScreenStandIns.h"
 #include "SessionDiagnosticsLog.h"
 #include "Settings.h"
 #include "SharedSettingKeys.h"
@@ -35,6 +36,7 @@ protected:
         m_log = std::make_unique<SessionDiagnosticsLog>(home() + QStringLiteral("/session-diagnostics.log"),
                                                         QStringLiteral("test:1"));
         m_manager = std::make_unique<AgentProcessManager>(m_clock, *m_log);
+        m_manager->setScreens(&m_screens);
         useFakeTerminals();
     }
 
@@ -49,7 +51,7 @@ protected:
     // id 4242 that record what they are asked.
     void useFakeTerminals()
     {
-        m_manager->terminalFactory = [this] {
+        m_screens.make = [this] {
             auto* terminal = new FakeSessionTerminal;
             m_fakes.push_back(terminal);
             return terminal;
@@ -64,7 +66,7 @@ protected:
 
     void usePtyTerminals()
     {
-        m_manager->terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
+        m_screens.make = [this] { return new PtySessionTerminal(m_clock); };
         m_manager->ptyFactory = nullptr;
     }
 
@@ -120,6 +122,8 @@ protected:
 
     ManualRuntimeClock m_clock;
     std::unique_ptr<SessionDiagnosticsLog> m_log;
+    // Where the manager's sessions get their terminals; it outlives the manager.
+    ScreenStandIns m_screens;
     std::unique_ptr<AgentProcessManager> m_manager;
     std::vector<QPointer<FakeSessionTerminal>> m_fakes;
     std::vector<QPointer<FakePtyProcess>> m_children;

@@ -356,8 +356,8 @@ TEST_F(AppStateShellPresetsTest, StartingAPresetMovesItToTheFrontBeforeItsShellO
     third.shell = ShellType::Bash;
     m_state->presets().saveShellPreset(third);
     std::optional<QStringList> namesInFileAtOpen;
-    const auto openTerminal = m_state->services().processManager().terminalFactory;
-    m_state->services().processManager().terminalFactory = [&namesInFileAtOpen, openTerminal] {
+    const auto openTerminal = m_screens.make;
+    m_screens.make = [&namesInFileAtOpen, openTerminal] {
         namesInFileAtOpen = namesOf(ShellPresetService().loadPresets().value().presets);
         return openTerminal();
     };

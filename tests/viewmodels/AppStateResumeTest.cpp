@@ -270,7 +270,7 @@ TEST_F(AppStateResumeTest, AFailedHistoryContinuationAddsNothingAndAFailedResume
 {
     SessionRecord entry = historyEntry();
     const int historySize = state().sessionHistoryService().records().size();
-    state().services().processManager().terminalFactory = [] { return nullptr; };
+    m_screens.make = [] { return nullptr; };
 
     state().launcher().forkFromHistory(entry);
     finishLaunches(state());

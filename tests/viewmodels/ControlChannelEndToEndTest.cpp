@@ -175,7 +175,7 @@ TEST_F(ControlChannelEndToEndTest, StatusHooksMoveTheSessionsTurnState)
 
 TEST_F(ControlChannelEndToEndTest, SplitOpensATabOfTheNamedAgentThatGetsItsHandoffPromptOnceWhenItFirstWaits)
 {
-    m_state->services().processManager().terminalFactory = [this] { return new PtySessionTerminal(m_clock); };
+    m_screens.make = [this] { return new PtySessionTerminal(m_clock); };
     m_state->services().processManager().ptyFactory = nullptr;
     QDir().mkpath(m_project + QStringLiteral("/.claude/agents"));
     QFile definition(m_project + QStringLiteral("/.claude/agents/reviewer.md"));

@@ -137,7 +137,7 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
 {
     m_state->panes().setSecondaryPane(PaneState(PaneID::Secondary));
     m_state->panes().setActivePaneId(PaneID::Secondary);
-    m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
+    m_screens.make = [this] { return new IMETerminalView(m_clock); };
     m_state->services().processManager().ptyFactory = nullptr;
     Agent agent;
     agent.name = QStringLiteral("Reviewer");
@@ -162,7 +162,7 @@ TEST_F(CenterPaneAreaTest, AStartedAgentSessionShowsItsLiveTerminalInTheActivePa
 
 TEST_F(CenterPaneAreaTest, TheLastPromptIsReadFromTheScreenAfterTheTabMovesToTheOtherPaneAndBack)
 {
-    m_state->services().processManager().terminalFactory = [this] { return new IMETerminalView(m_clock); };
+    m_screens.make = [this] { return new IMETerminalView(m_clock); };
     m_state->services().processManager().ptyFactory = nullptr;
     Agent agent;
     agent.name = QStringLiteral("Reviewer");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "IMETerminalView.h"
 #include "RuntimeClock.h"
+#include "SessionScreens.h"
 
 #include <QPointer>
 
@@ -9,12 +11,10 @@
 #include <memory>
 #include <vector>
 
-class IMETerminalView;
-
 // Keeps one session terminal made ahead of time. Building the emulator (its screens, scroll-back, search
 // bar, font and colours) is most of what a session's start costs the GUI thread; made on a turn of its
 // own while the application is idle, a start only takes it and the window can repaint in between.
-class TerminalReserve {
+class TerminalReserve : public SessionScreens {
 public:
     // How long after a terminal is taken the next one is made: the new tab's first paint and its
     // child's first output come first.
@@ -23,13 +23,13 @@ public:
     // `prepare` sets a new terminal up as a session's is (font, scroll-back, colours), so that the
     // session's own set-up finds nothing left to change unless the settings changed meanwhile.
     explicit TerminalReserve(RuntimeClock& clock, std::function<void(IMETerminalView&)> prepare = {});
-    ~TerminalReserve();
+    ~TerminalReserve() override;
 
     // The terminal made ahead, or a new one when none is ready; the caller owns it. Another is made
     // kRefillDelay later. Null where the terminal library cannot be loaded.
-    IMETerminalView* take();
+    IMETerminalView* take() override;
     // Makes the spare terminal now, unless one is ready; says whether it made one.
-    bool fill();
+    bool fill() override;
     bool hasSpare() const { return bool(m_spare); }
 
 private:

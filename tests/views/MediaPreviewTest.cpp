@@ -3,6 +3,7 @@
 #include "preview/ImageZoom.h"
 #include "preview/MediaPlayerControls.h"
 #include "preview/MediaPreview.h"
+#include "language/L10nEnvironment.h"
 
 #include <QFile>
 #include <QImage>
@@ -153,23 +154,24 @@ TEST(ImageDecoderTest, RefusesImagesOverThePixelCapBeforeDecoding)
     QTemporaryDir folder;
     const QString huge = writeHugeHeaderPng(folder, 20000, 20000);
     EXPECT_EQ(ImageDecoder::headerSize(huge), QSize(20000, 20000));
-    const ImageDecoder::Result result = ImageDecoder::decode(huge);
-    ASSERT_TRUE(std::holds_alternative<ImageDecoder::TooLarge>(result));
-    EXPECT_EQ(std::get<ImageDecoder::TooLarge>(result).size, QSize(20000, 20000));
+    const auto result = ImageDecoder::decode(huge);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.reason(), (ImageDecoder::Refusal {ImageDecoder::Refusal::Kind::TooLarge, QSize(20000, 20000)}));
 
     const QString small = writeImage(folder, QStringLiteral("small.png"), QSize(20, 10));
-    ASSERT_TRUE(std::holds_alternative<QImage>(ImageDecoder::decode(small)));
-    EXPECT_EQ(std::get<QImage>(ImageDecoder::decode(small)).size(), QSize(20, 10));
+    ASSERT_TRUE(ImageDecoder::decode(small).ok());
+    EXPECT_EQ(ImageDecoder::decode(small).value().size(), QSize(20, 10));
     // The cap counts pixels: 200 is exactly allowed, 199 is not.
-    EXPECT_TRUE(std::holds_alternative<QImage>(ImageDecoder::decode(small, 200)));
-    EXPECT_TRUE(std::holds_alternative<ImageDecoder::TooLarge>(ImageDecoder::decode(small, 199)));
+    EXPECT_TRUE(ImageDecoder::decode(small, 200).ok());
+    EXPECT_EQ(ImageDecoder::decode(small, 199).reason().kind, ImageDecoder::Refusal::Kind::TooLarge);
 
     QFile notImage(folder.filePath(QStringLiteral("fake.png")));
     ASSERT_TRUE(notImage.open(QIODevice::WriteOnly));
     notImage.write("not an image at all");
     notImage.close();
-    EXPECT_TRUE(std::holds_alternative<ImageDecoder::Unreadable>(ImageDecoder::decode(notImage.fileName())));
-    EXPECT_TRUE(std::holds_alternative<ImageDecoder::Unreadable>(ImageDecoder::decode(folder.filePath(QStringLiteral("gone.png")))));
+    EXPECT_EQ(ImageDecoder::decode(notImage.fileName()).reason().kind, ImageDecoder::Refusal::Kind::Unreadable);
+    EXPECT_EQ(ImageDecoder::decode(folder.filePath(QStringLiteral("gone.png"))).reason().kind,
+              ImageDecoder::Refusal::Kind::Unreadable);
 }
 
 TEST(MediaPreviewTest, ALargeImageStartsFittedWithItsSizesInTheBar)
@@ -224,6 +226,13 @@ TEST(MediaPreviewTest, UnreadableAndOversizedImagesShowAMessage)
     EXPECT_EQ(oversized.messageText(),
               QStringLiteral("This image is too large to preview (20000 x 20000 pixels). Open it in another application."));
     EXPECT_EQ(oversized.dimensionsText(), QStringLiteral("20000 x 20000"));
+
+    // The size limit is this app's own: it reads in the window's language, and follows it.
+    L10nEnvironment::set(oversized.widget(), L10n {AppLanguage::Ja});
+    EXPECT_EQ(oversized.messageText(),
+              QStringLiteral("この画像は大きすぎてプレビューできません（20000 x 20000 ピクセル）。別のアプリケーションで開いてください。"));
+    L10nEnvironment::set(unreadable.widget(), L10n {AppLanguage::Ja});
+    EXPECT_EQ(unreadable.messageText(), QStringLiteral("Cannot preview this file")) << "a text that has only English";
 }
 
 TEST(MediaPreviewTest, SizesAndTimesReadAsPeopleWriteThem)

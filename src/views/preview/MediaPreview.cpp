@@ -179,8 +179,11 @@ MediaPreview::MediaPreview(PathNamer namePath, Opener open)
     m_stack->addWidget(m_audioPage);
 
     column->addWidget(buildBar());
-    // The path's colour follows the appearance.
-    LiveLook::follow(m_host.get(), [this] { refreshBar(); });
+    // The path's colour follows the appearance, the words the language.
+    LiveLook::follow(m_host.get(), [this] {
+        refreshBar();
+        showRefusal();
+    });
 }
 
 MediaPreview::~MediaPreview()
@@ -246,6 +249,7 @@ void MediaPreview::showKind(const OpenFile& file)
 {
     m_imageSize.reset();
     m_fileSize.reset();
+    m_refusal.reset();
     m_zoom = ImageZoom();
     m_canvas->setImage(QImage());
     const QString name = QFileInfo(file.url.toLocalFile()).fileName();
@@ -318,20 +322,17 @@ void MediaPreview::takeFacts(const Facts& facts)
     if (!m_file)
         return;
     m_fileSize = facts.fileSize;
-    if (facts.image) {
-        if (const auto* image = std::get_if<QImage>(&*facts.image)) {
-            m_imageSize = image->size();
-            m_canvas->setImage(*image);
-            m_stack->setCurrentWidget(m_scroll);
-            fitIfReady();
-        } else if (const auto* tooLarge = std::get_if<ImageDecoder::TooLarge>(&*facts.image)) {
-            m_imageSize = tooLarge->size;
-            showMessage(QStringLiteral("This image is too large to preview (%1 x %2 pixels). Open it in another application.")
-                            .arg(tooLarge->size.width())
-                            .arg(tooLarge->size.height()));
-        } else {
-            showMessage(QStringLiteral("Cannot preview this file"));
-        }
+    m_refusal.reset();
+    if (facts.image && facts.image->ok()) {
+        m_imageSize = facts.image->value().size();
+        m_canvas->setImage(facts.image->value());
+        m_stack->setCurrentWidget(m_scroll);
+        fitIfReady();
+    } else if (facts.image) {
+        m_refusal = facts.image->reason();
+        if (m_refusal->kind == ImageDecoder::Refusal::Kind::TooLarge)
+            m_imageSize = m_refusal->size;
+        showRefusal();
     }
     applyZoom();
 }
@@ -340,6 +341,13 @@ void MediaPreview::showMessage(const QString& text)
 {
     m_messageText->setText(text);
     m_stack->setCurrentWidget(m_message);
+}
+
+void MediaPreview::showRefusal()
+{
+    if (!m_refusal)
+        return;
+    showMessage(L10nEnvironment::of(m_messageText).failure(failureOf(*m_refusal)));
 }
 
 void MediaPreview::fitIfReady()

@@ -47,7 +47,7 @@ public:
     // The file's facts, read off the GUI thread.
     struct Facts {
         std::optional<qint64> fileSize;
-        std::optional<ImageDecoder::Result> image;
+        std::optional<Result<QImage, ImageDecoder::Refusal>> image;
     };
     static Facts readFacts(const QString& path, bool decodeImage);
     // The size as the bar shows it ("1.1 MB"), decimal units; a size under a kilobyte in the
@@ -78,6 +78,8 @@ private:
     void startReading(const OpenFile& file);
     void takeFacts(const Facts& facts);
     void showMessage(const QString& text);
+    // Shows why the image is not shown, in the preview's language; nothing while it is.
+    void showRefusal();
     void applyZoom();
     void fitIfReady();
     void refreshBar();
@@ -111,6 +113,8 @@ private:
     BackgroundWorker m_facts {1, nullptr, BackgroundWorker::Leftover::LeaveIt};
     std::optional<OpenFile> m_file;
     std::optional<QSize> m_imageSize;
+    // Why the file's image is not shown, while it is not.
+    std::optional<ImageDecoder::Refusal> m_refusal;
     std::optional<qint64> m_fileSize;
     ImageZoom m_zoom;
 };

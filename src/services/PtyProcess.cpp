@@ -1,6 +1,8 @@
 #include "PtyProcess.h"
 
+#include "CStringList.h"
 #include "FileDescriptor.h"
+#include "ProcessDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,10 @@
 #include <cstring>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,38 +34,6 @@ constexpr int kMostFinalChunks = 64;
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The argv/envp arrays of one spawn: owned byte strings plus the null-terminated pointer list.
-class CStringList {
-public:
-    explicit CStringList(const QStringList& strings)
-    {
-        m_storage.reserve(strings.size());
-        for (const QString& string : strings)
-            m_storage.push_back(string.toLocal8Bit());
-        for (QByteArray& bytes : m_storage)
-            m_pointers.push_back(bytes.data());
-        m_pointers.push_back(nullptr);
-    }
-    char* const* data() { return m_pointers.data(); }
-
-private:
-    std::vector<QByteArray> m_storage;
-    std::vector<char*> m_pointers;
-};
-
-int openProcessDescriptor(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0)
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    return fd;
-#else
-    Q_UNUSED(pid);
-    return -1;
-#endif
 }
 
 // Whether any process still belongs to the session the child led (and may hold its terminal open).

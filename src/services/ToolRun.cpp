@@ -1,32 +1,13 @@
 #include "ToolRun.h"
 
-#include "GroupLeaderProcess.h"
 #include "LoginShell.h"
+#include "PipeExchange.h"
+#include "SpawnedChild.h"
 
-#include <QProcess>
-
-#include <algorithm>
 #include <csignal>
-#include <unistd.h>
+#include <optional>
 
-bool ToolRun::readUpToLimit(QProcess& process, qint64 limit, Result& result) const
-{
-    // Reads as the output comes, so that a huge output is never held whole; false when the limit or
-    // the time limit stopped the reading before the program ended.
-    const auto deadline = std::chrono::steady_clock::now() + m_timeLimit;
-    while (process.state() != QProcess::NotRunning) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        process.waitForReadyRead(int(std::min<qint64>(left.count(), 100)));
-        result.standardOutput += process.readAllStandardOutput();
-        if (result.standardOutput.size() >= limit && process.state() != QProcess::NotRunning) {
-            result.outputLimitReached = true;
-            return false;
-        }
-    }
-    return true;
-}
+#include <sys/wait.h>
 
 ToolRun::Result ToolRun::run(const QString& command, const QProcessEnvironment& environment)
 {
@@ -36,60 +17,50 @@ ToolRun::Result ToolRun::run(const QString& command, const QProcessEnvironment& 
 ToolRun::Result ToolRun::run(const Invocation& invocation)
 {
     Result result;
-    GroupLeaderProcess process;
-    qint64 group = 0;
-    process.setProgram(invocation.program);
-    process.setArguments(invocation.arguments);
-    process.setProcessEnvironment(invocation.environment);
-    if (!invocation.workingDirectory.isEmpty())
-        process.setWorkingDirectory(invocation.workingDirectory);
-    if (invocation.standardInput.isEmpty())
-        process.setStandardInputFile(QProcess::nullDevice());
-    if (invocation.mergeChannels)
-        process.setProcessChannelMode(QProcess::MergedChannels);
+    const SpawnedChild::Launch launch {invocation.program,
+                                       invocation.arguments,
+                                       invocation.environment.toStringList(),
+                                       invocation.workingDirectory,
+                                       !invocation.standardInput.isEmpty(),
+                                       invocation.mergeChannels};
+    std::optional<SpawnedChild> child;
     {
+        // Started and listed in one step, so that a stop() meanwhile either refuses it or ends it.
         std::lock_guard lock(m_mutex);
         if (m_stopped) {
             result.stopped = true;
             return result;
         }
-        process.start();
-        if (!process.waitForStarted())
+        auto started = SpawnedChild::start(launch);
+        if (!started.ok())
             return result;
-        group = process.processId();
-        m_runningGroups.insert(group);
+        child.emplace(std::move(started).value());
+        m_runningGroups.insert(child->pid());
     }
     result.started = true;
-    if (!invocation.standardInput.isEmpty()) {
-        process.write(invocation.standardInput);
-        process.closeWriteChannel();
-    }
 
-    const bool finished = invocation.outputLimit > 0
-                              ? readUpToLimit(process, invocation.outputLimit, result)
-                              : process.waitForFinished(int(m_timeLimit.count()));
-    if (!finished) {
-        result.timedOut = !result.outputLimitReached;
-        ::kill(-pid_t(group), SIGKILL);
-        process.waitForFinished(-1);
-    }
+    // The output is read as it comes, so that a huge output is never held whole past the limit.
+    PipeExchange exchange(*child, invocation.standardInput, invocation.outputLimit);
+    const PipeExchange::Ending ending = exchange.run(std::chrono::steady_clock::now() + m_timeLimit);
+    if (ending != PipeExchange::Ending::ChildEnded)
+        child->signalGroup(SIGKILL);
+    // Off the list before it is collected: until then its group's number cannot go to another process.
+    child->waitForEnd();
     {
         std::lock_guard lock(m_mutex);
-        m_runningGroups.remove(group);
+        m_runningGroups.remove(child->pid());
         result.stopped = m_stopped;
     }
-    if (result.outputLimitReached) {
+    const std::optional<int> status = child->reap();
+
+    result.timedOut = ending == PipeExchange::Ending::DeadlinePassed;
+    result.outputLimitReached = ending == PipeExchange::Ending::OutputLimitPassed;
+    result.standardOutput = exchange.standardOutput();
+    if (result.outputLimitReached)
         result.standardOutput.truncate(int(invocation.outputLimit));
-    } else {
-        result.standardOutput += process.readAllStandardOutput();
-        if (invocation.outputLimit > 0 && result.standardOutput.size() > invocation.outputLimit) {
-            result.standardOutput.truncate(int(invocation.outputLimit));
-            result.outputLimitReached = true;
-        }
-    }
-    result.standardError = process.readAllStandardError();
-    if (!result.timedOut && !result.stopped && !result.outputLimitReached && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    result.standardError = exchange.standardError();
+    if (!result.timedOut && !result.stopped && !result.outputLimitReached && status && WIFEXITED(*status))
+        result.exitCode = WEXITSTATUS(*status);
     return result;
 }
 

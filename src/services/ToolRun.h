@@ -7,8 +7,6 @@
 #include <QStringList>
 
 #include <chrono>
-
-class QProcess;
 #include <mutex>
 
 // Runs one outside tool (an agent tool in print mode, git, ...) in a process group of its own, so that
@@ -29,7 +27,8 @@ public:
         bool outputLimitReached = false;
     };
 
-    // One program started directly, without a shell. An empty standardInput reads as /dev/null.
+    // One program started directly, without a shell. An empty standardInput reads as /dev/null; an empty
+    // environment passes on the app's own.
     struct Invocation {
         QString program;
         QStringList arguments;
@@ -54,8 +53,6 @@ public:
     void stop();
 
 private:
-    bool readUpToLimit(QProcess& process, qint64 limit, Result& result) const;
-
     const std::chrono::milliseconds m_timeLimit;
     std::mutex m_mutex;
     QSet<qint64> m_runningGroups;

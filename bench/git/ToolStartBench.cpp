@@ -1,0 +1,116 @@
+// How long a worker's start of an outside tool holds the GUI thread when the app holds a large heap:
+// ToolRun, which starts the tool with posix_spawn, against QProcess, which forks and copies the whole
+// memory map's page tables first (the baseline). Each round starts /bin/true many times on a worker
+// while the GUI thread writes to the heap page after page, as a busy window touches its memory, and
+// times its longest step.
+
+#include "ToolRun.h"
+
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kHeapBytes = 400u * 1024 * 1024;
+constexpr int kStartsPerRound = 40;
+const char* const kProgram = "/bin/true";
+
+// Every page written once, in small pages as a heap of many small allocations is, not huge ones whose
+// tables a fork copies in a few entries.
+char* largeHeap()
+{
+    static char* heap = [] {
+        void* memory = ::mmap(nullptr, kHeapBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return static_cast<char*>(nullptr);
+        ::madvise(memory, kHeapBytes, MADV_NOHUGEPAGE);
+        std::memset(memory, 1, kHeapBytes);
+        return static_cast<char*>(memory);
+    }();
+    return heap;
+}
+
+// The GUI thread's longest step while a worker runs `start` kStartsPerRound times.
+double longestStallMs(const std::function<void()>& start)
+{
+    char* heap = largeHeap();
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        for (int i = 0; i < kStartsPerRound; ++i)
+            start();
+        done = true;
+    });
+    std::chrono::steady_clock::duration longest {};
+    auto last = std::chrono::steady_clock::now();
+    std::size_t offset = 0;
+    while (!done) {
+        // A write to a page that a fork has just made copy-on-write faults, and waits for the fork.
+        heap[offset] += 1;
+        offset = (offset + page) % kHeapBytes;
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    worker.join();
+    return std::chrono::duration<double, std::milli>(longest).count();
+}
+
+void startThroughToolRun()
+{
+    ToolRun run(std::chrono::seconds(10));
+    ToolRun::Invocation invocation;
+    invocation.program = QString::fromLatin1(kProgram);
+    benchmark::DoNotOptimize(run.run(invocation));
+}
+
+// A worker that starts nothing: what the machine's scheduling alone holds the GUI thread for.
+void startNothing()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void startThroughQProcess()
+{
+    QProcess process;
+    process.start(QString::fromLatin1(kProgram), QStringList());
+    process.waitForFinished(10000);
+}
+
+}  // namespace
+
+// Alternates the two, and a round that starts nothing, in each iteration; each figure is the longest
+// step over all its rounds.
+void BM_ToolStartStallOfTheGuiThread(benchmark::State& state)
+{
+    if (!largeHeap()) {
+        state.SkipWithError("no memory for the large heap");
+        return;
+    }
+    double spawn = 0;
+    double fork = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        spawn = std::max(spawn, longestStallMs(startThroughToolRun));
+        fork = std::max(fork, longestStallMs(startThroughQProcess));
+        floor = std::max(floor, longestStallMs(startNothing));
+    }
+    state.counters["stall_ms"] = spawn;
+    state.counters["fork_baseline_ms"] = fork;
+    state.counters["ratio"] = spawn / std::max(fork, 1e-9);
+    state.counters["no_start_floor_ms"] = floor;
+    // One frame: a longer stall is a frame the window misses.
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_ToolStartStallOfTheGuiThread)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

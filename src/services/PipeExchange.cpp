@@ -1,0 +1,173 @@
+#include "PipeExchange.h"
+
+#include "SpawnedChild.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kReadChunkBytes = 64 * 1024;
+// Taken from one pipe before the deadline is looked at again, so that a child that writes without end
+// cannot hold the loop.
+constexpr qint64 kMostBytesPerTurn = 1024 * 1024;
+// Without a process descriptor (old kernels) the child's end is asked after at least this often.
+constexpr std::chrono::milliseconds kEndCheckInterval {50};
+
+// A write to a child that no longer reads its input raises SIGPIPE, which would end the app. The
+// signal is held for this thread while it feeds the child, and a raised one taken back unseen.
+class HeldBrokenPipeSignal {
+public:
+    HeldBrokenPipeSignal()
+    {
+        sigemptyset(&m_brokenPipe);
+        sigaddset(&m_brokenPipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &m_brokenPipe, &m_previousMask);
+    }
+    ~HeldBrokenPipeSignal()
+    {
+        if (!sigismember(&m_previousMask, SIGPIPE)) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE)) {
+                const timespec now {};
+                ::sigtimedwait(&m_brokenPipe, nullptr, &now);
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+    }
+    HeldBrokenPipeSignal(const HeldBrokenPipeSignal&) = delete;
+    HeldBrokenPipeSignal& operator=(const HeldBrokenPipeSignal&) = delete;
+
+private:
+    sigset_t m_brokenPipe;
+    sigset_t m_previousMask;
+};
+
+// Appends what `fd` holds now, up to `most` bytes, and closes it at its end. With a limit, reads no
+// more than one byte past it, which tells a full output from one that only fills the limit.
+void readAvailable(FileDescriptor& fd, QByteArray& into, qint64 limit, qint64 most)
+{
+    char buffer[kReadChunkBytes];
+    qint64 taken = 0;
+    while (fd.valid() && taken < most) {
+        qint64 room = kReadChunkBytes;
+        if (limit > 0)
+            room = std::min(room, limit + 1 - into.size());
+        if (room <= 0)
+            return;
+        const ssize_t count = ::read(fd.get(), buffer, size_t(room));
+        if (count > 0) {
+            into.append(buffer, int(count));
+            taken += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // The end of the output (every writer has closed it), or a pipe that can no longer be read.
+        fd.reset();
+    }
+}
+
+int pollTimeout(std::chrono::steady_clock::duration left, bool endIsNoticed)
+{
+    auto timeout = std::chrono::ceil<std::chrono::milliseconds>(left);
+    if (!endIsNoticed)
+        timeout = std::min(timeout, kEndCheckInterval);
+    return int(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX));
+}
+
+}  // namespace
+
+PipeExchange::PipeExchange(SpawnedChild& child, const QByteArray& input, qint64 outputLimit)
+    : m_child(child), m_input(input), m_outputLimit(outputLimit)
+{
+}
+
+PipeExchange::Ending PipeExchange::run(std::chrono::steady_clock::time_point deadline)
+{
+    const HeldBrokenPipeSignal heldBrokenPipe;
+    FileDescriptor& input = m_child.input();
+    FileDescriptor& output = m_child.output();
+    FileDescriptor& error = m_child.error();
+    if (m_input.isEmpty())
+        input.reset();
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return Ending::DeadlinePassed;
+        pollfd watched[4];
+        nfds_t count = 0;
+        const auto watch = [&](const FileDescriptor& fd, short events) -> pollfd* {
+            if (!fd.valid())
+                return nullptr;
+            watched[count] = pollfd {fd.get(), events, 0};
+            return &watched[count++];
+        };
+        const pollfd* writable = watch(input, POLLOUT);
+        const pollfd* outputReady = watch(output, POLLIN);
+        const pollfd* errorReady = watch(error, POLLIN);
+        const pollfd* ended = watch(m_child.endNotice(), POLLIN);
+        const int ready = ::poll(watched, count, pollTimeout(left, ended != nullptr));
+        if (ready < 0 && errno != EINTR)
+            return Ending::DeadlinePassed;
+        if (ready <= 0 && ended)
+            continue;
+        if (writable && writable->revents)
+            writeInput();
+        if (outputReady && outputReady->revents) {
+            readAvailable(output, m_output, m_outputLimit, kMostBytesPerTurn);
+            if (overLimit())
+                return Ending::OutputLimitPassed;
+        }
+        if (errorReady && errorReady->revents)
+            readAvailable(error, m_error, 0, kMostBytesPerTurn);
+        if (ended ? ended->revents != 0 : m_child.hasEnded())
+            return drainAfterEnd(deadline);
+    }
+}
+
+void PipeExchange::writeInput()
+{
+    FileDescriptor& input = m_child.input();
+    while (m_written < m_input.size()) {
+        const ssize_t count = ::write(input.get(), m_input.constData() + m_written, size_t(m_input.size() - m_written));
+        if (count > 0) {
+            m_written += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // The child closed its input: the rest would never be read.
+        break;
+    }
+    // Closing the pipe is the end of the input for the child.
+    input.reset();
+}
+
+PipeExchange::Ending PipeExchange::drainAfterEnd(std::chrono::steady_clock::time_point deadline)
+{
+    m_child.input().reset();
+    FileDescriptor& output = m_child.output();
+    FileDescriptor& error = m_child.error();
+    for (;;) {
+        const qint64 before = m_output.size() + m_error.size();
+        readAvailable(output, m_output, m_outputLimit, kMostBytesPerTurn);
+        if (overLimit())
+            return Ending::OutputLimitPassed;
+        readAvailable(error, m_error, 0, kMostBytesPerTurn);
+        const bool stillComing = m_output.size() + m_error.size() - before >= kMostBytesPerTurn;
+        if (!stillComing || std::chrono::steady_clock::now() >= deadline)
+            return Ending::ChildEnded;
+    }
+}

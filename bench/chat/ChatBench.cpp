@@ -7,6 +7,7 @@
 #include "ChatSessionManager.h"
 #include "ChatStreamParser.h"
 #include "ChatTurn.h"
+#include "SystemRuntimeClock.h"
 #include "chat/ChatBubbleView.h"
 #include "chat/ChatView.h"
 
@@ -162,13 +163,14 @@ void ChatWholeReply(benchmark::State& state)
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    SystemRuntimeClock clock;
     double longest = 0;
     double growth = 0;
     qsizetype replyLength = 0;
     for (auto _ : state) {
         ChatSessionManager::Config config;
         config.claudePath = tool;
-        ChatSessionManager chat(config);
+        ChatSessionManager chat(clock, config);
         ChatConversation conversation(chat);
         std::optional<ChatView> view;
         if (state.range(1)) {

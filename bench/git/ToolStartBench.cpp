@@ -2,10 +2,14 @@
 // ToolRun, which starts the tool with posix_spawn, against QProcess, which forks and copies the whole
 // memory map's page tables first (the baseline). Each round starts /bin/true many times on a worker
 // while the GUI thread writes to the heap page after page, as a busy window touches its memory, and
-// times its longest step.
+// times its longest step. Then the same on the GUI thread itself, as a chat message starts its tool:
+// SpawnedProcess's start against QProcess's, each timed alone.
 
+#include "SpawnedProcess.h"
+#include "SystemRuntimeClock.h"
 #include "ToolRun.h"
 
+#include <QEventLoop>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -88,6 +92,45 @@ void startThroughQProcess()
     process.waitForFinished(10000);
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// How long start() holds this thread; the child's end is waited for outside the count.
+double spawnedProcessStartMs(RuntimeClock& clock)
+{
+    SpawnedProcess process(clock);
+    QEventLoop loop;
+    QObject::connect(&process, &SpawnedProcess::ended, &loop, &QEventLoop::quit);
+    SpawnedChild::Launch launch;
+    launch.program = QString::fromLatin1(kProgram);
+    const auto before = std::chrono::steady_clock::now();
+    const bool started = process.start(launch).ok();
+    const double held = millisecondsSince(before);
+    if (started)
+        loop.exec();
+    return held;
+}
+
+double qProcessStartMs()
+{
+    QProcess process;
+    const auto before = std::chrono::steady_clock::now();
+    process.start(QString::fromLatin1(kProgram), QStringList());
+    const double held = millisecondsSince(before);
+    process.waitForFinished(10000);
+    return held;
+}
+
+double longestOfRound(const std::function<double()>& start)
+{
+    double longest = 0;
+    for (int i = 0; i < kStartsPerRound; ++i)
+        longest = std::max(longest, start());
+    return longest;
+}
+
 }  // namespace
 
 // Alternates the two, and a round that starts nothing, in each iteration; each figure is the longest
@@ -114,3 +157,24 @@ void BM_ToolStartStallOfTheGuiThread(benchmark::State& state)
     state.counters["goal_ms"] = 16;
 }
 BENCHMARK(BM_ToolStartStallOfTheGuiThread)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A start made on the GUI thread itself: its whole length is a stall of the window.
+void BM_GuiThreadStartStall(benchmark::State& state)
+{
+    if (!largeHeap()) {
+        state.SkipWithError("no memory for the large heap");
+        return;
+    }
+    SystemRuntimeClock clock;
+    double spawn = 0;
+    double fork = 0;
+    for (auto _ : state) {
+        spawn = std::max(spawn, longestOfRound([&clock] { return spawnedProcessStartMs(clock); }));
+        fork = std::max(fork, longestOfRound(qProcessStartMs));
+    }
+    state.counters["stall_ms"] = spawn;
+    state.counters["fork_baseline_ms"] = fork;
+    state.counters["ratio"] = spawn / std::max(fork, 1e-9);
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_GuiThreadStartStall)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

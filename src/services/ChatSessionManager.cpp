@@ -6,9 +6,12 @@
 
 #include <QDateTime>
 
-ChatSessionManager::ChatSessionManager(QObject* parent) : QObject(parent) {}
+ChatSessionManager::ChatSessionManager(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
-ChatSessionManager::ChatSessionManager(Config config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
+ChatSessionManager::ChatSessionManager(RuntimeClock& clock, Config config, QObject* parent)
+    : QObject(parent), m_clock(clock), m_config(std::move(config))
+{
+}
 
 ChatSessionManager::~ChatSessionManager()
 {
@@ -99,7 +102,7 @@ void ChatSessionManager::sendMessage(const QString& text, const QList<ChatAttach
     config.prompt = buildPrompt(text, attachments);
 
     // Not a child of the manager: a turn that is stopped still has to see its child end.
-    auto* turn = new ChatTurn(config);
+    auto* turn = new ChatTurn(m_clock, config);
     m_currentTurn = turn;
     m_liveTurns.append(turn);
     followTurn(turn, reply.id);

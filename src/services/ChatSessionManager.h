@@ -5,6 +5,7 @@
 #include "ChatMessage.h"
 #include "ChatTurn.h"
 #include "PermissionMode.h"
+#include "RuntimeClock.h"
 
 #include <QList>
 #include <QObject>
@@ -34,8 +35,9 @@ public:
         std::optional<QString> memoryContext;
     };
 
-    explicit ChatSessionManager(QObject* parent = nullptr);
-    explicit ChatSessionManager(Config config, QObject* parent = nullptr);
+    // `clock` times the checks for a turn's child's end where the kernel cannot tell it.
+    explicit ChatSessionManager(RuntimeClock& clock, QObject* parent = nullptr);
+    ChatSessionManager(RuntimeClock& clock, Config config, QObject* parent = nullptr);
     ~ChatSessionManager() override;
 
     const Config& config() const { return m_config; }
@@ -81,6 +83,7 @@ private:
     void setError(const std::optional<QString>& error);
     void setClaudeSessionId(const std::optional<QString>& sessionId);
 
+    RuntimeClock& m_clock;
     Config m_config;
     QList<ChatMessage> m_messages;
     bool m_isProcessing = false;

@@ -4,14 +4,16 @@
 #include "CLIPathResolver.h"
 #include "ChatCommandLine.h"
 #include "ChatStreamParser.h"
-#include "GroupLeaderProcess.h"
 #include "Logger.h"
 #include "LoginShell.h"
+#include "SpawnedProcess.h"
 
 #include <QFile>
 #include <QTemporaryFile>
 
 #include <csignal>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -52,8 +54,8 @@ QString writeMemoryFile(const QString& memoryContext)
 
 }  // namespace
 
-ChatTurn::ChatTurn(ChatTurnConfig config)
-    : m_config(std::move(config)), m_preparation(1, nullptr, BackgroundWorker::Leftover::LeaveIt)
+ChatTurn::ChatTurn(RuntimeClock& clock, ChatTurnConfig config)
+    : m_clock(clock), m_config(std::move(config)), m_preparation(1, nullptr, BackgroundWorker::Leftover::LeaveIt)
 {
 }
 
@@ -107,38 +109,32 @@ void ChatTurn::launch(const Prepared& prepared)
     const ChatCommandLine::Launch line =
         ChatCommandLine::build(m_config, prepared.claudePath, m_memoryFile, prepared.path);
 
-    auto* process = new GroupLeaderProcess(this);
-    m_process = process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(line.environment);
-    process->setProcessEnvironment(environment);
-    process->setProgram(LoginShell::program());
-    process->setArguments(LoginShell::arguments(line.command));
+    SpawnedChild::Launch launch;
+    launch.program = LoginShell::program();
+    launch.arguments = LoginShell::arguments(line.command);
+    launch.environment = environment.toStringList();
     if (m_config.workingDirectory && !m_config.workingDirectory->isEmpty())
-        process->setWorkingDirectory(*m_config.workingDirectory);
-    if (line.standardInput.isEmpty())
-        process->setStandardInputFile(QProcess::nullDevice());
+        launch.workingDirectory = *m_config.workingDirectory;
 
-    connect(process, &QProcess::readyReadStandardOutput, this, &ChatTurn::readOutput);
-    connect(process, &QProcess::readyReadStandardError, this,
+    auto* process = new SpawnedProcess(m_clock, this);
+    m_process = process;
+    connect(process, &SpawnedProcess::outputReady, this, &ChatTurn::readOutput);
+    connect(process, &SpawnedProcess::errorOutputReady, this,
             [this, process] { appendTail(m_errorOutput, process->readAllStandardError()); });
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        Outcome outcome;
-        outcome.launchError = process->errorString();
-        finish(outcome);
+    connect(process, &SpawnedProcess::ended, this, [this, process](int waitStatus) {
+        appendTail(m_errorOutput, process->readAllStandardError());
+        m_exitStatus = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : WTERMSIG(waitStatus);
+        readOutput();
     });
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            [this, process](int exitCode, QProcess::ExitStatus) {
-                appendTail(m_errorOutput, process->readAllStandardError());
-                m_exitStatus = exitCode;
-                readOutput();
-            });
-    process->start();
-    if (!line.standardInput.isEmpty()) {
-        process->write(line.standardInput);
-        process->closeWriteChannel();
+    // The prompt that is too long for the environment is written as the tool reads it, then its input
+    // ends; without one the tool reads an empty input.
+    const Result<void> started = process->start(launch, line.standardInput);
+    if (!started.ok()) {
+        Outcome outcome;
+        outcome.launchError = started.error();
+        finish(outcome);
     }
 }
 
@@ -188,7 +184,7 @@ void ChatTurn::stop()
     if (m_stopped || m_ended)
         return;
     m_stopped = true;
-    if (m_process && m_process->state() != QProcess::NotRunning)
+    if (m_process && m_process->isRunning())
         m_process->signalGroup(SIGTERM);
     // The tool read it as it started; it must not outlive the turn, whenever that ends.
     removeMemoryFile();

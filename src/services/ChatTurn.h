@@ -4,6 +4,7 @@
 #include "ChatLineSplitter.h"
 #include "ChatParseState.h"
 #include "ChatTurnConfig.h"
+#include "RuntimeClock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class GroupLeaderProcess;
+class SpawnedProcess;
 
 // One run of `claude` for one chat message. The slow part of getting ready (finding the tool, the login
 // shell's PATH, writing the memory block to a private file) happens on a worker thread; the child then
@@ -41,7 +42,8 @@ public:
     // worth at a time, so the window keeps drawing while a long reply pours in.
     static constexpr qint64 kReadPerTurn = 256 * 1024;
 
-    explicit ChatTurn(ChatTurnConfig config);
+    // `clock` times the checks for the child's end where the kernel cannot tell it.
+    ChatTurn(RuntimeClock& clock, ChatTurnConfig config);
     ~ChatTurn() override;
 
     void start();
@@ -76,8 +78,9 @@ private:
     void finish(Outcome outcome);
     void removeMemoryFile();
 
+    RuntimeClock& m_clock;
     const ChatTurnConfig m_config;
-    QPointer<GroupLeaderProcess> m_process;
+    QPointer<SpawnedProcess> m_process;
     ChatLineSplitter m_lines;
     ChatParseState m_state;
     // Only the ends are kept: they hold what the tool last said, and a tool that writes without end

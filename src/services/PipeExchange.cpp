@@ -1,14 +1,13 @@
 #include "PipeExchange.h"
 
+#include "HeldBrokenPipeSignal.h"
 #include "SpawnedChild.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 
 #include <poll.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -19,36 +18,6 @@ constexpr qint64 kReadChunkBytes = 64 * 1024;
 constexpr qint64 kMostBytesPerTurn = 1024 * 1024;
 // Without a process descriptor (old kernels) the child's end is asked after at least this often.
 constexpr std::chrono::milliseconds kEndCheckInterval {50};
-
-// A write to a child that no longer reads its input raises SIGPIPE, which would end the app. The
-// signal is held for this thread while it feeds the child, and a raised one taken back unseen.
-class HeldBrokenPipeSignal {
-public:
-    HeldBrokenPipeSignal()
-    {
-        sigemptyset(&m_brokenPipe);
-        sigaddset(&m_brokenPipe, SIGPIPE);
-        ::pthread_sigmask(SIG_BLOCK, &m_brokenPipe, &m_previousMask);
-    }
-    ~HeldBrokenPipeSignal()
-    {
-        if (!sigismember(&m_previousMask, SIGPIPE)) {
-            sigset_t pending;
-            sigpending(&pending);
-            if (sigismember(&pending, SIGPIPE)) {
-                const timespec now {};
-                ::sigtimedwait(&m_brokenPipe, nullptr, &now);
-            }
-        }
-        ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-    }
-    HeldBrokenPipeSignal(const HeldBrokenPipeSignal&) = delete;
-    HeldBrokenPipeSignal& operator=(const HeldBrokenPipeSignal&) = delete;
-
-private:
-    sigset_t m_brokenPipe;
-    sigset_t m_previousMask;
-};
 
 // Appends what `fd` holds now, up to `most` bytes, and closes it at its end. With a limit, reads no
 // more than one byte past it, which tells a full output from one that only fills the limit.

@@ -291,7 +291,7 @@ void SessionLauncher::startAgentChat(const Agent& agent)
         session.displayMode = SessionDisplayMode::Chat;
         session.cliProviderType = CLIProviderType::Claude;
 
-        m_store.sessionTabs().addChatManager(session.id, new ChatSessionManager(config, &m_store));
+        m_store.sessionTabs().addChatManager(session.id, new ChatSessionManager(m_store.clock(), config, &m_store));
         appendStartedSession(session);
         showSessionInActivePane(session.id);
         PaneUpdates::apply(m_store.panes(), m_store.panes().activePaneId(),

@@ -1,4 +1,5 @@
 #include "ChatSessionManager.h"
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ protected:
         config.agentName = QStringLiteral("reviewer");
         config.memoryContext = std::move(memory);
         config.workingDirectory = home();
-        return std::make_unique<ChatSessionManager>(config);
+        return std::make_unique<ChatSessionManager>(m_clock, config);
     }
 
     void write(const QString& name, const QByteArray& content) const
@@ -83,6 +84,7 @@ protected:
     }
 
     QString m_folder;
+    ManualRuntimeClock m_clock;
 };
 
 TEST_F(ChatSessionManagerTest, StreamedTextAndToolUsesFillTheReply)
@@ -191,7 +193,7 @@ TEST_F(ChatSessionManagerTest, AToolThatCannotBeFoundSaysSoInTheConversation)
 {
     ChatSessionManager::Config config;
     config.claudePath = home() + QStringLiteral("/missing dir/claude");
-    ChatSessionManager chat(config);
+    ChatSessionManager chat(m_clock, config);
     chat.sendMessage(QStringLiteral("hello"));
     finishTurn(chat);
     ASSERT_EQ(chat.messages().size(), 2);

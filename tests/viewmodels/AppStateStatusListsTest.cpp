@@ -107,7 +107,7 @@ TEST_F(AppStateStatusListsTest, BestStatusRanksTheAgentsTabsOfBothPanes)
             } else if (tab.source != Source::NoRecord) {
                 session.displayMode = SessionDisplayMode::Chat;
                 if (tab.source != Source::ChatWithoutController) {
-                    auto* chat = new ChatSessionManager(&state);
+                    auto* chat = new ChatSessionManager(state.clock(), &state);
                     chat->setIsProcessing(tab.source == Source::ChatProcessing);
                     chats.insert(session.id, chat);
                 }

@@ -1,4 +1,5 @@
 #include "ChatSessionManager.h"
+#include "ManualRuntimeClock.h"
 #include "SessionTabsState.h"
 #include "QtPrinters.h"
 
@@ -24,11 +25,12 @@ TEST(SessionTabsStateTest, AHandoffPromptIsHandedOutOnce)
 
 TEST(SessionTabsStateTest, AChatControllerIsForgottenWithoutBeingDisposedOf)
 {
+    ManualRuntimeClock clock;
     QObject owner;
     SessionTabsState tabs;
     QSignalSpy changed(&tabs, &SessionTabsState::chatManagersChanged);
     const QUuid session = QUuid::createUuid();
-    auto* chat = new ChatSessionManager(ChatSessionManager::Config {}, &owner);
+    auto* chat = new ChatSessionManager(clock, ChatSessionManager::Config {}, &owner);
 
     tabs.addChatManager(session, chat);
     EXPECT_EQ(tabs.chatManagers().value(session), chat);

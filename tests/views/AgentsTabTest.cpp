@@ -377,7 +377,7 @@ TEST_F(AgentsTabTest, AChatTabShowsItsAgentRunningWhileTheChatAnswers)
     tab.agentId = coder.id;
     tab.displayMode = SessionDisplayMode::Chat;
     m_state->sessionTabs().setActiveSessions({tab});
-    auto* chat = new ChatSessionManager(m_state.get());
+    auto* chat = new ChatSessionManager(m_state->clock(), m_state.get());
     m_state->sessionTabs().setChatManagers({{tab.id, chat}});
 
     AgentsTabView& view = showTab();

@@ -1,5 +1,6 @@
 #include "ChatConversation.h"
 #include "ChatSessionManager.h"
+#include "ManualRuntimeClock.h"
 #include "TempHomeTest.h"
 #include "chat/ChatBubbleView.h"
 #include "chat/ChatInputField.h"
@@ -49,7 +50,7 @@ protected:
         setEnvironment("STANDIN_CLAUDE_STREAM", m_folder.toUtf8());
         ChatSessionManager::Config config;
         config.claudePath = fixturesBinDirectory() + QStringLiteral("/claude");
-        m_chat = std::make_unique<ChatSessionManager>(config);
+        m_chat = std::make_unique<ChatSessionManager>(m_clock, config);
         m_view = std::make_unique<ChatView>(*new ChatConversation(*m_chat));
         m_view->resize(700, 600);
     }
@@ -88,6 +89,7 @@ protected:
     }
 
     QString m_folder;
+    ManualRuntimeClock m_clock;
     std::unique_ptr<ChatSessionManager> m_chat;
     std::unique_ptr<ChatView> m_view;
 };

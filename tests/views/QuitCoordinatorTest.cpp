@@ -176,7 +176,7 @@ TEST_F(QuitCoordinatorTest, AChatWhoseToolStillRunsIsStoppedAndWaitedFor)
     store.sessionTabs().setActiveSessions({tab});
     ChatSessionManager::Config config;
     config.claudePath = fixturesBinDirectory() + QStringLiteral("/claude");
-    auto* chat = new ChatSessionManager(config, &store);
+    auto* chat = new ChatSessionManager(store.clock(), config, &store);
     store.sessionTabs().setChatManagers({{tab.id, chat}});
     chat->sendMessage(QStringLiteral("a long job"));
     const QString pidFile = folder + QStringLiteral("/child-pid-1");

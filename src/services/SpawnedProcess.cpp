@@ -1,0 +1,236 @@
+#include "SpawnedProcess.h"
+
+#include "HeldBrokenPipeSignal.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kReadChunkBytes = 64 * 1024;
+// Taken from one pipe per wake-up, so that a child that writes without pause cannot hold the event
+// loop; what is left wakes the loop again.
+constexpr qint64 kMostBytesPerWakeUp = 1024 * 1024;
+// Read once the child has ended: more than any pipe holds, yet a bound should a process it started keep
+// writing to the pipes.
+constexpr qint64 kMostBytesAfterEnd = 4 * 1024 * 1024;
+// Without a process descriptor (old kernels) the child's end is asked after this often.
+constexpr std::chrono::milliseconds kEndPollInterval {100};
+
+// Appends what `fd` holds now, up to about `most` bytes; false once the output has ended (every writer
+// has closed it) or can no longer be read.
+bool readAvailable(const FileDescriptor& fd, QByteArray& into, qint64 most)
+{
+    char buffer[kReadChunkBytes];
+    qint64 taken = 0;
+    while (taken < most) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count > 0) {
+            into.append(buffer, int(count));
+            taken += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+// A notifier can be activated while it goes: it is switched off at once and deleted from the loop.
+void dropNotifier(QSocketNotifier*& notifier)
+{
+    if (!notifier)
+        return;
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    notifier = nullptr;
+}
+
+}  // namespace
+
+SpawnedProcess::SpawnedProcess(RuntimeClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+SpawnedProcess::~SpawnedProcess()
+{
+    // The notifiers go before the descriptors they watch.
+    delete m_inputNotifier;
+    delete m_outputNotifier;
+    delete m_errorNotifier;
+    delete m_endNotifier;
+    m_child.reset();
+}
+
+Result<void> SpawnedProcess::start(SpawnedChild::Launch launch, QByteArray input)
+{
+    if (m_child)
+        return Failure(QStringLiteral("Could not start %1: this process has started a program already").arg(launch.program));
+    launch.feedsInput = !input.isEmpty();
+    Result<SpawnedChild> started = SpawnedChild::start(launch);
+    if (!started.ok())
+        return started.reason();
+    m_child.emplace(std::move(started).value());
+
+    m_outputNotifier = new QSocketNotifier(m_child->output().get(), QSocketNotifier::Read, this);
+    connect(m_outputNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::readOutput);
+    m_errorNotifier = new QSocketNotifier(m_child->error().get(), QSocketNotifier::Read, this);
+    connect(m_errorNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::readErrorOutput);
+    if (m_child->endNotice().valid()) {
+        m_endNotifier = new QSocketNotifier(m_child->endNotice().get(), QSocketNotifier::Read, this);
+        connect(m_endNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::finish);
+    } else {
+        m_endPoll = m_clock.makeTimer(RuntimeTimer::Mode::Repeating, [this] { checkEnd(); });
+        m_endPoll->start(kEndPollInterval);
+    }
+    if (launch.feedsInput) {
+        m_input = std::move(input);
+        m_inputNotifier = new QSocketNotifier(m_child->input().get(), QSocketNotifier::Write, this);
+        m_inputNotifier->setEnabled(false);
+        connect(m_inputNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::feedInput);
+        feedInput();
+    }
+    return {};
+}
+
+QByteArray SpawnedProcess::read(qint64 maxBytes)
+{
+    const qint64 count = std::clamp<qint64>(maxBytes, 0, bytesAvailable());
+    QByteArray taken = m_output.mid(int(m_outputTaken), int(count));
+    m_outputTaken += count;
+    // What was handed out is let go of once it is at least half the buffer, so that taking a backlog a
+    // piece at a time copies each byte a bounded number of times.
+    if (m_outputTaken == m_output.size()) {
+        m_output.clear();
+        m_outputTaken = 0;
+    } else if (m_outputTaken >= m_output.size() / 2) {
+        m_output.remove(0, int(m_outputTaken));
+        m_outputTaken = 0;
+    }
+    return taken;
+}
+
+QByteArray SpawnedProcess::readAllStandardError()
+{
+    QByteArray taken;
+    taken.swap(m_errorOutput);
+    return taken;
+}
+
+void SpawnedProcess::signalGroup(int signal) const
+{
+    if (m_child)
+        m_child->signalGroup(signal);
+}
+
+void SpawnedProcess::feedInput()
+{
+    if (!m_inputNotifier)
+        return;
+    const int input = m_child->input().get();
+    {
+        const HeldBrokenPipeSignal heldBrokenPipe;
+        while (m_inputWritten < m_input.size()) {
+            const ssize_t count = ::write(input, m_input.constData() + m_inputWritten, size_t(m_input.size() - m_inputWritten));
+            if (count > 0) {
+                m_inputWritten += count;
+                continue;
+            }
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                m_inputNotifier->setEnabled(true);
+                return;
+            }
+            // The child closed its input: the rest would never be read.
+            break;
+        }
+    }
+    // Closing the pipe is the end of the input for the child.
+    closeInput();
+}
+
+void SpawnedProcess::readOutput()
+{
+    if (!m_outputNotifier)
+        return;
+    const qint64 before = m_output.size();
+    if (!readAvailable(m_child->output(), m_output, kMostBytesPerWakeUp))
+        closeOutput();
+    if (m_output.size() > before)
+        emit outputReady();
+}
+
+void SpawnedProcess::readErrorOutput()
+{
+    if (!m_errorNotifier)
+        return;
+    const qint64 before = m_errorOutput.size();
+    if (!readAvailable(m_child->error(), m_errorOutput, kMostBytesPerWakeUp))
+        closeErrorOutput();
+    if (m_errorOutput.size() > before)
+        emit errorOutputReady();
+}
+
+void SpawnedProcess::checkEnd()
+{
+    if (m_child->hasEnded())
+        finish();
+}
+
+void SpawnedProcess::finish()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    closeEndNotice();
+    closeInput();
+    // Whatever the child wrote is in the pipes by now; a process it started that still holds them open
+    // is not waited for.
+    const qint64 outputBefore = m_output.size();
+    const qint64 errorBefore = m_errorOutput.size();
+    if (m_outputNotifier)
+        readAvailable(m_child->output(), m_output, kMostBytesAfterEnd);
+    if (m_errorNotifier)
+        readAvailable(m_child->error(), m_errorOutput, kMostBytesAfterEnd);
+    closeOutput();
+    closeErrorOutput();
+    const std::optional<int> status = m_child->reap();
+    if (m_output.size() > outputBefore)
+        emit outputReady();
+    if (m_errorOutput.size() > errorBefore)
+        emit errorOutputReady();
+    // A child that something else collected has no status to tell; it is told as a plain end.
+    emit ended(status.value_or(0));
+}
+
+void SpawnedProcess::closeInput()
+{
+    dropNotifier(m_inputNotifier);
+    if (m_child)
+        m_child->input().reset();
+    m_input = QByteArray();
+}
+
+void SpawnedProcess::closeOutput()
+{
+    dropNotifier(m_outputNotifier);
+    m_child->output().reset();
+}
+
+void SpawnedProcess::closeErrorOutput()
+{
+    dropNotifier(m_errorNotifier);
+    m_child->error().reset();
+}
+
+void SpawnedProcess::closeEndNotice()
+{
+    dropNotifier(m_endNotifier);
+    // The poll may be what runs this: it is stopped now and goes with the process.
+    if (m_endPoll)
+        m_endPoll->stop();
+}

@@ -1,6 +1,7 @@
 #include "PipeExchange.h"
 
 #include "HeldBrokenPipeSignal.h"
+#include "PipeRead.h"
 #include "SpawnedChild.h"
 
 #include <algorithm>
@@ -12,38 +13,17 @@
 
 namespace {
 
-constexpr qint64 kReadChunkBytes = 64 * 1024;
 // Taken from one pipe before the deadline is looked at again, so that a child that writes without end
 // cannot hold the loop.
 constexpr qint64 kMostBytesPerTurn = 1024 * 1024;
 // Without a process descriptor (old kernels) the child's end is asked after at least this often.
 constexpr std::chrono::milliseconds kEndCheckInterval {50};
 
-// Appends what `fd` holds now, up to `most` bytes, and closes it at its end. With a limit, reads no
-// more than one byte past it, which tells a full output from one that only fills the limit.
+// Reads what `fd` holds now (see readFromPipe) and closes it at its end.
 void readAvailable(FileDescriptor& fd, QByteArray& into, qint64 limit, qint64 most)
 {
-    char buffer[kReadChunkBytes];
-    qint64 taken = 0;
-    while (fd.valid() && taken < most) {
-        qint64 room = kReadChunkBytes;
-        if (limit > 0)
-            room = std::min(room, limit + 1 - into.size());
-        if (room <= 0)
-            return;
-        const ssize_t count = ::read(fd.get(), buffer, size_t(room));
-        if (count > 0) {
-            into.append(buffer, int(count));
-            taken += count;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        // The end of the output (every writer has closed it), or a pipe that can no longer be read.
+    if (fd.valid() && !readFromPipe(fd, into, most, limit))
         fd.reset();
-    }
 }
 
 int pollTimeout(std::chrono::steady_clock::duration left, bool endIsNoticed)

@@ -1,6 +1,7 @@
 #include "SpawnedProcess.h"
 
 #include "HeldBrokenPipeSignal.h"
+#include "PipeRead.h"
 
 #include <QSocketNotifier>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr qint64 kReadChunkBytes = 64 * 1024;
 // Taken from one pipe per wake-up, so that a child that writes without pause cannot hold the event
 // loop; what is left wakes the loop again.
 constexpr qint64 kMostBytesPerWakeUp = 1024 * 1024;
@@ -20,26 +20,6 @@ constexpr qint64 kMostBytesPerWakeUp = 1024 * 1024;
 constexpr qint64 kMostBytesAfterEnd = 4 * 1024 * 1024;
 // Without a process descriptor (old kernels) the child's end is asked after this often.
 constexpr std::chrono::milliseconds kEndPollInterval {100};
-
-// Appends what `fd` holds now, up to about `most` bytes; false once the output has ended (every writer
-// has closed it) or can no longer be read.
-bool readAvailable(const FileDescriptor& fd, QByteArray& into, qint64 most)
-{
-    char buffer[kReadChunkBytes];
-    qint64 taken = 0;
-    while (taken < most) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count > 0) {
-            into.append(buffer, int(count));
-            taken += count;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
-    return true;
-}
 
 // A notifier can be activated while it goes: it is switched off at once and deleted from the loop.
 void dropNotifier(QSocketNotifier*& notifier)
@@ -158,7 +138,7 @@ void SpawnedProcess::readOutput()
     if (!m_outputNotifier)
         return;
     const qint64 before = m_output.size();
-    if (!readAvailable(m_child->output(), m_output, kMostBytesPerWakeUp))
+    if (!readFromPipe(m_child->output(), m_output, kMostBytesPerWakeUp))
         closeOutput();
     if (m_output.size() > before)
         emit outputReady();
@@ -169,7 +149,7 @@ void SpawnedProcess::readErrorOutput()
     if (!m_errorNotifier)
         return;
     const qint64 before = m_errorOutput.size();
-    if (!readAvailable(m_child->error(), m_errorOutput, kMostBytesPerWakeUp))
+    if (!readFromPipe(m_child->error(), m_errorOutput, kMostBytesPerWakeUp))
         closeErrorOutput();
     if (m_errorOutput.size() > before)
         emit errorOutputReady();
@@ -193,9 +173,9 @@ void SpawnedProcess::finish()
     const qint64 outputBefore = m_output.size();
     const qint64 errorBefore = m_errorOutput.size();
     if (m_outputNotifier)
-        readAvailable(m_child->output(), m_output, kMostBytesAfterEnd);
+        readFromPipe(m_child->output(), m_output, kMostBytesAfterEnd);
     if (m_errorNotifier)
-        readAvailable(m_child->error(), m_errorOutput, kMostBytesAfterEnd);
+        readFromPipe(m_child->error(), m_errorOutput, kMostBytesAfterEnd);
     closeOutput();
     closeErrorOutput();
     const std::optional<int> status = m_child->reap();

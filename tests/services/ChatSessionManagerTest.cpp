@@ -1,5 +1,6 @@
 #include "ChatSessionManager.h"
 #include "ManualRuntimeClock.h"
+#include "ProcessLiveness.h"
 #include "TempHomeTest.h"
 
 #include <QDir>
@@ -21,16 +22,6 @@ QByteArray textDelta(const QByteArray& text)
     return streamEvent(R"({"type":"content_block_delta","delta":{"type":"text_delta","text":")" + text + R"("}})");
 }
 
-// Alive, not merely a zombie waiting for whoever adopted it.
-bool processExists(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray fields = stat.readAll();
-    const int afterName = fields.lastIndexOf(')');
-    return afterName > 0 && fields.mid(afterName + 2, 1) != "Z";
-}
 
 }  // namespace
 

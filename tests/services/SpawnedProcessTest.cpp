@@ -1,4 +1,5 @@
 #include "ManualRuntimeClock.h"
+#include "ProcessLiveness.h"
 #include "SpawnedProcess.h"
 #include "TempHomeTest.h"
 
@@ -66,16 +67,6 @@ struct Recorder {
     std::optional<int> waitStatus;
 };
 
-// Alive, not merely a zombie waiting for whoever adopted it.
-bool processExists(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray fields = stat.readAll();
-    const int afterName = fields.lastIndexOf(')');
-    return afterName > 0 && fields.mid(afterName + 2, 1) != "Z";
-}
 
 bool brokenPipeIsHeldOrPending()
 {

@@ -1,7 +1,7 @@
 #include "PipeExchange.h"
 
 #include "HeldBrokenPipeSignal.h"
-#include "PipeRead.h"
+#include "PipeTransfer.h"
 #include "SpawnedChild.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <climits>
 
 #include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,20 +86,9 @@ PipeExchange::Ending PipeExchange::run(std::chrono::steady_clock::time_point dea
 void PipeExchange::writeInput()
 {
     FileDescriptor& input = m_child.input();
-    while (m_written < m_input.size()) {
-        const ssize_t count = ::write(input.get(), m_input.constData() + m_written, size_t(m_input.size() - m_written));
-        if (count > 0) {
-            m_written += count;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        // The child closed its input: the rest would never be read.
-        break;
-    }
-    // Closing the pipe is the end of the input for the child.
+    if (writeToPipe(input, m_input, m_written) == PipeWrite::Full)
+        return;
+    // Closing the pipe is the end of the input for the child (or the child closed it first).
     input.reset();
 }
 

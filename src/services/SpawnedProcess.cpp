@@ -1,14 +1,12 @@
 #include "SpawnedProcess.h"
 
 #include "HeldBrokenPipeSignal.h"
-#include "PipeRead.h"
+#include "PipeTransfer.h"
 
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <cerrno>
 
-#include <unistd.h>
 
 namespace {
 
@@ -110,26 +108,16 @@ void SpawnedProcess::feedInput()
 {
     if (!m_inputNotifier)
         return;
-    const int input = m_child->input().get();
+    PipeWrite written = PipeWrite::Done;
     {
         const HeldBrokenPipeSignal heldBrokenPipe;
-        while (m_inputWritten < m_input.size()) {
-            const ssize_t count = ::write(input, m_input.constData() + m_inputWritten, size_t(m_input.size() - m_inputWritten));
-            if (count > 0) {
-                m_inputWritten += count;
-                continue;
-            }
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                m_inputNotifier->setEnabled(true);
-                return;
-            }
-            // The child closed its input: the rest would never be read.
-            break;
-        }
+        written = writeToPipe(m_child->input(), m_input, m_inputWritten);
     }
-    // Closing the pipe is the end of the input for the child.
+    if (written == PipeWrite::Full) {
+        m_inputNotifier->setEnabled(true);
+        return;
+    }
+    // Closing the pipe is the end of the input for the child (or the child closed it first).
     closeInput();
 }
 

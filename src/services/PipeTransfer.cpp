@@ -1,4 +1,4 @@
-#include "PipeRead.h"
+#include "PipeTransfer.h"
 
 #include "FileDescriptor.h"
 
@@ -32,4 +32,21 @@ bool readFromPipe(const FileDescriptor& fd, QByteArray& into, qint64 most, qint6
         return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
     return true;
+}
+
+PipeWrite writeToPipe(const FileDescriptor& fd, const QByteArray& bytes, qint64& written)
+{
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd.get(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (count > 0) {
+            written += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return PipeWrite::Full;
+        return PipeWrite::Closed;
+    }
+    return PipeWrite::Done;
 }

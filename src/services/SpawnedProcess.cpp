@@ -10,9 +10,10 @@
 
 namespace {
 
-// Taken from one pipe per wake-up, so that a child that writes without pause cannot hold the event
-// loop; what is left wakes the loop again.
-constexpr qint64 kMostBytesPerWakeUp = 1024 * 1024;
+// Taken from one pipe per wake-up: what a pipe holds. A child that refills the pipe as fast as it is
+// read cannot hold the event loop, and a long reply is read in step with its parsing and drawing
+// (reading on while the writer refilled the pipe made the turns of a 50 MB reply three times longer).
+constexpr qint64 kMostBytesPerWakeUp = 64 * 1024;
 // Read once the child has ended: more than any pipe holds, yet a bound should a process it started keep
 // writing to the pipes.
 constexpr qint64 kMostBytesAfterEnd = 4 * 1024 * 1024;
@@ -76,19 +77,31 @@ Result<void> SpawnedProcess::start(SpawnedChild::Launch launch, QByteArray input
 
 QByteArray SpawnedProcess::read(qint64 maxBytes)
 {
-    const qint64 count = std::clamp<qint64>(maxBytes, 0, bytesAvailable());
-    QByteArray taken = m_output.mid(int(m_outputTaken), int(count));
-    m_outputTaken += count;
-    // What was handed out is let go of once it is at least half the buffer, so that taking a backlog a
-    // piece at a time copies each byte a bounded number of times.
-    if (m_outputTaken == m_output.size()) {
-        m_output.clear();
-        m_outputTaken = 0;
-    } else if (m_outputTaken >= m_output.size() / 2) {
-        m_output.remove(0, int(m_outputTaken));
-        m_outputTaken = 0;
+    qint64 wanted = std::clamp<qint64>(maxBytes, 0, m_outputAvailable);
+    QByteArray taken;
+    taken.reserve(int(wanted));
+    while (wanted > 0) {
+        const QByteArray& front = m_outputPieces.front();
+        const qint64 count = std::min(wanted, qint64(front.size()) - m_frontTaken);
+        taken.append(front.constData() + m_frontTaken, int(count));
+        m_frontTaken += count;
+        m_outputAvailable -= count;
+        wanted -= count;
+        if (m_frontTaken == front.size()) {
+            m_outputPieces.pop_front();
+            m_frontTaken = 0;
+        }
     }
     return taken;
+}
+
+bool SpawnedProcess::keepOutput(QByteArray piece)
+{
+    if (piece.isEmpty())
+        return false;
+    m_outputAvailable += piece.size();
+    m_outputPieces.push_back(std::move(piece));
+    return true;
 }
 
 QByteArray SpawnedProcess::readAllStandardError()
@@ -125,10 +138,10 @@ void SpawnedProcess::readOutput()
 {
     if (!m_outputNotifier)
         return;
-    const qint64 before = m_output.size();
-    if (!readFromPipe(m_child->output(), m_output, kMostBytesPerWakeUp))
+    QByteArray piece;
+    if (!readFromPipe(m_child->output(), piece, kMostBytesPerWakeUp))
         closeOutput();
-    if (m_output.size() > before)
+    if (keepOutput(std::move(piece)))
         emit outputReady();
 }
 
@@ -158,16 +171,16 @@ void SpawnedProcess::finish()
     closeInput();
     // Whatever the child wrote is in the pipes by now; a process it started that still holds them open
     // is not waited for.
-    const qint64 outputBefore = m_output.size();
+    QByteArray lastOutput;
     const qint64 errorBefore = m_errorOutput.size();
     if (m_outputNotifier)
-        readFromPipe(m_child->output(), m_output, kMostBytesAfterEnd);
+        readFromPipe(m_child->output(), lastOutput, kMostBytesAfterEnd);
     if (m_errorNotifier)
         readFromPipe(m_child->error(), m_errorOutput, kMostBytesAfterEnd);
     closeOutput();
     closeErrorOutput();
     const std::optional<int> status = m_child->reap();
-    if (m_output.size() > outputBefore)
+    if (keepOutput(std::move(lastOutput)))
         emit outputReady();
     if (m_errorOutput.size() > errorBefore)
         emit errorOutputReady();

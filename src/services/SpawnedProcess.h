@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,7 @@ public:
     bool isRunning() const { return m_child.has_value() && !m_ended; }
     // Takes up to `maxBytes` of the standard output gathered so far.
     QByteArray read(qint64 maxBytes);
-    qint64 bytesAvailable() const { return m_output.size() - m_outputTaken; }
+    qint64 bytesAvailable() const { return m_outputAvailable; }
     QByteArray readAllStandardError();
     // Sends `signal` to every process of the child's group while the child has not been collected.
     void signalGroup(int signal) const;
@@ -60,9 +61,15 @@ private:
     bool m_ended = false;
     QByteArray m_input;
     qint64 m_inputWritten = 0;
-    // The output read from the pipe; its first m_outputTaken bytes have been handed out already.
-    QByteArray m_output;
-    qint64 m_outputTaken = 0;
+    // Keeps a piece read from the output pipe until read() hands it out; false for none.
+    bool keepOutput(QByteArray piece);
+
+    // The output read from the pipe and not handed out yet, in the pieces it was read in: neither a
+    // long backlog nor handing it out a little at a time ever copies it whole, nor moves what is left.
+    std::deque<QByteArray> m_outputPieces;
+    // How much of the first piece has been handed out.
+    qint64 m_frontTaken = 0;
+    qint64 m_outputAvailable = 0;
     QByteArray m_errorOutput;
     QSocketNotifier* m_inputNotifier = nullptr;
     QSocketNotifier* m_outputNotifier = nullptr;

@@ -75,14 +75,20 @@ void FileTreeActions::rebuild(std::function<void()> listed)
     // Handed over out of turn (a test that runs the listings to their end), the first rows would hide
     // the whole listing.
     const auto whole = std::make_shared<bool>(false);
+    const QSet<QUrl> openWhenAsked = tree.expandedURLs();
+    // What the user saw open while the listing ran: the tree shown when it was asked for, or the first
+    // rows once they stand in for it. The listing opens what was open when it was asked for; only what
+    // the user opens or closes on screen after that is applied to it.
+    const auto openOnScreen = std::make_shared<QSet<QUrl>>(openWhenAsked);
     if (root != m_listedRoot || tree.roots().isEmpty()) {
-        first = [this, request, whole](const FileTreeLoader::Nodes& roots) {
-            if (m_rebuilds.isNewest(request) && !*whole)
-                m_store.fileTree().setRoots(roots);
+        first = [this, request, whole, openOnScreen](const FileTreeLoader::Nodes& roots) {
+            if (!m_rebuilds.isNewest(request) || *whole)
+                return;
+            m_store.fileTree().setRoots(roots);
+            *openOnScreen = m_store.fileTree().expandedURLs();
         };
     }
-    const QSet<QUrl> openWhenAsked = tree.expandedURLs();
-    m_loader->buildLater(root, openWhenAsked, [this, request, root, whole, openWhenAsked, listed = std::move(listed)](const FileTreeLoader::Nodes& roots) {
+    m_loader->buildLater(root, openWhenAsked, [this, request, root, whole, openOnScreen, listed = std::move(listed)](const FileTreeLoader::Nodes& roots) {
         *whole = true;
         if (!m_rebuilds.isNewest(request)) {
             if (listed)
@@ -92,7 +98,7 @@ void FileTreeActions::rebuild(std::function<void()> listed)
         m_listedRoot = root;
         const QSet<QUrl> openNow = m_store.fileTree().expandedURLs();
         m_store.fileTree().setRoots(roots);
-        keepFoldersOpenedMeanwhile(openWhenAsked, openNow);
+        keepFoldersOpenedMeanwhile(*openOnScreen, openNow);
         if (listed)
             listed();
         // Items pasted into the root, or into a folder the tree does not show, land here: a selection

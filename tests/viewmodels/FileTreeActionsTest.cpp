@@ -2,6 +2,7 @@
 #include "FileTabsState.h"
 #include "FileSystemActions.h"
 #include "FileTreeActions.h"
+#include "FileTreeLoader.h"
 #include "OpenFileWatcherService.h"
 #include "FileOperations.h"
 #include "Settings.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,6 +150,29 @@ TEST_F(FileTreeActionsTest, AFolderOpenedInsideOneOpenedWhileTheTreeIsListedAgai
     }
     ASSERT_TRUE(node(state, QStringLiteral("a/b"))->children);
     EXPECT_EQ(names(*node(state, QStringLiteral("a/b"))->children), QStringList {QStringLiteral("c")});
+}
+
+TEST_F(FileTreeActionsTest, AFolderLeftOpenStaysOpenWhenALargeProjectShowsItsFirstRowsFirst)
+{
+    writeHomeFile(QStringLiteral("proj/src/main.cpp"), "x");
+    for (int file = 0; file <= FileTreeLoader::kFirstRows; ++file)
+        writeHomeFile(QStringLiteral("proj/file%1.txt").arg(file), "");
+    const Project project = registerProject(QStringLiteral("proj"));
+    AppState& state = startStore();
+    rebuild(state);
+    open(state, state.fileTree().findNode(QUrl::fromLocalFile(proj())));
+    open(state, node(state, QStringLiteral("src")));
+
+    // The project's first rows stand in, closed, until the whole listing brings src back open. Each
+    // piece is taken as it arrives, as the window does.
+    state.scope().loadProject(project);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.fileTree().roots().size() == FileTreeLoader::kFirstRows + 2; }, 20000));
+    state.fileActions().finishListings();
+    const auto src = node(state, QStringLiteral("src"));
+    ASSERT_TRUE(src);
+    EXPECT_TRUE(src->isExpanded);
+    ASSERT_TRUE(src->children);
+    EXPECT_EQ(names(*src->children), QStringList {QStringLiteral("main.cpp")});
 }
 
 TEST_F(FileTreeActionsTest, AProjectOpenedWhileTheStartsReloadWaitsIsListedOnce)

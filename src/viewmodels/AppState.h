@@ -6,6 +6,7 @@
 #include "FileTreeState.h"
 #include "FileNoticeState.h"
 #include "GitState.h"
+#include "NewestRequest.h"
 #include "Project.h"
 #include "Result.h"
 #include "RuntimeClock.h"
@@ -238,6 +239,8 @@ private:
     std::unique_ptr<FileTabsState> m_fileTabs;
     FileTreeState m_fileTree;
     GitState m_git;
+    // Only the newest change of scope refreshes git once its tree is listed.
+    NewestRequest m_scopeReloads;
     std::unique_ptr<OrgChartState> m_orgChart;
     std::unique_ptr<WorkingCopies> m_copies;
     std::unique_ptr<PresetState> m_presets;

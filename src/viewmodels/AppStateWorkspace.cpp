@@ -37,15 +37,15 @@ void AppState::reloadForScope()
     // The new scope's tree is listed at once: the pause that gathers a burst of reloads is for a
     // tree already shown. The looks at the watched folders' entries and the repository's status wait
     // until it is in: they would compete with its listing, and with painting its first rows, for the
-    // disk, memory and CPU (running git forks the whole process). A scope without a project shows no
-    // repository at once.
-    const bool project = scope().projectSelection().isProject();
-    if (!project)
-        refreshGitStatus();
+    // disk, memory and CPU. Meanwhile the window shows no repository rather than the one of the scope it
+    // left, whose changes a commit would not touch.
+    m_git.refresh(std::nullopt);
+    const NewestRequest::Ticket reload = m_scopeReloads.next();
     m_fileWatcher->holdLooks();
-    m_fileActions->rebuild([this, project] {
+    m_fileActions->rebuild([this, reload] {
         m_fileWatcher->releaseLooks();
-        if (project)
+        // A later change of scope refreshes for itself once its own tree is in.
+        if (m_scopeReloads.isNewest(reload) && scope().projectSelection().isProject())
             refreshGitStatus();
     });
     setupFileWatcher();

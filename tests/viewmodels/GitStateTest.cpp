@@ -79,6 +79,19 @@ TEST_F(GitStateTest, TheScopeDecidesWhatIsShownAndWhatIsWatched)
     EXPECT_TRUE(m_state->services().gitHeadWatcher().watchedPaths().isEmpty());
 }
 
+TEST_F(GitStateTest, AnotherProjectShowsNothingOfTheRepositoryLeftUntilItsOwnIsRead)
+{
+    const Project other = registerProject(QStringLiteral("other"));
+    GitTestRepository::make(other.folderPath());
+    git(other.folderPath(), {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+
+    m_state->scope().loadProject(other);
+    EXPECT_FALSE(gitState().isRepository()) << "the branch and changes of the project left would stand for this one";
+    EXPECT_EQ(status(), std::nullopt);
+    ASSERT_TRUE(advanceUntil([&] { return status().has_value(); }));
+    EXPECT_EQ(status()->currentBranch, "topic");
+}
+
 TEST_F(GitStateTest, AnAnswerForAnotherScopeIsDropped)
 {
     GitTestRepository::write(m_folder + QStringLiteral("/x"), "x");

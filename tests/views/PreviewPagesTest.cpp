@@ -259,7 +259,8 @@ TEST(PreviewPagesTest, ALongMarkdownFileIsHandedToItsPageAndStillRunsNoneOfItsHt
     const QString path = root.filePath(QStringLiteral("notes/README.md"));
     // Elements named like the page's scripts' globals stand in for nothing.
     QString markdown = QStringLiteral("# Top\n\nSee [the guide][guide].\n\nText with `</script>` in it.\n\n"
-                                      "<img src=\"missing.png\" onerror=\"document.title='owned'\">\n\n<div id=\"hljs\"></div>\n\n");
+                                      "<img src=\"missing.png\" onerror=\"document.title='owned'\">\n\n<div id=\"hljs\"></div>\n\n"
+                                      "<img name=\"createElement\">\n\n");
     for (int section = 0; markdown.size() < 600 * 1024; ++section)
         markdown += QStringLiteral("## Section %1\n\nA paragraph about part %1 of the text.\n\n"
                                    "```python\ndef part_%1():\n    return %1\n```\n\n")

@@ -127,14 +127,18 @@ const char* const kShowScript = R"JS(
   // The highlighter is read when the page first colours code rather than while it loads, which the
   // first screen of a long text waits for; like the page's own scripts it carries their nonce.
   var nonce = document.currentScript.nonce;
+  // The document's own head and functions, taken before the text is on the page: an element of its HTML
+  // named like one of them (an image named createElement) would stand in for it on the document.
   var head = document.head;
+  var createElement = document.createElement.bind(document);
+  var elementById = document.getElementById.bind(document);
   var highlighterRead = false;
   function parseColoured(text) {
-    // A flag of its own, not the highlighter's name, and the head as it was at the start: elements of
-    // the text's HTML with those names would stand in for them.
+    // A flag of its own, not the highlighter's name: an element of the text's HTML with that id would
+    // stand in for it.
     if (text && !highlighterRead) {
       highlighterRead = true;
-      var script = document.createElement('script');
+      var script = createElement('script');
       script.nonce = nonce;
       script.text = highlighterSource;
       head.appendChild(script);
@@ -175,7 +179,7 @@ const char* const kShowScript = R"JS(
     });
   }) : null;
   function fragment(html) {
-    var piece = document.createElement('template');
+    var piece = createElement('template');
     piece.innerHTML = html;
     piece.content.querySelectorAll('pre code').forEach(function (el) {
       el.classList.add('hljs');
@@ -183,7 +187,7 @@ const char* const kShowScript = R"JS(
     return piece;
   }
   function append(run, index, html) {
-    var content = document.getElementById('content');
+    var content = elementById('content');
     var piece = fragment(html);
     if (index === 0) {
       if (run.plainFirst) run.plainFirst = Array.prototype.slice.call(piece.content.childNodes);
@@ -191,7 +195,7 @@ const char* const kShowScript = R"JS(
       return;
     }
     if (!run.pixelsPerChar) run.pixelsPerChar = Math.max(0.05, content.scrollHeight / Math.max(1, run.pieces[0].length));
-    var part = document.createElement('div');
+    var part = createElement('div');
     part.className = 'part';
     part.style.containIntrinsicSize = '0 ' + Math.round(run.pieces[index].length * run.pixelsPerChar) + 'px';
     part.appendChild(piece.content);
@@ -270,7 +274,7 @@ const char* const kShowScript = R"JS(
     var shown = run.plainFirst;
     if (!shown || shown === true) return;
     run.plainFirst = null;
-    var content = document.getElementById('content');
+    var content = elementById('content');
     var piece = fragment(parseColoured(run.pieces[0]));
     content.insertBefore(piece.content, shown.length ? shown[0] : content.firstChild);
     shown.forEach(function (node) { content.removeChild(node); });
@@ -296,7 +300,7 @@ const char* const kShowScript = R"JS(
     var run = { pieces: pieces, html: [], taken: [true], next: 1, shown: 0, pixelsPerChar: 0, plainFirst: pieces.length > 1 };
     current = run;
     if (keepHeight) keepHeight.disconnect();
-    document.getElementById('content').innerHTML = '';
+    elementById('content').innerHTML = '';
     run.html[0] = run.plainFirst ? marked.parse(pieces[0], { highlight: null }) : parseColoured(pieces[0]);
     flush();
     if (run === current) {

@@ -317,11 +317,14 @@ Result<void> SkillConfigService::removeSkillFolder(const Skill& skill) const
     if (!insideSkillsFolder)
         return notASkillFolder;
     // A linked skill folder belongs to wherever it points: only the link goes.
+    const Failure notRemoved(QStringLiteral("Could not remove the skill folder %1. Check that you may delete it, then "
+                                            "try again.")
+                                 .arg(folder.absoluteFilePath()));
     if (folder.isSymLink())
-        return QFile::remove(folder.absoluteFilePath()) ? Result<void>() : notASkillFolder;
+        return QFile::remove(folder.absoluteFilePath()) ? Result<void>() : notRemoved;
     if (!file.isFile() || file.isSymLink() || !folder.isDir())
         return notASkillFolder;
-    return QDir(folder.absoluteFilePath()).removeRecursively() ? Result<void>() : notASkillFolder;
+    return QDir(folder.absoluteFilePath()).removeRecursively() ? Result<void>() : notRemoved;
 }
 
 void SkillConfigService::createAlternateSkillSymlink(const QString& skillDir, const QString& skillName) const

@@ -27,7 +27,7 @@ ProjectListFile::LoadResult ProjectListFile::load() const
     if (result.refusal)
         kLog.warning(QStringLiteral("%1; no projects were loaded from it, and it is left as it is").arg(result.refusal->message()));
     else if (result.state == State::Unreadable)
-        kLog.warning(QStringLiteral("Could not read %1; no projects were loaded from it").arg(m_path));
+        kLog.warning(QStringLiteral("Could not read %1 (%2); no projects were loaded from it").arg(m_path, result.unreadableReason));
     if (result.skipped > 0)
         kLog.warning(QStringLiteral("Skipped %1 unreadable entries of %2").arg(result.skipped).arg(m_path));
     return result;
@@ -46,11 +46,13 @@ ProjectListFile::LoadResult ProjectListFile::read() const
             return result;
         }
         result.state = State::Unreadable;
+        result.unreadableReason = bytes.reason().reasonText();
         return result;
     }
     const Result<QList<Project>> projects = Project::decodeList(bytes.value(), &result.skipped);
     if (!projects.ok()) {
         result.state = State::Unreadable;
+        result.unreadableReason = projects.error();
         return result;
     }
     result.projects = projects.value();

@@ -24,6 +24,8 @@ public:
         int skipped = 0;
         // Why a Refused file was not read.
         std::optional<FileReadError> refusal;
+        // Why an Unreadable file could not be read or decoded.
+        QString unreadableReason;
     };
 
     explicit ProjectListFile(QString path = defaultPath());

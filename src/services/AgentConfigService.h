@@ -27,7 +27,7 @@ public:
     // `~/.claude/agents` with the scope `user`.
     LoadResult loadUserAgentsWithErrors() const;
 
-    // Nothing when the text has no front matter or the front matter is not a YAML mapping.
+    // A failure saying why when the text has no front matter or the front matter is not a YAML mapping.
     static Result<Agent> parseAgentContent(const QString& text, const QString& filePath, AgentScope scope);
     static Frontmatter splitFrontmatter(const QString& text) { return Frontmatter::split(text); }
     // Splits a tools value at commas outside parentheses: "Read, Agent(a, b)" gives two items.

@@ -32,7 +32,7 @@ public:
     // `~/.claude/skills`, `~/.codex/skills`, `~/.agents/skills`; the first skill of a name wins.
     QList<Skill> loadUserSkills() const;
 
-    // Nothing when the text has no front matter or it is not a YAML mapping with string keys.
+    // A failure saying why when the text has no front matter or it is not a YAML mapping with string keys.
     Result<Skill> parseSkillContent(const QString& text, const QString& filePath, AgentScope scope) const;
     QString serializeSkill(const Skill& skill) const;
 

@@ -1,7 +1,6 @@
 #include "LoginShell.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace LoginShell {
 
@@ -72,37 +71,6 @@ QString quoteAll(const QStringList& words)
     for (const QString& word : words)
         quoted << quote(word);
     return quoted.join(QLatin1Char(' '));
-}
-
-Result run(const QString& command, const Options& options)
-{
-    Result result;
-    QProcess process;
-    process.setProgram(program());
-    process.setArguments(arguments(command));
-    process.setProcessEnvironment(options.environment);
-    if (!options.workingDirectory.isEmpty())
-        process.setWorkingDirectory(options.workingDirectory);
-
-    process.start();
-    if (!process.waitForStarted())
-        return result;
-    result.started = true;
-
-    if (!options.standardInput.isEmpty())
-        process.write(options.standardInput);
-    process.closeWriteChannel();
-
-    if (!process.waitForFinished(int(options.timeout.count()))) {
-        result.timedOut = true;
-        process.kill();
-        process.waitForFinished();
-    }
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
-    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    return result;
 }
 
 }  // namespace LoginShell

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <optional>
 
 // Every external tool runs through the user's login shell as `<shell> -l -c <command>`, so that the
@@ -32,25 +29,5 @@ QStringList arguments(const QString& command);
 // quotes, with each single quote and backslash escaped outside them.
 QString quote(const QString& word);
 QString quoteAll(const QStringList& words);
-
-struct Options {
-    QString workingDirectory;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QByteArray standardInput;
-    std::chrono::milliseconds timeout {30000};
-};
-
-struct Result {
-    bool started = false;
-    bool timedOut = false;
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QByteArray standardError;
-
-    bool succeeded() const { return started && !timedOut && exitCode == 0; }
-};
-
-// Blocks until the command ends or times out: call it from a worker thread, never the GUI thread.
-Result run(const QString& command, const Options& options = {});
 
 }  // namespace LoginShell

@@ -1,6 +1,6 @@
 #include "LoginShellPath.h"
 
-#include "LoginShell.h"
+#include "ToolRun.h"
 #include "Utf8Text.h"
 
 LoginShellPath::LoginShellPath() : LoginShellPath([] { return query(); }) {}
@@ -39,9 +39,8 @@ LoginShellPath& LoginShellPath::shared()
 
 LoginShellPath::Answer LoginShellPath::query(std::chrono::milliseconds timeout)
 {
-    LoginShell::Options options;
-    options.timeout = timeout;
-    const LoginShell::Result result = LoginShell::run(QStringLiteral("echo $PATH"), options);
+    const ToolRun::Result result
+        = ToolRun(timeout).run(QStringLiteral("echo $PATH"), QProcessEnvironment::systemEnvironment());
     if (!result.started || result.timedOut)
         return std::nullopt;
     const std::optional<QString> output = Utf8Text::decode(result.standardOutput);

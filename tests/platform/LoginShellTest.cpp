@@ -3,7 +3,31 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+
+namespace {
+
+struct ShellOutput {
+    bool ran = false;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// The command as the app hands it to the login shell: program() with arguments().
+ShellOutput runInLoginShell(const QString& command)
+{
+    QProcess shell;
+    shell.start(LoginShell::program(), LoginShell::arguments(command));
+    shell.closeWriteChannel();
+    ShellOutput result;
+    result.ran = shell.waitForFinished(20000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    result.output = shell.readAllStandardOutput();
+    result.errors = shell.readAllStandardError();
+    return result;
+}
+
+}  // namespace
 
 class LoginShellTest : public TempHomeTest {};
 
@@ -26,9 +50,9 @@ TEST_F(LoginShellTest, QuotedArgumentsReachTheCommandUnchanged)
     for (const QString& shell : shells) {
         setEnvironment("SHELL", shell.toUtf8());
         for (const QString& argument : tricky + QStringList {QStringLiteral("two \\\\ back \\' slashes \\")}) {
-            const auto result = LoginShell::run(QStringLiteral("printf '%s' ") + LoginShell::quote(argument));
-            ASSERT_TRUE(result.succeeded()) << shell.toStdString() << result.standardError.toStdString();
-            EXPECT_EQ(QString::fromUtf8(result.standardOutput), argument) << shell.toStdString();
+            const ShellOutput result = runInLoginShell(QStringLiteral("printf '%s' ") + LoginShell::quote(argument));
+            ASSERT_TRUE(result.ran) << shell.toStdString() << result.errors.toStdString();
+            EXPECT_EQ(QString::fromUtf8(result.output), argument) << shell.toStdString();
         }
     }
 }
@@ -36,29 +60,8 @@ TEST_F(LoginShellTest, QuotedArgumentsReachTheCommandUnchanged)
 TEST_F(LoginShellTest, QuoteAllKeepsWordBoundaries)
 {
     const QStringList words = {QStringLiteral("a b"), QStringLiteral("'"), QStringLiteral("c")};
-    const auto result = LoginShell::run(QStringLiteral("printf '<%s>' ") + LoginShell::quoteAll(words));
-    EXPECT_EQ(result.standardOutput, "<a b><'><c>");
-}
-
-TEST_F(LoginShellTest, RunsAsLoginShellInWorkingDirectoryWithInputAndExitCode)
-{
-    LoginShell::Options options;
-    options.workingDirectory = home();
-    options.standardInput = "typed\n";
-    const auto result = LoginShell::run(QStringLiteral("shopt -q login_shell && pwd && cat && exit 3"), options);
-    EXPECT_TRUE(result.started);
-    EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.standardOutput, home().toUtf8() + "\ntyped\n");
-    EXPECT_FALSE(result.succeeded());
-}
-
-TEST_F(LoginShellTest, TimeoutEndsTheCommand)
-{
-    LoginShell::Options options;
-    options.timeout = std::chrono::milliseconds(200);
-    const auto result = LoginShell::run(QStringLiteral("sleep 20"), options);
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_FALSE(result.succeeded());
+    const ShellOutput result = runInLoginShell(QStringLiteral("printf '<%s>' ") + LoginShell::quoteAll(words));
+    EXPECT_EQ(result.output, "<a b><'><c>");
 }
 
 TEST_F(LoginShellTest, ProgramFollowsShellVariableThenFallbacks)
@@ -106,9 +109,9 @@ TEST_F(LoginShellTest, TheCshFamilyIsPassedOverForAShellThatRunsCommandLines)
     setEnvironment("SHELL", tcsh.toUtf8());
     EXPECT_NE(LoginShell::program(), tcsh);
     EXPECT_EQ(LoginShell::passedOverShell(), tcsh);
-    const auto result = LoginShell::run(QStringLiteral("printf ran"));
-    ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
-    EXPECT_EQ(result.standardOutput, "ran");
+    const ShellOutput result = runInLoginShell(QStringLiteral("printf ran"));
+    ASSERT_TRUE(result.ran) << result.errors.toStdString();
+    EXPECT_EQ(result.output, "ran");
 
     setEnvironment("SHELL", "/bin/bash");
     EXPECT_EQ(LoginShell::program(), QStringLiteral("/bin/bash"));

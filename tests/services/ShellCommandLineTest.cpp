@@ -1,10 +1,14 @@
-#include "LoginShell.h"
 #include "QtPrinters.h"
 #include "ShellCommandLine.h"
 #include "TempHomeTest.h"
+#include "ToolRun.h"
 
 #include <QFile>
 #include <QStandardPaths>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 class ShellCommandLineTest : public TempHomeTest {};
 
@@ -38,11 +42,11 @@ TEST_F(ShellCommandLineTest, TheLoginShellHandsTheToolExactlyItsArguments)
     for (const QString& shell : shells) {
         SCOPED_TRACE(shell.toStdString());
         setEnvironment("SHELL", shell.toUtf8());
-        LoginShell::Options options;
-        options.environment.insert(QStringLiteral("_QUILLMERE_APPEND_PROMPT"), QStringLiteral("long \"prompt\" with $HOME"));
-        const auto result = LoginShell::run(
-            ShellCommandLine::compose(tool, arguments, QStringLiteral("--flag 'two words' a`b")), options);
-        ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("_QUILLMERE_APPEND_PROMPT"), QStringLiteral("long \"prompt\" with $HOME"));
+        const ToolRun::Result result = ToolRun(20s).run(
+            ShellCommandLine::compose(tool, arguments, QStringLiteral("--flag 'two words' a`b")), environment);
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
         QStringList received;
         for (const QByteArray& word : result.standardOutput.split('\0'))
             received << QString::fromUtf8(word);
@@ -104,8 +108,10 @@ TEST_F(ShellCommandLineTest, CustomFlagsReachTheToolAsArgumentsAndNeverRunComman
         {QStringLiteral("--dir $HOME --glob * --name 'A B'"), {"--dir", "$HOME", "--glob", "*", "--name", "A B"}},
     };
     for (const auto& testCase : cases) {
-        const auto result = LoginShell::run(ShellCommandLine::compose(tool, {QStringLiteral("--first")}, testCase.flags));
-        ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
+        const ToolRun::Result result = ToolRun(20s).run(
+            ShellCommandLine::compose(tool, {QStringLiteral("--first")}, testCase.flags),
+            QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
         QStringList received;
         for (const QByteArray& word : result.standardOutput.split('\0'))
             received << QString::fromUtf8(word);

@@ -124,6 +124,16 @@ TEST_F(ToolRunTest, ChildGetsItsFolderItsEnvironmentAndOnlyItsStandardStreams)
     EXPECT_EQ(result.standardOutput, QFile::encodeName(QDir(home()).canonicalPath()) + "\n0\n1\n2\ngiven\n");
 }
 
+TEST_F(ToolRunTest, ACommandLineRunsInTheLoginShellAndGivesItsExitCode)
+{
+    setEnvironment("SHELL", "/bin/bash");
+    const ToolRun::Result result = ToolRun(20s).run(QStringLiteral("shopt -q login_shell && echo login && exit 3"),
+                                                    QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.standardOutput, "login\n");
+}
+
 TEST_F(ToolRunTest, StopFromAnotherThreadEndsTheRunAndRefusesLaterOnes)
 {
     const QByteArray started = QFile::encodeName(home() + QStringLiteral("/started"));

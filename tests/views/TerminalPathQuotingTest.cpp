@@ -1,5 +1,5 @@
-#include "LoginShell.h"
 #include "TempHomeTest.h"
+#include "ToolRun.h"
 #include "terminal/TerminalPathQuoting.h"
 
 class TerminalPathQuotingTest : public TempHomeTest {};
@@ -19,8 +19,10 @@ TEST_F(TerminalPathQuotingTest, QuotedPathsReachTheShellAsOneUnchangedWord)
     for (const QString& path : paths) {
         const auto quoted = TerminalPathQuoting::quote(path);
         ASSERT_TRUE(quoted) << path.toStdString();
-        const auto result = LoginShell::run(QStringLiteral("printf '<%s>' ") + *quoted);
-        ASSERT_TRUE(result.succeeded()) << result.standardError.toStdString();
+        const ToolRun::Result result = ToolRun(std::chrono::seconds(20))
+                                           .run(QStringLiteral("printf '<%s>' ") + *quoted,
+                                                QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
         EXPECT_EQ(QString::fromUtf8(result.standardOutput), QLatin1Char('<') + path + QLatin1Char('>'));
     }
 }

@@ -27,6 +27,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # terminal emulator widget, syntax highlighting
   libqtermwidget5-1-dev libutf8proc-dev libkf5syntaxhighlighting-dev
+  # the font configuration, read ahead of Qt as the app starts
+  libfontconfig-dev
   # the X11 event layouts, to notice a window destroyed from outside
   libxcb1-dev
   # storage, parsing, maths, JSON

@@ -30,15 +30,20 @@ namespace {
 
 constexpr std::chrono::milliseconds kCatalogueLoadLimit {1000};
 
-// The window's first text would read the font configuration, list the installed fonts and look up the
-// interface font's fallbacks on the GUI thread; read on a worker meanwhile (Qt's font database is
-// thread-safe and keeps them for every thread), the window finds them read, or waits only for the rest.
-std::unique_ptr<BackgroundWorker> readFontsAhead()
+// The window's first text would list the installed fonts and look up the interface font's fallbacks
+// on the GUI thread; done on a worker meanwhile (Qt's font database is thread-safe and keeps them for
+// every thread), the window finds them done, or waits only for the rest. The worker first waits for the
+// configuration read that main() started, so that it is not read twice at once.
+std::unique_ptr<BackgroundWorker> readFontsAhead(std::shared_future<void> fontConfiguration)
 {
     auto worker = std::make_unique<BackgroundWorker>();
-    worker->run([font = QApplication::font()]() -> BackgroundWorker::Finish {
+    worker->run([font = QApplication::font(), fontConfiguration]() -> BackgroundWorker::Finish {
+        fontConfiguration.wait();
         (void)QFontDatabase().families();
-        (void)QFontMetrics(font).height();
+        const QFontMetrics metrics(font);
+        (void)metrics.height();
+        // Text in a script has fallbacks of its own: the window's labels are Latin.
+        (void)metrics.horizontalAdvance(QStringLiteral("Brindlow"));
         return {};
     });
     return worker;
@@ -46,8 +51,8 @@ std::unique_ptr<BackgroundWorker> readFontsAhead()
 
 }  // namespace
 
-BrindlowApp::BrindlowApp()
-    : m_fontReading(readFontsAhead()),
+BrindlowApp::BrindlowApp(std::shared_future<void> fontConfiguration)
+    : m_fontReading(readFontsAhead(std::move(fontConfiguration))),
       m_terminals(std::make_unique<TerminalReserve>(
           m_clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); })),
       m_desktop(std::make_unique<DesktopColorScheme>()),

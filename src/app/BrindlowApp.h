@@ -2,6 +2,7 @@
 
 #include "SystemRuntimeClock.h"
 
+#include <future>
 #include <memory>
 
 class AppState;
@@ -20,7 +21,9 @@ class TerminationSignalNotifier;
 // the QApplication.
 class BrindlowApp {
 public:
-    BrindlowApp();
+    // `fontConfiguration` ends once the font configuration has been read (started before the
+    // QApplication, as it takes longer than the rest of the start to the window's first text).
+    explicit BrindlowApp(std::shared_future<void> fontConfiguration);
     ~BrindlowApp();
 
     void showMainWindow();

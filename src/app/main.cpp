@@ -5,7 +5,11 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
+#include <future>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 bool hasDisplay()
@@ -32,12 +36,18 @@ int main(int argc, char* argv[])
     WebEngineSwitches::install();
     NativeFileNames::install();
     WindowDrawing::preferCpu();
+    // Reading the font configuration (tens of files) takes longer than the application object takes to
+    // make, and the window's first text waits for it: it starts here, beside that. Only once the
+    // environment has its last new variable, as the reader looks variables up meanwhile; and with the
+    // locale the application object sets, as it reads numbers: set again there, it changes nothing.
+    std::setlocale(LC_ALL, "");
+    const std::shared_future<void> fontConfiguration = std::async(std::launch::async, [] { FcInit(); }).share();
     QApplication application(argc, argv);
     WindowDrawing::settle();
     QApplication::setOrganizationName(QStringLiteral("Brindlow"));
     QApplication::setApplicationName(QStringLiteral("Brindlow"));
 
-    BrindlowApp app;
+    BrindlowApp app(fontConfiguration);
     app.showMainWindow();
     return application.exec();
 }

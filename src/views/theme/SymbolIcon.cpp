@@ -75,6 +75,29 @@ QString bundledPath(const QString& symbol)
     return QStringLiteral(":/symbols/") + symbol + QStringLiteral(".svg");
 }
 
+// The bundled drawing rasterised at `pixels` square, in any colour: a symbol is drawn in several
+// colours (selected, hovered, each appearance), and reading its drawing again for each would cost more
+// than all the rest of a look. Transparent when the drawing cannot be read.
+QImage shapeOf(const QString& symbol, int pixels)
+{
+    static QHash<QPair<QString, int>, QImage> shapes;
+    const QPair<QString, int> key {symbol, pixels};
+    if (const auto found = shapes.constFind(key); found != shapes.constEnd())
+        return *found;
+    QImage shape(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QSvgRenderer renderer(bundledPath(symbol));
+    if (renderer.isValid()) {
+        QPainter painter(&shape);
+        renderer.render(&painter);
+    }
+    // The same bound as the looks: few symbols at few sizes.
+    if (shapes.size() >= kMostTintedLooks)
+        shapes.clear();
+    shapes.insert(key, shape);
+    return shape;
+}
+
 // The bundled drawing in the text colour of the application's palette at the time it is painted,
 // so an icon made once reads in whichever appearance is on when a menu or a button shows it.
 class PaletteTintedEngine : public QIconEngine {
@@ -142,13 +165,9 @@ QPixmap SymbolIcon::tinted(const QString& symbol, const QColor& colour, int size
     if (found != looks.constEnd())
         return *found;
 
-    const int pixels = qMax(1, qRound(size * devicePixelRatio));
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(bundledPath(symbol));
-    if (renderer.isValid()) {
+    QImage image = shapeOf(symbol, qMax(1, qRound(size * devicePixelRatio)));
+    {
         QPainter painter(&image);
-        renderer.render(&painter);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), colour);
     }

@@ -62,3 +62,16 @@ TEST_F(L10nEnvironmentTest, WindowsFollowTheSettingAndOthersStayEnglish)
     EXPECT_EQ(label->text(), QStringLiteral("待機中"));
     EXPECT_EQ(settingsLabel->text(), QStringLiteral("Ready"));
 }
+
+TEST_F(L10nEnvironmentTest, AWindowWhoseFirstLanguageIsEnglishDoesNotBuildItsTextsAgain)
+{
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("en"));
+    QWidget mainWindow;
+    auto* label = new GreetingLabel(&mainWindow);
+    L10nEnvironment::followSetting(&mainWindow);
+    EXPECT_EQ(label->retranslations, 0) << "built in English, it already shows English";
+    EXPECT_EQ(label->text(), QStringLiteral("Ready"));
+
+    Settings::shared().setValue(SharedSettingKeys::appLanguage, QStringLiteral("ja"));
+    EXPECT_EQ(label->text(), QStringLiteral("待機中"));
+}

@@ -77,11 +77,12 @@ L10n L10nEnvironment::of(const QWidget* widget)
 void L10nEnvironment::set(QWidget* root, L10n l10n)
 {
     LanguageCarrier::install();
-    const QVariant previous = root->property(kProperty);
-    const QString stored = toRaw(l10n.lang);
-    if (previous.isValid() && previous.toString() == stored)
+    // What the tree speaks now, its own setting or one above it: views built before their window had a
+    // language made their texts in English, so the window's first English setting changes nothing.
+    const AppLanguage before = of(root).lang;
+    root->setProperty(kProperty, toRaw(l10n.lang));
+    if (before == l10n.lang)
         return;
-    root->setProperty(kProperty, stored);
     // A widget passes this event on to all its children, so the whole tree hears of the change.
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(root, &change);

@@ -86,12 +86,15 @@ FileReadError tooLarge(const QString& path, qint64 size, qint64 limit)
     return error;
 }
 
-// Up to `most` bytes from the descriptor's position; fewer only at the end of the file.
-Result<QByteArray, FileReadError> readUpTo(const QString& path, int fd, qint64 most)
+// Up to `most` bytes from the descriptor's position; fewer only at the end of the file. The first read
+// asks for `expected` bytes when the caller knows about how many there are, so that a small file costs
+// one buffer of its own size, not a chunk's.
+Result<QByteArray, FileReadError> readUpTo(const QString& path, int fd, qint64 most, qint64 expected = 0)
 {
     QByteArray bytes;
+    qint64 chunk = expected > 0 ? expected : kChunkBytes;
     for (;;) {
-        const qint64 wanted = std::min(kChunkBytes, most - bytes.size());
+        const qint64 wanted = std::min(chunk, most - bytes.size());
         if (wanted <= 0)
             return bytes;
         const int start = bytes.size();
@@ -106,6 +109,8 @@ Result<QByteArray, FileReadError> readUpTo(const QString& path, int fd, qint64 m
         bytes.resize(start + int(count));
         if (count == 0)
             return bytes;
+        // A read short of what it asked for is most likely the end: the next one only asks whether it is.
+        chunk = count < wanted ? 1 : kChunkBytes;
     }
 }
 
@@ -120,7 +125,8 @@ Result<QByteArray, FileReadError> read(const QString& path, qint64 limit)
     if (file.size > limit)
         return tooLarge(path, file.size, limit);
     // One byte past the limit tells a file that grew since fstat() from one that fits.
-    auto bytes = readUpTo(path, file.fd.get(), limit + 1);
+    // The size and a byte more: a file that grew since is read on in chunks.
+    auto bytes = readUpTo(path, file.fd.get(), limit + 1, file.size + 1);
     if (bytes.ok() && bytes.value().size() > limit)
         return tooLarge(path, std::max<qint64>(file.size, bytes.value().size()), limit);
     return bytes;

@@ -52,6 +52,12 @@ TEST_F(RegularFileTest, ReadsARegularFileUpToItsLimitAndRefusesAByteMore)
             EXPECT_EQ(error.path, read) << testCase.name;
         }
     }
+
+    // A file whose size reads as nothing, as the kernel's own do, is still read whole.
+    const auto status = RegularFile::read(QStringLiteral("/proc/self/status"), 1024 * 1024);
+    ASSERT_TRUE(status.ok()) << messageOf(status).toStdString();
+    EXPECT_TRUE(status.value().startsWith("Name:"));
+    EXPECT_TRUE(status.value().contains("\nThreads:"));
 }
 
 TEST_F(RegularFileTest, RefusesWhatIsNoRegularFileWithoutWaitingOnIt)

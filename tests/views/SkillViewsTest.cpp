@@ -263,6 +263,18 @@ TEST_F(SkillViewsTest, TheNewSkillSheetCreatesAFolderSafeSkillAndNeverReplacesOn
     EXPECT_EQ(state.catalogues().selectedSkill().value_or(Skill()).name, "codereview-2");
 }
 
+TEST_F(SkillViewsTest, TheNewSkillSheetOpensWithTheNameFieldFocusedSoTypingNamesTheSkill)
+{
+    AppState& state = startStore();
+    NewSkillSheet sheet(state.scope(), state.catalogues());
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.nameField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tidy"));
+    EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("Tidy"));
+    EXPECT_TRUE(sheet.createButton()->isEnabled());
+}
+
 TEST_F(SkillViewsTest, InspectorEditsTheWorkingCopyAndSaveKeepsTheOtherKeys)
 {
     AppState& state = startStore();

@@ -56,6 +56,8 @@ NewSkillSheet::NewSkillSheet(WorkspaceScope& workspace, Catalogues& catalogues, 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_create, &QPushButton::clicked, this, &NewSkillSheet::create);
     updateState();
+    // As in the agent sheet: the name is what the skill needs first.
+    m_name->setFocus();
 }
 
 AgentScope NewSkillSheet::scope() const

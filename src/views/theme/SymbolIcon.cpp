@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <memory>
 
 // Resources of a static library have to be registered by name from outside any namespace.
 static void registerBundledSymbols()
@@ -84,12 +85,22 @@ QImage shapeOf(const QString& symbol, int pixels)
     const QPair<QString, int> key {symbol, pixels};
     if (const auto found = shapes.constFind(key); found != shapes.constEnd())
         return *found;
+    // Read once per symbol, as the same symbol is drawn at several sizes; a preset's own symbol name
+    // comes from its file, hence the same bound as the looks. Never destroyed, as the looks: the
+    // readers are objects of the application's.
+    static auto& drawings = *new QHash<QString, std::shared_ptr<QSvgRenderer>>;
+    std::shared_ptr<QSvgRenderer> drawing = drawings.value(symbol);
+    if (!drawing) {
+        if (drawings.size() >= kMostTintedLooks)
+            drawings.clear();
+        drawing = std::make_shared<QSvgRenderer>(bundledPath(symbol));
+        drawings.insert(symbol, drawing);
+    }
     QImage shape(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     shape.fill(Qt::transparent);
-    QSvgRenderer renderer(bundledPath(symbol));
-    if (renderer.isValid()) {
+    if (drawing->isValid()) {
         QPainter painter(&shape);
-        renderer.render(&painter);
+        drawing->render(&painter);
     }
     // The same bound as the looks: few symbols at few sizes.
     if (shapes.size() >= kMostTintedLooks)

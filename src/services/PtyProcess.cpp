@@ -3,6 +3,7 @@
 #include "CStringList.h"
 #include "FileDescriptor.h"
 #include "ProcessDescriptor.h"
+#include "SpawnPlan.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,26 +127,12 @@ Result<void> PtyProcess::start(const Launch& launch)
     }
     applyWindowSize(master.get(), launch.rows, launch.columns);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    SpawnPlan plan(POSIX_SPAWN_SETSID);
     // Opened after the new session has been created, the terminal becomes the controlling terminal.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slaveName, O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    const QByteArray directory = launch.workingDirectory.toLocal8Bit();
-    if (!directory.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t allSignals;
-    sigfillset(&allSignals);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &allSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_addopen(plan.actions(), STDIN_FILENO, slaveName, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(plan.actions(), STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(plan.actions(), STDIN_FILENO, STDERR_FILENO);
+    plan.finish(launch.workingDirectory.toLocal8Bit().constData());
 
     QStringList argv = {launch.program};
     argv += launch.arguments;
@@ -153,10 +140,8 @@ Result<void> PtyProcess::start(const Launch& launch)
     CStringList environment(launch.environment);
     const QByteArray program = launch.program.toLocal8Bit();
     pid_t pid = 0;
-    const int spawnError =
-        ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int spawnError = ::posix_spawn(&pid, program.constData(), plan.actions(), plan.attributes(),
+                                         arguments.data(), environment.data());
     if (spawnError != 0)
         return fail(systemError(spawnError));
     slave.reset();

@@ -2,6 +2,7 @@
 
 #include "CStringList.h"
 #include "ProcessDescriptor.h"
+#include "SpawnPlan.h"
 
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -52,40 +53,6 @@ QString resolvedProgram(const QString& program)
     return found.isEmpty() ? program : found;
 }
 
-// The posix_spawn attribute and file action objects of one start, released when it is over.
-class SpawnPlan {
-public:
-    SpawnPlan()
-    {
-        posix_spawn_file_actions_init(&m_actions);
-        posix_spawnattr_init(&m_attributes);
-        // A group of its own, so that ending it ends everything the program started. The child starts
-        // with every signal at its default and none blocked, whatever the app set for itself.
-        sigset_t allSignals;
-        sigfillset(&allSignals);
-        sigset_t noSignals;
-        sigemptyset(&noSignals);
-        posix_spawnattr_setpgroup(&m_attributes, 0);
-        posix_spawnattr_setsigdefault(&m_attributes, &allSignals);
-        posix_spawnattr_setsigmask(&m_attributes, &noSignals);
-        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    }
-    ~SpawnPlan()
-    {
-        posix_spawn_file_actions_destroy(&m_actions);
-        posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnPlan(const SpawnPlan&) = delete;
-    SpawnPlan& operator=(const SpawnPlan&) = delete;
-
-    posix_spawn_file_actions_t* actions() { return &m_actions; }
-    const posix_spawnattr_t* attributes() const { return &m_attributes; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-    posix_spawnattr_t m_attributes;
-};
-
 }  // namespace
 
 Result<SpawnedChild> SpawnedChild::start(const Launch& launch)
@@ -100,7 +67,7 @@ Result<SpawnedChild> SpawnedChild::start(const Launch& launch)
     if ((launch.feedsInput && !openPipe(input)) || !openPipe(output) || (!launch.mergeChannels && !openPipe(error)))
         return fail(errno);
 
-    SpawnPlan plan;
+    SpawnPlan plan(POSIX_SPAWN_SETPGROUP);
     if (launch.feedsInput)
         posix_spawn_file_actions_adddup2(plan.actions(), input.readEnd.get(), STDIN_FILENO);
     else
@@ -110,10 +77,7 @@ Result<SpawnedChild> SpawnedChild::start(const Launch& launch)
         posix_spawn_file_actions_adddup2(plan.actions(), STDOUT_FILENO, STDERR_FILENO);
     else
         posix_spawn_file_actions_adddup2(plan.actions(), error.writeEnd.get(), STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(plan.actions(), STDERR_FILENO + 1);
-    const QByteArray directory = launch.workingDirectory.toLocal8Bit();
-    if (!directory.isEmpty())
-        posix_spawn_file_actions_addchdir_np(plan.actions(), directory.constData());
+    plan.finish(launch.workingDirectory.toLocal8Bit().constData());
 
     CStringList arguments(QStringList {program} + launch.arguments);
     CStringList environment(launch.environment.isEmpty() ? QProcessEnvironment::systemEnvironment().toStringList()

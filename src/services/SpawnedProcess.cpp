@@ -56,8 +56,11 @@ Result<void> SpawnedProcess::start(SpawnedChild::Launch launch, QByteArray input
 
     m_outputNotifier = new QSocketNotifier(m_child->output().get(), QSocketNotifier::Read, this);
     connect(m_outputNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::readOutput);
-    m_errorNotifier = new QSocketNotifier(m_child->error().get(), QSocketNotifier::Read, this);
-    connect(m_errorNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::readErrorOutput);
+    // Merged into the output, the errors have no pipe of their own.
+    if (m_child->error().valid()) {
+        m_errorNotifier = new QSocketNotifier(m_child->error().get(), QSocketNotifier::Read, this);
+        connect(m_errorNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::readErrorOutput);
+    }
     if (m_child->endNotice().valid()) {
         m_endNotifier = new QSocketNotifier(m_child->endNotice().get(), QSocketNotifier::Read, this);
         connect(m_endNotifier, &QSocketNotifier::activated, this, &SpawnedProcess::finish);

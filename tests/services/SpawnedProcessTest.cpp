@@ -1,4 +1,5 @@
 #include "ManualRuntimeClock.h"
+#include "MessageCapture.h"
 #include "ProcessLiveness.h"
 #include "SpawnedProcess.h"
 #include "TempHomeTest.h"
@@ -111,6 +112,7 @@ TEST_F(SpawnedProcessTest, AllOutputArrivesBeforeTheEndIsTold)
         QByteArray error = {};
         int exitCode = 0;
         int signal = 0;
+        bool merged = false;
     };
     const Case cases[] = {
         {.name = "output in pieces, then more than a pipe holds at once",
@@ -131,15 +133,23 @@ TEST_F(SpawnedProcessTest, AllOutputArrivesBeforeTheEndIsTold)
          .output = "out\n",
          .error = "err\n",
          .exitCode = 3},
+        {.name = "errors merged into the output, in the order written",
+         .script = QStringLiteral("echo out; echo err >&2; echo out2"),
+         .output = "out\nerr\nout2\n",
+         .merged = true},
         {.name = "killed by a signal", .script = QStringLiteral("echo last; kill -KILL $$"), .output = "last\n", .signal = SIGKILL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const MessageCapture messages;
         SpawnedProcess process(m_clock);
         Recorder recorder(process);
-        ASSERT_TRUE(process.start(shell(c.script), c.input).ok());
+        SpawnedChild::Launch launch = shell(c.script);
+        launch.mergeChannels = c.merged;
+        ASSERT_TRUE(process.start(launch, c.input).ok());
         EXPECT_TRUE(process.isRunning());
         ASSERT_TRUE(recorder.waitForEnd());
+        EXPECT_EQ(messages.messages(), QStringList()) << "nothing watched that is not there";
         EXPECT_EQ(recorder.outputAtEnd.size(), c.output.size());
         EXPECT_TRUE(recorder.outputAtEnd == c.output);
         EXPECT_EQ(recorder.errorAtEnd, c.error);

@@ -89,7 +89,8 @@ TEST_F(ToolRunTest, RunsEachKindOfChildToItsEnd)
          .exitCode = -1},
         {.name = "time limit ends the child and what it started",
          .invocation = shell(QStringLiteral("sleep 5; echo late")),
-         .timeLimit = 200ms,
+         // Passed before the first look, so that no case waits for it.
+         .timeLimit = 0ms,
          .timedOut = true,
          .exitCode = -1},
     };
